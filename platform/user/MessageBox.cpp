@@ -1,0 +1,44 @@
+// Message boxes written to standard error and answered with the default button.
+#include "platform/user/MessageBox.h"
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+// The buttons of each MB_ type in order, so that MB_DEFBUTTONn picks the n-th.
+struct stBoxButtons_t {
+  int count;
+  int ids[3];
+};
+constexpr stBoxButtons_t kButtons[] = {
+    {1, {IDOK, 0, 0}},                  // MB_OK
+    {2, {IDOK, IDCANCEL, 0}},           // MB_OKCANCEL
+    {3, {IDABORT, IDRETRY, IDIGNORE}},  // MB_ABORTRETRYIGNORE
+    {3, {IDYES, IDNO, IDCANCEL}},       // MB_YESNOCANCEL
+    {2, {IDYES, IDNO, 0}},              // MB_YESNO
+    {2, {IDRETRY, IDCANCEL, 0}},        // MB_RETRYCANCEL
+};
+
+int DefaultAnswer(UINT type) {
+  UINT kind = type & 0xF;
+  if (kind >= sizeof(kButtons) / sizeof(kButtons[0])) kind = 0;
+  const stBoxButtons_t& b = kButtons[kind];
+  int index = (int)((type >> 8) & 0xF);
+  if (index >= b.count) index = 0;
+  return b.ids[index];
+}
+
+}  // namespace
+
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+  std::fprintf(stderr, "[%s]\n%s\n", caption ? caption : "Error", text ? text : "");
+  std::fflush(stderr);
+  return DefaultAnswer(type);
+}
+
+int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+  std::fprintf(stderr, "[%ls]\n%ls\n", caption ? caption : L"Error", text ? text : L"");
+  std::fflush(stderr);
+  return DefaultAnswer(type);
+}
