@@ -4,3 +4,4 @@
 
 #include "platform/base/Types.h"
 #include "platform/user/MessageBox.h"
+#include "platform/base/Utf.h"

@@ -2,7 +2,9 @@
 #include "platform/user/MessageBox.h"
 
 #include <cstdio>
-#include <cwchar>
+#include <string>
+
+#include "platform/base/Utf.h"
 
 namespace {
 
@@ -38,7 +40,6 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
-  std::fprintf(stderr, "[%ls]\n%ls\n", caption ? caption : L"Error", text ? text : L"");
-  std::fflush(stderr);
-  return DefaultAnswer(type);
+  std::string t = Utf::ToUtf8(text), c = Utf::ToUtf8(caption);
+  return MessageBoxA(nullptr, t.c_str(), caption ? c.c_str() : nullptr, type);
 }
