@@ -371,6 +371,17 @@ bool stBitmap24_t::BlendMask24(const stBitmap24_t& other, stBitmap24_t& result,
 // [SECTION] 32-bit records
 // ============================================================================================
 
+void UnpackRow32(const unsigned char* in, int width, bool redFirst, unsigned char* row,
+                 unsigned char* maskRow) {
+  int blue = redFirst ? 2 : 0, red = 2 - blue;
+  for (int x = 0; x < width; x++, in += 4, row += 3) {
+    row[0] = in[blue];
+    row[1] = in[1];
+    row[2] = in[red];
+    if (maskRow) maskRow[x] = in[3];
+  }
+}
+
 bool stBitmap32_t::Allocate(int width, int height, stBitmap32_t& target) {
   target = stBitmap32_t{};
   if (width <= 0 || height <= 0) return false;
@@ -400,13 +411,8 @@ bool stBitmap32_t::ToBitmap24(stBitmap24_t& target) const {
     if (!stBitmap24_t::Allocate(width, height, target)) return false;
   }
   for (int y = 0; y < height; y++) {
-    const unsigned char* s = memory + (size_t)y * width * 4;
-    unsigned char* d = target.memory + (size_t)y * target.stride;
-    for (int x = 0; x < width; x++, s += 4, d += 3) {
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
-    }
+    unsigned char* row = target.memory + (size_t)y * target.stride;
+    UnpackRow32(memory + (size_t)y * width * 4, width, false, row, nullptr);
   }
   return true;
 }

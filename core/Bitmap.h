@@ -101,6 +101,11 @@ struct stBitmap32_t {
 };
 
 // The toolkit's bitmap object: owns its record, frees it when destroyed, moves but never copies.
+// [Internal] One row of four-byte pixels (blue, green, red, fourth byte; or red first when
+// redFirst) into three-byte pixels, and the fourth bytes into maskRow unless it is null.
+void UnpackRow32(const unsigned char* in, int width, bool redFirst, unsigned char* row,
+                 unsigned char* maskRow);
+
 class CBitmap : public stBitmap24_t {
  public:
   int tag = 0;

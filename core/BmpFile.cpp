@@ -100,13 +100,7 @@ stBitmap24_t ReadBmpFromMemory(const unsigned char* data, size_t length) {
       std::memcpy(d, s, (size_t)width * 3);
       continue;
     }
-    unsigned char* m = bmp.mask + (size_t)y * width;
-    for (int x = 0; x < width; x++, s += 4, d += 3) {
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
-      m[x] = s[3];
-    }
+    UnpackRow32(s, width, false, d, bmp.mask + (size_t)y * width);
   }
   return bmp;
 }

@@ -123,15 +123,8 @@ bool CPng::Decode(CBitmap& out) {
   out.AddMask();
   if (!out.mask) png_error(png, "Bitmap is invalid (probably memory error).");
   for (png_uint_32 y = 0; y < height; y++) {
-    const unsigned char* s = m_rows[y];
-    unsigned char* d = out.memory + (size_t)y * out.stride;
-    unsigned char* m = out.mask + (size_t)y * width;
-    for (png_uint_32 x = 0; x < width; x++, s += 4, d += 3) {
-      d[0] = s[2];
-      d[1] = s[1];
-      d[2] = s[0];
-      m[x] = s[3];
-    }
+    unsigned char* row = out.memory + (size_t)y * out.stride;
+    UnpackRow32(m_rows[y], (int)width, true, row, out.mask + (size_t)y * width);
   }
   std::free(m_pixels);
   std::free(m_rows);
