@@ -43,7 +43,10 @@ bool IsKnownInfoHeader(uint32_t bytes) {
 
 // Where the pixel array may start at the earliest: after the headers and, for bit fields in the
 // 40-byte header, the three masks that follow it. 0 when the bit fields are not the plain layout.
-size_t FirstPixelByte(const unsigned char* data, size_t length, uint32_t infoBytes, uint32_t compression) {
+// noAlpha is set when the header declares that the fourth byte is not alpha.
+size_t FirstPixelByte(const unsigned char* data, size_t length, uint32_t infoBytes, uint32_t compression,
+                      bool& noAlpha) {
+  noAlpha = false;
   size_t end = kFileHeaderBytes + infoBytes;
   if (compression != kCompressionBitFields) return end;
   size_t masksEnd = kFileHeaderBytes + 40 + 12;
@@ -54,6 +57,7 @@ size_t FirstPixelByte(const unsigned char* data, size_t length, uint32_t infoByt
   if (infoBytes >= 56) {
     uint32_t alpha = U32(masks + 12);
     if (alpha != kAlphaMask && alpha != 0) return 0;
+    noAlpha = alpha == 0;
   }
   return end;
 }
@@ -76,7 +80,8 @@ stBitmap24_t ReadBmpFromMemory(const unsigned char* data, size_t length) {
   bool is32 = bitsPerPixel == 32;
   if (bitsPerPixel != 24 && !is32) return bmp;
   if (compression != kCompressionNone && !(is32 && compression == kCompressionBitFields)) return bmp;
-  size_t firstPixel = FirstPixelByte(data, length, infoBytes, compression);
+  bool noAlpha;
+  size_t firstPixel = FirstPixelByte(data, length, infoBytes, compression, noAlpha);
   if (!firstPixel || pixelOffset < firstPixel) return bmp;
 
   // 24-bit rows are padded to four bytes like ours; 32-bit rows never need padding.
@@ -100,7 +105,9 @@ stBitmap24_t ReadBmpFromMemory(const unsigned char* data, size_t length) {
       std::memcpy(d, s, (size_t)width * 3);
       continue;
     }
-    UnpackRow32(s, width, false, d, bmp.mask + (size_t)y * width);
+    unsigned char* maskRow = bmp.mask + (size_t)y * width;
+    UnpackRow32(s, width, false, d, maskRow);
+    if (noAlpha) std::memset(maskRow, 255, (size_t)width);  // an image without alpha is opaque
   }
   return bmp;
 }

@@ -70,6 +70,22 @@ TEST(BmpFileTest, ReadsThirtyTwoBitsWithAlphaAsMask) {
   }
 }
 
+// A header that declares no alpha (a zero alpha mask) makes the image opaque, whatever its fourth
+// bytes hold.
+TEST(BmpFileTest, ZeroAlphaMaskMeansOpaque) {
+  stBmpLayout_t s;
+  s.bitsPerPixel = 32;
+  s.compression = 3;
+  s.infoBytes = 124;
+  std::vector<unsigned char> d = MakeBmp(s);
+  PutLE(d, 66, 0);
+  CBitmap b = Read(d);
+  ASSERT_TRUE(b.mask);
+  ASSERT_NE(BmpChannel(0, 0, 3), 255);  // the file's fourth bytes are not opaque
+  for (int i = 0; i < b.width * b.height; i++) EXPECT_EQ(b.mask[i], 255) << i;
+  EXPECT_EQ(b.memory[0], BmpChannel(0, 0, 0));
+}
+
 TEST(BmpFileTest, HonoursThePixelOffset) {
   stBmpLayout_t s;
   s.pixelOffset = 200;  // a gap after the headers, as colour tables and profiles leave
