@@ -79,11 +79,7 @@ bool CPng::Decode(CBitmap& out) {
   }
   png_set_error_fn(png, this, OnError, OnWarning);
   if (setjmp(png_jmpbuf(png))) {
-    std::free(m_pixels);
-    std::free(m_rows);
-    m_pixels = nullptr;
-    m_rows = nullptr;
-    png_destroy_read_struct(&png, &info, nullptr);
+    EndDecode(png, info);
     out.Free();
     return false;
   }
@@ -126,12 +122,16 @@ bool CPng::Decode(CBitmap& out) {
     unsigned char* row = out.memory + (size_t)y * out.stride;
     UnpackRow32(m_rows[y], (int)width, true, row, out.mask + (size_t)y * width);
   }
+  EndDecode(png, info);
+  return true;
+}
+
+void CPng::EndDecode(png_structp png, png_infop info) {
   std::free(m_pixels);
   std::free(m_rows);
   m_pixels = nullptr;
   m_rows = nullptr;
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
 }
 
 }  // namespace Quor

@@ -12,6 +12,7 @@
 #include "core/String.h"
 
 struct png_struct_def;
+struct png_info_def;
 
 namespace Quor {
 
@@ -33,6 +34,8 @@ class CPng {
 
  private:
   bool Decode(CBitmap& out);
+  // Frees the decode's blocks and libpng's structures.
+  void EndDecode(png_struct_def* png, png_info_def* info);
   void Fail(const char* message);
   static void OnError(png_struct_def* png, const char* message);
   friend void PngRead(png_struct_def* png, unsigned char* buffer, size_t count);
