@@ -115,6 +115,12 @@ const char* FindTextEndNoCase(const char* text, const char* find) {
   return p ? p + std::strlen(find) : nullptr;
 }
 
+bool EqualsNoCase(const char* a, const char* b) {
+  if (!a || !b) return false;
+  while (*a && FoldCase(*a) == FoldCase(*b)) a++, b++;
+  return FoldCase(*a) == FoldCase(*b);
+}
+
 // [SECTION] Construction
 
 CString::CString(const char* text) { Append(text); }

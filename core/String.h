@@ -25,6 +25,8 @@ const char* FindAnyCharNoCase(const char* text, const char* set);
 const char* FindTextNoCase(const char* text, const char* find);
 // The position just after the first occurrence of find.
 const char* FindTextEndNoCase(const char* text, const char* find);
+// Whole-text comparison folding only the ASCII letters; false when either text is null.
+bool EqualsNoCase(const char* a, const char* b);
 
 class CString : public CTextStore<char> {
  public:

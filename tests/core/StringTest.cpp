@@ -537,6 +537,19 @@ TEST(StringTest, FindNoCaseFamily) {
   EXPECT_EQ(CString::FindAnyChar(nullptr, "z", true), nullptr);
 }
 
+TEST(StringTest, EqualsNoCase) {
+  struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"Default", "dEFAULT", true}, {"Default", "Defaults", false}, {"", "", true},
+      {"a", nullptr, false},        {"\xC3\xA9", "\xC3\x89", false},  // only ASCII letters fold
+      {"a[", "A{", false},  // '[' and '{' are no letters
+  };
+  for (const auto& c : cases) EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a;
+}
+
 TEST(StringTest, GetTextBefore) {
   struct {
     const char* text;
