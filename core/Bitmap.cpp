@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Points.h"
+
 namespace Quor {
 namespace {
 
@@ -267,11 +269,12 @@ bool stBitmap24_t::CopyRectTo(POINT sourceAt, stBitmap24_t& target, POINT target
 bool stBitmap24_t::BlendColor(stBitmap24_t& result, const stBitmap24_t& weights,
                               const RgbColor& color) const {
   if (!IsWalkable() || !SameShape(*this, result) || !SameShape(*this, weights)) return false;
-  const int k[3] = {color.blue, color.green, color.red};
+  // Colours are not range-checked, so their products are taken in 64 bits.
+  const int64_t k[3] = {color.blue, color.green, color.red};
   for (int y = 0; y < height; y++) {
     size_t row = (size_t)y * stride;
     for (size_t p = row; p < row + (size_t)width * 3; p += 3) {
-      int m = weights.memory[p];
+      int64_t m = weights.memory[p];
       for (int c = 0; c < 3; c++) {
         result.memory[p + c] = (unsigned char)((memory[p + c] * (255 - m) + k[c] * m) / 255);
       }
@@ -306,7 +309,7 @@ bool stBitmap24_t::BlendColorRect(const RgbColor& color, const stBitmap24_t& wei
     unsigned char* t = target.memory + (size_t)(targetAt.y + y) * target.stride + (size_t)targetAt.x * 3;
     for (int x = 0; x < s.cx; x++, w += 3, t += 3) {
       double f = w[0] / 255.0;
-      for (int c = 0; c < 3; c++) t[c] = (unsigned char)(int)(t[c] * (1 - f) + f * k[c]);
+      for (int c = 0; c < 3; c++) t[c] = (unsigned char)TruncateToInt(t[c] * (1 - f) + f * k[c]);
     }
   }
   return true;

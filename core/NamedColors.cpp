@@ -1,6 +1,8 @@
 // The named-colour registry and its two tables: the standard colour keywords and the toolkit's own.
 #include "core/NamedColors.h"
 
+#include <iterator>
+
 #include "core/String.h"
 
 namespace Quor {

@@ -1,6 +1,8 @@
 // Hue-saturation-lightness to red-green-blue.
 #include "image/ColorSpace.h"
 
+#include "core/Points.h"
+
 namespace Quor {
 namespace {
 
@@ -18,14 +20,14 @@ double HueChannel(double p, double q, double t) {
 
 void HslToRgbValues(double h, double s, double l, int& red, int& green, int& blue) {
   if (s == 0) {
-    red = green = blue = (int)(l * 255);
+    red = green = blue = TruncateToInt(l * 255);
     return;
   }
   double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
   double p = 2 * l - q;
-  red = (int)(HueChannel(p, q, h + 1.0 / 3.0) * 255);
-  green = (int)(HueChannel(p, q, h) * 255);
-  blue = (int)(HueChannel(p, q, h - 1.0 / 3.0) * 255);
+  red = TruncateToInt(HueChannel(p, q, h + 1.0 / 3.0) * 255);
+  green = TruncateToInt(HueChannel(p, q, h) * 255);
+  blue = TruncateToInt(HueChannel(p, q, h - 1.0 / 3.0) * 255);
 }
 
 RgbColor& HslToRgb(RgbColor& out, const HslColor& hsl) {

@@ -213,6 +213,9 @@ TEST(BitmapTest, BlendColorWeighsTheColourIn) {
   EXPECT_EQ(Px(r, 1, 0)[2], (100 * 204 + 250 * 51) / 255);
   EXPECT_EQ(Px(r, 1, 0)[1], (100 * 204) / 255);
   EXPECT_EQ(Px(r, 0, 1)[0], 100);
+  // Colours are not range-checked; extreme ones give some bytes but no overflow.
+  EXPECT_TRUE(src.BlendColor(r, w, RgbColor(INT_MAX, INT_MIN, -1)));
+  EXPECT_TRUE(r.BlendColorBlock(RgbColor(INT_MAX, INT_MIN, -1), w, POINT{0, 0}));
 }
 
 // Blends walk every image with the first one's geometry: images of another size are refused.
