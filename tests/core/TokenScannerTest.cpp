@@ -67,18 +67,21 @@ TEST(TokenScannerTest, DefaultTables) {
     ASSERT_NE(kDefaultKeywords[i].text, nullptr);
     EXPECT_EQ(kDefaultKeywords[i].text[0], '!');
   }
-  EXPECT_STREQ(kDefaultKeywords[0].text, "!VAR");
-  EXPECT_EQ(kDefaultKeywords[0].code, 43);
-  EXPECT_STREQ(kDefaultKeywords[10].text, "!DIV");
-  EXPECT_EQ(kDefaultKeywords[10].code, 4);
-  EXPECT_STREQ(kDefaultKeywords[35].text, "!ANDIF");
-  EXPECT_EQ(kDefaultKeywords[35].code, 11);
-  EXPECT_STREQ(kDefaultOperators[0].text, "-");
-  EXPECT_EQ(kDefaultOperators[11].code, 15);
-  EXPECT_STREQ(kDefaultOperators[14].text, ":=");
-  EXPECT_EQ(kDefaultOperators[14].code, 21);
-  EXPECT_STREQ(kDefaultOperators[26].text, ",");
-  EXPECT_EQ(kDefaultOperators[26].code, 33);
+  struct {
+    const stTokenTableEntry_t* table;
+    int index;
+    const char* text;
+    int code;
+  } spots[] = {
+      {kDefaultKeywords, 0, "!VAR", 43},   {kDefaultKeywords, 10, "!DIV", 4},
+      {kDefaultKeywords, 35, "!ANDIF", 11}, {kDefaultOperators, 0, "-", 3},
+      {kDefaultOperators, 11, "-", 15},   {kDefaultOperators, 14, ":=", 21},
+      {kDefaultOperators, 26, ",", 33},
+  };
+  for (const auto& s : spots) {
+    EXPECT_STREQ(s.table[s.index].text, s.text) << s.index;
+    EXPECT_EQ(s.table[s.index].code, s.code) << s.index;
+  }
 }
 
 TEST(TokenScannerTest, TokenTable) {
