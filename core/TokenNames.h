@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "script/CompilerRecords.h"
+#include "core/CompilerRecords.h"
 
 namespace Quor {
 

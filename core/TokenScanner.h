@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "script/CompilerRecords.h"
+#include "core/CompilerRecords.h"
 
 namespace Quor {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "script/CompilerRecords.h"
+#include "core/CompilerRecords.h"
 
 namespace QuorTest {
 
