@@ -180,11 +180,21 @@ std::shared_ptr<CFace> FaceFromMatch(FcPattern* match) {
     face->familyBits = FF_ROMAN;
   else
     face->familyBits = FF_SWISS;
-  if (face->avgCharWidth <= 0) {
-    FT_Fixed adv = 0;
-    FT_Get_Advance(ft, FT_Get_Char_Index(ft, 'x'), FT_LOAD_NO_SCALE, &adv);
-    face->avgCharWidth = (int)adv;
+  // The average character width is the frequency-weighted average of the lower-case letters and
+  // the space, as the original definition of xAvgCharWidth has it; newer fonts average all their
+  // glyphs instead, which would make tmAveCharWidth of the metric-compatible faces differ.
+  constexpr int kLetterWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                      56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
+  long weighted = 0;
+  bool complete = true;
+  for (int c = 0; c < 27 && complete; c++) {
+    const FT_UInt glyph = FT_Get_Char_Index(ft, c < 26 ? 'a' + c : ' ');
+    FT_Fixed advance = 0;
+    complete = glyph != 0 && FT_Get_Advance(ft, glyph, FT_LOAD_NO_SCALE, &advance) == 0;
+    weighted += advance * kLetterWeights[c];
   }
+  if (complete) face->avgCharWidth = (int)(weighted / 1000);
+  if (face->avgCharWidth <= 0) face->avgCharWidth = face->unitsPerEm / 2;
   cache[key] = face;
   return face;
 }
