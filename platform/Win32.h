@@ -14,3 +14,4 @@
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/Theme.h"

@@ -241,8 +241,19 @@ DWORD GetObjectType(HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
   auto o = FindObject(object);
   if (!o) return FALSE;
-  // Deleting a DC this way is refused, as is deleting a stock object (which is a quiet success).
-  if (CDc::Accepts(o->type)) return FALSE;
+  // Only pens, brushes, fonts, bitmaps and regions are deleted this way; a stock object stays (a
+  // quiet success).
+  switch (o->type) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN:
+    case OBJ_BRUSH:
+    case OBJ_FONT:
+    case OBJ_BITMAP:
+    case OBJ_REGION:
+      break;
+    default:
+      return FALSE;
+  }
   if (o->stock) return TRUE;
   RemoveObject(object);
   return TRUE;
