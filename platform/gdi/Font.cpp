@@ -263,11 +263,13 @@ stResolved_t Resolve(const std::string& family, int weight, bool italic) {
 
 // A face that has the character, with FontLock held; null when none has.
 std::shared_ptr<CFace> FallbackFace(uint32_t codepoint, int weight, bool italic) {
-  static std::map<uint32_t, std::shared_ptr<CFace>> cache;
-  if (auto it = cache.find(codepoint); it != cache.end()) return it->second;
-  std::shared_ptr<CFace> face = FaceFromMatch(Match("", weight, italic, codepoint));
+  static std::map<uint64_t, std::shared_ptr<CFace>> cache;
+  const bool bold = weight >= FW_SEMIBOLD;
+  const uint64_t key = (uint64_t)codepoint << 2 | (bold ? 2u : 0u) | (italic ? 1u : 0u);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::shared_ptr<CFace> face = FaceFromMatch(Match("", bold ? FW_BOLD : FW_NORMAL, italic, codepoint));
   if (face && face->Glyph(codepoint) == 0) face = nullptr;
-  cache[codepoint] = face;
+  cache[key] = face;
   return face;
 }
 
@@ -431,6 +433,10 @@ std::vector<std::string> InstalledFamilies() {
 }
 
 }  // namespace Gdi
+
+// fontconfig loses a few bytes while it parses its configuration files, once per process; the
+// leak checker of the sanitizer builds is told so here, where the library is used.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 // [SECTION] Entry points
 

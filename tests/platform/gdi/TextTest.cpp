@@ -146,6 +146,19 @@ TEST(TextTest, HeightsFollowTheSignRule) {
   EXPECT_EQ(w.cy, n.cy);
 }
 
+TEST(TextTest, ExtremeSizesAreHeldWithinReason) {
+  const struct {
+    int height, width;
+  } cases[] = {{INT32_MIN, 0}, {INT32_MAX, 0}, {-1, 0}, {-15, INT32_MIN}, {-15, INT32_MAX}, {-15, 1}};
+  for (const auto& c : cases) {
+    stTextCanvas_t t(40, 20, Font(c.height, L"Arial", FW_NORMAL, c.width));
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32W(t.Dc(), L"Wide", 4, &size)) << c.height << " " << c.width;
+    EXPECT_GT(size.cy, 0);
+    EXPECT_TRUE(TextOutW(t.Dc(), 0, 0, L"Wide", 4));
+  }
+}
+
 TEST(TextTest, BoldAndTheStyleFlags) {
   stTextCanvas_t regular(4, 4, Font(-15)), bold(4, 4, Font(-15, L"Arial", FW_BOLD));
   SIZE r, b;
