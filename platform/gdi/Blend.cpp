@@ -1,6 +1,5 @@
 // AlphaBlend and GradientFill.
 #include <algorithm>
-#include <optional>
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Transfer.h"
@@ -24,15 +23,10 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   CDc& dd = lock.Dest();
   CPainter dp(dd);
   if (!dp.Surface().Valid() || dp.Surface().bpp == 1) return FALSE;
-  std::optional<CSourceView> view;
-  const stSurface_t* ss = &dp.Surface();
-  POINT so = dp.Origin();
-  if (lock.Src() != &dd) {
-    view.emplace(*lock.Src());
-    if (!view->Valid()) return FALSE;
-    ss = &view->Surface();
-    so = view->Origin();
-  }
+  CSourceView view(*lock.Src(), dd, dp);
+  if (!view.Valid()) return FALSE;
+  const stSurface_t* ss = &view.Surface();
+  const POINT so = view.Origin();
   const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
   // Per-pixel alpha needs a source that has it; the source rectangle must lie on the source.
   if (ss->bpp == 1 || (perPixel && ss->bpp != 32)) return FALSE;

@@ -55,14 +55,10 @@ BOOL StretchRop(HDC destDc, HDC srcDc, const stStretch_t& g, DWORD rop) {
   stTransfer_t t;
   std::optional<CSourceView> view;
   if (needSrc) {
-    POINT so = dp.Origin();
-    t.src = &dp.Surface();
-    if (sd != &dd) {
-      view.emplace(*sd);
-      if (!view->Valid()) return FALSE;
-      t.src = &view->Surface();
-      so = view->Origin();
-    }
+    view.emplace(*sd, dd, dp);
+    if (!view->Valid()) return FALSE;
+    t.src = &view->Surface();
+    const POINT so = view->Origin();
     t.srcRect = RectOffset(RectNormal({g.sx, g.sy, g.sx + g.sw, g.sy + g.sh}), so.x, so.y);
     t.mirrorX = (g.w < 0) != (g.sw < 0);
     t.mirrorY = (g.h < 0) != (g.sh < 0);
@@ -130,17 +126,11 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
   CDc& dd = lock.Dest();
   CPainter dp(dd);
   if (!dp.Surface().Valid()) return FALSE;
-  std::optional<CSourceView> view;
+  CSourceView view(*lock.Src(), dd, dp);
+  if (!view.Valid()) return FALSE;
   stTransfer_t t;
-  POINT so = dp.Origin();
-  if (lock.Src() == &dd) {
-    t.src = &dp.Surface();
-  } else {
-    view.emplace(*lock.Src());
-    if (!view->Valid()) return FALSE;
-    t.src = &view->Surface();
-    so = view->Origin();
-  }
+  t.src = &view.Surface();
+  const POINT so = view.Origin();
   t.srcRect = RectOffset({srcX, srcY, srcX + srcWidth, srcY + srcHeight}, so.x, so.y);
   t.destRect = RectOffset({x, y, x + width, y + height}, dp.Origin().x, dp.Origin().y);
   SetTransferColors(t, dd, lock.Src());
@@ -169,15 +159,10 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int srcX, int srcY, int widt
   }
   CPainter dp(dd);
   if (!dp.Surface().Valid()) return FALSE;
-  std::optional<CSourceView> view;
-  const stSurface_t* ss = &dp.Surface();
-  POINT so = dp.Origin();
-  if (lock.Src() != &dd) {
-    view.emplace(*lock.Src());
-    if (!view->Valid()) return FALSE;
-    ss = &view->Surface();
-    so = view->Origin();
-  }
+  CSourceView view(*lock.Src(), dd, dp);
+  if (!view.Valid()) return FALSE;
+  const stSurface_t* ss = &view.Surface();
+  const POINT so = view.Origin();
   // Destination = p0 + u * (p1 - p0) / width + v * (p2 - p0) / height, for source offsets u, v.
   const POINT o = dp.Origin();
   const double x0 = points[0].x + o.x, y0 = points[0].y + o.y;

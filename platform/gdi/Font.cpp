@@ -460,9 +460,17 @@ LOGFONTW WideLogFont(const LOGFONTA& a) {
   return w;
 }
 
-LOGFONTW LogFontOf(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                   DWORD quality, DWORD pitchAndFamily) {
+}  // namespace
+
+HFONT CreateFontIndirectA(const LOGFONTA* font) {
+  if (!font) return nullptr;
+  LOGFONTW w = WideLogFont(*font);
+  return CreateFontIndirectW(&w);
+}
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
   LOGFONTW lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -477,22 +485,6 @@ LOGFONTW LogFontOf(int height, int width, int escapement, int orientation, int w
   lf.lfClipPrecision = (BYTE)clipPrecision;
   lf.lfQuality = (BYTE)quality;
   lf.lfPitchAndFamily = (BYTE)pitchAndFamily;
-  return lf;
-}
-
-}  // namespace
-
-HFONT CreateFontIndirectA(const LOGFONTA* font) {
-  if (!font) return nullptr;
-  LOGFONTW w = WideLogFont(*font);
-  return CreateFontIndirectW(&w);
-}
-
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
-  LOGFONTW lf = LogFontOf(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                          outPrecision, clipPrecision, quality, pitchAndFamily);
   for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; i++) lf.lfFaceName[i] = face[i];
   return CreateFontIndirectW(&lf);
 }
@@ -500,10 +492,9 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
-  LOGFONTW lf = LogFontOf(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                          outPrecision, clipPrecision, quality, pitchAndFamily);
-  if (face) Utf::Utf8ToWide(face, std::strlen(face), lf.lfFaceName, LF_FACESIZE - 1);
-  return CreateFontIndirectW(&lf);
+  const std::wstring wide = Utf::ToWide(face);
+  return CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                     outPrecision, clipPrecision, quality, pitchAndFamily, wide.c_str());
 }
 
 int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW proc, LPARAM param, DWORD) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/Painter.h"
@@ -44,17 +45,22 @@ inline bool RopUsesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000) !=
 inline bool RopUsesPattern(DWORD rop) { return (((rop >> 4) ^ rop) & 0x0F0000) != 0; }
 inline bool RopUsesDest(DWORD rop) { return (((rop >> 1) ^ rop) & 0x550000) != 0; }
 
-// A DC's surface for reading, with its origin. The DC must be locked; the source of a window DC
-// is acquired for the object's life.
+// The source DC of a transfer, for reading: its surface and origin. Both DCs must be locked. A
+// source that is the destination DC is read through the destination's painter (acquiring a window
+// surface twice would wait for itself); another source's window surface is acquired for the
+// object's life.
 class CSourceView {
  public:
-  explicit CSourceView(CDc& dc) : painter_(dc) {}
-  bool Valid() const { return painter_.Surface().Valid(); }
-  const stSurface_t& Surface() const { return painter_.Surface(); }
-  POINT Origin() const { return painter_.Origin(); }
+  CSourceView(CDc& src, const CDc& destDc, const CPainter& dest) : painter_(&dest) {
+    if (&src != &destDc) painter_ = &own_.emplace(src);
+  }
+  bool Valid() const { return painter_->Surface().Valid(); }
+  const stSurface_t& Surface() const { return painter_->Surface(); }
+  POINT Origin() const { return painter_->Origin(); }
 
  private:
-  CPainter painter_;
+  std::optional<CPainter> own_;
+  const CPainter* painter_;
 };
 
 // The transfer colours of a pair of DCs (see stTransfer_t).
