@@ -13,6 +13,7 @@
 //   top-left pixel of the surface whatever its row order.
 // - Only WithCairo and the changes reported through MarkChanged reach a window's display; write
 //   the pixels through Surface() only within the clip.
+// - WithCairo leaves 0 in the fourth byte of the 32-bit pixels of its area, as GDI drawing does.
 #pragma once
 
 #include <cairo.h>

@@ -130,6 +130,20 @@ bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>
   draw(cr);
   cairo_destroy(cr);
   cairo_surface_flush(target);
+  // Cairo keeps coverage in the fourth byte; GDI drawing leaves 0 there. Every pixel of the area
+  // within the clip gets 0, drawn on or not, which is what any GDI call drawing there would leave.
+  {
+    uint8_t* data = direct ? surface_.top : cairo_image_surface_get_data(target);
+    const ptrdiff_t stride = direct ? surface_.pitch : cairo_image_surface_get_stride(target);
+    const POINT base = direct ? POINT{0, 0} : POINT{area.left, area.top};
+    for (const RECT& r : clip_) {
+      const RECT part = RectIntersect(r, area);
+      for (int y = part.top; y < part.bottom; y++) {
+        uint8_t* row = data + (ptrdiff_t)(y - base.y) * stride;
+        for (int x = part.left; x < part.right; x++) row[(size_t)(x - base.x) * 4 + 3] = 0;
+      }
+    }
+  }
   if (!direct) {
     const uint8_t* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);

@@ -6,7 +6,8 @@
 //   clips, so the rasteriser need not.
 // - Cairo only ever draws through WithCairo, which hands it device coordinates, an identity
 //   matrix and the clip, and works on a temporary 32-bit copy when the target is not a 32-bit
-//   top-down surface.
+//   top-down surface. A context lives for one call, so none is ever reused in an error state.
+// - Like every GDI call, drawing through Cairo leaves 0 in the fourth byte of 32-bit pixels.
 #pragma once
 
 #include <cairo.h>

@@ -258,6 +258,8 @@ TEST(ShapesTest, PixelsAndTheOrigin) {
   EXPECT_EQ(GetPixel(c.Dc(), 4, 0), CLR_INVALID);
   EXPECT_EQ(SetPixel(c.Dc(), -1, 0, 0), CLR_INVALID);
   // The fourth byte of a pixel drawn by GDI is 0.
+  c.Row(2)[1 * 4 + 3] = 0x77;
+  SetPixel(c.Dc(), 1, 2, RGB(1, 2, 3));
   EXPECT_EQ(c.Row(2)[1 * 4 + 3], 0);
   SetViewportOrgEx(c.Dc(), 2, 1, nullptr);
   SetPixel(c.Dc(), 0, 0, RGB(9, 9, 9));

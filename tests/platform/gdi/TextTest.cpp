@@ -234,6 +234,22 @@ TEST(TextTest, DrawnTextLandsInsideItsMeasuredBox) {
   }
 }
 
+TEST(TextTest, GlyphsLeaveZeroInTheFourthByte) {
+  stTextCanvas_t c(40, 20, Font(-15));
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 40; x++) c.canvas.Row(y)[x * 4 + 3] = 0x55;
+  SetBkMode(c.Dc(), TRANSPARENT);
+  TextOutW(c.Dc(), 2, 2, L"Mg", 2);
+  int inked = 0;
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 40; x++)
+      if (c.canvas.At(x, y) != kPaper) {
+        inked++;
+        EXPECT_EQ(c.canvas.Row(y)[x * 4 + 3], 0) << x << "," << y;
+      }
+  EXPECT_GT(inked, 10);
+}
+
 TEST(TextTest, OpaqueTextFillsExactlyItsCell) {
   stTextCanvas_t c(100, 30, Font(-15));
   SetBkColor(c.Dc(), RGB(255, 255, 0));
