@@ -29,7 +29,8 @@ CPainter::CPainter(CDc& dc) : dc_(dc) {
   if (dc.source) {
     acquired_ = dc.source->Acquire(surface_);
     if (!acquired_) return;
-  } else if (dc.state.bitmap) {
+  } else if (dc.state.bitmap && !dc.state.bitmap->stock) {
+    // The default bitmap of fresh memory DCs is shared by all of them: nothing draws on it.
     surface_ = dc.state.bitmap->surface;
   }
   if (!surface_.Valid()) return;

@@ -21,6 +21,9 @@ TEST(DeviceContextTest, NewMemoryDcHasTheDefaultObjectsAndAttributes) {
   EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
   EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
   EXPECT_EQ(SetBkMode(dc, 7), 0);  // not a mode
+  // The shared default bitmap takes no drawing.
+  EXPECT_EQ(SetPixel(dc, 0, 0, RGB(255, 255, 255)), CLR_INVALID);
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 1, 1));
   EXPECT_TRUE(DeleteDC(dc));
   EXPECT_FALSE(DeleteDC(dc));
   EXPECT_EQ(SetTextColor(dc, 0), CLR_INVALID);
