@@ -169,6 +169,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     else if (format & DT_BOTTOM)
       top = rect->bottom - lineHeight;
   }
+  for (const auto& line : lines) PrepareRun(*font, line.run);
   {
     CPainter p(*d);
     if (p.Ok()) {

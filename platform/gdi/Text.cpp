@@ -21,6 +21,12 @@ void LayoutRun(CFontObj& font, const wchar_t* text, int count, const INT* dx, st
     run.pen[(size_t)i + 1] = run.pen[(size_t)i] + (dx ? (double)dx[i] : run.glyphs[(size_t)i].advance);
 }
 
+void PrepareRun(CFontObj& font, const stRun_t& run) {
+  int last = -1;
+  for (const auto& g : run.glyphs)
+    if (g.face != last) font.ScaledFont(last = g.face);
+}
+
 void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int baseline, COLORREF color,
              const RECT* limit, int underlined) {
   const TEXTMETRICW& tm = font.metrics;
@@ -99,6 +105,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
   const int width = run.RoundedWidth();
   const TEXTMETRICW& tm = font->metrics;
   if (s.textAlign & TA_UPDATECP) x = s.current.x, y = s.current.y;
+  PrepareRun(*font, run);
   const UINT horizontal = s.textAlign & TA_CENTER, vertical = s.textAlign & TA_BASELINE;
   const int left = horizontal == TA_CENTER ? x - width / 2 : horizontal == TA_RIGHT ? x - width : x;
   const int baseline = vertical == TA_BASELINE ? y : vertical == TA_BOTTOM ? y - tm.tmDescent : y + tm.tmAscent;

@@ -31,6 +31,10 @@ struct stRun_t {
 // Lays out count characters; dx, when given, replaces each character's advance.
 void LayoutRun(CFontObj& font, const wchar_t* text, int count, const INT* dx, stRun_t& run);
 
+// Makes the Cairo fonts a run needs, before a painter locks a window surface: nothing but the
+// drawing itself should happen while a surface is locked.
+void PrepareRun(CFontObj& font, const stRun_t& run);
+
 // Draws a run with its first glyph's origin at device (x, baseline), in a colour, within the
 // device rectangle `limit` (the whole surface when null); underline and strike-out as the font
 // has them, plus an underline under character `underlined` when it is not negative.
