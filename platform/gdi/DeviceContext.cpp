@@ -24,12 +24,6 @@ SIZE ScreenSize() {
   return size;
 }
 
-void InitState(stDcState_t& s) {
-  s.pen = std::static_pointer_cast<CPenObj>(StockObject(BLACK_PEN));
-  s.brush = std::static_pointer_cast<CBrushObj>(StockObject(WHITE_BRUSH));
-  s.font = std::static_pointer_cast<CFontObj>(StockObject(SYSTEM_FONT));
-}
-
 // Applies an attribute setter to a locked DC and answers the previous value, or `failed`.
 template <class T, class F>
 T Swap(HDC dc, T failed, F change) {
@@ -39,10 +33,16 @@ T Swap(HDC dc, T failed, F change) {
 
 }  // namespace
 
+void Gdi::InitDcState(stDcState_t& s) {
+  s.pen = std::static_pointer_cast<CPenObj>(StockObject(BLACK_PEN));
+  s.brush = std::static_pointer_cast<CBrushObj>(StockObject(WHITE_BRUSH));
+  s.font = std::static_pointer_cast<CFontObj>(StockObject(SYSTEM_FONT));
+}
+
 HDC CreateCompatibleDC(HDC) {
   StartGdi();
   auto dc = std::make_shared<CDc>(OBJ_MEMDC);
-  InitState(dc->state);
+  InitDcState(dc->state);
   dc->state.bitmap = DefaultBitmap();
   return (HDC)AddObject(dc);
 }

@@ -143,6 +143,9 @@ struct stDcState_t {
   POINT windowOrg{0, 0};
 };
 
+// The objects and attributes of a new DC.
+void InitDcState(stDcState_t& state);
+
 class CDc : public CObject {
  public:
   static bool Accepts(DWORD t) { return t == OBJ_DC || t == OBJ_MEMDC; }
@@ -151,7 +154,7 @@ class CDc : public CObject {
 
   // Offset from logical to device coordinates.
   POINT Origin() const {
-    return {state.viewportOrg.x - state.windowOrg.x, state.viewportOrg.y - state.windowOrg.y};
+    return {state.viewportOrg.x - state.windowOrg.x + base.x, state.viewportOrg.y - state.windowOrg.y + base.y};
   }
   // Makes a bitmap the selected one: false when another DC holds it.
   bool SelectBitmap(const std::shared_ptr<CBitmapObj>& bitmap);
@@ -161,6 +164,7 @@ class CDc : public CObject {
   std::vector<stDcState_t> saved;
   std::shared_ptr<ISurfaceSource> source;  // window DCs
   HWND window = nullptr;
+  POINT base{0, 0};  // device position of logical (0, 0) before any origin is set
 };
 
 // Combines a region (device coordinates; null for none) into the DC's clip region by an RGN_ mode
