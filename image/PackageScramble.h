@@ -113,32 +113,31 @@ inline uint32_t WordSeed(uint32_t key) { return Mix(key ^ 0x6D2B79F5u) | 1u; }
 
 }  // namespace PackageScramble
 
-// Unscrambles a range in place: the word pass, then the byte pass.
-inline void UnscrambleBlock(uint8_t* bytes, size_t length, uint32_t key) {
-  using namespace PackageScramble;
+namespace PackageScramble {
+// The word pass, or its inverse.
+inline void WordPass(uint8_t* bytes, size_t length, uint32_t key, bool inverse) {
   uint32_t state = WordSeed(key);
   for (size_t i = 0; i + 1 < length; i += 2) {
     stWordKey_t k = NextWordKey(state, i / 2);
-    uint16_t w = (uint16_t)(bytes[i] | bytes[i + 1] << 8);
-    w = (uint16_t)(Rotl16((uint16_t)(w ^ k.before), k.rotation) ^ k.after);
+    auto w = (uint16_t)(bytes[i] | bytes[i + 1] << 8);
+    w = inverse ? (uint16_t)(Rotr16((uint16_t)(w ^ k.after), k.rotation) ^ k.before)
+                : (uint16_t)(Rotl16((uint16_t)(w ^ k.before), k.rotation) ^ k.after);
     bytes[i] = (uint8_t)w;
     bytes[i + 1] = (uint8_t)(w >> 8);
   }
-  BytePass(bytes, length, key);
+}
+}  // namespace PackageScramble
+
+// Unscrambles a range in place: the word pass, then the byte pass.
+inline void UnscrambleBlock(uint8_t* bytes, size_t length, uint32_t key) {
+  PackageScramble::WordPass(bytes, length, key, false);
+  PackageScramble::BytePass(bytes, length, key);
 }
 
 // The inverse of UnscrambleBlock: the byte pass, then the word pass undone.
 inline void ScrambleBlock(uint8_t* bytes, size_t length, uint32_t key) {
-  using namespace PackageScramble;
-  BytePass(bytes, length, key);
-  uint32_t state = WordSeed(key);
-  for (size_t i = 0; i + 1 < length; i += 2) {
-    stWordKey_t k = NextWordKey(state, i / 2);
-    uint16_t w = (uint16_t)(bytes[i] | bytes[i + 1] << 8);
-    w = (uint16_t)(Rotr16((uint16_t)(w ^ k.after), k.rotation) ^ k.before);
-    bytes[i] = (uint8_t)w;
-    bytes[i + 1] = (uint8_t)(w >> 8);
-  }
+  PackageScramble::BytePass(bytes, length, key);
+  PackageScramble::WordPass(bytes, length, key, true);
 }
 
 // A blob is scrambled in 4096-byte blocks, each keyed by its own data offset, so that any block can

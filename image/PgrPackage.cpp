@@ -211,13 +211,9 @@ int CReadPGR::ReadTables() {
   uint64_t blobRoom = m_bodyLength - m_blobArea;
 
   Mem<uint8_t> raw;
-  if (!AllocateRows(raw, entryCount * kPackageEntryBytes) || !AllocateRows(m_entries, entryCount)) {
-    return kPgrNoMemory;
-  }
-  if (Read(raw.GetMemory(), 1, entryCount * kPackageEntryBytes, m_handle) != entryCount * kPackageEntryBytes) {
-    return kPgrBadSize;
-  }
-  UnscrambleBlock(raw.GetMemory(), entryCount * kPackageEntryBytes, PackageScramble::EntryTableKey(entryCount));
+  int result = ReadScrambled(raw, entryCount * kPackageEntryBytes, PackageScramble::EntryTableKey(entryCount));
+  if (result != kPgrOk) return result;
+  if (!AllocateRows(m_entries, entryCount)) return kPgrNoMemory;
   for (uint32_t i = 0; i < entryCount; i++) {
     const uint8_t* row = raw.GetMemory() + i * kPackageEntryBytes;
     stPgrEntry_t e = {GetLE32(row), (int32_t)GetLE32(row + 4), GetLE32(row + 8)};
@@ -227,13 +223,9 @@ int CReadPGR::ReadTables() {
     m_entries[(int)i] = e;
   }
 
-  if (!AllocateRows(raw, nameCount * kPackageNameBytes) || !AllocateRows(m_names, nameCount)) {
-    return kPgrNoMemory;
-  }
-  if (Read(raw.GetMemory(), 1, nameCount * kPackageNameBytes, m_handle) != nameCount * kPackageNameBytes) {
-    return kPgrBadSize;
-  }
-  UnscrambleBlock(raw.GetMemory(), nameCount * kPackageNameBytes, PackageScramble::NameIndexKey(nameCount));
+  result = ReadScrambled(raw, nameCount * kPackageNameBytes, PackageScramble::NameIndexKey(nameCount));
+  if (result != kPgrOk) return result;
+  if (!AllocateRows(m_names, nameCount)) return kPgrNoMemory;
   for (uint32_t i = 0; i < nameCount; i++) {
     const uint8_t* row = raw.GetMemory() + i * kPackageNameBytes;
     stPgrName_t n = {GetLE32(row), GetLE32(row + 4)};
@@ -245,6 +237,13 @@ int CReadPGR::ReadTables() {
   if (Read(m_pool.GetMemory(), 1, m_poolSize, m_handle) != m_poolSize) return kPgrBadSize;
   UnscrambleBlock((uint8_t*)m_pool.GetMemory(), m_poolSize, PackageScramble::PoolKey(m_poolSize));
   m_pool.GetMemory()[m_poolSize] = 0;
+  return kPgrOk;
+}
+
+int CReadPGR::ReadScrambled(Mem<uint8_t>& raw, uint32_t bytes, uint32_t key) {
+  if (!AllocateRows(raw, bytes)) return kPgrNoMemory;
+  if (Read(raw.GetMemory(), 1, bytes, m_handle) != bytes) return kPgrBadSize;
+  UnscrambleBlock(raw.GetMemory(), bytes, key);
   return kPgrOk;
 }
 

@@ -100,6 +100,8 @@ class CReadPGR {
   // cannot be read.
   const char* PoolText(uint32_t offset, char* buffer, int capacity) const;
   int ReadTables();
+  // Reads bytes at the current position into raw and unscrambles them with key; 0 or an error code.
+  int ReadScrambled(Mem<uint8_t>& raw, uint32_t bytes, uint32_t key);
 };
 
 // The reader over a block in memory.

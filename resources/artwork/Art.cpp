@@ -80,6 +80,15 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
+void PaintGradient(cairo_t* cr, double x0, double y0, double x1, double y1, stRgb_t from, stRgb_t to) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+  cairo_pattern_add_color_stop_rgb(g, 0, from.r / 255.0, from.g / 255.0, from.b / 255.0);
+  cairo_pattern_add_color_stop_rgb(g, 1, to.r / 255.0, to.g / 255.0, to.b / 255.0);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+}
+
 void UseFont(cairo_t* cr, double size, bool bold) {
   cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);

@@ -67,6 +67,8 @@ class CCanvas {
 
 void SetColor(cairo_t* cr, stRgb_t c, double alpha = 1.0);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Paints the whole canvas (within the clip) with a linear gradient from (x0, y0) to (x1, y1).
+void PaintGradient(cairo_t* cr, double x0, double y0, double x1, double y1, stRgb_t from, stRgb_t to);
 // The fixed text face of every picture.
 void UseFont(cairo_t* cr, double size, bool bold);
 // Text with its left end at x and its baseline at y; answers its advance.

@@ -32,12 +32,7 @@ stMask_t Ring(int w, int h, double cx, double cy, double r, double width) {
 // Any picture behind a demo: a soft diagonal gradient, like a desktop.
 stPixels_t Backdrop(int w, int h) {
   CCanvas c(w, h);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.55, 0.62, 0.72);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.22, 0.28, 0.40);
-  cairo_set_source(c.cr(), g);
-  cairo_paint(c.cr());
-  cairo_pattern_destroy(g);
+  PaintGradient(c.cr(), 0, 0, w, h, {140, 158, 184}, {56, 71, 102});
   return c.Pixels();
 }
 
@@ -112,13 +107,15 @@ stMask_t HoverBody(int w) {
   });
 }
 
-// The shadow band (window rows 2 to 32): the body moved 3 right and 3 down, softened.
+// The shadow band (window rows 2 to 32): the body moved 3 right and 3 down, softened. It is drawn
+// with a margin above and below so that the blur has room.
 stMask_t HoverShadow(int w) {
-  stMask_t body = Shape(w, kShadowRows + 8, [&](cairo_t* cr) {
-    RoundedRect(cr, 3, 3 - 2 + 4, w - 6, kHoverRows, 6);
+  const int drop = 3, margin = 4;
+  stMask_t body = Shape(w, kShadowRows + 2 * margin, [&](cairo_t* cr) {
+    RoundedRect(cr, drop, drop - 2 + margin, w - 6, kHoverRows, 6);
     cairo_fill(cr);
   });
-  return Crop(Scale(Blur(body, 2), 0.75f), 0, 4, w, kShadowRows);
+  return Crop(Scale(Blur(body, 2), 0.75f), 0, margin, w, kShadowRows);
 }
 
 // Four columns of the middle, of which the hover window reads the first.
@@ -145,7 +142,8 @@ void BuildHoverWindow(CArtPackage& p) {
   p.Picture("Bitmaps:Wallpaper1", Filled(64, kHoverRows, body), ePackBlob::kAuto, true);
   p.Picture("Bitmaps:Wallpaper2", wallpaper, ePackBlob::kAuto, true);
 
-  // The tip as the hover window composes it over the screen.
+  // The tip as the hover window composes it over the screen: darken through the shadow, lay the body,
+  // then the text's shadow and the text.
   const std::string text = "Drag to pan, wheel to zoom";
   CCanvas probe(1, 1);
   UseFont(probe.cr(), 13, false);
@@ -158,7 +156,10 @@ void BuildHoverWindow(CArtPackage& p) {
   stMask_t m(w, h);
   for (int r = 0; r < kShadowRows; r++) {
     for (int x = 0; x < w; x++) m.At(x, r + 2) = shadowMiddle.At(0, r);
-    for (int x = 0; x < 16; x++) m.At(x, r + 2) = shadowLeft.At(x, r), m.At(w - 16 + x, r + 2) = shadowRight.At(x, r);
+    for (int x = 0; x < 16; x++) {
+      m.At(x, r + 2) = shadowLeft.At(x, r);
+      m.At(w - 16 + x, r + 2) = shadowRight.At(x, r);
+    }
   }
   for (int y = 0; y < h; y++) {
     for (int x = 0; x < w; x++) {
@@ -170,7 +171,10 @@ void BuildHoverWindow(CArtPackage& p) {
   stMask_t b(w, h);
   for (int r = 0; r < kHoverRows; r++) {
     for (int x = 0; x <= w - 7; x++) b.At(x, r) = middle.At(0, r);
-    for (int x = 0; x < 13; x++) b.At(x, r) = left.At(x, r), b.At(w - 19 + x, r) = right.At(x, r);
+    for (int x = 0; x < 13; x++) {
+      b.At(x, r) = left.At(x, r);
+      b.At(w - 19 + x, r) = right.At(x, r);
+    }
   }
   BlendPicture(tip, Filled(w, h, body), b);
   int textTop = h - 18 - th;

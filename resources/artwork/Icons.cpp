@@ -130,12 +130,7 @@ stPixels_t Demo(const stPixels_t& graphic, const stMask_t& mask, const stMask_t&
   const int w = 180, h = 40;
   CCanvas c(w, h);
   cairo_t* cr = c.cr();
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 15, 0, h);
-  cairo_pattern_add_color_stop_rgb(g, 0, 41 / 255.0, 91 / 255.0, 190 / 255.0);
-  cairo_pattern_add_color_stop_rgb(g, 1, 14 / 255.0, 55 / 255.0, 146 / 255.0);
-  cairo_set_source(cr, g);
-  cairo_paint(cr);
-  cairo_pattern_destroy(g);
+  PaintGradient(cr, 0, 15, 0, h, {41, 91, 190}, {14, 55, 146});
   SetColor(cr, {240, 240, 240});
   cairo_rectangle(cr, 0, 0, w, 15);
   cairo_fill(cr);

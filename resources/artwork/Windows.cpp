@@ -155,12 +155,7 @@ void BuildBeforeAfterBackground(CArtPackage& p) {
   const int w = 1920, h = 1080;
   CCanvas c(w, h);
   cairo_t* cr = c.cr();
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(g, 0, 34 / 255.0, 38 / 255.0, 48 / 255.0);
-  cairo_pattern_add_color_stop_rgb(g, 1, 16 / 255.0, 18 / 255.0, 23 / 255.0);
-  cairo_set_source(cr, g);
-  cairo_paint(cr);
-  cairo_pattern_destroy(g);
+  PaintGradient(cr, 0, 0, 0, h, {34, 38, 48}, {16, 18, 23});
   // A faint light behind the header.
   cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, 0, 0, w / 2.0, 0, 700);
   cairo_pattern_add_color_stop_rgba(glow, 0, 61 / 255.0, 139 / 255.0, 253 / 255.0, 0.10);
@@ -412,12 +407,7 @@ void BuildLibraryInfo(CArtPackage& p) {
   const int w = 480, h = 270;
   CCanvas c(w, h);
   cairo_t* cr = c.cr();
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
-  cairo_pattern_add_color_stop_rgb(g, 0, 30 / 255.0, 36 / 255.0, 52 / 255.0);
-  cairo_pattern_add_color_stop_rgb(g, 1, 18 / 255.0, 20 / 255.0, 27 / 255.0);
-  cairo_set_source(cr, g);
-  cairo_paint(cr);
-  cairo_pattern_destroy(g);
+  PaintGradient(cr, 0, 0, w, h, {30, 36, 52}, {18, 20, 27});
   // The mark: four tiles for windows, drawing, controls and images.
   const stRgb_t tiles[] = {Palette::kAccent, Palette::kTeal, Palette::kAmber, Palette::kRed};
   for (int i = 0; i < 4; i++) {
