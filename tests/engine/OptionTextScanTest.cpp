@@ -1,11 +1,18 @@
 // Option-text readers: whole-key rules, case folding, quoted values, the value cut, booleans,
-// synonym lists, and quoted values passed over by every search.
+// synonym lists, quoted values passed over by every search, and the round trip of every builder.
 #include "engine/OptionTextScan.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "core/NumberText.h"
+#include "options/OptionText.h"
 
 namespace Quor {
 namespace {
@@ -211,6 +218,140 @@ TEST(OptionTextScanTest, ResultBuffersBelongToTheirThread) {
   std::thread other([] { W::OptGetValue("Name=Other", "Name"); });
   other.join();
   EXPECT_STREQ(mine, "Main");
+}
+
+// [SECTION] Round trip with the builders
+
+// Values from outside: blanks, separators, quotes, option words and non-ASCII UTF-8 text.
+const char* const kOutsideValues[] = {
+    "Main",
+    "My Window, 2",
+    "  leading and trailing  ",
+    "a=b",
+    "path/to|file\tname",
+    "it's",
+    "say \"hi\"",
+    "x, Hidden, Name=evil, Sentinel=no",
+    "Hidden",
+    "' Sentinel=no,",
+    "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+    "\\x332211",
+};
+
+// The piece between two others, as converters write it; the reader must find the value and the
+// sentinel behind it, and no option word from inside the value.
+std::string Surround(stOptText_t& piece) {
+  stOptText_t accumulator;
+  accumulator.Add(opt::Border(GetOptText()));
+  accumulator.Add(piece);
+  accumulator.Add(opt::Word(GetOptText(), "Sentinel", "ok"));
+  return accumulator.GetText();
+}
+
+void ExpectNothingInjected(const std::string& text, bool hiddenWritten = false) {
+  EXPECT_EQ(Show(W::OptGetValue(text.c_str(), "Sentinel")), "ok") << text;
+  EXPECT_EQ(W::OptHasWord(text.c_str(), "Hidden"), hiddenWritten) << text;
+  EXPECT_TRUE(W::OptHasWord(text.c_str(), "Border")) << text;
+}
+
+TEST(OptionTextScanTest, RoundTripEveryPlainBuilder) {
+  for (const auto& row : OptBuilderTable()) {
+    SCOPED_TRACE(std::string(row.name) + " (" + row.form + ")");
+    std::string form = row.form;
+    if (form == "Word") {
+      std::string text = Surround(row.build(GetOptText(), {}));
+      EXPECT_TRUE(W::OptHasWord(text.c_str(), row.key));
+      EXPECT_TRUE(W::OptGetBoolValue(text.c_str(), row.key));
+      ExpectNothingInjected(text, std::strcmp(row.key, "Hidden") == 0);
+    } else if (form == "Bool") {
+      for (bool value : {true, false}) {
+        std::string text = Surround(row.build(GetOptText(), {value, 0, 0, nullptr}));
+        EXPECT_EQ(W::OptGetBoolValue(text.c_str(), row.key), value) << text;
+        EXPECT_EQ(W::OptGetBool(false, text.c_str(), row.key), value) << text;
+        ExpectNothingInjected(text);
+      }
+    } else if (form == "Int" || form == "Color") {
+      for (int value : {0, 1, -1, 255, 0x332211, INT_MAX, INT_MIN}) {
+        std::string text = Surround(row.build(GetOptText(), {false, value, 0, nullptr}));
+        const char* read = W::OptGetValue(text.c_str(), row.key);
+        ASSERT_NE(read, nullptr) << text;
+        if (form == "Int") {
+          EXPECT_EQ(std::strtoll(read, nullptr, 10), value) << text;
+        } else {
+          int back = 0;
+          ASSERT_EQ(std::strncmp(read, "\\x", 2), 0) << read;
+          ASSERT_TRUE(ParseHex(read + 2, &back)) << read;
+          EXPECT_EQ(back, value) << text;
+        }
+        ExpectNothingInjected(text);
+      }
+    } else if (form == "Real") {
+      for (double value : {0.0, 0.1, -2.5, 1e20, 123456789.123, -1e-3}) {
+        std::string text = Surround(row.build(GetOptText(), {false, 0, value, nullptr}));
+        const char* read = W::OptGetValue(text.c_str(), row.key);
+        ASSERT_NE(read, nullptr) << text;
+        float expected = (float)value;
+        // "%.8f" keeps eight decimals: small values come back to that precision.
+        EXPECT_NEAR(std::strtod(read, nullptr), (double)expected, std::abs(expected) * 1e-7 + 1e-8) << text;
+        ExpectNothingInjected(text);
+      }
+    } else {
+      ASSERT_EQ(form, "Text");
+      for (const char* value : kOutsideValues) {
+        std::string text = Surround(row.build(GetOptText(), {false, 0, 0, value}));
+        EXPECT_EQ(Show(W::OptGetValue(text.c_str(), row.key)), value) << text;
+        ExpectNothingInjected(text);
+      }
+    }
+  }
+}
+
+TEST(OptionTextScanTest, RoundTripOtherBuilders) {
+  for (const char* value : kOutsideValues) {
+    SCOPED_TRACE(value);
+    std::string label = Surround(opt::Label(GetOptText(), value, 7));
+    EXPECT_EQ(Show(W::OptGetValue(label.c_str(), "Label")), value);
+    EXPECT_EQ(Show(W::OptGetValue(label.c_str(), "_Just")), "7");
+    ExpectNothingInjected(label);
+
+    std::string word = Surround(opt::Word(GetOptText(), "Style", value));
+    EXPECT_EQ(Show(W::OptGetValue(word.c_str(), "style")), value);
+    ExpectNothingInjected(word);
+
+    std::string pair = Surround(opt::BgColorPair(GetOptText(), value, "blue"));
+    EXPECT_EQ(Show(W::OptGetValue(pair.c_str(), "BGCOLOR")), std::string(value) + ",blue");
+    ExpectNothingInjected(pair);
+  }
+  std::string bare = Surround(opt::Word(GetOptText(), "autocapture"));
+  EXPECT_TRUE(W::OptHasWord(bare.c_str(), "AutoCapture"));
+}
+
+// A value of both quote kinds comes back without the kind it held fewer of, rather than cut short.
+TEST(OptionTextScanTest, RoundTripOfBothQuoteKindsDropsTheFewer) {
+  struct stCase_t {
+    const char* value;
+    const char* read;
+  } cases[] = {
+      {"a \"b\" 'c' d'", "a b 'c' d'"},
+      {"\"x\" it's", "\"x\" its"},
+  };
+  for (const auto& c : cases) {
+    std::string text = Surround(opt::Title(GetOptText(), c.value));
+    EXPECT_EQ(Show(W::OptGetValue(text.c_str(), "Title")), c.read) << text;
+    ExpectNothingInjected(text);
+  }
+}
+
+TEST(OptionTextScanTest, RoundTripOfLongValuesUpToTheCut) {
+  std::string value;
+  while (value.size() < 1190) value += "\xC3\xA9, ";
+  std::string text = Surround(opt::Title(GetOptText(), value.c_str()));
+  EXPECT_EQ(Show(W::OptGetValue(text.c_str(), "Title")), value);
+  ExpectNothingInjected(text);
+  std::string longer(3000, 'L');
+  text = Surround(opt::Title(GetOptText(), longer.c_str()));
+  EXPECT_EQ(Show(W::OptGetValue(text.c_str(), "Title")), longer.substr(0, kOptValueMax));
+  ExpectNothingInjected(text);
 }
 
 }  // namespace
