@@ -259,7 +259,8 @@ struct stKwTable_t {
   void GetButtonOpts(stOptText_t& out) const;
   void GetEditBoxOpts(stOptText_t& out) const;
 
-  // The set-centre placement code from slots 253 (word) and 254 (code) (options/ValueMaps.cpp).
+  // The set-centre placement code from slot 253 (the kw::SetCenter word) and slot 251 (a code,
+  // which no factory sets) (options/ValueMaps.cpp).
   int GetSetCenter(int defaultCode, bool force) const;
 };
 
