@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "core/Color.h"
 #include "core/String.h"
 
 namespace Quor {
@@ -201,6 +202,11 @@ stOptText_t& TextPiece(stOptText_t& piece, const char* key, const char* value) {
 
 // [SECTION] Builders
 
+int PackOptColor(const RgbColor& c) {
+  if (c.red < 0 && c.green < 0 && c.blue < 0) return -1;
+  return (c.red & 0xFF) | (c.green & 0xFF) << 8 | (c.blue & 0xFF) << 16;
+}
+
 namespace opt {
 
 #define QUOR_OPT_FORWARD_Word
@@ -221,6 +227,12 @@ stOptText_t& Label(stOptText_t& piece, const char* text, int placement) {
   char code[24];
   std::snprintf(code, sizeof(code), ",_Just=%d,", placement);
   piece.Append(code);
+  return piece;
+}
+
+stOptText_t& BgColor(stOptText_t& piece, const RgbColor& color, const RgbColor& second) {
+  BgColor(piece, PackOptColor(color));
+  if (second.IsValid()) piece.Add(BgColor2(GetOptText(), PackOptColor(second)));
   return piece;
 }
 

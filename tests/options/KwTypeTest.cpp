@@ -223,16 +223,19 @@ TEST(KwTypeTest, CopiedListOwnsSplicedEntriesAndTexts) {
     std::string colors = "red,blue";
     stKwList_t<20> local;
     local.Add(kw::Title("default")).Add(kw::Hidden(true));
+    stColorGradient_t border = stColorGradient_t::FromValues(1, 2, 3);
     ckw t = kw::Title(title.c_str()), c = kw::BgColor(colors.c_str()), h = kw::Hide(false),
-        n = kw::Name(nullptr);
-    local.Add(t + c + h + n);
+        n = kw::Name(nullptr), b = kw::BorderColor(&border);
+    local.Add(t + c + h + n + b);
     kept = local;
     title.assign(title.size(), 'x');  // the caller's texts change and then go away
     colors.assign(colors.size(), 'x');
+    border.color1 = RgbColor(9, 9, 9);
   }
   stKwTable_t table;
   kwType::BuildKwTable(&kept.Head(), &table);
-  EXPECT_EQ(WalkIds(kept.Head()), (std::vector<int>{38, 31, 38, 45, 31, 39}));
+  EXPECT_EQ(WalkIds(kept.Head()), (std::vector<int>{38, 31, 38, 45, 31, 39, 270}));
+  EXPECT_EQ(table.Get(270)->Get<const stColorGradient_t*>()->color1, RgbColor(1, 2, 3));
   EXPECT_STREQ(table.Get(38)->Get<const char*>(), "Title from a temporary");
   auto pair = table.Get(45)->Get<stKwTextPair_t>();
   EXPECT_STREQ(pair.text1, "red,blue");
@@ -245,7 +248,7 @@ TEST(KwTypeTest, CopiedListOwnsSplicedEntriesAndTexts) {
   kept = stKwList_t<20>();
   kwType::BuildKwTable(&second.Head(), &table);
   EXPECT_STREQ(table.Get(38)->Get<const char*>(), "Title from a temporary");
-  EXPECT_EQ(SetSlots(table), 4);
+  EXPECT_EQ(SetSlots(table), 5);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Color.h"
+
 #include <climits>
 #include <cstring>
 #include <set>
@@ -163,6 +165,23 @@ TEST(OptionTextTest, BuilderOutputForEachForm) {
       {"empty value", text(opt::Word(GetOptText(), "x", "")), "x=\"\","},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+TEST(OptionTextTest, BackgroundColourPairs) {
+  struct stCase_t {
+    RgbColor color, second;
+    const char* expected;
+  } cases[] = {
+      {RgbColor(17, 34, 51), RgbColor(-1, -1, -1), " bgColor=\\x332211,"},
+      {RgbColor(300, 34, -1), RgbColor(), " bgColor=\\xff222c,"},
+      {RgbColor(-1, -5, -1), RgbColor(), " bgColor=\\xffffffff,"},
+      {RgbColor(17, 34, 51), RgbColor(68, 85, 102), " bgColor=\\x332211, bgColor2=\\x665544,"},
+      {RgbColor(17, 34, 51), RgbColor(68, 85, 256), " bgColor=\\x332211,"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(opt::BgColor(GetOptText(), c.color, c.second).GetText(), c.expected);
+  EXPECT_EQ(PackOptColor(RgbColor(255, 0, 0)), 255);
+  EXPECT_EQ(PackOptColor(RgbColor(0, 0, 255)), 16711680);
+  EXPECT_EQ(PackOptColor(RgbColor(0, -1, -1)), 0xFFFF00);
 }
 
 TEST(OptionTextTest, WordNameLimit) {
