@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <span>
 
-namespace Quor {
+#include "core/Color.h"
 
-struct RgbColor;
+namespace Quor {
 
 struct stOptText_t {
   // Texts of this many characters or more live in the heap block.
