@@ -94,6 +94,19 @@ eBoolTest TestBoolCandidate(const char* from, const char* at, stKey_t key) {
   return IsOneOf(*p, "Tt1") ? eBoolTest::True : eBoolTest::False;
 }
 
+// Tests each occurrence of the key with decide(from, at, key) until one is not rejected; its
+// decision is the answer. False when every occurrence is rejected.
+template <class Decide>
+bool SearchWord(const char* text, stKey_t key, Decide decide) {
+  for (const char* from = text;;) {
+    const char* at = PlainFind(from, key);
+    if (!at) return false;
+    eBoolTest test = decide(from, at, key);
+    if (test != eBoolTest::Reject) return test == eBoolTest::True;
+    from = at + key.length;
+  }
+}
+
 const char* FindValueKey(const char* text, stKey_t key) {
   for (const char* from = text;;) {
     const char* at = PlainFind(from, key);
@@ -234,29 +247,18 @@ const char* stEngineWindow_t::OptFindValue(const char* text, const char* key) {
 
 bool stEngineWindow_t::OptHasWord(const char* text, const char* word) {
   if (!Usable(text, word)) return false;
-  stKey_t key{word, std::strlen(word)};
-  for (const char* from = text;;) {
-    const char* at = PlainFind(from, key);
-    if (!at) return false;
-    if (WordBeforeOk(from, at)) {
-      char after = at[key.length];
-      if (IsOneOf(after, "-:=")) return false;
-      if (!after || IsBlank(after) || after == ',') return true;
-    }
-    from = at + key.length;
-  }
+  return SearchWord(text, {word, std::strlen(word)}, [](const char* from, const char* at, stKey_t key) {
+    if (!WordBeforeOk(from, at)) return eBoolTest::Reject;
+    char after = at[key.length];
+    if (IsOneOf(after, "-:=")) return eBoolTest::False;
+    if (!after || IsBlank(after) || after == ',') return eBoolTest::True;
+    return eBoolTest::Reject;
+  });
 }
 
 bool stEngineWindow_t::OptGetBoolValue(const char* text, const char* key) {
   if (!Usable(text, key)) return false;
-  stKey_t k{key, std::strlen(key)};
-  for (const char* from = text;;) {
-    const char* at = PlainFind(from, k);
-    if (!at) return false;
-    eBoolTest test = TestBoolCandidate(from, at, k);
-    if (test != eBoolTest::Reject) return test == eBoolTest::True;
-    from = at + k.length;
-  }
+  return SearchWord(text, {key, std::strlen(key)}, TestBoolCandidate);
 }
 
 bool stEngineWindow_t::OptGetBoolSyn(const char* text, const char* keys) {

@@ -248,31 +248,28 @@ constexpr stConvRow_t kEditEnd[] = {
 #undef QUOR_CONV_ADD
 #undef QUOR_CONV
 
+// Every converter: the front block, then the value block (not for windows), then its own end.
+void Convert(const stKwTable_t& table, eConverter converter, std::span<const stConvRow_t> values,
+             std::span<const stConvRow_t> end, stOptText_t& out) {
+  Run(kFrontRows, table, converter, out);
+  Run(values, table, converter, out);
+  Run(end, table, converter, out);
+}
+
 }  // namespace
 
 // [SECTION] Converters
 
-void stKwTable_t::GetWindowOpts(stOptText_t& out) const {
-  Run(kFrontRows, *this, kWindow, out);
-  Run(kWindowEnd, *this, kWindow, out);
-}
+void stKwTable_t::GetWindowOpts(stOptText_t& out) const { Convert(*this, kWindow, {}, kWindowEnd, out); }
 
 void stKwTable_t::GetSliderOpts(stOptText_t& out) const {
-  Run(kFrontRows, *this, kSlider, out);
-  Run(kValueRows, *this, kSlider, out);
-  Run(kSliderEnd, *this, kSlider, out);
+  Convert(*this, kSlider, kValueRows, kSliderEnd, out);
 }
 
 void stKwTable_t::GetButtonOpts(stOptText_t& out) const {
-  Run(kFrontRows, *this, kButton, out);
-  Run(kValueRows, *this, kButton, out);
-  Run(kButtonEnd, *this, kButton, out);
+  Convert(*this, kButton, kValueRows, kButtonEnd, out);
 }
 
-void stKwTable_t::GetEditBoxOpts(stOptText_t& out) const {
-  Run(kFrontRows, *this, kEdit, out);
-  Run(kValueRows, *this, kEdit, out);
-  Run(kEditEnd, *this, kEdit, out);
-}
+void stKwTable_t::GetEditBoxOpts(stOptText_t& out) const { Convert(*this, kEdit, kValueRows, kEditEnd, out); }
 
 }  // namespace Quor

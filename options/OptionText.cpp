@@ -147,22 +147,18 @@ void AppendQuoted(stOptText_t& piece, const char* value) {
   AppendChar(piece, quote);
 }
 
-// ' key=' after emptying the piece.
-stOptText_t& KeyPiece(stOptText_t& piece, const char* key) {
-  piece.Empty();
-  piece.Append(" ");
-  piece.Append(key);
-  piece.Append("=");
-  return piece;
-}
-
-stOptText_t& WordPiece(stOptText_t& piece, const char* word) {
+// The piece emptied, then a blank, the word and what follows it.
+stOptText_t& StartPiece(stOptText_t& piece, const char* word, const char* after) {
   piece.Empty();
   piece.Append(" ");
   piece.Append(word);
-  piece.Append(",");
+  piece.Append(after);
   return piece;
 }
+
+stOptText_t& KeyPiece(stOptText_t& piece, const char* key) { return StartPiece(piece, key, "="); }
+
+stOptText_t& WordPiece(stOptText_t& piece, const char* word) { return StartPiece(piece, word, ","); }
 
 stOptText_t& BoolPiece(stOptText_t& piece, const char* key, bool value) {
   if (value) return WordPiece(piece, key);

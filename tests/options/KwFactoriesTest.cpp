@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "KwSampleCheck.h"
+
 namespace Quor {
 namespace {
 
@@ -80,105 +82,7 @@ TEST(KwFactoriesTest, IdsWithoutAFactoryHaveNoKind) {
 // Every factory, called with its form's sample arguments, makes a typed entry of its id holding the
 // sample in its kind's layout.
 TEST(KwFactoriesTest, EveryFactoryWritesItsKind) {
-  for (const auto& row : KwFactoryTable()) {
-    SCOPED_TRACE(std::string(row.name) + "(" + row.form + ")");
-    ckw e = row.sample();
-    EXPECT_EQ(e.id, row.id);
-    EXPECT_EQ(e.self, &e);
-    EXPECT_EQ(e.next, nullptr);
-    switch (row.kind) {
-      case eKwKind::Flag:
-        EXPECT_EQ(e.Get<uint8_t>(), 1);
-        break;
-      case eKwKind::Int:
-        EXPECT_EQ(e.Get<int32_t>(), 7);
-        break;
-      case eKwKind::Code:
-        EXPECT_EQ(e.Get<int32_t>(), row.extra);
-        break;
-      case eKwKind::Float:
-        EXPECT_EQ(e.Get<float>(), 2.5f);
-        break;
-      case eKwKind::FloatFromDouble:
-        EXPECT_EQ(e.Get<float>(), 0.1f);
-        break;
-      case eKwKind::Text:
-        EXPECT_STREQ(e.Get<const char*>(), "sample");
-        break;
-      case eKwKind::FontHandle:
-        EXPECT_EQ((uintptr_t)e.Get<HFONT>(), kKwSampleFont);
-        break;
-      case eKwKind::IntPair: {
-        auto p = e.Get<stKwIntPair_t>();
-        EXPECT_EQ(p.x, 3);
-        EXPECT_EQ(p.y, 7);
-        break;
-      }
-      case eKwKind::FloatPair: {
-        auto p = e.Get<stKwFloatPair_t>();
-        EXPECT_EQ(p.x, 1.5f);
-        EXPECT_EQ(p.y, 2.5f);
-        break;
-      }
-      case eKwKind::ColorTextPair: {
-        auto p = e.Get<stKwTextPair_t>();
-        EXPECT_STREQ(p.text1, "sample");
-        EXPECT_EQ(p.text2, nullptr);
-        break;
-      }
-      case eKwKind::Rect: {
-        auto r = e.Get<RECT>();
-        EXPECT_EQ(r.left + r.top * 10 + r.right * 100 + r.bottom * 1000, 4321);
-        break;
-      }
-      case eKwKind::Gradient: {
-        auto g = e.Get<stKwGradient_t>();
-        bool angleOnly = std::strcmp(row.form, "Float") == 0;
-        EXPECT_EQ(g.rect.left, angleOnly ? -1 : 1);
-        EXPECT_EQ(g.rect.bottom, angleOnly ? -1 : 4);
-        EXPECT_EQ(g.angle, 2.5f);
-        break;
-      }
-      case eKwKind::Region: {
-        auto r = e.Get<stKwRegion_t>();
-        EXPECT_EQ(r.rect.right, 3);
-        EXPECT_EQ(r.clip, row.extra);
-        break;
-      }
-      case eKwKind::Size: {
-        auto s = e.Get<stKwSize_t>();
-        EXPECT_EQ(s.width, 3);
-        EXPECT_EQ(s.height, 7);
-        EXPECT_TRUE(s.hasWidth && s.hasHeight);
-        EXPECT_FALSE(s.hasFloatWidth || s.hasFloatHeight);
-        break;
-      }
-      case eKwKind::Color:
-        EXPECT_EQ(e.Get<RgbColor>(), RgbColor(17, 34, 51));
-        break;
-      case eKwKind::ColorAddress:
-        EXPECT_EQ(e.Get<const stColorGradient_t*>(), &kKwSampleGradient);
-        break;
-      case eKwKind::ColorPair: {
-        auto p = e.Get<stKwColorPair_t>();
-        EXPECT_EQ(p.color1, RgbColor(17, 34, 51));
-        EXPECT_EQ(p.color2, RgbColor(-1, -1, -1));
-        EXPECT_EQ(p.extra, 0);
-        break;
-      }
-      case eKwKind::Pen: {
-        auto p = e.Get<stKwPen_t>();
-        EXPECT_EQ(p.color.color1, RgbColor(1, 2, 3));
-        EXPECT_EQ(p.color.opacity1, 128);
-        EXPECT_EQ(p.unused, 0);
-        EXPECT_EQ(p.width, 7);
-        EXPECT_EQ(p.floatWidth, kKwNoFloatWidth);
-        break;
-      }
-      default:
-        ADD_FAILURE() << "kind not checked";
-    }
-  }
+  for (const auto& row : KwFactoryTable()) ExpectSampleEntry(row);
 }
 
 // [SECTION] Computed values

@@ -78,7 +78,7 @@ TEST_F(OptionConvertersTest, WindowRowOrder) {
             " AllowDrag,UsingSysMenu,raw=1, Opacity=50,");
 }
 
-const char kSliderAndEditFront[] =
+const char kButtonAndEditFront[] =
     " Hidden, Name=\"N\", ControlID=5, Font=\"12\", Font=\"Arial,12\", bgColor=\\x332211,"
     " bgColor=\"red\", fgColor=\\x1, fgColor=\"blue\", NoBorder, Border, Recessed,Sunken, NoClose,"
     " Transparent,raw=1,";
@@ -104,7 +104,7 @@ const char kValueBlockAfterDefaults[] =
 
 TEST_F(OptionConvertersTest, ButtonRowOrder) {
   EXPECT_EQ(ConvertEverything(eConv::Button),
-            std::string(kSliderAndEditFront) + kValueBlockWithoutDefaults +
+            std::string(kButtonAndEditFront) + kValueBlockWithoutDefaults +
                 " Default=\"4\", Default=\"4.5\", Default=\"four\"," + kValueBlockAfterDefaults +
                 " TextRight, CenterX, Checked, Font=\"2\", Font=\"Arial,9\",checkbox,radiobutton,"
                 " ValidateGroup=\"V\",");
@@ -112,7 +112,7 @@ TEST_F(OptionConvertersTest, ButtonRowOrder) {
 
 TEST_F(OptionConvertersTest, EditBoxRowOrder) {
   EXPECT_EQ(ConvertEverything(eConv::Edit),
-            std::string(kSliderAndEditFront) + kValueBlockWithoutDefaults +
+            std::string(kButtonAndEditFront) + kValueBlockWithoutDefaults +
                 " Default=4, Default=4.50000000, Default=\"four\"," + kValueBlockAfterDefaults +
                 "__NoExdent,__TempEmptyOk, MultiLine,password, VScroll, HScroll, ThickBorder, TextRight,"
                 " ReadOnly, FloatsOnly, NumbersOnly, WantReturn,colors=window, cbTitleCell=\"cell\",");

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "KwSampleCheck.h"
+
 namespace Quor {
 namespace {
 
@@ -23,54 +25,7 @@ TEST(VectorKwTest, TableCountsFactoriesAndIds) {
 }
 
 TEST(VectorKwTest, EveryFactoryWritesItsKind) {
-  for (const auto& row : VkwFactoryTable()) {
-    SCOPED_TRACE(std::string(row.name) + "(" + row.form + ")");
-    ckw e = row.sample();
-    EXPECT_EQ(e.id, row.id);
-    EXPECT_EQ(e.self, &e);
-    switch (row.kind) {
-      case eKwKind::Flag:
-        EXPECT_EQ(e.Get<uint8_t>(), 1);
-        break;
-      case eKwKind::Int:
-        EXPECT_EQ(e.Get<int32_t>(), 7);
-        break;
-      case eKwKind::Float:
-        EXPECT_EQ(e.Get<float>(), 2.5f);
-        break;
-      case eKwKind::FloatFromDouble:
-        EXPECT_EQ(e.Get<float>(), 0.1f);
-        break;
-      case eKwKind::DoubleFromInt:
-        EXPECT_EQ(e.Get<double>(), 7.0);
-        break;
-      case eKwKind::DoubleFromFloat:
-        EXPECT_EQ(e.Get<double>(), 2.5);
-        break;
-      case eKwKind::Text:
-      case eKwKind::BeginCapText:
-        EXPECT_STREQ(e.Get<const char*>(), "sample");
-        break;
-      case eKwKind::DoublePair: {
-        auto p = e.Get<stVkwDoublePair_t>();
-        bool fromPoint = row.form == std::string("Point");
-        EXPECT_EQ(p.x, fromPoint ? 3.0 : 1.5);
-        EXPECT_EQ(p.y, fromPoint ? 7.0 : 2.5);
-        break;
-      }
-      case eKwKind::Color:
-        EXPECT_EQ(e.Get<RgbColor>(), RgbColor(17, 34, 51));
-        break;
-      case eKwKind::CapColor: {
-        auto c = e.Get<stVkwCapColor_t>();
-        EXPECT_EQ(c.color, RgbColor(17, 34, 51));
-        EXPECT_EQ(c.second, RgbColor(-1, -1, -1));
-        break;
-      }
-      default:
-        ADD_FAILURE() << "kind not checked";
-    }
-  }
+  for (const auto& row : VkwFactoryTable()) ExpectSampleEntry(row);
 }
 
 TEST(VectorKwTest, ComputedValues) {
