@@ -2,8 +2,9 @@
 // Invariants:
 // - Parse validates every table row against the body length before any lookup can use it, and the
 //   pool carries one terminator past its end, so lookups never need to check again.
-// - The result ring is the only process-wide state that changes; one lock guards it for the whole of
-//   a lookup. The scramble table is a constant.
+// - Texts scrambled by themselves are handed out from a ring of the calling thread, so a lookup on
+//   another thread never overwrites a text just handed out; the scramble table is a constant. No
+//   state is shared between threads, and no lock is needed.
 // Sections: Keys, File reader, Memory reader, Parsing, Lookups, Package, Getters, Bitmaps
 #include "image/PgrPackage.h"
 
@@ -17,7 +18,6 @@
 
 #include "core/BmpFile.h"
 #include "core/NumberText.h"
-#include "core/SpinLock.h"
 #include "image/JpegDecode.h"
 #include "image/PackageBlob.h"
 
@@ -30,14 +30,10 @@ constexpr int kRingLimit = 4000;
 constexpr char kMemoryPath[] = "nothing";
 
 // Texts unscrambled by themselves are handed out from here: a returned text must outlive the call.
-char g_ring[kRingLimit + kPackageTextMax + 1];
-int g_ringPosition = 0;
-CSpinLock g_ringLock;
-
-struct stRingGuard_t {
-  stRingGuard_t() { g_ringLock.Lock(); }
-  ~stRingGuard_t() { g_ringLock.Unlock(); }
-};
+// One ring per thread: with one for the process, the GUI thread's lookups could overwrite a text the
+// script's thread had been handed but not yet read.
+thread_local char t_ring[kRingLimit + kPackageTextMax + 1];
+thread_local int t_ringPosition = 0;
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 32) : c; }
 
@@ -262,7 +258,6 @@ const char* CReadPGR::PoolText(uint32_t offset, char* buffer, int capacity) cons
 const char* CReadPGR::FindValue(const char* section, const char* name) {
   char key[kPackageKeyMax + 1];
   if (!BuildPackageKey(section, name, key, sizeof key)) return nullptr;
-  stRingGuard_t guard;
   char text[kPackageTextMax + 1];
   for (int i = 0; i < m_names.GetCount(); i++) {
     const char* k = PoolText(m_names[i].keyOffset, text, sizeof text);
@@ -271,12 +266,12 @@ const char* CReadPGR::FindValue(const char* section, const char* name) {
     uint32_t at = m_names[i].valueOffset;
     const char* value = m_pool.GetMemory() + at;
     if ((uint8_t)*value < kPackageTextFlag) return value;
-    char* slot = g_ring + g_ringPosition;
+    char* slot = t_ring + t_ringPosition;
     int n = UnscrambleText(value + 1, (uint8_t*)slot, kPackageTextMax, at);
     if (n < 0) return nullptr;
     slot[n] = 0;
-    g_ringPosition += (int)std::strlen(slot) + 1;
-    if (g_ringPosition > kRingLimit) g_ringPosition = 0;
+    t_ringPosition += (int)std::strlen(slot) + 1;
+    if (t_ringPosition > kRingLimit) t_ringPosition = 0;
     return slot;
   }
   return nullptr;

@@ -4,9 +4,9 @@
 // - Every count, offset and size the package states is checked against the package's own length
 //   when it is opened: a damaged or hostile package is refused (error 9) and nothing is ever read
 //   past its end, whether it came from the toolkit's data or from a file.
-// - Values that were scrambled by themselves are handed out from one process-wide ring; such a text
-//   stays valid until about 4000 further bytes of them have been read. Plain values point into the
-//   package's own pool and stay valid while the package is open.
+// - Values that were scrambled by themselves are handed out from a ring of the calling thread; such a
+//   text stays valid until that thread has read about 4000 further bytes of them. Plain values point
+//   into the package's own pool and stay valid while the package is open.
 #pragma once
 
 #include <cstddef>

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "image/PackageScramble.h"
 #include "resources/tools/ImageWrite.h"
@@ -321,6 +323,38 @@ TEST(PgrPackageTest, RingValuesAreOverwrittenAfterAbout4000Bytes) {
   EXPECT_EQ(kept, first);  // 3900 bytes later it still holds
   for (int read = 0; read < 200; read += 100) p.GetString("Filler");
   EXPECT_NE(kept, first);
+}
+
+// Threads looking up scrambled values at once: a text handed to one thread stays as it was while the
+// others read theirs, so each thread has its own ring.
+TEST(PgrPackageTest, ConcurrentLookupsShareTheRingSafely) {
+  std::vector<PackageBytes> data;
+  for (int t = 0; t < 4; t++) {
+    CPackageWriter w;
+    w.SetHeader(false);
+    w.SetScrambleTexts(true);
+    w.AddValue("Value", "thread " + std::to_string(t) + std::string(40 + t * 13, (char)('a' + t)));
+    data.push_back(w.Build());
+  }
+  std::vector<int> wrong(data.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < data.size(); t++) {
+    threads.emplace_back([&, t] {
+      CPgrPackage p;
+      if (p.OpenMem(data[t].data(), (uint32_t)data[t].size()) != kPgrOk) {
+        wrong[t] = -1;
+        return;
+      }
+      std::string expected = p.GetString("Value");
+      for (int i = 0; i < 2000; i++) {
+        const char* held = p.GetString("Value");
+        std::this_thread::yield();  // the other threads read meanwhile
+        wrong[t] += expected != held;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int w : wrong) EXPECT_EQ(w, 0);
 }
 
 // A text to be scrambled by itself that would exceed 500 bytes is stored plain instead.
