@@ -123,6 +123,8 @@ class ISurfaceSource {
   virtual bool Acquire(stSurface_t& surface) = 0;
   // Unlocks it; `changed` is the part drawn on, in surface pixels (empty when nothing changed).
   virtual void Release(const RECT& changed) = 0;
+  // The same for two sources that lock the same pixels (two DCs of one window).
+  virtual const void* Identity() const = 0;
 };
 
 // The part of a DC that SaveDC keeps and RestoreDC puts back.

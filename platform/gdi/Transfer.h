@@ -46,21 +46,24 @@ inline bool RopUsesPattern(DWORD rop) { return (((rop >> 4) ^ rop) & 0x0F0000) !
 inline bool RopUsesDest(DWORD rop) { return (((rop >> 1) ^ rop) & 0x550000) != 0; }
 
 // The source DC of a transfer, for reading: its surface and origin. Both DCs must be locked. A
-// source that is the destination DC is read through the destination's painter (acquiring a window
-// surface twice would wait for itself); another source's window surface is acquired for the
-// object's life.
+// source that draws on the destination's pixels (the same DC, or another DC of the same window)
+// is read through the destination's painter, since acquiring a window surface twice would wait
+// for itself; another source's window surface is acquired for the object's life.
 class CSourceView {
  public:
-  CSourceView(CDc& src, const CDc& destDc, const CPainter& dest) : painter_(&dest) {
-    if (&src != &destDc) painter_ = &own_.emplace(src);
+  CSourceView(CDc& src, const CDc& destDc, const CPainter& dest) : painter_(&dest), origin_(src.Origin()) {
+    const bool shared = &src == &destDc ||
+                        (src.source && destDc.source && src.source->Identity() == destDc.source->Identity());
+    if (!shared) painter_ = &own_.emplace(src);
   }
   bool Valid() const { return painter_->Surface().Valid(); }
   const stSurface_t& Surface() const { return painter_->Surface(); }
-  POINT Origin() const { return painter_->Origin(); }
+  POINT Origin() const { return origin_; }
 
  private:
   std::optional<CPainter> own_;
   const CPainter* painter_;
+  POINT origin_;
 };
 
 // The transfer colours of a pair of DCs (see stTransfer_t).
