@@ -44,6 +44,7 @@ typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
 typedef BOOL* LPBOOL;
 typedef HANDLE* LPHANDLE;
+typedef DWORD_PTR* PDWORD_PTR;
 
 // Calling-convention words of the declarations; they mean nothing on this platform.
 #define WINAPI
