@@ -15,6 +15,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Suspend.h"
 #include "platform/user/Input.h"
+#include "platform/user/Keyboard.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/Window.h"
 
@@ -302,65 +303,13 @@ DWORD GetMessagePos() {
 
 // [SECTION] Translation
 
-namespace {
-
-// The characters of the US layout's punctuation keys, unshifted and shifted.
-struct stKeyChars_t {
-  UINT vk;
-  wchar_t plain;
-  wchar_t shifted;
-};
-const stKeyChars_t kPunctuation[] = {
-    {VK_OEM_1, L';', L':'},     {VK_OEM_PLUS, L'=', L'+'},  {VK_OEM_COMMA, L',', L'<'},
-    {VK_OEM_MINUS, L'-', L'_'}, {VK_OEM_PERIOD, L'.', L'>'}, {VK_OEM_2, L'/', L'?'},
-    {VK_OEM_3, L'`', L'~'},     {VK_OEM_4, L'[', L'{'},     {VK_OEM_5, L'\\', L'|'},
-    {VK_OEM_6, L']', L'}'},     {VK_OEM_7, L'\'', L'"'},    {VK_SPACE, L' ', L' '},
-    {VK_MULTIPLY, L'*', L'*'},  {VK_ADD, L'+', L'+'},       {VK_SUBTRACT, L'-', L'-'},
-    {VK_DECIMAL, L'.', L'.'},   {VK_DIVIDE, L'/', L'/'},
-};
-// Control with these keys types a control character.
-const stKeyChars_t kControlChars[] = {
-    {VK_OEM_4, 27, 27}, {VK_OEM_5, 28, 28}, {VK_OEM_6, 29, 29}, {VK_BACK, 127, 127},
-    {VK_RETURN, 10, 10}, {VK_SPACE, L' ', L' '}, {'6', 0, 30}, {VK_OEM_MINUS, 0, 31},
-};
-const wchar_t kShiftedDigits[] = L")!@#$%^&*(";
-
-wchar_t CharacterOf(UINT vk, LPARAM lParam, const BYTE* keys) {
-  bool shift = keys[VK_SHIFT] & 0x80;
-  bool control = keys[VK_CONTROL] & 0x80;
-  bool alt = keys[VK_MENU] & 0x80;
-  bool caps = keys[VK_CAPITAL] & 0x01;
-  wchar_t given = (wchar_t)((ULONG_PTR)lParam >> 32);
-  if (control && !alt) {
-    if (vk >= 'A' && vk <= 'Z') return (wchar_t)(vk - 'A' + 1);
-    for (const auto& k : kControlChars)
-      if (k.vk == vk) return shift ? k.shifted : k.plain;
-    return 0;
-  }
-  if (given) return given;
-  if (vk >= 'A' && vk <= 'Z') return (wchar_t)((shift != caps) ? vk : vk - 'A' + 'a');
-  if (vk >= '0' && vk <= '9') return shift ? kShiftedDigits[vk - '0'] : (wchar_t)vk;
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return (wchar_t)('0' + vk - VK_NUMPAD0);
-  switch (vk) {
-    case VK_RETURN: return 13;
-    case VK_TAB: return 9;
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return 8;
-  }
-  for (const auto& k : kPunctuation)
-    if (k.vk == vk) return shift ? k.shifted : k.plain;
-  return 0;
-}
-
-}  // namespace
-
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg) return FALSE;
   UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN && m != WM_KEYUP && m != WM_SYSKEYUP) return FALSE;
   if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
   CMessageQueue& q = CurrentQueue();
-  wchar_t c = CharacterOf((UINT)msg->wParam, msg->lParam, q.keyState);
+  wchar_t c = CharacterOfKey((UINT)msg->wParam, (wchar_t)((ULONG_PTR)msg->lParam >> 32), q.keyState);
   if (!c) return TRUE;
   MSG ch = *msg;
   ch.message = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;

@@ -66,6 +66,11 @@ void CMessageLog::Clear() {
   answer = nullptr;
 }
 
+void CMessageLog::ClearMessages() {
+  std::lock_guard lock(m_lock);
+  m_messages.clear();
+}
+
 void CMessageLog::Add(const stLogged_t& m) {
   std::lock_guard lock(m_lock);
   m_messages.push_back(m);

@@ -49,7 +49,8 @@ struct stLogged_t {
 // Every message a recording window received, in order, from any thread.
 class CMessageLog {
  public:
-  void Clear();
+  void Clear();          // messages and answer
+  void ClearMessages();  // messages only
   void Add(const stLogged_t& m);
   std::vector<stLogged_t> All();
   // The messages of one window among those in interesting, in order.
