@@ -30,6 +30,7 @@ std::atomic<bool> g_pressedSince[256];
 struct stPointerState_t {
   POINT cursor{};
   HWND trackLeave = nullptr;  // TrackMouseEvent(TME_LEAVE)
+  HWND pressTarget = nullptr;  // the window the last press went to, while a button is held
   // The last button press, for double clicks.
   HWND lastDownWindow = nullptr;
   UINT lastDownMessage = 0;
@@ -93,6 +94,8 @@ void CheckHover(POINT pt) {
 
 // [SECTION] Raw input
 
+bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
+
 bool QueueFor(CWindowObject* w, const stInputEvent_t& ev) { return w && w->thread && QueueInput(*w->thread, ev); }
 
 bool InjectPointer(UINT message, POINT pt, WPARAM extra) {
@@ -105,6 +108,11 @@ bool InjectPointer(UINT message, POINT pt, WPARAM extra) {
     CheckHover(pt);
     HWND capture = CaptureUnlocked();
     target = capture ? WindowUnlocked(capture) : WindowAtPoint(pt);
+    // A button held down off every window still reaches the window it was pressed on, which
+    // may take the capture before it sees this.
+    if (!target && message != WM_MOUSEWHEEL && !IsButtonDown(message) &&
+        (MouseKeyFlags() & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+      target = WindowUnlocked(g_pointer.pressTarget);
     if (message == WM_MOUSEWHEEL) {
       // The wheel turns for the focus window; without one, for the window under the pointer.
       if (CWindowObject* focus = WindowUnlocked(FocusUnlocked())) target = focus;
@@ -112,6 +120,7 @@ bool InjectPointer(UINT message, POINT pt, WPARAM extra) {
     if (!target) return false;
     // A disabled top-level window takes no mouse input.
     if (!IsEnabledUnlocked(target) && message != WM_MOUSEMOVE) return false;
+    if (IsButtonDown(message)) g_pointer.pressTarget = target->hwnd;
     ev.message = message;
     ev.target = target->hwnd;
     ev.pt = pt;
@@ -135,8 +144,6 @@ bool InjectPointer(UINT message, POINT pt, WPARAM extra) {
 // [SECTION] Messages from raw input
 
 UINT NonClientMessage(UINT clientMessage) { return clientMessage - WM_MOUSEMOVE + WM_NCMOUSEMOVE; }
-
-bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
 
 // Turns a press into a double click when it repeats the last one closely enough.
 UINT DoubleClickOf(CWindowObject* w, UINT message, POINT pt, DWORD time, bool allowed) {
@@ -189,9 +196,28 @@ bool TranslateKey(CMessageQueue& q, const stInputEvent_t& ev, MSG* out) {
 
 }  // namespace
 
-bool TranslateInputEvent(CMessageQueue& q, const stInputEvent_t& ev, MSG* out) {
-  if (ev.message >= WM_KEYFIRST && ev.message <= WM_KEYLAST) return TranslateKey(q, ev, out);
-  std::shared_ptr<CWindowObject> w = FindWindowObject(ev.target);
+// The window a mouse event goes to now: the capture may have been taken, or the window under the
+// pointer changed, since the event was queued. Another thread's window gets the event passed on.
+std::shared_ptr<CWindowObject> ResolveMouseTarget(CMessageQueue& q, stInputEvent_t& ev) {
+  if (ev.message == WM_MOUSEWHEEL) return FindWindowObject(ev.target);
+  UserGuard guard(UserLock());
+  CWindowObject* target = WindowUnlocked(CaptureUnlocked());
+  ev.captured = target != nullptr;
+  if (!target) target = WindowAtPoint(ev.pt);
+  if (!target) target = WindowUnlocked(ev.target);  // released off every window: where it was pressed
+  if (!target) return nullptr;
+  ev.target = target->hwnd;
+  if (target->thread.get() != &q.thread) {
+    QueueFor(target, ev);
+    return nullptr;
+  }
+  return FindWindowObject(target->hwnd);
+}
+
+bool TranslateInputEvent(CMessageQueue& q, const stInputEvent_t& raw, MSG* out) {
+  if (raw.message >= WM_KEYFIRST && raw.message <= WM_KEYLAST) return TranslateKey(q, raw, out);
+  stInputEvent_t ev = raw;
+  std::shared_ptr<CWindowObject> w = ResolveMouseTarget(q, ev);
   if (!w) return false;
   NoteMouseKeyState(q, LOWORD(ev.wParam));
   LPARAM screenPoint = MAKELPARAM((WORD)(SHORT)ev.pt.x, (WORD)(SHORT)ev.pt.y);
@@ -270,6 +296,7 @@ MSG MakeHoverMessage(HWND hwnd) {
 void ForgetWindowInput(CWindowObject* w) {
   if (g_pointer.trackLeave == w->hwnd) g_pointer.trackLeave = nullptr;
   if (g_pointer.lastDownWindow == w->hwnd) g_pointer.lastDownWindow = nullptr;
+  if (g_pointer.pressTarget == w->hwnd) g_pointer.pressTarget = nullptr;
   if (w->thread) {
     std::lock_guard lock(w->thread->m);
     CMessageQueue* q = QueueOf(*w->thread);

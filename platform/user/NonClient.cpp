@@ -132,8 +132,9 @@ void MoveSizeLoop(HWND hwnd, UINT command) {
     origin = w->parent ? ClientOriginOnScreen(w->parent) : POINT{0, 0};
   }
   if (style & WS_MAXIMIZE) return;  // a maximised window stays where it is
-  POINT anchor;
-  GetCursorPos(&anchor);
+  // The drag starts where the press was, not where the pointer is by now.
+  DWORD pos = GetMessagePos();
+  POINT anchor{(SHORT)LOWORD(pos), (SHORT)HIWORD(pos)};
   SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   auto onMouse = [&](POINT pt, UINT message) {
     int dx = pt.x - anchor.x, dy = pt.y - anchor.y;
