@@ -128,6 +128,11 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
   CThreadRecord& t = q.thread;
   bool remove = (flags & PM_REMOVE) != 0;
   std::unique_lock lock(t.m);
+  // A thread suspended while it was looking does not leave with a message before its resume.
+  auto found = [&] {
+    ParkWhileSuspended(t, lock);
+    return true;
+  };
   for (;;) {
     ParkWhileSuspended(t, lock);
     uint64_t seq = t.wakeSeq;
@@ -146,13 +151,13 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
       *out = *posted;
       if (remove) q.posted.erase(posted);
       NoteRetrieved(q, *out);
-      return true;
+      return found();
     }
 
     if (q.quit && q.posted.empty() && filter.InRange(WM_QUIT)) {
       *out = MSG{nullptr, WM_QUIT, (WPARAM)q.quitCode, 0, GetTickCount(), q.messagePos};
       if (remove) q.quit = false;
-      return true;
+      return found();
     }
 
     auto ready = std::find_if(q.inputReady.begin(), q.inputReady.end(), [&](const MSG& m) { return filter.Matches(m); });
@@ -160,7 +165,7 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
       *out = *ready;
       if (remove) q.inputReady.erase(ready);
       NoteRetrieved(q, *out);
-      return true;
+      return found();
     }
     if (!q.input.empty()) {
       stInputEvent_t ev = q.input.front();
@@ -173,7 +178,7 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
         if (filter.Matches(m) && remove) {
           *out = m;
           NoteRetrieved(q, m);
-          return true;
+          return found();
         }
         q.inputReady.push_back(m);
       }
@@ -195,7 +200,7 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
       lock.lock();
       if (paint && filter.WindowMatches(paint)) {
         *out = MSG{paint, WM_PAINT, 0, 0, GetTickCount(), q.messagePos};
-        return true;
+        return found();
       }
     }
 
@@ -212,7 +217,7 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
         *out = MSG{due->hwnd, WM_TIMER, due->id, (LPARAM)due->proc, GetTickCount(), q.messagePos};
         // A late timer does not catch up: its next tick is one period from now.
         if (remove) due->due = now + std::chrono::milliseconds(due->period);
-        return true;
+        return found();
       }
     }
     if (q.hoverArmed) next = std::min(next, q.hoverDue);

@@ -63,7 +63,17 @@ void CGuiThread::Post(std::function<void()> fn) {
 void CMessageLog::Clear() {
   std::lock_guard lock(m_lock);
   m_messages.clear();
-  answer = nullptr;
+  m_answer = nullptr;
+}
+
+void CMessageLog::SetAnswer(Answer answer) {
+  std::lock_guard lock(m_lock);
+  m_answer = std::move(answer);
+}
+
+CMessageLog::Answer CMessageLog::GetAnswer() {
+  std::lock_guard lock(m_lock);
+  return m_answer;
 }
 
 void CMessageLog::ClearMessages() {
@@ -103,8 +113,8 @@ CMessageLog& Log() {
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Log().Add(stLogged_t{hwnd, msg, wParam, lParam, GetCurrentThreadId()});
-  if (Log().answer)
-    if (std::optional<LRESULT> r = Log().answer(hwnd, msg, wParam, lParam)) return *r;
+  if (CMessageLog::Answer answer = Log().GetAnswer())
+    if (std::optional<LRESULT> r = answer(hwnd, msg, wParam, lParam)) return *r;
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 

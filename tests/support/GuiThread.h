@@ -46,6 +46,9 @@ struct stLogged_t {
   DWORD thread;
 };
 
+class CMessageLog;
+CMessageLog& Log();
+
 // Every message a recording window received, in order, from any thread.
 class CMessageLog {
  public:
@@ -56,16 +59,28 @@ class CMessageLog {
   // The messages of one window among those in interesting, in order.
   std::vector<UINT> Of(HWND hwnd, const std::vector<UINT>& interesting);
   int Count(HWND hwnd, UINT msg);
+  using Answer = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
   // Called first for every message; an answer ends the message there, none goes on to
   // DefWindowProcW.
-  std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> answer;
+  void SetAnswer(Answer answer);
+  Answer GetAnswer();
 
  private:
   std::mutex m_lock;
   std::vector<stLogged_t> m_messages;
+  Answer m_answer;
 };
 
-CMessageLog& Log();
+// Answers messages of recording windows for a scope: declared after what the answer uses, it
+// ends before that goes away (also before windows destroyed later in the test get messages).
+class CAnswer {
+ public:
+  explicit CAnswer(CMessageLog::Answer answer) { Log().SetAnswer(std::move(answer)); }
+  ~CAnswer() { Log().SetAnswer(nullptr); }
+  CAnswer(const CAnswer&) = delete;
+  CAnswer& operator=(const CAnswer&) = delete;
+};
+
 
 // The procedure of recording windows: logs, asks Log().answer, else DefWindowProcW.
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

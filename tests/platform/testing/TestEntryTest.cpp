@@ -40,9 +40,9 @@ TEST_F(TestEntryTest, CloseBoxClosesTheWindowThroughWmClose) {
 TEST_F(TestEntryTest, CloseBoxAnsweredByTheWindowKeepsItOpen) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;
-  Log().answer = [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  CAnswer answer1([](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
     return msg == WM_CLOSE ? std::optional<LRESULT>(0) : std::nullopt;
-  };
+  });
   HWND w = MakeOn(gui, L"stays", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100);
   quor_test_click_close_box((uintptr_t)w);
   ASSERT_TRUE(quor_test_wait_idle(5000));
@@ -95,10 +95,10 @@ TEST_F(TestEntryTest, TypedTextArrivesAsCharacters) {
   HWND w = MakeOn(gui, L"typing", WS_POPUP | WS_VISIBLE, 400, 400);
   gui.Run([w] { return (LRESULT)SetFocus(w); });
   std::wstring typed;
-  Log().answer = [&](HWND, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+  CAnswer answer2([&](HWND, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
     if (msg == WM_CHAR) typed += (wchar_t)wp;
     return std::nullopt;
-  };
+  });
   EXPECT_EQ(quor_test_type_text("Hi, \xc3\xa9!\n"), 1);
   ASSERT_TRUE(quor_test_wait_idle(5000));
   EXPECT_EQ(typed, L"Hi, \u00e9!\r");

@@ -103,13 +103,13 @@ TEST_F(InputTest, CaptureTakesAllMouseInput) {
   EXPECT_EQ(Log().Count(a, WM_NCHITTEST), 0);
   // Losing the capture is told synchronously, with the new owner already in place.
   HWND seenCapture = (HWND)1;
-  Log().answer = [&](HWND h, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+  CAnswer answer1([&](HWND h, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
     if (h == a && msg == WM_CAPTURECHANGED) {
       seenCapture = GetCapture();
       EXPECT_EQ((HWND)lp, b);
     }
     return std::nullopt;
-  };
+  });
   EXPECT_EQ(SetCapture(b), a);
   EXPECT_EQ(seenCapture, b);
   EXPECT_EQ(GetCapture(), b);

@@ -28,10 +28,10 @@ TEST_F(MessageQueueTest, PostsComeInOrderAndASendIssuedAfterThemComesFirst) {
   HWND w = (HWND)gui.Run([] {
     return (LRESULT)CreateWindowExW(0, L"QuorQueueTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   });
-  Log().answer = [&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  CAnswer answer1([&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (h == w && msg >= WM_APP && msg < WM_APP + 10) order.push_back(msg);
     return std::nullopt;
-  };
+  });
   gui.Post([&] {
     SetEvent(busy);
     WaitForSingleObject(release, 5000);

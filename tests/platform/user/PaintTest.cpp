@@ -15,15 +15,16 @@ struct PaintTest : ::testing::Test {
     RecordingClass(L"QuorPaintTest");
     RecordingClass(L"QuorPaintRedraw", CS_HREDRAW | CS_VREDRAW);
     // Paints properly: BeginPaint/EndPaint, and records the region it got.
-    Log().answer = [this](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Log().SetAnswer([this](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
       if (msg != WM_PAINT) return std::nullopt;
       PAINTSTRUCT ps;
       BeginPaint(h, &ps);
       painted.push_back(ps.rcPaint);
       EndPaint(h, &ps);
       return 0;
-    };
+    });
   }
+  void TearDown() override { Log().SetAnswer(nullptr); }
   HWND Make(const wchar_t* cls, DWORD style, HWND parent = nullptr) {
     return CreateWindowExW(0, cls, L"", style, 0, 0, 100, 50, parent, nullptr, nullptr, nullptr);
   }
@@ -63,7 +64,7 @@ TEST_F(PaintTest, InvalidationGivesOnePaintWithEraseFirst) {
 TEST_F(PaintTest, PaintRepeatsUntilValidatedAndComesAfterPostedMessages) {
   HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
   Pump();
-  Log().answer = nullptr;  // only records: WM_PAINT is not validated by anyone
+  Log().SetAnswer(nullptr);  // only records: WM_PAINT is not validated by anyone
   InvalidateRect(w, nullptr, FALSE);
   PostMessageW(w, WM_APP, 0, 0);
   MSG m;

@@ -39,7 +39,7 @@ std::optional<LRESULT> Answer(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
 struct SendMessageTest : ::testing::Test {
   void SetUp() override {
     Log().Clear();
-    Log().answer = Answer;
+    Log().SetAnswer(Answer);
     RecordingClass(L"QuorSendTest");
   }
   HWND MakeWindow() {
@@ -119,7 +119,7 @@ TEST_F(SendMessageTest, SuspendedSenderServesNothingUntilResumed) {
   HANDLE resumer = ResumeLater(self, 150);
   // The GUI thread suspends us while we wait, then sends to our window: that send must wait for
   // the resume; our own send returns after it.
-  Log().answer = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+  CAnswer answer1([&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
     if (msg == kSuspend) {
       SuspendThread((HANDLE)wp);
       LRESULT r = SendMessageW(mine, kAsk, 0, 1);
@@ -127,7 +127,7 @@ TEST_F(SendMessageTest, SuspendedSenderServesNothingUntilResumed) {
       return r;
     }
     return Answer(h, msg, wp, lp);
-  };
+  });
   EXPECT_EQ(SendMessageW(theirs, kSuspend, (WPARAM)self, 0), 2);
   EXPECT_GE(nestedDoneAt.load(), 140);
   WaitForSingleObject(resumer, 5000);
@@ -148,13 +148,13 @@ TEST_F(SendMessageTest, SenderSuspendedByReceiverReturnsOnlyAfterResume) {
   const stCase_t cases[] = {{1, 90}, {2, 190}};
   for (const auto& c : cases) {
     HANDLE self = DuplicateSelf();
-    Log().answer = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+    CAnswer answer2([&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
       if (msg == kSuspend) {
         for (int i = 0; i < c.suspends; i++) SuspendThread((HANDLE)wp);
         return 7;
       }
       return Answer(h, msg, wp, lp);
-    };
+    });
     auto t0 = std::chrono::steady_clock::now();
     HANDLE resumer = ResumeLater(self, 100, c.suspends);
     EXPECT_EQ(SendMessageW(theirs, kSuspend, (WPARAM)self, 0), 7);
@@ -239,13 +239,13 @@ TEST_F(SendMessageTest, InSendMessageTellsCrossThreadFromDirect) {
   CGuiThread gui;
   HWND theirs = MakeWindowOn(gui);
   std::atomic<int> seen{-1};
-  Log().answer = [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  CAnswer answer3([&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (msg == kAsk) {
       seen = InSendMessage();
       return 0;
     }
     return std::nullopt;
-  };
+  });
   SendMessageW(theirs, kAsk, 0, 0);
   EXPECT_EQ(seen.load(), 1);
   gui.Run([&] { return SendMessageW(theirs, kAsk, 0, 0); });
@@ -256,9 +256,9 @@ TEST_F(SendMessageTest, StressHundredThousandCrossThreadSends) {
   QUOR_WATCHDOG(120);
   CGuiThread gui;
   HWND theirs = MakeWindowOn(gui);
-  Log().answer = [](HWND, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+  CAnswer answer4([](HWND, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
     return msg == kAsk ? std::optional<LRESULT>(lp + 1) : std::nullopt;
-  };
+  });
   long long wrong = 0;
   for (int i = 0; i < 100000; i++)
     if (SendMessageW(theirs, kAsk, 0, i) != i + 1) wrong++;

@@ -74,10 +74,10 @@ TEST_F(WindowPosTest, ChildrenUseParentClientCoordinates) {
 TEST_F(WindowPosTest, SizeMessagesCarryTheStateAndClientSize) {
   HWND w = Make(WS_POPUP | WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
   std::vector<std::pair<WPARAM, LPARAM>> sizes;
-  Log().answer = [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+  CAnswer answer1([&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
     if (h == w && msg == WM_SIZE) sizes.push_back({wp, lp});
     return std::nullopt;
-  };
+  });
   ShowWindow(w, SW_MAXIMIZE);
   EXPECT_TRUE(IsZoomed(w));
   RECT client;
@@ -103,10 +103,10 @@ TEST_F(WindowPosTest, SizeMessagesCarryTheStateAndClientSize) {
 
 TEST_F(WindowPosTest, WindowPosChangingMayRefuseTheChange) {
   HWND w = Make(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
-  Log().answer = [&](HWND h, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+  CAnswer answer2([&](HWND h, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
     if (h == w && msg == WM_WINDOWPOSCHANGING) ((WINDOWPOS*)lp)->flags |= SWP_NOSIZE | SWP_NOMOVE;
     return std::nullopt;
-  };
+  });
   SetWindowPos(w, nullptr, 0, 0, 500, 500, SWP_NOZORDER);
   RECT r;
   GetWindowRect(w, &r);

@@ -56,10 +56,10 @@ TEST_F(WindowTest, RefusedCreationGivesNullAfterTheRightMessages) {
   };
   for (const auto& c : cases) {
     Log().Clear();
-    Log().answer = [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    CAnswer answer1([&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
       if (msg == c.refusing) return c.answer;
       return std::nullopt;
-    };
+    });
     EXPECT_EQ(Make(WS_POPUP), nullptr);
     ASSERT_FALSE(Log().All().empty());
     HWND dead = Log().All().front().hwnd;
