@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <cwctype>
+#include <type_traits>
 
 #include "platform/base/Fail.h"
 #include "platform/base/Utf.h"
@@ -113,6 +114,12 @@ struct stNameArg_t {
   LPCWSTR ptr;
   explicit stNameArg_t(LPCSTR name)
       : text(WideName(name)), ptr(IS_INTRESOURCE(name) ? (LPCWSTR)name : text.c_str()) {}
+  stNameArg_t(const stNameArg_t&) = delete;
+  stNameArg_t& operator=(const stNameArg_t& other) {
+    text = other.text;
+    ptr = IS_INTRESOURCE(other.ptr) ? other.ptr : text.c_str();
+    return *this;
+  }
 };
 
 template <class WC>
@@ -157,43 +164,37 @@ std::shared_ptr<stClass_t> FindClass(LPCWSTR name, HINSTANCE instance) {
 
 using namespace Plat;
 
-ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
-  if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpszClassName) return Fail(ERROR_INVALID_PARAMETER, (ATOM)0);
+namespace {
+
+std::wstring ClassNameOf(LPCWSTR name) { return name; }
+std::wstring ClassNameOf(LPCSTR name) { return WideName(name); }
+
+// One registration for the four WNDCLASS forms; the form's text type says the character set.
+template <class WC>
+ATOM RegisterFrom(const WC* wc, HICON iconSmall) {
+  if (!wc || !wc->lpszClassName) return Fail(ERROR_INVALID_PARAMETER, (ATOM)0);
   auto c = std::make_shared<stClass_t>();
   FillCommon(c, wc);
-  c->iconSmall = wc->hIconSm;
-  c->name = wc->lpszClassName;
-  c->unicode = true;
+  c->iconSmall = iconSmall;
+  c->name = ClassNameOf(wc->lpszClassName);
+  c->unicode = std::is_same_v<decltype(wc->lpszClassName), LPCWSTR>;
   return Register(c);
+}
+
+}  // namespace
+
+ATOM RegisterClassExW(const WNDCLASSEXW* wc) {
+  if (wc && wc->cbSize != sizeof(WNDCLASSEXW)) return Fail(ERROR_INVALID_PARAMETER, (ATOM)0);
+  return RegisterFrom(wc, wc ? wc->hIconSm : nullptr);
 }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
-  if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpszClassName) return Fail(ERROR_INVALID_PARAMETER, (ATOM)0);
-  auto c = std::make_shared<stClass_t>();
-  FillCommon(c, wc);
-  c->iconSmall = wc->hIconSm;
-  c->name = WideName(wc->lpszClassName);
-  c->unicode = false;
-  return Register(c);
+  if (wc && wc->cbSize != sizeof(WNDCLASSEXA)) return Fail(ERROR_INVALID_PARAMETER, (ATOM)0);
+  return RegisterFrom(wc, wc ? wc->hIconSm : nullptr);
 }
 
-ATOM RegisterClassW(const WNDCLASSW* wc) {
-  if (!wc || !wc->lpszClassName) return Fail(ERROR_INVALID_PARAMETER, (ATOM)0);
-  auto c = std::make_shared<stClass_t>();
-  FillCommon(c, wc);
-  c->name = wc->lpszClassName;
-  c->unicode = true;
-  return Register(c);
-}
-
-ATOM RegisterClassA(const WNDCLASSA* wc) {
-  if (!wc || !wc->lpszClassName) return Fail(ERROR_INVALID_PARAMETER, (ATOM)0);
-  auto c = std::make_shared<stClass_t>();
-  FillCommon(c, wc);
-  c->name = WideName(wc->lpszClassName);
-  c->unicode = false;
-  return Register(c);
-}
+ATOM RegisterClassW(const WNDCLASSW* wc) { return RegisterFrom(wc, nullptr); }
+ATOM RegisterClassA(const WNDCLASSA* wc) { return RegisterFrom(wc, nullptr); }
 
 BOOL UnregisterClassW(LPCWSTR name, HINSTANCE instance) {
   UserGuard guard(UserLock());
@@ -208,39 +209,32 @@ BOOL UnregisterClassW(LPCWSTR name, HINSTANCE instance) {
 
 BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance) { return UnregisterClassW(stNameArg_t(name).ptr, instance); }
 
-BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSEXW wc) {
-  std::shared_ptr<stClass_t> c = Lookup(name, instance);
+namespace {
+
+LPCWSTR LookupName(LPCWSTR name, stNameArg_t*) { return name; }
+LPCWSTR LookupName(LPCSTR name, stNameArg_t* holder) {
+  *holder = stNameArg_t(name);
+  return holder->ptr;
+}
+
+// One lookup for the four GetClassInfo forms; the Ex forms also get the small icon.
+template <class Name, class WC>
+BOOL ClassInfo(HINSTANCE instance, Name name, WC* wc) {
+  stNameArg_t holder(nullptr);
+  std::shared_ptr<stClass_t> c = Lookup(LookupName(name, &holder), instance);
   if (!c || !wc) return Fail(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
   Describe(*c, wc);
-  wc->hIconSm = c->iconSmall;
+  if constexpr (requires { wc->hIconSm; }) wc->hIconSm = c->iconSmall;
   wc->lpszClassName = name;
   return c->atom;
 }
 
-BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSW wc) {
-  std::shared_ptr<stClass_t> c = Lookup(name, instance);
-  if (!c || !wc) return Fail(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
-  Describe(*c, wc);
-  wc->lpszClassName = name;
-  return c->atom;
-}
+}  // namespace
 
-BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, LPWNDCLASSEXA wc) {
-  std::shared_ptr<stClass_t> c = Lookup(stNameArg_t(name).ptr, instance);
-  if (!c || !wc) return Fail(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
-  Describe(*c, wc);
-  wc->hIconSm = c->iconSmall;
-  wc->lpszClassName = name;
-  return c->atom;
-}
-
-BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, LPWNDCLASSA wc) {
-  std::shared_ptr<stClass_t> c = Lookup(stNameArg_t(name).ptr, instance);
-  if (!c || !wc) return Fail(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
-  Describe(*c, wc);
-  wc->lpszClassName = name;
-  return c->atom;
-}
+BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSEXW wc) { return ClassInfo(instance, name, wc); }
+BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSW wc) { return ClassInfo(instance, name, wc); }
+BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, LPWNDCLASSEXA wc) { return ClassInfo(instance, name, wc); }
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, LPWNDCLASSA wc) { return ClassInfo(instance, name, wc); }
 
 namespace {
 

@@ -26,21 +26,11 @@ using SteadyClock = std::chrono::steady_clock;
 // [SECTION] Posting
 
 bool PostToThread(CThreadRecord& thread, const MSG& msg) {
-  std::lock_guard lock(thread.m);
-  CMessageQueue* q = QueueOf(thread);
-  if (thread.finished || !q || q->closed) return false;
-  q->posted.push_back(msg);
-  thread.Wake();
-  return true;
+  return AddToQueue(thread, [&](CMessageQueue& q) { q.posted.push_back(msg); });
 }
 
 bool QueueInput(CThreadRecord& thread, const stInputEvent_t& ev) {
-  std::lock_guard lock(thread.m);
-  CMessageQueue* q = QueueOf(thread);
-  if (thread.finished || !q || q->closed) return false;
-  q->input.push_back(ev);
-  thread.Wake();
-  return true;
+  return AddToQueue(thread, [&](CMessageQueue& q) { q.input.push_back(ev); });
 }
 
 void WakeThread(CThreadRecord& thread) {
@@ -137,14 +127,7 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
     ParkWhileSuspended(t, lock);
     uint64_t seq = t.wakeSeq;
 
-    if (!q.sentIn.empty()) {
-      std::shared_ptr<stSentMessage_t> s = q.sentIn.front();
-      q.sentIn.pop_front();
-      lock.unlock();
-      HandleSent(q, s);
-      lock.lock();
-      continue;
-    }
+    if (ServeOneSent(q, lock)) continue;
 
     auto posted = std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) { return filter.Matches(m); });
     if (posted != q.posted.end()) {
@@ -284,14 +267,7 @@ BOOL WaitMessage() {
   // Sent messages are served while waiting; anything else ends the wait.
   for (;;) {
     ParkWhileSuspended(t, lock);
-    if (!q.sentIn.empty()) {
-      std::shared_ptr<stSentMessage_t> s = q.sentIn.front();
-      q.sentIn.pop_front();
-      lock.unlock();
-      HandleSent(q, s);
-      lock.lock();
-      continue;
-    }
+    if (ServeOneSent(q, lock)) continue;
     if (!q.posted.empty() || !q.input.empty() || !q.inputReady.empty() || q.quit || t.wakeSeq != seq) return TRUE;
     t.idleWait = true;
     t.cv.wait(lock);

@@ -30,16 +30,21 @@ void HandleSent(CMessageQueue& q, const std::shared_ptr<stSentMessage_t>& s) {
   s->sender->Wake();
 }
 
+bool ServeOneSent(CMessageQueue& q, std::unique_lock<std::mutex>& lock) {
+  if (q.sentIn.empty()) return false;
+  std::shared_ptr<stSentMessage_t> s = q.sentIn.front();
+  q.sentIn.pop_front();
+  lock.unlock();
+  HandleSent(q, s);
+  lock.lock();
+  return true;
+}
+
 namespace {
 
 // Queues s for thread; false when the thread is gone.
 bool QueueSent(CThreadRecord& thread, const std::shared_ptr<stSentMessage_t>& s) {
-  std::lock_guard lock(thread.m);
-  CMessageQueue* q = QueueOf(thread);
-  if (thread.finished || !q || q->closed) return false;
-  q->sentIn.push_back(s);
-  thread.Wake();
-  return true;
+  return AddToQueue(thread, [&](CMessageQueue& q) { q.sentIn.push_back(s); });
 }
 
 // Takes s back from thread's queue if it has not started; true when it was still waiting there.
@@ -62,14 +67,7 @@ bool AwaitReply(CMessageQueue& own, const std::shared_ptr<stSentMessage_t>& s, D
   for (;;) {
     if (self.suspendCount == 0) {
       if (s->done) return true;
-      if (!own.sentIn.empty()) {
-        std::shared_ptr<stSentMessage_t> next = own.sentIn.front();
-        own.sentIn.pop_front();
-        lock.unlock();
-        HandleSent(own, next);
-        lock.lock();
-        continue;
-      }
+      if (ServeOneSent(own, lock)) continue;
     }
     if (timeoutMs == 0) {
       self.cv.wait(lock);

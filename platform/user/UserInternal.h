@@ -223,6 +223,20 @@ LRESULT RunOnThread(const std::shared_ptr<CThreadRecord>& thread, std::function<
 LRESULT RunOnOwner(const std::shared_ptr<CWindowObject>& w, std::function<LRESULT()> call);
 // Handles one sent message on the calling thread and replies to its sender.
 void HandleSent(CMessageQueue& q, const std::shared_ptr<stSentMessage_t>& s);
+// Handles the first waiting sent message, letting go of lock (q.thread.m) meanwhile; false when
+// none waits.
+bool ServeOneSent(CMessageQueue& q, std::unique_lock<std::mutex>& lock);
+// Adds to a thread's queue with add(queue) and wakes the thread; false when the thread has ended
+// or never made a queue.
+template <class Add>
+bool AddToQueue(CThreadRecord& thread, Add add) {
+  std::lock_guard lock(thread.m);
+  CMessageQueue* q = QueueOf(thread);
+  if (thread.finished || !q || q->closed) return false;
+  add(*q);
+  thread.Wake();
+  return true;
+}
 // Queues a posted message for the thread; false when the thread has ended or has no queue.
 bool PostToThread(CThreadRecord& thread, const MSG& msg);
 // Queues raw input for the thread and wakes it.
