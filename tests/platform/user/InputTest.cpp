@@ -137,6 +137,11 @@ TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
   Click(POINT{205, 115});
   Click(POINT{215, 125});
   EXPECT_EQ(Log().Count(b, WM_LBUTTONDBLCLK), 0);
+  // Too slow is two single clicks as well.
+  Click(POINT{205, 115});
+  Sleep(GetDoubleClickTime() + 50);
+  Click(POINT{205, 115});
+  EXPECT_EQ(Log().Count(b, WM_LBUTTONDBLCLK), 0);
 }
 
 TEST_F(InputTest, DisabledTopLevelWindowGetsNoClicks) {

@@ -43,7 +43,11 @@ TEST_F(MessageQueueTest, PostsComeInOrderAndASendIssuedAfterThemComesFirst) {
   Sleep(50);  // the send is queued behind the posts
   SetEvent(release);
   WaitForSingleObject(sender, 5000);
-  gui.Run([] { return (LRESULT)0; });  // everything before this has been handled
+  // A posted marker comes after everything posted before it (a send would overtake them).
+  HANDLE marked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  gui.Post([marked] { SetEvent(marked); });
+  WaitForSingleObject(marked, 5000);
+  CloseHandle(marked);
   EXPECT_EQ(order, (std::vector<UINT>{WM_APP + 4, WM_APP + 1, WM_APP + 2, WM_APP + 3}));
   for (HANDLE h : {busy, release, sender}) CloseHandle(h);
 }
@@ -94,6 +98,31 @@ TEST_F(MessageQueueTest, PostingToAnEndedThreadOrBadWindowFails) {
   EXPECT_FALSE(PostThreadMessageW(id, WM_APP, 0, 0));
   EXPECT_FALSE(PostMessageW((HWND)0x4444, WM_APP, 0, 0));
   CloseHandle(t);
+}
+
+TEST_F(MessageQueueTest, WaitMessageServesSendsAndReturnsOnAPost) {
+  QUOR_WATCHDOG(30);
+  struct stArgs_t {
+    HWND window;
+    DWORD thread;
+  } args{window, GetCurrentThreadId()};
+  HANDLE helper = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* a = (stArgs_t*)p;
+        Sleep(30);
+        SendMessageW(a->window, WM_APP + 5, 0, 0);  // served inside WaitMessage
+        PostThreadMessageW(a->thread, WM_APP + 6, 0, 0);
+        return 0;
+      },
+      &args, 0, nullptr);
+  EXPECT_TRUE(WaitMessage());
+  // The send was served inside the wait; the post is there to be taken.
+  EXPECT_EQ(Log().Count(window, WM_APP + 5), 1);
+  MSG m;
+  EXPECT_TRUE(PumpUntil([&] { return PeekMessageW(&m, nullptr, WM_APP + 6, WM_APP + 6, PM_REMOVE) != 0; }, 2000));
+  WaitForSingleObject(helper, 5000);
+  CloseHandle(helper);
 }
 
 TEST_F(MessageQueueTest, TranslateMessageTypesCharacters) {

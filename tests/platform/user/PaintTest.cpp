@@ -146,6 +146,32 @@ TEST_F(PaintTest, InvalidateFromAnotherThreadWakesTheOwner) {
   EXPECT_EQ(Log().Count(w, WM_ERASEBKGND), 2);
 }
 
+TEST_F(PaintTest, RedrawWindowFlags) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  Pump();
+  Log().ClearMessages();
+  // An internal paint: WM_PAINT with nothing to update.
+  RedrawWindow(w, nullptr, nullptr, RDW_INTERNALPAINT);
+  painted.clear();
+  Pump();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_TRUE(IsRectEmpty(&painted[0]));
+  // Invalidate, then validate part of it: the rest stays.
+  RECT top{0, 0, 100, 20};
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  RedrawWindow(w, &top, nullptr, RDW_VALIDATE);
+  RECT u;
+  ASSERT_TRUE(GetUpdateRect(w, &u, FALSE));
+  EXPECT_EQ(u.top, 20);
+  EXPECT_EQ(u.bottom, 50);
+  RedrawWindow(w, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE);
+  EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+  // Invalidate and paint at once.
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(Log().Count(w, WM_PAINT), 2);
+  DestroyWindow(w);
+}
+
 TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
   HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
   Pump();
