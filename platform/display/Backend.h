@@ -6,6 +6,8 @@
 //   lock themselves. A backend reads windows and pixels later, through Display.h, on its own time.
 // - WindowDestroying is called on the window's thread, without the lock, while the window and its
 //   pixels are still there: the last chance to read them.
+// - A backend that has input (a real display) delivers it through the Inject* functions of
+//   platform/user/Input.h, from any thread, in screen coordinates.
 #pragma once
 
 #include "platform/base/Types.h"

@@ -158,6 +158,15 @@ TEST(HeadlessChild, DrawsAndClosesAWindow) {
   if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
   HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 16, 8, nullptr, 0, L"snap test");
   Fill(top, kRed);
+  // A changed window is written without waiting for it to close.
+  std::filesystem::path dir = std::getenv("QUORLET_SNAPSHOT_DIR");
+  bool written = false;
+  for (int i = 0; i < 200 && !written; i++) {
+    Sleep(10);
+    written = !std::filesystem::is_empty(dir);
+  }
+  EXPECT_TRUE(written);
+  for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
   DestroyWindow(top);
 }
 
@@ -167,7 +176,7 @@ TEST(HeadlessChild, ReportsTheScreen) {
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), std::atoi(std::getenv("QUOR_EXPECT_HEIGHT")));
 }
 
-TEST(HeadlessTest, ClosingWindowLeavesAPngThatReadsBack) {
+TEST(HeadlessTest, ChangedAndClosingWindowsLeaveAPngThatReadsBack) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-snap-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_EQ(RunSelf("HeadlessChild.DrawsAndClosesAWindow", {"QUORLET_SNAPSHOT_DIR=" + dir.string()}), 0);
