@@ -140,27 +140,37 @@ TEST_F(SendMessageTest, SenderSuspendedByReceiverReturnsOnlyAfterResume) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;
   HWND theirs = MakeWindowOn(gui);
-  // Each row: how often the receiver suspends the sender, how many resumes come (50 ms apart).
+  // Each row: suspensions by the receiver, resumes it makes itself before replying (the event
+  // that comes during the hand-over), resumes from another thread (100 ms apart), and the least
+  // time the send takes.
   struct stCase_t {
     int suspends;
-    DWORD expectAtLeastMs;
+    int resumesInside;
+    int resumesLater;
+    long atLeastMs;
+    long atMostMs;
   };
-  const stCase_t cases[] = {{1, 90}, {2, 190}};
+  const stCase_t cases[] = {{1, 0, 1, 90, 5000}, {2, 0, 2, 190, 5000}, {1, 1, 0, 0, 80}, {2, 1, 1, 90, 5000}};
   for (const auto& c : cases) {
     HANDLE self = DuplicateSelf();
-    CAnswer answer2([&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+    CAnswer answer([&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
       if (msg == kSuspend) {
         for (int i = 0; i < c.suspends; i++) SuspendThread((HANDLE)wp);
+        for (int i = 0; i < c.resumesInside; i++) ResumeThread((HANDLE)wp);
         return 7;
       }
       return Answer(h, msg, wp, lp);
     });
     auto t0 = std::chrono::steady_clock::now();
-    HANDLE resumer = ResumeLater(self, 100, c.suspends);
+    HANDLE resumer = c.resumesLater ? ResumeLater(self, 100, c.resumesLater) : nullptr;
     EXPECT_EQ(SendMessageW(theirs, kSuspend, (WPARAM)self, 0), 7);
-    EXPECT_GE(ElapsedMs(t0), (long)c.expectAtLeastMs) << c.suspends;
-    WaitForSingleObject(resumer, 5000);
-    CloseHandle(resumer);
+    long took = ElapsedMs(t0);
+    EXPECT_GE(took, c.atLeastMs) << c.suspends << "/" << c.resumesInside;
+    EXPECT_LE(took, c.atMostMs) << c.suspends << "/" << c.resumesInside;
+    if (resumer) {
+      WaitForSingleObject(resumer, 5000);
+      CloseHandle(resumer);
+    }
     EXPECT_EQ(ResumeThread(self), 0u);  // fully resumed: the count is back at 0
     CloseHandle(self);
   }
