@@ -191,7 +191,7 @@ void InsertInSiblings(CWindowObject* w, HWND insertAfter);
 void BringToTopUnlocked(CWindowObject* w);
 
 // Puts a window in the minimised, maximised or normal (restored) state for SW_MINIMIZE,
-// SW_MAXIMIZE or SW_RESTORE without showing it; answers the WM_SIZE type it now has.
+// SW_MAXIMIZE or SW_RESTORE without showing it (WM_SIZE tells the window its new state).
 void PlaceMinMax(const std::shared_ptr<CWindowObject>& w, int cmd);
 
 // The tracking limits and maximised placement a window starts from before WM_GETMINMAXINFO.
