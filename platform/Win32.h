@@ -17,6 +17,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/Theme.h"
+#include "platform/gdi/WindowDc.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Handle.h"

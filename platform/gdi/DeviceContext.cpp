@@ -1,9 +1,7 @@
 // Device contexts: creation, object selection, saved states, origins, attributes and device caps.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
+#include "platform/display/Display.h"
 #include "platform/gdi/FontInternal.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Region.h"
@@ -13,16 +11,6 @@
 using namespace Gdi;
 
 namespace {
-
-// FIXME: take the screen from the display once the windowing layer provides it.
-SIZE ScreenSize() {
-  SIZE size{1920, 1080};
-  if (const char* s = std::getenv("QUORLET_SCREEN")) {
-    int w = 0, h = 0;
-    if (std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) size = {w, h};
-  }
-  return size;
-}
 
 // Applies an attribute setter to a locked DC and answers the previous value, or `failed`.
 template <class T, class F>
@@ -206,7 +194,7 @@ int GetPolyFillMode(HDC dc) {
 }
 
 int GetDeviceCaps(HDC, int index) {
-  const SIZE screen = ScreenSize();
+  const SIZE screen = Plat::ScreenSize();
   switch (index) {
     case DRIVERVERSION:
       return 0x4000;

@@ -2,9 +2,9 @@
 // table, device-context records and their locks. Not for the toolkit: it reaches GDI through
 // platform/Win32.h only.
 // Invariants:
-// - Every handle maps to a shared record; a lookup hands out a reference, so an object deleted
-//   while a call on another thread still uses it is freed only when that call ends.
-// - Handle values are never reused, so a stale handle finds nothing instead of a newer object.
+// - GDI objects live in the layer's one handle table (platform/kernel/Handle.h) as drawing
+//   objects; a lookup hands out a reference, so an object deleted while a call on another thread
+//   still uses it is freed only when that call ends, and a stale handle finds nothing.
 // - Stock objects are made once, on first use of the layer (StartGdi), and never freed.
 #pragma once
 
@@ -16,18 +16,19 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/kernel/Handle.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Pixels.h"
+#include "platform/gdi/Start.h"
 
 namespace Gdi {
 
-class CObject {
+class CObject : public Plat::CHandleObject {
  public:
-  explicit CObject(DWORD objectType) : type(objectType) {}
-  virtual ~CObject() = default;
+  explicit CObject(DWORD objectType) : CHandleObject(Plat::eObjectKind::Drawing), type(objectType) {}
   CObject(const CObject&) = delete;
   CObject& operator=(const CObject&) = delete;
 
@@ -49,8 +50,9 @@ std::shared_ptr<T> Find(HGDIOBJ handle) {
   return std::static_pointer_cast<T>(object);
 }
 
-// Makes the stock objects; every entry point that may be the first reaches it.
-void StartGdi();
+// StartGdi (platform/gdi/Start.h) makes the stock objects and hands the window manager its
+// painting slots. Gives the window manager BeginPaint's DC, the default erase and the default control colours.
+void ConnectPainting();
 std::shared_ptr<CObject> StockObject(int index);
 
 class CDc;

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <shared_mutex>
-#include <unordered_map>
 
 #include "platform/base/Utf.h"
 #include "platform/gdi/FontInternal.h"
@@ -15,48 +13,21 @@ namespace Gdi {
 
 // [SECTION] Handle table
 
-namespace {
-
-struct stHandleTable_t {
-  std::shared_mutex lock;
-  std::unordered_map<uintptr_t, std::shared_ptr<CObject>> objects;
-  // Handles start far above the small integers that stand for system colours in brush arguments,
-  // and are never used twice.
-  uintptr_t next = 0x10000;
-};
-
-stHandleTable_t& Table() {
-  static stHandleTable_t table;
-  return table;
-}
-
-}  // namespace
-
 HGDIOBJ AddObject(std::shared_ptr<CObject> object) {
   if (!object) return nullptr;
-  auto& t = Table();
-  std::unique_lock<std::shared_mutex> hold(t.lock);
-  t.next += 8;
-  object->handle = reinterpret_cast<HGDIOBJ>(t.next);
-  t.objects[t.next] = object;
-  return object->handle;
+  CObject* o = object.get();
+  o->handle = reinterpret_cast<HGDIOBJ>(Plat::AddHandle(std::move(object)));
+  return o->handle;
 }
 
 std::shared_ptr<CObject> FindObject(HGDIOBJ handle) {
   if (!handle) return nullptr;
-  auto& t = Table();
-  std::shared_lock<std::shared_mutex> hold(t.lock);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.objects.end() ? nullptr : it->second;
+  return Plat::FindHandleOf<CObject>(reinterpret_cast<uintptr_t>(handle), Plat::eObjectKind::Drawing);
 }
 
 std::shared_ptr<CObject> RemoveObject(HGDIOBJ handle) {
-  auto& t = Table();
-  std::unique_lock<std::shared_mutex> hold(t.lock);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t.objects.end()) return nullptr;
-  auto object = it->second;
-  t.objects.erase(it);
+  auto object = FindObject(handle);
+  if (object) Plat::RemoveHandle(reinterpret_cast<uintptr_t>(handle));
   return object;
 }
 
@@ -143,7 +114,10 @@ void MakeStockObjects() {
 
 void StartGdi() {
   static std::once_flag once;
-  std::call_once(once, MakeStockObjects);
+  std::call_once(once, [] {
+    MakeStockObjects();
+    ConnectPainting();
+  });
 }
 
 std::shared_ptr<CObject> StockObject(int index) {
