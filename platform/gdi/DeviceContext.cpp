@@ -1,6 +1,7 @@
 // Device contexts: creation, object selection, saved states, origins, attributes and device caps.
 #include <utility>
 
+#include "platform/base/Fail.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/FontInternal.h"
 #include "platform/gdi/GdiInternal.h"
@@ -37,7 +38,7 @@ HDC CreateCompatibleDC(HDC) {
 
 BOOL DeleteDC(HDC dc) {
   auto d = Find<CDc>(dc);
-  if (!d) return FALSE;
+  if (!d) return Plat::Fail(ERROR_INVALID_HANDLE, FALSE);
   {
     std::lock_guard<std::mutex> hold(d->lock);
     // Let go of the bitmap at once, so that another DC may select it even while a call on another

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/Fail.h"
 #include "platform/base/Utf.h"
 #include "platform/gdi/FontInternal.h"
 #include "platform/gdi/GdiInternal.h"
@@ -180,12 +181,18 @@ bool CDc::SelectBitmap(const std::shared_ptr<CBitmapObj>& bitmap) {
 }
 
 CDcLock::CDcLock(HDC dc) : dc_(Find<CDc>(dc)) {
-  if (dc_) hold_ = std::unique_lock<std::mutex>(dc_->lock);
+  if (dc_)
+    hold_ = std::unique_lock<std::mutex>(dc_->lock);
+  else
+    Plat::RecordFailure(ERROR_INVALID_HANDLE);
 }
 
 CDcPairLock::CDcPairLock(HDC dest, HDC src) : dest_(Find<CDc>(dest)), srcGiven_(src != nullptr) {
   if (src) src_ = Find<CDc>(src);
-  if (!dest_ || (srcGiven_ && !src_)) return;
+  if (!dest_ || (srcGiven_ && !src_)) {
+    Plat::RecordFailure(ERROR_INVALID_HANDLE);
+    return;
+  }
   if (!src_ || src_ == dest_) {
     first_ = std::unique_lock<std::mutex>(dest_->lock);
     return;
@@ -214,7 +221,7 @@ DWORD GetObjectType(HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   auto o = FindObject(object);
-  if (!o) return FALSE;
+  if (!o) return Plat::Fail(ERROR_INVALID_HANDLE, FALSE);
   // Only pens, brushes, fonts, bitmaps and regions are deleted this way; a stock object stays (a
   // quiet success).
   switch (o->type) {
@@ -245,7 +252,8 @@ int CopyOut(const T& value, int size, LPVOID buffer) {
 
 int GetObjectCommon(HANDLE handle, int size, LPVOID buffer, bool wide) {
   auto o = FindObject(handle);
-  if (!o || size < 0) return 0;
+  if (!o) return Plat::Fail(ERROR_INVALID_HANDLE, 0);
+  if (size < 0) return Plat::Fail(ERROR_INVALID_PARAMETER, 0);
   switch (o->type) {
     case OBJ_PEN: {
       const auto& p = static_cast<const CPenObj&>(*o);

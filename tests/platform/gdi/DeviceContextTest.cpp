@@ -25,8 +25,12 @@ TEST(DeviceContextTest, NewMemoryDcHasTheDefaultObjectsAndAttributes) {
   EXPECT_EQ(SetPixel(dc, 0, 0, RGB(255, 255, 255)), CLR_INVALID);
   EXPECT_TRUE(Rectangle(dc, 0, 0, 1, 1));
   EXPECT_TRUE(DeleteDC(dc));
+  SetLastError(0);
   EXPECT_FALSE(DeleteDC(dc));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+  SetLastError(0);
   EXPECT_EQ(SetTextColor(dc, 0), CLR_INVALID);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
 }
 
 TEST(DeviceContextTest, SaveAndRestoreBringBackObjectsAttributesAndClip) {
