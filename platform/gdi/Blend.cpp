@@ -17,7 +17,9 @@ uint32_t Channel(uint32_t v, int c) { return (v >> (8 * c)) & 0xFF; }
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, BLENDFUNCTION blend) {
   if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0 || (blend.AlphaFormat & ~AC_SRC_ALPHA) != 0) return FALSE;
-  if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return FALSE;
+  if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0 ||
+      Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
+    return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcPairLock lock(dest, src);
   if (!lock || !lock.Src()) return FALSE;
   CDc& dd = lock.Dest();
@@ -68,6 +70,7 @@ BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, UL
     if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount) return FALSE;
     const TRIVERTEX* a = &vertices[rects[m].UpperLeft];
     const TRIVERTEX* b = &vertices[rects[m].LowerRight];
+    if (Far({a->x, a->y, b->x, b->y})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
     const RECT r = RectOffset(RectNormal({a->x, a->y, b->x, b->y}), p.Origin().x, p.Origin().y);
     // The colour runs from the vertex at the left (top) to the one at the right (bottom).
     if (horizontal ? a->x > b->x : a->y > b->y) std::swap(a, b);

@@ -44,6 +44,7 @@ struct stStretch_t {
 
 // BitBlt, StretchBlt and PatBlt: a raster operation over a (possibly stretched) source DC.
 BOOL StretchRop(HDC destDc, HDC srcDc, const stStretch_t& g, DWORD rop) {
+  if (Far({g.x, g.y, g.w, g.h, g.sx, g.sy, g.sw, g.sh})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   rop &= 0x00FFFFFF;  // CAPTUREBLT and NOMIRRORBITMAP change nothing here
   const bool needSrc = RopUsesSource(rop);
   CDcPairLock lock(destDc, needSrc ? srcDc : nullptr);
@@ -120,7 +121,9 @@ BOOL PatBlt(HDC dest, int x, int y, int width, int height, DWORD rop) {
 
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                     int srcHeight, UINT transparent) {
-  if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
+  if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0 ||
+      Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
+    return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcPairLock lock(dest, src);
   if (!lock || !lock.Src()) return FALSE;
   CDc& dd = lock.Dest();
@@ -148,7 +151,9 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
 
 BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int srcX, int srcY, int width, int height, HBITMAP mask,
             int maskX, int maskY) {
-  if (!points || width <= 0 || height <= 0) return FALSE;
+  if (!points || width <= 0 || height <= 0 || Far({srcX, srcY, width, height, maskX, maskY}) ||
+      Far({points[0].x, points[0].y, points[1].x, points[1].y, points[2].x, points[2].y}))
+    return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcPairLock lock(dest, src);
   if (!lock || !lock.Src()) return FALSE;
   CDc& dd = lock.Dest();
@@ -218,6 +223,7 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int srcX, int srcY, int widt
 // [SECTION] Scrolling
 
 BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, LPRECT updateRect) {
+  if (Far({dx, dy}) || Far(scroll) || Far(clip)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcLock d(dc);
   if (!d) return FALSE;
   CPainter dp(*d);

@@ -50,7 +50,9 @@ RECT ImageRect(const BITMAPINFO* info, const RECT& dib) {
 
 int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-  if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return 0;
+  if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0 ||
+      Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
+    return Plat::Fail(ERROR_INVALID_PARAMETER, 0);
   stSurface_t src;
   if (DibSurface(info, bits, usage, 0, -1, src) < 0) return 0;
   CDcLock d(dest);
@@ -71,8 +73,8 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int s
 int SetDIBitsToDevice(HDC dest, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
   if (width == 0 || height == 0 || width > 65535 || height > 65535 || lines == 0 || startScan > 65535 ||
-      lines > 65535)
-    return 0;
+      lines > 65535 || Far({x, y, srcX, srcY}))
+    return Plat::Fail(ERROR_INVALID_PARAMETER, 0);
   stSurface_t band;
   const int bandTop = DibSurface(info, bits, usage, (int)startScan, (int)lines, band);
   if (bandTop < 0) return 0;

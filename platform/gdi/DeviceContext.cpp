@@ -5,6 +5,7 @@
 #include "platform/display/Display.h"
 #include "platform/gdi/FontInternal.h"
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Painter.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/Text.h"
@@ -127,6 +128,8 @@ BOOL SetPoint(HDC dc, POINT stDcState_t::*field, int x, int y, bool offset, LPPO
   CDcLock d(dc);
   if (!d) return FALSE;
   POINT& p = d->state.*field;
+  if (Far({x, y}) || (offset && Far({(int64_t)p.x + x, (int64_t)p.y + y})))
+    return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   if (previous) *previous = p;
   p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};
   return TRUE;

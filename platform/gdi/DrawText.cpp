@@ -125,7 +125,7 @@ std::vector<stLine_t> BreakLines(const stLayout_t& l, const std::wstring& text, 
 }  // namespace
 
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
-  if (!text || !rect) return 0;
+  if (!text || !rect || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, 0);
   const std::wstring source(text, count < 0 ? std::wcslen(text) : (size_t)count);
   CDcLock d(dc);
   if (!d) return 0;

@@ -367,7 +367,7 @@ std::shared_ptr<CFontObj> MakeFontObj(const LOGFONTW& logFont) {
   // Height: negative is the em, positive the cell (ascent plus descent), 0 the default em.
   const double cell = face.winAscent + face.winDescent;
   double em = logFont.lfHeight < 0   ? -(double)logFont.lfHeight
-              : logFont.lfHeight > 0 ? logFont.lfHeight * face.unitsPerEm / cell
+              : logFont.lfHeight > 0 ? (double)logFont.lfHeight * face.unitsPerEm / cell
                                      : kDefaultEm;
   em = std::clamp(em, 1.0, 8192.0);
   font->em = em;

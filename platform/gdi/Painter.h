@@ -13,8 +13,10 @@
 #include <cairo.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
+#include "platform/base/Fail.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Raster.h"
 
@@ -72,6 +74,16 @@ class CPaintSink : public ISpanSink {
   uint32_t native_;
   eMix mix_;
 };
+
+// Coordinates and sizes beyond this are refused with ERROR_INVALID_PARAMETER: no surface comes
+// near it, and below it every sum and difference of device coordinates fits in 32 bits.
+constexpr int64_t kFarCoordinate = int64_t{1} << 27;
+inline bool Far(std::initializer_list<int64_t> values) {
+  for (int64_t v : values)
+    if (v > kFarCoordinate || v < -kFarCoordinate) return true;
+  return false;
+}
+inline bool Far(const RECT* r) { return r && Far({r->left, r->top, r->right, r->bottom}); }
 
 // Rectangle helpers in the layer's own terms (the RECT calls of the windowing layer are not ours).
 inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -70,6 +70,7 @@ int CombineClip(CDc& dc, const pixman_region32_t* region, int mode) {
 }  // namespace Gdi
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  if (Far({left, top, right, bottom})) return Plat::Fail(ERROR_INVALID_PARAMETER, (HRGN) nullptr);
   StartGdi();
   return (HRGN)AddObject(NewRegion({left, top, right, bottom}));
 }
@@ -80,7 +81,7 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
   auto r = Find<CRegionObj>(region);
-  if (!r) return FALSE;
+  if (!r || Far({left, top, right, bottom})) return FALSE;
   auto fresh = NewRegion({left, top, right, bottom});
   pixman_region32_copy(&r->region, &fresh->region);
   return TRUE;
@@ -129,7 +130,7 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
 
 int OffsetRgn(HRGN region, int dx, int dy) {
   auto r = Find<CRegionObj>(region);
-  if (!r) return ERROR;
+  if (!r || Far({dx, dy})) return ERROR;
   pixman_region32_translate(&r->region, dx, dy);
   return RegionType(r->region);
 }
@@ -191,6 +192,7 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode) {
 namespace {
 
 int ClipWithRect(HDC dc, int left, int top, int right, int bottom, int mode) {
+  if (Far({left, top, right, bottom})) return Plat::Fail(ERROR_INVALID_PARAMETER, ERROR);
   CDcLock d(dc);
   if (!d) return ERROR;
   const POINT o = d->Origin();

@@ -187,16 +187,27 @@ BOOL WithPainter(HDC dc, F draw) {
   return TRUE;
 }
 
+// Corner sizes below 0 stand for the whole box: an ellipse.
 BOOL Box(HDC dc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
+  if (Far({left, top, right, bottom})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
+  if (cornerWidth < 0) cornerWidth = INT_MAX;
+  if (cornerHeight < 0) cornerHeight = INT_MAX;
   return WithPainter(dc, [&](CDc& d, CPainter& p) {
     const RECT box = RectOffset(RectNormal({left, top, right, bottom}), p.Origin().x, p.Origin().y);
     DrawBox(p, d.state, box, cornerWidth, cornerHeight);
   });
 }
 
+bool FarPoints(const POINT* points, int count) {
+  for (int i = 0; i < count; i++)
+    if (Far({points[i].x, points[i].y})) return true;
+  return false;
+}
+
 }  // namespace
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
+  if (Far({x, y})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcLock d(dc);
   if (!d) return FALSE;
   if (previous) *previous = d->state.current;
@@ -205,13 +216,14 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
+  if (Far({x, y})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   return WithPainter(dc, [&](CDc& d, CPainter& p) {
     DrawSegment(p, d.state, ToDevice(p, d.state.current.x, d.state.current.y), ToDevice(p, x, y));
   }) && MoveToEx(dc, x, y, nullptr);
 }
 
 BOOL Polyline(HDC dc, const POINT* points, int count) {
-  if (!points || count < 2) return FALSE;
+  if (!points || count < 2 || FarPoints(points, count)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   return WithPainter(dc, [&](CDc& d, CPainter& p) {
     for (int i = 1; i < count; i++)
       DrawSegment(p, d.state, ToDevice(p, points[i - 1].x, points[i - 1].y), ToDevice(p, points[i].x, points[i].y));
@@ -219,7 +231,7 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
 }
 
 BOOL Polygon(HDC dc, const POINT* points, int count) {
-  if (!points || count < 2) return FALSE;
+  if (!points || count < 2 || FarPoints(points, count)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   return WithPainter(dc, [&](CDc& d, CPainter& p) {
     const stDcState_t& s = d.state;
     if (s.brush && s.brush->style != BS_NULL) {
@@ -243,11 +255,10 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) { return Box(dc, left, top, right, bottom, 0, 0); }
 
-BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
-  return Box(dc, left, top, right, bottom, INT_MAX, INT_MAX);
-}
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) { return Box(dc, left, top, right, bottom, -1, -1); }
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
+  if (Far({cornerWidth, cornerHeight})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   return Box(dc, left, top, right, bottom, std::abs(cornerWidth), std::abs(cornerHeight));
 }
 
@@ -256,7 +267,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int cornerWidth
 namespace {
 
 int FillWith(HDC dc, const RECT* rect, COLORREF color, eMix mix) {
-  if (!rect) return 0;
+  if (!rect || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, 0);
   return WithPainter(dc, [&](CDc&, CPainter& p) {
     p.FillRect(RectOffset(*rect, p.Origin().x, p.Origin().y), p.Native(color), mix);
   });
@@ -281,7 +292,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   auto b = FindBrush(brush);
-  if (!b || !rect) return 0;
+  if (!b || !rect || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, 0);
   if (b->style == BS_NULL) return 1;
   return WithPainter(dc, [&](CDc&, CPainter& p) {
     const uint32_t c = p.Native(b->color);
@@ -292,7 +303,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
 BOOL InvertRect(HDC dc, const RECT* rect) { return FillWith(dc, rect, 0, eMix::Invert); }
 
 BOOL DrawFocusRect(HDC dc, const RECT* rect) {
-  if (!rect) return FALSE;
+  if (!rect || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   return WithPainter(dc, [&](CDc&, CPainter& p) {
     const RECT r = RectOffset(*rect, p.Origin().x, p.Origin().y);
     if (RectEmpty(r)) return;
@@ -311,7 +322,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
 }
 
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
-  if (!rect) return FALSE;
+  if (!rect || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   // Colours of each of the two rings (outer, inner): top-left then bottom-right, by raised or sunken.
   struct stRing_t {
     UINT raised, sunken;
@@ -354,6 +365,7 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
 // [SECTION] Pixels
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  if (Far({x, y})) return Plat::Fail(ERROR_INVALID_PARAMETER, (COLORREF)CLR_INVALID);
   COLORREF result = CLR_INVALID;
   WithPainter(dc, [&](CDc&, CPainter& p) {
     const POINT at = ToDevice(p, x, y);
@@ -367,6 +379,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color) != CLR_INVALID; }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
+  if (Far({x, y})) return Plat::Fail(ERROR_INVALID_PARAMETER, (COLORREF)CLR_INVALID);
   COLORREF result = CLR_INVALID;
   WithPainter(dc, [&](CDc&, CPainter& p) {
     const POINT at = ToDevice(p, x, y);

@@ -95,8 +95,9 @@ using namespace Gdi;
 // [SECTION] Output
 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
+  if ((count && !text) || count > (1u << 24) || Far({x, y}) || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcLock d(dc);
-  if (!d || (count && !text) || count > (1u << 24)) return FALSE;
+  if (!d) return FALSE;
   auto font = DcFont(*d);
   if (!font) return FALSE;
   stDcState_t& s = d->state;

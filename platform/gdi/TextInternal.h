@@ -7,6 +7,7 @@
 // - Glyphs are drawn by Cairo through the painter, never outside the DC's clip.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ struct stRun_t {
   double Width() const { return pen.empty() ? 0 : pen.back(); }
   int RoundedWidth() const { return RoundUp(Width()); }
   // A width in whole pixels; a hair over a whole number is still that number.
-  static int RoundUp(double w) { return (int)std::ceil(w - 1e-6); }
+  static int RoundUp(double w) { return (int)std::min(std::ceil(w - 1e-6), 1e9); }
 };
 
 // Lays out count characters; dx, when given, replaces each character's advance.

@@ -313,8 +313,20 @@ TEST(ShapesTest, HugeShapesCostOnlyTheVisibleRows) {
   CDibCanvas c(4, 4, kPaper);
   EXPECT_TRUE(Ellipse(c.Dc(), -100000000, -100000000, 100000000, 100000000));
   EXPECT_EQ(c.At(2, 2), RGB(255, 255, 255));  // the stock white brush inside
-  MoveToEx(c.Dc(), -2000000000, 0, nullptr);
-  EXPECT_TRUE(LineTo(c.Dc(), 2000000000, 3));
+  MoveToEx(c.Dc(), -100000000, 0, nullptr);
+  EXPECT_TRUE(LineTo(c.Dc(), 100000000, 3));
+  // Beyond any surface by far: refused, not wrapped round.
+  SetLastError(0);
+  EXPECT_FALSE(LineTo(c.Dc(), 2000000000, 3));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(Rectangle(c.Dc(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+  EXPECT_FALSE(RoundRect(c.Dc(), 0, 0, 4, 4, INT32_MIN, 2));
+  RECT huge{INT32_MIN, 0, INT32_MAX, 4};
+  EXPECT_EQ(FillRect(c.Dc(), &huge, (HBRUSH)GetStockObject(BLACK_BRUSH)), 0);
+  EXPECT_FALSE(BitBlt(c.Dc(), INT32_MAX - 1, 0, 10, 10, c.Dc(), 0, 0, SRCCOPY));
+  EXPECT_FALSE(SetViewportOrgEx(c.Dc(), INT32_MAX, 0, nullptr));
+  EXPECT_FALSE(TextOutW(c.Dc(), INT32_MIN, 0, L"x", 1));
+  EXPECT_EQ(c.At(0, 3), RGB(255, 255, 255));  // off the line, untouched by the refused calls
 }
 
 }  // namespace
