@@ -46,11 +46,30 @@ int main() {
   }
   auto t2 = std::chrono::steady_clock::now();
 
-  const double blit = Seconds(t1 - t0), copy = Seconds(t2 - t1);
+  // The same copy onto a window's surface, as the toolkit's screen updates do (with the surface's
+  // lock and the display's change notice).
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = L"QuorBitBltBench";
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowExW(0, L"QuorBitBltBench", L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                              nullptr, nullptr, nullptr);
+  HDC screenDc = GetDC(hwnd);
+  BitBlt(screenDc, 0, 0, kWidth, kHeight, backDc, 0, 0, SRCCOPY);
+  auto t3 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; i++) BitBlt(screenDc, 0, 0, kWidth, kHeight, backDc, 0, 0, SRCCOPY | CAPTUREBLT);
+  auto t4 = std::chrono::steady_clock::now();
+  ReleaseDC(hwnd, screenDc);
+  DestroyWindow(hwnd);
+
+  const double blit = Seconds(t1 - t0), copy = Seconds(t2 - t1), toWindow = Seconds(t4 - t3);
   std::printf("%d BitBlts of %dx%d: %.3f s (%.1f us each)\n", kRounds, kWidth, kHeight, blit, blit / kRounds * 1e6);
   std::printf("%d memcpys of the same bytes: %.3f s (%.1f us each), last byte %d\n", kRounds, copy,
               copy / kRounds * 1e6, to.back());
-  std::printf("ratio BitBlt / memcpy: %.2f (target: 1.5 or less)\n", blit / copy);
+  std::printf("%d BitBlts onto a window's surface: %.3f s (%.1f us each)\n", kRounds, toWindow,
+              toWindow / kRounds * 1e6);
+  std::printf("ratio BitBlt / memcpy: %.2f, onto a window %.2f (target: 1.5 or less)\n", blit / copy,
+              toWindow / copy);
   DeleteDC(windowDc);
   DeleteDC(backDc);
   DeleteObject(window);
