@@ -20,25 +20,22 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0 ||
       Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
     return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
-  CDcPairLock lock(dest, src);
-  if (!lock || !lock.Src()) return FALSE;
-  CDc& dd = lock.Dest();
-  CPainter dp(dd);
-  if (!dp.Surface().Valid() || dp.Surface().bpp == 1) return FALSE;
-  CSourceView view(*lock.Src(), dd, dp);
-  if (!view.Valid()) return FALSE;
-  const stSurface_t* ss = &view.Surface();
-  const POINT so = view.Origin();
+  if (!src) return FALSE;
+  CTransferDcs dcs(dest, src);
+  if (!dcs.Ok() || dcs.Painter().Surface().bpp == 1) return FALSE;
+  CDc& dd = dcs.Dest();
+  CPainter& dp = dcs.Painter();
+  const stSurface_t* ss = &dcs.Source()->Surface();
+  const POINT so = dcs.Source()->Origin();
   const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
   // Per-pixel alpha needs a source that has it; the source rectangle must lie on the source.
   if (ss->bpp == 1 || (perPixel && ss->bpp != 32)) return FALSE;
-  const RECT srcRect = RectOffset({srcX, srcY, srcX + srcWidth, srcY + srcHeight}, so.x, so.y);
-  if (srcRect.left < 0 || srcRect.top < 0 || srcRect.right > ss->width || srcRect.bottom > ss->height) return FALSE;
-  if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
   stTransfer_t t;
   t.src = ss;
-  t.srcRect = srcRect;
-  t.destRect = RectOffset({x, y, x + width, y + height}, dp.Origin().x, dp.Origin().y);
+  SetTransferGeometry(t, {x, y, width, height, srcX, srcY, srcWidth, srcHeight}, dp.Origin(), &so);
+  const RECT& s = t.srcRect;
+  if (s.left < 0 || s.top < 0 || s.right > ss->width || s.bottom > ss->height) return FALSE;
+  if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
   t.halftone = dd.state.stretchMode == HALFTONE;
   const uint32_t a = blend.SourceConstantAlpha;
   RunTransfer(dp, t, true, [&](const uint32_t* s, uint32_t* d, uint8_t*, int n) {

@@ -37,36 +37,21 @@ void FastCopy(CPainter& dp, const stSurface_t& src, const RECT& srcRect, const R
   dp.Touch(destRect);
 }
 
-struct stStretch_t {
-  int x, y, w, h;
-  int sx, sy, sw, sh;
-};
-
 // BitBlt, StretchBlt and PatBlt: a raster operation over a (possibly stretched) source DC.
-BOOL StretchRop(HDC destDc, HDC srcDc, const stStretch_t& g, DWORD rop) {
+BOOL StretchRop(HDC destDc, HDC srcDc, const stGeometry_t& g, DWORD rop) {
   if (Far({g.x, g.y, g.w, g.h, g.sx, g.sy, g.sw, g.sh})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   rop &= 0x00FFFFFF;  // CAPTUREBLT and NOMIRRORBITMAP change nothing here
   const bool needSrc = RopUsesSource(rop);
-  CDcPairLock lock(destDc, needSrc ? srcDc : nullptr);
-  if (!lock || (needSrc && !lock.Src())) return FALSE;
-  CDc& dd = lock.Dest();
-  CDc* sd = lock.Src();
-  CPainter dp(dd);
-  if (!dp.Surface().Valid()) return FALSE;
+  if (needSrc && !srcDc) return FALSE;
+  CTransferDcs dcs(destDc, needSrc ? srcDc : nullptr);
+  if (!dcs.Ok()) return FALSE;
   stTransfer_t t;
-  std::optional<CSourceView> view;
-  if (needSrc) {
-    view.emplace(*sd, dd, dp);
-    if (!view->Valid()) return FALSE;
-    t.src = &view->Surface();
-    const POINT so = view->Origin();
-    t.srcRect = RectOffset(RectNormal({g.sx, g.sy, g.sx + g.sw, g.sy + g.sh}), so.x, so.y);
-    t.mirrorX = (g.w < 0) != (g.sw < 0);
-    t.mirrorY = (g.h < 0) != (g.sh < 0);
-  }
-  t.destRect = RectOffset(RectNormal({g.x, g.y, g.x + g.w, g.y + g.h}), dp.Origin().x, dp.Origin().y);
-  SetTransferColors(t, dd, sd);
-  return RopTransfer(dp, dd, t, rop);
+  const CSourceView* view = dcs.Source();
+  const POINT so = view ? view->Origin() : POINT{0, 0};
+  if (view) t.src = &view->Surface();
+  SetTransferGeometry(t, g, dcs.Painter().Origin(), view ? &so : nullptr);
+  SetTransferColors(t, dcs.Dest(), dcs.SrcDc());
+  return RopTransfer(dcs.Painter(), dcs.Dest(), t, rop);
 }
 
 }  // namespace
@@ -124,19 +109,15 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
   if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0 ||
       Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
     return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
-  CDcPairLock lock(dest, src);
-  if (!lock || !lock.Src()) return FALSE;
-  CDc& dd = lock.Dest();
-  CPainter dp(dd);
-  if (!dp.Surface().Valid()) return FALSE;
-  CSourceView view(*lock.Src(), dd, dp);
-  if (!view.Valid()) return FALSE;
+  if (!src) return FALSE;
+  CTransferDcs dcs(dest, src);
+  if (!dcs.Ok()) return FALSE;
+  CPainter& dp = dcs.Painter();
   stTransfer_t t;
-  t.src = &view.Surface();
-  const POINT so = view.Origin();
-  t.srcRect = RectOffset({srcX, srcY, srcX + srcWidth, srcY + srcHeight}, so.x, so.y);
-  t.destRect = RectOffset({x, y, x + width, y + height}, dp.Origin().x, dp.Origin().y);
-  SetTransferColors(t, dd, lock.Src());
+  t.src = &dcs.Source()->Surface();
+  const POINT so = dcs.Source()->Origin();
+  SetTransferGeometry(t, {x, y, width, height, srcX, srcY, srcWidth, srcHeight}, dp.Origin(), &so);
+  SetTransferColors(t, dcs.Dest(), dcs.SrcDc());
   const uint32_t key = ToBgrx(transparent);
   RunTransfer(dp, t, false, [&](const uint32_t* s, uint32_t* d, uint8_t* keep, int n) {
     for (int i = 0; i < n; i++) {
@@ -154,20 +135,18 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int srcX, int srcY, int widt
   if (!points || width <= 0 || height <= 0 || Far({srcX, srcY, width, height, maskX, maskY}) ||
       Far({points[0].x, points[0].y, points[1].x, points[1].y, points[2].x, points[2].y}))
     return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
-  CDcPairLock lock(dest, src);
-  if (!lock || !lock.Src()) return FALSE;
-  CDc& dd = lock.Dest();
   std::shared_ptr<CBitmapObj> maskBitmap;
   if (mask) {
     maskBitmap = Find<CBitmapObj>(mask);
     if (!maskBitmap || maskBitmap->surface.bpp != 1) return FALSE;
   }
-  CPainter dp(dd);
-  if (!dp.Surface().Valid()) return FALSE;
-  CSourceView view(*lock.Src(), dd, dp);
-  if (!view.Valid()) return FALSE;
-  const stSurface_t* ss = &view.Surface();
-  const POINT so = view.Origin();
+  if (!src) return FALSE;
+  CTransferDcs dcs(dest, src);
+  if (!dcs.Ok()) return FALSE;
+  CDc& dd = dcs.Dest();
+  CPainter& dp = dcs.Painter();
+  const stSurface_t* ss = &dcs.Source()->Surface();
+  const POINT so = dcs.Source()->Origin();
   // Destination = p0 + u * (p1 - p0) / width + v * (p2 - p0) / height, for source offsets u, v.
   const POINT o = dp.Origin();
   const double x0 = points[0].x + o.x, y0 = points[0].y + o.y;
@@ -184,7 +163,7 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int srcX, int srcY, int widt
   const RECT box = RectIntersect(dp.ClipBox(), {(LONG)std::floor(minX), (LONG)std::floor(minY),
                                                 (LONG)std::ceil(maxX) + 1, (LONG)std::ceil(maxY) + 1});
   stTransfer_t colors;
-  SetTransferColors(colors, dd, lock.Src());
+  SetTransferColors(colors, dd, dcs.SrcDc());
   // A source that is the destination is read from a copy.
   std::vector<uint32_t> copy;
   stSurface_t source = *ss;

@@ -15,6 +15,14 @@ uint32_t Rop3(uint32_t index, uint32_t p, uint32_t s, uint32_t d) {
   return r & 0xFFFFFFu;
 }
 
+void SetTransferGeometry(stTransfer_t& t, const stGeometry_t& g, POINT destOrigin, const POINT* srcOrigin) {
+  t.destRect = RectOffset(RectNormal({g.x, g.y, g.x + g.w, g.y + g.h}), destOrigin.x, destOrigin.y);
+  if (!srcOrigin) return;
+  t.srcRect = RectOffset(RectNormal({g.sx, g.sy, g.sx + g.sw, g.sy + g.sh}), srcOrigin->x, srcOrigin->y);
+  t.mirrorX = (g.w < 0) != (g.sw < 0);
+  t.mirrorY = (g.h < 0) != (g.sh < 0);
+}
+
 void SetTransferColors(stTransfer_t& t, const CDc& dest, const CDc* src) {
   t.monoZero = ToBgrx(dest.state.textColor);
   t.monoOne = ToBgrx(dest.state.bkColor);

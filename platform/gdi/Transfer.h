@@ -66,6 +66,44 @@ class CSourceView {
   POINT origin_;
 };
 
+// Where a transfer takes from and draws to, in logical coordinates of the two DCs; a negative
+// size mirrors.
+struct stGeometry_t {
+  int x, y, w, h;
+  int sx, sy, sw, sh;
+};
+// Sets a transfer's rectangles (device coordinates, normalised) and mirroring from a geometry;
+// without a source only the destination.
+void SetTransferGeometry(stTransfer_t& t, const stGeometry_t& g, POINT destOrigin, const POINT* srcOrigin);
+
+// The two DCs of a transfer for one call: both locked, the destination's painter and, when a
+// source DC is given, its view. Not Ok for an unknown DC or a DC without a surface.
+class CTransferDcs {
+ public:
+  CTransferDcs(HDC dest, HDC src) : lock_(dest, src) {
+    if (!lock_) return;
+    painter_.emplace(lock_.Dest());
+    if (!painter_->Surface().Valid()) return;
+    if (lock_.Src()) {
+      view_.emplace(*lock_.Src(), lock_.Dest(), *painter_);
+      if (!view_->Valid()) return;
+    }
+    ok_ = true;
+  }
+  bool Ok() const { return ok_; }
+  CDc& Dest() const { return lock_.Dest(); }
+  CDc* SrcDc() const { return lock_.Src(); }
+  CPainter& Painter() { return *painter_; }
+  // Null without a source DC.
+  const CSourceView* Source() const { return view_ ? &*view_ : nullptr; }
+
+ private:
+  CDcPairLock lock_;
+  std::optional<CPainter> painter_;
+  std::optional<CSourceView> view_;
+  bool ok_ = false;
+};
+
 // The transfer colours of a pair of DCs (see stTransfer_t).
 void SetTransferColors(stTransfer_t& t, const CDc& dest, const CDc* src);
 
