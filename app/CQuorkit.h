@@ -7,6 +7,7 @@
 //   answers its neutral value.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "platform/Win32.h"
@@ -48,7 +49,7 @@ class CQuorkit {
   int m_mainWindowId = 0;
   HWND m_mainWindow = nullptr;
   HWND m_consoleWindow = nullptr;
-  bool m_ctrlCTerminate = false;
+  std::atomic<bool> m_ctrlCTerminate{false};  // read by the GUI thread
   bool m_breakOverride = false;
   CWinEngine* m_engine = nullptr;
   CEngineHost* m_host = nullptr;

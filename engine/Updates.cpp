@@ -364,11 +364,11 @@ bool CWinEngine::HoldWindow(int id, bool bHold) {
   if (!PostMessageW(window->hWnd, kEngineMessage, 5, 0)) return false;
   // The window may go before it handles the request; the wait then gives up instead of spinning on.
   long start = QuorClockMs();
-  while (!window->syncAck) {
-    Sleep(0);
+  for (;;) {
     if (FindWindowById(id) != window || QuorClockMs() - start > 5000) return false;
+    if (window->syncAck) return true;
+    Sleep(0);
   }
-  return true;
 }
 
 bool CWinEngine::UpdateWindowNow(int id) {

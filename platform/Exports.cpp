@@ -9,8 +9,7 @@ namespace {
 
 template <class F>
 FARPROC Proc(F* function) {
-  // Through the generic function pointer type: the caller casts back to the true type.
-  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+  return reinterpret_cast<FARPROC>(function);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #define ERROR_PROC_NOT_FOUND 127L
 
-typedef LONG_PTR(WINAPI* FARPROC)();
+// The generic function pointer: callers cast it to the export's true type. (void (*)() is the type
+// a cast to and from any function pointer type is accepted for without a warning.)
+typedef void(WINAPI* FARPROC)();
 
 HMODULE LoadLibraryA(LPCSTR name);
 HMODULE LoadLibraryW(LPCWSTR name);
