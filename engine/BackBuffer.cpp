@@ -3,8 +3,10 @@
 // Invariants:
 // - The back buffer's DIB is only ever replaced under the draw lock, so the caller's thread never
 //   draws into (or writes pixels through dibBits of) a DIB being deleted.
-// - Destruction waits out the current holders of the draw and blit locks before it deletes the
-//   DCs, and frees the lock words last.
+// - Retiring a window (at WM_DESTROY) waits out the current holders of the draw and blit locks
+//   before it deletes the DCs. The record itself, with its lock words, stays allocated: a caller
+//   that looked the window up just before may still read it (it finds the control record no
+//   longer live on its next lookup), so it must never read freed memory.
 // - The blit lock is always taken after the draw lock when both are held.
 // Sections: Lock words, Construction, Device contexts and back buffer, Text metrics and clearing,
 // Closing flags, Destruction, GDI creation
@@ -268,12 +270,17 @@ bool stEngineWindow_t::UnlinkControlVariables(HWND* handle) {
 
 // [SECTION] Destruction
 
-stEngineWindow_t::~stEngineWindow_t() {
+void stEngineWindow_t::Retire() {
+  if (retired) return;
+  retired = 1;
+  // A caller that still holds the record finds nothing to update and nothing to draw into.
+  updatesEnabled = 0;
+  onBackBuffer = 0;
+  autoUpdate = 0;
   if (engine) {
     std::erase_if(engine->hooks, [this](const stEventHook_t& hook) { return hook.ownerKey == this; });
     engine->hookCount = (int)engine->hooks.size();
   }
-  autoUpdate = 0;
   immediateUpdate = 0;
   if (engine) engine->RemoveAutoUpdate(this);
   if (hWnd) ShowWindow(hWnd, SW_HIDE);
@@ -297,8 +304,9 @@ stEngineWindow_t::~stEngineWindow_t() {
     SelectObject(hBackDC, GetStockObject(NULL_PEN));
     SelectObject(hBackDC, hBackDCOldBitmap);
     HBITMAP dib = hDib;
-    hDib = nullptr;
+    hDib = hBackBitmap = nullptr;
     dibBits = nullptr;
+    dibWidth = dibHeight = dibStride = 0;
     if (dib) DeleteObject(dib);
     DeleteDC(hBackDC);
   }
@@ -310,6 +318,7 @@ stEngineWindow_t::~stEngineWindow_t() {
   hWindowDC = nullptr;
   std::free(markupBuffer);
   markupBuffer = nullptr;
+  dialog.ClearItems();
   if (engine) {
     for (stWindowNode_t* node = engine->windowList; node; node = node->next) {
       if (node->window != this) continue;
@@ -323,6 +332,13 @@ stEngineWindow_t::~stEngineWindow_t() {
       break;
     }
   }
+  UnlockBlit();
+  UnlockDraw();
+  switchBusy = 0;
+}
+
+stEngineWindow_t::~stEngineWindow_t() {
+  Retire();
   FreeLockWord(shadowTextLock);
   FreeLockWord(textLock);
   FreeLockWord(paintLock);

@@ -253,6 +253,8 @@ class CWinEngine {
   stEngineColor_t* colorList = nullptr;  // owned entries
   stEngineColor_t* colorListTail = nullptr;
   stFontRecord_t* fontList = nullptr;  // owned records
+  // Window records of destroyed windows, kept readable for the process's life (GUI thread only).
+  std::vector<stEngineWindow_t*> retiredWindows;
   int lastControlRect[4] = {0, 0, 0, 0};
   CWinEngine* handleSlots[6] = {};
 };

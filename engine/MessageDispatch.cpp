@@ -93,8 +93,8 @@ LRESULT Dispatch(stWinMsgContext_t& c) {
       record->active = 0;
       SetWindowLongPtrW(c.hwnd, GWLP_USERDATA, 0);
       if (callback) callback(user);
-      delete window;
-      record->window = nullptr;
+      window->Retire();
+      c.engine->retiredWindows.push_back(window);
       return 0;
     }
     case WM_PAINT:

@@ -350,7 +350,12 @@ struct stEngineWindow_t {
   CWinEngine* engine = nullptr;
 
   stEngineWindow_t(const stEngineControl_t* createTemplate, HWND parent, CWinEngine* owner);
+  // Frees the lock words too: only for a record no other thread can have seen.
   ~stEngineWindow_t();
+  // Releases what the window holds (DCs, DIB, brush, its place in the engine's lists) when its
+  // window is destroyed; the record stays readable.
+  void Retire();
+  std::atomic<uint8_t> retired{0};
   stEngineWindow_t(const stEngineWindow_t&) = delete;
   stEngineWindow_t& operator=(const stEngineWindow_t&) = delete;
 

@@ -158,22 +158,22 @@ TEST(Updates, ThrottledUpdateRefusesWithinItsInterval) {
 
 TEST(Updates, PaintCopiesTheBackBufferAndTheFirstPaintLosesNoDrawing) {
   QUOR_WATCHDOG(30);
-  CWinEngine* e = Engine();
-  // Drawn before the window's first paint has come: the paint shows it.
-  int id = e->CreateWindow(1, 40, 40, 60, 50, "", "");
-  stEngineWindow_t* r = e->FindWindowById(id);
-  ASSERT_NE(r, nullptr);
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  r->SetAutoUpdate(false, false);
+  // Drawn before the window's first paint has come: the first paint shows it and keeps it.
+  r->firstPaintDone = 0;
   DrawRect(r, kAll, kRed);
-  QuorTest::WaitIdle();
+  InvalidateRect(w.hwnd, nullptr, FALSE);
+  UpdateWindow(w.hwnd);
   EXPECT_EQ(r->firstPaintDone, 1);
   EXPECT_EQ(BufferPixel(r, 5, 5), Bgrx(kRed));
-  EXPECT_EQ(ScreenPixel(r->hWnd, 5, 5), Bgrx(kRed));
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
   // Later paints copy the back buffer.
   DrawRect(r, kAll, kGreen);
-  InvalidateRect(r->hWnd, nullptr, FALSE);
-  QuorTest::WaitIdle();
-  EXPECT_EQ(ScreenPixel(r->hWnd, 5, 5), Bgrx(kGreen));
-  SendMessageW(e->hEngineWindow, kEngineMessage, 7, (LPARAM)r->hWnd);
+  InvalidateRect(w.hwnd, nullptr, FALSE);
+  UpdateWindow(w.hwnd);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kGreen));
 }
 
 TEST(Updates, AHiddenWindowIsNotClearedByItsFirstPaint) {
