@@ -1,6 +1,6 @@
 // CQuorkit: the toolkit's single application object. Creating it starts the toolkit: the GUI
 // thread with its engine, and the hidden main window that owns and serves the module-level
-// services. Only its start-up half lives here so far.
+// services. This file holds its start-up, the Control+C switch and running work on the GUI thread.
 // Invariants:
 // - One object per process, created on first use and never destroyed.
 // - A GUI thread that cannot start leaves the object without engine and host; every service then

@@ -42,7 +42,7 @@ void CDialogBuilder::InitDefaults() {
 }
 
 void CDialogBuilder::ClearItems() {
-  // No operation adds items yet, so the table never holds texts to free.
+  // FIXME: each item's texts are freed (and its control closed) here once items can be added.
   std::free(items);
   items = nullptr;
   itemCount = 0;

@@ -66,6 +66,14 @@ CEngineHost::CEngineHost(HWND hostWindow, HINSTANCE instanceArg, int x, int y, i
   RegisterGlobal(&g_startupInt);
 }
 
+bool CEngineHost::GetColor(const char* name, COLORREF* colour) const {
+  if (!engine) return false;
+  bool found = false;
+  COLORREF packed = engine->GetColor(name, &found);
+  if (found && colour) *colour = packed;
+  return found;
+}
+
 bool CEngineHost::AttachHoverCallback(stEngineControl_t* record) {
   if (!record || !hoverWindow) return false;
   return record->SetHoverCallback(this, &CEngineHost::HoverCallback);

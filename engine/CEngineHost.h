@@ -31,6 +31,8 @@ class CEngineHost {
   HINSTANCE GetInstance() const { return instance; }
   CWinEngine* GetEngine() const { return engine; }
 
+  // The engine's colour text parser: the packed colour (COLORREF layout) of a recognised text.
+  bool GetColor(const char* name, COLORREF* colour) const;
   bool AttachHoverCallback(stEngineControl_t* record);
   static bool HoverCallback(CEngineHost* host, bool show, const char* text);
 

@@ -309,23 +309,23 @@ void stEngineWindow_t::DrawToWindow() {
   switchBusy = 0;
 }
 
-bool CWinEngine::SetEngineMode1(int id) {
-  stEngineWindow_t* window = FindWindowById(id);
+namespace {
+
+// Sets the mode word, then lets both switches decide: mode 1 ends on the window DC, 2 on the buffer.
+bool SetEngineMode(CWinEngine* engine, int id, int mode) {
+  stEngineWindow_t* window = engine->FindWindowById(id);
   if (!window) return false;
-  window->drawMode = 1;
+  window->drawMode = mode;
   window->DrawToBackBuffer();
   window->DrawToWindow();
   return true;
 }
 
-bool CWinEngine::SetEngineMode2(int id) {
-  stEngineWindow_t* window = FindWindowById(id);
-  if (!window) return false;
-  window->drawMode = 2;
-  window->DrawToBackBuffer();
-  window->DrawToWindow();
-  return true;
-}
+}  // namespace
+
+bool CWinEngine::SetEngineMode1(int id) { return SetEngineMode(this, id, 1); }
+
+bool CWinEngine::SetEngineMode2(int id) { return SetEngineMode(this, id, 2); }
 
 void CWinEngine::BufferMainWindow() {
   GdiFlush();
