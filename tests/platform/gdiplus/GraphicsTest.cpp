@@ -1,0 +1,197 @@
+// The Graphics object: start-up, pixel centres, surfaces, containers, clip, rebinding and recovery
+// from bad input.
+#include <cmath>
+#include <limits>
+
+#include "DrawFixture.h"
+#include "platform/gdiplus/Internal.h"
+
+namespace GdiplusTest {
+namespace {
+
+using GraphicsTest = DrawFixture;
+
+TEST_F(GraphicsTest, StartupChecksItsInput) {
+  ULONG_PTR token = 0;
+  GdiplusStartupInput input;
+  EXPECT_EQ(GdiplusStartup(&token, nullptr, nullptr), InvalidParameter);
+  input.GdiplusVersion = 3;
+  EXPECT_EQ(GdiplusStartup(&token, &input, nullptr), UnsupportedGdiplusVersion);
+  input.GdiplusVersion = 1;
+  input.SuppressBackgroundThread = TRUE;
+  EXPECT_EQ(GdiplusStartup(&token, &input, nullptr), InvalidParameter);
+  GdiplusStartupOutput output{};
+  ASSERT_EQ(GdiplusStartup(&token, &input, &output), Ok);
+  EXPECT_NE(output.NotificationHook, nullptr);
+  GdiplusShutdown(token);
+}
+
+TEST_F(GraphicsTest, NothingIsMadeBeforeStartup) {
+  // The suite holds one start; take it away for a moment.
+  GdiplusShutdown(1);
+  GpGraphics* g = nullptr;
+  GpPen* pen = nullptr;
+  EXPECT_EQ(GdiplusLayer::CreateGraphicsOnSurface(Surface(), &g), GdiplusNotInitialized);
+  EXPECT_EQ(GdipCreatePen1(kBlack, 1, UnitWorld, &pen), GdiplusNotInitialized);
+  EXPECT_EQ(g, nullptr);
+  EXPECT_EQ(pen, nullptr);
+  GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+}
+
+TEST_F(GraphicsTest, SurfacesThatCannotBeDrawnOnAreRefused) {
+  BYTE bits[64 * 4];
+  struct {
+    GdiplusLayer::stSurface_t surface;
+    const char* what;
+  } cases[] = {
+      {{nullptr, 4, 4, 16}, "no pixels"},
+      {{bits, 0, 4, 16}, "no width"},
+      {{bits, 4, -1, 16}, "negative height"},
+      {{bits, 4, 4, 12}, "rows shorter than the width"},
+      {{bits, 3, 4, 14}, "stride not a multiple of 4"},
+  };
+  for (const auto& c : cases) {
+    GpGraphics* g = reinterpret_cast<GpGraphics*>(1);
+    EXPECT_EQ(GdiplusLayer::CreateGraphicsOnSurface(c.surface, &g), InvalidParameter) << c.what;
+    EXPECT_EQ(g, nullptr) << c.what;
+  }
+}
+
+TEST_F(GraphicsTest, OnePixelLineOnIntegerCoordinatesLightsOneRow) {
+  for (REAL w : {1.0f, 0.0f}) {
+    Clear();
+    ASSERT_EQ(GdipDrawLineI(graphics, Pen(kBlack, w), 0, 5, 10, 5), Ok);
+    for (int x = 1; x < 10; ++x) {
+      EXPECT_GT(Ink(x, 5), 240) << "x " << x << " width " << w;
+      EXPECT_LT(Ink(x, 4), 10) << "x " << x << " width " << w;
+      EXPECT_LT(Ink(x, 6), 10) << "x " << x << " width " << w;
+    }
+  }
+}
+
+TEST_F(GraphicsTest, SmoothingModeSwitchesAntiAliasing) {
+  auto greys = [&] {
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) count += Ink(x, y) > 20 && Ink(x, y) < 235;
+    }
+    return count;
+  };
+  ASSERT_EQ(GdipFillEllipse(graphics, Solid(kBlack), 10.3f, 10.3f, 40, 30), Ok);
+  EXPECT_GT(greys(), 20);
+  Clear();
+  ASSERT_EQ(GdipSetSmoothingMode(graphics, SmoothingModeNone), Ok);
+  ASSERT_EQ(GdipFillEllipse(graphics, Solid(kBlack), 10.3f, 10.3f, 40, 30), Ok);
+  EXPECT_EQ(greys(), 0);
+  EXPECT_EQ(GdipSetSmoothingMode(graphics, SmoothingMode(9)), InvalidParameter);
+}
+
+TEST_F(GraphicsTest, ContainersRestoreTransformAndQuality) {
+  GraphicsContainer outer = 0, inner = 0;
+  ASSERT_EQ(GdipTranslateWorldTransform(graphics, 50, 0, MatrixOrderPrepend), Ok);
+  ASSERT_EQ(GdipBeginContainer2(graphics, &outer), Ok);
+  ASSERT_EQ(GdipTranslateWorldTransform(graphics, 0, 40, MatrixOrderPrepend), Ok);
+  ASSERT_EQ(GdipBeginContainer2(graphics, &inner), Ok);
+  ASSERT_EQ(GdipRotateWorldTransform(graphics, 90, MatrixOrderPrepend), Ok);
+  EXPECT_NE(outer, inner);
+  // A new container starts without anti-aliasing, like any fresh graphics state.
+  ASSERT_EQ(GdipFillEllipse(graphics, Solid(kBlack), 0.3f, 0.3f, 10, 10), Ok);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) ASSERT_TRUE(Ink(x, y) == 0 || Ink(x, y) == 255) << x << "," << y;
+  }
+  // Ending the outer container ends the inner one too: back to the plain translation.
+  ASSERT_EQ(GdipEndContainer(graphics, outer), Ok);
+  EXPECT_EQ(GdipEndContainer(graphics, inner), InvalidParameter);
+  Clear();
+  ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), 0, 0, 10, 10), Ok);
+  EXPECT_EQ(InkBox(200), (std::vector<int>{51, 1, 59, 9}));
+  EXPECT_GT(Ink(50, 5), 100);  // anti-aliased again: the edge pixel is half covered
+  EXPECT_LT(Ink(50, 5), 160);
+}
+
+TEST_F(GraphicsTest, ClipRectanglesReplaceIntersectAndNarrowInContainers) {
+  GpBrush* black = Solid(kBlack);
+  ASSERT_EQ(GdipSetClipRectI(graphics, 10, 10, 20, 20, CombineModeReplace), Ok);
+  ASSERT_EQ(GdipFillRectangle(graphics, black, -5, -5, 200, 200), Ok);
+  EXPECT_EQ(InkBox(), (std::vector<int>{10, 10, 29, 29}));
+
+  Clear();
+  ASSERT_EQ(GdipSetClipRectI(graphics, 20, 0, 100, 100, CombineModeIntersect), Ok);
+  ASSERT_EQ(GdipFillRectangle(graphics, black, -5, -5, 200, 200), Ok);
+  EXPECT_EQ(InkBox(), (std::vector<int>{20, 10, 29, 29}));
+
+  // Inside a container the clip can only narrow, and its end brings the outer clip back.
+  Clear();
+  GraphicsContainer c = 0;
+  ASSERT_EQ(GdipBeginContainer2(graphics, &c), Ok);
+  ASSERT_EQ(GdipSetClipRectI(graphics, 0, 0, 25, 200, CombineModeReplace), Ok);
+  ASSERT_EQ(GdipFillRectangle(graphics, black, -5, -5, 200, 200), Ok);
+  EXPECT_EQ(InkBox(), (std::vector<int>{20, 10, 24, 29}));
+  ASSERT_EQ(GdipEndContainer(graphics, c), Ok);
+
+  Clear();
+  ASSERT_EQ(GdipResetClip(graphics), Ok);
+  ASSERT_EQ(GdipFillRectangle(graphics, black, -5, -5, 200, 200), Ok);
+  EXPECT_EQ(InkBox(), (std::vector<int>{0, 0, width - 1, height - 1}));
+  EXPECT_EQ(GdipSetClipRectI(graphics, 0, 0, 5, 5, CombineMode(4)), NotImplemented);
+}
+
+TEST_F(GraphicsTest, RebindingToANewSurfaceKeepsTransformAndClip) {
+  ASSERT_EQ(GdipTranslateWorldTransform(graphics, 30, 20, MatrixOrderPrepend), Ok);
+  ASSERT_EQ(GdipSetClipRectI(graphics, 0, 0, 10, 10, CombineModeReplace), Ok);  // (30,20)-(40,30) on screen
+  std::vector<DWORD> bigger(200 * 150, 0x00FFFFFF);
+  std::swap(bigger, pixels);
+  width = 200;
+  height = 150;
+  ASSERT_EQ(GdiplusLayer::RebindSurface(graphics, Surface()), Ok);
+  ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), -100, -100, 300, 300), Ok);
+  EXPECT_EQ(InkBox(), (std::vector<int>{30, 20, 39, 29}));
+  std::swap(bigger, pixels);
+  width = 120;
+  height = 80;
+  ASSERT_EQ(GdiplusLayer::RebindSurface(graphics, Surface()), Ok);
+}
+
+TEST_F(GraphicsTest, MalformedInputIsRefusedAndTheGraphicsStaysUsable) {
+  const REAL nan = std::numeric_limits<REAL>::quiet_NaN(), inf = std::numeric_limits<REAL>::infinity();
+  GpPen* pen = Pen(kBlack, 2);
+  GpBrush* brush = Solid(kBlack);
+  GpPointF far[2] = {{0, 0}, {3e9f, 10}};
+  GpPointF none[1] = {{1, 1}};
+  struct {
+    GpStatus status;
+    GpStatus expected;
+    const char* what;
+  } cases[] = {
+      {GdipDrawLine(graphics, pen, nan, 0, 10, 10), InvalidParameter, "NaN"},
+      {GdipFillEllipse(graphics, brush, 0, 0, inf, 10), InvalidParameter, "infinite size"},
+      {GdipFillRectangle(graphics, brush, 1e9f, 1e9f, 10, 10), ValueOverflow, "far away"},
+      {GdipDrawLines(graphics, pen, far, 2), ValueOverflow, "far end"},
+      {GdipDrawLines(graphics, pen, none, 1), InvalidParameter, "one point"},
+      {GdipFillEllipse(graphics, brush, 10, 10, 0, 10), Ok, "zero width"},
+      {GdipDrawRectangle(graphics, pen, 10, 10, -5, 10), Ok, "negative width"},
+      {GdipDrawLine(nullptr, pen, 0, 0, 1, 1), InvalidParameter, "no graphics"},
+      {GdipDrawLine(graphics, nullptr, 0, 0, 1, 1), InvalidParameter, "no pen"},
+      {GdipRotateWorldTransform(graphics, nan, MatrixOrderPrepend), InvalidParameter, "NaN angle"},
+      {GdipTranslateWorldTransform(graphics, 0, inf, MatrixOrderAppend), InvalidParameter, "infinite move"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.status, c.expected) << c.what;
+  EXPECT_TRUE(Blank());
+  ASSERT_EQ(GdipFillRectangle(graphics, brush, 10, 10, 10, 10), Ok);
+  EXPECT_EQ(InkBox(), (std::vector<int>{10, 10, 20, 20}));
+}
+
+TEST_F(GraphicsTest, ACairoContextInErrorIsRebuilt) {
+  ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), 0, 0, 5, 5), Ok);
+  // A singular matrix puts a cairo context into an error state for good.
+  cairo_scale(graphics->cr, 0, 0);
+  ASSERT_NE(cairo_status(graphics->cr), CAIRO_STATUS_SUCCESS);
+  Clear();
+  ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), 10, 10, 10, 10), Ok);
+  EXPECT_EQ(InkBox(), (std::vector<int>{10, 10, 20, 20}));
+}
+
+}  // namespace
+}  // namespace GdiplusTest
