@@ -27,17 +27,21 @@ TEST_F(GraphicsTest, StartupChecksItsInput) {
 }
 
 TEST_F(GraphicsTest, NothingIsMadeBeforeStartup) {
-  // The suite holds one start; take it away for a moment.
-  GdiplusShutdown(1);
+  // Every suite of the program holds a start; take them all away for a moment.
   GpGraphics* g = nullptr;
   GpPen* pen = nullptr;
-  EXPECT_EQ(GdiplusLayer::CreateGraphicsOnSurface(Surface(), &g), GdiplusNotInitialized);
-  EXPECT_EQ(GdipCreatePen1(kBlack, 1, UnitWorld, &pen), GdiplusNotInitialized);
-  EXPECT_EQ(g, nullptr);
+  int starts = 0;
+  for (; starts < 1000; ++starts) {
+    GdiplusShutdown(1);
+    if (GdipCreatePen1(kBlack, 1, UnitWorld, &pen) == GdiplusNotInitialized) break;
+    GdipDeletePen(pen);
+  }
   EXPECT_EQ(pen, nullptr);
+  EXPECT_EQ(GdiplusLayer::CreateGraphicsOnSurface(Surface(), &g), GdiplusNotInitialized);
+  EXPECT_EQ(g, nullptr);
   GdiplusStartupInput input;
   ULONG_PTR token = 0;
-  ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+  for (int i = 0; i <= starts; ++i) ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
 }
 
 TEST_F(GraphicsTest, SurfacesThatCannotBeDrawnOnAreRefused) {
