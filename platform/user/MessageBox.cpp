@@ -2,6 +2,7 @@
 #include "platform/user/MessageBox.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "platform/base/Utf.h"
@@ -31,10 +32,22 @@ int DefaultAnswer(UINT type) {
   return b.ids[index];
 }
 
+std::mutex g_lastBoxLock;
+stMessageBoxRecord_t g_lastBox;
+
 }  // namespace
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-  std::fprintf(stderr, "[%s]\n%s\n", caption ? caption : "Error", text ? text : "");
+  if (!caption) caption = "Error";
+  if (!text) text = "";
+  {
+    std::lock_guard<std::mutex> guard(g_lastBoxLock);
+    g_lastBox.text = text;
+    g_lastBox.caption = caption;
+    g_lastBox.type = type;
+    g_lastBox.count++;
+  }
+  std::fprintf(stderr, "[%s]\n%s\n", caption, text);
   std::fflush(stderr);
   return DefaultAnswer(type);
 }
@@ -42,4 +55,9 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
 int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
   std::string t = Utf::ToUtf8(text), c = Utf::ToUtf8(caption);
   return MessageBoxA(nullptr, t.c_str(), caption ? c.c_str() : nullptr, type);
+}
+
+stMessageBoxRecord_t GetLastMessageBoxForTest() {
+  std::lock_guard<std::mutex> guard(g_lastBoxLock);
+  return g_lastBox;
 }

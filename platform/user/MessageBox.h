@@ -3,6 +3,8 @@
 // real window of the layer replaces this without changing the interface.
 #pragma once
 
+#include <string>
+
 #include "platform/base/Types.h"
 
 #define MB_OK 0x00000000L
@@ -38,3 +40,13 @@
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// Test hook: what the most recent box received (caption as shown) and how many boxes were shown
+// since the process started, so that tests can check the boxes the toolkit shows without a screen.
+struct stMessageBoxRecord_t {
+  std::string text;
+  std::string caption;
+  UINT type = 0;
+  int count = 0;
+};
+stMessageBoxRecord_t GetLastMessageBoxForTest();

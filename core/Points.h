@@ -1,0 +1,46 @@
+// The point records of the drawing and control interfaces, and conversions between them.
+#pragma once
+
+#include <climits>
+#include <cmath>
+
+namespace Quor {
+
+struct CfPointf {
+  float x, y;
+};
+
+struct CfPoint {
+  double x, y;
+};
+
+// A value truncated toward zero; outside the 32-bit range it is held at the nearest end, and a
+// value that is no number gives 0.
+inline int TruncateToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT_MAX;
+  if (v <= -2147483648.0) return INT_MIN;
+  return (int)v;
+}
+
+struct CPoint {
+  int x, y;
+  CPoint() = default;
+  constexpr CPoint(int px, int py) : x(px), y(py) {}
+  explicit CPoint(const CfPointf& p) : x(TruncateToInt(p.x)), y(TruncateToInt(p.y)) {}
+};
+
+template <class T>
+struct stVector3_t {
+  T x, y, z;
+};
+
+inline CfPoint PointfToPointd(const CfPointf& p) { return {p.x, p.y}; }
+
+// x, y and 0 in the point's own component type.
+template <class Point>
+auto PointToVector3(const Point& p) -> stVector3_t<decltype(p.x)> {
+  return {p.x, p.y, 0};
+}
+
+}  // namespace Quor

@@ -1,0 +1,244 @@
+// The decompressor of resource-package blobs.
+// Invariants:
+// - Every count read from the blob is checked against the bits that remain before anything is
+//   allocated or read for it, and every code against the literal and rule counts.
+// - Before expanding, the length each code stands for is worked out once; a blob whose codes do not
+//   stand for exactly the declared output size, or reach a rule that contains itself, is refused, so
+//   the passes below can never outgrow their buffers and always end.
+#include "image/PackageBlob.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace Quor {
+
+uint32_t stBitReader_t::ReadBits(int count) {
+  uint32_t result = 0;
+  while (count > 0) {
+    if (bitsLeft == 0) {
+      if (next >= end) {
+        overrun = true;
+        return 0;
+      }
+      current = *next++;
+      bitsLeft = 8;
+    }
+    int k = bitsLeft < count ? bitsLeft : count;
+    result = (result << k) | (uint32_t)(current >> (8 - k));
+    current = (uint8_t)(current << k);
+    bitsLeft -= k;
+    count -= k;
+  }
+  return result;
+}
+
+namespace {
+
+// A block from malloc, freed when it goes out of scope.
+template <typename T>
+class CBlock {
+ public:
+  explicit CBlock(size_t count) : m_p((T*)std::malloc(count ? count * sizeof(T) : 1)) {}
+  ~CBlock() { std::free(m_p); }
+  CBlock(const CBlock&) = delete;
+  CBlock& operator=(const CBlock&) = delete;
+  T* get() const { return m_p; }
+  T* release() { return std::exchange(m_p, nullptr); }
+  T& operator[](size_t i) const { return m_p[i]; }
+
+ private:
+  T* m_p;
+};
+
+struct stRule_t {
+  uint32_t first;
+  uint32_t second;
+};
+
+// The literal table and the rules as read, and what MeasureRules works out for the rules in use.
+struct stGrammar_t {
+  uint8_t literals[256];
+  uint32_t literalCount;
+  const stRule_t* rules;
+  uint32_t ruleCount;
+  uint32_t* lengths;  // output bytes of each rule, capped at the output size + 1
+  uint32_t* levels;   // 1 + the level of the deeper of its codes; a literal is level 0
+
+  bool IsLiteral(uint32_t code) const { return code < literalCount; }
+  const stRule_t& RuleOf(uint32_t code) const { return rules[code - literalCount]; }
+  uint64_t Length(uint32_t code) const { return IsLiteral(code) ? 1 : lengths[code - literalCount]; }
+  uint32_t Level(uint32_t code) const { return IsLiteral(code) ? 0 : levels[code - literalCount]; }
+};
+
+// Expansion one grammar level per pass costs (levels x output size); past this many levels the
+// same bytes are written depth-first instead, in time proportional to the output.
+constexpr uint32_t kBreadthFirstMaxLevels = 64;
+
+// Works out the length and level of every rule the codes reach, depth-first with an explicit stack.
+// False when such a rule contains itself.
+bool MeasureRules(stGrammar_t& g, const uint32_t* codes, uint32_t codeCount, uint32_t limit) {
+  enum : uint8_t { kUnseen, kOpen, kDone };
+  CBlock<uint8_t> state(g.ruleCount);
+  CBlock<uint32_t> stack(g.ruleCount);
+  if (!state.get() || !stack.get()) return false;
+  for (uint32_t r = 0; r < g.ruleCount; ++r) state[r] = kUnseen;
+
+  for (uint32_t i = 0; i < codeCount; ++i) {
+    if (g.IsLiteral(codes[i]) || state[codes[i] - g.literalCount] == kDone) continue;
+    // A rule is pushed when first seen and stays open until both its codes are done, so the open
+    // rules are the path from the code to the top of the stack: meeting one again is a cycle.
+    uint32_t depth = 0;
+    stack[depth++] = codes[i] - g.literalCount;
+    state[codes[i] - g.literalCount] = kOpen;
+    while (depth) {
+      uint32_t r = stack[depth - 1];
+      const stRule_t& rule = g.rules[r];
+      bool pushed = false;
+      for (uint32_t code : {rule.first, rule.second}) {
+        if (g.IsLiteral(code)) continue;
+        uint32_t child = code - g.literalCount;
+        if (state[child] == kOpen) return false;
+        if (state[child] == kUnseen) {
+          state[child] = kOpen;
+          stack[depth++] = child;
+          pushed = true;
+          break;
+        }
+      }
+      if (pushed) continue;
+      uint64_t total = g.Length(rule.first) + g.Length(rule.second);
+      g.lengths[r] = total > limit ? limit + 1 : (uint32_t)total;
+      g.levels[r] = 1 + std::max(g.Level(rule.first), g.Level(rule.second));
+      state[r] = kDone;
+      --depth;
+    }
+  }
+  return true;
+}
+
+// Breadth-first: one pass per level over the whole sequence, in two buffers that swap, until a pass
+// finds nothing to replace. Answers the final sequence (literals only), or null past the output limit.
+const uint32_t* ExpandByLevels(const stGrammar_t& g, uint32_t* from, uint32_t* to, uint32_t codeCount,
+                               uint32_t outputSize) {
+  uint32_t length = codeCount;
+  for (;;) {
+    uint32_t written = 0;
+    bool replaced = false;
+    for (uint32_t i = 0; i < length; ++i) {
+      uint32_t code = from[i];
+      // The output limit holds whatever the blob says; after the length check it is never reached.
+      uint32_t room = outputSize - written;
+      if (g.IsLiteral(code)) {
+        if (room < 1) return nullptr;
+        to[written++] = code;
+        continue;
+      }
+      if (room < 2) return nullptr;
+      to[written++] = g.RuleOf(code).first;
+      to[written++] = g.RuleOf(code).second;
+      replaced = true;
+    }
+    if (!replaced) return written == outputSize ? to : nullptr;
+    std::swap(from, to);
+    length = written;
+  }
+}
+
+// Depth-first: each code's bytes in order, the pending second halves on an explicit stack of at most
+// levels + 1 entries. False past the output limit.
+bool ExpandDeep(const stGrammar_t& g, const uint32_t* codes, uint32_t codeCount, uint32_t* stack,
+                uint32_t stackSize, char* output, uint32_t outputSize) {
+  uint32_t written = 0;
+  for (uint32_t i = 0; i < codeCount; ++i) {
+    uint32_t depth = 0;
+    stack[depth++] = codes[i];
+    while (depth) {
+      uint32_t code = stack[--depth];
+      if (g.IsLiteral(code)) {
+        if (written == outputSize) return false;
+        output[written++] = (char)g.literals[code];
+        continue;
+      }
+      if (stackSize - depth < 2) return false;
+      stack[depth++] = g.RuleOf(code).second;
+      stack[depth++] = g.RuleOf(code).first;
+    }
+  }
+  return written == outputSize;
+}
+
+}  // namespace
+
+char* UnpackPairGrammar(const void* data, int storedSize, int* size) {
+  if (!data || storedSize < 0 || !size) return nullptr;
+  const uint8_t* bytes = (const uint8_t*)data;
+  stBitReader_t reader(bytes, bytes + storedSize);
+
+  uint32_t codeWidth = reader.ReadBits(8);
+  uint32_t literalWidth = reader.ReadBits(3);
+  uint32_t literalCount = reader.ReadBits(8);
+  uint32_t ruleCount = reader.ReadBits(16);
+  uint32_t outputSize = reader.ReadBits(32);
+  reader.ReadBits(8);  // spare
+  if (reader.overrun) return nullptr;
+  if (literalWidth == 0) literalWidth = 8;
+  if (literalCount == 0) literalCount = 256;
+  if (codeWidth > kPairGrammarMaxCodeWidth || outputSize > kPairGrammarMaxOutput) return nullptr;
+  const uint32_t codeLimit = literalCount + ruleCount;  // every code must be below this
+  uint64_t tableBits = (uint64_t)literalCount * literalWidth + (uint64_t)ruleCount * 2 * codeWidth;
+  if (reader.BitsLeft() < tableBits + 32) return nullptr;
+
+  stGrammar_t g{};
+  g.literalCount = literalCount;
+  g.ruleCount = ruleCount;
+  for (uint32_t i = 0; i < literalCount; ++i) g.literals[i] = (uint8_t)reader.ReadBits((int)literalWidth);
+  CBlock<stRule_t> rules(ruleCount);
+  if (!rules.get()) return nullptr;
+  for (uint32_t r = 0; r < ruleCount; ++r) {
+    rules[r].first = reader.ReadBits((int)codeWidth);
+    rules[r].second = reader.ReadBits((int)codeWidth);
+    if (rules[r].first >= codeLimit || rules[r].second >= codeLimit) return nullptr;
+  }
+  g.rules = rules.get();
+
+  // Every code stands for at least one byte, so more codes than output bytes cannot be right.
+  uint32_t codeCount = reader.ReadBits(32);
+  if (codeCount > outputSize || reader.BitsLeft() < (uint64_t)codeCount * codeWidth) return nullptr;
+
+  CBlock<uint32_t> current(outputSize), other(outputSize), lengths(ruleCount), levels(ruleCount);
+  CBlock<char> output((size_t)outputSize + 1);
+  if (!current.get() || !other.get() || !lengths.get() || !levels.get() || !output.get()) return nullptr;
+  g.lengths = lengths.get();
+  g.levels = levels.get();
+  for (uint32_t i = 0; i < codeCount; ++i) {
+    current[i] = reader.ReadBits((int)codeWidth);
+    if (current[i] >= codeLimit) return nullptr;
+  }
+
+  if (!MeasureRules(g, current.get(), codeCount, outputSize)) return nullptr;
+  uint64_t total = 0;
+  uint32_t deepest = 0;
+  for (uint32_t i = 0; i < codeCount; ++i) {
+    total += g.Length(current[i]);
+    deepest = std::max(deepest, g.Level(current[i]));
+  }
+  if (total != outputSize) return nullptr;
+
+  if (deepest > kBreadthFirstMaxLevels) {
+    // The second code buffer serves as the stack: a code of level d has at least d + 1 bytes, so
+    // the output size is room enough.
+    if (!ExpandDeep(g, current.get(), codeCount, other.get(), outputSize, output.get(), outputSize)) {
+      return nullptr;
+    }
+  } else {
+    const uint32_t* sequence = ExpandByLevels(g, current.get(), other.get(), codeCount, outputSize);
+    if (!sequence) return nullptr;
+    for (uint32_t i = 0; i < outputSize; ++i) output[i] = (char)g.literals[sequence[i]];
+  }
+  output[outputSize] = 0;
+  *size = (int)outputSize;
+  return output.release();
+}
+
+}  // namespace Quor
