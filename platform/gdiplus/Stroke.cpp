@@ -177,7 +177,6 @@ bool CollectClippedMiters(const GpPath& path, double width, double limit, GpPath
 struct stSegment_t {
   bool curve;
   GpPointF p[4];  // a line uses p[0] and p[1]
-  GpPointF& Last() { return curve ? p[3] : p[1]; }
 };
 
 struct stFigure_t {
@@ -268,25 +267,23 @@ void TrimStart(std::vector<stSegment_t>& segments, double distance) {
   }
 }
 
-void TrimEnd(std::vector<stSegment_t>& segments, double distance) {
-  while (distance > 0 && !segments.empty()) {
-    stSegment_t& s = segments.back();
-    double length = SegmentLength(s);
-    if (length <= distance) {
-      distance -= length;
-      segments.pop_back();
-      continue;
-    }
+// Runs the figure backwards: the same segments from the other end.
+void Reverse(std::vector<stSegment_t>& segments) {
+  std::reverse(segments.begin(), segments.end());
+  for (stSegment_t& s : segments) {
     if (s.curve) {
-      GpPointF reversed[4] = {s.p[3], s.p[2], s.p[1], s.p[0]}, first[4], second[4];
-      SplitBezier(reversed, BezierParameterAtLength(reversed, distance), first, second);
-      GpPointF kept[4] = {second[3], second[2], second[1], second[0]};
-      std::copy(kept, kept + 4, s.p);
+      std::reverse(s.p, s.p + 4);
     } else {
-      s.p[1] = Move(s.p[1], Scale(Unit(Sub(s.p[0], s.p[1])), distance));
+      std::swap(s.p[0], s.p[1]);
     }
-    return;
   }
+}
+
+void TrimEnd(std::vector<stSegment_t>& segments, double distance) {
+  if (distance <= 0) return;
+  Reverse(segments);
+  TrimStart(segments, distance);
+  Reverse(segments);
 }
 
 void EmitSegments(cairo_t* cr, const stFigure_t& f) {
