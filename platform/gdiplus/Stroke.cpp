@@ -437,7 +437,8 @@ void DrawMask(GpGraphics* g, const GpPen* pen, const GpPath& path, double width,
   SplitFigures(path, figures);
   GpPath shapes;
   for (stFigure_t& f : figures) {
-    if (!f.closed) {
+    // A lone point has no direction and draws nothing, caps included.
+    if (!f.closed && !f.segments.empty()) {
       const stCapShape_t* startCustom = pen->customStart.get();
       const stCapShape_t* endCustom = pen->customEnd.get();
       TrimStart(f.segments, CapInset(pen->startCap, startCustom, width));
