@@ -155,12 +155,13 @@ Status GdiplusLayer::SetBrushSource(cairo_t* cr, const GpBrush* brush) {
 
 Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode) {
   if (path.points.empty()) return Ok;
-  if (Status s = CheckDeviceRange(graphics, path, 0); s != Ok) return s;
-  if (Status s = BeginDraw(graphics); s != Ok) return s;
-  cairo_t* cr = graphics->cr;
-  if (Status s = SetBrushSource(cr, brush); s != Ok) return s;
-  EmitPath(cr, path);
-  cairo_set_fill_rule(cr, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_fill(cr);
-  return EndDraw(graphics);
+  stDeviceBox_t box;
+  if (Status s = MeasureDevice(graphics, path, 0, &box); s != Ok) return s;
+  return RunDraw(graphics, box, [&](cairo_t* cr) {
+    if (Status s = SetBrushSource(cr, brush); s != Ok) return s;
+    EmitPath(cr, path);
+    cairo_set_fill_rule(cr, mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+    return Ok;
+  });
 }

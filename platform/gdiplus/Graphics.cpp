@@ -176,7 +176,9 @@ void GdiplusLayer::DrawingMatrix(const GpGraphics* g, cairo_matrix_t* m) {
   m->y0 += 0.5;
 }
 
-Status GdiplusLayer::BeginDraw(GpGraphics* g) {
+namespace {
+
+Status Bind(GpGraphics* g) {
   // FIXME: ask a device context for its current surface once the device-context layer offers it.
   if (!g->target) return Fail(WrongState);
   if (g->cr && cairo_status(g->cr) != CAIRO_STATUS_SUCCESS) {
@@ -200,7 +202,8 @@ Status GdiplusLayer::BeginDraw(GpGraphics* g) {
   return Ok;
 }
 
-Status GdiplusLayer::EndDraw(GpGraphics* g) {
+// What cairo made of the call; the next Bind rebuilds a context left in error.
+Status Finish(GpGraphics* g) {
   cairo_status_t status = cairo_status(g->cr);
   if (status == CAIRO_STATUS_SUCCESS) {
     cairo_new_path(g->cr);
@@ -209,7 +212,16 @@ Status GdiplusLayer::EndDraw(GpGraphics* g) {
   return Fail(status == CAIRO_STATUS_NO_MEMORY ? OutOfMemory : GenericError);
 }
 
-Status GdiplusLayer::CheckDeviceRange(const GpGraphics* g, const GpPath& path, double margin) {
+}  // namespace
+
+Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t&, Status (*draw)(void*, cairo_t*), void* context) {
+  if (Status s = Bind(g); s != Ok) return s;
+  Status drawn = draw(context, g->cr);
+  Status finished = Finish(g);
+  return drawn != Ok ? drawn : finished;
+}
+
+Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, double margin, stDeviceBox_t* box) {
   cairo_matrix_t m;
   DrawingMatrix(g, &m);
   // An upper bound of how far `margin` world units reach in device pixels.
@@ -217,12 +229,22 @@ Status GdiplusLayer::CheckDeviceRange(const GpGraphics* g, const GpPath& path, d
   if (!IsFinite(reach)) return Fail(InvalidParameter);
   double limit = kMaxDeviceCoordinate - reach;
   if (limit <= 0) return Fail(ValueOverflow);
+  *box = {};
+  if (path.points.empty()) return Ok;
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
   for (const GpPointF& p : path.points) {
     double x = p.X, y = p.Y;
     cairo_matrix_transform_point(&m, &x, &y);
     if (!IsFinite(x) || !IsFinite(y)) return Fail(InvalidParameter);
     if (std::abs(x) > limit || std::abs(y) > limit) return Fail(ValueOverflow);
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
   }
+  // One pixel more on every side for anti-aliasing.
+  *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
+          int(std::ceil(bottom + reach)) + 1};
   return Ok;
 }
 

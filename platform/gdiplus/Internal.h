@@ -14,6 +14,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/GdiPlus.h"
@@ -103,16 +104,27 @@ struct stGraphicsState_t {
   TextRenderingHint textHint;
 };
 
-// Binds the cairo context for a drawing call: follows a moved surface, rebuilds a context in error,
-// mirrors clip and smoothing, and sets the matrix to world, then pixel centres on integers.
-Status BeginDraw(GpGraphics* graphics);
-// Checks what cairo made of the call; the next BeginDraw rebuilds a context left in error.
-Status EndDraw(GpGraphics* graphics);
+// Whole device pixels a drawing call may touch.
+struct stDeviceBox_t {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // World to device pixels, pixel centres on integer world coordinates.
 void DrawingMatrix(const GpGraphics* graphics, cairo_matrix_t* matrix);
 // Refuses geometry that would leave cairo's coordinate range once `margin` world units are added
-// around every point.
-Status CheckDeviceRange(const GpGraphics* graphics, const GpPath& path, double margin);
+// around every point, and gives the device pixels the geometry so grown may touch.
+Status MeasureDevice(const GpGraphics* graphics, const GpPath& path, double margin, stDeviceBox_t* box);
+
+// One drawing call: binds a cairo context (following a moved surface, rebuilding a context in
+// error, mirroring clip and smoothing, world matrix set), runs draw(cr), which may touch `box`
+// only, and reports the first failure of the drawing or of cairo.
+Status RunDrawWith(GpGraphics* graphics, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*), void* context);
+template <typename Draw>
+Status RunDraw(GpGraphics* graphics, const stDeviceBox_t& box, Draw&& draw) {
+  return RunDrawWith(
+      graphics, box, [](void* context, cairo_t* cr) { return (*static_cast<std::remove_reference_t<Draw>*>(context))(cr); },
+      &draw);
+}
 
 // [SECTION] Brushes (Brush.cpp, PathGradient.cpp)
 struct stSolidFill_t final : GpSolidFill {

@@ -394,37 +394,13 @@ bool AnyOpenFigure(const GpPath& path) {
   return false;
 }
 
-// The device rectangle the stroke can touch, for sizing the mask.
-void DeviceBounds(const GpGraphics* g, const GpPath& path, double reach, double bounds[4]) {
-  cairo_matrix_t m;
-  DrawingMatrix(g, &m);
-  bounds[0] = bounds[1] = HUGE_VAL;
-  bounds[2] = bounds[3] = -HUGE_VAL;
-  for (const GpPointF& p : path.points) {
-    double x = p.X, y = p.Y;
-    cairo_matrix_transform_point(&m, &x, &y);
-    bounds[0] = std::min(bounds[0], x);
-    bounds[1] = std::min(bounds[1], y);
-    bounds[2] = std::max(bounds[2], x);
-    bounds[3] = std::max(bounds[3], y);
-  }
-  double pad = reach * (std::abs(m.xx) + std::abs(m.xy) + std::abs(m.yx) + std::abs(m.yy)) + 2;
-  bounds[0] = std::floor(bounds[0] - pad);
-  bounds[1] = std::floor(bounds[1] - pad);
-  bounds[2] = std::ceil(bounds[2] + pad);
-  bounds[3] = std::ceil(bounds[3] + pad);
-}
-
-void DrawMask(GpGraphics* g, const GpPen* pen, const GpPath& path, double width, double reach) {
-  cairo_t* cr = g->cr;
-  double bounds[4];
-  DeviceBounds(g, path, reach, bounds);
+void DrawMask(cairo_t* cr, const GpPen* pen, const GpPath& path, double width, const stDeviceBox_t& box) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   cairo_save(cr);
   // The group is as large as the clip: keep it to what the stroke can reach.
   cairo_identity_matrix(cr);
-  cairo_rectangle(cr, bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]);
+  cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
   cairo_clip(cr);
   cairo_set_matrix(cr, &m);
 
@@ -480,25 +456,26 @@ Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const
   const bool miterJoin = pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped;
   double reach = std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, startCustom, width),
                            CapReach(pen->endCap, endCustom, width)});
-  if (Status s = CheckDeviceRange(graphics, path, reach); s != Ok) return s;
+  stDeviceBox_t box;
+  if (Status s = MeasureDevice(graphics, path, reach, &box); s != Ok) return s;
 
   cairo_line_cap_t nativeCap;
   bool capsNative = !startCustom && !endCustom && pen->startCap == pen->endCap && CairoCap(pen->startCap, &nativeCap);
   bool needMask = (!capsNative && AnyOpenFigure(path)) ||
                   (pen->join == LineJoinMiter && CollectClippedMiters(path, width, pen->miterLimit, nullptr));
 
-  if (Status s = BeginDraw(graphics); s != Ok) return s;
-  cairo_t* cr = graphics->cr;
-  cairo_set_line_width(cr, width);
-  cairo_set_line_join(cr, CairoJoin(pen->join));
-  cairo_set_miter_limit(cr, pen->miterLimit);
-  if (needMask) {
-    DrawMask(graphics, pen, path, width, reach);
-  } else {
-    cairo_set_line_cap(cr, capsNative ? nativeCap : CAIRO_LINE_CAP_BUTT);
-    SetPenSource(cr, pen);
-    EmitPath(cr, path);
-    cairo_stroke(cr);
-  }
-  return EndDraw(graphics);
+  return RunDraw(graphics, box, [&](cairo_t* cr) {
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CairoJoin(pen->join));
+    cairo_set_miter_limit(cr, pen->miterLimit);
+    if (needMask) {
+      DrawMask(cr, pen, path, width, box);
+    } else {
+      cairo_set_line_cap(cr, capsNative ? nativeCap : CAIRO_LINE_CAP_BUTT);
+      SetPenSource(cr, pen);
+      EmitPath(cr, path);
+      cairo_stroke(cr);
+    }
+    return Ok;
+  });
 }

@@ -279,26 +279,28 @@ GpStatus Gdiplus::DllExports::GdipDrawString(GpGraphics* graphics, const WCHAR* 
   const double bottom = y + std::max(layout.lines.size() * font->lineSpacing, double(layoutRect->Height));
   GpPath corners;
   StartFigure(corners, GpPointF{REAL(x), REAL(y)});
+  LineTo(corners, GpPointF{REAL(right), REAL(y)});
   LineTo(corners, GpPointF{REAL(right), REAL(bottom)});
-  if (Status s = CheckDeviceRange(graphics, corners, font->em); s != Ok) return s;
-
-  if (Status s = BeginDraw(graphics); s != Ok) return s;
-  cairo_t* cr = graphics->cr;
-  if (Status s = SetBrushSource(cr, brush); s != Ok) return s;
-  cairo_save(cr);
-  // A layout box with an area clips; an empty one only places the text.
-  if (layoutRect->Width > 0 && layoutRect->Height > 0) {
-    cairo_rectangle(cr, x, y, layoutRect->Width, layoutRect->Height);
-    cairo_clip(cr);
-  }
-  cairo_set_font_face(cr, font->face);
-  cairo_set_font_size(cr, font->em);
-  SetTextOptions(cr, graphics->textHint);
-  const double pad = font->em / 6;
-  for (size_t i = 0; i < layout.lines.size(); ++i) {
-    cairo_move_to(cr, x + pad, y + font->ascent + i * font->lineSpacing);
-    cairo_show_text(cr, layout.lines[i].c_str());
-  }
-  cairo_restore(cr);
-  return EndDraw(graphics);
+  LineTo(corners, GpPointF{REAL(x), REAL(bottom)});
+  stDeviceBox_t box;
+  if (Status s = MeasureDevice(graphics, corners, font->em, &box); s != Ok) return s;
+  return RunDraw(graphics, box, [&](cairo_t* cr) {
+    if (Status s = SetBrushSource(cr, brush); s != Ok) return s;
+    cairo_save(cr);
+    // A layout box with an area clips; an empty one only places the text.
+    if (layoutRect->Width > 0 && layoutRect->Height > 0) {
+      cairo_rectangle(cr, x, y, layoutRect->Width, layoutRect->Height);
+      cairo_clip(cr);
+    }
+    cairo_set_font_face(cr, font->face);
+    cairo_set_font_size(cr, font->em);
+    SetTextOptions(cr, graphics->textHint);
+    const double pad = font->em / 6;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+      cairo_move_to(cr, x + pad, y + font->ascent + i * font->lineSpacing);
+      cairo_show_text(cr, layout.lines[i].c_str());
+    }
+    cairo_restore(cr);
+    return Ok;
+  });
 }
