@@ -5,7 +5,7 @@
 namespace GdiplusTest {
 namespace {
 
-class BrushTest : public DrawFixture {
+class GpBrushTest : public DrawFixture {
  protected:
   void SetUp() override { MakeSurface(300, 60); }
   GpLineGradient* Line(int x1, int y1, int x2, int y2, WrapMode wrap) {
@@ -18,7 +18,7 @@ class BrushTest : public DrawFixture {
   }
 };
 
-TEST_F(BrushTest, SolidColourIsExact) {
+TEST_F(GpBrushTest, SolidColourIsExact) {
   ASSERT_EQ(GdipFillRectangle(graphics, Solid(0xFF336699), 0, 0, 300, 60), Ok);
   stRgb_t c = At(150, 30);
   EXPECT_EQ(c.r, 0x33);
@@ -29,7 +29,7 @@ TEST_F(BrushTest, SolidColourIsExact) {
   EXPECT_NEAR(Ink(150, 30), 128, 1);
 }
 
-TEST_F(BrushTest, LinearGradientRepeatsOrMirrorsBeyondItsEnds) {
+TEST_F(GpBrushTest, LinearGradientRepeatsOrMirrorsBeyondItsEnds) {
   struct {
     WrapMode wrap;
     int x, ink;
@@ -45,7 +45,7 @@ TEST_F(BrushTest, LinearGradientRepeatsOrMirrorsBeyondItsEnds) {
   }
 }
 
-TEST_F(BrushTest, GradientOverARectangleAtAnAngle) {
+TEST_F(GpBrushTest, GradientOverARectangleAtAnAngle) {
   auto fill = [&](REAL angle) {
     GpRectF rect{100, 10, 100, 40};
     GpLineGradient* brush = nullptr;
@@ -72,7 +72,7 @@ TEST_F(BrushTest, GradientOverARectangleAtAnAngle) {
   EXPECT_NEAR(Ink(170, 30), Ink(160, 40), 3);  // along the end lines' direction the colour holds
 }
 
-TEST_F(BrushTest, GradientsWithoutDirectionAreRefused) {
+TEST_F(GpBrushTest, GradientsWithoutDirectionAreRefused) {
   GpPoint a{10, 10};
   GpRectF flat{0, 0, 50, 0};
   GpLineGradient* brush = reinterpret_cast<GpLineGradient*>(1);
@@ -88,7 +88,7 @@ TEST_F(BrushTest, GradientsWithoutDirectionAreRefused) {
   EXPECT_EQ(GdipSetLineWrapMode(reinterpret_cast<GpLineGradient*>(Solid(kBlack)), WrapModeTile), InvalidParameter);
 }
 
-TEST_F(BrushTest, GradientPenKeepsItsBrush) {
+TEST_F(GpBrushTest, GradientPenKeepsItsBrush) {
   GpLineGradient* brush = Line(0, 0, 300, 0, WrapModeTile);
   GpPen* pen = nullptr;
   ASSERT_EQ(GdipCreatePen2(brush, 10, UnitWorld, &pen), Ok);

@@ -4,11 +4,11 @@
 namespace GdiplusTest {
 namespace {
 
-using CurvesTest = DrawFixture;
+using GpCurvesTest = DrawFixture;
 
 const GpPointF kZigzag[5] = {{10, 60}, {35, 15}, {60, 60}, {85, 15}, {110, 60}};
 
-TEST_F(CurvesTest, BezierChainsNeedThreePointsPerCurvePlusOne) {
+TEST_F(GpCurvesTest, BezierChainsNeedThreePointsPerCurvePlusOne) {
   GpPointF points[10];
   for (int i = 0; i < 10; ++i) points[i] = {REAL(10 + 10 * i), REAL(i % 2 ? 20 : 60)};
   for (INT count = 0; count <= 10; ++count) {
@@ -19,7 +19,7 @@ TEST_F(CurvesTest, BezierChainsNeedThreePointsPerCurvePlusOne) {
   }
 }
 
-TEST_F(CurvesTest, CardinalSplinePassesThroughItsPoints) {
+TEST_F(GpCurvesTest, CardinalSplinePassesThroughItsPoints) {
   for (REAL tension : {0.5f, 1.0f, 2.0f}) {
     Clear();
     ASSERT_EQ(GdipDrawCurve2(graphics, Pen(kBlack, 3), kZigzag, 5, tension), Ok);
@@ -34,7 +34,7 @@ TEST_F(CurvesTest, CardinalSplinePassesThroughItsPoints) {
   EXPECT_LT(Ink(23, 38), 30);
 }
 
-TEST_F(CurvesTest, TensionZeroIsThePolyline) {
+TEST_F(GpCurvesTest, TensionZeroIsThePolyline) {
   ASSERT_EQ(GdipDrawCurve2(graphics, Pen(kBlack, 3), kZigzag, 5, 0), Ok);
   std::vector<DWORD> curve = pixels;
   Clear();
@@ -54,7 +54,7 @@ TEST_F(CurvesTest, TensionZeroIsThePolyline) {
   EXPECT_EQ(pixels, curve);
 }
 
-TEST_F(CurvesTest, ClosedCurvesWrapAround) {
+TEST_F(GpCurvesTest, ClosedCurvesWrapAround) {
   const GpPointF square[4] = {{30, 20}, {90, 20}, {90, 60}, {30, 60}};
   ASSERT_EQ(GdipFillClosedCurve(graphics, Solid(kBlack), square, 4), Ok);
   EXPECT_EQ(Ink(60, 40), 255);

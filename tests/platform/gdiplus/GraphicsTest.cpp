@@ -9,9 +9,9 @@
 namespace GdiplusTest {
 namespace {
 
-using GraphicsTest = DrawFixture;
+using GpGraphicsTest = DrawFixture;
 
-TEST_F(GraphicsTest, StartupChecksItsInput) {
+TEST_F(GpGraphicsTest, StartupChecksItsInput) {
   ULONG_PTR token = 0;
   GdiplusStartupInput input;
   EXPECT_EQ(GdiplusStartup(&token, nullptr, nullptr), InvalidParameter);
@@ -26,7 +26,7 @@ TEST_F(GraphicsTest, StartupChecksItsInput) {
   GdiplusShutdown(token);
 }
 
-TEST_F(GraphicsTest, NothingIsMadeBeforeStartup) {
+TEST_F(GpGraphicsTest, NothingIsMadeBeforeStartup) {
   // Every suite of the program holds a start; take them all away for a moment.
   GpGraphics* g = nullptr;
   GpPen* pen = nullptr;
@@ -44,7 +44,7 @@ TEST_F(GraphicsTest, NothingIsMadeBeforeStartup) {
   for (int i = 0; i <= starts; ++i) ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
 }
 
-TEST_F(GraphicsTest, SurfacesThatCannotBeDrawnOnAreRefused) {
+TEST_F(GpGraphicsTest, SurfacesThatCannotBeDrawnOnAreRefused) {
   BYTE bits[64 * 4];
   struct {
     GdiplusLayer::stSurface_t surface;
@@ -63,7 +63,7 @@ TEST_F(GraphicsTest, SurfacesThatCannotBeDrawnOnAreRefused) {
   }
 }
 
-TEST_F(GraphicsTest, OnePixelLineOnIntegerCoordinatesLightsOneRow) {
+TEST_F(GpGraphicsTest, OnePixelLineOnIntegerCoordinatesLightsOneRow) {
   for (REAL w : {1.0f, 0.0f}) {
     Clear();
     ASSERT_EQ(GdipDrawLineI(graphics, Pen(kBlack, w), 0, 5, 10, 5), Ok);
@@ -75,7 +75,7 @@ TEST_F(GraphicsTest, OnePixelLineOnIntegerCoordinatesLightsOneRow) {
   }
 }
 
-TEST_F(GraphicsTest, SmoothingModeSwitchesAntiAliasing) {
+TEST_F(GpGraphicsTest, SmoothingModeSwitchesAntiAliasing) {
   auto greys = [&] {
     int count = 0;
     for (int y = 0; y < height; ++y) {
@@ -92,7 +92,7 @@ TEST_F(GraphicsTest, SmoothingModeSwitchesAntiAliasing) {
   EXPECT_EQ(GdipSetSmoothingMode(graphics, SmoothingMode(9)), InvalidParameter);
 }
 
-TEST_F(GraphicsTest, ContainersRestoreTransformAndQuality) {
+TEST_F(GpGraphicsTest, ContainersRestoreTransformAndQuality) {
   GraphicsContainer outer = 0, inner = 0;
   ASSERT_EQ(GdipTranslateWorldTransform(graphics, 50, 0, MatrixOrderPrepend), Ok);
   ASSERT_EQ(GdipBeginContainer2(graphics, &outer), Ok);
@@ -115,7 +115,7 @@ TEST_F(GraphicsTest, ContainersRestoreTransformAndQuality) {
   EXPECT_LT(Ink(50, 5), 160);
 }
 
-TEST_F(GraphicsTest, ClipRectanglesReplaceIntersectAndNarrowInContainers) {
+TEST_F(GpGraphicsTest, ClipRectanglesReplaceIntersectAndNarrowInContainers) {
   GpBrush* black = Solid(kBlack);
   ASSERT_EQ(GdipSetClipRectI(graphics, 10, 10, 20, 20, CombineModeReplace), Ok);
   ASSERT_EQ(GdipFillRectangle(graphics, black, -5, -5, 200, 200), Ok);
@@ -142,7 +142,7 @@ TEST_F(GraphicsTest, ClipRectanglesReplaceIntersectAndNarrowInContainers) {
   EXPECT_EQ(GdipSetClipRectI(graphics, 0, 0, 5, 5, CombineMode(4)), NotImplemented);
 }
 
-TEST_F(GraphicsTest, RebindingToANewSurfaceKeepsTransformAndClip) {
+TEST_F(GpGraphicsTest, RebindingToANewSurfaceKeepsTransformAndClip) {
   ASSERT_EQ(GdipTranslateWorldTransform(graphics, 30, 20, MatrixOrderPrepend), Ok);
   ASSERT_EQ(GdipSetClipRectI(graphics, 0, 0, 10, 10, CombineModeReplace), Ok);  // (30,20)-(40,30) on screen
   std::vector<DWORD> bigger(200 * 150, 0x00FFFFFF);
@@ -158,7 +158,7 @@ TEST_F(GraphicsTest, RebindingToANewSurfaceKeepsTransformAndClip) {
   ASSERT_EQ(GdiplusLayer::RebindSurface(graphics, Surface()), Ok);
 }
 
-TEST_F(GraphicsTest, MalformedInputIsRefusedAndTheGraphicsStaysUsable) {
+TEST_F(GpGraphicsTest, MalformedInputIsRefusedAndTheGraphicsStaysUsable) {
   const REAL nan = std::numeric_limits<REAL>::quiet_NaN(), inf = std::numeric_limits<REAL>::infinity();
   GpPen* pen = Pen(kBlack, 2);
   GpBrush* brush = Solid(kBlack);
@@ -187,7 +187,7 @@ TEST_F(GraphicsTest, MalformedInputIsRefusedAndTheGraphicsStaysUsable) {
   EXPECT_EQ(InkBox(), (std::vector<int>{10, 10, 20, 20}));
 }
 
-TEST_F(GraphicsTest, ACairoContextInErrorIsRebuilt) {
+TEST_F(GpGraphicsTest, ACairoContextInErrorIsRebuilt) {
   ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), 0, 0, 5, 5), Ok);
   // A singular matrix puts a cairo context into an error state for good.
   cairo_scale(graphics->cr, 0, 0);

@@ -4,9 +4,9 @@
 namespace GdiplusTest {
 namespace {
 
-using MatrixTest = DrawFixture;
+using GpMatrixTest = DrawFixture;
 
-TEST_F(MatrixTest, PositiveRotationTurnsClockwiseOnScreen) {
+TEST_F(GpMatrixTest, PositiveRotationTurnsClockwiseOnScreen) {
   ASSERT_EQ(GdipTranslateWorldTransform(graphics, 50, 20, MatrixOrderPrepend), Ok);
   ASSERT_EQ(GdipRotateWorldTransform(graphics, 90, MatrixOrderPrepend), Ok);
   // Along +x before the turn is straight down after it.
@@ -14,7 +14,7 @@ TEST_F(MatrixTest, PositiveRotationTurnsClockwiseOnScreen) {
   EXPECT_EQ(InkBox(200), (std::vector<int>{50, 21, 50, 59}));
 }
 
-TEST_F(MatrixTest, PrependActsFirstAppendActsLast) {
+TEST_F(GpMatrixTest, PrependActsFirstAppendActsLast) {
   struct {
     MatrixOrder order;
     std::vector<int> box;
@@ -35,7 +35,7 @@ TEST_F(MatrixTest, PrependActsFirstAppendActsLast) {
   }
 }
 
-TEST_F(MatrixTest, ResetKeepsPixelCentresOnIntegers) {
+TEST_F(GpMatrixTest, ResetKeepsPixelCentresOnIntegers) {
   ASSERT_EQ(GdipRotateWorldTransform(graphics, 33, MatrixOrderPrepend), Ok);
   ASSERT_EQ(GdipTranslateWorldTransform(graphics, 7.25f, 3.5f, MatrixOrderPrepend), Ok);
   ASSERT_EQ(GdipResetWorldTransform(graphics), Ok);
@@ -45,7 +45,7 @@ TEST_F(MatrixTest, ResetKeepsPixelCentresOnIntegers) {
   EXPECT_LT(Ink(5, 6), 10);
 }
 
-TEST_F(MatrixTest, WholeTurnsComeBackExactly) {
+TEST_F(GpMatrixTest, WholeTurnsComeBackExactly) {
   for (int i = 0; i < 4; ++i) ASSERT_EQ(GdipRotateWorldTransform(graphics, 90, MatrixOrderPrepend), Ok);
   ASSERT_EQ(GdipRotateWorldTransform(graphics, -720, MatrixOrderPrepend), Ok);
   ASSERT_EQ(GdipDrawLineI(graphics, Pen(kBlack, 1), 0, 5, 10, 5), Ok);
@@ -53,7 +53,7 @@ TEST_F(MatrixTest, WholeTurnsComeBackExactly) {
   EXPECT_LT(Ink(5, 4), 10);
 }
 
-TEST_F(MatrixTest, ResetInsideAContainerGoesBackToItsStart) {
+TEST_F(GpMatrixTest, ResetInsideAContainerGoesBackToItsStart) {
   ASSERT_EQ(GdipTranslateWorldTransform(graphics, 40, 0, MatrixOrderPrepend), Ok);
   GraphicsContainer c = 0;
   ASSERT_EQ(GdipBeginContainer2(graphics, &c), Ok);

@@ -6,7 +6,7 @@
 namespace GdiplusTest {
 namespace {
 
-class PathGradientTest : public DrawFixture {
+class GpPathGradientTest : public DrawFixture {
  protected:
   void SetUp() override {
     MakeSurface(200, 200);
@@ -30,7 +30,7 @@ class PathGradientTest : public DrawFixture {
   GpPath* path = nullptr;
 };
 
-TEST_F(PathGradientTest, CircleBlendsAlongRaysAndPaintsNothingOutside) {
+TEST_F(GpPathGradientTest, CircleBlendsAlongRaysAndPaintsNothingOutside) {
   ASSERT_EQ(GdipAddPathEllipse(path, 50, 50, 100, 100), Ok);
   ASSERT_EQ(GdipFillRectangle(graphics, Gradient(kRed, kBlue), 0, 0, 200, 200), Ok);
   EXPECT_LT(Blueness(100, 100), 4);
@@ -42,7 +42,7 @@ TEST_F(PathGradientTest, CircleBlendsAlongRaysAndPaintsNothingOutside) {
   EXPECT_EQ(At(5, 5).g, 255);
 }
 
-TEST_F(PathGradientTest, MovedCentreKeepsRaysStraight) {
+TEST_F(GpPathGradientTest, MovedCentreKeepsRaysStraight) {
   ASSERT_EQ(GdipAddPathEllipse(path, 50, 50, 100, 100), Ok);
   GpPathGradient* brush = Gradient(kRed, kBlue);
   GpPoint centre{70, 100};
@@ -62,7 +62,7 @@ TEST_F(PathGradientTest, MovedCentreKeepsRaysStraight) {
   EXPECT_EQ(At(100, 160).g, 255);
 }
 
-TEST_F(PathGradientTest, OtherOutlinesAreFannedFromTheCentre) {
+TEST_F(GpPathGradientTest, OtherOutlinesAreFannedFromTheCentre) {
   GpPointF triangle[3] = {{100, 20}, {180, 180}, {20, 180}};
   ASSERT_EQ(GdipAddPathPolygon(path, triangle, 3), Ok);
   GpPathGradient* brush = Gradient(kRed, kBlue);
@@ -84,7 +84,7 @@ TEST_F(PathGradientTest, OtherOutlinesAreFannedFromTheCentre) {
   EXPECT_NEAR(base.g, 128, 10);
 }
 
-TEST_F(PathGradientTest, RefusedSettings) {
+TEST_F(GpPathGradientTest, RefusedSettings) {
   GpPathGradient* brush = nullptr;
   EXPECT_EQ(GdipCreatePathGradientFromPath(path, &brush), InvalidParameter);  // empty path
   ASSERT_EQ(GdipAddPathEllipse(path, 50, 50, 100, 100), Ok);

@@ -6,7 +6,7 @@
 namespace GdiplusTest {
 namespace {
 
-class PathTest : public DrawFixture {
+class GpPathTest : public DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
@@ -24,7 +24,7 @@ class PathTest : public DrawFixture {
   GpPath* path = nullptr;
 };
 
-TEST_F(PathTest, LinesArcsAndCurvesContinueTheOpenFigure) {
+TEST_F(GpPathTest, LinesArcsAndCurvesContinueTheOpenFigure) {
   ASSERT_EQ(GdipAddPathLine(path, 10, 10, 40, 10), Ok);
   ASSERT_EQ(GdipAddPathLine(path, 40, 10, 40, 40), Ok);  // starts where the figure ends: no new point
   EXPECT_EQ(Count(), 3);
@@ -34,7 +34,7 @@ TEST_F(PathTest, LinesArcsAndCurvesContinueTheOpenFigure) {
   EXPECT_GT(Ink(55, 40), 200);
 }
 
-TEST_F(PathTest, EllipsesAndPolygonsStandAlone) {
+TEST_F(GpPathTest, EllipsesAndPolygonsStandAlone) {
   ASSERT_EQ(GdipAddPathEllipse(path, 10, 10, 40, 40), Ok);
   EXPECT_EQ(Count(), 13);
   ASSERT_EQ(GdipAddPathLine(path, 80, 30, 110, 30), Ok);  // a figure of its own
@@ -48,7 +48,7 @@ TEST_F(PathTest, EllipsesAndPolygonsStandAlone) {
   EXPECT_LT(Ink(45, 72), 5);   // nothing joins the polygon to the last line
 }
 
-TEST_F(PathTest, PointCountsOfTheShapes) {
+TEST_F(GpPathTest, PointCountsOfTheShapes) {
   GpPointF four[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   GpPointF back[4] = {{0, 10}, {10, 10}, {10, 0}, {0, 0}};
   struct {
@@ -66,7 +66,7 @@ TEST_F(PathTest, PointCountsOfTheShapes) {
   EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(PathTest, FillModesAndImplicitClosing) {
+TEST_F(GpPathTest, FillModesAndImplicitClosing) {
   GpPointF outer[4] = {{10, 10}, {90, 10}, {90, 70}, {10, 70}};
   GpPointF inner[4] = {{30, 30}, {70, 30}, {70, 50}, {30, 50}};
   ASSERT_EQ(GdipAddPathPolygon(path, outer, 4), Ok);
@@ -92,7 +92,7 @@ TEST_F(PathTest, FillModesAndImplicitClosing) {
   GdipDeletePath(winding);
 }
 
-TEST_F(PathTest, RefusedAdditionsLeaveThePathAsItWas) {
+TEST_F(GpPathTest, RefusedAdditionsLeaveThePathAsItWas) {
   const REAL nan = std::numeric_limits<REAL>::quiet_NaN();
   ASSERT_EQ(GdipAddPathLine(path, 0, 0, 10, 10), Ok);
   GpPointF bad[4] = {{0, 0}, {nan, 1}, {2, 2}, {3, 3}};

@@ -6,9 +6,9 @@
 namespace GdiplusTest {
 namespace {
 
-using ShapesTest = DrawFixture;
+using GpShapesTest = DrawFixture;
 
-TEST_F(ShapesTest, FilledRectangleCoversHalfOfTheEdgePixels) {
+TEST_F(GpShapesTest, FilledRectangleCoversHalfOfTheEdgePixels) {
   ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), 10, 10, 20, 20), Ok);
   struct {
     int x, y, low, high;
@@ -27,7 +27,7 @@ TEST_F(ShapesTest, FilledRectangleCoversHalfOfTheEdgePixels) {
   }
 }
 
-TEST_F(ShapesTest, OnePixelRectangleOutlineIsCrisp) {
+TEST_F(GpShapesTest, OnePixelRectangleOutlineIsCrisp) {
   ASSERT_EQ(GdipDrawRectangleI(graphics, Pen(kBlack, 1), 10, 10, 20, 15), Ok);
   for (int x = 10; x <= 30; ++x) {
     EXPECT_GT(Ink(x, 10), 240) << x;
@@ -41,7 +41,7 @@ TEST_F(ShapesTest, OnePixelRectangleOutlineIsCrisp) {
   EXPECT_GT(Ink(30, 17), 240);
 }
 
-TEST_F(ShapesTest, FilledEllipseCoversItsInsideOnly) {
+TEST_F(GpShapesTest, FilledEllipseCoversItsInsideOnly) {
   ASSERT_EQ(GdipFillEllipse(graphics, Solid(kBlack), 20, 10, 60, 40), Ok);  // centre (50, 30), radii 30, 20
   EXPECT_EQ(Ink(50, 30), 255);
   EXPECT_EQ(Ink(50, 12), 255);
@@ -54,7 +54,7 @@ TEST_F(ShapesTest, FilledEllipseCoversItsInsideOnly) {
   EXPECT_LT(edge, 165);
 }
 
-TEST_F(ShapesTest, PolygonFillModes) {
+TEST_F(GpShapesTest, PolygonFillModes) {
   // A five-pointed star drawn in one stroke: its centre is covered twice.
   GpPointF star[5];
   for (int i = 0; i < 5; ++i) {
@@ -71,7 +71,7 @@ TEST_F(ShapesTest, PolygonFillModes) {
   EXPECT_EQ(GdipFillPolygon(graphics, Solid(kBlack), star, 5, FillMode(7)), InvalidParameter);
 }
 
-TEST_F(ShapesTest, PieAnglesAreTrueAnglesOnTheEllipse) {
+TEST_F(GpShapesTest, PieAnglesAreTrueAnglesOnTheEllipse) {
   // A wide ellipse: a parametric 45 degrees would end the pie near 26.6 degrees instead.
   ASSERT_EQ(GdipFillPie(graphics, Solid(kBlack), 0, 20, 120, 40, 0, 45), Ok);  // centre (60, 40)
   auto ink = [&](double degrees, double r) {
@@ -84,7 +84,7 @@ TEST_F(ShapesTest, PieAnglesAreTrueAnglesOnTheEllipse) {
   EXPECT_EQ(ink(-10, 30), 0);
 }
 
-TEST_F(ShapesTest, NegativeSweepsRunAnticlockwiseAndFullTurnsAreCut) {
+TEST_F(GpShapesTest, NegativeSweepsRunAnticlockwiseAndFullTurnsAreCut) {
   ASSERT_EQ(GdipFillPie(graphics, Solid(kBlack), 20, 0, 80, 80, 0, -90), Ok);  // centre (60, 40)
   EXPECT_EQ(Ink(75, 25), 255);  // up and right
   EXPECT_EQ(Ink(75, 55), 0);    // down and right
@@ -99,7 +99,7 @@ TEST_F(ShapesTest, NegativeSweepsRunAnticlockwiseAndFullTurnsAreCut) {
   EXPECT_EQ(arc(-1000), arc(-360));
 }
 
-TEST_F(ShapesTest, PieOutlineRunsThroughTheCentre) {
+TEST_F(GpShapesTest, PieOutlineRunsThroughTheCentre) {
   ASSERT_EQ(GdipDrawPie(graphics, Pen(kBlack, 2), 20, 0, 80, 80, 0, 90), Ok);  // centre (60, 40)
   EXPECT_GT(Ink(60, 40), 200);
   EXPECT_GT(Ink(80, 40), 200);  // along the first radius
@@ -108,7 +108,7 @@ TEST_F(ShapesTest, PieOutlineRunsThroughTheCentre) {
   EXPECT_LT(Ink(40, 40), 10);   // beyond it
 }
 
-TEST_F(ShapesTest, ZeroAndNegativeSizesDrawNothing) {
+TEST_F(GpShapesTest, ZeroAndNegativeSizesDrawNothing) {
   GpPen* pen = Pen(kBlack, 2);
   GpBrush* brush = Solid(kBlack);
   EXPECT_EQ(GdipFillRectangle(graphics, brush, 10, 10, 0, 10), Ok);

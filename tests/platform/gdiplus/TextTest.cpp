@@ -4,7 +4,7 @@
 namespace GdiplusTest {
 namespace {
 
-class TextTest : public DrawFixture {
+class GpTextTest : public DrawFixture {
  protected:
   void SetUp() override { MakeSurface(200, 120); }
   void TearDown() override {
@@ -25,7 +25,7 @@ class TextTest : public DrawFixture {
   std::vector<GpFont*> fonts;
 };
 
-TEST_F(TextTest, HeightsFollowTheDeviceContextRules) {
+TEST_F(GpTextTest, HeightsFollowTheDeviceContextRules) {
   // "Arial" resolves to a metric-compatible face: line spacing 2355 and cell 2288 per 2048 em units.
   RectF em20 = Measure(L"Hg", Font("Arial", -20));
   EXPECT_NEAR(em20.Height, 20 * 2355 / 2048.0, 0.2);
@@ -35,7 +35,7 @@ TEST_F(TextTest, HeightsFollowTheDeviceContextRules) {
   EXPECT_GT(fallback.Height, 15);
 }
 
-TEST_F(TextTest, MeasuredWidthIsTheAdvancePlusASixthOfTheEmEachSide) {
+TEST_F(GpTextTest, MeasuredWidthIsTheAdvancePlusASixthOfTheEmEachSide) {
   GpFont* font = Font("Arial", -30);
   RectF one = Measure(L"Hello", font), two = Measure(L"HelloHello", font);
   const double pad = 30 / 6.0;
@@ -46,7 +46,7 @@ TEST_F(TextTest, MeasuredWidthIsTheAdvancePlusASixthOfTheEmEachSide) {
   EXPECT_NEAR(Measure(L"Hello   ", font).Width, one.Width, 0.01);  // trailing blanks do not count
 }
 
-TEST_F(TextTest, LinesBreakAtLineFeedsAndBetweenWords) {
+TEST_F(GpTextTest, LinesBreakAtLineFeedsAndBetweenWords) {
   GpFont* font = Font("Arial", -16);
   INT lines = 0;
   RectF two = Measure(L"first\nsecond", font, {0, 0, 0, 0}, &lines);
@@ -59,7 +59,7 @@ TEST_F(TextTest, LinesBreakAtLineFeedsAndBetweenWords) {
   EXPECT_GE(lines, 3);
 }
 
-TEST_F(TextTest, StringIsDrawnInsideItsMeasuredBox) {
+TEST_F(GpTextTest, StringIsDrawnInsideItsMeasuredBox) {
   GpFont* font = Font("Arial", -24);
   RectF box = Measure(L"Quorlet", font, {20, 30, 0, 0});
   RectF origin{20, 30, 0, 0};
@@ -73,7 +73,7 @@ TEST_F(TextTest, StringIsDrawnInsideItsMeasuredBox) {
   EXPECT_GT(ink[2] - ink[0], box.Width * 0.7);
 }
 
-TEST_F(TextTest, RotatedAndTranslucentText) {
+TEST_F(GpTextTest, RotatedAndTranslucentText) {
   GpFont* font = Font("Arial", -20);
   ASSERT_EQ(GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias), Ok);
   ASSERT_EQ(GdipTranslateWorldTransform(graphics, 100, 10, MatrixOrderPrepend), Ok);
@@ -92,7 +92,7 @@ TEST_F(TextTest, RotatedAndTranslucentText) {
   EXPECT_NEAR(darkest, 128, 3);
 }
 
-TEST_F(TextTest, RefusedCalls) {
+TEST_F(GpTextTest, RefusedCalls) {
   GpFont* font = Font("Arial", -12);
   RectF origin{0, 0, 0, 0}, box{};
   GpBrush* brush = Solid(kBlack);
