@@ -36,6 +36,25 @@ typedef wchar_t* LPWSTR;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef void* HANDLE;
+typedef int16_t SHORT;
+typedef uint16_t USHORT;
+typedef WORD ATOM;
+typedef BYTE* LPBYTE;
+typedef DWORD* LPDWORD;
+typedef LONG* LPLONG;
+typedef BOOL* LPBOOL;
+typedef HANDLE* LPHANDLE;
+typedef DWORD_PTR* PDWORD_PTR;
+
+// Calling-convention words of the declarations; they mean nothing on this platform.
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
+
+// An integer resource id carried in a text pointer (cursor, icon and class ids).
+#define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+#define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
+#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,0 +1,52 @@
+// The slot table every display backend fills: what the window manager tells a display. A backend
+// fills one constant instance; a slot it has no use for is null.
+// Invariants:
+// - Slots are called from any thread, some while the window manager's lock is held (all but Open,
+//   Close, WindowDestroying and Flush): they record what changed and return, never taking that
+//   lock themselves. A backend reads windows and pixels later, through Display.h, on its own time.
+// - WindowDestroying is called on the window's thread, without the lock, while the window and its
+//   pixels are still there: the last chance to read them.
+// - A backend that has input (a real display) delivers it through the Inject* functions of
+//   platform/user/Input.h, from any thread, in screen coordinates.
+#pragma once
+
+#include "platform/base/Types.h"
+
+namespace Plat {
+
+// What changed about a window (WindowChanged's bits).
+enum : UINT {
+  kWindowShown = 0x01,
+  kWindowHidden = 0x02,
+  kWindowMoved = 0x04,
+  kWindowSized = 0x08,
+  kWindowZOrder = 0x10,
+  kWindowText = 0x20,
+  kWindowStyle = 0x40,
+  kWindowActivation = 0x80,
+};
+
+struct stDisplayConfig_t {
+  int screenWidth;
+  int screenHeight;
+  const char* snapshotDir;  // QUORLET_SNAPSHOT_DIR, or null
+};
+
+struct stDisplayBackend_t {
+  const char* name;
+  // false: the backend cannot run here; the display falls back to headless.
+  bool (*Open)(const stDisplayConfig_t& config);
+  void (*Close)();
+  void (*WindowCreated)(HWND hwnd);
+  void (*WindowDestroying)(HWND hwnd);
+  void (*WindowChanged)(HWND hwnd, UINT changes);
+  // rect in the window's client coordinates; null for all of it.
+  void (*SurfaceChanged)(HWND hwnd, const RECT* rect);
+  void (*CursorChanged)(HCURSOR cursor);
+  // Finishes pending output (snapshot files): at exit, and when a test asks.
+  void (*Flush)();
+};
+
+extern const stDisplayBackend_t g_headlessBackend;
+
+}  // namespace Plat

@@ -1,0 +1,288 @@
+// The display: choosing and opening the backend, passing the window manager's notices on, and
+// composing windows into pictures with the frame the layer draws.
+// Sections: Choice, Notices, Frame, Composition
+#include "platform/display/Display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/user/Rect.h"
+#include "platform/user/UserInternal.h"
+#include "platform/user/WindowPos.h"
+
+namespace Plat {
+
+// [SECTION] Choice
+
+namespace {
+
+struct stDisplayState_t {
+  const stDisplayBackend_t* backend = nullptr;
+  SIZE screen{1920, 1080};
+};
+
+stDisplayState_t g_display;
+std::once_flag g_openOnce;
+
+SIZE ParseScreen(const char* text) {
+  SIZE fallback{1920, 1080};
+  if (!text || !*text) return fallback;
+  int w = 0, h = 0;
+  char tail = 0;
+  if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) {
+    std::fprintf(stderr, "quorlet: QUORLET_SCREEN=\"%s\" is not WIDTHxHEIGHT; using 1920x1080\n", text);
+    return fallback;
+  }
+  return SIZE{w, h};
+}
+
+// The backend QUORLET_DISPLAY asks for; only the headless display is built in so far.
+const stDisplayBackend_t* ChooseBackend() {
+  const char* choice = std::getenv("QUORLET_DISPLAY");
+  if (choice && *choice && std::strcmp(choice, "headless") != 0) {
+    if (std::strcmp(choice, "x11") == 0)
+      std::fprintf(stderr, "quorlet: the x11 display is not available in this build; using headless\n");
+    else
+      std::fprintf(stderr, "quorlet: unknown QUORLET_DISPLAY \"%s\"; using headless\n", choice);
+  }
+  return &g_headlessBackend;
+}
+
+void OpenDisplay() {
+  g_display.screen = ParseScreen(std::getenv("QUORLET_SCREEN"));
+  const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
+  stDisplayConfig_t config{g_display.screen.cx, g_display.screen.cy, dir && *dir ? dir : nullptr};
+  const stDisplayBackend_t* backend = ChooseBackend();
+  if (backend->Open && !backend->Open(config)) {
+    backend = &g_headlessBackend;
+    if (backend->Open) backend->Open(config);
+  }
+  g_display.backend = backend;
+}
+
+const stDisplayBackend_t& Backend() {
+  std::call_once(g_openOnce, OpenDisplay);
+  return *g_display.backend;
+}
+
+}  // namespace
+
+const char* DisplayName() { return Backend().name; }
+
+SIZE ScreenSize() {
+  Backend();
+  return g_display.screen;
+}
+
+// [SECTION] Notices
+
+void DisplayWindowCreated(HWND hwnd) {
+  if (auto slot = Backend().WindowCreated) slot(hwnd);
+}
+void DisplayWindowDestroying(HWND hwnd) {
+  if (auto slot = Backend().WindowDestroying) slot(hwnd);
+}
+void DisplayWindowChanged(HWND hwnd, UINT changes) {
+  if (auto slot = Backend().WindowChanged) slot(hwnd, changes);
+}
+void DisplaySurfaceChanged(HWND hwnd, const RECT* rect) {
+  if (auto slot = Backend().SurfaceChanged) slot(hwnd, rect);
+}
+void DisplayCursorChanged(HCURSOR cursor) {
+  if (auto slot = Backend().CursorChanged) slot(cursor);
+}
+void DisplayFlush() {
+  if (auto slot = Backend().Flush) slot();
+}
+
+// [SECTION] Frame
+
+namespace {
+
+// Colours of the frame the layer draws, as BGRX words.
+constexpr uint32_t kFrameColour = 0x00F0F0F0;
+constexpr uint32_t kFrameLine = 0x00707070;
+constexpr uint32_t kActiveCaption = 0x000078D7;
+constexpr uint32_t kInactiveCaption = 0x00E8E8E8;
+constexpr uint32_t kActiveGlyph = 0x00FFFFFF;
+constexpr uint32_t kInactiveGlyph = 0x00202020;
+constexpr uint32_t kEdgeDark = 0x00A0A0A0;
+
+struct stCanvas_t {
+  stImage_t& image;
+  POINT origin;  // screen position of the image's top-left pixel
+  RECT clip;     // screen coordinates
+
+  void Fill(RECT r, uint32_t colour) {
+    r.left = std::max(r.left, clip.left);
+    r.top = std::max(r.top, clip.top);
+    r.right = std::min(r.right, clip.right);
+    r.bottom = std::min(r.bottom, clip.bottom);
+    for (int y = r.top; y < r.bottom; y++)
+      for (int x = r.left; x < r.right; x++) Put(x, y, colour);
+  }
+  void Put(int x, int y, uint32_t colour) {
+    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
+    int ix = x - origin.x, iy = y - origin.y;
+    if (ix < 0 || iy < 0 || ix >= image.width || iy >= image.height) return;
+    image.pixels[(size_t)iy * image.width + ix] = colour;
+  }
+  void Outline(RECT r, uint32_t colour) {
+    Fill(RECT{r.left, r.top, r.right, r.top + 1}, colour);
+    Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    Fill(RECT{r.left, r.top, r.left + 1, r.bottom}, colour);
+    Fill(RECT{r.right - 1, r.top, r.right, r.bottom}, colour);
+  }
+};
+
+RECT Offset(RECT r, POINT p) { return RECT{r.left + p.x, r.top + p.y, r.right + p.x, r.bottom + p.y}; }
+
+RECT Centred(RECT box, int size) {
+  int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  return RECT{cx - size / 2, cy - size / 2, cx - size / 2 + size, cy - size / 2 + size};
+}
+
+void DrawFrame(stCanvas_t& c, const CWindowObject* w, bool active) {
+  RECT outer = WindowRectOnScreen(w);
+  RECT in = FrameInsets(w->style, w->exStyle, false);
+  if (in.left == 0 && in.top == 0) return;
+  RECT client = ClientRectOnScreen(w);
+  // The ring between the outer and the client rectangle.
+  c.Fill(RECT{outer.left, outer.top, outer.right, client.top}, kFrameColour);
+  c.Fill(RECT{outer.left, client.bottom, outer.right, outer.bottom}, kFrameColour);
+  c.Fill(RECT{outer.left, client.top, client.left, client.bottom}, kFrameColour);
+  c.Fill(RECT{client.right, client.top, outer.right, client.bottom}, kFrameColour);
+  if (w->style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) c.Outline(outer, kFrameLine);
+  if (w->exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) {
+    RECT edge{client.left - 1, client.top - 1, client.right + 1, client.bottom + 1};
+    c.Outline(edge, kEdgeDark);
+  }
+  stCaptionLayout_t l = CaptionLayout(w);
+  if (IsRectEmpty(&l.caption)) return;
+  POINT o{outer.left, outer.top};
+  c.Fill(Offset(l.caption, o), active ? kActiveCaption : kInactiveCaption);
+  uint32_t glyph = active ? kActiveGlyph : kInactiveGlyph;
+  if (!IsRectEmpty(&l.close)) {
+    RECT g = Centred(Offset(l.close, o), 10);
+    for (int i = 0; i < 10; i++) {
+      c.Put(g.left + i, g.top + i, glyph);
+      c.Put(g.right - 1 - i, g.top + i, glyph);
+    }
+  }
+  if (!IsRectEmpty(&l.maximize)) c.Outline(Centred(Offset(l.maximize, o), 10), glyph);
+  if (!IsRectEmpty(&l.minimize)) {
+    RECT g = Centred(Offset(l.minimize, o), 10);
+    c.Fill(RECT{g.left, g.bottom - 5, g.right, g.bottom - 4}, glyph);
+  }
+}
+
+// [SECTION] Composition
+
+uint32_t KeyAsPixel(COLORREF key) {
+  return ((uint32_t)GetRValue(key) << 16) | ((uint32_t)GetGValue(key) << 8) | GetBValue(key);
+}
+
+uint32_t Blend(uint32_t dst, uint32_t src, unsigned alpha, bool premultiplied) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    unsigned s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+    unsigned v = premultiplied ? s + d * (255 - alpha) / 255 : (s * alpha + d * (255 - alpha)) / 255;
+    out |= std::min(v, 255u) << shift;
+  }
+  return out;
+}
+
+// Copies a window's pixels into the canvas under its clip (layered windows blend).
+void DrawSurface(stCanvas_t& c, const CWindowObject* w) {
+  RECT client = ClientRectOnScreen(w);
+  RECT r;
+  if (!IntersectRect(&r, &client, &c.clip)) return;
+  bool layered = w->exStyle & WS_EX_LAYERED;
+  bool keyed = layered && !w->layeredPerPixel && (w->layeredFlags & LWA_COLORKEY);
+  bool alpha = layered && (w->layeredPerPixel || (w->layeredFlags & LWA_ALPHA));
+  uint32_t key = KeyAsPixel(w->layeredKey);
+  CWindowSurface& s = *w->surface;
+  CSurfaceLock lock(s);
+  const uint32_t* px = s.Pixels();
+  for (int y = r.top; y < r.bottom; y++) {
+    int sy = y - client.top;
+    if (!px || sy >= s.Height()) break;
+    for (int x = r.left; x < r.right; x++) {
+      int sx = x - client.left;
+      if (sx >= s.Width()) break;
+      uint32_t v = px[(size_t)sy * s.Width() + sx];
+      size_t at = (size_t)(y - c.origin.y) * c.image.width + (x - c.origin.x);
+      if (keyed && (v & 0xFFFFFF) == key) continue;
+      if (alpha) {
+        unsigned a = w->layeredPerPixel ? (v >> 24) * w->layeredAlpha / 255 : w->layeredAlpha;
+        uint32_t src = w->layeredPerPixel ? Blend(0, v, 255 - w->layeredAlpha, true) : v;
+        v = Blend(c.image.pixels[at], w->layeredPerPixel ? src : v, a, w->layeredPerPixel);
+      }
+      c.image.pixels[at] = v & 0x00FFFFFF;
+    }
+  }
+}
+
+bool IsShown(const CWindowObject* w) {
+  if (!(w->style & WS_VISIBLE)) return false;
+  return !(w->exStyle & WS_EX_LAYERED) || w->layeredShown;
+}
+
+void DrawTree(stCanvas_t& c, const CWindowObject* w, bool frame, HWND active) {
+  RECT saved = c.clip;
+  RECT outer = WindowRectOnScreen(w);
+  if (!IntersectRect(&c.clip, &saved, &outer)) {
+    c.clip = saved;
+    return;
+  }
+  if (frame) DrawFrame(c, w, w->hwnd == active);
+  DrawSurface(c, w);
+  RECT client = ClientRectOnScreen(w);
+  RECT inner;
+  if (IntersectRect(&inner, &c.clip, &client)) {
+    c.clip = inner;
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+      if (IsShown(*it)) DrawTree(c, *it, true, active);
+  }
+  c.clip = saved;
+}
+
+void Blank(stImage_t* out, int width, int height, uint32_t colour) {
+  out->width = std::max(width, 0);
+  out->height = std::max(height, 0);
+  out->pixels.assign((size_t)out->width * out->height, colour);
+}
+
+}  // namespace
+
+bool ComposeWindow(HWND hwnd, bool clientOnly, stImage_t* out) {
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w || !out) return false;
+  RECT r = clientOnly ? ClientRectOnScreen(w) : WindowRectOnScreen(w);
+  Blank(out, r.right - r.left, r.bottom - r.top, 0);
+  stCanvas_t c{*out, POINT{r.left, r.top}, r};
+  if (clientOnly) {
+    // The client area alone: the window's pixels with its children over them.
+    DrawSurface(c, w);
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+      if (IsShown(*it)) DrawTree(c, *it, true, ActiveUnlocked());
+  } else {
+    DrawTree(c, w, true, ActiveUnlocked());
+  }
+  return true;
+}
+
+void ComposeDesktop(stImage_t* out) {
+  UserGuard guard(UserLock());
+  SIZE s = ScreenSize();
+  Blank(out, s.cx, s.cy, kDesktopColour);
+  stCanvas_t c{*out, POINT{0, 0}, RECT{0, 0, s.cx, s.cy}};
+  const auto& tops = Desktop()->children;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+    if (IsShown(*it) && !((*it)->style & WS_MINIMIZE)) DrawTree(c, *it, true, ActiveUnlocked());
+}
+
+}  // namespace Plat

@@ -1,0 +1,51 @@
+// The display: which backend shows the windows, the screen, and the composition of windows into
+// pictures (what a snapshot or a real screen shows).
+// Invariants:
+// - The display opens on first need: QUORLET_DISPLAY chooses "headless" or "x11" (the default is
+//   x11 when DISPLAY is set and the server answers, headless otherwise); QUORLET_SCREEN=WxH sets
+//   the screen size (default 1920 x 1080); QUORLET_SNAPSHOT_DIR makes the headless display write
+//   every top-level window as a PNG file.
+// - Composition reads the window tree under the window manager's lock and each surface under its
+//   own lock; it never calls a window procedure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/display/Backend.h"
+
+namespace Plat {
+
+// A composed picture: 32-bit BGRX, top-down, stride = width * 4.
+struct stImage_t {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// The open display's name ("headless"); opens it when needed.
+const char* DisplayName();
+SIZE ScreenSize();
+
+// Notices from the window manager to the backend (see Backend.h for when they come).
+void DisplayWindowCreated(HWND hwnd);
+void DisplayWindowDestroying(HWND hwnd);
+void DisplayWindowChanged(HWND hwnd, UINT changes);
+void DisplaySurfaceChanged(HWND hwnd, const RECT* rect);
+void DisplayCursorChanged(HCURSOR cursor);
+void DisplayFlush();
+
+// A top-level window (frame, client and children) or just its client area with its children.
+// false when hwnd names no window.
+bool ComposeWindow(HWND hwnd, bool clientOnly, stImage_t* out);
+// The whole screen: every visible top-level window over the desktop's colour.
+void ComposeDesktop(stImage_t* out);
+// The desktop's colour where no window is.
+constexpr uint32_t kDesktopColour = 0x003A6EA5;
+
+// Writes image as an 8-bit RGB PNG file; false on any failure.
+bool WritePng(const std::string& path, const stImage_t& image);
+
+}  // namespace Plat

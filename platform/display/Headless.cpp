@@ -1,0 +1,168 @@
+// The headless display: windows live only in memory. With a snapshot folder it writes each
+// visible top-level window as a PNG file when it changes (at most every kThrottleMs) and when it
+// closes.
+// Invariant: the slots only note what changed under this file's own lock; a writer thread
+// composes and writes later, taking the window manager's lock without holding this one.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/Utf.h"
+#include "platform/display/Display.h"
+#include "platform/user/UserInternal.h"
+
+namespace Plat {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kThrottleMs = 250;
+
+struct stPendingFile_t {
+  std::string path;
+  stImage_t image;
+};
+
+struct stSnapshots_t {
+  std::mutex m;
+  std::condition_variable cv;
+  std::string dir;
+  std::map<HWND, Clock::time_point> dirty;       // windows (any level) changed since, and when
+  std::map<HWND, Clock::time_point> lastWritten;  // top-level windows
+  std::deque<stPendingFile_t> files;
+  int busy = 0;  // files being written right now
+};
+stSnapshots_t* g_snapshots = nullptr;  // set once at Open when a folder is given
+
+std::string FileName(const std::wstring& title, HWND hwnd) {
+  std::string name;
+  for (wchar_t c : title) {
+    bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-';
+    name += plain ? (char)c : '_';
+  }
+  if (name.empty()) name = "window";
+  char suffix[32];
+  std::snprintf(suffix, sizeof(suffix), "-%llx.png", (unsigned long long)(uintptr_t)hwnd);
+  return g_snapshots->dir + "/" + name + suffix;
+}
+
+// The top-level window of hwnd when it is shown, with its file name; false otherwise.
+bool ShownTopLevel(HWND hwnd, HWND* top, std::string* path) {
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w) return false;
+  CWindowObject* root = RootOf(w);
+  if (!root || !IsVisibleUnlocked(root)) return false;
+  *top = root->hwnd;
+  *path = FileName(root->text, root->hwnd);
+  return true;
+}
+
+void Capture(HWND hwnd) {
+  HWND top;
+  std::string path;
+  if (!ShownTopLevel(hwnd, &top, &path)) return;
+  stPendingFile_t file{path, {}};
+  if (!ComposeWindow(top, false, &file.image)) return;
+  std::lock_guard lock(g_snapshots->m);
+  g_snapshots->lastWritten[top] = Clock::now();
+  g_snapshots->files.push_back(std::move(file));
+  g_snapshots->cv.notify_all();
+}
+
+// Writes due windows and pending files; with all, everything now. Called without the lock.
+void WriteDue(bool all) {
+  stSnapshots_t& s = *g_snapshots;
+  std::vector<HWND> due;
+  {
+    std::lock_guard lock(s.m);
+    Clock::time_point now = Clock::now();
+    for (auto it = s.dirty.begin(); it != s.dirty.end();) {
+      auto last = s.lastWritten.find(it->first);
+      bool ready = all || last == s.lastWritten.end() || now - last->second >= std::chrono::milliseconds(kThrottleMs);
+      if (ready) {
+        due.push_back(it->first);
+        it = s.dirty.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (HWND h : due) Capture(h);
+  for (;;) {
+    stPendingFile_t file;
+    {
+      std::lock_guard lock(s.m);
+      if (s.files.empty()) break;
+      file = std::move(s.files.front());
+      s.files.pop_front();
+      s.busy++;
+    }
+    if (!WritePng(file.path, file.image))
+      std::fprintf(stderr, "quorlet: could not write snapshot %s\n", file.path.c_str());
+    std::lock_guard lock(s.m);
+    s.busy--;
+    s.cv.notify_all();
+  }
+}
+
+void WriterLoop() {
+  stSnapshots_t& s = *g_snapshots;
+  for (;;) {
+    {
+      std::unique_lock lock(s.m);
+      s.cv.wait_for(lock, std::chrono::milliseconds(kThrottleMs), [&] { return !s.dirty.empty() || !s.files.empty(); });
+    }
+    WriteDue(false);
+  }
+}
+
+void NoteDirty(HWND hwnd) {
+  if (!g_snapshots) return;
+  std::lock_guard lock(g_snapshots->m);
+  g_snapshots->dirty.emplace(hwnd, Clock::now());
+  g_snapshots->cv.notify_all();
+}
+
+void FlushAll() {
+  if (!g_snapshots) return;
+  WriteDue(true);
+  // A file the writer thread took before this call is finished too.
+  std::unique_lock lock(g_snapshots->m);
+  g_snapshots->cv.wait(lock, [] { return g_snapshots->busy == 0 && g_snapshots->files.empty(); });
+}
+
+bool Open(const stDisplayConfig_t& config) {
+  if (config.snapshotDir && !g_snapshots) {
+    g_snapshots = new stSnapshots_t;
+    g_snapshots->dir = config.snapshotDir;
+    std::thread(WriterLoop).detach();
+    std::atexit(FlushAll);
+  }
+  return true;
+}
+
+void Created(HWND hwnd) { NoteDirty(hwnd); }
+void Changed(HWND hwnd, UINT) { NoteDirty(hwnd); }
+void SurfaceChanged(HWND hwnd, const RECT*) { NoteDirty(hwnd); }
+
+void Destroying(HWND hwnd) {
+  if (!g_snapshots) return;
+  // The last picture of a closing window, taken while it is still there.
+  Capture(hwnd);
+  std::lock_guard lock(g_snapshots->m);
+  g_snapshots->dirty.erase(hwnd);
+  g_snapshots->lastWritten.erase(hwnd);
+}
+
+}  // namespace
+
+const stDisplayBackend_t g_headlessBackend = {
+    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll,
+};
+
+}  // namespace Plat

@@ -1,0 +1,96 @@
+// Module path and instance, and the end of the process.
+#include "platform/kernel/Module.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/base/Fail.h"
+#include "platform/base/Utf.h"
+#include "platform/kernel/Thread.h"
+
+namespace {
+
+// The executable's instance token: any fixed non-null value serves; this is Windows' usual one.
+const HMODULE kExeInstance = (HMODULE)(ULONG_PTR)0x400000;
+
+std::string ExePath() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (n < 0) return std::string();
+  return std::string(path, (size_t)n);
+}
+
+template <class CharT>
+DWORD CopyTruncated(const std::basic_string<CharT>& text, CharT* buffer, DWORD size) {
+  if (!buffer || size == 0) return Plat::Fail(ERROR_INSUFFICIENT_BUFFER, (DWORD)0);
+  if (text.size() < size) {
+    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(CharT));
+    return (DWORD)text.size();
+  }
+  std::memcpy(buffer, text.c_str(), (size - 1) * sizeof(CharT));
+  buffer[size - 1] = 0;
+  return Plat::Fail(ERROR_INSUFFICIENT_BUFFER, size);
+}
+
+bool NamesExecutable(const std::string& name) {
+  std::string exe = ExePath();
+  if (name == exe) return true;
+  size_t slash = exe.rfind('/');
+  return slash != std::string::npos && name == exe.substr(slash + 1);
+}
+
+constexpr int kMaxCleanups = 16;
+std::atomic<void (*)()> g_cleanups[kMaxCleanups];
+std::atomic<int> g_cleanupCount{0};
+
+}  // namespace
+
+namespace Plat {
+
+void AddTerminateCleanup(void (*cleanup)()) {
+  for (int i = 0; i < g_cleanupCount.load(); i++)
+    if (g_cleanups[i].load() == cleanup) return;
+  int slot = g_cleanupCount.fetch_add(1);
+  if (slot < kMaxCleanups) g_cleanups[slot].store(cleanup);
+}
+
+void RunTerminateCleanups() {
+  int n = g_cleanupCount.load();
+  for (int i = 0; i < n && i < kMaxCleanups; i++)
+    if (void (*f)() = g_cleanups[i].load()) f();
+}
+
+}  // namespace Plat
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+  if (module && module != kExeInstance) return Plat::Fail(ERROR_MOD_NOT_FOUND, (DWORD)0);
+  return CopyTruncated(ExePath(), buffer, size);
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
+  if (module && module != kExeInstance) return Plat::Fail(ERROR_MOD_NOT_FOUND, (DWORD)0);
+  return CopyTruncated(Utf::ToWide(ExePath().c_str()), buffer, size);
+}
+
+HMODULE GetModuleHandleA(LPCSTR name) {
+  if (!name || NamesExecutable(name)) return kExeInstance;
+  return Plat::Fail(ERROR_MOD_NOT_FOUND, (HMODULE) nullptr);
+}
+
+HMODULE GetModuleHandleW(LPCWSTR name) {
+  if (!name) return kExeInstance;
+  return GetModuleHandleA(Utf::ToUtf8(name).c_str());
+}
+
+BOOL TerminateProcess(HANDLE process, UINT code) {
+  if (process != GetCurrentProcess()) return Plat::Fail(ERROR_ACCESS_DENIED, FALSE);
+  std::fflush(nullptr);
+  Plat::RunTerminateCleanups();
+  _exit((int)(code & 0xFF));
+}
+
+void ExitProcess(UINT code) { std::exit((int)(code & 0xFF)); }

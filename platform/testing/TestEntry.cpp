@@ -1,0 +1,170 @@
+// The test entry points over the layer's own input injection, composition and queues.
+// Sections: Input, Snapshots, Windows and quiet
+#include "platform/testing/TestEntry.h"
+
+#include <cstring>
+#include <set>
+
+#include "platform/base/Utf.h"
+#include "platform/display/Display.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Wait.h"
+#include "platform/user/Input.h"
+#include "platform/user/Keyboard.h"
+#include "platform/user/UserInternal.h"
+
+using namespace Plat;
+
+namespace {
+
+bool ButtonOf(int button, eMouseButton* out) {
+  if (button < 0 || button > 2) return false;
+  *out = (eMouseButton)button;
+  return true;
+}
+
+int Button(int button, bool down, int x, int y) {
+  eMouseButton b;
+  if (!ButtonOf(button, &b)) return 0;
+  return InjectMouseButton(b, down, POINT{x, y}) ? 1 : 0;
+}
+
+int TypeCharacter(wchar_t c) {
+  UINT vk;
+  bool shift;
+  if (!KeyOfCharacter(c, &vk, &shift)) return InjectKey(VK_PACKET, true, c) && InjectKey(VK_PACKET, false, c);
+  if (shift) InjectKey(VK_SHIFT, true);
+  bool ok = InjectKey(vk, true) && InjectKey(vk, false);
+  if (shift) InjectKey(VK_SHIFT, false);
+  return ok;
+}
+
+long long CopyOut(const stImage_t& image, void* buffer, long long capacity, int* width, int* height) {
+  if (width) *width = image.width;
+  if (height) *height = image.height;
+  long long bytes = (long long)image.pixels.size() * 4;
+  if (buffer && capacity >= bytes) std::memcpy(buffer, image.pixels.data(), (size_t)bytes);
+  return bytes;
+}
+
+// A thread is quiet when it waits for messages (or is suspended) and nothing waits for it.
+bool IsQuiet(const std::shared_ptr<CThreadRecord>& t) {
+  CMessageQueue* q;
+  {
+    std::lock_guard lock(t->m);
+    q = QueueOf(*t);
+    if (!q || t->finished) return true;
+    if (!q->sentIn.empty() || !q->posted.empty() || !q->input.empty() || !q->inputReady.empty() || q->quit)
+      return false;
+    if (!t->idleWait && t->suspendCount == 0) return false;
+  }
+  // A window waiting to be painted is work to do (looked up without the thread's mutex).
+  return FindWindowToPaint(*q, nullptr) == nullptr;
+}
+
+bool AllQuiet() {
+  std::set<std::shared_ptr<CThreadRecord>> owners;
+  {
+    UserGuard guard(UserLock());
+    std::vector<CWindowObject*> stack(Desktop()->children.begin(), Desktop()->children.end());
+    while (!stack.empty()) {
+      CWindowObject* w = stack.back();
+      stack.pop_back();
+      if (w->thread) owners.insert(w->thread);
+      stack.insert(stack.end(), w->children.begin(), w->children.end());
+    }
+  }
+  owners.erase(CurrentThreadRecord());
+  for (const auto& t : owners)
+    if (!IsQuiet(t)) return false;
+  return true;
+}
+
+}  // namespace
+
+// [SECTION] Input
+
+int quor_test_mouse_move(int x, int y) { return InjectMouseMove(POINT{x, y}) ? 1 : 0; }
+int quor_test_button_down(int button, int x, int y) { return Button(button, true, x, y); }
+int quor_test_button_up(int button, int x, int y) { return Button(button, false, x, y); }
+
+int quor_test_click(int button, int x, int y) {
+  quor_test_mouse_move(x, y);
+  int down = Button(button, true, x, y);
+  int up = Button(button, false, x, y);
+  return down && up;
+}
+
+int quor_test_double_click(int button, int x, int y) {
+  int first = quor_test_click(button, x, y);
+  return quor_test_click(button, x, y) && first;
+}
+
+int quor_test_wheel(int x, int y, int delta) { return InjectMouseWheel(POINT{x, y}, delta) ? 1 : 0; }
+int quor_test_key_down(int vk) { return InjectKey((UINT)vk, true) ? 1 : 0; }
+int quor_test_key_up(int vk) { return InjectKey((UINT)vk, false) ? 1 : 0; }
+
+int quor_test_type_text(const char* utf8) {
+  if (!utf8) return 0;
+  int ok = 1;
+  for (wchar_t c : Utf::ToWide(utf8)) ok &= TypeCharacter(c);
+  return ok;
+}
+
+int quor_test_click_close_box(uintptr_t hwnd) {
+  POINT p;
+  {
+    UserGuard guard(UserLock());
+    CWindowObject* w = WindowUnlocked((HWND)hwnd);
+    if (!w) return 0;
+    stCaptionLayout_t l = CaptionLayout(w);
+    if (l.close.right <= l.close.left) return 0;
+    RECT outer = WindowRectOnScreen(w);
+    p = POINT{outer.left + (l.close.left + l.close.right) / 2, outer.top + (l.close.top + l.close.bottom) / 2};
+  }
+  return quor_test_click(0, p.x, p.y);
+}
+
+// [SECTION] Snapshots
+
+long long quor_test_snapshot_window(uintptr_t hwnd, int client_only, void* buffer, long long capacity, int* width,
+                                    int* height) {
+  stImage_t image;
+  if (!ComposeWindow((HWND)hwnd, client_only != 0, &image)) return -1;
+  return CopyOut(image, buffer, capacity, width, height);
+}
+
+long long quor_test_snapshot_desktop(void* buffer, long long capacity, int* width, int* height) {
+  stImage_t image;
+  ComposeDesktop(&image);
+  return CopyOut(image, buffer, capacity, width, height);
+}
+
+// [SECTION] Windows and quiet
+
+uintptr_t quor_test_find_window(const char* utf8_title) {
+  if (!utf8_title) return 0;
+  std::wstring title = Utf::ToWide(utf8_title);
+  UserGuard guard(UserLock());
+  for (CWindowObject* w : Desktop()->children)
+    if (w->text == title) return (uintptr_t)w->hwnd;
+  return 0;
+}
+
+int quor_test_wait_idle(int timeout_ms) {
+  DWORD start = GetTickCount();
+  int quietRounds = 0;
+  // Quiet twice in a row, a moment apart, so that a thread between two messages is not taken for idle.
+  while (quietRounds < 2) {
+    quietRounds = AllQuiet() ? quietRounds + 1 : 0;
+    if (quietRounds == 2) break;
+    if ((int)(GetTickCount() - start) > timeout_ms) return 0;
+    Sleep(2);
+  }
+  return 1;
+}
+
+int quor_test_flush_snapshots(void) {
+  DisplayFlush();
+  return 1;
+}

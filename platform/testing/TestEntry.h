@@ -1,0 +1,47 @@
+// The entry points through which tests drive the layer: injected input, snapshots, finding
+// windows and waiting for quiet. Plain C functions of the shared object, reached from Python with
+// ctypes; they add nothing to the module's own function table.
+// Conventions: coordinates are screen pixels; buttons are 0 left, 1 right, 2 middle; input
+// functions answer 1 when the event reached a window and 0 otherwise. Snapshots are 32-bit
+// pixels in the order blue, green, red, unused, rows top-down, width * 4 bytes each.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int quor_test_mouse_move(int x, int y);
+int quor_test_button_down(int button, int x, int y);
+int quor_test_button_up(int button, int x, int y);
+int quor_test_click(int button, int x, int y);
+int quor_test_double_click(int button, int x, int y);
+// delta: +120 per notch away from the user.
+int quor_test_wheel(int x, int y, int delta);
+int quor_test_key_down(int vk);
+int quor_test_key_up(int vk);
+// Types UTF-8 text key by key (with Shift where the layout needs it; other characters as
+// character packets).
+int quor_test_type_text(const char* utf8);
+// Presses and releases the left button on a window's close box.
+int quor_test_click_close_box(uintptr_t hwnd);
+
+// Copies a window (with its frame, or only its client area) or the whole screen into buffer when
+// capacity is enough, and answers the bytes the picture needs (-1: no such window). width and
+// height receive the size.
+long long quor_test_snapshot_window(uintptr_t hwnd, int client_only, void* buffer, long long capacity, int* width,
+                                    int* height);
+long long quor_test_snapshot_desktop(void* buffer, long long capacity, int* width, int* height);
+
+// The topmost top-level window with this exact title, or 0.
+uintptr_t quor_test_find_window(const char* utf8_title);
+// Waits until every thread owning windows (other than the caller) waits for messages with
+// nothing to do; answers 1, or 0 after timeout_ms.
+int quor_test_wait_idle(int timeout_ms);
+// Writes the snapshot files still pending.
+int quor_test_flush_snapshots(void);
+
+#ifdef __cplusplus
+}
+#endif

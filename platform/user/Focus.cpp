@@ -1,0 +1,188 @@
+// Keyboard focus, activation and capture.
+// Invariant: the three handles below change only under UserLock; the messages that announce a
+// change are sent after the lock is let go (to another thread's window, queued without waiting).
+#include "platform/user/Focus.h"
+
+#include "platform/base/Fail.h"
+#include "platform/display/Display.h"
+#include "platform/user/UserInternal.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowPos.h"
+
+namespace Plat {
+namespace {
+
+struct stInputState_t {
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+};
+stInputState_t g_state;  // guarded by UserLock
+
+bool IsSameOrDescendant(HWND ancestor, HWND hwnd) {
+  CWindowObject* a = WindowUnlocked(ancestor);
+  CWindowObject* w = WindowUnlocked(hwnd);
+  return a && w && (a == w || IsDescendant(a, w));
+}
+
+// The window to activate when hwnd stops being the active one: its owner when that can take it,
+// else the topmost other visible, enabled top-level window.
+HWND NextToActivate(CWindowObject* leaving) {
+  auto usable = [&](CWindowObject* c) {
+    return c && c != leaving && !c->destroying && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) &&
+           !(c->style & WS_MINIMIZE) && !(c->exStyle & WS_EX_NOACTIVATE);
+  };
+  if (usable(leaving->owner)) return leaving->owner->hwnd;
+  for (CWindowObject* c : Desktop()->children)
+    if (usable(c)) return c->hwnd;
+  return nullptr;
+}
+
+}  // namespace
+
+HWND FocusUnlocked() { return g_state.focus; }
+HWND ActiveUnlocked() { return g_state.active; }
+HWND CaptureUnlocked() { return g_state.capture; }
+
+HWND ActivateWindow(HWND hwnd, WORD how) {
+  HWND old, oldFocus = nullptr;
+  HWND root = nullptr;
+  {
+    UserGuard guard(UserLock());
+    if (hwnd) {
+      CWindowObject* w = WindowUnlocked(hwnd);
+      if (!w) return nullptr;
+      root = RootOf(w)->hwnd;
+    }
+    old = g_state.active;
+    if (old == root) return old;
+    g_state.active = root;
+    if (root) BringToTopUnlocked(WindowUnlocked(root));
+    // Keys must not keep going to a window that is no longer active.
+    if (g_state.focus && !(root && IsSameOrDescendant(root, g_state.focus))) {
+      oldFocus = g_state.focus;
+      g_state.focus = nullptr;
+    }
+  }
+  if (oldFocus) SendOrNotify(oldFocus, WM_KILLFOCUS, 0, 0);
+  if (old && IsWindow(old)) {
+    DisplayWindowChanged(old, kWindowActivation);
+    SendOrNotify(old, WM_NCACTIVATE, FALSE, 0);
+    SendOrNotify(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), (LPARAM)root);
+  }
+  if (root) {
+    DisplayWindowChanged(root, kWindowActivation | kWindowZOrder);
+    SendOrNotify(root, WM_NCACTIVATE, TRUE, 0);
+    SendOrNotify(root, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(root)), (LPARAM)old);
+  }
+  return old;
+}
+
+void ForgetWindowFocus(HWND hwnd) {
+  HWND newFocus = nullptr, oldFocus = nullptr, activateNext = nullptr;
+  bool focusChanged = false, deactivate = false;
+  {
+    UserGuard guard(UserLock());
+    CWindowObject* w = WindowUnlocked(hwnd);
+    if (!w) return;
+    if (g_state.capture && IsSameOrDescendant(hwnd, g_state.capture)) g_state.capture = nullptr;
+    if (g_state.focus && IsSameOrDescendant(hwnd, g_state.focus)) {
+      oldFocus = g_state.focus;
+      focusChanged = true;
+      bool child = (w->style & WS_CHILD) && w->parent && w->parent != Desktop();
+      newFocus = child && IsVisibleUnlocked(w->parent) ? w->parent->hwnd : nullptr;
+      g_state.focus = newFocus;
+    }
+    if (g_state.active == hwnd) {
+      deactivate = true;
+      activateNext = NextToActivate(w);
+      g_state.active = nullptr;
+    }
+  }
+  if (focusChanged) {
+    SendOrNotify(oldFocus, WM_KILLFOCUS, (WPARAM)newFocus, 0);
+    if (newFocus) SendOrNotify(newFocus, WM_SETFOCUS, (WPARAM)oldFocus, 0);
+  }
+  if (deactivate) {
+    SendOrNotify(hwnd, WM_NCACTIVATE, FALSE, 0);
+    SendOrNotify(hwnd, WM_ACTIVATE, WA_INACTIVE, (LPARAM)activateNext);
+    if (activateNext) ActivateWindow(activateNext, WA_ACTIVE);
+  }
+}
+
+}  // namespace Plat
+
+using namespace Plat;
+
+HWND SetFocus(HWND hwnd) {
+  if (hwnd) {
+    std::shared_ptr<CWindowObject> w = FindWindowObject(hwnd);
+    if (!w || !w->thread) return Fail(ERROR_INVALID_WINDOW_HANDLE, (HWND) nullptr);
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    if (GetActiveWindow() != root) ActivateWindow(root, WA_ACTIVE);
+  }
+  HWND old;
+  {
+    UserGuard guard(UserLock());
+    old = g_state.focus;
+    if (old == hwnd) return old;
+  }
+  if (old && IsWindow(old)) SendOrNotify(old, WM_KILLFOCUS, (WPARAM)hwnd, 0);
+  {
+    UserGuard guard(UserLock());
+    g_state.focus = hwnd && WindowUnlocked(hwnd) ? hwnd : nullptr;
+  }
+  if (hwnd && IsWindow(hwnd)) SendOrNotify(hwnd, WM_SETFOCUS, (WPARAM)old, 0);
+  return old;
+}
+
+HWND GetFocus() {
+  UserGuard guard(UserLock());
+  return g_state.focus;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+  if (hwnd && !IsWindow(hwnd)) return Fail(ERROR_INVALID_WINDOW_HANDLE, (HWND) nullptr);
+  return ActivateWindow(hwnd, WA_ACTIVE);
+}
+
+HWND GetActiveWindow() {
+  UserGuard guard(UserLock());
+  return g_state.active;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+  if (!IsWindow(hwnd)) return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+  ActivateWindow(hwnd, WA_ACTIVE);
+  return TRUE;
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+HWND SetCapture(HWND hwnd) {
+  if (hwnd && !IsWindow(hwnd)) return Fail(ERROR_INVALID_WINDOW_HANDLE, (HWND) nullptr);
+  HWND old;
+  {
+    UserGuard guard(UserLock());
+    old = g_state.capture;
+    g_state.capture = hwnd;
+  }
+  if (old && old != hwnd) SendOrNotify(old, WM_CAPTURECHANGED, 0, (LPARAM)hwnd);
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  HWND old;
+  {
+    UserGuard guard(UserLock());
+    old = g_state.capture;
+    g_state.capture = nullptr;
+  }
+  if (old) SendOrNotify(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() {
+  UserGuard guard(UserLock());
+  return g_state.capture;
+}

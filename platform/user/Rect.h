@@ -1,0 +1,19 @@
+// Rectangle and point arithmetic. Rectangles exclude their right and bottom edges; an empty
+// rectangle (no width or no height) contains nothing.
+#pragma once
+
+#include "platform/base/Types.h"
+
+BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
+BOOL SetRectEmpty(LPRECT rect);
+BOOL CopyRect(LPRECT dst, const RECT* src);
+BOOL IsRectEmpty(const RECT* rect);
+BOOL EqualRect(const RECT* a, const RECT* b);
+BOOL PtInRect(const RECT* rect, POINT point);
+BOOL OffsetRect(LPRECT rect, int dx, int dy);
+BOOL InflateRect(LPRECT rect, int dx, int dy);
+// Answer FALSE (and an empty dst) when the result is empty.
+BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
+BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
+// a without b when that is a rectangle; otherwise a.
+BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b);

@@ -1,0 +1,73 @@
+// The pixel surface every window has, for the drawing layer (a window's device context draws into
+// it) and the display (which composes and shows it). Layer-internal: the toolkit never sees it.
+// Invariants:
+// - Pixels are 32-bit BGRX, top-down, stride = width * 4, the size of the window's client area;
+//   the surface follows the client size (a minimised window keeps its last size).
+// - Pixels, size and generation may only be read while the surface is locked; a resize replaces
+//   the memory and bumps the generation, so a drawing context built over older memory rebuilds.
+// - Lock order: the window manager's lock may be held when a surface is locked, never the other
+//   way round. Nothing else is taken while a surface is locked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+namespace Plat {
+
+class CWindowSurface {
+ public:
+  explicit CWindowSurface(HWND window) : m_window(window) {}
+
+  void Lock() { m_lock.lock(); }
+  void Unlock() { m_lock.unlock(); }
+
+  // Valid while locked.
+  uint32_t* Pixels() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  int Stride() const { return m_width * 4; }
+  uint64_t Generation() const { return m_generation; }
+
+  HWND Window() const { return m_window; }
+
+  // Tells the display that pixels changed: rect in client coordinates, or null for all of them.
+  // Callable with or without the lock.
+  void Changed(const RECT* rect);
+
+  // Window manager only: follows the client size, keeping the overlapping top-left part; new
+  // pixels are white. Takes the lock itself.
+  void Resize(int width, int height);
+
+  // Fresh pixels take this value.
+  static constexpr uint32_t kBlank = 0x00FFFFFF;
+
+ private:
+  std::mutex m_lock;
+  HWND m_window;
+  std::vector<uint32_t> m_pixels;
+  int m_width = 0;
+  int m_height = 0;
+  uint64_t m_generation = 0;
+};
+
+// Holds a surface's lock for a scope.
+class CSurfaceLock {
+ public:
+  explicit CSurfaceLock(CWindowSurface& s) : m_s(s) { m_s.Lock(); }
+  ~CSurfaceLock() { m_s.Unlock(); }
+  CSurfaceLock(const CSurfaceLock&) = delete;
+  CSurfaceLock& operator=(const CSurfaceLock&) = delete;
+
+ private:
+  CWindowSurface& m_s;
+};
+
+// The surface of a window, or null when hwnd names no window (or names the desktop). The
+// surface stays valid after the window is destroyed for as long as the caller holds it.
+std::shared_ptr<CWindowSurface> GetWindowSurface(HWND hwnd);
+
+}  // namespace Plat

@@ -1,0 +1,88 @@
+// Package manifests: one line per value, blob or option.
+#include "resources/tools/PackageManifest.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace Quor {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+bool OnOff(const std::string& word, bool* value) {
+  if (word == "on" || word == "yes") return *value = true, true;
+  if (word == "off" || word == "no") return *value = false, true;
+  return false;
+}
+
+struct stBlobMode_t {
+  const char* word;
+  ePackBlob mode;
+};
+constexpr stBlobMode_t kBlobModes[] = {
+    {"auto", ePackBlob::kAuto}, {"raw", ePackBlob::kRaw}, {"compressed", ePackBlob::kCompressed}};
+
+}  // namespace
+
+bool ReadPackageManifest(const std::string& text, const std::string& baseDir, CPackageWriter& writer,
+                         std::string* error) {
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); number++) {
+    auto fail = [&](const std::string& why) {
+      *error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    };
+    line = Trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '!') {
+      std::istringstream words(line.substr(1));
+      std::string option, word;
+      words >> option >> word;
+      bool on = false;
+      if (!OnOff(word, &on)) return fail("expected on or off after !" + option);
+      if (option == "header") {
+        writer.SetHeader(on);
+      } else if (option == "scramble-texts") {
+        writer.SetScrambleTexts(on);
+      } else {
+        return fail("unknown option !" + option);
+      }
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return fail("expected KEY = value");
+    std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    if (key.empty()) return fail("empty key");
+    if (value.empty() || value[0] != '@') {
+      writer.AddValue(key, value);
+      continue;
+    }
+    std::string path = value.substr(1), modeWord = "auto";
+    size_t blank = path.find_last_of(" \t");
+    if (blank != std::string::npos) {
+      modeWord = Trim(path.substr(blank + 1));
+      path = Trim(path.substr(0, blank));
+    }
+    const stBlobMode_t* mode = nullptr;
+    for (const auto& m : kBlobModes) {
+      if (modeWord == m.word) mode = &m;
+    }
+    if (!mode) return fail("unknown blob mode " + modeWord);
+    if (!path.empty() && path[0] != '/' && !baseDir.empty()) path = baseDir + "/" + path;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return fail("cannot read " + path);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!writer.AddBlob(key, bytes, mode->mode)) return fail(writer.GetError());
+  }
+  return true;
+}
+
+}  // namespace Quor

@@ -1,0 +1,222 @@
+// The headless display: composition of windows into pictures, layered windows, the screen size
+// setting and snapshot files.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/display/Display.h"
+#include "platform/testing/TestEntry.h"
+#include "platform/user/Surface.h"
+#include "support/GuiThread.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t kRed = 0x00FF0000, kBlue = 0x000000FF, kGreen = 0x0000FF00;
+
+void Fill(HWND hwnd, uint32_t colour) {
+  std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(hwnd);
+  ASSERT_TRUE(s);
+  {
+    Plat::CSurfaceLock lock(*s);
+    std::fill(s->Pixels(), s->Pixels() + (size_t)s->Width() * s->Height(), colour);
+  }
+  s->Changed(nullptr);
+}
+
+HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD ex = 0, const wchar_t* title = L"") {
+  QuorTest::RecordingClass(L"QuorHeadlessTest");
+  return CreateWindowExW(ex, L"QuorHeadlessTest", title, style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+}
+
+struct stPicture_t {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+
+stPicture_t Snapshot(HWND hwnd, bool clientOnly) {
+  stPicture_t p;
+  long long bytes = quor_test_snapshot_window((uintptr_t)hwnd, clientOnly, nullptr, 0, &p.width, &p.height);
+  EXPECT_EQ(bytes, (long long)p.width * p.height * 4);
+  p.pixels.resize((size_t)p.width * p.height);
+  quor_test_snapshot_window((uintptr_t)hwnd, clientOnly, p.pixels.data(), bytes, &p.width, &p.height);
+  return p;
+}
+
+TEST(HeadlessTest, WindowSnapshotIsPixelExact) {
+  EXPECT_STREQ(Plat::DisplayName(), "headless");
+  HWND top = Make(WS_POPUP | WS_BORDER | WS_VISIBLE, 300, 200, 42, 32);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 5, 8, 6, top);
+  Fill(top, kRed);
+  Fill(child, kBlue);
+  stPicture_t client = Snapshot(top, true);
+  ASSERT_EQ(client.width, 40);
+  ASSERT_EQ(client.height, 30);
+  // Each row: a client point and the colour it must have.
+  struct stProbe_t {
+    int x, y;
+    uint32_t colour;
+  };
+  const stProbe_t probes[] = {{0, 0, kRed}, {39, 29, kRed}, {10, 5, kBlue}, {17, 10, kBlue}, {18, 10, kRed}, {9, 5, kRed}};
+  for (const auto& p : probes) EXPECT_EQ(client.At(p.x, p.y), p.colour) << p.x << "," << p.y;
+  stPicture_t whole = Snapshot(top, false);
+  ASSERT_EQ(whole.width, 42);
+  EXPECT_EQ(whole.At(1, 1), kRed);
+  EXPECT_NE(whole.At(0, 0), kRed);  // the border the layer draws
+  // The desktop shows the window at its place.
+  int w = 0, h = 0;
+  long long bytes = quor_test_snapshot_desktop(nullptr, 0, &w, &h);
+  std::vector<uint32_t> desk((size_t)bytes / 4);
+  quor_test_snapshot_desktop(desk.data(), bytes, &w, &h);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(desk[(size_t)(200 + 1 + 5) * w + 300 + 1 + 10], kBlue);
+  EXPECT_EQ(desk[0], Plat::kDesktopColour);
+  // A hidden child is not drawn; a snapshot of no window fails.
+  ShowWindow(child, SW_HIDE);
+  EXPECT_EQ(Snapshot(top, true).At(10, 5), kRed);
+  DestroyWindow(top);
+  EXPECT_EQ(quor_test_snapshot_window((uintptr_t)top, 1, nullptr, 0, &w, &h), -1);
+}
+
+TEST(HeadlessTest, SurfaceFollowsTheClientSizeAndKeepsItsPixels) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 20, 10);
+  Fill(top, kGreen);
+  SetWindowPos(top, nullptr, 0, 0, 30, 12, SWP_NOMOVE | SWP_NOZORDER);
+  stPicture_t p = Snapshot(top, true);
+  ASSERT_EQ(p.width, 30);
+  EXPECT_EQ(p.At(19, 9), kGreen);
+  EXPECT_EQ(p.At(25, 11), Plat::CWindowSurface::kBlank);
+  DestroyWindow(top);
+}
+
+TEST(HeadlessTest, LayeredWindowsShowOnceTheirAttributesAreSet) {
+  HWND layered = Make(WS_POPUP | WS_VISIBLE, 600, 600, 4, 4, nullptr, WS_EX_LAYERED);
+  Fill(layered, kBlue);
+  {
+    std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(layered);
+    Plat::CSurfaceLock lock(*s);
+    s->Pixels()[0] = kGreen;  // the colour key: see-through
+  }
+  auto deskAt = [](int x, int y) {
+    int w, h;
+    std::vector<uint32_t> d(1920 * 1080);
+    quor_test_snapshot_desktop(d.data(), (long long)d.size() * 4, &w, &h);
+    return d[(size_t)y * w + x];
+  };
+  EXPECT_EQ(deskAt(601, 601), Plat::kDesktopColour);
+  EXPECT_NE(WindowFromPoint(POINT{601, 601}), layered);  // not there for the mouse either
+  ASSERT_TRUE(SetLayeredWindowAttributes(layered, RGB(0, 255, 0), 255, LWA_COLORKEY));
+  EXPECT_EQ(WindowFromPoint(POINT{601, 601}), layered);
+  EXPECT_EQ(deskAt(601, 601), kBlue);
+  EXPECT_EQ(deskAt(600, 600), Plat::kDesktopColour);
+  SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA);
+  uint32_t half = deskAt(601, 601);
+  EXPECT_NEAR((int)(half & 0xFF), (0xFF + (Plat::kDesktopColour & 0xFF)) / 2, 2);
+  DestroyWindow(layered);
+}
+
+// Runs this test program again with one test selected and extra environment variables.
+int RunSelf(const std::string& filter, const std::vector<std::string>& env) {
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe");
+  std::string arg = "--gtest_filter=" + filter;
+  std::vector<std::string> vars = env;
+  vars.push_back("QUOR_HEADLESS_CHILD=1");
+  for (char** e = environ; *e; e++) {
+    std::string v = *e;
+    if (v.rfind("QUORLET_", 0) != 0) vars.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  char* argv[] = {exe.data(), arg.data(), nullptr};
+  // The child's own test report is not wanted in this one's output.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&quiet);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool InChild() { return std::getenv("QUOR_HEADLESS_CHILD") != nullptr; }
+
+TEST(HeadlessChild, DrawsAndClosesAWindow) {
+  if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 16, 8, nullptr, 0, L"snap test");
+  Fill(top, kRed);
+  // A changed window is written without waiting for it to close.
+  std::filesystem::path dir = std::getenv("QUORLET_SNAPSHOT_DIR");
+  bool written = false;
+  for (int i = 0; i < 200 && !written; i++) {
+    Sleep(10);
+    written = !std::filesystem::is_empty(dir);
+  }
+  EXPECT_TRUE(written);
+  for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+  DestroyWindow(top);
+}
+
+TEST(HeadlessChild, ReportsTheScreen) {
+  if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), std::atoi(std::getenv("QUOR_EXPECT_WIDTH")));
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), std::atoi(std::getenv("QUOR_EXPECT_HEIGHT")));
+}
+
+TEST(HeadlessTest, ChangedAndClosingWindowsLeaveAPngThatReadsBack) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-snap-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(RunSelf("HeadlessChild.DrawsAndClosesAWindow", {"QUORLET_SNAPSHOT_DIR=" + dir.string()}), 0);
+  std::filesystem::path file;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("snap_test-", 0) == 0) file = e.path();
+  ASSERT_FALSE(file.empty());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  EXPECT_EQ(image.width, 16u);
+  EXPECT_EQ(image.height, 8u);
+  EXPECT_EQ(rgb[0], 255);
+  EXPECT_EQ(rgb[1], 0);
+  EXPECT_EQ(rgb[2], 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessTest, ScreenSizeComesFromTheEnvironment) {
+  // Each row: QUORLET_SCREEN and the size it gives.
+  struct stCase_t {
+    const char* value;
+    const char* width;
+    const char* height;
+  };
+  const stCase_t cases[] = {{"800x600", "800", "600"}, {"800 by 600", "1920", "1080"}, {"0x5", "1920", "1080"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunSelf("HeadlessChild.ReportsTheScreen",
+                      {std::string("QUORLET_SCREEN=") + c.value, std::string("QUOR_EXPECT_WIDTH=") + c.width,
+                       std::string("QUOR_EXPECT_HEIGHT=") + c.height}),
+              0)
+        << c.value;
+  }
+  // Asking for the x11 display, not built in yet, still gives a working headless display.
+  EXPECT_EQ(RunSelf("HeadlessChild.ReportsTheScreen",
+                    {"QUORLET_DISPLAY=x11", "QUOR_EXPECT_WIDTH=1920", "QUOR_EXPECT_HEIGHT=1080"}),
+            0);
+}
+
+}  // namespace

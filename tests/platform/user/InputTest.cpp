@@ -1,0 +1,258 @@
+// Input: injected mouse and keys reach the right window with the right coordinates and flags;
+// capture, enabled state, visibility, double clicks, focus, wheel and mouse tracking.
+#include <gtest/gtest.h>
+
+#include "support/GuiThread.h"
+#include "support/Watchdog.h"
+
+using namespace QuorTest;
+using Plat::eMouseButton;
+
+namespace {
+
+struct InputTest : ::testing::Test {
+  void SetUp() override {
+    Log().Clear();
+    RecordingClass(L"QuorInputPlain");
+    RecordingClass(L"QuorInputDouble", CS_DBLCLKS);
+    top = Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr);
+    a = Make(L"QuorInputPlain", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top);
+    b = Make(L"QuorInputDouble", WS_CHILD | WS_VISIBLE, 100, 10, 50, 50, top);
+    hidden = Make(L"QuorInputPlain", WS_CHILD, 200, 10, 50, 50, top);
+    disabled = Make(L"QuorInputPlain", WS_CHILD | WS_VISIBLE | WS_DISABLED, 10, 100, 50, 50, top);
+    Pump();
+    Log().ClearMessages();
+  }
+  void TearDown() override {
+    ReleaseCapture();
+    DestroyWindow(top);
+    Pump();
+  }
+  HWND Make(const wchar_t* cls, DWORD style, int x, int y, int w, int h, HWND parent) {
+    return CreateWindowExW(0, cls, L"", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+  }
+  void Pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+  void Click(POINT p) {
+    Plat::InjectMouseMove(p);
+    Plat::InjectMouseButton(eMouseButton::Left, true, p);
+    Plat::InjectMouseButton(eMouseButton::Left, false, p);
+    Pump();
+  }
+  // The first logged message of a kind.
+  std::optional<stLogged_t> First(UINT msg) {
+    for (const auto& m : Log().All())
+      if (m.msg == msg) return m;
+    return std::nullopt;
+  }
+  HWND top, a, b, hidden, disabled;
+};
+
+TEST_F(InputTest, ClickReachesTheWindowUnderThePointerInClientCoordinates) {
+  // Each row: screen point; the window that gets the press and the client point it gets.
+  struct stCase_t {
+    POINT screen;
+    HWND InputTest::*window;
+    POINT client;
+  };
+  const stCase_t cases[] = {
+      {{115, 117}, &InputTest::a, {5, 7}},
+      {{159, 159}, &InputTest::a, {49, 49}},
+      {{205, 111}, &InputTest::b, {5, 1}},
+      {{305, 115}, &InputTest::top, {205, 15}},  // on the hidden child: its parent
+      {{115, 205}, &InputTest::top, {15, 105}},  // on the disabled child: its parent
+  };
+  for (const auto& c : cases) {
+    Log().ClearMessages();
+    Click(c.screen);
+    std::optional<stLogged_t> down = First(WM_LBUTTONDOWN);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(down->hwnd, this->*c.window);
+    EXPECT_EQ(GET_X_LPARAM(down->lParam), c.client.x);
+    EXPECT_EQ(GET_Y_LPARAM(down->lParam), c.client.y);
+    EXPECT_EQ(down->wParam, (WPARAM)MK_LBUTTON);
+    std::optional<stLogged_t> up = First(WM_LBUTTONUP);
+    ASSERT_TRUE(up.has_value());
+    EXPECT_EQ(up->wParam, 0u);
+    // Hit test and cursor come before the press.
+    EXPECT_EQ(Log().Of(this->*c.window, {WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONDOWN}).front(), (UINT)WM_NCHITTEST);
+  }
+  // Outside every window: nothing.
+  EXPECT_FALSE(Plat::InjectMouseButton(eMouseButton::Left, true, POINT{5000, 5000}));
+  Plat::InjectMouseButton(eMouseButton::Left, false, POINT{5000, 5000});
+}
+
+TEST_F(InputTest, CaptureTakesAllMouseInput) {
+  SetCapture(a);
+  Click(POINT{205, 111});  // over b
+  std::optional<stLogged_t> down = First(WM_LBUTTONDOWN);
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(down->hwnd, a);
+  EXPECT_EQ(GET_X_LPARAM(down->lParam), 95);
+  Log().ClearMessages();
+  Click(POINT{50, 50});  // outside the window: negative client coordinates
+  down = First(WM_LBUTTONDOWN);
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(GET_X_LPARAM(down->lParam), -60);
+  EXPECT_EQ(GET_Y_LPARAM(down->lParam), -60);
+  EXPECT_EQ(Log().Count(a, WM_NCHITTEST), 0);
+  // Losing the capture is told synchronously, with the new owner already in place.
+  HWND seenCapture = (HWND)1;
+  CAnswer answer1([&](HWND h, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+    if (h == a && msg == WM_CAPTURECHANGED) {
+      seenCapture = GetCapture();
+      EXPECT_EQ((HWND)lp, b);
+    }
+    return std::nullopt;
+  });
+  EXPECT_EQ(SetCapture(b), a);
+  EXPECT_EQ(seenCapture, b);
+  EXPECT_EQ(GetCapture(), b);
+}
+
+TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
+  // Each row: window, and what three quick clicks give.
+  struct stCase_t {
+    HWND InputTest::*window;
+    POINT at;
+    std::vector<UINT> expected;
+  };
+  const stCase_t cases[] = {
+      {&InputTest::a, {115, 115}, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+      {&InputTest::b, {205, 115}, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}},
+  };
+  for (const auto& c : cases) {
+    Log().ClearMessages();
+    for (int i = 0; i < 3; i++) Click(c.at);
+    EXPECT_EQ(Log().Of(this->*c.window, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), c.expected);
+  }
+  // Too far apart is two single clicks.
+  Click(POINT{115, 115});  // a press elsewhere ends any pair
+  Log().ClearMessages();
+  Click(POINT{205, 115});
+  Click(POINT{215, 125});
+  EXPECT_EQ(Log().Count(b, WM_LBUTTONDBLCLK), 0);
+  // Too slow is two single clicks as well.
+  Click(POINT{205, 115});
+  Sleep(GetDoubleClickTime() + 50);
+  Click(POINT{205, 115});
+  EXPECT_EQ(Log().Count(b, WM_LBUTTONDBLCLK), 0);
+}
+
+TEST_F(InputTest, DisabledTopLevelWindowGetsNoClicks) {
+  EnableWindow(top, FALSE);
+  EXPECT_FALSE(Plat::InjectMouseButton(eMouseButton::Left, true, POINT{115, 115}));
+  Plat::InjectMouseButton(eMouseButton::Left, false, POINT{115, 115});
+  Pump();
+  EXPECT_FALSE(First(WM_LBUTTONDOWN).has_value());
+  EnableWindow(top, TRUE);
+}
+
+TEST_F(InputTest, RightButtonAndModifierFlags) {
+  Plat::InjectKey(VK_CONTROL, true);
+  Plat::InjectMouseButton(eMouseButton::Right, true, POINT{115, 115});
+  Plat::InjectMouseButton(eMouseButton::Right, false, POINT{115, 115});
+  Plat::InjectKey(VK_CONTROL, false);
+  Pump();
+  std::optional<stLogged_t> down = First(WM_RBUTTONDOWN);
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(down->wParam, (WPARAM)(MK_RBUTTON | MK_CONTROL));
+}
+
+TEST_F(InputTest, KeysGoToTheFocusWindow) {
+  Log().ClearMessages();
+  EXPECT_EQ(SetFocus(a), nullptr == GetFocus() ? nullptr : GetFocus());
+  SetFocus(b);
+  EXPECT_EQ(Log().Of(a, {WM_SETFOCUS, WM_KILLFOCUS}), (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS}));
+  EXPECT_EQ(Log().Of(b, {WM_SETFOCUS}), (std::vector<UINT>{WM_SETFOCUS}));
+  Log().ClearMessages();
+  Plat::InjectKey('X', true);
+  Plat::InjectKey('X', false);
+  Pump();
+  EXPECT_EQ(Log().Of(b, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+  std::optional<stLogged_t> down = First(WM_KEYDOWN);
+  EXPECT_EQ(down->wParam, (WPARAM)'X');
+  EXPECT_EQ(down->lParam & 0xFFFF, 1);  // repeat count
+  std::optional<stLogged_t> up = First(WM_KEYUP);
+  EXPECT_TRUE(up->lParam & (1u << 31));
+  EXPECT_EQ(GetKeyState('X') & 0x8000, 0);
+}
+
+TEST_F(InputTest, AsyncKeyStateReportsDownAndPressedSince) {
+  GetAsyncKeyState(VK_CONTROL);  // clear "pressed since"
+  Plat::InjectKey(VK_CONTROL, true);
+  SHORT s = GetAsyncKeyState(VK_CONTROL);
+  EXPECT_TRUE(s & 0x8000);
+  EXPECT_TRUE(s & 1);
+  EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 1, 0);  // reported once
+  Plat::InjectKey(VK_CONTROL, false);
+  EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+  Pump();
+}
+
+TEST_F(InputTest, WheelGoesToTheFocusAndUnansweredUpToTheParent) {
+  SetFocus(a);
+  Log().ClearMessages();
+  Plat::InjectMouseWheel(POINT{205, 115}, -120);
+  Pump();
+  std::vector<stLogged_t> wheels;
+  for (const auto& m : Log().All())
+    if (m.msg == WM_MOUSEWHEEL) wheels.push_back(m);
+  ASSERT_EQ(wheels.size(), 2u);
+  EXPECT_EQ(wheels[0].hwnd, a);
+  EXPECT_EQ(wheels[1].hwnd, top);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), -120);
+  EXPECT_EQ(GET_X_LPARAM(wheels[0].lParam), 205);  // screen coordinates
+}
+
+TEST_F(InputTest, TrackMouseEventLeaveAndHover) {
+  QUOR_WATCHDOG(30);
+  Plat::InjectMouseMove(POINT{115, 115});
+  Pump();
+  TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE | TME_HOVER, a, 30};
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  EXPECT_TRUE(PumpUntil([&] { return Log().Count(a, WM_MOUSEHOVER) == 1; }, 2000));
+  Plat::InjectMouseMove(POINT{205, 115});
+  Pump();
+  EXPECT_EQ(Log().Count(a, WM_MOUSELEAVE), 1);
+  // Tracking a window the pointer is not over gives the leave notice at once.
+  TRACKMOUSEEVENT t2{sizeof(t2), TME_LEAVE, a, 0};
+  TrackMouseEvent(&t2);
+  Pump();
+  EXPECT_EQ(Log().Count(a, WM_MOUSELEAVE), 2);
+}
+
+TEST_F(InputTest, ClickActivatesAnInactiveTopLevelWindow) {
+  HWND other = Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr);
+  SetActiveWindow(other);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), other);
+  Log().ClearMessages();
+  Click(POINT{115, 115});
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(Log().Count(a, WM_MOUSEACTIVATE), 1);
+  EXPECT_GE(Log().Count(top, WM_ACTIVATE), 1);
+  EXPECT_EQ(GetTopWindow(nullptr), top);
+  DestroyWindow(other);
+}
+
+TEST_F(InputTest, InputFromAnotherThreadReachesTheOwnerThread) {
+  QUOR_WATCHDOG(30);
+  CGuiThread gui;
+  HWND w = (HWND)gui.Run([this] { return (LRESULT)Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 700, 500, 50, 50, nullptr); });
+  Plat::InjectMouseButton(eMouseButton::Left, true, POINT{710, 510});
+  Plat::InjectMouseButton(eMouseButton::Left, false, POINT{710, 510});
+  ASSERT_TRUE(PumpUntil([&] { return Log().Count(w, WM_LBUTTONUP) == 1; }));
+  for (const auto& m : Log().All()) {
+    if (m.hwnd == w) {
+      EXPECT_EQ(m.thread, gui.Id());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Invalidation and painting: one WM_PAINT per update, WM_ERASEBKGND inside BeginPaint when asked
+// for, visibility, children, and resizing by class style.
+#include <gtest/gtest.h>
+
+#include "support/GuiThread.h"
+#include "support/Watchdog.h"
+
+using namespace QuorTest;
+
+namespace {
+
+struct PaintTest : ::testing::Test {
+  void SetUp() override {
+    Log().Clear();
+    RecordingClass(L"QuorPaintTest");
+    RecordingClass(L"QuorPaintRedraw", CS_HREDRAW | CS_VREDRAW);
+    // Paints properly: BeginPaint/EndPaint, and records the region it got.
+    Log().SetAnswer([this](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (msg != WM_PAINT) return std::nullopt;
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      painted.push_back(ps.rcPaint);
+      EndPaint(h, &ps);
+      return 0;
+    });
+  }
+  void TearDown() override { Log().SetAnswer(nullptr); }
+  HWND Make(const wchar_t* cls, DWORD style, HWND parent = nullptr) {
+    return CreateWindowExW(0, cls, L"", style, 0, 0, 100, 50, parent, nullptr, nullptr, nullptr);
+  }
+  void Pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+  std::vector<RECT> painted;
+};
+
+TEST_F(PaintTest, InvalidationGivesOnePaintWithEraseFirst) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  Pump();
+  Log().ClearMessages();
+  RECT a{10, 10, 20, 20}, b{30, 5, 40, 15};
+  InvalidateRect(w, &a, TRUE);
+  InvalidateRect(w, &b, FALSE);
+  RECT u;
+  EXPECT_TRUE(GetUpdateRect(w, &u, FALSE));
+  EXPECT_EQ(u.left, 10);
+  EXPECT_EQ(u.right, 40);
+  painted.clear();
+  Pump();
+  EXPECT_EQ(Log().Of(w, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].top, 5);
+  EXPECT_EQ(painted[0].bottom, 20);
+  EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+  // Without erase, no WM_ERASEBKGND.
+  Log().ClearMessages();
+  InvalidateRect(w, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(Log().Of(w, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT}));
+  DestroyWindow(w);
+}
+
+TEST_F(PaintTest, PaintRepeatsUntilValidatedAndComesAfterPostedMessages) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  Pump();
+  Log().SetAnswer(nullptr);  // only records: WM_PAINT is not validated by anyone
+  InvalidateRect(w, nullptr, FALSE);
+  PostMessageW(w, WM_APP, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, (UINT)WM_APP);
+  for (int i = 0; i < 3; i++) {
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, (UINT)WM_PAINT);
+  }
+  ValidateRect(w, nullptr);
+  EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  DestroyWindow(w);
+}
+
+TEST_F(PaintTest, HiddenWindowsArePaintedWhenShown) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP);
+  InvalidateRect(w, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(Log().Count(w, WM_PAINT), 0);
+  ShowWindow(w, SW_SHOWNA);
+  Pump();
+  EXPECT_EQ(Log().Count(w, WM_PAINT), 1);
+  DestroyWindow(w);
+}
+
+TEST_F(PaintTest, ParentsPaintBeforeChildrenAndClipChildrenKeepsThemOut) {
+  // Each row: parent style, whether invalidating the parent reaches the child.
+  struct stCase_t {
+    DWORD parentStyle;
+    bool childToo;
+  };
+  const stCase_t cases[] = {{WS_POPUP | WS_VISIBLE, true}, {WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, false}};
+  for (const auto& c : cases) {
+    HWND parent = Make(L"QuorPaintTest", c.parentStyle);
+    HWND child = CreateWindowExW(0, L"QuorPaintTest", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, parent, nullptr,
+                                 nullptr, nullptr);
+    Pump();
+    Log().ClearMessages();
+    InvalidateRect(parent, nullptr, FALSE);
+    Pump();
+    std::vector<HWND> order;
+    for (const auto& m : Log().All())
+      if (m.msg == WM_PAINT) order.push_back(m.hwnd);
+    std::vector<HWND> expected{parent};
+    if (c.childToo) expected.push_back(child);
+    EXPECT_EQ(order, expected);
+    DestroyWindow(parent);
+  }
+}
+
+TEST_F(PaintTest, ResizeInvalidatesByClassStyle) {
+  // Each row: class; the update after growing the window from 100x50 to 120x60.
+  struct stCase_t {
+    const wchar_t* cls;
+    RECT expected;
+  };
+  const stCase_t cases[] = {{L"QuorPaintRedraw", {0, 0, 120, 60}}, {L"QuorPaintTest", {0, 0, 120, 60}}};
+  for (const auto& c : cases) {
+    HWND w = Make(c.cls, WS_POPUP | WS_VISIBLE);
+    Pump();
+    SetWindowPos(w, nullptr, 0, 0, 120, 50, SWP_NOMOVE | SWP_NOZORDER);
+    RECT u;
+    GetUpdateRect(w, &u, FALSE);
+    // Without the redraw styles only the uncovered strip needs painting.
+    RECT strip = std::wstring(c.cls) == L"QuorPaintRedraw" ? RECT{0, 0, 120, 50} : RECT{100, 0, 120, 50};
+    EXPECT_TRUE(EqualRect(&u, &strip)) << u.left << "," << u.top << "," << u.right << "," << u.bottom;
+    Pump();
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(PaintTest, InvalidateFromAnotherThreadWakesTheOwner) {
+  QUOR_WATCHDOG(30);
+  CGuiThread gui;
+  HWND w = (HWND)gui.Run([this] { return (LRESULT)Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE); });
+  ASSERT_TRUE(PumpUntil([&] { return Log().Count(w, WM_PAINT) == 1; }));
+  InvalidateRect(w, nullptr, TRUE);
+  EXPECT_TRUE(PumpUntil([&] { return Log().Count(w, WM_PAINT) == 2; }));
+  EXPECT_EQ(Log().Count(w, WM_ERASEBKGND), 2);
+}
+
+TEST_F(PaintTest, RedrawWindowFlags) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  Pump();
+  Log().ClearMessages();
+  // An internal paint: WM_PAINT with nothing to update.
+  RedrawWindow(w, nullptr, nullptr, RDW_INTERNALPAINT);
+  painted.clear();
+  Pump();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_TRUE(IsRectEmpty(&painted[0]));
+  // Invalidate, then validate part of it: the rest stays.
+  RECT top{0, 0, 100, 20};
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  RedrawWindow(w, &top, nullptr, RDW_VALIDATE);
+  RECT u;
+  ASSERT_TRUE(GetUpdateRect(w, &u, FALSE));
+  EXPECT_EQ(u.top, 20);
+  EXPECT_EQ(u.bottom, 50);
+  RedrawWindow(w, nullptr, nullptr, RDW_VALIDATE | RDW_NOERASE);
+  EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+  // Invalidate and paint at once.
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(Log().Count(w, WM_PAINT), 2);
+  DestroyWindow(w);
+}
+
+TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  Pump();
+  Log().ClearMessages();
+  InvalidateRect(w, nullptr, FALSE);
+  UpdateWindow(w);
+  EXPECT_EQ(Log().Count(w, WM_PAINT), 1);
+  UpdateWindow(w);  // nothing left to paint
+  EXPECT_EQ(Log().Count(w, WM_PAINT), 1);
+  DestroyWindow(w);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Runs a piece of a test in a forked child and collects its exit status and standard output, for
+// behaviour that ends the process (TerminateProcess, the break path, exit-time cleanup).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace QuorTest {
+
+struct stChildResult_t {
+  bool exited = false;  // ended by exit or _exit (not by a signal)
+  int status = -1;      // exit status when exited
+  std::string output;   // what the child wrote to standard output
+};
+
+// Runs body in a child process; a body that returns ends the child with status 0. Gives up (and
+// kills the child) after timeoutSeconds.
+stChildResult_t RunInChild(const std::function<void()>& body, int timeoutSeconds = 20);
+
+}  // namespace QuorTest
