@@ -11,13 +11,16 @@ int main() {
   stContestants_t c;
   GpPen* pen = nullptr;
   GdipCreatePen1(0xFF202020, 2, UnitWorld, &pen);
-  double layer = Best([&] {
-    stRandom_t random;
-    for (int i = 0; i < kShapes; ++i) {
-      double x = random.Next(kWidth), y = random.Next(kHeight), a = random.Next(2 * M_PI);
-      GdipDrawLine(c.graphics, pen, REAL(x), REAL(y), REAL(x + 200 * std::cos(a)), REAL(y + 200 * std::sin(a)));
-    }
-  });
+  auto layer = [&](GpGraphics* g) {
+    return Best([&] {
+      stRandom_t random;
+      for (int i = 0; i < kShapes; ++i) {
+        double x = random.Next(kWidth), y = random.Next(kHeight), a = random.Next(2 * M_PI);
+        GdipDrawLine(g, pen, REAL(x), REAL(y), REAL(x + 200 * std::cos(a)), REAL(y + 200 * std::sin(a)));
+      }
+    });
+  };
+  double surface = layer(c.graphics), dc = layer(c.dcGraphics);
   double cairo = Best([&] {
     stRandom_t random;
     cairo_set_line_width(c.cr, 2);
@@ -29,7 +32,7 @@ int main() {
       cairo_stroke(c.cr);
     }
   });
-  Report("2-px lines of length 200", layer, cairo);
+  Report("2-px lines of length 200", surface, dc, cairo);
   GdipDeletePen(pen);
   return 0;
 }

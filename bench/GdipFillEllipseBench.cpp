@@ -11,13 +11,16 @@ int main() {
   stContestants_t c;
   GpSolidFill* brush = nullptr;
   GdipCreateSolidFill(0xFF3060C0, &brush);
-  double layer = Best([&] {
-    stRandom_t random;
-    for (int i = 0; i < kShapes; ++i) {
-      REAL x = REAL(random.Next(kWidth)), y = REAL(random.Next(kHeight));
-      GdipFillEllipse(c.graphics, brush, x - 20, y - 20, 40, 40);
-    }
-  });
+  auto layer = [&](GpGraphics* g) {
+    return Best([&] {
+      stRandom_t random;
+      for (int i = 0; i < kShapes; ++i) {
+        REAL x = REAL(random.Next(kWidth)), y = REAL(random.Next(kHeight));
+        GdipFillEllipse(g, brush, x - 20, y - 20, 40, 40);
+      }
+    });
+  };
+  double surface = layer(c.graphics), dc = layer(c.dcGraphics);
   double cairo = Best([&] {
     stRandom_t random;
     for (int i = 0; i < kShapes; ++i) {
@@ -28,7 +31,7 @@ int main() {
       cairo_fill(c.cr);
     }
   });
-  Report("filled circles r=20", layer, cairo);
+  Report("filled circles r=20", surface, dc, cairo);
   GdipDeleteBrush(brush);
   return 0;
 }

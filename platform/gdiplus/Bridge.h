@@ -1,5 +1,5 @@
-// What the rest of the platform layer and the tests reach beyond the flat interface: a Graphics
-// object on a plain pixel surface, and fonts made from a face name and a pixel size.
+// What the tests and benchmarks reach beyond the flat interface: a Graphics object on a plain
+// pixel surface of their own, drawn on without a device context.
 // Invariants:
 // - The surface's pixels stay owned by the caller and must outlive every drawing call on it; the
 //   Graphics only borrows them.
@@ -22,15 +22,5 @@ struct stSurface_t {
 
 GpStatus CreateGraphicsOnSurface(const stSurface_t& surface, GpGraphics** graphics);
 GpStatus RebindSurface(GpGraphics* graphics, const stSurface_t& surface);
-
-// A font described as a device context describes it.
-struct stFontRequest_t {
-  const char* face;  // UTF-8; an unknown name falls back to the closest installed font
-  LONG height;       // negative: the em height in pixels; positive: the cell height; 0: the default
-  LONG weight;       // 100..900, 400 regular, 700 bold; 0 counts as regular
-  bool italic;
-};
-
-GpStatus CreateFontFromRequest(const stFontRequest_t& request, GpFont** font);
 
 }  // namespace GdiplusLayer

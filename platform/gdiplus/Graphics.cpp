@@ -14,6 +14,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/gdi/DcSurface.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdiplus/Internal.h"
 
 namespace GdiplusLayer {
@@ -128,6 +130,8 @@ GpStatus GdiplusLayer::CreateGraphicsOnSurface(const stSurface_t& surface, GpGra
 
 GpStatus GdiplusLayer::RebindSurface(GpGraphics* graphics, const stSurface_t& surface) {
   if (!graphics || !SurfaceIsUsable(surface)) return Fail(InvalidParameter);
+  // A Graphics on a device context follows the context's own surface.
+  if (graphics->hdc) return Fail(WrongState);
   if (SameSurface(graphics->surface, surface) && graphics->target) return Ok;
   return ReplaceTarget(graphics, surface);
 }
@@ -135,9 +139,16 @@ GpStatus GdiplusLayer::RebindSurface(GpGraphics* graphics, const stSurface_t& su
 GpStatus Gdiplus::DllExports::GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   if (!graphics) return Fail(InvalidParameter);
   *graphics = nullptr;
-  if (!hdc) return Fail(InvalidParameter);
-  // FIXME: bind to the device context's surface once the device-context layer offers it.
-  return Fail(NotImplemented);
+  if (Status s = RequireStarted(); s != Ok) return s;
+  DWORD type = GetObjectType(hdc);
+  if (type != OBJ_DC && type != OBJ_MEMDC) return Fail(InvalidParameter);
+  std::unique_ptr<GpGraphics> g(new (std::nothrow) GpGraphics);
+  if (!g) return Fail(OutOfMemory);
+  cairo_matrix_init_identity(&g->world);
+  g->base = g->world;
+  g->hdc = hdc;
+  *graphics = g.release();
+  return Ok;
 }
 
 GpStatus Gdiplus::DllExports::GdipDeleteGraphics(GpGraphics* graphics) {
@@ -150,20 +161,25 @@ GpStatus Gdiplus::DllExports::GdipDeleteGraphics(GpGraphics* graphics) {
 
 namespace {
 
-void Mirror(GpGraphics* g) {
-  cairo_t* cr = g->cr;
-  cairo_reset_clip(cr);
-  cairo_identity_matrix(cr);
+// Narrows cairo's clip (in its current user space, device pixels moved by `origin`) to the
+// Graphics clip, and sets the smoothing.
+void ApplyClipAndSmoothing(const GpGraphics* g, cairo_t* cr, POINT origin) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   for (const stClipQuad_t& q : g->clips) {
     cairo_new_path(cr);
-    cairo_move_to(cr, q.x[0], q.y[0]);
-    for (int i = 1; i < 4; ++i) cairo_line_to(cr, q.x[i], q.y[i]);
+    cairo_move_to(cr, q.x[0] + origin.x, q.y[0] + origin.y);
+    for (int i = 1; i < 4; ++i) cairo_line_to(cr, q.x[i] + origin.x, q.y[i] + origin.y);
     cairo_close_path(cr);
     cairo_clip(cr);
   }
   bool smooth = g->smoothing == SmoothingModeAntiAlias || g->smoothing == SmoothingModeHighQuality;
   cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+}
+
+void Mirror(GpGraphics* g) {
+  cairo_reset_clip(g->cr);
+  cairo_identity_matrix(g->cr);
+  ApplyClipAndSmoothing(g, g->cr, POINT{0, 0});
   g->mirrored = true;
 }
 
@@ -178,8 +194,8 @@ void GdiplusLayer::DrawingMatrix(const GpGraphics* g, cairo_matrix_t* m) {
 
 namespace {
 
+// A Graphics on a surface of its own keeps one cairo context across calls.
 Status Bind(GpGraphics* g) {
-  // FIXME: ask a device context for its current surface once the device-context layer offers it.
   if (!g->target) return Fail(WrongState);
   if (g->cr && cairo_status(g->cr) != CAIRO_STATUS_SUCCESS) {
     cairo_destroy(g->cr);
@@ -202,22 +218,48 @@ Status Bind(GpGraphics* g) {
   return Ok;
 }
 
-// What cairo made of the call; the next Bind rebuilds a context left in error.
-Status Finish(GpGraphics* g) {
-  cairo_status_t status = cairo_status(g->cr);
-  if (status == CAIRO_STATUS_SUCCESS) {
-    cairo_new_path(g->cr);
-    return Ok;
-  }
+Status CairoStatus(cairo_t* cr) {
+  cairo_status_t status = cairo_status(cr);
+  if (status == CAIRO_STATUS_SUCCESS) return Ok;
   return Fail(status == CAIRO_STATUS_NO_MEMORY ? OutOfMemory : GenericError);
+}
+
+// A Graphics on a device context draws through the context's own cairo access, which locks the
+// DC (and a window's surface), clips to the DC's clip, converts other pixel formats and reports
+// the change to the window; the DC's surface may differ from one call to the next.
+Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*), void* context) {
+  CDcSurfaceAccess access(g->hdc);
+  if (!access.Ok()) {
+    // Nothing of the DC can be drawn on just now, or the DC is gone.
+    return GetObjectType(g->hdc) ? Ok : Fail(WrongState);
+  }
+  const POINT origin = access.Surface().origin;
+  const RECT bounds{box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y};
+  Status result = Ok;
+  access.WithCairo(bounds, [&](cairo_t* cr) {
+    ApplyClipAndSmoothing(g, cr, origin);
+    cairo_matrix_t m;
+    DrawingMatrix(g, &m);
+    m.x0 += origin.x;
+    m.y0 += origin.y;
+    cairo_transform(cr, &m);
+    cairo_new_path(cr);
+    result = draw(context, cr);
+    if (result == Ok) result = CairoStatus(cr);
+  });
+  return result;
 }
 
 }  // namespace
 
-Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t&, Status (*draw)(void*, cairo_t*), void* context) {
+Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*),
+                                 void* context) {
+  if (g->hdc) return RunOnDeviceContext(g, box, draw, context);
   if (Status s = Bind(g); s != Ok) return s;
   Status drawn = draw(context, g->cr);
-  Status finished = Finish(g);
+  // The next Bind rebuilds a context that cairo left in error.
+  Status finished = CairoStatus(g->cr);
+  cairo_new_path(g->cr);
   return drawn != Ok ? drawn : finished;
 }
 

@@ -453,7 +453,9 @@ Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const
   const double width = StrokeWidth(graphics, pen);
   const stCapShape_t* startCustom = pen->customStart.get();
   const stCapShape_t* endCustom = pen->customEnd.get();
-  const bool miterJoin = pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped;
+  // Only a path with joins can grow miters; a lone line reaches no farther than its caps.
+  const bool joins = path.points.size() > 2 || (path.types.size() == 2 && (path.types[1] & kPointClose));
+  const bool miterJoin = joins && (pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped);
   double reach = std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, startCustom, width),
                            CapReach(pen->endCap, endCustom, width)});
   stDeviceBox_t box;

@@ -1,24 +1,21 @@
-// Fonts through fontconfig and cairo's FreeType faces, and measuring and drawing strings.
+// Fonts made from the device-context layer's fonts, and measuring and drawing strings.
 // Invariants:
+// - A font is the face, size and stretch of a logical font as the device-context layer matches
+//   it, so text drawn here and text written by the device-context calls look alike.
 // - Measuring and drawing use the same unhinted advances, so a measured box holds what is drawn.
 // - Lines are placed from the layout box's top: the first baseline lies one ascent below it, the
 //   next ones one line spacing further each; each line starts a sixth of the em size in.
-// - Faces are matched once per (name, weight, slant) and kept for the life of the process.
-// Sections: Faces, Fonts, Layout, Measuring and drawing
-
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
+// Sections: Fonts, Layout, Measuring and drawing
 
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
-#include <map>
-#include <mutex>
 #include <new>
 #include <string>
-#include <tuple>
 
 #include "platform/base/Utf.h"
+#include "platform/gdi/DcSurface.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdiplus/Internal.h"
 
 using namespace GdiplusLayer;
@@ -29,60 +26,16 @@ struct GpFont {
     if (face) cairo_font_face_destroy(face);
   }
   cairo_font_face_t* face = nullptr;
-  cairo_scaled_font_t* measure = nullptr;  // at the em size, unhinted
+  cairo_matrix_t size;                     // the em, stretched across by the logical font's width
+  cairo_scaled_font_t* measure = nullptr;  // at that size, unhinted
   double em = 0;
   double ascent = 0;
   double lineSpacing = 0;
 };
 
-namespace {
-
-// The em height of a font asked for with height 0.
-constexpr double kDefaultEm = 16;
-
-// [SECTION] Faces
-
-std::mutex gFaceLock;
-std::map<std::tuple<std::string, int, bool>, cairo_font_face_t*> gFaces;
-
-std::string Lowered(const char* s) {
-  std::string out(s ? s : "");
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return out;
-}
-
-// A new reference to the face fontconfig finds closest to the request; null only when fontconfig
-// has no fonts at all.
-cairo_font_face_t* FindFace(const char* name, int weight, bool italic) {
-  std::lock_guard<std::mutex> hold(gFaceLock);
-  auto key = std::make_tuple(Lowered(name), weight, italic);
-  auto found = gFaces.find(key);
-  if (found != gFaces.end()) return cairo_font_face_reference(found->second);
-
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return nullptr;
-  if (name && *name) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return nullptr;
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);
-  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(face);
-    return nullptr;
-  }
-  gFaces.emplace(key, face);
-  return cairo_font_face_reference(face);
-}
-
 // [SECTION] Fonts
+
+namespace {
 
 cairo_font_options_t* MeasureOptions() {
   cairo_font_options_t* options = cairo_font_options_create();
@@ -92,42 +45,22 @@ cairo_font_options_t* MeasureOptions() {
   return options;
 }
 
-cairo_scaled_font_t* ScaledFont(cairo_font_face_t* face, double size) {
-  cairo_matrix_t scale, identity;
-  cairo_matrix_init_scale(&scale, size, size);
+GpStatus MakeFont(HFONT handle, GpFont** font) {
+  stGdiFontFace_t described;
+  if (!GdiDescribeFont(handle, &described) || !described.face) return Fail(InvalidParameter);
+  std::unique_ptr<GpFont> made(new (std::nothrow) GpFont);
+  if (!made) {
+    cairo_font_face_destroy(described.face);
+    return Fail(OutOfMemory);
+  }
+  made->face = described.face;
+  made->em = described.em;
+  cairo_matrix_init_scale(&made->size, described.em * described.xScale, described.em);
+  cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
   cairo_font_options_t* options = MeasureOptions();
-  cairo_scaled_font_t* font = cairo_scaled_font_create(face, &scale, &identity, options);
+  made->measure = cairo_scaled_font_create(made->face, &made->size, &identity, options);
   cairo_font_options_destroy(options);
-  return font;
-}
-
-}  // namespace
-
-GpStatus GdiplusLayer::CreateFontFromRequest(const stFontRequest_t& request, GpFont** font) {
-  if (!font) return Fail(InvalidParameter);
-  *font = nullptr;
-  if (Status s = RequireStarted(); s != Ok) return s;
-  int weight = request.weight == 0 ? 400 : int(request.weight);
-  if (weight < 1 || weight > 1000) return Fail(InvalidParameter);
-  std::unique_ptr<GpFont> made(new (std::nothrow) GpFont);
-  if (!made) return Fail(OutOfMemory);
-  made->face = FindFace(request.face, weight, request.italic);
-  if (!made->face) return Fail(GenericError);
-
-  // A positive height is the cell (ascent plus descent); scale it to the em the face needs for it.
-  double em = kDefaultEm;
-  if (request.height < 0) {
-    em = -double(request.height);
-  } else if (request.height > 0) {
-    cairo_scaled_font_t* unit = ScaledFont(made->face, 1);
-    cairo_font_extents_t e;
-    cairo_scaled_font_extents(unit, &e);
-    cairo_scaled_font_destroy(unit);
-    em = e.ascent + e.descent > 0 ? request.height / (e.ascent + e.descent) : request.height;
-  }
-  made->em = em;
-  made->measure = ScaledFont(made->face, em);
   if (cairo_scaled_font_status(made->measure) != CAIRO_STATUS_SUCCESS) return Fail(GenericError);
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(made->measure, &extents);
@@ -135,6 +68,33 @@ GpStatus GdiplusLayer::CreateFontFromRequest(const stFontRequest_t& request, GpF
   made->lineSpacing = extents.height;
   *font = made.release();
   return Ok;
+}
+
+bool IsDeviceContext(HDC hdc) {
+  DWORD type = GetObjectType(hdc);
+  return type == OBJ_DC || type == OBJ_MEMDC;
+}
+
+}  // namespace
+
+GpStatus Gdiplus::DllExports::GdipCreateFontFromLogfontA(HDC hdc, const LOGFONTA* logfont, GpFont** font) {
+  if (!font) return Fail(InvalidParameter);
+  *font = nullptr;
+  if (Status s = RequireStarted(); s != Ok) return s;
+  if (!logfont || !IsDeviceContext(hdc)) return Fail(InvalidParameter);
+  HFONT handle = CreateFontIndirectA(logfont);
+  if (!handle) return Fail(InvalidParameter);
+  Status made = MakeFont(handle, font);
+  DeleteObject(handle);
+  return made;
+}
+
+GpStatus Gdiplus::DllExports::GdipCreateFontFromDC(HDC hdc, GpFont** font) {
+  if (!font) return Fail(InvalidParameter);
+  *font = nullptr;
+  if (Status s = RequireStarted(); s != Ok) return s;
+  if (!IsDeviceContext(hdc)) return Fail(InvalidParameter);
+  return MakeFont(static_cast<HFONT>(GetCurrentObject(hdc, OBJ_FONT)), font);
 }
 
 GpStatus Gdiplus::DllExports::GdipDeleteFont(GpFont* font) {
@@ -293,7 +253,7 @@ GpStatus Gdiplus::DllExports::GdipDrawString(GpGraphics* graphics, const WCHAR* 
       cairo_clip(cr);
     }
     cairo_set_font_face(cr, font->face);
-    cairo_set_font_size(cr, font->em);
+    cairo_set_font_matrix(cr, &font->size);
     SetTextOptions(cr, graphics->textHint);
     const double pad = font->em / 6;
     for (size_t i = 0; i < layout.lines.size(); ++i) {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "support/DibCanvas.h"
 #include "DrawFixture.h"
+#include "platform/Win32.h"
 #include "platform/gdiplus/Internal.h"
 
 namespace GdiplusTest {
@@ -195,6 +197,98 @@ TEST_F(GpGraphicsTest, ACairoContextInErrorIsRebuilt) {
   Clear();
   ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), 10, 10, 10, 10), Ok);
   EXPECT_EQ(InkBox(), (std::vector<int>{10, 10, 20, 20}));
+}
+
+// A Graphics on a device context, drawing into the DC's selected bitmap.
+class GpDeviceContextTest : public DrawFixture {
+ protected:
+  void TearDown() override {
+    if (dcGraphics) GdipDeleteGraphics(dcGraphics);
+    DrawFixture::TearDown();
+  }
+  GpGraphics* On(HDC dc) {
+    EXPECT_EQ(GdipCreateFromHDC(dc, &dcGraphics), Ok);
+    EXPECT_EQ(GdipSetSmoothingMode(dcGraphics, SmoothingModeAntiAlias), Ok);
+    return dcGraphics;
+  }
+  // {left, top, right, bottom} of the canvas pixels that are mostly dark.
+  static std::vector<int> Dark(const CDibCanvas& c) {
+    std::vector<int> box{c.Width(), c.Height(), -1, -1};
+    for (int y = 0; y < c.Height(); ++y) {
+      for (int x = 0; x < c.Width(); ++x) {
+        if (GetGValue(c.At(x, y)) > 100) continue;
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+      }
+    }
+    return box;
+  }
+  GpGraphics* dcGraphics = nullptr;
+};
+
+TEST_F(GpDeviceContextTest, DrawsIntoTheSelectedBitmapInEveryLayout) {
+  struct {
+    int bpp;
+    bool bottomUp;
+  } layouts[] = {{32, false}, {32, true}, {24, false}};
+  for (const auto& l : layouts) {
+    CDibCanvas canvas(60, 40, RGB(255, 255, 255), l.bpp, l.bottomUp);
+    GpGraphics* g = On(canvas.Dc());
+    ASSERT_EQ(GdipFillRectangle(g, Solid(kBlack), 10, 10, 20, 10), Ok);
+    EXPECT_EQ(Dark(canvas), (std::vector<int>{11, 11, 29, 19})) << l.bpp << " " << l.bottomUp;
+    EXPECT_EQ(canvas.At(20, 15), RGB(0, 0, 0));
+    if (l.bpp == 32) {
+      // The fourth byte stays 0, as the device-context calls leave it.
+      EXPECT_EQ(canvas.Row(15)[20 * 4 + 3], 0);
+    }
+    GdipDeleteGraphics(dcGraphics);
+    dcGraphics = nullptr;
+  }
+}
+
+TEST_F(GpDeviceContextTest, FollowsTheOriginClipAndBitmapOfTheDc) {
+  CDibCanvas canvas(80, 60);
+  GpGraphics* g = On(canvas.Dc());
+  ASSERT_TRUE(SetViewportOrgEx(canvas.Dc(), 5, 7, nullptr));
+  ASSERT_EQ(GdipFillRectangle(g, Solid(kBlack), 0, 0, 10, 10), Ok);
+  EXPECT_EQ(Dark(canvas), (std::vector<int>{6, 8, 14, 16}));
+
+  // The DC's clip (logical coordinates) and the Graphics clip both apply.
+  canvas.Clear(RGB(255, 255, 255));
+  IntersectClipRect(canvas.Dc(), 0, 0, 30, 100);
+  ASSERT_EQ(GdipSetClipRectI(g, 10, 0, 100, 100, CombineModeReplace), Ok);
+  ASSERT_EQ(GdipFillRectangle(g, Solid(kBlack), -50, -50, 200, 200), Ok);
+  EXPECT_EQ(Dark(canvas), (std::vector<int>{15, 7, 34, 59}));
+  ASSERT_EQ(GdipResetClip(g), Ok);
+  SelectClipRgn(canvas.Dc(), nullptr);
+  SetViewportOrgEx(canvas.Dc(), 0, 0, nullptr);
+
+  // A new bitmap selected into the DC (a back buffer made again at another size) is drawn on with
+  // the transform as it was.
+  ASSERT_EQ(GdipTranslateWorldTransform(g, 50, 50, MatrixOrderPrepend), Ok);
+  CDibCanvas bigger(120, 90);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 120, -90, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP second = CreateDIBSection(canvas.Dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(second, nullptr);
+  std::fill_n(static_cast<DWORD*>(bits), 120 * 90, 0x00FFFFFF);
+  HGDIOBJ first = SelectObject(canvas.Dc(), second);
+  canvas.Clear(RGB(255, 255, 255));
+  ASSERT_EQ(GdipFillRectangle(g, Solid(kBlack), 10, 10, 10, 10), Ok);
+  EXPECT_EQ(static_cast<DWORD*>(bits)[65 * 120 + 65] & 0xFFFFFF, 0u);
+  SelectObject(canvas.Dc(), first);
+  DeleteObject(second);
+}
+
+TEST_F(GpDeviceContextTest, RefusesWhatIsNoDcAndNoticesADeletedOne) {
+  GpGraphics* g = nullptr;
+  EXPECT_EQ(GdipCreateFromHDC(nullptr, &g), InvalidParameter);
+  EXPECT_EQ(GdipCreateFromHDC(reinterpret_cast<HDC>(CreateSolidBrush(RGB(1, 2, 3))), &g), InvalidParameter);
+  EXPECT_EQ(g, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  On(dc);
+  ASSERT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(GdipFillRectangle(dcGraphics, Solid(kBlack), 0, 0, 5, 5), WrongState);
 }
 
 }  // namespace

@@ -1,19 +1,34 @@
 // Fonts and strings: heights, measuring, placing, wrapping, rotation and translucency.
+#include <cstdio>
+
 #include "DrawFixture.h"
+#include "platform/Win32.h"
 
 namespace GdiplusTest {
 namespace {
 
 class GpTextTest : public DrawFixture {
  protected:
-  void SetUp() override { MakeSurface(200, 120); }
+  void SetUp() override {
+    MakeSurface(200, 120);
+    dc = CreateCompatibleDC(nullptr);
+  }
   void TearDown() override {
     for (GpFont* f : fonts) GdipDeleteFont(f);
+    DeleteDC(dc);
     DrawFixture::TearDown();
+  }
+  static LOGFONTA Logical(const char* face, LONG height, LONG weight = 400) {
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+    return lf;
   }
   GpFont* Font(const char* face, LONG height, LONG weight = 400) {
     GpFont* font = nullptr;
-    EXPECT_EQ(GdiplusLayer::CreateFontFromRequest({face, height, weight, false}, &font), Ok);
+    LOGFONTA lf = Logical(face, height, weight);
+    EXPECT_EQ(GdipCreateFontFromLogfontA(dc, &lf, &font), Ok);
     fonts.push_back(font);
     return font;
   }
@@ -22,6 +37,7 @@ class GpTextTest : public DrawFixture {
     EXPECT_EQ(GdipMeasureString(graphics, text, -1, font, &layout, nullptr, &box, nullptr, lines), Ok);
     return box;
   }
+  HDC dc = nullptr;
   std::vector<GpFont*> fonts;
 };
 
@@ -92,6 +108,25 @@ TEST_F(GpTextTest, RotatedAndTranslucentText) {
   EXPECT_NEAR(darkest, 128, 3);
 }
 
+TEST_F(GpTextTest, FontOfADeviceContext) {
+  LOGFONTA lf = Logical("Arial", -30);
+  HFONT big = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(dc, big);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFontFromDC(dc, &font), Ok);
+  fonts.push_back(font);
+  EXPECT_NEAR(Measure(L"Hg", font).Height, 30 * 2355 / 2048.0, 0.2);
+  SelectObject(dc, old);
+  DeleteObject(big);
+  // A stretched logical font measures wider.
+  LOGFONTA wide = Logical("Arial", -20);
+  wide.lfWidth = 20;
+  GpFont* stretched = nullptr;
+  ASSERT_EQ(GdipCreateFontFromLogfontA(dc, &wide, &stretched), Ok);
+  fonts.push_back(stretched);
+  EXPECT_GT(Measure(L"mmmm", stretched).Width, Measure(L"mmmm", Font("Arial", -20)).Width * 1.1);
+}
+
 TEST_F(GpTextTest, RefusedCalls) {
   GpFont* font = Font("Arial", -12);
   RectF origin{0, 0, 0, 0}, box{};
@@ -108,7 +143,10 @@ TEST_F(GpTextTest, RefusedCalls) {
   EXPECT_EQ(GdipDrawString(graphics, L"", 0, font, &origin, nullptr, brush), Ok);
   EXPECT_TRUE(Blank());
   GpFont* none = nullptr;
-  EXPECT_EQ(GdiplusLayer::CreateFontFromRequest({"Arial", 12, 5000, false}, &none), InvalidParameter);
+  LOGFONTA lf = Logical("Arial", 12);
+  EXPECT_EQ(GdipCreateFontFromLogfontA(nullptr, &lf, &none), InvalidParameter);
+  EXPECT_EQ(GdipCreateFontFromLogfontA(dc, nullptr, &none), InvalidParameter);
+  EXPECT_EQ(none, nullptr);
   EXPECT_EQ(GdipMeasureString(graphics, L"x", 1, font, &origin, nullptr, &box, nullptr, nullptr), Ok);
 }
 
