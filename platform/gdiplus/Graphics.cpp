@@ -1,8 +1,10 @@
-// Start-up, the Graphics object and its state: binding to a pixel surface through cairo, smoothing,
-// text rendering hint, clip and graphics containers.
+// Start-up, the Graphics object and its state: binding each drawing call to cairo, smoothing, text
+// rendering hint, clip and graphics containers.
 // Invariants:
-// - The record is the truth and the cairo context a mirror (Internal.h): a state change marks the
-//   mirror stale instead of editing cairo, so a rebuilt context comes back identical.
+// - The record is the truth (Internal.h). On a device context every call gets a fresh cairo context
+//   from the device-context layer and the state is applied to it; on a surface of its own one
+//   context is kept as a mirror, and a state change marks it stale instead of editing cairo, so a
+//   rebuilt context comes back identical.
 // - Inside a new container the quality settings (smoothing, text hint) start at their defaults and
 //   the clip can only narrow; its end restores everything as it was at its beginning.
 // Sections: Start-up, Lifecycle, Binding, Quality, Containers, Clip

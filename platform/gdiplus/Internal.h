@@ -1,9 +1,9 @@
 // Records behind the drawing layer's handles, and what the layer's files share. Nothing outside
-// platform/gdiplus includes this header.
+// platform/gdiplus and its tests includes this header.
 // Invariants:
-// - The Graphics record holds the state (world transform, clip, containers, modes); the cairo
-//   context only mirrors it. The context is rebuilt when the surface changes and when cairo has put
-//   it into an error state, since a cairo context in error never recovers.
+// - The Graphics record holds the state (world transform, clip, containers, modes); cairo contexts
+//   only receive it. A context kept across calls is rebuilt when the surface changes and when cairo
+//   has put it into an error state, since a cairo context in error never recovers.
 // - Geometry stays in world coordinates until it is drawn and cairo applies the world matrix, so pen
 //   widths are in world units and curves are exact under rotation.
 // - Device coordinates handed to cairo stay within kMaxDeviceCoordinate: cairo keeps coordinates as
