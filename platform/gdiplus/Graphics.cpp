@@ -33,6 +33,11 @@ Status RequireStarted() {
   return gStartCount.load(std::memory_order_acquire) > 0 ? Ok : Fail(GdiplusNotInitialized);
 }
 
+bool IsDeviceContext(HDC hdc) {
+  DWORD type = GetObjectType(hdc);
+  return type == OBJ_DC || type == OBJ_MEMDC;
+}
+
 bool AllFinite(const GpPointF* points, INT count) {
   for (INT i = 0; i < count; ++i) {
     if (!IsFinite(points[i].X) || !IsFinite(points[i].Y)) return false;
@@ -142,8 +147,7 @@ GpStatus Gdiplus::DllExports::GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) 
   if (!graphics) return Fail(InvalidParameter);
   *graphics = nullptr;
   if (Status s = RequireStarted(); s != Ok) return s;
-  DWORD type = GetObjectType(hdc);
-  if (type != OBJ_DC && type != OBJ_MEMDC) return Fail(InvalidParameter);
+  if (!IsDeviceContext(hdc)) return Fail(InvalidParameter);
   std::unique_ptr<GpGraphics> g(new (std::nothrow) GpGraphics);
   if (!g) return Fail(OutOfMemory);
   cairo_matrix_init_identity(&g->world);

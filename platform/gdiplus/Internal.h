@@ -46,6 +46,7 @@ enum : BYTE {
 };
 
 inline bool IsFinite(double v) { return v - v == 0.0; }
+bool IsDeviceContext(HDC hdc);
 bool AllFinite(const GpPointF* points, INT count);
 
 // [SECTION] Figures (Path.cpp)

@@ -70,11 +70,6 @@ GpStatus MakeFont(HFONT handle, GpFont** font) {
   return Ok;
 }
 
-bool IsDeviceContext(HDC hdc) {
-  DWORD type = GetObjectType(hdc);
-  return type == OBJ_DC || type == OBJ_MEMDC;
-}
-
 }  // namespace
 
 GpStatus Gdiplus::DllExports::GdipCreateFontFromLogfontA(HDC hdc, const LOGFONTA* logfont, GpFont** font) {
