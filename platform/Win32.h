@@ -16,6 +16,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Class.h"
+#include "platform/user/Dialog.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Hook.h"
 #include "platform/user/Input.h"
