@@ -6,9 +6,6 @@
 
 namespace Plat {
 
-LRESULT CALLBACK TrackbarBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
 LRESULT CALLBACK EditBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 // The standard-control test parent.
 #include "ControlFixture.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "platform/user/Keyboard.h"
@@ -84,6 +85,13 @@ std::vector<stNotice_t> CControlFixture::Of(UINT msg) const {
   std::vector<stNotice_t> out;
   for (const stNotice_t& n : m_notices)
     if (n.msg == msg) out.push_back(n);
+  return out;
+}
+
+std::vector<UINT> CControlFixture::Sequence(const std::vector<UINT>& msgs) const {
+  std::vector<UINT> out;
+  for (const stNotice_t& n : m_notices)
+    if (std::find(msgs.begin(), msgs.end(), n.msg) != msgs.end()) out.push_back(n.msg);
   return out;
 }
 

@@ -34,6 +34,8 @@ class CControlFixture : public ::testing::Test {
   HWND Make(LPCWSTR cls, LPCWSTR text, DWORD style, int x, int y, int width, int height, DWORD exStyle = 0);
   // The notices of one message, in order.
   std::vector<stNotice_t> Of(UINT msg) const;
+  // The messages among msgs, in the order they came.
+  std::vector<UINT> Sequence(const std::vector<UINT>& msgs) const;
   std::vector<WORD> CommandCodes(HWND control) const;
   std::vector<WORD> ScrollCodes() const;
   void Forget() { m_notices.clear(); }
