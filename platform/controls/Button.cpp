@@ -9,6 +9,14 @@
 // Sections: Messages, Mouse and keys, State, Painting
 #include "platform/controls/Button.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/Text.h"
+#include "platform/gdi/Theme.h"
 #include "platform/user/BaseControls.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
@@ -21,6 +29,8 @@ namespace Plat {
 namespace {
 
 constexpr UINT_PTR kSentPressTimer = 1;
+constexpr int kGlyphBox = 13;  // the theme's check box and radio glyph
+constexpr int kGlyphGap = 6;   // between the glyph and the caption
 constexpr UINT kSentPressMs = 100;
 
 bool LeftButtonHeld() { return GetKeyState(VK_LBUTTON) & 0x8000; }
@@ -225,6 +235,55 @@ void CButton::OnPaint() {
   EndPaint(Hwnd(), &ps);
 }
 
-void CButton::Paint(HDC) {}
+int CButton::ThemeState() const {
+  if (IsCheckKind() || IsRadioKind()) {
+    // Unchecked 1-4, checked 5-8, mixed 9-12: normal, hot, pressed, disabled.
+    int base = m_check == BST_CHECKED ? 5 : m_check == BST_INDETERMINATE && IsCheckKind() ? 9 : 1;
+    if (!Enabled()) return base + 3;
+    if (m_pushed) return base + 2;
+    return m_hot ? base + 1 : base;
+  }
+  if (!Enabled()) return PBS_DISABLED;
+  if (m_pushed) return PBS_PRESSED;
+  if (m_hot) return PBS_HOT;
+  // The focused (or default) button carries the accent frame.
+  return HasFocus() || (Style() & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? PBS_DEFAULTED : PBS_NORMAL;
+}
+
+void CButton::Paint(HDC dc) {
+  RECT client = Client();
+  bool box = IsCheckKind() || IsRadioKind();
+  // Check boxes and radio buttons sit on their parent's colours; push buttons have a face.
+  HBRUSH brush = AskColours(dc, box ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN, NotifyTarget(), Hwnd(), COLOR_BTNFACE,
+                            COLOR_BTNTEXT);
+  if (!Alive()) return;
+  FillRect(dc, &client, brush);
+  int length = GetWindowTextLengthW(Hwnd());
+  std::wstring text((size_t)length + 1, L'\0');
+  text.resize((size_t)GetWindowTextW(Hwnd(), text.data(), length + 1));
+  CFontScope font(dc, Font());
+  int state = ThemeState();
+  if (!box) {
+    DrawThemeBackground(ButtonTheme(), dc, BP_PUSHBUTTON, state, &client, nullptr);
+    DrawThemeText(ButtonTheme(), dc, BP_PUSHBUTTON, state, text.c_str(), (int)text.size(),
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, &client);
+    return;
+  }
+  int part = IsCheckKind() ? BP_CHECKBOX : BP_RADIOBUTTON;
+  RECT glyph{0, 0, kGlyphBox, client.bottom};
+  DrawThemeBackground(ButtonTheme(), dc, part, state, &glyph, nullptr);
+  RECT label{kGlyphBox + kGlyphGap, 0, client.right, client.bottom};
+  SetBkMode(dc, TRANSPARENT);
+  if (!Enabled()) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  DrawTextW(dc, text.c_str(), (int)text.size(), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  if (!HasFocus() || text.empty()) return;
+  // The focus goes round the caption.
+  RECT measured = label;
+  DrawTextW(dc, text.c_str(), (int)text.size(), &measured, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+  int height = measured.bottom - measured.top;
+  RECT focus{label.left - 1, (client.bottom - height) / 2 - 1, std::min(measured.right + 1, client.right),
+             (client.bottom - height) / 2 + height + 1};
+  DrawFocusRect(dc, &focus);
+}
 
 }  // namespace Plat

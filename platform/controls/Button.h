@@ -38,6 +38,7 @@ class CButton : public CControl {
   // A completed click: the automatic kinds change their check, then BN_CLICKED.
   void Click();
   UINT ItemState() const;
+  int ThemeState() const;
   void DrawItem(UINT action, HDC dc);
   void Paint(HDC dc);
 

@@ -1,6 +1,17 @@
 // The standard controls' shared state handling, notifications and fonts.
 #include "platform/controls/ControlCommon.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/DcSurface.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/Text.h"
+#include "platform/gdi/WindowDc.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/Paint.h"
@@ -62,9 +73,109 @@ bool CControl::HandleFont(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* resul
   return true;
 }
 
-// FIXME: a real DC once the drawing layer gives windows their DCs.
-CClientDc::CClientDc(HWND hwnd) : m_hwnd(hwnd) {}
-CClientDc::~CClientDc() {}
+CClientDc::CClientDc(HWND hwnd) : m_hwnd(hwnd), m_dc(GetDC(hwnd)) {}
+CClientDc::~CClientDc() {
+  if (m_dc) ReleaseDC(m_hwnd, m_dc);
+}
+
+// [SECTION] Drawing
+
+HFONT FontOrDefault(HFONT font) { return font ? font : (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
+
+CFontScope::CFontScope(HDC dc, HFONT font) : m_dc(dc), m_old(SelectObject(dc, FontOrDefault(font))) {}
+CFontScope::~CFontScope() {
+  if (m_old) SelectObject(m_dc, m_old);
+}
+
+HBRUSH AskColours(HDC dc, UINT msg, HWND target, HWND about, int backgroundIndex, int textIndex) {
+  SetTextColor(dc, GetSysColor(textIndex));
+  SetBkColor(dc, GetSysColor(backgroundIndex));
+  HBRUSH brush = target ? (HBRUSH)SendMessageW(target, msg, (WPARAM)dc, (LPARAM)about) : nullptr;
+  return brush ? brush : GetSysColorBrush(backgroundIndex);
+}
+
+void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+namespace {
+
+void SetSource(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// Runs draw with Cairo over the logical rectangle r of dc, in logical coordinates.
+template <class Draw>
+void WithCairo(HDC dc, const RECT& r, Draw draw) {
+  CDcSurfaceAccess access(dc);
+  if (!access.Ok()) return;
+  POINT o = access.Surface().origin;
+  RECT device{r.left + o.x - 1, r.top + o.y - 1, r.right + o.x + 1, r.bottom + o.y + 1};
+  access.WithCairo(device, [&](cairo_t* cr) {
+    cairo_translate(cr, o.x, o.y);
+    draw(cr);
+  });
+}
+
+}  // namespace
+
+void FillRounded(HDC dc, const RECT& r, double radius, COLORREF colour) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  WithCairo(dc, r, [&](cairo_t* cr) {
+    double x0 = r.left, y0 = r.top, x1 = r.right, y1 = r.bottom;
+    radius = std::min(radius, std::min(x1 - x0, y1 - y0) / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    SetSource(cr, colour);
+    cairo_fill(cr);
+  });
+}
+
+void FillCircle(HDC dc, double cx, double cy, double radius, COLORREF fill, COLORREF ring) {
+  RECT r{(int)(cx - radius) - 1, (int)(cy - radius) - 1, (int)(cx + radius) + 2, (int)(cy + radius) + 2};
+  WithCairo(dc, r, [&](cairo_t* cr) {
+    cairo_arc(cr, cx, cy, radius - 0.5, 0, 2 * M_PI);
+    SetSource(cr, fill);
+    cairo_fill_preserve(cr);
+    SetSource(cr, ring);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+}
+
+HTHEME ButtonTheme() {
+  static HTHEME theme = OpenThemeData(nullptr, L"Button");
+  return theme;
+}
+
+int LineHeight(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  CFontScope scope(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  DeleteDC(dc);
+  return tm.tmHeight;
+}
+
+std::vector<int> CharacterEnds(HFONT font, const wchar_t* text, int count) {
+  std::vector<int> ends((size_t)std::max(count, 0));
+  if (count <= 0) return ends;
+  HDC dc = CreateCompatibleDC(nullptr);
+  {
+    CFontScope scope(dc, font);
+    INT fit = 0;
+    SIZE size{};
+    GetTextExtentExPointW(dc, text, count, INT32_MAX, &fit, ends.data(), &size);
+  }
+  DeleteDC(dc);
+  return ends;
+}
 
 LRESULT DispatchControl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, CControl* (*make)(HWND)) {
   CControl* c = StateOf(hwnd);

@@ -1,5 +1,6 @@
 // What the standard controls share: the state object each keeps behind its window, the dispatch
-// that makes and ends it, notifications to the parent, fonts and the colour requests.
+// that makes and ends it, notifications to the parent, fonts, the colour requests and the
+// drawing of the flat look.
 // Invariants:
 // - A control's state lives behind the pointer in window extra bytes 0..7 from its first message
 //   to WM_NCDESTROY. A notification may destroy the control inside its own handler, so the state
@@ -9,10 +10,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/base/Messages.h"
 #include "platform/base/Styles.h"
 #include "platform/base/Types.h"
+#include "platform/gdi/Theme.h"
 
 namespace Plat {
 
@@ -60,6 +63,53 @@ class CControl {
   bool m_dead = false;  // WM_NCDESTROY came: delete when the outermost message returns
   bool m_losingFocus = false;
 };
+
+// [SECTION] Drawing
+
+// The colours of the flat look, beside the system colours.
+namespace Look {
+constexpr COLORREF kAccent = RGB(0, 120, 215);
+constexpr COLORREF kAccentPressed = RGB(0, 84, 153);
+constexpr COLORREF kAccentSoft = RGB(204, 228, 247);  // hot items
+constexpr COLORREF kTrack = RGB(204, 204, 204);       // channels, scroll tracks, disabled parts
+constexpr COLORREF kThumb = RGB(166, 166, 166);       // scroll thumbs
+constexpr COLORREF kBorder = RGB(122, 122, 122);
+constexpr COLORREF kTick = RGB(150, 150, 150);
+constexpr COLORREF kCue = RGB(120, 120, 120);         // cue banners
+}  // namespace Look
+
+// The font a control draws with: its own, else the stock GUI font.
+HFONT FontOrDefault(HFONT font);
+
+// Selects a font into a DC for a scope.
+class CFontScope {
+ public:
+  CFontScope(HDC dc, HFONT font);
+  ~CFontScope();
+  CFontScope(const CFontScope&) = delete;
+  CFontScope& operator=(const CFontScope&) = delete;
+
+ private:
+  HDC m_dc;
+  HGDIOBJ m_old;
+};
+
+// Asks `target` for the colours of a control (msg is one of WM_CTLCOLOR*; `about` goes in
+// lParam) after setting the system colours on dc: text COLOR_WINDOWTEXT (or textIndex), background
+// backgroundIndex. Answers the brush to fill with; the DC's text and background colours are the
+// ones to draw with. A zero answer leaves the system colours and brush.
+HBRUSH AskColours(HDC dc, UINT msg, HWND target, HWND about, int backgroundIndex, int textIndex);
+
+void FillSolid(HDC dc, const RECT& r, COLORREF colour);
+// Anti-aliased shapes of the flat look.
+void FillRounded(HDC dc, const RECT& r, double radius, COLORREF colour);
+void FillCircle(HDC dc, double cx, double cy, double radius, COLORREF fill, COLORREF ring);
+// The theme of the "Button" class, opened once for the process.
+HTHEME ButtonTheme();
+
+// Text measures in a font: the height of a line, and the x at the end of each character.
+int LineHeight(HFONT font);
+std::vector<int> CharacterEnds(HFONT font, const wchar_t* text, int count);
 
 // A device context on a control's client area, for drawing outside WM_PAINT.
 class CClientDc {

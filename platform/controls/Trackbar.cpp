@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/Shapes.h"
 #include "platform/user/BaseControls.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/Paint.h"
+#include "platform/user/Rect.h"
 #include "platform/user/Timer.h"
 #include "platform/user/Window.h"
 
@@ -330,8 +333,51 @@ void CTrackbar::OnPaint() {
   EndPaint(Hwnd(), &ps);
 }
 
-void CTrackbar::PaintBackground(HDC dc) { SendToParent(WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)Hwnd()); }
-void CTrackbar::PaintPart(HDC, DWORD, const stLayout_t&) {}
-void CTrackbar::PaintFocus(HDC) {}
+void CTrackbar::PaintBackground(HDC dc) {
+  RECT client = Client();
+  HBRUSH brush = AskColours(dc, WM_CTLCOLORSTATIC, NotifyTarget(), Hwnd(), COLOR_BTNFACE, COLOR_BTNTEXT);
+  if (Alive()) FillRect(dc, &client, brush);
+}
+
+void CTrackbar::PaintPart(HDC dc, DWORD part, const stLayout_t& l) {
+  bool vertical = Vertical();
+  bool enabled = Enabled();
+  if (part == TBCD_TICS) {
+    if (IsRectEmpty(&l.tics)) return;
+    // A mark at each end of the range.
+    for (int along : {l.first, l.last}) {
+      RECT mark = vertical ? RECT{l.tics.left, along, l.tics.right, along + 1} : RECT{along, l.tics.top, along + 1, l.tics.bottom};
+      FillSolid(dc, mark, Look::kTick);
+    }
+    return;
+  }
+  RECT thumb = l.thumb;
+  int body = m_thumbLength - kLengthLessBody;
+  int centre = vertical ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2;
+  if (part == TBCD_CHANNEL) {
+    // The part up to the thumb shows the value in the accent colour.
+    FillRounded(dc, l.channel, 2, Look::kTrack);
+    RECT done = l.channel;
+    (vertical ? done.bottom : done.right) = centre;
+    if (enabled) FillRounded(dc, done, 2, Look::kAccent);
+    return;
+  }
+  double radius = body / 2.0;
+  double cx = vertical ? thumb.left + radius : centre + 0.5;
+  double cy = vertical ? centre + 0.5 : thumb.top + radius;
+  if (!enabled) {
+    FillCircle(dc, cx, cy, radius, Look::kTrack, Look::kTrack);
+    return;
+  }
+  COLORREF fill = m_dragging ? Look::kAccentPressed : Look::kAccent;
+  FillCircle(dc, cx, cy, radius, RGB(255, 255, 255), fill);
+  FillCircle(dc, cx, cy, radius - 3, fill, fill);
+}
+
+void CTrackbar::PaintFocus(HDC dc) {
+  if (!HasFocus() || m_hideFocus) return;
+  RECT client = Client();
+  DrawFocusRect(dc, &client);
+}
 
 }  // namespace Plat
