@@ -7,6 +7,7 @@
 #include "platform/base/Styles.h"
 #include "platform/base/Types.h"
 #include "platform/base/Utf.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"

@@ -469,3 +469,17 @@ struct NMCUSTOMDRAW {
   LPARAM lItemlParam;
 };
 typedef NMCUSTOMDRAW* LPNMCUSTOMDRAW;
+
+// CB_GETCOMBOBOXINFO
+#define STATE_SYSTEM_PRESSED 0x00000008
+#define STATE_SYSTEM_INVISIBLE 0x00008000
+struct COMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;
+};
+typedef COMBOBOXINFO* PCOMBOBOXINFO;

@@ -149,6 +149,20 @@ void FillCircle(HDC dc, double cx, double cy, double radius, COLORREF fill, COLO
   });
 }
 
+void DrawChevron(HDC dc, const RECT& r, COLORREF colour) {
+  double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  WithCairo(dc, r, [&](cairo_t* cr) {
+    cairo_move_to(cr, cx - 4, cy - 2);
+    cairo_line_to(cr, cx, cy + 2);
+    cairo_line_to(cr, cx + 4, cy - 2);
+    SetSource(cr, colour);
+    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  });
+}
+
 HTHEME ButtonTheme() {
   static HTHEME theme = OpenThemeData(nullptr, L"Button");
   return theme;

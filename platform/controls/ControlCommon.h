@@ -104,6 +104,8 @@ void FillSolid(HDC dc, const RECT& r, COLORREF colour);
 // Anti-aliased shapes of the flat look.
 void FillRounded(HDC dc, const RECT& r, double radius, COLORREF colour);
 void FillCircle(HDC dc, double cx, double cy, double radius, COLORREF fill, COLORREF ring);
+// A small downward chevron centred in r.
+void DrawChevron(HDC dc, const RECT& r, COLORREF colour);
 // The theme of the "Button" class, opened once for the process.
 HTHEME ButtonTheme();
 

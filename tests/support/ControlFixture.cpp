@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 #include "platform/user/Keyboard.h"
 
@@ -12,11 +13,13 @@ namespace {
 
 const wchar_t kParentClass[] = L"QuorControlTestParent";
 
+// The selection of a list or combo box (or a superclass named after one).
 LRESULT SelectionOf(HWND control) {
   wchar_t name[64] = {};
   GetClassNameW(control, name, 64);
-  if (!wcscasecmp(name, L"ListBox")) return SendMessageW(control, LB_GETCURSEL, 0, 0);
-  if (!wcscasecmp(name, L"ComboBox")) return SendMessageW(control, CB_GETCURSEL, 0, 0);
+  for (wchar_t& c : name) c = (wchar_t)towlower(c);
+  if (wcsstr(name, L"combo")) return SendMessageW(control, CB_GETCURSEL, 0, 0);
+  if (wcsstr(name, L"list")) return SendMessageW(control, LB_GETCURSEL, 0, 0);
   return 0;
 }
 
