@@ -48,7 +48,16 @@ LRESULT CALLBACK CControlFixture::ParentProc(HWND hwnd, UINT msg, WPARAM wParam,
     }
   }
   self->m_notices.push_back(n);
+  if (self->m_answer)
+    if (std::optional<LRESULT> r = self->m_answer(msg, wParam, lParam)) return *r;
   return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+COLORREF CControlFixture::PixelAt(HWND w, int x, int y) {
+  HDC dc = GetDC(w);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(w, dc);
+  return c;
 }
 
 void CControlFixture::SetUp() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ class CControlFixture : public ::testing::Test {
   HWND m_parent = nullptr;
   // Answers NM_CUSTOMDRAW (0, the default, draws normally).
   std::function<LRESULT(const NMCUSTOMDRAW&)> m_customDraw;
+  // Answers any other message of the parent when it gives an answer (after recording it).
+  std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)> m_answer;
+  // A pixel of a window's client area as it is drawn now.
+  static COLORREF PixelAt(HWND w, int x, int y);
 
  private:
   static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
