@@ -2,6 +2,7 @@
 #include "ControlFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 
@@ -200,6 +201,22 @@ void CControlFixture::Pump() {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
+}
+
+int CControlFixture::CountNear(HWND w, const RECT& r, COLORREF colour, int tolerance) {
+  HDC dc = GetDC(w);
+  int n = 0;
+  for (int y = r.top; y < r.bottom; y++) {
+    for (int x = r.left; x < r.right; x++) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
+          std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+          std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance)
+        n++;
+    }
+  }
+  ReleaseDC(w, dc);
+  return n;
 }
 
 }  // namespace QuorTest

@@ -62,6 +62,8 @@ class CControlFixture : public ::testing::Test {
   std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)> m_answer;
   // A pixel of a window's client area as it is drawn now.
   static COLORREF PixelAt(HWND w, int x, int y);
+  // How many pixels of r (client coordinates of w) are within tolerance of colour, per channel.
+  static int CountNear(HWND w, const RECT& r, COLORREF colour, int tolerance = 8);
 
  private:
   static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -149,3 +149,36 @@ TEST_F(ButtonTest, SuperclassGetsDoubleClicksAsPresses) {
 }
 
 }  // namespace
+
+namespace {
+
+using ButtonLookTest = CControlFixture;
+
+TEST_F(ButtonLookTest, StatesShowInThePixels) {
+  const COLORREF accent = RGB(0, 120, 215), pressedFace = RGB(204, 228, 247);
+  HWND push = Make(L"Button", L"OK", BS_FLAT, 20, 20, 80, 30);
+  HWND box = Make(L"Button", L"Check", BS_CHECKBOX, 20, 60, 100, 20);
+  HWND radio = Make(L"Button", L"Radio", BS_RADIOBUTTON, 20, 90, 100, 20);
+  RECT face{5, 5, 75, 25}, glyph{0, 0, 13, 20}, caption{19, 0, 100, 20};
+  EXPECT_EQ(CountNear(push, face, pressedFace), 0);
+  SendMessageW(push, BM_SETSTATE, TRUE, 0);
+  UpdateWindow(push);
+  EXPECT_GT(CountNear(push, face, pressedFace), 500);
+  // A check mark and a dot appear only when checked; the captions are drawn beside the glyphs.
+  const COLORREF mark = RGB(51, 51, 51);
+  int before = CountNear(box, glyph, mark, 40), radioBefore = CountNear(radio, glyph, mark, 40);
+  SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+  UpdateWindow(box);
+  UpdateWindow(radio);
+  EXPECT_GT(CountNear(box, glyph, mark, 40), before + 5);
+  EXPECT_GT(CountNear(radio, glyph, mark, 40), radioBefore + 5);
+  EXPECT_GT(CountNear(box, caption, RGB(0, 0, 0), 60), 10);
+  // The focused push button carries the accent frame.
+  SendMessageW(push, BM_SETSTATE, FALSE, 0);
+  SetFocus(push);
+  UpdateWindow(push);
+  EXPECT_GT(CountNear(push, RECT{0, 0, 80, 2}, accent, 10), 100);
+}
+
+}  // namespace

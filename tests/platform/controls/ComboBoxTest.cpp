@@ -192,3 +192,23 @@ TEST_F(ComboBoxTest, HeightIsTheFieldsWhateverIsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, FieldShowsTheCueOrTheSelection) {
+  HWND c = MakeCombo(3);
+  SendMessageW(c, CB_SETCUEBANNER, 0, (LPARAM)L"Pick one");
+  UpdateWindow(c);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  GetComboBoxInfo(c, &info);
+  const COLORREF cue = RGB(120, 120, 120);
+  // Grey text has no dark pixels; black text has many.
+  EXPECT_GT(CountNear(c, info.rcItem, cue, 30), 10);
+  EXPECT_EQ(CountNear(c, info.rcItem, RGB(0, 0, 0), 60), 0);
+  SendMessageW(c, CB_SETCURSEL, 0, 0);
+  UpdateWindow(c);
+  EXPECT_GT(CountNear(c, info.rcItem, RGB(0, 0, 0), 60), 10);
+}
+
+}  // namespace

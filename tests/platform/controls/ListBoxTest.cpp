@@ -145,3 +145,22 @@ TEST_F(ListBoxTest, WheelAndScrollBarScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListBoxTest, SelectedItemIsHighlighted) {
+  HWND l = MakeList();
+  SendMessageW(l, LB_SETCURSEL, 1, 0);
+  UpdateWindow(l);
+  RECT one{}, two{};
+  SendMessageW(l, LB_GETITEMRECT, 1, (LPARAM)&one);
+  SendMessageW(l, LB_GETITEMRECT, 2, (LPARAM)&two);
+  COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  int area = (one.right - one.left) * (one.bottom - one.top);
+  EXPECT_GT(CountNear(l, one, highlight), area / 2);
+  EXPECT_EQ(CountNear(l, two, highlight), 0);
+  // Item text is drawn in the text colour.
+  EXPECT_GT(CountNear(l, two, RGB(0, 0, 0), 60), 10);
+}
+
+}  // namespace

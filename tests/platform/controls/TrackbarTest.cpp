@@ -237,3 +237,39 @@ TEST_F(TrackbarTest, PositionAnsweredAcrossThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrackbarTest, ThumbAndChannelShowThePosition) {
+  const COLORREF accent = RGB(0, 120, 215);
+  HWND t = MakeTrackbar();
+  SendMessageW(t, TBM_SETPOS, TRUE, 50);
+  UpdateWindow(t);
+  RECT th = Thumb(t);
+  int cx = (th.left + th.right) / 2;
+  RECT channel{};
+  SendMessageW(t, TBM_GETCHANNELRECT, 0, (LPARAM)&channel);
+  int cy = (channel.top + channel.bottom) / 2;
+  // Filled up to the thumb, plain after it.
+  EXPECT_GT(CountNear(t, RECT{channel.left + 2, cy - 1, cx - 10, cy + 1}, accent), 100);
+  EXPECT_EQ(CountNear(t, RECT{cx + 10, cy - 1, channel.right - 2, cy + 1}, accent), 0);
+  EXPECT_GT(CountNear(t, RECT{cx - 3, cy - 3, cx + 3, cy + 3}, accent, 30), 20);
+  // The parent's colour is the background.
+  HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+  m_answer = [&](UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (msg == WM_CTLCOLORSTATIC) return (LRESULT)green;
+    return std::nullopt;
+  };
+  InvalidateRect(t, nullptr, FALSE);
+  UpdateWindow(t);
+  EXPECT_EQ(PixelAt(t, 1, 23), RGB(0, 200, 0));
+  m_answer = nullptr;
+  DeleteObject(green);
+  // Disabled, nothing is in the accent colour.
+  EnableWindow(t, FALSE);
+  UpdateWindow(t);
+  RECT all{0, 0, 220, 25};
+  EXPECT_EQ(CountNear(t, all, accent, 20), 0);
+}
+
+}  // namespace
