@@ -228,10 +228,7 @@ void CComboBox::Close() {
 
 void CComboBox::Pick(int index) {
   Close();
-  if (index < 0 || index >= Count() || index == Selection()) return;
-  ToList(LB_SETCURSEL, (WPARAM)index);
-  Redraw();
-  NotifyParent(CBN_SELCHANGE);
+  if (index >= 0 && index < Count()) Choose(index);
 }
 
 void CComboBox::Choose(int index) {
@@ -310,9 +307,7 @@ void CComboBox::OnWheel(WPARAM wParam, LPARAM lParam) {
     SendMessageW(m_list, WM_MOUSEWHEEL, wParam, lParam);
     return;
   }
-  m_wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
-  int notches = m_wheelRest / WHEEL_DELTA;
-  m_wheelRest -= notches * WHEEL_DELTA;
+  int notches = WheelNotches(wParam, &m_wheelRest);
   // A notch away from the user goes to the item above.
   if (notches) Choose(Selection() - notches);
 }

@@ -43,7 +43,7 @@ class CComboBox : public CControl {
   void Open();
   void Close();
   void Pick(int index);
-  // A choice on the closed box (keys, wheel): selects and tells the parent when it changed.
+  // The user's choice (clamped to the items): selects and tells the parent when it changed.
   void Choose(int index);
   void OnPress();
   void OnMouseMove();

@@ -14,6 +14,7 @@
 #include "platform/gdi/WindowDc.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
+#include "platform/user/Metrics.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SendMessage.h"
 #include "platform/user/Window.h"
@@ -214,6 +215,19 @@ LRESULT DispatchControl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, CCont
 
 bool ShiftHeld() { return GetKeyState(VK_SHIFT) & 0x8000; }
 bool ControlHeld() { return GetKeyState(VK_CONTROL) & 0x8000; }
+
+int WheelNotches(WPARAM wParam, int* rest) {
+  *rest += GET_WHEEL_DELTA_WPARAM(wParam);
+  int notches = *rest / WHEEL_DELTA;
+  *rest -= notches * WHEEL_DELTA;
+  return notches;
+}
+
+int WheelLines() {
+  UINT lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  return (int)lines;
+}
 
 POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 

@@ -135,6 +135,12 @@ LRESULT DispatchControl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, CCont
 bool ShiftHeld();
 bool ControlHeld();
 
+// Whole wheel notches of a WM_MOUSEWHEEL (positive away from the user), keeping what is left of a
+// notch in *rest for the next turn.
+int WheelNotches(WPARAM wParam, int* rest);
+// Lines one notch scrolls.
+int WheelLines();
+
 // Client coordinates of a mouse message's lParam.
 POINT PointOf(LPARAM lParam);
 bool Inside(const RECT& r, POINT p);

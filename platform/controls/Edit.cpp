@@ -537,12 +537,8 @@ void CEdit::OnRelease() {
 
 bool CEdit::OnWheel(WPARAM wParam) {
   if (!MultiLine()) return false;
-  m_wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
-  int notches = m_wheelRest / WHEEL_DELTA;
-  m_wheelRest -= notches * WHEEL_DELTA;
-  UINT lines = 3;
-  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-  m_firstLine -= notches * (int)lines;
+  int notches = WheelNotches(wParam, &m_wheelRest);
+  m_firstLine -= notches * WheelLines();
   ClampScroll();
   Redraw();
   return true;

@@ -302,12 +302,8 @@ bool CListBox::OnKeyDown(WPARAM vk) {
 }
 
 void CListBox::OnWheel(WPARAM wParam) {
-  m_wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
-  int notches = m_wheelRest / WHEEL_DELTA;
-  m_wheelRest -= notches * WHEEL_DELTA;
-  UINT lines = 3;
-  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-  SetTop(m_top - notches * (int)lines);
+  int notches = WheelNotches(wParam, &m_wheelRest);
+  SetTop(m_top - notches * WheelLines());
 }
 
 // [SECTION] Painting

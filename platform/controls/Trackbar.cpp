@@ -278,9 +278,7 @@ void CTrackbar::OnKeyUp(WPARAM vk) {
 }
 
 void CTrackbar::OnWheel(WPARAM wParam) {
-  m_wheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
-  int steps = m_wheelRest / WHEEL_DELTA;
-  m_wheelRest -= steps * WHEEL_DELTA;
+  int steps = WheelNotches(wParam, &m_wheelRest);
   if (!steps) return;
   // A notch away from the user moves toward the minimum, as the toolkit's own wheel stepping does.
   for (int i = 0; i < std::abs(steps); i++) {

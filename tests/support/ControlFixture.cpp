@@ -54,6 +54,16 @@ LRESULT CALLBACK CControlFixture::ParentProc(HWND hwnd, UINT msg, WPARAM wParam,
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+WNDPROC CControlFixture::Superclass(LPCWSTR base, LPCWSTR name, WNDPROC proc) {
+  WNDCLASSW wc{};
+  if (!GetClassInfoW(nullptr, base, &wc)) return nullptr;
+  WNDPROC baseProc = wc.lpfnWndProc;
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  RegisterClassW(&wc);
+  return baseProc;
+}
+
 COLORREF CControlFixture::PixelAt(HWND w, int x, int y) {
   HDC dc = GetDC(w);
   COLORREF c = GetPixel(dc, x, y);

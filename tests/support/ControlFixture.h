@@ -60,6 +60,9 @@ class CControlFixture : public ::testing::Test {
   std::function<LRESULT(const NMCUSTOMDRAW&)> m_customDraw;
   // Answers any other message of the parent when it gives an answer (after recording it).
   std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)> m_answer;
+  // Registers name as the toolkit does its control classes: a copy of base with proc as its
+  // procedure. Answers base's procedure (null when base is unknown).
+  static WNDPROC Superclass(LPCWSTR base, LPCWSTR name, WNDPROC proc);
   // A pixel of a window's client area as it is drawn now.
   static COLORREF PixelAt(HWND w, int x, int y);
   // How many pixels of r (client coordinates of w) are within tolerance of colour, per channel.

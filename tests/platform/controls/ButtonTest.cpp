@@ -134,13 +134,11 @@ LRESULT CALLBACK PassingButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 }
 
 TEST_F(ButtonTest, SuperclassGetsDoubleClicksAsPresses) {
+  g_baseButton = Superclass(L"Button", L"QuorTestSuperButton", PassingButtonProc);
+  ASSERT_NE(g_baseButton, nullptr);
   WNDCLASSW wc{};
-  ASSERT_TRUE(GetClassInfoW(nullptr, L"Button", &wc));
+  GetClassInfoW(nullptr, L"QuorTestSuperButton", &wc);
   EXPECT_TRUE(wc.style & CS_DBLCLKS);
-  g_baseButton = wc.lpfnWndProc;
-  wc.lpfnWndProc = PassingButtonProc;
-  wc.lpszClassName = L"QuorTestSuperButton";
-  RegisterClassW(&wc);
   HWND b = Make(L"QuorTestSuperButton", L"OK", BS_OWNERDRAW, 20, 20, 80, 30);
   Forget();
   DoubleClick(b, 10, 10);

@@ -20,12 +20,8 @@ LRESULT CALLBACK PassingComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 struct ComboBoxTest : CControlFixture {
   void SetUp() override {
     CControlFixture::SetUp();
-    WNDCLASSW wc{};
-    ASSERT_TRUE(GetClassInfoW(nullptr, L"ComboBox", &wc));
-    g_baseCombo = wc.lpfnWndProc;
-    wc.lpfnWndProc = PassingComboProc;
-    wc.lpszClassName = L"QuorTestSuperCombo";
-    RegisterClassW(&wc);
+    g_baseCombo = Superclass(L"ComboBox", L"QuorTestSuperCombo", PassingComboProc);
+    ASSERT_NE(g_baseCombo, nullptr);
   }
   HWND MakeCombo(int items = 5) {
     HWND c = CreateWindowExA(0, "QuorTestSuperCombo", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 20,

@@ -90,12 +90,8 @@ TEST_F(EditTest, TypingEditsTheText) {
 }
 
 TEST_F(EditTest, ReturnAndTabReachTheToolkitProcedureAsCharacters) {
-  WNDCLASSW wc{};
-  ASSERT_TRUE(GetClassInfoW(nullptr, L"edit", &wc));
-  g_baseEdit = wc.lpfnWndProc;
-  wc.lpfnWndProc = ToolkitLikeEditProc;
-  wc.lpszClassName = L"QuorTestSuperEdit";
-  RegisterClassW(&wc);
+  g_baseEdit = Superclass(L"edit", L"QuorTestSuperEdit", ToolkitLikeEditProc);
+  ASSERT_NE(g_baseEdit, nullptr);
   HWND e = CreateWindowExA(0, "QuorTestSuperEdit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 20, 20,
                            200, 24, m_parent, nullptr, nullptr, nullptr);
   ASSERT_NE(e, nullptr);
