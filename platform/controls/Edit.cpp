@@ -135,12 +135,6 @@ bool CEdit::ReplaceSelection(const std::wstring& with, bool typed) {
   return true;
 }
 
-void CEdit::DeleteRange(int from, int to) {
-  m_anchor = from;
-  m_caret = to;
-  ReplaceSelection(L"", false);
-}
-
 int CEdit::PrevPos(int pos) const {
   if (pos <= 0) return 0;
   if (pos >= 2 && m_text[(size_t)pos - 2] == L'\r' && m_text[(size_t)pos - 1] == L'\n') return pos - 2;
@@ -280,7 +274,10 @@ RECT CEdit::TextArea() const {
   return r;
 }
 
-int CEdit::LineHeight() const { return Plat::LineHeight(Font()); }
+int CEdit::LineHeight() const {
+  if (!m_lineHeight) m_lineHeight = std::max(1, Plat::LineHeight(Font()));
+  return m_lineHeight;
+}
 
 int CEdit::VisibleLines() const {
   RECT area = TextArea();
@@ -408,7 +405,7 @@ void CEdit::OnChar(wchar_t c) {
   if (ReadOnly()) return;
   if (c == VK_BACK) {
     if (!HasSelection()) m_anchor = PrevPos(m_caret);
-    ReplaceSelection(L"", false);
+    if (HasSelection()) ReplaceSelection(L"", false);
     return;
   }
   if (c == L'\r' || c == L'\n') {
@@ -477,7 +474,7 @@ bool CEdit::OnKeyDown(WPARAM vk) {
     case VK_DELETE:
       if (ReadOnly()) return true;
       if (!HasSelection()) m_anchor = NextPos(m_caret);
-      ReplaceSelection(L"", false);
+      if (HasSelection()) ReplaceSelection(L"", false);
       return true;
   }
   return false;

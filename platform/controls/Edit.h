@@ -25,7 +25,10 @@ class CEdit : public CControl {
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  protected:
-  void OnFontChanged() override { m_layoutValid = false; }
+  void OnFontChanged() override {
+    m_layoutValid = false;
+    m_lineHeight = 0;
+  }
 
  private:
   // One line as shown: text[start, start + length), the break (or nothing) after it.
@@ -45,7 +48,6 @@ class CEdit : public CControl {
   void SetText(const std::wstring& text);
   // Replaces the selection; typed text is refused (false) when it would not fit.
   bool ReplaceSelection(const std::wstring& with, bool typed);
-  void DeleteRange(int from, int to);
   bool HasSelection() const { return m_anchor != m_caret; }
   int SelStart() const { return std::min(m_anchor, m_caret); }
   int SelEnd() const { return std::max(m_anchor, m_caret); }
@@ -100,6 +102,7 @@ class CEdit : public CControl {
   bool m_layoutValid = false;
   DWORD m_layoutStyle = 0;
   int m_layoutWidth = -1;
+  mutable int m_lineHeight = 0;  // of the font, measured on first need
 };
 
 }  // namespace Plat

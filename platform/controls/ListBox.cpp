@@ -152,7 +152,7 @@ LRESULT CListBox::GetText(int index, LPWSTR buffer) const {
 // [SECTION] Layout
 
 int CListBox::ItemHeight() const {
-  if (!m_itemHeight) const_cast<CListBox*>(this)->m_itemHeight = LineHeight(Font()) + 2 * kItemPadding;
+  if (!m_itemHeight) m_itemHeight = LineHeight(Font()) + 2 * kItemPadding;
   return m_itemHeight;
 }
 

@@ -67,7 +67,7 @@ class CListBox : public CControl {
   std::vector<std::wstring> m_items;
   int m_sel = -1;
   int m_top = 0;
-  int m_itemHeight = 0;
+  mutable int m_itemHeight = 0;  // measured on first need
   CScrollPart m_scroll;
   bool m_selecting = false;  // a press holds the capture and follows the pointer
   int m_wheelRest = 0;
