@@ -317,14 +317,15 @@ void CComboBox::OnWheel(WPARAM wParam, LPARAM lParam) {
 void CComboBox::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(Hwnd(), &ps);
-  HBRUSH brush = AskColours(dc, WM_CTLCOLORLISTBOX, NotifyTarget(), Hwnd(), COLOR_WINDOW, COLOR_WINDOWTEXT);
+  bool enabled = Enabled();
+  HBRUSH brush = AskColours(dc, WM_CTLCOLORLISTBOX, NotifyTarget(), Hwnd(), enabled ? COLOR_WINDOW : COLOR_BTNFACE,
+                            COLOR_WINDOWTEXT);
   if (!Alive()) {
     EndPaint(Hwnd(), &ps);
     return;
   }
   RECT client = Client();
   FillRect(dc, &client, brush);
-  bool enabled = Enabled();
   COLORREF border = !enabled ? Look::kTrack : (m_dropped || HasFocus()) ? Look::kAccent : m_hot ? RGB(0, 0, 0) : Look::kBorder;
   HBRUSH frame = CreateSolidBrush(border);
   FrameRect(dc, &client, frame);
