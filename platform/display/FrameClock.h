@@ -4,10 +4,11 @@
 
 #include "platform/base/Types.h"
 
-#ifndef S_OK
 typedef LONG HRESULT;
+#ifndef S_OK
 #define S_OK ((HRESULT)0L)
-#define E_FAIL ((HRESULT)0x80004005L)
+#endif
+#ifndef E_INVALIDARG
 #define E_INVALIDARG ((HRESULT)0x80070057L)
 #endif
 
