@@ -74,6 +74,7 @@ bool CQuorkit::SetCtrlCTerminate(bool enable) {
   CQuorkit* app = GetStaticQuorkit();
   if (!app || !app->m_mainWindow || !app->m_engine || !app->m_host) return false;
   app->m_ctrlCTerminate = enable;
+  g_ctrlCTerminate.store(enable, std::memory_order_release);
   if (enable && !g_accelerators.load()) {
     ACCEL entry{FCONTROL | FNOINVERT, 3, kCtrlCCommand};
     g_accelerators.store(CreateAcceleratorTableW(&entry, 1), std::memory_order_release);

@@ -14,7 +14,10 @@
 //   engine/Events.cpp         RaiseEvent, WaitForEvent, wakes and queries
 //   engine/ColorText.cpp      colour text parsing
 //   engine/WindowCreate.cpp   CreateWindow and DoCreateWindow (windows from option text)
-//   engine/MessageDispatch.cpp  the user-window procedure
+//   engine/MessageDispatch.cpp  the user-window procedure: binding and routing
+//   engine/WindowInput.cpp    mouse, key and wheel messages of a window
+//   engine/WindowFrame.cpp    close, size, move and command messages of a window
+//   engine/Handlers.cpp       guarded calls of the handlers (engine/Handlers.h), detaching
 //   engine/WindowRequests.cpp   the per-window requests (message 1046 sent to a toolkit window)
 //   engine/Updates.cpp        the auto-update list and timer, engine-wide updates, drawing modes,
 //                             holds, the status window's buffering
@@ -28,6 +31,7 @@
 
 #include "core/StyleGroupTable.h"
 #include "core/StyleRegistry.h"
+#include "engine/Handlers.h"
 #include "engine/LiveWindows.h"
 #include "engine/Records.h"
 #include "platform/Win32.h"

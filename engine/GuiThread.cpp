@@ -22,6 +22,7 @@ std::atomic<DWORD> g_guiThreadId{0};
 std::atomic<HWND> g_hostWindow{nullptr};
 std::atomic<bool> g_breakHookEnabled{false};
 std::atomic<HACCEL> g_accelerators{nullptr};
+std::atomic<bool> g_ctrlCTerminate{false};
 std::atomic<int> g_winUpdateTimerMs{22};
 
 namespace {

@@ -28,6 +28,8 @@ extern std::atomic<bool> g_breakHookEnabled;
 // The application's Control+C accelerator table, translated by the message loop; null until
 // Control+C handling is enabled.
 extern std::atomic<HACCEL> g_accelerators;
+// The Control+C accelerator ends the process (the application's switch); read by the windows.
+extern std::atomic<bool> g_ctrlCTerminate;
 // The update timer period in milliseconds (the defaults may change it; 22 unless they do).
 extern std::atomic<int> g_winUpdateTimerMs;
 

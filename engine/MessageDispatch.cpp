@@ -1,6 +1,6 @@
 // The user-window procedure: binding a new window at WM_CREATE, serialising its messages with the
-// paint lock, and routing them. Only the messages the engine itself needs are routed here; the
-// rest go to the default procedure.
+// paint lock, offering them to the window's raw hook and routing them to one named handler per
+// message family (engine/WindowInput.cpp, engine/WindowFrame.cpp, engine/WindowRequests.cpp).
 // Invariants:
 // - A window is bound from WM_CREATE (which makes its control record) to WM_DESTROY (which tears
 //   it down); messages of an unbound window go to the default procedure.
@@ -81,40 +81,83 @@ void BindWindow(CWinEngine* engine, HWND hwnd) {
     window->SetTextColor(RGB(block.textColor.red, block.textColor.green, block.textColor.blue));
 }
 
-LRESULT Dispatch(stWinMsgContext_t& c) {
+LRESULT Destroy(stWinMsgContext_t& c) {
+  stEngineControl_t* record = c.record;
+  ControlCallback callback = record->callback;
+  void* user = record->callbackUser;
+  stEngineWindow_t* window = record->window;
+  // FIXME: the control teardown (handlers, front ends, child controls) joins here.
+  record->destroying = 1;
+  record->active = 0;
+  SetWindowLongPtrW(c.hwnd, GWLP_USERDATA, 0);
+  if (callback) callback(user);
+  window->Retire();
+  c.engine->retiredWindows.push_back(window);
+  return 0;
+}
+
+LRESULT Paint(stWinMsgContext_t& c) {
+  if (!c.window->syncAck && c.window->updatesEnabled) {
+    c.window->OnPaint();
+  } else {
+    PAINTSTRUCT ps;
+    BeginPaint(c.hwnd, &ps);
+    EndPaint(c.hwnd, &ps);
+  }
+  return 0;
+}
+
+constexpr int kReturns = 0;
+
+// Routes a message to its named handler: kReturns ends with the context's result, anything else
+// goes on to the default procedure.
+int Route(stWinMsgContext_t& c) {
   switch (c.msg) {
-    case WM_DESTROY: {
-      stEngineControl_t* record = c.record;
-      ControlCallback callback = record->callback;
-      void* user = record->callbackUser;
-      stEngineWindow_t* window = record->window;
-      // FIXME: the control teardown (handlers, front ends, child controls) joins here.
-      record->destroying = 1;
-      record->active = 0;
-      SetWindowLongPtrW(c.hwnd, GWLP_USERDATA, 0);
-      if (callback) callback(user);
-      window->Retire();
-      c.engine->retiredWindows.push_back(window);
-      return 0;
-    }
-    case WM_PAINT:
-      if (!c.window->syncAck && c.window->updatesEnabled) {
-        c.window->OnPaint();
-      } else {
-        PAINTSTRUCT ps;
-        BeginPaint(c.hwnd, &ps);
-        EndPaint(c.hwnd, &ps);
-      }
-      return 0;
+    case WM_SIZE: return c.OnSize();
+    case WM_CLOSE: return c.OnClose();
     case WM_ERASEBKGND:
-      return 1;
+      // The back buffer covers the client area; the system never erases it.
+      c.result = 1;
+      return kReturns;
+    case WM_NCHITTEST:
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK: return c.OnNonClient();
+    case WM_KEYDOWN: return c.OnKeyDown();
+    case WM_CHAR: return c.OnChar();
+    case WM_COMMAND: return c.OnCommand();
+    case WM_MOUSEMOVE: return c.OnMouseMove();
+    case WM_LBUTTONDOWN: return c.OnLButtonDown();
+    case WM_LBUTTONUP: return c.OnLButtonUp();
+    case WM_RBUTTONDOWN: return c.OnRButtonDown();
+    case WM_RBUTTONUP: return c.OnRButtonUp();
+    case WM_MOUSEWHEEL: return c.OnMouseWheel();
+    case WM_SIZING: return c.OnSizing();
+    case WM_CAPTURECHANGED: return c.OnCaptureChanged();
+    case WM_MOVING: return c.OnMoving();
+    case WM_ENTERSIZEMOVE: c.window->sizeMoveActive = 1; return 1;
+    case WM_EXITSIZEMOVE: return c.OnExitSizeMove();
     case kEngineMessage:
       c.result = 1;
-      if (c.OnEngineMessage() == 0) return c.result;
-      break;
-    default:
-      break;
+      return c.OnEngineMessage();
+    // FIXME: child-control notifications (draw items, sliders, colour requests), the system
+    // menu and the drop shadow join here with their own handlers; until then they go on.
+    default: return 1;
   }
+}
+
+LRESULT Dispatch(stWinMsgContext_t& c) {
+  if (c.msg == WM_DESTROY) return Destroy(c);
+  if (c.msg == WM_PAINT) return Paint(c);
+  c.record->RefreshHandlerInfo();
+  c.record->RefreshSecondaryHandlerInfo();
+  LRESULT hooked = 0;
+  int raw = c.record->OfferRawMessage(c.msg, c.wParam, c.lParam, &hooked);
+  if (raw == 2) return DefWindowProcW(c.hwnd, c.msg, c.wParam, c.lParam);
+  if (raw == 1) return hooked;
+  if (Route(c) == kReturns) return c.result;
+  if (raw == 3 && c.msg != WM_NCDESTROY) c.record->OfferRawMessage(c.msg, c.wParam, c.lParam, &hooked);
   return DefWindowProcW(c.hwnd, c.msg, c.wParam, c.lParam);
 }
 

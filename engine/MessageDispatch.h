@@ -1,11 +1,21 @@
-// The message context shared by the user-window procedure and the request processing.
+// The message context shared by the user-window procedure, its message handlers and the request
+// processing, and the process-wide mouse counters.
 #pragma once
+
+#include <atomic>
 
 #include "engine/Records.h"
 
 namespace Quor {
 
-// Made afresh on the window procedure's stack for every message.
+// Counted for every toolkit window; read by mouse regions and the application object.
+extern std::atomic<int32_t> g_leftPresses;
+extern std::atomic<int32_t> g_leftReleases;
+extern std::atomic<int32_t> g_mouseMoves;
+
+// Made afresh on the window procedure's stack for every message. The On... handlers answer 0 when
+// the message is finished (the procedure returns result) and 1 when it goes on to the default
+// procedure.
 struct stWinMsgContext_t {
   HWND hwnd = nullptr;
   WPARAM wParam = 0;
@@ -18,9 +28,34 @@ struct stWinMsgContext_t {
   uint8_t secondDispatch = 0;
   CWinEngine* engine = nullptr;
 
-  // The per-window request of message 1046 (engine/WindowRequests.cpp): 0 when the request
-  // returns the context's result, 1 when the message goes on to the default procedure.
+  // The per-window request of message 1046 (engine/WindowRequests.cpp).
   int OnEngineMessage();
+
+  // Mouse, keys and wheel (engine/WindowInput.cpp).
+  int OnLButtonDown();
+  int OnLButtonUp();
+  int OnRButtonDown();
+  int OnRButtonUp();
+  int OnMouseMove();
+  int OnMouseWheel();
+  int OnCaptureChanged();
+  int OnKeyDown();
+  int OnChar();
+  int OnNonClient();
+
+  // Close, size, move and commands (engine/WindowFrame.cpp).
+  int OnClose();
+  int OnSize();
+  int OnSizing();
+  int OnMoving();
+  int OnExitSizeMove();
+  int OnCommand();
+
+  // The raise of an event for this window.
+  void Raise(int code);
 };
+
+// The toolkit key code of a virtual key (13 for keys without one of their own).
+int ToolkitKeyCode(int virtualKey);
 
 }  // namespace Quor

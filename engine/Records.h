@@ -56,6 +56,15 @@ struct alignas(128) stLockWord_t {
   bool IsHeld() const { return word.load(std::memory_order_relaxed) != 0; }
 };
 
+// Bits of a window's mouse-state word.
+constexpr uint16_t kMouseMoved = 0x0001;
+constexpr uint16_t kMouseClicked = 0x0002;
+constexpr uint16_t kMouseRightPressed = 0x0008;
+constexpr uint16_t kMouseLeftDown = 0x0080;
+constexpr uint16_t kMouseDragArmed = 0x0100;
+constexpr uint16_t kMouseDragMoved = 0x0200;
+constexpr uint16_t kMouseDragEnded = 0x0400;
+
 // Kind codes of control records.
 constexpr int kKindButton = 2;
 constexpr int kKindWindow = 4;
@@ -217,6 +226,15 @@ struct stEngineControl_t {
   // the last answer: 0 ignore, 1 handle as usual, 2 consumed, 3 handle, then call again. Without
   // a handler the answer is 1.
   int CallWindowHandler(int code, int64_t a = 0, int64_t b = 0, int64_t c = 0, void* d = nullptr);
+  // The second call after an answer of 3: sets the primary handler's after flag and calls it alone.
+  void CallWindowHandlerAgain(int code, int64_t a = 0, int64_t b = 0, int64_t c = 0, void* d = nullptr);
+  // Offers a message to the primary window handler's raw hook: 0 go on, 1 return *result, 2 the
+  // default procedure at once, 3 go on and offer it again before the default procedure.
+  int OfferRawMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // Writes the message information (id, name, front end, after = false) into the window's
+  // primary or secondary handler.
+  void RefreshHandlerInfo();
+  void RefreshSecondaryHandlerInfo();
 };
 
 // [SECTION] Window record
@@ -388,6 +406,48 @@ struct stEngineWindow_t {
   bool SetTextColor(COLORREF colour);
   // "\x" and hexadecimal digits, or any colour text; out is written only for a colour.
   bool ParseColor(const char* text, int* out) const;
+
+  // [SECTION] Input, size and close state (engine/WindowInput.cpp, engine/WindowSize.cpp)
+  // Written by the GUI thread whole, read by the caller without a lock; the drag positions are
+  // guarded by mouseLock.
+  std::atomic<int32_t> resizedCount{0};
+  std::atomic<uint8_t> resized{0};
+  std::atomic<int32_t> keyDownLParam{0};
+  std::atomic<int32_t> keyDownCode{0};
+  std::atomic<int32_t> charLParam{0};
+  std::atomic<int32_t> charCode{0};
+  std::atomic<uint8_t> charPending{0};
+  uint8_t sizeMoveActive = 0;
+  uint8_t sizedDuringMove = 0;
+  std::atomic<uint8_t> hideWhenClosed{0};
+  uint8_t captureSelfReleased = 0;
+  std::atomic<HWND> closeButtonHwnd{nullptr};
+  std::atomic<int32_t> menuPicked{0};
+  std::atomic<int32_t> menuId{0};
+  std::atomic<uint8_t> closeBlocked{0};
+  std::atomic<uint8_t> captured{0};
+  std::atomic<uint8_t> captureLost{0};
+  uint8_t releaseCaptureOnUp = 0;
+  uint8_t clickSeen = 0;
+  POINT dragPos{0, 0};
+  POINT dragPrevPos{0, 0};
+  POINT dragStart{0, 0};
+  POINT dragEndStart{0, 0};
+  uint8_t dragPending = 0;
+  stLockWord_t mouseLock;
+  std::atomic<uint16_t> mouseState{0};
+  std::atomic<int32_t> wheelSteps{0};
+  std::atomic<uint8_t> wheelPending{0};
+  // The part of the wheel deltas not yet reported as whole notches: fine-grained wheels and
+  // touchpads send deltas below one notch, which add up.
+  int wheelRemainder = 0;
+  POINT clickPos{0, 0};
+  std::atomic<int32_t> mouseSeen{0};
+
+  bool CaptureMouse(bool bReleaseOnUp);
+  void SetClickPoint(POINT p);
+  // The client rectangle, the text area and the lines that fit, under the draw lock.
+  void RefreshTextArea();
 
   // [SECTION] Requests and events (engine/Events.cpp)
   bool PostWakeEvent(int value);

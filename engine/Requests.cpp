@@ -23,11 +23,6 @@ bool stEngineControl_t::SetHoverCallback(CEngineHost* host, HoverCallback functi
   return true;
 }
 
-int stEngineControl_t::CallWindowHandler(int, int64_t, int64_t, int64_t, void*) {
-  // FIXME: the handler classes answer here; a record without a handler handles as usual.
-  return 1;
-}
-
 stEngineControl_t* CWinEngine::NewControlRecord(stEngineWindow_t* window) {
   stEngineControl_t* record = new stEngineControl_t();
   createTemplate.self = record;

@@ -63,7 +63,7 @@ int SizeRequest(stWinMsgContext_t& c) {
     w->resizeDone = 1;
     w->resizeDoneCount++;
     c.engine->RaiseEvent(13, c.hwnd, c.record);
-    // FIXME: an answer of 3 calls OnSize once more with the handler's after flag set.
+    if (answer == 3) c.record->CallWindowHandlerAgain(25, width, height);
   }
   w->heightNegative = 0;
   return kReturns;

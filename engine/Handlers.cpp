@@ -1,0 +1,154 @@
+// The engine side of the handler interfaces: the handler lock, detaching a destroyed handler, and
+// the guarded, ordered calls of a window's handlers.
+// Invariants:
+// - A call is made only for a live record with a handler in the link; otherwise the caller goes on
+//   as if the answer were 1 (event operations) or 0 (raw hook).
+// - A window's secondary handler is called before its primary one, except in the second call after
+//   an answer of 3 (the primary's after flag is set), which goes to the primary alone.
+// Sections: Handler lock, Detaching, Window handler calls
+#include "engine/Handlers.h"
+
+#include "core/SpinLock.h"
+#include "engine/CWinEngine.h"
+
+namespace Quor {
+
+// [SECTION] Handler lock
+
+namespace {
+CSpinLock g_handlerLock;
+}  // namespace
+
+void LockHandlers() { g_handlerLock.Lock(); }
+void UnlockHandlers() { g_handlerLock.Unlock(); }
+
+// [SECTION] Detaching
+
+void CHandlerState::Detach(int kind, const void* self) {
+  CWinEngine* engine = engineLink;
+  if (!engine) return;
+  LockHandlers();
+  for (stEngineControl_t* r = engine->controlList.load(std::memory_order_acquire); r;
+       r = r->next.load(std::memory_order_acquire)) {
+    if (!r->active) continue;
+    if (kind == 0) {
+      if (r->kind != kKindWindow) continue;
+      stWindowBlock_t& block = r->WindowBlock();
+      // A window whose primary handler goes loses its secondary one with it; a secondary handler
+      // that goes is unlinked alone, so no message reaches a freed object.
+      if (block.primaryHandler == self) {
+        block.primaryHandler = nullptr;
+        block.secondaryHandler = nullptr;
+      } else if (block.secondaryHandler == self) {
+        block.secondaryHandler = nullptr;
+      }
+    } else if (r->kind == kind) {
+      void*& link = r->Block<void*>();
+      if (link == self) link = nullptr;
+    }
+  }
+  UnlockHandlers();
+  engineLink = nullptr;
+  // No new call can start now. Calls in flight on the GUI thread finish before the object goes;
+  // on the GUI thread itself they are this destructor's own callers.
+  if (engine->OnGuiThread()) return;
+  while (busy.load(std::memory_order_acquire) > 0) Sleep(0);
+}
+
+// [SECTION] Window handler calls
+
+namespace {
+
+int CallOperation(CWindowHandler* h, int code, int64_t a, int64_t b, int64_t c, void* d) {
+  int x = (int)a, y = (int)b;
+  switch (code) {
+    case 3: return h->OnKey(x, y);
+    case 4: return h->OnClose();
+    case 5: return h->OnMouseMove(x, y);
+    case 6: return h->OnNCMouseMove(x, y);
+    case 9: return h->OnMouseButtonUp(x, y);
+    case 10: return h->OnMouseButtonDown(x, y);
+    case 11: return h->OnNCMouseButtonDown(x, y);
+    case 12: return h->OnMouseRButtonUp(x, y);
+    case 13: return h->OnMouseRButtonDown(x, y);
+    case 14: return h->OnKeyDown(x, y);
+    case 15: return h->OnCaptureLost();
+    case 16: return h->OnMouseWheel(x, y, (int)c);
+    case 17: return h->OnWidgetMessage(d, x);
+    case 18: return h->OnMenuItem(x);
+    case 19: return h->OnSysCommand(x);
+    case 20: return h->OnSysMenuItem(x);
+    case 21: return h->OnEvent();
+    case 22: return h->OnMoving(x, y);
+    case 24: return h->OnSizing(x, y);
+    case 25: return h->OnSize(x, y);
+    case 26: return h->OnBroadcast(x);
+    default: return 1;
+  }
+}
+
+int CallOne(CWindowHandler* const* link, int code, int64_t a, int64_t b, int64_t c, void* d, bool* called) {
+  CHandlerCall<CWindowHandler> call(link);
+  if (!call.handler()) return 1;
+  *called = true;
+  return CallOperation(call.handler(), code, a, b, c, d);
+}
+
+}  // namespace
+
+int stEngineControl_t::CallWindowHandler(int code, int64_t a, int64_t b, int64_t c, void* d) {
+  if (!IsLive()) return 1;
+  stWindowBlock_t& block = WindowBlock();
+  bool secondFirst = false;
+  if (kind == kKindWindow && block.secondaryHandler) {
+    CHandlerCall<CWindowHandler> primary(&block.primaryHandler);
+    secondFirst = !primary.handler() || !primary.handler()->afterFlag;
+  }
+  int answer = 1;
+  bool called = false;
+  if (secondFirst) {
+    bool secondCalled = false;
+    int second = CallOne(&block.secondaryHandler, code, a, b, c, d, &secondCalled);
+    if (second == 2) return 2;
+    if (secondCalled) answer = second;
+  }
+  int first = CallOne(&block.primaryHandler, code, a, b, c, d, &called);
+  if (called) answer = first;
+  return answer;
+}
+
+void stEngineControl_t::CallWindowHandlerAgain(int code, int64_t a, int64_t b, int64_t c, void* d) {
+  if (!IsLive()) return;
+  stWindowBlock_t& block = WindowBlock();
+  {
+    CHandlerCall<CWindowHandler> primary(&block.primaryHandler);
+    // Without a primary handler there is nobody to call a second time.
+    if (!primary.handler()) return;
+    primary.handler()->SetAfterFlag(true);
+  }
+  bool called = false;
+  CallOne(&block.primaryHandler, code, a, b, c, d, &called);
+}
+
+int stEngineControl_t::OfferRawMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!IsLive()) return 0;
+  CHandlerCall<CWindowHandler> call(&WindowBlock().primaryHandler);
+  if (!call.handler()) return 0;
+  return call.handler()->OnMessage(msg, wParam, lParam, result);
+}
+
+namespace {
+
+void RefreshInfo(stEngineControl_t* r, CWindowHandler* const* link) {
+  if (!r->IsLiveWindow()) return;
+  CHandlerCall<CWindowHandler> call(link);
+  if (!call.handler()) return;
+  call.handler()->SetMessageInfo(r->userIdGiven ? r->userId : -1, r->name.GetText(), r->attachedFrontEnd, false);
+}
+
+}  // namespace
+
+void stEngineControl_t::RefreshHandlerInfo() { RefreshInfo(this, &WindowBlock().primaryHandler); }
+void stEngineControl_t::RefreshSecondaryHandlerInfo() { RefreshInfo(this, &WindowBlock().secondaryHandler); }
+
+}  // namespace Quor
