@@ -22,6 +22,7 @@
 //   engine/Updates.cpp        the auto-update list and timer, engine-wide updates, drawing modes,
 //                             holds, the status window's buffering
 //   engine/LiveWindows.cpp    the live-window and handle registries
+// Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync).
 #pragma once
 
 #include <atomic>
