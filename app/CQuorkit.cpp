@@ -88,4 +88,13 @@ void CQuorkit::RunOnGuiThread(const std::function<void()>& fn) {
   app->m_engine->CallOnGuiThread(&fn);
 }
 
+RgbColor GetColorByName(const char* text) {
+  CQuorkit::EnsureStatic();
+  CQuorkit* app = CQuorkit::GetStaticQuorkit();
+  CWinEngine* engine = app ? app->GetEngine() : nullptr;
+  int colour = 0;
+  if (!text || !engine || !engine->GetColorValue(text, &colour)) return RgbColor(0, 0, 0);
+  return RgbColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
 }  // namespace Quor

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 
+#include "core/Color.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -54,5 +55,9 @@ class CQuorkit {
   CWinEngine* m_engine = nullptr;
   CEngineHost* m_host = nullptr;
 };
+
+// The colour the colour-text parser makes of a text, starting the application when it is not
+// running yet; black for a null text, no engine or text that is no colour.
+RgbColor GetColorByName(const char* text);
 
 }  // namespace Quor

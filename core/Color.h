@@ -44,6 +44,15 @@ struct stColorGradient_t {
   static stColorGradient_t FromValues(int red, int green, int blue);
   static stColorGradient_t FromRgb(const RgbColor& color);
   static stColorGradient_t FromRgba(const RgbaColor& color);
+  // One colour, or two separated by a comma, from colour text. Both are none while no colour-text
+  // parser is registered (no engine yet) and for text the parser does not recognise.
+  static stColorGradient_t FromText(const char* text);
 };
+
+// The colour-text parser, registered by the engine when it is built (core cannot call upward):
+// answers whether the text is a colour; packed has the COLORREF layout, with the opacity in bits
+// 24-31 when opacityGiven is set.
+using ColorTextParser = bool (*)(const char* text, unsigned* packed, bool* opacityGiven);
+void SetColorTextParser(ColorTextParser parser);
 
 }  // namespace Quor

@@ -30,6 +30,15 @@ namespace {
 HINSTANCE g_sliderInstance = nullptr;
 HWND* g_hostWindowCell = nullptr;  // owned by the process: the owner of the engine window
 
+// The colour-text parser core's colour records reach through SetColorTextParser.
+bool ParseEngineColorText(const char* text, unsigned* packed, bool* opacityGiven) {
+  CWinEngine* engine = g_engine.load(std::memory_order_acquire);
+  if (!engine || !text) return false;
+  bool found = false;
+  *packed = engine->ParseColor(text, opacityGiven, &found);
+  return found;
+}
+
 }  // namespace
 
 LRESULT CALLBACK EngineClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -360,6 +369,7 @@ CWinEngine::CWinEngine(HWND hostWindowArg, HWND hostWindowForCell, HINSTANCE ins
 
   for (const stColorEntry_t& c : kEngineColors) AddEngineColor(c.name, RGB(c.red, c.green, c.blue));
   RegisterNamedColors();
+  SetColorTextParser(&ParseEngineColorText);
 }
 
 CWinEngine::~CWinEngine() {
