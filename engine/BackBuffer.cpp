@@ -97,7 +97,7 @@ stEngineWindow_t::stEngineWindow_t(const stEngineControl_t* createTemplate, HWND
 // [SECTION] Device contexts and back buffer
 
 void stEngineWindow_t::InitDCs(int width, int height) {
-  hWindowDC = GetDC(hWnd);
+  hWindowDC = ::GetDC(hWnd);
   GetClientRect(hWnd, &clientRect);
   // A size that is zero or negative in either dimension means "the client size": a negative one
   // would record a size while making no DIB.
@@ -172,7 +172,7 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
   HBITMAP oldDib = hDib;
   uint32_t* oldBits = dibBits;
   int oldWidth = dibWidth, oldHeight = dibHeight;
-  HDC dc = GetDC(hWnd);
+  HDC dc = ::GetDC(hWnd);
   CreateBackBufferDib(grown.cx, grown.cy, dc);
   ReleaseDC(hWnd, dc);
   if (!hDib) {
@@ -195,7 +195,7 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
 // [SECTION] Text metrics and clearing
 
 void stEngineWindow_t::UpdateTextMetrics(HDC dc, bool keepClient) {
-  HDC use = dc ? dc : GetDC(hWnd);
+  HDC use = dc ? dc : ::GetDC(hWnd);
   if (!use) return;
   HGDIOBJ previous = SelectObject(use, hCurFont);
   SIZE extent{0, 0};

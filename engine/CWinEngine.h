@@ -22,6 +22,7 @@
 //   engine/Updates.cpp        the auto-update list and timer, engine-wide updates, drawing modes,
 //                             holds, the status window's buffering
 //   engine/LiveWindows.cpp    the live-window and handle registries
+//   engine/Primitives.cpp     drawing primitives by window id (and of the window record)
 // Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync).
 #pragma once
 
@@ -176,6 +177,11 @@ class CWinEngine {
 
   // [SECTION] Window procedures (engine/MessageDispatch.cpp)
   LRESULT UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // [SECTION] Drawing by window id (engine/Primitives.cpp); nothing happens for an id that names
+  // no live window.
+  bool BlitBitmap(int id, int x, int y, int width, int height, const void* bits, size_t bytes);
+  bool DrawRectangle(int id, int x, int y, int width, int height, int fill, int pen, bool noFill);
 
   // [SECTION] Updates (engine/Updates.cpp)
   bool UpdateAllWindows();

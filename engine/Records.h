@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "controls/DialogBuilder.h"
+#include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/String.h"
 #include "core/TextBuf.h"
@@ -448,6 +449,31 @@ struct stEngineWindow_t {
   void SetClickPoint(POINT p);
   // The client rectangle, the text area and the lines that fit, under the draw lock.
   void RefreshTextArea();
+
+  // [SECTION] Drawing primitives (engine/Primitives.cpp)
+  // Each draws into hDrawDC under the draw lock, then applies the after-draw rule. A colour below
+  // 0 is no colour: a fill takes drawColor, a pen the fill colour.
+  void DrawEllipse(int x, int y, int width, int height, int fill, int pen, bool noFill);
+  void DrawRectangle(int x, int y, int width, int height, int fill, int pen, bool noFill);
+  void DrawPolygon(const POINT* points, int count, int fill, int pen, bool noFill);
+  void DrawTriangle(POINT a, POINT b, POINT c, int fill, int pen, bool noFill);
+  void DrawQuadrangle(POINT a, POINT b, POINT c, POINT d, int fill, int pen, bool noFill);
+  void SetPixel(int x, int y, int colour);
+  void DrawLine(int x1, int y1, int x2, int y2, int colour);
+  bool LineTo(int x, int y, int colour);
+  // 0x80000000 for x or y: a coordinate that is not given (the point stays).
+  bool MoveTo(int x, int y, int colour);
+  bool MoveToF(float x, float y, int colour);
+  // Takes the draw lock but leaves marking and updating to the caller.
+  bool GradientFillRect(int x, int y, int width, int height, int colour1, int colour2, bool horizontal);
+  // 24-bit pixels, rows padded to 4 bytes, bottom row first for a positive height. bytes is the
+  // length of the pixel buffer: a buffer shorter than the bitmap it claims is refused.
+  bool BlitBitmapBits(int x, int y, int width, int height, const void* bits, size_t bytes);
+  bool BlitBitmap(int x, int y, const stBitmap24_t& bitmap);
+  // The source rectangle must lie inside the bitmap (a 0 side of bitmapSize takes the source's).
+  bool StretchBitmap(POINT dest, SIZE destSize, POINT source, SIZE sourceSize, const void* bits, size_t bytes,
+                     SIZE bitmapSize);
+  HDC GetDC() const { return hDrawDC; }
 
   // [SECTION] Requests and events (engine/Events.cpp)
   bool PostWakeEvent(int value);

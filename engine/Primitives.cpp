@@ -1,0 +1,298 @@
+// The fast drawing primitives: shapes, pixels, lines, the current point, gradient rectangles and
+// 24-bit bitmap copies, drawn on the caller's thread into a window's drawing DC.
+// Invariants:
+// - Every GDI call on hDrawDC is made under the window's draw lock, which WM_PAINT takes too; the
+//   lock is held only around the drawing call and released by the after-draw rule.
+// - No GDI object is cached: pens and brushes are made per call and deleted at once.
+// - Bitmap copies never read past the caller's buffer: its length comes with the pixels.
+// Sections: Shapes, Pixels, Lines, Gradient, Bitmaps, By id
+#include <cmath>
+
+#include "engine/CWinEngine.h"
+
+namespace Quor {
+
+namespace {
+
+// Lock reasons, kept with the lock for diagnosis.
+constexpr int kReasonMove = 8;
+constexpr int kReasonLineTo = 9;
+constexpr int kReasonLine = 10;
+constexpr int kReasonStretch = 12;
+constexpr int kReasonBitmap = 13;
+constexpr int kReasonShape = 25;
+constexpr int kReasonPixel = 26;
+constexpr int kNoCoordinate = (int)0x80000000;
+
+enum class eShape { kEllipse, kRectangle, kPolygon };
+
+BITMAPINFO Header24(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = 40;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = (DWORD)(stBitmap24_t::StrideFor(width) * std::abs((int64_t)height));
+  return info;
+}
+
+// Bytes a 24-bit bitmap of that size needs; -1 for a size that is no bitmap.
+int64_t Bytes24(int width, int height) {
+  if (width <= 0 || height == 0 || height == INT32_MIN) return -1;
+  return stBitmap24_t::StrideFor(width) * std::abs((int64_t)height);
+}
+
+}  // namespace
+
+// [SECTION] Shapes
+
+namespace {
+
+void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* points, int count, int fill, int pen,
+               bool noFill) {
+  if (fill < 0) fill = (int)w->drawColor;
+  w->LockDraw(kReasonShape);
+  HDC dc = w->hDrawDC;
+  HPEN hPen = CreatePen(PS_SOLID, w->penSize, (COLORREF)(pen < 0 ? fill : pen));
+  HBRUSH hBrush = nullptr;
+  if (noFill) {
+    hBrush = (HBRUSH)GetStockObject(NULL_BRUSH);
+  } else {
+    LOGBRUSH solid{BS_SOLID, (COLORREF)fill, 0};
+    hBrush = CreateBrushIndirect(&solid);
+  }
+  HGDIOBJ oldPen = SelectObject(dc, hPen);
+  HGDIOBJ oldBrush = SelectObject(dc, hBrush);
+  switch (shape) {
+    case eShape::kEllipse:
+      for (int i = 0; i < 100 && !Ellipse(dc, box.left, box.top, box.right, box.bottom); i++) Sleep(1);
+      break;
+    case eShape::kRectangle:
+      for (int i = 0; i < 10 && !Rectangle(dc, box.left, box.top, box.right, box.bottom); i++) Sleep(1);
+      break;
+    case eShape::kPolygon:
+      for (int i = 0; i < 10 && !Polygon(dc, points, count); i++)
+        if (i == 0) Sleep(1);
+      break;
+  }
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(hPen);
+  if (!noFill) DeleteObject(hBrush);
+  w->AfterDrawUpdate();
+}
+
+}  // namespace
+
+void stEngineWindow_t::DrawEllipse(int x, int y, int width, int height, int fill, int pen, bool noFill) {
+  DrawShape(this, eShape::kEllipse, RECT{x, y, x + width, y + height}, nullptr, 0, fill, pen, noFill);
+}
+
+void stEngineWindow_t::DrawRectangle(int x, int y, int width, int height, int fill, int pen, bool noFill) {
+  DrawShape(this, eShape::kRectangle, RECT{x, y, x + width, y + height}, nullptr, 0, fill, pen, noFill);
+}
+
+void stEngineWindow_t::DrawPolygon(const POINT* points, int count, int fill, int pen, bool noFill) {
+  if (!points || count < 1) return;
+  DrawShape(this, eShape::kPolygon, RECT{0, 0, 0, 0}, points, count, fill, pen, noFill);
+}
+
+void stEngineWindow_t::DrawTriangle(POINT a, POINT b, POINT c, int fill, int pen, bool noFill) {
+  const POINT points[3] = {a, b, c};
+  DrawPolygon(points, 3, fill, pen, noFill);
+}
+
+void stEngineWindow_t::DrawQuadrangle(POINT a, POINT b, POINT c, POINT d, int fill, int pen, bool noFill) {
+  const POINT points[4] = {a, b, c, d};
+  DrawPolygon(points, 4, fill, pen, noFill);
+}
+
+// [SECTION] Pixels
+
+void stEngineWindow_t::SetPixel(int x, int y, int colour) {
+  LockDraw(kReasonPixel);
+  if (dibBits) {
+    if (x < 0 || y < 0 || x >= dibWidth || y >= dibHeight) {
+      UnlockDraw();
+      return;
+    }
+    auto* row = reinterpret_cast<uint8_t*>(dibBits) + (size_t)y * (size_t)dibStride;
+    uint8_t* p = row + (size_t)x * 4;
+    p[0] = GetBValue((COLORREF)colour);
+    p[1] = GetGValue((COLORREF)colour);
+    p[2] = GetRValue((COLORREF)colour);
+    p[3] = 0;
+  } else {
+    for (int i = 0; i < retryCount; i++) {
+      if (::SetPixel(hDrawDC, x, y, (COLORREF)colour) != (COLORREF)-1) break;
+      // Outside the text area a failure is final.
+      if (x < 0 || x >= textArea.right || y < 0 || y >= textArea.bottom) break;
+      Sleep((DWORD)retrySleep);
+    }
+  }
+  AfterDrawUpdate();
+}
+
+// [SECTION] Lines
+
+bool stEngineWindow_t::MoveTo(int x, int y, int colour) {
+  if (colour >= 0) drawColor = (COLORREF)colour;
+  if (x == kNoCoordinate || y == kNoCoordinate) return true;
+  curPoint = {x, y};
+  curPointX = (float)x;
+  curPointY = (float)y;
+  CDrawLock hold(this, kReasonMove);
+  MoveToEx(hDrawDC, x, y, nullptr);
+  return true;
+}
+
+namespace {
+
+// Truncates toward zero; kNoCoordinate for NaN and values outside the int range.
+int Truncate(float v) {
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) return kNoCoordinate;
+  return (int)v;
+}
+
+}  // namespace
+
+bool stEngineWindow_t::MoveToF(float x, float y, int colour) {
+  if (colour >= 0) drawColor = (COLORREF)colour;
+  int ix = Truncate(x), iy = Truncate(y);
+  if (ix != kNoCoordinate && iy != kNoCoordinate) {
+    curPoint = {ix, iy};
+    curPointX = (float)ix;
+    curPointY = (float)iy;
+    CDrawLock hold(this, kReasonMove);
+    MoveToEx(hDrawDC, ix, iy, nullptr);
+  }
+  if (x != -2147483648.0f && y != -2147483648.0f && !std::isnan(x) && !std::isnan(y)) {
+    curPointX = x;
+    curPointY = y;
+  }
+  return true;
+}
+
+namespace {
+
+void StrokeTo(stEngineWindow_t* w, int x, int y, int colour) {
+  HDC dc = w->hDrawDC;
+  HPEN pen = CreatePen(PS_SOLID, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
+  HGDIOBJ old = SelectObject(dc, pen);
+  for (int i = 0; i < w->retryCount && !::LineTo(dc, x, y); i++) Sleep((DWORD)w->retrySleep);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+}  // namespace
+
+bool stEngineWindow_t::LineTo(int x, int y, int colour) {
+  LockDraw(kReasonLineTo);
+  StrokeTo(this, x, y, colour);
+  AfterDrawUpdate();
+  return true;
+}
+
+void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  while (drawLock && drawLock->IsHeld()) Sleep(0);
+  LockDraw(kReasonLine);
+  MoveToEx(hDrawDC, x1, y1, nullptr);
+  StrokeTo(this, x2, y2, colour);
+  AfterDrawUpdate();
+}
+
+// [SECTION] Gradient
+
+bool stEngineWindow_t::GradientFillRect(int x, int y, int width, int height, int colour1, int colour2,
+                                        bool horizontal) {
+  if (width < 1 || height < 1) return false;
+  using GradientFn = BOOL (*)(HDC, TRIVERTEX*, ULONG, void*, ULONG, ULONG);
+  auto fill = engine ? reinterpret_cast<GradientFn>(engine->pGradientFill) : nullptr;
+  if (!fill) return true;
+  auto vertex = [](int vx, int vy, int c) {
+    COLORREF rgb = (COLORREF)c;
+    return TRIVERTEX{vx, vy, (COLOR16)(GetRValue(rgb) << 8), (COLOR16)(GetGValue(rgb) << 8),
+                     (COLOR16)(GetBValue(rgb) << 8), 0};
+  };
+  TRIVERTEX vertices[2] = {vertex(x, y, colour1), vertex(x + width, y + height, colour2)};
+  GRADIENT_RECT mesh{0, 1};
+  // The GUI thread may be copying this back buffer to the screen: the fill holds the draw lock.
+  CDrawLock hold(this, kReasonShape);
+  for (int i = 0; i < retryCount; i++) {
+    if (fill(hDrawDC, vertices, 2, &mesh, 1, horizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V)) break;
+    Sleep((DWORD)retrySleep);
+  }
+  return true;
+}
+
+// [SECTION] Bitmaps
+
+bool stEngineWindow_t::BlitBitmapBits(int x, int y, int width, int height, const void* bits, size_t bytes) {
+  if (!bits) return false;
+  int64_t need = Bytes24(width, height);
+  if (need < 0 || (uint64_t)need > bytes) return false;
+  BITMAPINFO info = Header24(width, height);
+  UINT lines = (UINT)std::abs(height);
+  for (int i = 0; i < retryCount; i++) {
+    LockDraw(kReasonBitmap);
+    int done = SetDIBitsToDevice(hDrawDC, x, y, (DWORD)width, lines, 0, 0, 0, lines, bits, &info, DIB_RGB_COLORS);
+    UnlockDraw();
+    if (done) break;
+    Sleep((DWORD)retrySleep);
+  }
+  LockDraw(kReasonBitmap);
+  AfterDrawUpdate();
+  return true;
+}
+
+bool stEngineWindow_t::BlitBitmap(int x, int y, const stBitmap24_t& bitmap) {
+  if (!bitmap.pixels) return false;
+  return BlitBitmapBits(x, y, bitmap.width, bitmap.height, bitmap.pixels,
+                        (size_t)bitmap.stride * (size_t)std::abs(bitmap.height));
+}
+
+bool stEngineWindow_t::StretchBitmap(POINT dest, SIZE destSize, POINT source, SIZE sourceSize, const void* bits,
+                                     size_t bytes, SIZE bitmapSize) {
+  if (!bits) return false;
+  int width = bitmapSize.cx ? bitmapSize.cx : sourceSize.cx;
+  int height = bitmapSize.cy ? bitmapSize.cy : sourceSize.cy;
+  int64_t need = Bytes24(width, height);
+  if (need < 0 || (uint64_t)need > bytes) return false;
+  int rows = std::abs(height);
+  int64_t srcRows = std::abs((int64_t)sourceSize.cy);
+  if (source.x < 0 || source.y < 0 || sourceSize.cx < 0 || (int64_t)source.x + sourceSize.cx > width ||
+      (int64_t)source.y + srcRows > rows)
+    return false;
+  BITMAPINFO info = Header24(width, height);
+  for (int i = 0; i < retryCount; i++) {
+    SetStretchBltMode(hDrawDC, COLORONCOLOR);
+    LockDraw(kReasonStretch);
+    int done = StretchDIBits(hDrawDC, dest.x, dest.y, destSize.cx, destSize.cy, source.x, source.y, sourceSize.cx,
+                             (int)srcRows, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+    UnlockDraw();
+    if (done) break;
+    Sleep((DWORD)retrySleep);
+  }
+  LockDraw(kReasonStretch);
+  AfterDrawUpdate();
+  return true;
+}
+
+// [SECTION] By id
+
+bool CWinEngine::BlitBitmap(int id, int x, int y, int width, int height, const void* bits, size_t bytes) {
+  stEngineControl_t* r = FindById(id);
+  if (!r || !r->IsLiveWindow() || !r->window) return false;
+  return r->window->BlitBitmapBits(x, y, width, height, bits, bytes);
+}
+
+bool CWinEngine::DrawRectangle(int id, int x, int y, int width, int height, int fill, int pen, bool noFill) {
+  stEngineControl_t* r = FindById(id);
+  if (!r || !r->IsLiveWindow() || !r->window) return false;
+  r->window->DrawRectangle(x, y, width, height, fill, pen, noFill);
+  return true;
+}
+
+}  // namespace Quor
