@@ -23,7 +23,8 @@
 //                             holds, the status window's buffering
 //   engine/LiveWindows.cpp    the live-window and handle registries
 //   engine/Primitives.cpp     drawing primitives by window id (and of the window record)
-// Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync).
+// Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync), engine/MemoryDC.h (the
+// off-screen surface CMemoryDC).
 #pragma once
 
 #include <atomic>
