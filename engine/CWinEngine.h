@@ -23,6 +23,7 @@
 //                             holds, the status window's buffering
 //   engine/LiveWindows.cpp    the live-window and handle registries
 //   engine/Primitives.cpp     drawing primitives by window id (and of the window record)
+//   engine/Fonts.cpp          font descriptions, the font cache, current font and its ring
 // Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync), engine/MemoryDC.h (the
 // off-screen surface CMemoryDC).
 #pragma once
@@ -178,6 +179,15 @@ class CWinEngine {
 
   // [SECTION] Window procedures (engine/MessageDispatch.cpp)
   LRESULT UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // [SECTION] Fonts (engine/Fonts.cpp)
+  // The first record whose name equals name without regard to case; null when absent or too long.
+  stFontRecord_t* FindFontRecord(const char* name);
+  // The extent of the text in the window with that 0-based record index; out is 0, 0 otherwise.
+  bool GetTextSize(int index, const char* text, SIZE* out);
+  bool GetTextSizeW(int index, const wchar_t* text, SIZE* out);
+  std::atomic<int32_t> fontLock{0};
+  int fontNameCounter = 0;
 
   // [SECTION] Drawing by window id (engine/Primitives.cpp); nothing happens for an id that names
   // no live window.

@@ -254,6 +254,7 @@ struct stWidgetMessage_t {
 };
 
 // A font family record: the four styles of one description (the default one is "DEFAULTFONT").
+// Records made from descriptions own their fonts; the engine's list keeps them for the process.
 struct stFontRecord_t {
   HFONT regular = nullptr;
   HFONT bold = nullptr;
@@ -261,7 +262,15 @@ struct stFontRecord_t {
   HFONT boldItalic = nullptr;
   CTextBuf name;
   stFontRecord_t* next = nullptr;  // the engine's font list owns every record
+  uint8_t isItalic = 0, isUnderline = 0, isStrikeOut = 0;
+  char face[200] = {};       // the face the font got (not an unknown face asked for)
+  wchar_t faceW[32] = {};
+  char description[200] = {};
+  int weight = 0, height = 0, width = 0;
 };
+
+// Capacity of a window's font ring stack.
+constexpr int kFontRingSize = 32;
 
 struct stEngineWindow_t {
   // [SECTION] Back buffer: the DIB, its DCs and its lock words (engine/BackBuffer.cpp)
@@ -449,6 +458,21 @@ struct stEngineWindow_t {
   void SetClickPoint(POINT p);
   // The client rectangle, the text area and the lines that fit, under the draw lock.
   void RefreshTextArea();
+
+  // [SECTION] Fonts (engine/Fonts.cpp)
+  // The font of a description such as "Arial,15" or "arial,13,bold,+italic". name (may be null)
+  // names the cache record and is looked up first; companions receives the "+" bits (1 bold,
+  // 2 italic). mode 0: find or make, and make it current; 1: find or make only; 2: look up by name
+  // only. Null when no font results; a null or empty description answers the current font.
+  HFONT MakeFont(const char* description, const char* name, uint8_t* companions, int mode);
+  // Selects the font into the window's DCs as the current font; null does nothing.
+  HFONT SetFont(HFONT font);
+  HFONT PushFont(HFONT font);
+  HFONT PopFont(int n);
+  HFONT GetCurrentFont() const { return hCurFont; }
+  HFONT fontRing[kFontRingSize] = {};
+  int fontRingCount = 0;
+  int fontRingNext = 0;
 
   // [SECTION] Drawing primitives (engine/Primitives.cpp)
   // Each draws into hDrawDC under the draw lock, then applies the after-draw rule. A colour below

@@ -1,0 +1,127 @@
+// Fonts from descriptions: what each description makes, the cache that answers a description
+// again, record names, and the window's current font with its ring.
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+
+#include "support/EngineFixture.h"
+#include "support/Watchdog.h"
+
+using namespace Quor;
+using QuorTest::CTestWindow;
+using QuorTest::Engine;
+
+namespace {
+
+LOGFONTW Of(HFONT font) {
+  LOGFONTW lf{};
+  GetObjectW(font, sizeof(lf), &lf);
+  return lf;
+}
+
+std::wstring Face(HFONT font) { return Of(font).lfFaceName; }
+
+TEST(Fonts, DescriptionsGiveTheirFonts) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  r->MakeFont("Times New Roman,11", nullptr, nullptr, 0);  // a current face that is not Arial
+  std::wstring current = Face(r->hCurFont);
+  ASSERT_NE(current, L"Arial");
+  // Each row: description, face (empty: the current one), height, width, weight, italic.
+  const struct {
+    const char* text;
+    const wchar_t* face;
+    int height, width, weight, italic;
+  } cases[] = {
+      {"Arial,12", L"Arial", -12, 0, 400, 0},
+      {"Arial,15", L"Arial", -15, 0, 400, 0},
+      {"arial,13,bold", L"Arial", -13, 0, 700, 0},
+      {"Arial,12,bold,normal", L"Arial", -12, 0, 400, 0},
+      {"Arial,12,normal,bold", L"Arial", -12, 0, 400, 0},
+      {"Arial,12,8", L"Arial", -12, -8, 400, 0},
+      {"Arial,12.5", L"Arial", 0, 0, 400, 0},
+      {"Courier New,20,italic", L"Courier New", -20, 0, 400, 1},
+      {"12,bold", L"", -12, 0, 700, 0},
+      {"bold,12", L"", -12, 0, 700, 0},
+      {"Arial Bold,20", L"", -20, 0, 700, 0},
+      {"Arial,semibold,14", L"Arial", -14, 0, 400, 0},
+  };
+  for (const auto& c : cases) {
+    HFONT font = r->MakeFont(c.text, nullptr, nullptr, 1);
+    ASSERT_NE(font, nullptr) << c.text;
+    LOGFONTW lf = Of(font);
+    EXPECT_EQ(wcscasecmp(lf.lfFaceName, *c.face ? c.face : current.c_str()), 0) << c.text;
+    EXPECT_EQ(lf.lfHeight, c.height) << c.text;
+    EXPECT_EQ(lf.lfWidth, c.width) << c.text;
+    EXPECT_EQ(lf.lfWeight, c.weight) << c.text;
+    EXPECT_EQ(lf.lfItalic, c.italic) << c.text;
+  }
+  EXPECT_EQ(r->MakeFont("", nullptr, nullptr, 0), r->hCurFont);
+  EXPECT_EQ(r->MakeFont(nullptr, nullptr, nullptr, 0), r->hCurFont);
+}
+
+TEST(Fonts, TheCacheAnswersAgainAndNamesFindTheirRecords) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  HFONT a = r->MakeFont("Arial,31", nullptr, nullptr, 1);
+  EXPECT_EQ(r->MakeFont("Arial,31", nullptr, nullptr, 1), a);
+  EXPECT_EQ(r->MakeFont("arial , 31", nullptr, nullptr, 1), a);
+  // An unknown face takes the current face and is found again, not made once per call.
+  HFONT unknown = r->MakeFont("Nosuchface,33", nullptr, nullptr, 1);
+  EXPECT_EQ(r->MakeFont("Nosuchface,33", nullptr, nullptr, 1), unknown);
+  // Companions.
+  uint8_t bits = 0;
+  HFONT regular = r->MakeFont("Arial,29,+bold,+italic", nullptr, &bits, 1);
+  EXPECT_EQ(bits, 3);
+  stFontRecord_t* record = nullptr;
+  for (stFontRecord_t* f = e->fontList; f; f = f->next)
+    if (f->regular == regular) record = f;
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(Of(record->bold).lfWeight, 900);
+  EXPECT_EQ(Of(record->italic).lfItalic, 1);
+  EXPECT_EQ(Of(record->boldItalic).lfWeight, 900);
+  EXPECT_EQ(r->MakeFont("Arial,29", nullptr, nullptr, 1), regular);
+  // NAME= makes a record of that name even when a shared one fits.
+  HFONT titled = r->MakeFont("Arial,31,name=Title9", nullptr, nullptr, 1);
+  ASSERT_NE(e->FindFontRecord("title9"), nullptr);
+  EXPECT_EQ(e->FindFontRecord("title9")->regular, titled);
+  // A record named like a face does not answer descriptions of that face.
+  r->MakeFont("Times New Roman,30", "Arial", nullptr, 1);
+  EXPECT_EQ(Of(r->MakeFont("Arial,31", nullptr, nullptr, 1)).lfHeight, -31);
+  // A caller name finds its record also without a face.
+  HFONT named = r->MakeFont("12,bold", "Xnamed", nullptr, 1);
+  EXPECT_EQ(r->MakeFont("12,bold", "Xnamed", nullptr, 1), named);
+  EXPECT_EQ(r->MakeFont("Arial,12", "Nosuchrecord", nullptr, 2), nullptr);
+  EXPECT_EQ(e->FindFontRecord("NOSUCHRECORD"), nullptr);
+  EXPECT_EQ(e->FindFontRecord(std::string(300, 'a').c_str()), nullptr);
+}
+
+TEST(Fonts, CurrentFontMeasuresAndTheRingKeepsThirtyTwo) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  HFONT big = r->MakeFont("Arial,40", nullptr, nullptr, 0);
+  EXPECT_EQ(r->hCurFont, big);
+  EXPECT_GE(r->lineHeight, 40);
+  SIZE size{};
+  ASSERT_TRUE(e->GetTextSize(w.record->index, "Hello", &size));
+  EXPECT_GT(size.cx, 60);
+  EXPECT_FALSE(e->GetTextSize(-1, "Hello", &size));
+  EXPECT_EQ(size.cx, 0);
+
+  HFONT small = r->MakeFont("Arial,10", nullptr, nullptr, 1);
+  HFONT first = r->hCurFont;
+  EXPECT_EQ(r->PopFont(1), first);  // an empty ring changes nothing
+  for (int i = 0; i < 33; i++) r->PushFont(i % 2 ? big : small);
+  EXPECT_EQ(r->fontRingCount, 32);
+  EXPECT_EQ(r->PopFont(0), small);  // remembered by the 32nd push: the font of the 31st
+  EXPECT_EQ(r->PopFont(100), first);
+  EXPECT_EQ(r->fontRingCount, 0);
+}
+
+}  // namespace
