@@ -44,7 +44,7 @@ const stTokenTableEntry_t kFontOperators[] = {{",", kFontComma}, {"+", kFontPlus
 constexpr int kUnset = 0xFF00;
 constexpr size_t kMaxRecordName = 99;
 
-struct stFontSpec_t {
+struct stFontStyle_t {
   char face[200] = {};
   bool faceGiven = false;
   int height = kUnset, width = kUnset;
@@ -64,31 +64,31 @@ void Upper(char* text) {
     if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 32);
 }
 
-void ApplyStyle(CToken& scanner, stFontSpec_t& spec, const stToken_t& token, bool& plus) {
+void ApplyStyle(CToken& scanner, stFontStyle_t& style, const stToken_t& token, bool& plus) {
   bool afterPlus = plus;
   plus = false;
   switch (token.kind) {
     case kTokenInteger:
-      if (spec.height == kUnset)
-        spec.height = token.Integer();
+      if (style.height == kUnset)
+        style.height = token.Integer();
       else
-        spec.width = token.Integer();
+        style.width = token.Integer();
       break;
     case kFontBold:
       if (afterPlus)
-        spec.companions |= 1;
+        style.companions |= 1;
       else
-        spec.bold++;
+        style.bold++;
       break;
     case kFontItalic:
       if (afterPlus)
-        spec.companions |= 2;
+        style.companions |= 2;
       else
-        spec.italic++;
+        style.italic++;
       break;
-    case kFontUnderline: spec.underline++; break;
-    case kFontStrikeOut: spec.strikeOut++; break;
-    case kFontNormal: spec.normal++; break;
+    case kFontUnderline: style.underline++; break;
+    case kFontStrikeOut: style.strikeOut++; break;
+    case kFontNormal: style.normal++; break;
     case kFontPlus: plus = true; break;
     case kFontName: {
       stToken_t* next = GetToken(&scanner, 0);
@@ -96,8 +96,8 @@ void ApplyStyle(CToken& scanner, stFontSpec_t& spec, const stToken_t& token, boo
         stToken_t* word = GetToken(&scanner, 0);
         if (word && word->kind == kTokenUnknown && std::strlen(scanner.text) <= kMaxRecordName &&
             std::isalpha((unsigned char)scanner.text[0])) {
-          CopyBounded(spec.name, sizeof(spec.name), scanner.text, std::strlen(scanner.text));
-          Upper(spec.name);
+          CopyBounded(style.name, sizeof(style.name), scanner.text, std::strlen(scanner.text));
+          Upper(style.name);
         } else if (word) {
           scanner.pushBack = 1;
         }
@@ -110,7 +110,7 @@ void ApplyStyle(CToken& scanner, stFontSpec_t& spec, const stToken_t& token, boo
   }
 }
 
-void ParseDescription(const char* description, stFontSpec_t& spec) {
+void ParseDescription(const char* description, stFontStyle_t& style) {
   CToken scanner;
   scanner.Init(description, nullptr);
   scanner.SetSource(kFontKeywords, kFontOperators, 3);
@@ -129,18 +129,18 @@ void ParseDescription(const char* description, stFontSpec_t& spec) {
   bool atEnd = !token || token->kind == kTokenEnd;
   bool plus = false;
   if (count > 0 && last.kind != kTokenUnknown) {
-    ApplyStyle(scanner, spec, last, plus);
+    ApplyStyle(scanner, style, last, plus);
   } else {
-    CopyBounded(spec.face, sizeof(spec.face), description, (size_t)(lastEnd - description));
+    CopyBounded(style.face, sizeof(style.face), description, (size_t)(lastEnd - description));
     // Trailing blanks of the segment are no part of the face.
-    for (size_t n = std::strlen(spec.face); n > 0 && (unsigned char)spec.face[n - 1] <= 32; n--) spec.face[n - 1] = 0;
-    spec.faceGiven = true;
+    for (size_t n = std::strlen(style.face); n > 0 && (unsigned char)style.face[n - 1] <= 32; n--) style.face[n - 1] = 0;
+    style.faceGiven = true;
   }
   if (atEnd) return;
   for (;;) {
     token = GetToken(&scanner, 0);
     if (!token || token->kind == kTokenEnd) break;
-    ApplyStyle(scanner, spec, *token, plus);
+    ApplyStyle(scanner, style, *token, plus);
   }
 }
 
@@ -162,13 +162,13 @@ bool FaceInstalled(HDC dc, const wchar_t* face) {
 
 // The companion the styles ask for; the regular font when the record has no such companion (a
 // record made from a bold description has its boldness in the regular font).
-HFONT StyledFont(const stFontRecord_t* r, const stFontSpec_t& spec) {
+HFONT StyledFont(const stFontRecord_t* r, const stFontStyle_t& style) {
   HFONT styled = r->regular;
-  if (spec.bold && spec.italic)
+  if (style.bold && style.italic)
     styled = r->boldItalic;
-  else if (spec.bold)
+  else if (style.bold)
     styled = r->bold;
-  else if (spec.italic)
+  else if (style.italic)
     styled = r->italic;
   return styled ? styled : r->regular;
 }
@@ -215,37 +215,37 @@ HFONT stEngineWindow_t::MakeFont(const char* description, const char* name, uint
   const char* recordName = name && std::strlen(name) < kMaxRecordName ? name : "";
   CDrawLock drawHold(this, 15);
 
-  stFontSpec_t spec;
-  ParseDescription(description, spec);
-  bits = spec.companions;
+  stFontStyle_t style;
+  ParseDescription(description, style);
+  bits = style.companions;
   // A record named by the caller answers before anything is made.
   stFontRecord_t* found = *recordName ? engine->FindFontRecord(recordName) : nullptr;
-  if (!found && *spec.name && mode == 2) found = engine->FindFontRecord(spec.name);
+  if (!found && *style.name && mode == 2) found = engine->FindFontRecord(style.name);
   HFONT font = nullptr;
   stFontRecord_t* used = found;
   if (found) {
-    font = StyledFont(found, spec);
+    font = StyledFont(found, style);
   } else if (mode != 2) {
     LOGFONTW lf{};
     if (hCurFont) GetObjectW(hCurFont, sizeof(lf), &lf);
-    if (spec.faceGiven && *spec.face) {
+    if (style.faceGiven && *style.face) {
       wchar_t faceW[32] = {};
-      Utf::Utf8ToWide(spec.face, std::strlen(spec.face), faceW, 31);
+      Utf::Utf8ToWide(style.face, std::strlen(style.face), faceW, 31);
       if (FaceInstalled(engine->surface.windowDC ? engine->surface.windowDC : hBackDC, faceW))
         std::wcsncpy(lf.lfFaceName, faceW, 31);
     }
-    lf.lfWeight = spec.bold && !spec.normal ? 700 : 400;
-    lf.lfItalic = spec.italic ? 1 : 0;
-    lf.lfUnderline = spec.underline ? 1 : 0;
-    lf.lfStrikeOut = spec.strikeOut ? 1 : 0;
-    lf.lfHeight = spec.height == kUnset ? 0 : -spec.height;
-    lf.lfWidth = spec.width == kUnset ? 0 : -spec.width;
+    lf.lfWeight = style.bold && !style.normal ? 700 : 400;
+    lf.lfItalic = style.italic ? 1 : 0;
+    lf.lfUnderline = style.underline ? 1 : 0;
+    lf.lfStrikeOut = style.strikeOut ? 1 : 0;
+    lf.lfHeight = style.height == kUnset ? 0 : -style.height;
+    lf.lfWidth = style.width == kUnset ? 0 : -style.width;
     lf.lfEscapement = lf.lfOrientation = 0;
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfQuality = CLEARTYPE_QUALITY;
     lf.lfPitchAndFamily = VARIABLE_PITCH;
     // A name given with NAME= asks for a record of its own: no shared record answers it.
-    bool named = *recordName || *spec.name;
+    bool named = *recordName || *style.name;
     if (!named) {
       for (stFontRecord_t* r = engine->fontList; r; r = r->next) {
         if (!Fits(r, lf)) continue;
@@ -284,12 +284,12 @@ HFONT stEngineWindow_t::MakeFont(const char* description, const char* name, uint
         CopyBounded(upper, sizeof(upper), recordName, std::strlen(recordName));
         Upper(upper);
         r->name = upper;
-      } else if (*spec.name) {
-        r->name = spec.name;
+      } else if (*style.name) {
+        r->name = style.name;
       } else {
         char automatic[300];
-        std::snprintf(automatic, sizeof(automatic), "$DF.%s.%d.%.5d", spec.faceGiven ? spec.face : r->face,
-                      spec.height, engine->fontNameCounter++);
+        std::snprintf(automatic, sizeof(automatic), "$DF.%s.%d.%.5d", style.faceGiven ? style.face : r->face,
+                      style.height, engine->fontNameCounter++);
         Upper(automatic);
         r->name = automatic;
       }
