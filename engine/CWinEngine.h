@@ -24,6 +24,7 @@
 //   engine/LiveWindows.cpp    the live-window and handle registries
 //   engine/Primitives.cpp     drawing primitives by window id (and of the window record)
 //   engine/Fonts.cpp          font descriptions, the font cache, current font and its ring
+//   engine/MarkupText.cpp     markup text output, the write position and the colour ring
 // Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync), engine/MemoryDC.h (the
 // off-screen surface CMemoryDC).
 #pragma once

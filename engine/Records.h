@@ -459,6 +459,30 @@ struct stEngineWindow_t {
   // The client rectangle, the text area and the lines that fit, under the draw lock.
   void RefreshTextArea();
 
+  // [SECTION] Markup text (engine/MarkupText.cpp)
+  // Writes text with markup tags ({red}, {FG=..}, {BG=..}, {LBG=..}, {bold}, {italic}, {20},
+  // {X=..}, {} resets, {{ a brace) at the write position, wrapping and scrolling the text area.
+  // With keep the last font and text colour stay current.
+  void WriteMarkupText(const char* text, bool keep);
+  // INT_MIN leaves a coordinate as it is.
+  void SetWritePos(int x, int y);
+  bool PushColors(COLORREF text, COLORREF background);
+  bool PopColors(int n);
+  bool ScrollUp(int dy, bool moveWritePos);
+  int leftMargin = 0;
+  int lineGap = 0;
+  int tallestLine = 0;
+  uint8_t writtenOnLine = 0;
+  uint8_t wrapStart = 0;
+  uint8_t wrapOn = 0;
+  int noScrolling = 0;
+  uint8_t centreVertically = 0;
+  struct stColorPair_t {
+    COLORREF background, text;
+  } colorRing[32] = {};
+  int colorRingCount = 0;
+  int colorRingNext = 0;
+
   // [SECTION] Fonts (engine/Fonts.cpp)
   // The font of a description such as "Arial,15" or "arial,13,bold,+italic". name (may be null)
   // names the cache record and is looked up first; companions receives the "+" bits (1 bold,

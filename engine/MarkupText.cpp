@@ -1,0 +1,458 @@
+// Markup text output: a text with tags in braces is converted into a list of pieces and tags, then
+// drawn at the window's write position with wrapping, line feeds and scrolling of the text area;
+// and the write position and the colour ring stack around it.
+// Invariants:
+// - All text output of the process is serialised by one spin lock; each GDI change of a write
+//   takes the window's draw lock, released between pieces, so a paint never sees half a change.
+// - The converted text lives in a list, not a fixed buffer: tags that expand cannot overflow it;
+//   the saved states of one write are capped at 100 (further pushes are ignored).
+// Sections: Conversion, Writing, Write position and colours
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/SpinLock.h"
+#include "engine/CWinEngine.h"
+
+namespace Quor {
+
+namespace {
+
+CSpinLock g_textOutputLock;
+
+// [SECTION] Conversion
+
+enum eMarkupCode {
+  kText = 0,
+  kTextColor = 1,
+  kLineBackground = 2,
+  kBackground = 3,
+  kItalic = 4,
+  kBold = 5,
+  kColumn = 6,
+  kFont = 8,
+  kReset = 9,
+};
+
+struct stMarkupItem_t {
+  int code = kText;
+  std::string text;
+  COLORREF colour = 0;
+  int x = 0;
+  stFontRecord_t* font = nullptr;
+};
+
+const char* const kTagWords[] = {"FG", "LBG", "BG", "ITALIC", "BOLD", "X"};
+constexpr int kTagCodes[] = {kTextColor, kLineBackground, kBackground, kItalic, kBold, kColumn};
+
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z'); }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first table word found in the tag word (case folded), or -1.
+int FindTagWord(const std::string& word) {
+  std::string upper = word;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+  for (int i = 0; i < 6; i++)
+    if (upper.find(kTagWords[i]) != std::string::npos) return i;
+  return -1;
+}
+
+bool ColourOf(CWinEngine* e, const char* text, COLORREF* out) {
+  if (e->FindEngineColor(text, out)) return true;
+  bool found = false;
+  unsigned packed = e->ParseColor(text, nullptr, &found);
+  if (found) *out = packed & 0xFFFFFF;
+  return found;
+}
+
+// A bare content: a colour, else a font ({20} or a record name); false when neither.
+bool BareTag(stEngineWindow_t* w, const std::string& content, stMarkupItem_t& item) {
+  CWinEngine* e = w->engine;
+  if (ColourOf(e, content.c_str(), &item.colour)) {
+    item.code = kTextColor;
+    return true;
+  }
+  if (content[0] >= '0' && content[0] <= '9') {
+    int size = std::atoi(content.c_str());
+    if (size >= 1 && size <= 999) {
+      std::string name = "Arial" + content;
+      stFontRecord_t* r = e->FindFontRecord(name.c_str());
+      if (!r) {
+        w->MakeFont(("Arial," + content).c_str(), name.c_str(), nullptr, 1);
+        r = e->FindFontRecord(name.c_str());
+      }
+      item.font = r;
+    }
+  } else {
+    item.font = e->FindFontRecord(content.c_str());
+  }
+  item.code = kFont;
+  return item.font != nullptr;
+}
+
+// Converts one content; false drops it.
+bool ConvertTag(stEngineWindow_t* w, const std::string& content, stMarkupItem_t& item) {
+  if (content.empty() || content == "/" || content == "\\") {
+    item.code = kReset;
+    return true;
+  }
+  if (content.size() > 199) return false;
+  size_t n = 0;
+  while (n < content.size() && IsAlnum(content[n])) n++;
+  int entry = FindTagWord(content.substr(0, n));
+  if (entry == 3 || entry == 4) {
+    item.code = kTagCodes[entry];
+    return true;
+  }
+  if (entry >= 0) {
+    size_t p = n;
+    while (p < content.size() && IsBlank(content[p])) p++;
+    // A tag word inside a colour or font name ("DefaultBgColor", "Fixedsys") without "=" is that
+    // colour or font, not a cut-off setting.
+    if (p < content.size() && content[p] == '=') {
+      p++;
+      while (p < content.size() && IsBlank(content[p])) p++;
+      std::string value = content.substr(p);
+      item.code = kTagCodes[entry];
+      if (item.code == kColumn) {
+        item.x = (int)(int16_t)std::atoi(value.c_str());
+        return true;
+      }
+      return ColourOf(w->engine, value.c_str(), &item.colour);
+    }
+  }
+  return BareTag(w, content, item);
+}
+
+// False when the text is to be written as it stands.
+bool ConvertMarkup(stEngineWindow_t* w, const char* text, std::vector<stMarkupItem_t>& out) {
+  size_t length = std::strlen(text);
+  if (length > 999) return false;
+  bool converted = false;
+  std::string plain;
+  auto flush = [&] {
+    if (plain.empty()) return;
+    stMarkupItem_t piece;
+    piece.text = plain;
+    out.push_back(piece);
+    plain.clear();
+  };
+  for (size_t i = 0; i < length; i++) {
+    char c = text[i];
+    if (c != '{') {
+      plain += c;
+      continue;
+    }
+    if (text[i + 1] == '{') {
+      plain += '{';
+      i++;
+      continue;
+    }
+    const char* close = std::strchr(text + i + 1, '}');
+    if (!close) break;  // an open brace ends the text: what was converted stays
+    flush();
+    std::string content(text + i + 1, (size_t)(close - (text + i + 1)));
+    stMarkupItem_t item;
+    if (ConvertTag(w, content, item)) out.push_back(item);
+    converted = true;
+    i = (size_t)(close - text);
+  }
+  flush();
+  return converted;
+}
+
+// [SECTION] Writing
+
+struct stSaved_t {
+  int type;
+  COLORREF colour;
+  HFONT font;
+  stFontRecord_t* record;
+  int y;
+  int height;
+};
+constexpr size_t kMaxSaved = 100;
+
+class CMarkupWriter {
+ public:
+  CMarkupWriter(stEngineWindow_t* w) : m_w(w) {}
+
+  void Write(const std::vector<stMarkupItem_t>& items, bool keep);
+
+ private:
+  int LineStep() const { return (m_height > m_w->tallestLine ? m_height : m_w->tallestLine) + m_w->lineGap; }
+  void NewLine() {
+    m_w->writePos.y += LineStep();
+    m_w->writePos.x = m_w->leftMargin;
+    m_w->writtenOnLine = 0;
+    m_w->tallestLine = m_height;
+  }
+  void ScrollCheck();
+  void WriteRun(const std::string& run);
+  void Apply(const stMarkupItem_t& item);
+  void Push(const stSaved_t& s) {
+    if (m_saved.size() < kMaxSaved) m_saved.push_back(s);
+  }
+  HFONT Current() const { return (HFONT)GetCurrentObject(m_w->hDrawDC, OBJ_FONT); }
+  int MeasureHeight() {
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(m_w->hDrawDC, "gH", 2, &size);
+    return size.cy;
+  }
+
+  stEngineWindow_t* m_w;
+  int m_height = 0;
+  bool m_bold = false, m_italic = false;
+  std::vector<stSaved_t> m_saved;
+};
+
+void CMarkupWriter::ScrollCheck() {
+  stEngineWindow_t* w = m_w;
+  int l = (m_height > w->tallestLine ? m_height : w->tallestLine);
+  int bottom = w->writePos.y + w->lineGap + l;
+  bool allowed = !w->hClipRegion && !w->noScrolling;
+  if (!allowed || bottom <= w->textArea.bottom) return;
+  int overflow = bottom - w->textArea.bottom;
+  int dy = overflow < l ? overflow : l;
+  ScrollDC(w->hDrawDC, 0, -dy, &w->textArea, &w->textArea, nullptr, nullptr);
+  w->writePos.y = w->textArea.bottom - l;
+  RECT band{0, w->writePos.y, w->textArea.right, w->textArea.bottom};
+  if (w->hBgBrush) FillRect(w->hDrawDC, &band, w->hBgBrush);
+  w->writtenOnLine = 0;
+}
+
+void CMarkupWriter::WriteRun(const std::string& run) {
+  stEngineWindow_t* w = m_w;
+  const char* p = run.c_str();
+  int n = (int)run.size();
+  bool wrap = w->wrapStart || w->wrapOn;
+  while (n > 0) {
+    CDrawLock hold(w, 1);
+    HDC dc = w->hDrawDC;
+    int count = n, width = 0;
+    SIZE size{0, 0};
+    if (wrap && n < 1000) {
+      int available = w->textArea.right - w->writePos.x;
+      if (available <= 0) {
+        NewLine();
+        ScrollCheck();
+        available = w->textArea.right - w->writePos.x;
+      }
+      int fit = 0;
+      GetTextExtentExPointA(dc, p, n, available, &fit, nullptr, &size);
+      if (fit == 0) {
+        NewLine();
+        ScrollCheck();
+        available = w->textArea.right - w->writePos.x;
+        GetTextExtentExPointA(dc, p, n, available, &fit, nullptr, &size);
+      }
+      count = fit > 0 ? fit : n;
+      GetTextExtentPoint32A(dc, p, count, &size);
+      width = size.cx;
+    } else {
+      GetTextExtentPoint32A(dc, p, n, &size);
+      width = size.cx;
+    }
+    ScrollCheck();
+    TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+    if (count > 0) w->writtenOnLine = 1;
+    w->writePos.x += width;
+    p += count;
+    n -= count;
+    if (n > 0) NewLine();
+  }
+}
+
+void CMarkupWriter::Apply(const stMarkupItem_t& item) {
+  stEngineWindow_t* w = m_w;
+  HDC dc = w->hDrawDC;
+  switch (item.code) {
+    case kTextColor: {
+      CDrawLock hold(w, 2);
+      Push({1, GetTextColor(dc), nullptr, nullptr, 0, 0});
+      ::SetTextColor(dc, item.colour);
+      break;
+    }
+    case kBackground: {
+      CDrawLock hold(w, 3);
+      Push({3, GetBkColor(dc), nullptr, nullptr, 0, 0});
+      SetBkColor(dc, item.colour);
+      break;
+    }
+    case kLineBackground: {
+      int height = 0;
+      {
+        CDrawLock hold(w, 4);
+        ScrollCheck();
+        height = MeasureHeight();
+      }
+      w->DrawRectangle(0, w->writePos.y, w->clientRect.right, height, (int)item.colour, (int)item.colour, false);
+      CDrawLock hold(w, 4);
+      SetBkColor(dc, item.colour);
+      break;
+    }
+    case kItalic:
+    case kBold: {
+      bool italic = item.code == kItalic;
+      (italic ? m_italic : m_bold) = true;
+      CDrawLock hold(w, italic ? 6 : 5);
+      HFONT before = Current();
+      stFontRecord_t* r = w->fontRecord;
+      HFONT companion = r ? (italic ? r->italic : r->bold) : nullptr;
+      if (companion) {
+        HFONT both = r->boldItalic;
+        SelectObject(dc, ((italic ? m_bold : m_italic) && both) ? both : companion);
+      }
+      Push({item.code, 0, before, nullptr, 0, 0});
+      break;
+    }
+    case kColumn:
+      w->writePos.x = item.x;
+      break;
+    case kFont: {
+      CDrawLock hold(w, 7);
+      Push({8, 0, Current(), w->fontRecord, w->writePos.y, m_height});
+      SelectObject(dc, item.font->regular);
+      w->fontRecord = item.font;
+      int old = m_height;
+      m_height = MeasureHeight();
+      if (m_height > w->tallestLine) w->tallestLine = m_height;
+      if (w->centreVertically) w->writePos.y += (old - m_height) / 2;
+      break;
+    }
+    case kReset: {
+      if (m_saved.empty()) break;
+      stSaved_t s = m_saved.back();
+      m_saved.pop_back();
+      CDrawLock hold(w, 33);
+      if (s.type == 1) ::SetTextColor(dc, s.colour);
+      if (s.type == 3) SetBkColor(dc, s.colour);
+      if (s.type == 4 || s.type == 5) {
+        (s.type == 4 ? m_italic : m_bold) = false;
+        if (w->fontRecord) SelectObject(dc, s.font);
+      }
+      if (s.type == 8) {
+        w->fontRecord = s.record;
+        w->writePos.y = s.y;
+        m_height = s.height;
+        if (m_height > w->tallestLine) w->tallestLine = m_height;
+        SelectObject(dc, s.font);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void CMarkupWriter::Write(const std::vector<stMarkupItem_t>& items, bool keep) {
+  stEngineWindow_t* w = m_w;
+  HFONT startFont = w->hCurFont;
+  stFontRecord_t* startRecord = w->fontRecord;
+  m_height = w->lineHeight;
+  if (w->tallestLine == 0 || !w->writtenOnLine) w->tallestLine = m_height;
+  for (const stMarkupItem_t& item : items) {
+    if (item.code != kText) {
+      Apply(item);
+      continue;
+    }
+    std::string run;
+    for (char c : item.text) {
+      if (c == '\n' || c == '\r') {
+        WriteRun(run);
+        run.clear();
+        if (c == '\n') {
+          w->writePos.y += LineStep();
+          w->tallestLine = m_height;
+          w->writtenOnLine = 0;
+        }
+        w->writePos.x = w->leftMargin;
+        continue;
+      }
+      run += c;
+    }
+    WriteRun(run);
+  }
+  CDrawLock hold(w, 34);
+  HDC dc = w->hDrawDC;
+  HFONT now = Current();
+  if (now != startFont) {
+    if (keep) {
+      w->hCurFont = now;
+      w->lineHeight = w->tallestLine;
+    } else {
+      SelectObject(dc, startFont);
+      w->fontRecord = startRecord;
+    }
+  } else if (!keep) {
+    w->fontRecord = startRecord;
+  }
+  if (!keep && GetTextColor(dc) != w->fgColor) ::SetTextColor(dc, w->fgColor);
+  if (keep) w->fgColor = GetTextColor(dc);
+  if (GetBkColor(dc) != w->bgColor) SetBkColor(dc, w->bgColor);
+}
+
+}  // namespace
+
+void stEngineWindow_t::WriteMarkupText(const char* text, bool keep) {
+  if (!text || !*text || !hDrawDC) return;
+  g_textOutputLock.Lock();
+  if (writePos.y == 0 || writePos.x <= leftMargin) tallestLine = 0;
+  switchBusy = 3;
+  std::vector<stMarkupItem_t> items;
+  if (!ConvertMarkup(this, text, items)) {
+    items.clear();
+    stMarkupItem_t whole;
+    whole.text = text;
+    items.push_back(whole);
+  }
+  CMarkupWriter writer(this);
+  writer.Write(items, keep);
+  switchBusy = 0;
+  AfterDrawUpdate();
+  g_textOutputLock.Unlock();
+}
+
+// [SECTION] Write position and colours
+
+void stEngineWindow_t::SetWritePos(int x, int y) {
+  if (x != INT_MIN) writePos.x = x;
+  if (y != INT_MIN) writePos.y = y;
+}
+
+bool stEngineWindow_t::PushColors(COLORREF text, COLORREF background) {
+  if (colorRingCount >= 32) return false;
+  colorRing[colorRingNext] = {bgColor, fgColor};
+  if (text != (COLORREF)-1) SetTextColor(text);
+  if (background != (COLORREF)-1) SetTextBkColor(background);
+  colorRingNext = (colorRingNext + 1) % 32;
+  colorRingCount++;
+  return true;
+}
+
+bool stEngineWindow_t::PopColors(int n) {
+  if (n < 1) n = 1;
+  if (n > 32) n = 32;
+  stColorPair_t pair{bgColor, fgColor};
+  for (int i = 0; i < n && colorRingCount > 0; i++) {
+    colorRingNext = (colorRingNext + 31) % 32;
+    pair = colorRing[colorRingNext];
+    colorRingCount--;
+  }
+  if (pair.text != (COLORREF)-1) SetTextColor(pair.text);
+  if (pair.background != (COLORREF)-1) SetTextBkColor(pair.background);
+  return true;
+}
+
+bool stEngineWindow_t::ScrollUp(int dy, bool moveWritePos) {
+  LockDraw(1);
+  ScrollDC(hDrawDC, 0, -dy, nullptr, nullptr, nullptr, nullptr);
+  if (moveWritePos) writePos.y -= dy;
+  RECT band{0, textArea.bottom - dy, textArea.right, textArea.bottom};
+  if (hBgBrush) FillRect(hDrawDC, &band, hBgBrush);
+  AfterDrawUpdate();
+  return true;
+}
+
+}  // namespace Quor

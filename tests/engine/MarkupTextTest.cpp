@@ -1,0 +1,151 @@
+// Markup text: colour, font and position tags land as pixels in the back buffer, wrapping and
+// scrolling keep the text in the text area, and tags that expand or nest deeply stay in bounds.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "support/EngineFixture.h"
+#include "support/Watchdog.h"
+
+using namespace Quor;
+using QuorTest::BufferPixel;
+using QuorTest::Bgrx;
+using QuorTest::CTestWindow;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+struct stInk_t {
+  int count = 0, left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+};
+
+// Pixels of about one colour inside a rectangle of the back buffer.
+stInk_t Ink(stEngineWindow_t* w, COLORREF colour, RECT r) {
+  stInk_t ink;
+  uint32_t want = Bgrx(colour);
+  for (int y = r.top; y < r.bottom; y++)
+    for (int x = r.left; x < r.right; x++) {
+      uint32_t p = BufferPixel(w, x, y);
+      int d = 0;
+      for (int s = 0; s < 24; s += 8) d += std::abs((int)((p >> s) & 0xFF) - (int)((want >> s) & 0xFF));
+      if (d > 60) continue;
+      ink.count++;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
+}
+
+struct stPage_t {
+  CTestWindow w{"", 300, 120};
+  stEngineWindow_t* r = w.window;
+  stPage_t() {
+    r->ClsBuffer((int)kWhite, -1);
+    r->SetTextColor(kBlack);
+    r->SetTextBkColor(kWhite);
+    r->MakeFont("Arial,15", nullptr, nullptr, 0);
+    r->writePos = {0, 0};
+  }
+  RECT All() const { return RECT{0, 0, r->dibWidth, r->dibHeight}; }
+};
+
+TEST(MarkupText, ColourTagsColourTheirWordsOnly) {
+  QUOR_WATCHDOG(30);
+  stPage_t page;
+  stEngineWindow_t* r = page.r;
+  r->WriteMarkupText("Hello {red}World{} again", false);
+  SIZE hello{}, helloWorld{};
+  GetTextExtentPoint32A(r->hDrawDC, "Hello ", 6, &hello);
+  GetTextExtentPoint32A(r->hDrawDC, "Hello World", 11, &helloWorld);
+  stInk_t red = Ink(r, RGB(255, 0, 0), page.All());
+  ASSERT_GT(red.count, 20);
+  EXPECT_GE(red.left, hello.cx - 1);
+  EXPECT_LE(red.right, helloWorld.cx + 1);
+  stInk_t black = Ink(r, kBlack, page.All());
+  EXPECT_LT(black.left, hello.cx);
+  EXPECT_GT(black.right, helloWorld.cx);  // " again" back in the earlier colour
+  EXPECT_EQ(GetTextColor(r->hDrawDC), kBlack);
+}
+
+TEST(MarkupText, ColumnFontAndLiteralBraceTags) {
+  QUOR_WATCHDOG(30);
+  stPage_t page;
+  stEngineWindow_t* r = page.r;
+  r->WriteMarkupText("{X=150}a", false);
+  stInk_t a = Ink(r, kBlack, page.All());
+  ASSERT_GT(a.count, 0);
+  EXPECT_GE(a.left, 150);
+
+  stPage_t big;
+  big.r->WriteMarkupText("{40}H{}", false);
+  stInk_t tall = Ink(big.r, kBlack, big.All());
+  stPage_t small;
+  small.r->WriteMarkupText("H", false);
+  stInk_t low = Ink(small.r, kBlack, small.All());
+  EXPECT_GT(tall.bottom - tall.top, 2 * (low.bottom - low.top));
+  EXPECT_NE(QuorTest::Engine()->FindFontRecord("Arial40"), nullptr);
+  EXPECT_EQ(big.r->hCurFont, small.r->hCurFont);  // the font went back
+
+  // A negative column stays negative instead of wrapping to 65531.
+  stPage_t left;
+  left.r->WriteMarkupText("{X=-5}W", false);
+  EXPECT_LT(left.r->writePos.x, 30);
+  // "{{" writes a brace; a colour name with a tag word in it is a colour.
+  stPage_t brace;
+  brace.r->WriteMarkupText("{{x}", false);
+  EXPECT_GT(Ink(brace.r, kBlack, brace.All()).count, 0);
+  stPage_t named;
+  named.r->WriteMarkupText("{DefaultBgColor}Text", false);
+  EXPECT_GT(Ink(named.r, RGB(20, 40, 121), named.All()).count, 10);
+}
+
+TEST(MarkupText, WrappingAndScrollingKeepTheTextInTheArea) {
+  QUOR_WATCHDOG(30);
+  stPage_t page;
+  stEngineWindow_t* r = page.r;
+  r->wrapOn = 1;
+  r->WriteMarkupText("wrapping text that is much wider than the narrow window it is written in", false);
+  EXPECT_GT(r->writePos.y, 0);
+  stInk_t ink = Ink(r, kBlack, page.All());
+  EXPECT_LT(ink.right, r->clientRect.right);
+  r->wrapOn = 0;
+  for (int i = 0; i < 20; i++) r->WriteMarkupText("line\n", false);
+  EXPECT_LE(r->writePos.y, r->textArea.bottom);
+  EXPECT_GE(r->writePos.y, r->textArea.bottom - 2 * r->lineHeight - 2);
+}
+
+TEST(MarkupText, ExpandingAndDeeplyNestedTagsStayInBounds) {
+  QUOR_WATCHDOG(30);
+  stPage_t page;
+  std::string fonts;
+  for (int i = 0; i < 240; i++) fonts += "{9}";
+  page.r->WriteMarkupText((fonts + "x").c_str(), false);
+  std::string nested;
+  for (int i = 0; i < 150; i++) nested += "{red}";
+  for (int i = 0; i < 160; i++) nested += "{}";
+  page.r->WriteMarkupText((nested + "y").c_str(), false);
+  EXPECT_EQ(GetTextColor(page.r->hDrawDC), kBlack);
+  EXPECT_FALSE(page.r->drawLock->IsHeld());
+}
+
+TEST(MarkupText, ColourRingSavesAndRestores) {
+  QUOR_WATCHDOG(30);
+  stPage_t page;
+  stEngineWindow_t* r = page.r;
+  ASSERT_TRUE(r->PushColors(RGB(255, 0, 0), (COLORREF)-1));
+  EXPECT_EQ(r->fgColor, RGB(255, 0, 0));
+  ASSERT_TRUE(r->PopColors(1));
+  EXPECT_EQ(r->fgColor, kBlack);
+  for (int i = 0; i < 32; i++) ASSERT_TRUE(r->PushColors((COLORREF)-1, (COLORREF)-1));
+  EXPECT_FALSE(r->PushColors(RGB(1, 2, 3), (COLORREF)-1));
+  EXPECT_EQ(r->fgColor, kBlack);
+  r->SetWritePos(INT_MIN, 50);
+  EXPECT_EQ(r->writePos.y, 50);
+}
+
+}  // namespace
