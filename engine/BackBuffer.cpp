@@ -222,6 +222,11 @@ void stEngineWindow_t::ClearArea(int colour1, int colour2, bool wholeBuffer) {
   writePos = {0, 0};
   HDC draw = hDrawDC;
   RECT area = wholeBuffer ? RECT{0, 0, backBufferSize.cx, backBufferSize.cy} : clientRect;
+  auto replaceBrush = [this](COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    if (hBgBrush) DeleteObject(hBgBrush);
+    hBgBrush = brush;
+  };
   if (colour1 >= 0 && colour2 < 0) {
     bgColor = (COLORREF)colour1;
     HBRUSH brush = CreateSolidBrush(bgColor);
@@ -232,14 +237,42 @@ void stEngineWindow_t::ClearArea(int colour1, int colour2, bool wholeBuffer) {
     if (hBackDC) SetBkColor(hBackDC, bgColor);
     if (hWindowDC) SetBkColor(hWindowDC, bgColor);
     if (draw) FillRect(draw, &area, hBgBrush);
-  } else if (colour2 < 0) {
-    // FIXME: a remembered gradient is drawn again with the markup text's gradient clear.
-    HBRUSH brush = CreateSolidBrush(bgColor);
-    if (hBgBrush) DeleteObject(hBgBrush);
-    hBgBrush = brush;
+    gradientOn = 0;
+  } else if (colour2 >= 0) {
+    GradientFill(colour1, colour2, 0, wholeBuffer);
+    gradientOn = 1;
+    gradient1 = colour1;
+    gradient2 = colour2;
+  } else if (gradientOn) {
+    GradientFill(gradient1, gradient2, 0, wholeBuffer);
+    COLORREF a = (COLORREF)gradient1, b = (COLORREF)gradient2;
+    // The old brush goes: a clear after a gradient must not leak one brush per call.
+    replaceBrush(RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
+                     (GetBValue(a) + GetBValue(b)) / 2));
+  } else {
+    replaceBrush(bgColor);
     if (draw) FillRect(draw, &area, hBgBrush);
   }
+  tallestLine = 0;
   dirty = 1;
+}
+
+void stEngineWindow_t::GradientFill(int colour1, int colour2, int, bool wholeBuffer) {
+  GetClientRect(hWnd, &textArea);
+  using GradientFn = BOOL (*)(HDC, TRIVERTEX*, ULONG, void*, ULONG, ULONG);
+  auto fill = engine ? reinterpret_cast<GradientFn>(engine->pGradientFill) : nullptr;
+  HDC draw = hDrawDC;
+  if (!fill || !draw) return;
+  int width = wholeBuffer ? backBufferSize.cx : clientRect.right;
+  int height = wholeBuffer ? backBufferSize.cy : clientRect.bottom;
+  auto vertex = [](int x, int y, int c) {
+    COLORREF rgb = (COLORREF)c;
+    return TRIVERTEX{x, y, (COLOR16)(GetRValue(rgb) << 8), (COLOR16)(GetGValue(rgb) << 8),
+                     (COLOR16)(GetBValue(rgb) << 8), 0};
+  };
+  TRIVERTEX vertices[2] = {vertex(0, 0, colour1), vertex(width, height, colour2)};
+  GRADIENT_RECT mesh{0, 1};
+  fill(draw, vertices, 2, &mesh, 1, GRADIENT_FILL_RECT_V);
 }
 
 // [SECTION] Closing flags

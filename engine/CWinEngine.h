@@ -190,6 +190,12 @@ class CWinEngine {
   std::atomic<int32_t> fontLock{0};
   int fontNameCounter = 0;
 
+  // [SECTION] Markup text by id (engine/MarkupText.cpp)
+  // 1 when the window's text lock is busy (nothing written), else 0. childKind: kind 5 records.
+  int WriteTextById(int id, const char* text, bool childKind);
+  bool Cls(int index, int colour1, int colour2, bool childKind);
+  bool ClsBuffer(int index, int colour1, int colour2, bool childKind);
+
   // [SECTION] Drawing by window id (engine/Primitives.cpp); nothing happens for an id that names
   // no live window.
   bool BlitBitmap(int id, int x, int y, int width, int height, const void* bits, size_t bytes);

@@ -414,6 +414,42 @@ void stEngineWindow_t::WriteMarkupText(const char* text, bool keep) {
   g_textOutputLock.Unlock();
 }
 
+void stEngineWindow_t::WriteText(const char* text, int, bool keep) {
+  if (text && *text) WriteMarkupText(text, keep);
+  if (textLock) textLock->Release();
+}
+
+namespace {
+
+stEngineWindow_t* TextWindow(stEngineControl_t* r, bool childKind) {
+  if (!r || !r->IsLive() || r->kind != (childKind ? 5 : kKindWindow)) return nullptr;
+  return r->window;
+}
+
+}  // namespace
+
+int CWinEngine::WriteTextById(int id, const char* text, bool childKind) {
+  if (!text || !*text) return 0;
+  stEngineWindow_t* w = TextWindow(FindById(id), childKind);
+  if (!w || !w->textLock) return 0;
+  if (!w->textLock->TryTake()) return 1;
+  w->WriteMarkupText(text, false);
+  w->textLock->Release();
+  return 0;
+}
+
+bool CWinEngine::Cls(int index, int colour1, int colour2, bool childKind) {
+  stEngineWindow_t* w = TextWindow(FindControl(index), childKind);
+  if (w) w->Cls(colour1, colour2);
+  return w != nullptr;
+}
+
+bool CWinEngine::ClsBuffer(int index, int colour1, int colour2, bool childKind) {
+  stEngineWindow_t* w = TextWindow(FindControl(index), childKind);
+  if (w) w->ClsBuffer(colour1, colour2);
+  return w != nullptr;
+}
+
 // [SECTION] Write position and colours
 
 void stEngineWindow_t::SetWritePos(int x, int y) {

@@ -69,9 +69,12 @@ void BindWindow(CWinEngine* engine, HWND hwnd) {
 
   if (block.bgColor1.IsValid()) {
     COLORREF first = RGB(block.bgColor1.red, block.bgColor1.green, block.bgColor1.blue);
-    // FIXME: a second colour fills the back buffer with the gradient between the two.
-    window->ClsBuffer((int)first, -1);
-    window->SetTextBkColor(first);
+    if (block.bgColor2.IsValid()) {
+      window->ClsBuffer((int)first, (int)RGB(block.bgColor2.red, block.bgColor2.green, block.bgColor2.blue));
+    } else {
+      window->ClsBuffer((int)first, -1);
+      window->SetTextBkColor(first);
+    }
   }
   if (block.noAutoUpdate && window->updatesEnabled) {
     window->autoUpdate = 0;

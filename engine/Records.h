@@ -411,6 +411,11 @@ struct stEngineWindow_t {
   void Cls(int colour1, int colour2) { ClearArea(colour1, colour2, false); }
   void ClsBuffer(int colour1, int colour2) { ClearArea(colour1, colour2, true); }
   void ClearArea(int colour1, int colour2, bool wholeBuffer);
+  // Vertical gradient from colour1 (top) to colour2 over the client area or the whole buffer;
+  // the caller holds the draw lock. The text area becomes the client rectangle.
+  void GradientFill(int colour1, int colour2, int unused, bool wholeBuffer);
+  uint8_t gradientOn = 0;
+  int gradient1 = 0, gradient2 = 0;
   // Store the text background or text colour and set it in the drawing DC.
   bool SetTextBkColor(COLORREF colour);
   bool SetTextColor(COLORREF colour);
@@ -469,6 +474,13 @@ struct stEngineWindow_t {
   bool PushColors(COLORREF text, COLORREF background);
   bool PopColors(int n);
   bool ScrollUp(int dy, bool moveWritePos);
+  // Writes a non-empty text, then releases textLock, which the caller took.
+  void WriteText(const char* text, int unused, bool keep);
+  void SkipNextUpdate() {
+    if (immediateUpdate) skipNextUpdate = 1;
+  }
+  // Opaque (true) or transparent text backgrounds in both DCs, set on the GUI thread.
+  void SetOpaqueText(bool opaque) { SendMessageW(hWnd, kEngineMessage, 29, opaque ? 2 : 1); }
   int leftMargin = 0;
   int lineGap = 0;
   int tallestLine = 0;

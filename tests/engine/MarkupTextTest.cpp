@@ -149,3 +149,41 @@ TEST(MarkupText, ColourRingSavesAndRestores) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkupText, GradientClearIsRedrawnAndItsBrushReplaced) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("", 100, 100);
+  stEngineWindow_t* r = w.window;
+  r->Cls((int)RGB(255, 0, 0), (int)RGB(0, 0, 255));
+  uint32_t top = BufferPixel(r, 50, 0), bottom = BufferPixel(r, 50, r->clientRect.bottom - 1);
+  EXPECT_GE((top >> 16) & 0xFF, 240u);
+  EXPECT_GE(bottom & 0xFF, 240u);
+  QuorTest::DrawRect(r, RECT{0, 0, 100, 100}, RGB(0, 255, 0));
+  HBRUSH before = r->hBgBrush;
+  r->Cls(-1, -1);  // the remembered gradient again
+  EXPECT_EQ(BufferPixel(r, 50, 0), top);
+  EXPECT_NE(r->hBgBrush, before);
+  EXPECT_EQ(GetObjectType(before), 0u);  // the old brush was deleted
+  LOGBRUSH average{};
+  GetObjectW(r->hBgBrush, sizeof(average), &average);
+  EXPECT_EQ(average.lbColor, RGB(127, 0, 127));
+}
+
+TEST(MarkupText, WriteByIdRefusesABusyWindow) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("", 200, 60);
+  stEngineWindow_t* r = w.window;
+  r->ClsBuffer((int)kWhite, -1);
+  r->SetTextColor(kBlack);
+  ASSERT_TRUE(r->textLock->TryTake());
+  EXPECT_EQ(QuorTest::Engine()->WriteTextById(w.id, "busy", false), 1);
+  EXPECT_EQ(Ink(r, kBlack, RECT{0, 0, 200, 60}).count, 0);
+  r->textLock->Release();
+  EXPECT_EQ(QuorTest::Engine()->WriteTextById(w.id, "free", false), 0);
+  EXPECT_GT(Ink(r, kBlack, RECT{0, 0, 200, 60}).count, 0);
+  EXPECT_FALSE(r->textLock->IsHeld());
+}
+
+}  // namespace
