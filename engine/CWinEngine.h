@@ -25,6 +25,7 @@
 //   engine/Primitives.cpp     drawing primitives by window id (and of the window record)
 //   engine/Fonts.cpp          font descriptions, the font cache, current font and its ring
 //   engine/MarkupText.cpp     markup text output, the write position and the colour ring
+//   engine/ShadowText.cpp     text with a soft shadow
 // Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync), engine/MemoryDC.h (the
 // off-screen surface CMemoryDC).
 #pragma once
@@ -195,6 +196,13 @@ class CWinEngine {
   int WriteTextById(int id, const char* text, bool childKind);
   bool Cls(int index, int colour1, int colour2, bool childKind);
   bool ClsBuffer(int index, int colour1, int colour2, bool childKind);
+
+  bool WriteShadowText(int index, int x, int y, const char* text, bool childKind);
+  // Shadowed text: blur passes of the mask, shadow offset, darkening (256 = full).
+  int shadowBlurPasses = 7;
+  int shadowOffsetX = 3;
+  int shadowOffsetY = 3;
+  int shadowStrength = 256;
 
   // [SECTION] Drawing by window id (engine/Primitives.cpp); nothing happens for an id that names
   // no live window.

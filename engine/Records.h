@@ -474,6 +474,8 @@ struct stEngineWindow_t {
   bool PushColors(COLORREF text, COLORREF background);
   bool PopColors(int n);
   bool ScrollUp(int dy, bool moveWritePos);
+  // Text with a soft shadow below and right of it (engine/ShadowText.cpp).
+  void WriteShadowText(int x, int y, const char* text);
   // Writes a non-empty text, then releases textLock, which the caller took.
   void WriteText(const char* text, int unused, bool keep);
   void SkipNextUpdate() {

@@ -187,3 +187,33 @@ TEST(MarkupText, WriteByIdRefusesABusyWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkupText, ShadowTextDarkensBelowTheTextAndStaysInPlace) {
+  QUOR_WATCHDOG(30);
+  stPage_t page;
+  stEngineWindow_t* r = page.r;
+  r->SetTextColor(RGB(255, 0, 0));
+  r->WriteShadowText(60, 40, "Shadow");
+  stInk_t red = Ink(r, RGB(255, 0, 0), page.All());
+  ASSERT_GT(red.count, 20);
+  EXPECT_GE(red.left, 60 - 3 - 1);
+  EXPECT_GE(red.top, 40 - 3 - 1);
+  // Gray shadow pixels lie right of and below the text's own.
+  stInk_t gray{};
+  for (COLORREF g : {RGB(140, 140, 140), RGB(180, 180, 180), RGB(110, 110, 110)}) {
+    stInk_t one = Ink(r, g, page.All());
+    gray.count += one.count;
+    gray.bottom = std::max(gray.bottom, one.bottom);
+  }
+  EXPECT_GT(gray.count, 20);
+  EXPECT_GT(gray.bottom, red.bottom);
+  // The composed area went back where it was taken: the window's corner is still white.
+  EXPECT_EQ(BufferPixel(r, 1, 1), Bgrx(kWhite));
+  EXPECT_EQ(BufferPixel(r, 299, 119), Bgrx(kWhite));
+  EXPECT_FALSE(r->drawLock->IsHeld());
+  EXPECT_FALSE(r->shadowTextLock->IsHeld());
+}
+
+}  // namespace
