@@ -317,6 +317,26 @@ TEST(MessageDispatch, CloseBoxMarksTheWindowAsHandlerAnswersSay) {
   }
 }
 
+TEST(MessageDispatch, DoubleClicksArePressesExceptOnTheDoubleClickClass) {
+  QUOR_WATCHDOG(30);
+  // Each row: window options, left presses recorded by one double click.
+  const struct {
+    const char* options;
+    size_t presses;
+  } cases[] = {{"", 2u}, {"doubleclick", 1u}};
+  for (const auto& c : cases) {
+    CTestWindow w(c.options);
+    CRecorder h;
+    Attach(w, &h);
+    Move(w.hwnd, 20, 20);
+    POINT p = Screen(w.hwnd, 20, 20);
+    quor_test_double_click(0, p.x, p.y);
+    WaitIdle();
+    EXPECT_EQ(h.Of("down").size(), c.presses) << c.options;
+    Attach(w, nullptr);
+  }
+}
+
 TEST(MessageDispatch, AnEventWakesTheWaitingCaller) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
