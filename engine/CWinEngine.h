@@ -181,6 +181,9 @@ class CWinEngine {
 
   // [SECTION] Window procedures (engine/MessageDispatch.cpp)
   LRESULT UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Dispatches a message of a window from outside its procedure, under its paint lock.
+  LRESULT DispatchToWindow(stEngineWindow_t* window, stEngineControl_t* record, HWND hwnd, UINT msg, WPARAM wParam,
+                           LPARAM lParam);
 
   // [SECTION] Fonts (engine/Fonts.cpp)
   // The first record whose name equals name without regard to case; null when absent or too long.

@@ -164,6 +164,23 @@ LRESULT Dispatch(stWinMsgContext_t& c) {
   return DefWindowProcW(c.hwnd, c.msg, c.wParam, c.lParam);
 }
 
+// Dispatches under the window's paint lock; a nested message of the same window passes.
+LRESULT DispatchLocked(stWinMsgContext_t& c) {
+  stEngineWindow_t* window = c.window;
+  bool tookPaintLock = false;
+  if (t_paintLockHolder != window && window->paintLock) {
+    while (!window->paintLock->TryTake()) {
+    }
+    tookPaintLock = true;
+  }
+  stEngineWindow_t* outer = t_paintLockHolder;
+  t_paintLockHolder = window;
+  LRESULT result = Dispatch(c);
+  t_paintLockHolder = outer;
+  if (tookPaintLock && window->paintLock) window->paintLock->Release();
+  return result;
+}
+
 }  // namespace
 
 LRESULT CWinEngine::UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -201,19 +218,24 @@ LRESULT CWinEngine::UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     while (window->drawLock && window->drawLock->IsHeld()) Sleep(0);
     window->LockDraw(100);
   }
-  bool tookPaintLock = false;
-  if (t_paintLockHolder != window && window->paintLock) {
-    while (!window->paintLock->TryTake()) {
-    }
-    tookPaintLock = true;
-  }
-  stEngineWindow_t* outer = t_paintLockHolder;
-  t_paintLockHolder = window;
-  LRESULT result = Dispatch(c);
-  t_paintLockHolder = outer;
-  if (tookPaintLock && window->paintLock) window->paintLock->Release();
+  LRESULT result = DispatchLocked(c);
   if (msg == WM_PAINT) window->UnlockDraw();
   return result;
+}
+
+LRESULT CWinEngine::DispatchToWindow(stEngineWindow_t* window, stEngineControl_t* record, HWND hwnd, UINT msg,
+                                     WPARAM wParam, LPARAM lParam) {
+  if (!window || !record) return 0;
+  stWinMsgContext_t c;
+  c.hwnd = hwnd;
+  c.wParam = wParam;
+  c.lParam = lParam;
+  c.msg = msg;
+  c.record = record;
+  c.block = record->kindBlock;
+  c.window = window;
+  c.engine = this;
+  return DispatchLocked(c);
 }
 
 bool stEngineWindow_t::SetTextBkColor(COLORREF colour) {

@@ -337,6 +337,20 @@ TEST(MessageDispatch, DoubleClicksArePressesExceptOnTheDoubleClickClass) {
   }
 }
 
+TEST(MessageDispatch, DispatchToWindowRunsTheWindowsProcessing) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  CRecorder h;
+  Attach(w, &h);
+  GuiCallable run = [&] { Engine()->DispatchToWindow(w.window, w.record, w.hwnd, WM_CLOSE, 0, 0); };
+  Engine()->CallOnGuiThread(&run);
+  WaitIdle();
+  EXPECT_EQ(h.Of("close").size(), 1u);
+  EXPECT_EQ(w.window->closeButtonPressed.load(), 1);
+  EXPECT_FALSE(w.window->paintLock->IsHeld());
+  Attach(w, nullptr);
+}
+
 TEST(MessageDispatch, AnEventWakesTheWaitingCaller) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
