@@ -165,6 +165,9 @@ class CWinEngine {
   stEngineWindow_t* FindWindowById(int id);
   // The first live record with that handle and a kind without bit 15.
   stEngineControl_t* FindControlByHwnd(HWND hwnd);
+  // The record of a control handle: a live one, or with bIncludeDestroying also one being torn
+  // down (the flag widens the search, it does not narrow it to records being destroyed).
+  stEngineControl_t* ControlFromHwnd(stEngineWindow_t* window, HWND hwnd, bool bIncludeDestroying);
   bool OnGuiThread() const;
 
   // [SECTION] Events (engine/Events.cpp)

@@ -98,6 +98,18 @@ stEngineControl_t* CWinEngine::FindControlByHwnd(HWND hwnd) {
   return nullptr;
 }
 
+stEngineControl_t* CWinEngine::ControlFromHwnd(stEngineWindow_t*, HWND hwnd, bool bIncludeDestroying) {
+  if (!hwnd) return nullptr;
+  // The handle's user data is not trusted: a handle that is no toolkit control may hold anything
+  // there, so the record is found in the engine's own list.
+  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
+    if (r->hWnd != hwnd || (r->kind & 0x8000)) continue;
+    if (r->active && !r->destroying) return r;
+    if (bIncludeDestroying && r->destroying) return r;
+  }
+  return nullptr;
+}
+
 // [SECTION] Create request
 
 namespace {

@@ -184,7 +184,7 @@ int stWinMsgContext_t::OnCommand() {
     return kReturns;
   }
   if (lParam) {
-    stEngineControl_t* control = engine->FindControlByHwnd(reinterpret_cast<HWND>(lParam));
+    stEngineControl_t* control = engine->ControlFromHwnd(window, reinterpret_cast<HWND>(lParam), false);
     // FIXME: a command of a child control goes to the parent's control notifications.
     if (control && control->kind != kKindWindow) return kGoesOn;
   }

@@ -441,3 +441,20 @@ TEST(MessageDispatch, ControlCAcceleratorEndsTheProcessWhenSwitchedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageDispatch, ControlFromHwndWidensWithTheDestroyingFlag) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  CWinEngine* e = Engine();
+  EXPECT_EQ(e->ControlFromHwnd(w.window, nullptr, false), nullptr);
+  EXPECT_EQ(e->ControlFromHwnd(w.window, w.hwnd, false), w.record);
+  EXPECT_EQ(e->ControlFromHwnd(w.window, w.hwnd, true), w.record);  // a live record counts too
+  w.record->destroying = 1;
+  EXPECT_EQ(e->ControlFromHwnd(w.window, w.hwnd, false), nullptr);
+  EXPECT_EQ(e->ControlFromHwnd(w.window, w.hwnd, true), w.record);
+  w.record->destroying = 0;
+}
+
+}  // namespace
