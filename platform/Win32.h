@@ -7,6 +7,7 @@
 #include "platform/base/Styles.h"
 #include "platform/base/Types.h"
 #include "platform/base/Utf.h"
+#include "platform/console/Console.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Handle.h"
