@@ -442,4 +442,18 @@ bool CBitmap::SetSize(int w, int h) {
   return memory && !IsInvalid();
 }
 
+BITMAPINFOHEADER& InitBitmapInfo24(BITMAPINFOHEADER& header, int width, int height) {
+  header = BITMAPINFOHEADER{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  // Sizes from outside are computed wide; a header for an image no bitmap could hold says 0.
+  int64_t bytes = ImageBytes(stBitmap24_t::StrideFor(width), height < 0 ? -(int64_t)height : height);
+  header.biSizeImage = bytes > 0 ? (DWORD)bytes : 0;
+  return header;
+}
+
 }  // namespace Quor

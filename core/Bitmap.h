@@ -100,12 +100,16 @@ struct stBitmap32_t {
   bool ToBitmap24(stBitmap24_t& target) const;
 };
 
-// The toolkit's bitmap object: owns its record, frees it when destroyed, moves but never copies.
 // [Internal] One row of four-byte pixels (blue, green, red, fourth byte; or red first when
 // redFirst) into three-byte pixels, and the fourth bytes into maskRow unless it is null.
 void UnpackRow32(const unsigned char* in, int width, bool redFirst, unsigned char* row,
                  unsigned char* maskRow);
 
+// Fills header for an uncompressed 24-bit image of that size (a negative height describes rows
+// stored top first) and answers it.
+BITMAPINFOHEADER& InitBitmapInfo24(BITMAPINFOHEADER& header, int width, int height);
+
+// The toolkit's bitmap object: owns its record, frees it when destroyed, moves but never copies.
 class CBitmap : public stBitmap24_t {
  public:
   int tag = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/base/Fail.h"
 #include "platform/display/Display.h"
+#include "platform/gdi/Start.h"
 #include "platform/user/Rect.h"
 #include "platform/user/SendMessage.h"
 #include "platform/user/UserInternal.h"
@@ -19,6 +20,8 @@ stPaintSlots_t g_slots{};
 std::mutex g_slotsLock;
 
 stPaintSlots_t Slots() {
+  // The drawing layer hands its slots over when it starts (outside the slots' lock, which it takes).
+  Gdi::StartGdi();
   std::lock_guard lock(g_slotsLock);
   return g_slots;
 }

@@ -352,3 +352,33 @@ TEST(BitmapTest, ThirtyTwoBitsToTwentyFour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitmapInfoTest, HeaderForTwentyFourBitRows) {
+  struct {
+    int width, height;
+    DWORD imageSize;
+  } cases[] = {
+      {1, 1, 4},           // three bytes padded to four
+      {5, -3, 48},         // top-down: the size counts |height| rows of 16 bytes
+      {4, 2, 24},          // no padding needed
+      {0, 10, 0},
+      {40000, 40000, 0},   // no bitmap could hold it: no size claimed
+  };
+  for (const auto& c : cases) {
+    BITMAPINFOHEADER h;
+    std::memset(&h, 0xAB, sizeof h);
+    Quor::InitBitmapInfo24(h, c.width, c.height);
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biWidth, c.width);
+    EXPECT_EQ(h.biHeight, c.height);
+    EXPECT_EQ(h.biPlanes, 1);
+    EXPECT_EQ(h.biBitCount, 24);
+    EXPECT_EQ(h.biCompression, (DWORD)BI_RGB);
+    EXPECT_EQ(h.biSizeImage, c.imageSize) << c.width << "x" << c.height;
+    EXPECT_EQ(h.biXPelsPerMeter | h.biYPelsPerMeter | (LONG)h.biClrUsed | (LONG)h.biClrImportant, 0);
+  }
+}
+
+}  // namespace

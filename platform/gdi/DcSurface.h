@@ -1,0 +1,74 @@
+// What the GDI+ layer needs of a device context to draw on the same pixels with Cairo: the
+// surface, the origin, the clip and the colours, and the faces behind GDI fonts. Layer-internal:
+// the toolkit never sees it.
+//
+// Use:
+//   CDcSurfaceAccess access(hdc);
+//   if (access.Ok()) access.WithCairo(deviceBounds, [&](cairo_t* cr) { ...draw in device pixels... });
+//
+// Invariants:
+// - While a CDcSurfaceAccess lives it holds the DC's lock (and a window surface's lock): make no
+//   GDI call on the same DC meanwhile, it would wait for ever. Keep it to one drawing call.
+// - Device coordinates: logical (x, y) is device (x + origin.x, y + origin.y); pixel (0, 0) is the
+//   top-left pixel of the surface whatever its row order.
+// - Only WithCairo and the changes reported through MarkChanged reach a window's display; write
+//   the pixels through Surface() only within the clip.
+// - WithCairo leaves 0 in the fourth byte of the 32-bit pixels of its area, as GDI drawing does.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+struct stDcSurface_t {
+  unsigned char* bits = nullptr;  // first byte of the top row
+  int width = 0;
+  int height = 0;
+  ptrdiff_t stride = 0;  // bytes from a row to the row below it; negative for bottom-up DIBs
+  int bitsPerPixel = 0;  // 32 (BGRX), 24 (BGR) or 1
+  POINT origin{0, 0};    // device position of logical (0, 0): viewport origin less window origin
+  std::vector<RECT> clip;  // what may be drawn on, device rectangles within the surface; empty: nothing
+  RECT clipBox{0, 0, 0, 0};
+  COLORREF textColor = 0;
+  COLORREF bkColor = 0;
+  int bkMode = 0;
+};
+
+class CDcSurfaceAccess {
+ public:
+  explicit CDcSurfaceAccess(HDC dc);
+  ~CDcSurfaceAccess();
+  CDcSurfaceAccess(const CDcSurfaceAccess&) = delete;
+  CDcSurfaceAccess& operator=(const CDcSurfaceAccess&) = delete;
+
+  // False for an unknown DC, a DC without a surface, or one whose clip leaves nothing visible.
+  bool Ok() const;
+  const stDcSurface_t& Surface() const { return surface_; }
+  // Draws with Cairo over the device rectangle `bounds`, clipped to the DC's clip; the context
+  // has an identity matrix in device pixels. Surfaces that are not 32-bit top-down are drawn
+  // through a copy. False when nothing of bounds is visible.
+  bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw);
+  // Reports pixels written through Surface() (device rectangle), for window surfaces.
+  void MarkChanged(const RECT& device);
+
+ private:
+  struct stState_t;
+  std::unique_ptr<stState_t> state_;
+  stDcSurface_t surface_;
+};
+
+// The face behind a GDI font, for drawing the same text with Cairo.
+struct stGdiFontFace_t {
+  cairo_font_face_t* face = nullptr;  // a reference; release it with cairo_font_face_destroy
+  double em = 0;                      // pixels per em, vertically
+  double xScale = 1;                  // horizontal stretch (lfWidth)
+  int ascent = 0, descent = 0;        // pixels, as tmAscent and tmDescent
+  std::wstring family;                // the face name the font answers to
+};
+// False for a handle that is no font. A null font is the stock system font.
+bool GdiDescribeFont(HFONT font, stGdiFontFace_t* out);

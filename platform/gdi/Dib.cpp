@@ -1,0 +1,102 @@
+// Bitmaps: DIB sections, compatible and monochrome bitmaps, and GetDIBits.
+#include "platform/gdi/Dib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/GdiInternal.h"
+
+using namespace Gdi;
+
+namespace {
+
+// A 32-bit header with masks is accepted when the masks are the plain BGRX ones.
+bool PlainMasks(const BITMAPINFO* info) {
+  const auto* masks = reinterpret_cast<const DWORD*>(reinterpret_cast<const uint8_t*>(info) + info->bmiHeader.biSize);
+  return masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
+}
+
+HBITMAP AddBitmap(std::shared_ptr<CBitmapObj> bitmap) { return (HBITMAP)AddObject(std::move(bitmap)); }
+
+}  // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+  StartGdi();
+  if (bits) *bits = nullptr;
+  if (!info || section || usage != DIB_RGB_COLORS) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || (h.biBitCount != 24 && h.biBitCount != 32))
+    return nullptr;
+  if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32 && PlainMasks(info)))
+    return nullptr;
+  if (h.biHeight == INT32_MIN) return nullptr;
+  auto bitmap = std::make_shared<CBitmapObj>();
+  if (!bitmap->Allocate(h.biWidth, std::abs(h.biHeight), h.biBitCount, h.biHeight > 0)) return nullptr;
+  bitmap->isDib = true;
+  bitmap->dibHeader = h;
+  bitmap->dibHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bitmap->dibHeader.biCompression = BI_RGB;
+  bitmap->dibHeader.biSizeImage = (DWORD)bitmap->bytes;
+  if (bits) *bits = bitmap->memory;
+  return AddBitmap(bitmap);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+  StartGdi();
+  auto bitmap = std::make_shared<CBitmapObj>();
+  if (!bitmap->Allocate(width, height, 32, false)) return nullptr;
+  return AddBitmap(bitmap);
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  StartGdi();
+  if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32)) return nullptr;
+  auto bitmap = std::make_shared<CBitmapObj>();
+  if (!bitmap->Allocate(width, height, (int)bitsPerPixel, false)) return nullptr;
+  if (bits) {
+    // The caller's rows are padded to 16 bits.
+    const size_t from = (((size_t)width * bitsPerPixel + 15) / 16) * 2;
+    const size_t to = (size_t)bitmap->surface.pitch;
+    for (int y = 0; y < height; y++)
+      std::memcpy(bitmap->surface.Row(y), static_cast<const uint8_t*>(bits) + from * (size_t)y, std::min(from, to));
+  }
+  return AddBitmap(bitmap);
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
+  auto b = Find<CBitmapObj>(bitmap);
+  if (!b || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || usage != DIB_RGB_COLORS) return 0;
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  const stSurface_t& src = b->surface;
+  if (!bits) {
+    h.biWidth = src.width;
+    h.biHeight = src.height;
+    h.biPlanes = 1;
+    if (h.biBitCount == 0) h.biBitCount = (WORD)(src.bpp == 1 ? 1 : 32);
+    h.biCompression = BI_RGB;
+    h.biSizeImage = (DWORD)(DibStride(src.width, h.biBitCount) * (size_t)src.height);
+    return src.height;
+  }
+  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0)
+    return 0;
+  // Scan lines count from the bottom row of a bottom-up DIB and from the top row of a top-down one.
+  const bool bottomUp = h.biHeight > 0;
+  if (start >= (UINT)src.height) return 0;
+  const int count = (int)std::min<UINT>(lines, (UINT)src.height - start);
+  stSurface_t dest;
+  dest.width = h.biWidth;
+  dest.height = count;
+  dest.bpp = h.biBitCount;
+  dest.pitch = (ptrdiff_t)DibStride(h.biWidth, h.biBitCount);
+  dest.top = static_cast<uint8_t*>(bits);
+  const int width = std::min(src.width, (int)h.biWidth);
+  std::vector<uint32_t> row((size_t)width);
+  for (int i = 0; i < count; i++) {
+    const int scan = (int)start + i;
+    const int y = bottomUp ? src.height - 1 - scan : scan;
+    ReadRow(src, y, 0, width, row.data());
+    WriteRow(dest, i, 0, width, row.data());
+  }
+  return count;
+}

@@ -1,0 +1,102 @@
+// Font records of the drawing layer: resolved faces (a font file opened once for measuring, and
+// the Cairo face that draws it) and the logical fonts made from them.
+// Invariants:
+// - Advances come straight from the face's design units scaled to the font's em, so a width
+//   measured here is exactly what the font's metrics give, and TextOut places glyphs at the same
+//   cumulative positions.
+// - One glyph per character: no shaping or kerning. A character the face lacks is taken from a
+//   fallback face that fontconfig finds for it; control characters never fall back.
+// - FreeType faces are used under their record's lock; Cairo does its own locking.
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiInternal.h"
+
+namespace Gdi {
+
+class CFace {
+ public:
+  ~CFace();
+
+  std::string family;  // the family fontconfig matched
+  std::string file;
+  int index = 0;
+  bool embolden = false;  // no bold face exists; strokes are thickened instead
+
+  // Design metrics, in font units.
+  int unitsPerEm = 2048;
+  int winAscent = 0, winDescent = 0;
+  int hheaAscent = 0, hheaDescent = 0, lineGap = 0;
+  int avgCharWidth = 0, maxAdvance = 0;
+  int underlinePosition = 0, underlineThickness = 0;  // position: above the baseline, usually < 0
+  int strikeoutPosition = 0, strikeoutSize = 0;
+  bool fixedPitch = false;
+  BYTE familyBits = FF_SWISS;
+
+  // Glyph of a character (0 when the face has none) and a glyph's advance in font units.
+  unsigned Glyph(uint32_t codepoint);
+  int Advance(unsigned glyph);
+  cairo_font_face_t* CairoFace(bool antialias);
+
+  void* ftFace = nullptr;  // FT_Face
+  void* pattern = nullptr;  // FcPattern of the match, for the Cairo faces
+  std::mutex lock;
+  cairo_font_face_t* cairoFaces[2] = {nullptr, nullptr};
+};
+
+struct stGlyph_t {
+  unsigned index;
+  int face;  // 0: the font's own face; else a fallback (CFontObj::FaceAt)
+  double advance;  // pixels
+};
+
+class CFontObj : public CObject {
+ public:
+  static bool Accepts(DWORD t) { return t == OBJ_FONT; }
+  CFontObj() : CObject(OBJ_FONT) {}
+  ~CFontObj() override;
+
+  LOGFONTW logFont{};
+  std::wstring faceName;  // what GetTextFace answers
+  std::shared_ptr<CFace> face;
+  double em = 16;      // pixels per em, vertically
+  double xScale = 1;   // horizontal stretch from lfWidth
+  bool antialias = true;
+  TEXTMETRICW metrics{};
+  int underlineOffset = 0, underlineSize = 1;  // below the baseline
+  int strikeoutOffset = 0, strikeoutSize = 1;  // above the baseline
+
+  // One glyph per character, with its advance.
+  void Layout(const wchar_t* text, int count, std::vector<stGlyph_t>& out);
+  double Advance(uint32_t codepoint);
+  CFace& FaceAt(int index);
+  cairo_scaled_font_t* ScaledFont(int faceIndex);
+
+ private:
+  stGlyph_t Lookup(uint32_t codepoint);
+
+  std::mutex lock_;
+  std::unordered_map<uint32_t, stGlyph_t> glyphs_;
+  std::vector<std::shared_ptr<CFace>> fallbacks_;
+  std::map<int, cairo_scaled_font_t*> scaled_;
+};
+
+// A font for a logical font; null when no face at all can be found.
+std::shared_ptr<CFontObj> MakeFontObj(const LOGFONTW& logFont);
+// The DC's font, or the stock system font when none was selected.
+std::shared_ptr<CFontObj> DcFont(CDc& dc);
+// Whether a face name is installed, as itself or as its metric-compatible alias.
+bool FaceInstalled(const std::wstring& face);
+// Every installed family, sorted.
+std::vector<std::string> InstalledFamilies();
+
+}  // namespace Gdi

@@ -1,0 +1,207 @@
+// What the drawing layer's own files share: the object records behind GDI handles, the handle
+// table, device-context records and their locks. Not for the toolkit: it reaches GDI through
+// platform/Win32.h only.
+// Invariants:
+// - GDI objects live in the layer's one handle table (platform/kernel/Handle.h) as drawing
+//   objects; a lookup hands out a reference, so an object deleted while a call on another thread
+//   still uses it is freed only when that call ends, and a stale handle finds nothing.
+// - Stock objects are made once, on first use of the layer (StartGdi), and never freed.
+#pragma once
+
+#include <pixman.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/kernel/Handle.h"
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/Pen.h"
+#include "platform/gdi/Pixels.h"
+#include "platform/gdi/Start.h"
+
+namespace Gdi {
+
+class CObject : public Plat::CHandleObject {
+ public:
+  explicit CObject(DWORD objectType) : CHandleObject(Plat::eObjectKind::Drawing), type(objectType) {}
+  CObject(const CObject&) = delete;
+  CObject& operator=(const CObject&) = delete;
+
+  const DWORD type;
+  HGDIOBJ handle = nullptr;
+  bool stock = false;
+};
+
+// Puts an object in the handle table and answers its new handle.
+HGDIOBJ AddObject(std::shared_ptr<CObject> object);
+std::shared_ptr<CObject> FindObject(HGDIOBJ handle);
+// Takes an object out of the table; the record lives on while references remain.
+std::shared_ptr<CObject> RemoveObject(HGDIOBJ handle);
+
+template <class T>
+std::shared_ptr<T> Find(HGDIOBJ handle) {
+  auto object = FindObject(handle);
+  if (!object || !T::Accepts(object->type)) return {};
+  return std::static_pointer_cast<T>(object);
+}
+
+// StartGdi (platform/gdi/Start.h) makes the stock objects and hands the window manager its
+// painting slots. Gives the window manager BeginPaint's DC, the default erase and the default control colours.
+void ConnectPainting();
+std::shared_ptr<CObject> StockObject(int index);
+
+class CDc;
+
+class CBitmapObj : public CObject {
+ public:
+  static bool Accepts(DWORD t) { return t == OBJ_BITMAP; }
+  CBitmapObj() : CObject(OBJ_BITMAP) {}
+  ~CBitmapObj() override;
+
+  // Allocates zeroed pixels for a width x height bitmap of bpp bits, rows top first unless
+  // bottomUp. False when the size is not positive or too large.
+  bool Allocate(int width, int height, int bpp, bool bottomUp);
+
+  stSurface_t surface;
+  uint8_t* memory = nullptr;  // owned; the first byte of the first row in memory
+  size_t bytes = 0;
+  bool isDib = false;
+  BITMAPINFOHEADER dibHeader{};
+  std::atomic<CDc*> selectedIn{nullptr};
+};
+
+class CPenObj : public CObject {
+ public:
+  static bool Accepts(DWORD t) { return t == OBJ_PEN || t == OBJ_EXTPEN; }
+  explicit CPenObj(bool extended) : CObject(extended ? OBJ_EXTPEN : OBJ_PEN) {}
+
+  DWORD style = PS_SOLID;  // the full style word, type, end cap and join included
+  int width = 1;
+  COLORREF color = 0;
+  UINT brushStyle = BS_SOLID;
+
+  int Kind() const { return (int)(style & PS_STYLE_MASK); }
+  bool Visible() const { return Kind() != PS_NULL && brushStyle != BS_NULL; }
+};
+
+class CBrushObj : public CObject {
+ public:
+  static bool Accepts(DWORD t) { return t == OBJ_BRUSH; }
+  CBrushObj() : CObject(OBJ_BRUSH) {}
+
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+};
+
+// A region's rectangles. Also the shared, unchanging form of a DC's clip region.
+class CRegionObj : public CObject {
+ public:
+  static bool Accepts(DWORD t) { return t == OBJ_REGION; }
+  CRegionObj() : CObject(OBJ_REGION) { pixman_region32_init(&region); }
+  ~CRegionObj() override { pixman_region32_fini(&region); }
+
+  pixman_region32_t region;
+};
+
+class CFontObj;  // platform/gdi/FontInternal.h
+
+// The brush a handle stands for, including (HBRUSH)(COLOR_x + 1).
+std::shared_ptr<CBrushObj> FindBrush(HBRUSH brush);
+// The 1x1 monochrome bitmap every new memory DC starts with.
+std::shared_ptr<CBitmapObj> DefaultBitmap();
+// The type of a region's content: NULLREGION, SIMPLEREGION or COMPLEXREGION.
+int RegionType(const pixman_region32_t& region);
+
+// Where a DC that is not a memory DC draws: a window's surface, owned by the windowing layer.
+class ISurfaceSource {
+ public:
+  virtual ~ISurfaceSource() = default;
+  // Locks the surface for drawing and describes it; false when there is none just now.
+  virtual bool Acquire(stSurface_t& surface) = 0;
+  // Unlocks it; `changed` is the part drawn on, in surface pixels (empty when nothing changed).
+  virtual void Release(const RECT& changed) = 0;
+  // The same for two sources that lock the same pixels (two DCs of one window).
+  virtual const void* Identity() const = 0;
+};
+
+// The part of a DC that SaveDC keeps and RestoreDC puts back.
+struct stDcState_t {
+  std::shared_ptr<CBitmapObj> bitmap;
+  std::shared_ptr<CPenObj> pen;
+  std::shared_ptr<CBrushObj> brush;
+  std::shared_ptr<CFontObj> font;
+  std::shared_ptr<const CRegionObj> clip;  // device coordinates; null: no clip region
+  COLORREF textColor = 0;
+  COLORREF bkColor = 0xFFFFFF;
+  int bkMode = OPAQUE;
+  UINT textAlign = 0;
+  int stretchMode = BLACKONWHITE;
+  int polyFillMode = 1;  // ALTERNATE
+  POINT current{0, 0};
+  POINT viewportOrg{0, 0};
+  POINT windowOrg{0, 0};
+};
+
+// The objects and attributes of a new DC.
+void InitDcState(stDcState_t& state);
+
+class CDc : public CObject {
+ public:
+  static bool Accepts(DWORD t) { return t == OBJ_DC || t == OBJ_MEMDC; }
+  explicit CDc(DWORD dcType) : CObject(dcType) {}
+  ~CDc() override;
+
+  // Offset from logical to device coordinates.
+  POINT Origin() const {
+    return {state.viewportOrg.x - state.windowOrg.x + base.x, state.viewportOrg.y - state.windowOrg.y + base.y};
+  }
+  // Makes a bitmap the selected one: false when another DC holds it.
+  bool SelectBitmap(const std::shared_ptr<CBitmapObj>& bitmap);
+
+  std::mutex lock;
+  stDcState_t state;
+  std::vector<stDcState_t> saved;
+  std::shared_ptr<ISurfaceSource> source;  // window DCs
+  HWND window = nullptr;
+  POINT base{0, 0};  // device position of logical (0, 0) before any origin is set
+};
+
+// Combines a region (device coordinates; null for none) into the DC's clip region by an RGN_ mode
+// and answers the type of the new clip region, or ERROR.
+int CombineClip(CDc& dc, const pixman_region32_t* region, int mode);
+
+// A DC looked up and locked for the length of one call.
+class CDcLock {
+ public:
+  explicit CDcLock(HDC dc);
+  explicit operator bool() const { return dc_ != nullptr; }
+  CDc* operator->() const { return dc_.get(); }
+  CDc& operator*() const { return *dc_; }
+
+ private:
+  std::shared_ptr<CDc> dc_;
+  std::unique_lock<std::mutex> hold_;
+};
+
+// Two DCs locked together for a transfer, in address order so that two threads copying between
+// the same pair in opposite directions cannot deadlock; the same DC twice is locked once. A null
+// source is allowed (raster operations that do not read one); an unknown one is not.
+class CDcPairLock {
+ public:
+  CDcPairLock(HDC dest, HDC src);
+  explicit operator bool() const { return dest_ && (src_ || !srcGiven_); }
+  CDc& Dest() const { return *dest_; }
+  CDc* Src() const { return src_.get(); }
+
+ private:
+  std::shared_ptr<CDc> dest_, src_;
+  bool srcGiven_ = false;
+  std::unique_lock<std::mutex> first_, second_;
+};
+
+}  // namespace Gdi

@@ -1,0 +1,98 @@
+// The painter: one drawing call's view of its DC's target. It resolves the surface (the selected
+// bitmap or the window's surface), the clip in device coordinates and the logical origin, then
+// writes clipped runs and pixels and, for window surfaces, reports what changed.
+// Invariants:
+// - Nothing is ever written outside the surface or the DC's clip region; every writer below
+//   clips, so the rasteriser need not.
+// - Cairo only ever draws through WithCairo, which hands it device coordinates, an identity
+//   matrix and the clip, and works on a temporary 32-bit copy when the target is not a 32-bit
+//   top-down surface. A context lives for one call, so none is ever reused in an error state.
+// - Like every GDI call, drawing through Cairo leaves 0 in the fourth byte of 32-bit pixels.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/base/Fail.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Raster.h"
+
+namespace Gdi {
+
+class CPainter {
+ public:
+  // The DC must be locked for the painter's life.
+  explicit CPainter(CDc& dc);
+  ~CPainter();
+  CPainter(const CPainter&) = delete;
+  CPainter& operator=(const CPainter&) = delete;
+
+  // False when there is no surface or nothing of it may be drawn on.
+  bool Ok() const { return ok_; }
+  const stSurface_t& Surface() const { return surface_; }
+  // Add to logical coordinates to get device coordinates.
+  POINT Origin() const { return origin_; }
+  // The clip as rectangles in device coordinates, y-x banded, within the surface.
+  const std::vector<RECT>& Clip() const { return clip_; }
+  const RECT& ClipBox() const { return clipBox_; }
+  bool Visible(int x, int y) const;
+
+  uint32_t Native(COLORREF color) const { return NativePixel(surface_, ToBgrx(color)); }
+  void Span(int y, int x0, int x1, uint32_t native, eMix mix = eMix::Copy);
+  void Pixel(int x, int y, uint32_t native, eMix mix = eMix::Copy);
+  void FillRect(const RECT& device, uint32_t native, eMix mix = eMix::Copy);
+  // Notes a device rectangle as changed for a window surface (writers above note their own).
+  void Touch(const RECT& device);
+
+  // Runs draw with a Cairo context over the device rectangle `bounds`, clipped to the DC's clip.
+  // The context is in device coordinates. False when nothing of bounds is visible.
+  bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw);
+
+ private:
+  CDc& dc_;
+  bool ok_ = false;
+  bool acquired_ = false;
+  stSurface_t surface_;
+  POINT origin_{0, 0};
+  std::vector<RECT> clip_;
+  RECT clipBox_{0, 0, 0, 0};
+  RECT changed_{0, 0, 0, 0};
+};
+
+// A span sink that paints every run it gets in one colour through a painter.
+class CPaintSink : public ISpanSink {
+ public:
+  CPaintSink(CPainter& painter, uint32_t native, eMix mix = eMix::Copy)
+      : painter_(painter), native_(native), mix_(mix) {}
+  void Span(int y, int x0, int x1) override { painter_.Span(y, x0, x1, native_, mix_); }
+
+ private:
+  CPainter& painter_;
+  uint32_t native_;
+  eMix mix_;
+};
+
+// Coordinates and sizes beyond this are refused with ERROR_INVALID_PARAMETER: no surface comes
+// near it, and below it every sum and difference of device coordinates fits in 32 bits.
+constexpr int64_t kFarCoordinate = int64_t{1} << 27;
+inline bool Far(std::initializer_list<int64_t> values) {
+  for (int64_t v : values)
+    if (v > kFarCoordinate || v < -kFarCoordinate) return true;
+  return false;
+}
+inline bool Far(const RECT* r) { return r && Far({r->left, r->top, r->right, r->bottom}); }
+
+// Rectangle helpers in the layer's own terms (the RECT calls of the windowing layer are not ours).
+inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT RectIntersect(const RECT& a, const RECT& b);
+RECT RectUnion(const RECT& a, const RECT& b);
+inline RECT RectOffset(const RECT& r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+// Left/right and top/bottom put in order.
+RECT RectNormal(const RECT& r);
+
+}  // namespace Gdi

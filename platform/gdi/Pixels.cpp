@@ -1,0 +1,138 @@
+// Reading and writing rows of pixels in every surface format the layer handles.
+#include "platform/gdi/Pixels.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Gdi {
+namespace {
+
+uint32_t PaletteColor(const stSurface_t& s, unsigned index) {
+  if (!s.palette) return index ? 0xFFFFFFu : 0;  // monochrome without a colour table
+  if ((int)index >= s.paletteSize) return 0;
+  const RGBQUAD& q = s.palette[index];
+  return (uint32_t)q.rgbBlue | ((uint32_t)q.rgbGreen << 8) | ((uint32_t)q.rgbRed << 16);
+}
+
+}  // namespace
+
+void ReadRow(const stSurface_t& s, int y, int x, int n, uint32_t* out) {
+  const uint8_t* row = s.Row(y);
+  switch (s.bpp) {
+    case 32:
+      std::memcpy(out, row + (size_t)x * 4, (size_t)n * 4);
+      break;
+    case 24:
+      for (int i = 0; i < n; i++) {
+        const uint8_t* p = row + (size_t)(x + i) * 3;
+        out[i] = p[0] | (p[1] << 8) | (p[2] << 16);
+      }
+      break;
+    case 16:  // 5-5-5
+      for (int i = 0; i < n; i++) {
+        unsigned v = row[(size_t)(x + i) * 2] | (row[(size_t)(x + i) * 2 + 1] << 8);
+        unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+        out[i] = ((b << 3) | (b >> 2)) | (((g << 3) | (g >> 2)) << 8) | (((r << 3) | (r >> 2)) << 16);
+      }
+      break;
+    case 8:
+      for (int i = 0; i < n; i++) out[i] = PaletteColor(s, row[x + i]);
+      break;
+    case 4:
+      for (int i = 0; i < n; i++) {
+        int c = x + i;
+        out[i] = PaletteColor(s, (row[c / 2] >> ((c & 1) ? 0 : 4)) & 15);
+      }
+      break;
+    case 1:
+      for (int i = 0; i < n; i++) {
+        int c = x + i;
+        out[i] = PaletteColor(s, (row[c / 8] >> (7 - (c & 7))) & 1);
+      }
+      break;
+    default:
+      std::fill_n(out, n, 0u);
+  }
+}
+
+void WriteRow(const stSurface_t& s, int y, int x, int n, const uint32_t* in) {
+  uint8_t* row = s.Row(y);
+  switch (s.bpp) {
+    case 32:
+      std::memcpy(row + (size_t)x * 4, in, (size_t)n * 4);
+      break;
+    case 24:
+      for (int i = 0; i < n; i++) {
+        uint8_t* p = row + (size_t)(x + i) * 3;
+        p[0] = (uint8_t)in[i];
+        p[1] = (uint8_t)(in[i] >> 8);
+        p[2] = (uint8_t)(in[i] >> 16);
+      }
+      break;
+    case 1:
+      for (int i = 0; i < n; i++) {
+        int c = x + i;
+        uint8_t bit = (uint8_t)(0x80 >> (c & 7));
+        if (NearWhite(in[i]))
+          row[c / 8] |= bit;
+        else
+          row[c / 8] &= (uint8_t)~bit;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+uint32_t ReadPixel(const stSurface_t& s, int x, int y) {
+  uint32_t v;
+  ReadRow(s, y, x, 1, &v);
+  return v;
+}
+
+uint32_t NativePixel(const stSurface_t& s, uint32_t bgrx) {
+  if (s.bpp == 1) return NearWhite(bgrx) ? 1 : 0;
+  return bgrx & 0xFFFFFFu;
+}
+
+void FillRun(const stSurface_t& s, int y, int x0, int x1, uint32_t native, eMix mix) {
+  if (x0 >= x1) return;
+  uint8_t* row = s.Row(y);
+  switch (s.bpp) {
+    case 32: {
+      auto* p = reinterpret_cast<uint32_t*>(row) + x0;
+      const int n = x1 - x0;
+      if (mix == eMix::Copy) {
+        std::fill_n(p, n, native);
+      } else {
+        // Inverting or xoring leaves the fourth byte as GDI drawing leaves it: 0.
+        const uint32_t x = mix == eMix::Invert ? 0xFFFFFFu : native;
+        for (int i = 0; i < n; i++) p[i] = (p[i] ^ x) & 0xFFFFFFu;
+      }
+      break;
+    }
+    case 24:
+      for (int c = x0; c < x1; c++) {
+        uint8_t* p = row + (size_t)c * 3;
+        for (int k = 0; k < 3; k++) {
+          uint8_t v = (uint8_t)(native >> (8 * k));
+          p[k] = mix == eMix::Copy ? v : mix == eMix::Xor ? (uint8_t)(p[k] ^ v) : (uint8_t)~p[k];
+        }
+      }
+      break;
+    case 1:
+      for (int c = x0; c < x1; c++) {
+        uint8_t bit = (uint8_t)(0x80 >> (c & 7));
+        uint8_t& b = row[c / 8];
+        if (mix == eMix::Copy)
+          b = native ? (uint8_t)(b | bit) : (uint8_t)(b & ~bit);
+        else if (mix == eMix::Invert || native)
+          b ^= bit;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace Gdi

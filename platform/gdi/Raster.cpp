@@ -1,0 +1,218 @@
+// The integer rasteriser: thin lines, rounded boxes, polygons, discs and wide lines as pixel runs.
+// Sections: Thin lines, Rounded boxes, Polygons and discs
+#include "platform/gdi/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace Gdi {
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// round(num / den) with a tie going down, den > 0: the largest k with k <= num/den + 1/2 that is
+// still below it on a tie, that is ceil(num/den - 1/2).
+int64_t RoundHalfDown(int64_t num, int64_t den) { return -FloorDiv(-(2 * num - den), 2 * den); }
+
+}  // namespace
+
+// [SECTION] Thin lines
+
+void RasterThinLine(POINT a, POINT b, bool includeLast, const stRasterBounds_t& bounds, ISpanSink& out) {
+  // Beyond this the products below could overflow; no surface is that large.
+  constexpr int64_t kFar = 1 << 28;
+  if (std::llabs(a.x) > kFar || std::llabs(a.y) > kFar || std::llabs(b.x) > kFar || std::llabs(b.y) > kFar) return;
+  const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+  if (dx == 0 && dy == 0) {
+    if (includeLast && a.x >= bounds.left && a.x < bounds.right && a.y >= bounds.top && a.y < bounds.bottom)
+      out.Span(a.y, a.x, a.x + 1);
+    return;
+  }
+  // Step along the major axis from a towards b; the minor coordinate of each step is the line's
+  // value there, rounded with a tie going down. That value is the same whichever end we start
+  // from, so both directions light the same pixels.
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
+  const int64_t minor0 = xMajor ? a.y : a.x;
+  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  const int64_t step = dMajor > 0 ? 1 : -1;
+  int64_t first = major0, last = includeLast ? major1 : major1 - step;
+  // Only the steps whose major coordinate lies within the bounds matter.
+  const int64_t lo = xMajor ? bounds.left : bounds.top, hi = (xMajor ? bounds.right : bounds.bottom) - 1;
+  if (step > 0) {
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+    if (first > last) return;
+  } else {
+    first = std::min(first, hi);
+    last = std::max(last, lo);
+    if (first < last) return;
+  }
+  const int64_t den = std::llabs(dMajor);
+  for (int64_t m = first;; m += step) {
+    int64_t num = (m - major0) * dMinor * (dMajor > 0 ? 1 : -1);
+    int64_t minor = minor0 + RoundHalfDown(num, den);
+    int64_t x = xMajor ? m : minor, y = xMajor ? minor : m;
+    if (y >= bounds.top && y < bounds.bottom && x >= bounds.left && x < bounds.right)
+      out.Span((int)y, (int)x, (int)x + 1);
+    if (m == last) break;
+  }
+}
+
+// [SECTION] Rounded boxes
+//
+// A quarter ellipse with semi-axes a and b (in whole pixels) is drawn in the quadrant x in 0..a,
+// dy in 0..b (dy counting away from the centre row). Its pixels are the union of one pixel per
+// column (the row nearest the curve there) and one per row (the column nearest the curve), which
+// keeps the outline 8-connected on both its flat and its steep parts. Per row that union is one
+// run [lo, hi] of columns. The four quadrants are placed at the corners of the box, and straight
+// runs join them, so an ellipse, a rounded rectangle and a rectangle are one shape with different
+// corner sizes.
+
+namespace {
+
+struct stQuarter_t {
+  double a, b;
+  // Column where the curve is at height v (a above the centre row, -1 past the top).
+  double ColumnAt(double v) const {
+    if (v <= 0) return a;
+    if (v > b) return -1;
+    if (b == 0) return a;
+    double t = v / b;
+    return a * std::sqrt(std::max(0.0, 1 - t * t));
+  }
+  // The run of columns [lo, hi] lit on row dy (0 <= dy <= b).
+  void Run(int dy, int& lo, int& hi) const {
+    int runLo = (int)std::floor(ColumnAt(dy + 0.5)) + 1;
+    int runHi = (int)std::floor(ColumnAt(dy - 0.5));
+    runLo = std::max(runLo, 0);
+    runHi = std::min(runHi, (int)a);
+    int sample = (int)std::lround(ColumnAt(dy));
+    lo = runLo <= runHi ? std::min(runLo, sample) : sample;
+    hi = runLo <= runHi ? std::max(runHi, sample) : sample;
+  }
+};
+
+}  // namespace
+
+void RasterRoundBox(const RECT& box, int cornerWidth, int cornerHeight, const stRasterBounds_t& bounds,
+                    ISpanSink* outline, ISpanSink* interior, ISpanSink* filled) {
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  if (w <= 0 || h <= 0) return;
+  cornerWidth = std::clamp(cornerWidth, 1, w);
+  cornerHeight = std::clamp(cornerHeight, 1, h);
+  const int a = (cornerWidth - 1) / 2, b = (cornerHeight - 1) / 2;
+  const stQuarter_t q{(double)a, (double)b};
+  const int cxL = box.left + a, cxR = box.right - 1 - a;
+  const int cyT = box.top + b, cyB = box.bottom - 1 - b;
+  const int yFrom = std::max<int>(box.top, bounds.top), yTo = std::min<int>(box.bottom, bounds.bottom);
+  for (int y = yFrom; y < yTo; y++) {
+    int lo, hi;
+    bool edge = false;  // the top or bottom row, where a straight edge joins the corners
+    if (y <= cyT || y >= cyB) {
+      const int dy = y <= cyT ? cyT - y : y - cyB;
+      q.Run(dy, lo, hi);
+      edge = dy == b;
+    } else {
+      lo = hi = a;  // the straight sides between the corners
+    }
+    const int left0 = cxL - hi, left1 = cxL - lo, right0 = cxR + lo, right1 = cxR + hi;
+    const bool solid = edge || left1 + 1 >= right0;  // nothing inside on this row
+    if (filled) filled->Span(y, left0, right1 + 1);
+    if (outline) {
+      if (solid) {
+        outline->Span(y, left0, right1 + 1);
+      } else {
+        outline->Span(y, left0, left1 + 1);
+        outline->Span(y, right0, right1 + 1);
+      }
+    }
+    if (interior && !solid) interior->Span(y, left1 + 1, right0);
+  }
+}
+
+// [SECTION] Polygons and discs
+
+void RasterPolygons(const double* xy, const int* counts, int polygonCount, bool winding,
+                    const stRasterBounds_t& bounds, ISpanSink& out) {
+  struct stEdge_t {
+    double x0, y0, x1, y1;
+    int dir;
+  };
+  std::vector<stEdge_t> edges;
+  double minY = INFINITY, maxY = -INFINITY;
+  for (int p = 0, base = 0; p < polygonCount; base += counts[p], p++) {
+    const int n = counts[p];
+    for (int i = 0; i < n; i++) {
+      double x0 = xy[2 * (base + i)], y0 = xy[2 * (base + i) + 1];
+      double x1 = xy[2 * (base + (i + 1) % n)], y1 = xy[2 * (base + (i + 1) % n) + 1];
+      if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+      if (y0 == y1) continue;
+      if (y0 < y1)
+        edges.push_back({x0, y0, x1, y1, 1});
+      else
+        edges.push_back({x1, y1, x0, y0, -1});
+      minY = std::min({minY, y0, y1});
+      maxY = std::max({maxY, y0, y1});
+    }
+  }
+  if (edges.empty()) return;
+  // Row y is sampled at y + 0.5: rows whose centre lies in [minY, maxY).
+  const int yFrom = std::max<int64_t>(bounds.top, (int64_t)std::ceil(std::max(minY - 0.5, -1e9)));
+  const int yTo = std::min<int64_t>(bounds.bottom, (int64_t)std::ceil(std::min(maxY - 0.5, 1e9)));
+  std::vector<std::pair<double, int>> cross;
+  for (int y = yFrom; y < yTo; y++) {
+    const double yc = y + 0.5;
+    cross.clear();
+    for (const auto& e : edges) {
+      if (yc < e.y0 || yc >= e.y1) continue;
+      cross.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+    }
+    std::sort(cross.begin(), cross.end());
+    int count = 0;
+    for (size_t i = 0; i + 1 < cross.size(); i++) {
+      count += winding ? cross[i].second : 1;
+      const bool inside = winding ? count != 0 : (count & 1) != 0;
+      if (!inside) continue;
+      // Pixel x is inside when its centre x + 0.5 lies in [xa, xb).
+      const int64_t x0 = std::max<int64_t>(bounds.left, (int64_t)std::ceil(std::max(cross[i].first, -1e9) - 0.5));
+      const int64_t x1 =
+          std::min<int64_t>(bounds.right, (int64_t)std::ceil(std::min(cross[i + 1].first, 1e9) - 0.5));
+      if (x0 < x1) out.Span(y, (int)x0, (int)x1);
+    }
+  }
+}
+
+void RasterDisc(double cx, double cy, double radius, const stRasterBounds_t& bounds, ISpanSink& out) {
+  if (!(radius > 0) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
+  const int yFrom = std::max<int64_t>(bounds.top, (int64_t)std::ceil(std::max(cy - radius - 0.5, -1e9)));
+  const int yTo = std::min<int64_t>(bounds.bottom, (int64_t)std::ceil(std::min(cy + radius - 0.5, 1e9)));
+  for (int y = yFrom; y < yTo; y++) {
+    const double d = y + 0.5 - cy;
+    const double half = std::sqrt(std::max(0.0, radius * radius - d * d));
+    const int64_t x0 = std::max<int64_t>(bounds.left, (int64_t)std::ceil(cx - half - 0.5));
+    const int64_t x1 = std::min<int64_t>(bounds.right, (int64_t)std::ceil(cx + half - 0.5));
+    if (x0 < x1) out.Span(y, (int)x0, (int)x1);
+  }
+}
+
+void RasterWideLine(POINT a, POINT b, int width, const stRasterBounds_t& bounds, ISpanSink& out) {
+  const double r = width / 2.0;
+  const double ax = a.x + 0.5, ay = a.y + 0.5, bx = b.x + 0.5, by = b.y + 0.5;
+  const double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+  if (len > 0) {
+    const double nx = -dy / len * r, ny = dx / len * r;
+    const double quad[8] = {ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny};
+    const int four = 4;
+    RasterPolygons(quad, &four, 1, true, bounds, out);
+  }
+  RasterDisc(ax, ay, r, bounds, out);
+  if (len > 0) RasterDisc(bx, by, r, bounds, out);
+}
+
+}  // namespace Gdi
