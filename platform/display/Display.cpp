@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/user/MenuLook.h"
 #include "platform/user/Rect.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/WindowPos.h"
@@ -144,10 +145,28 @@ RECT Centred(RECT box, int size) {
   return RECT{cx - size / 2, cy - size / 2, cx - size / 2 + size, cy - size / 2 + size};
 }
 
+// The menu bar: its picture at the left, the bar's colour after it, a line along its bottom.
+void DrawMenuBar(stCanvas_t& c, const CWindowObject* w) {
+  RECT bar = MenuBarRect(w);
+  if (IsRectEmpty(&bar)) return;
+  RECT outer = WindowRectOnScreen(w);
+  OffsetRect(&bar, outer.left, outer.top);
+  c.Fill(bar, MenuBarBackgroundPixel());
+  WithMenuBarPicture(w->hwnd, [&](const uint32_t* pixels, int width, int height) {
+    for (int y = 0; y < height && bar.top + y < bar.bottom; y++)
+      for (int x = 0; x < width && bar.left + x < bar.right; x++)
+        c.Put(bar.left + x, bar.top + y, pixels[(size_t)y * width + x] & 0x00FFFFFF);
+  });
+  c.Fill(RECT{bar.left, bar.bottom - 1, bar.right, bar.bottom}, MenuBarLinePixel());
+}
+
 void DrawFrame(stCanvas_t& c, const CWindowObject* w, bool active) {
   RECT outer = WindowRectOnScreen(w);
   RECT in = FrameInsets(w->style, w->exStyle, false);
-  if (in.left == 0 && in.top == 0) return;
+  if (in.left == 0 && in.top == 0) {
+    DrawMenuBar(c, w);
+    return;
+  }
   RECT client = ClientRectOnScreen(w);
   // The ring between the outer and the client rectangle.
   c.Fill(RECT{outer.left, outer.top, outer.right, client.top}, kFrameColour);
@@ -159,6 +178,7 @@ void DrawFrame(stCanvas_t& c, const CWindowObject* w, bool active) {
     RECT edge{client.left - 1, client.top - 1, client.right + 1, client.bottom + 1};
     c.Outline(edge, kEdgeDark);
   }
+  DrawMenuBar(c, w);
   stCaptionLayout_t l = CaptionLayout(w);
   if (IsRectEmpty(&l.caption)) return;
   POINT o{outer.left, outer.top};
@@ -170,6 +190,12 @@ void DrawFrame(stCanvas_t& c, const CWindowObject* w, bool active) {
       c.Put(g.left + i, g.top + i, glyph);
       c.Put(g.right - 1 - i, g.top + i, glyph);
     }
+  }
+  if (!IsRectEmpty(&l.sysMenu)) {
+    // The system menu's box: a small window.
+    RECT g = Centred(Offset(l.sysMenu, o), 12);
+    c.Outline(RECT{g.left, g.top + 1, g.right, g.bottom - 1}, glyph);
+    c.Fill(RECT{g.left, g.top + 1, g.right, g.top + 4}, glyph);
   }
   if (!IsRectEmpty(&l.maximize)) c.Outline(Centred(Offset(l.maximize, o), 10), glyph);
   if (!IsRectEmpty(&l.minimize)) {

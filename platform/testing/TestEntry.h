@@ -27,6 +27,13 @@ int quor_test_type_text(const char* utf8);
 // Presses and releases the left button on a window's close box.
 int quor_test_click_close_box(uintptr_t hwnd);
 
+// Chooses the item that path names in the window's menu bar or system menu, as a person would: the
+// window gets the menu messages and then the posted WM_COMMAND (WM_SYSCOMMAND). A path is item
+// texts joined by ':' ("File:Save"), without their '&' marks, in any case. Answers 1, or 0 when no
+// enabled item has that path.
+int quor_test_choose_menu_item(uintptr_t hwnd, const char* utf8_path);
+int quor_test_choose_system_menu_item(uintptr_t hwnd, const char* utf8_path);
+
 // Copies a window (with its frame, or only its client area) or the whole screen into buffer when
 // capacity is enough, and answers the bytes the picture needs (-1: no such window). width and
 // height receive the size.
