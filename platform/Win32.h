@@ -31,6 +31,7 @@
 #include "platform/user/Focus.h"
 #include "platform/user/Hook.h"
 #include "platform/user/Input.h"
+#include "platform/user/Menu.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Metrics.h"

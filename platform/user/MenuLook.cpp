@@ -13,6 +13,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/Text.h"
+#include "platform/user/Look.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/Rect.h"
 #include "platform/user/UserInternal.h"
@@ -30,8 +31,8 @@ constexpr COLORREF kPopupBack = RGB(249, 249, 249);
 constexpr COLORREF kPopupEdge = RGB(204, 204, 204);
 constexpr COLORREF kPopupHot = RGB(220, 236, 252);
 constexpr COLORREF kSeparator = RGB(215, 215, 215);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGreyText = RGB(160, 160, 160);
+constexpr COLORREF kText = UiColour::kText;
+constexpr COLORREF kGreyText = UiColour::kGreyText;
 
 constexpr int kBarItemPad = 9;     // left and right of a bar item's text
 constexpr int kItemHeight = 24;    // a popup's text item
@@ -41,29 +42,13 @@ constexpr int kArrowColumn = 26;   // right of the text: the submenu arrow's col
 constexpr int kShortcutGap = 36;   // between an item's text and its shortcut
 constexpr int kMinPopupWidth = 140;
 
-// The layer's menu font, made once and kept for the life of the process.
-HFONT MenuFont() {
-  static HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
-  return font;
-}
-
-void Fill(HDC dc, RECT r, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
-
-void Frame(HDC dc, RECT r, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FrameRect(dc, &r, brush);
-  DeleteObject(brush);
-}
+void Fill(HDC dc, RECT r, COLORREF colour) { FillColour(dc, r, colour); }
+void Frame(HDC dc, RECT r, COLORREF colour) { FrameColour(dc, r, colour); }
 
 // A memory DC with the menu font, for measuring and drawing.
 class CMenuDC {
  public:
-  CMenuDC() : m_dc(CreateCompatibleDC(nullptr)) { m_old = SelectObject(m_dc, MenuFont()); }
+  CMenuDC() : m_dc(CreateCompatibleDC(nullptr)) { m_old = SelectObject(m_dc, UiFont()); }
   ~CMenuDC() {
     SelectObject(m_dc, m_old);
     DeleteDC(m_dc);
@@ -137,10 +122,6 @@ std::vector<RECT> MenuBarItemRects(const std::vector<stMenuItem_t>& items) {
   return rects;
 }
 
-namespace {
-uint32_t AsPixel(COLORREF c) { return ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c); }
-}  // namespace
-
 uint32_t MenuBarBackgroundPixel() { return AsPixel(kBarBack); }
 uint32_t MenuBarLinePixel() { return AsPixel(kBarLine); }
 
@@ -175,7 +156,7 @@ void PaintMenuPopup(HDC dc, const RECT& rect, const std::vector<stMenuItem_t>& i
                     bool underline) {
   Fill(dc, rect, kPopupBack);
   Frame(dc, rect, kPopupEdge);
-  HGDIOBJ oldFont = SelectObject(dc, MenuFont());
+  HGDIOBJ oldFont = SelectObject(dc, UiFont());
   std::vector<RECT> rects = MenuPopupItemRects(items);
   for (size_t i = 0; i < items.size(); i++) {
     const stMenuItem_t& item = items[i];
