@@ -4,7 +4,6 @@
 #include "platform/user/Menu.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <map>
 #include <mutex>
 #include <set>
@@ -245,7 +244,7 @@ bool CopyMenuItems(HMENU menu, std::vector<stMenuItem_t>* items) {
 wchar_t MnemonicOf(const std::wstring& text) {
   for (size_t i = 0; i + 1 < text.size() && text[i] != L'\t'; i++) {
     if (text[i] != L'&') continue;
-    if (text[i + 1] != L'&') return (wchar_t)std::towlower((wint_t)text[i + 1]);
+    if (text[i + 1] != L'&') return Utf::ToLower(text[i + 1]);
     i++;
   }
   return 0;

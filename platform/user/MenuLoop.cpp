@@ -15,11 +15,11 @@
 //   level 1:    Edit's popup             selected = Find  (a popup item)
 //   level 2:    Find's popup             selected = -1
 #include <algorithm>
-#include <cwctype>
 #include <memory>
 #include <mutex>
 
 #include "platform/base/Fail.h"
+#include "platform/base/Utf.h"
 #include "platform/display/Display.h"
 #include "platform/user/Class.h"
 #include "platform/user/Focus.h"
@@ -463,7 +463,7 @@ void CMenuTracker::OnKey(UINT vk) {
 void CMenuTracker::OnChar(wchar_t c) {
   size_t deepest = Depth() - 1;
   stLevel_t& d = Level(deepest);
-  wchar_t key = (wchar_t)std::towlower((wint_t)c);
+  wchar_t key = Utf::ToLower(c);
   for (size_t i = 0; i < d.items.size(); i++) {
     if (MnemonicOf(d.items[i].text) != key) continue;
     if (IsBar(deepest)) CloseAbove(0);
@@ -558,7 +558,7 @@ bool ChooseMenuPath(HWND hwnd, bool system, const std::wstring& path) {
       std::wstring shown = ShownText(level.items[i].text);
       if (shown.size() == name.size() &&
           std::equal(shown.begin(), shown.end(), name.begin(),
-                     [](wchar_t a, wchar_t b) { return std::towlower((wint_t)a) == std::towlower((wint_t)b); }))
+                     [](wchar_t a, wchar_t b) { return Utf::ToLower(a) == Utf::ToLower(b); }))
         found = (int)i;
     }
     const stMenuItem_t* it = found >= 0 ? &level.items[(size_t)found] : nullptr;

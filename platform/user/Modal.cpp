@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 #include <deque>
 #include <mutex>
 #include <vector>
 
+#include "platform/base/Utf.h"
 #include "platform/display/Display.h"
 #include "platform/user/Class.h"
 #include "platform/user/Focus.h"
@@ -126,7 +126,7 @@ bool ClassIs(HWND hwnd, const wchar_t* name) {
   int n = hwnd ? GetClassNameW(hwnd, cls, 32) : 0;
   if (n <= 0 || (size_t)n != std::wcslen(name)) return false;
   for (int i = 0; i < n; i++)
-    if (std::towlower((wint_t)cls[i]) != std::towlower((wint_t)name[i])) return false;
+    if (Utf::ToLower(cls[i]) != Utf::ToLower(name[i])) return false;
   return true;
 }
 
@@ -158,7 +158,7 @@ bool DialogKey(HWND dialog, const MSG& m, int defaultId, int cancelId) {
   if (m.message != WM_CHAR && m.message != WM_SYSCHAR) return false;
   // Letters typed into a text field are the field's, unless Alt is held.
   if (m.message == WM_CHAR && ClassIs(focus, L"edit")) return false;
-  wchar_t c = (wchar_t)std::towlower((wint_t)m.wParam);
+  wchar_t c = Utf::ToLower((wchar_t)m.wParam);
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!IsPushButton(child) || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
     wchar_t text[64];
