@@ -1,6 +1,6 @@
-// The procedures of the six built-in control classes. They answer every message like
-// DefWindowProcW; the standard controls' behaviour replaces their bodies, not their names, so that
-// superclasses keep working. Each control may keep its state behind the pointer in window extra
+// The procedures of the built-in control classes: the six the toolkit superclasses and the combo
+// box's drop-down list. The standard controls (platform/controls) define them; superclasses reach
+// them through GetClassInfo. Each control keeps its state behind the pointer in window extra
 // bytes 0..7 (the classes reserve kBaseControlExtraBytes).
 #pragma once
 
@@ -16,5 +16,6 @@ LRESULT CALLBACK TrackbarBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 LRESULT CALLBACK EditBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ComboBoxBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ListBoxBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ComboListBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace Plat

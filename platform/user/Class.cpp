@@ -30,6 +30,7 @@ const stBuiltinClass_t kBuiltinClasses[] = {
     {L"edit", CS_DBLCLKS | CS_PARENTDC, EditBaseProc, IDC_IBEAM},
     {L"ComboBox", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, ComboBoxBaseProc, IDC_ARROW},
     {L"ListBox", CS_DBLCLKS | CS_PARENTDC, ListBoxBaseProc, IDC_ARROW},
+    {L"ComboLBox", CS_DBLCLKS | CS_SAVEBITS, ComboListBaseProc, IDC_ARROW},
 };
 
 struct stRegistry_t {

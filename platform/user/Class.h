@@ -5,7 +5,8 @@
 //   caller's instance, then among the built-in classes, which every instance sees.
 // - The six built-in control classes ("Button", "STATIC", "msctls_trackbar32", "edit",
 //   "ComboBox", "ListBox") exist from the first use of the registry, with their class styles and
-//   window extra bytes, so that GetClassInfo + CallWindowProc superclassing works.
+//   window extra bytes, so that GetClassInfo + CallWindowProc superclassing works; so does
+//   "ComboLBox", the combo box's drop-down list.
 #pragma once
 
 #include <memory>

@@ -81,9 +81,10 @@ TEST(ClassTest, SuperclassChainsToTheBaseProcedureAndKeepsItsStyleAndExtraBytes)
   EXPECT_STREQ(text, L"press");
   EXPECT_EQ(SendMessageW(b, WM_APP, 0, 0), 77);
   EXPECT_EQ(GetClassLongW(b, GCL_STYLE) & CS_DBLCLKS, (DWORD)CS_DBLCLKS);
-  // Extra bytes of the base class are there for the base procedure.
-  SetWindowLongPtrW(b, 0, 1234);
-  EXPECT_EQ(GetWindowLongPtrW(b, 0), 1234);
+  // Extra bytes of the base class are there (the base procedure keeps its state in the first 8).
+  EXPECT_NE(GetWindowLongPtrW(b, 0), 0);
+  SetWindowLongPtrW(b, 8, 1234);
+  EXPECT_EQ(GetWindowLongPtrW(b, 8), 1234);
   EXPECT_EQ((int)GetClassLongW(b, GCL_CBWNDEXTRA), baseExtra);
   DestroyWindow(parent);
   EXPECT_EQ(g_superSeen.back(), (UINT)WM_NCDESTROY);

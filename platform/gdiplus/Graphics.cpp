@@ -1,0 +1,385 @@
+// Start-up, the Graphics object and its state: binding each drawing call to cairo, smoothing, text
+// rendering hint, clip and graphics containers.
+// Invariants:
+// - The record is the truth (Internal.h). On a device context every call gets a fresh cairo context
+//   from the device-context layer and the state is applied to it; on a surface of its own one
+//   context is kept as a mirror, and a state change marks it stale instead of editing cairo, so a
+//   rebuilt context comes back identical.
+// - Inside a new container the quality settings (smoothing, text hint) start at their defaults and
+//   the clip can only narrow; its end restores everything as it was at its beginning.
+// Sections: Start-up, Lifecycle, Binding, Quality, Containers, Clip
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "platform/gdi/DcSurface.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdiplus/Internal.h"
+
+namespace GdiplusLayer {
+
+namespace {
+std::atomic<int> gStartCount{0};
+}
+
+// A breakpoint here catches every failure the layer reports.
+__attribute__((noinline)) Status Fail(Status status) { return status; }
+
+Status RequireStarted() {
+  return gStartCount.load(std::memory_order_acquire) > 0 ? Ok : Fail(GdiplusNotInitialized);
+}
+
+bool IsDeviceContext(HDC hdc) {
+  DWORD type = GetObjectType(hdc);
+  return type == OBJ_DC || type == OBJ_MEMDC;
+}
+
+bool AllFinite(const GpPointF* points, INT count) {
+  for (INT i = 0; i < count; ++i) {
+    if (!IsFinite(points[i].X) || !IsFinite(points[i].Y)) return false;
+  }
+  return true;
+}
+
+}  // namespace GdiplusLayer
+
+using namespace GdiplusLayer;
+
+// [SECTION] Start-up
+
+namespace {
+
+Status HookNothing(ULONG_PTR* token) {
+  if (token) *token = 1;
+  return Ok;
+}
+void UnhookNothing(ULONG_PTR) {}
+
+}  // namespace
+
+Status Gdiplus::GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output) {
+  if (!token || !input) return Fail(InvalidParameter);
+  if (input->GdiplusVersion < 1 || input->GdiplusVersion > 2) return Fail(UnsupportedGdiplusVersion);
+  if (input->SuppressBackgroundThread) {
+    // The caller then runs the background work itself through these hooks; the layer has none.
+    if (!output) return Fail(InvalidParameter);
+    output->NotificationHook = HookNothing;
+    output->NotificationUnhook = UnhookNothing;
+  }
+  gStartCount.fetch_add(1, std::memory_order_acq_rel);
+  *token = 1;
+  return Ok;
+}
+
+void Gdiplus::GdiplusShutdown(ULONG_PTR token) {
+  if (token == 0) return;
+  int count = gStartCount.load(std::memory_order_acquire);
+  while (count > 0 && !gStartCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
+  }
+}
+
+void* Gdiplus::DllExports::GdipAlloc(size_t size) { return std::malloc(size); }
+void Gdiplus::DllExports::GdipFree(void* ptr) { std::free(ptr); }
+
+// [SECTION] Lifecycle
+
+GpGraphics::~GpGraphics() {
+  if (cr) cairo_destroy(cr);
+  if (target) cairo_surface_destroy(target);
+}
+
+namespace {
+
+bool SurfaceIsUsable(const stSurface_t& s) {
+  // cairo refuses images beyond 32767 pixels a side.
+  return s.bits && s.width > 0 && s.height > 0 && s.width <= 32767 && s.height <= 32767 && s.stride % 4 == 0 &&
+         s.stride >= 4 * s.width;
+}
+
+bool SameSurface(const stSurface_t& a, const stSurface_t& b) {
+  return a.bits == b.bits && a.width == b.width && a.height == b.height && a.stride == b.stride;
+}
+
+Status ReplaceTarget(GpGraphics* g, const stSurface_t& s) {
+  if (g->cr) cairo_destroy(g->cr);
+  g->cr = nullptr;
+  if (g->target) cairo_surface_destroy(g->target);
+  g->target = cairo_image_surface_create_for_data(s.bits, CAIRO_FORMAT_RGB24, s.width, s.height, s.stride);
+  g->mirrored = false;
+  g->surface = s;
+  if (cairo_surface_status(g->target) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(g->target);
+    g->target = nullptr;
+    return Fail(OutOfMemory);
+  }
+  return Ok;
+}
+
+}  // namespace
+
+GpStatus GdiplusLayer::CreateGraphicsOnSurface(const stSurface_t& surface, GpGraphics** graphics) {
+  if (!graphics) return Fail(InvalidParameter);
+  *graphics = nullptr;
+  if (Status s = RequireStarted(); s != Ok) return s;
+  if (!SurfaceIsUsable(surface)) return Fail(InvalidParameter);
+  std::unique_ptr<GpGraphics> g(new (std::nothrow) GpGraphics);
+  if (!g) return Fail(OutOfMemory);
+  cairo_matrix_init_identity(&g->world);
+  g->base = g->world;
+  if (Status s = ReplaceTarget(g.get(), surface); s != Ok) return s;
+  *graphics = g.release();
+  return Ok;
+}
+
+GpStatus GdiplusLayer::RebindSurface(GpGraphics* graphics, const stSurface_t& surface) {
+  if (!graphics || !SurfaceIsUsable(surface)) return Fail(InvalidParameter);
+  // A Graphics on a device context follows the context's own surface.
+  if (graphics->hdc) return Fail(WrongState);
+  if (SameSurface(graphics->surface, surface) && graphics->target) return Ok;
+  return ReplaceTarget(graphics, surface);
+}
+
+GpStatus Gdiplus::DllExports::GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
+  if (!graphics) return Fail(InvalidParameter);
+  *graphics = nullptr;
+  if (Status s = RequireStarted(); s != Ok) return s;
+  if (!IsDeviceContext(hdc)) return Fail(InvalidParameter);
+  std::unique_ptr<GpGraphics> g(new (std::nothrow) GpGraphics);
+  if (!g) return Fail(OutOfMemory);
+  cairo_matrix_init_identity(&g->world);
+  g->base = g->world;
+  g->hdc = hdc;
+  *graphics = g.release();
+  return Ok;
+}
+
+GpStatus Gdiplus::DllExports::GdipDeleteGraphics(GpGraphics* graphics) {
+  if (!graphics) return Fail(InvalidParameter);
+  delete graphics;
+  return Ok;
+}
+
+// [SECTION] Binding
+
+namespace {
+
+// Narrows cairo's clip (in its current user space, device pixels moved by `origin`) to the
+// Graphics clip, and sets the smoothing.
+void ApplyClipAndSmoothing(const GpGraphics* g, cairo_t* cr, POINT origin) {
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  for (const stClipQuad_t& q : g->clips) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, q.x[0] + origin.x, q.y[0] + origin.y);
+    for (int i = 1; i < 4; ++i) cairo_line_to(cr, q.x[i] + origin.x, q.y[i] + origin.y);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+  }
+  bool smooth = g->smoothing == SmoothingModeAntiAlias || g->smoothing == SmoothingModeHighQuality;
+  cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+}
+
+void Mirror(GpGraphics* g) {
+  cairo_reset_clip(g->cr);
+  cairo_identity_matrix(g->cr);
+  ApplyClipAndSmoothing(g, g->cr, POINT{0, 0});
+  g->mirrored = true;
+}
+
+}  // namespace
+
+void GdiplusLayer::DrawingMatrix(const GpGraphics* g, cairo_matrix_t* m) {
+  // cairo puts pixel centres at half-integers; the toolkit's coordinates put them on integers.
+  *m = g->world;
+  m->x0 += 0.5;
+  m->y0 += 0.5;
+}
+
+namespace {
+
+// A Graphics on a surface of its own keeps one cairo context across calls.
+Status Bind(GpGraphics* g) {
+  if (!g->target) return Fail(WrongState);
+  if (g->cr && cairo_status(g->cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(g->cr);
+    g->cr = nullptr;
+  }
+  if (!g->cr) {
+    g->cr = cairo_create(g->target);
+    g->mirrored = false;
+    if (cairo_status(g->cr) != CAIRO_STATUS_SUCCESS) {
+      cairo_destroy(g->cr);
+      g->cr = nullptr;
+      return Fail(OutOfMemory);
+    }
+  }
+  if (!g->mirrored) Mirror(g);
+  cairo_matrix_t m;
+  DrawingMatrix(g, &m);
+  cairo_set_matrix(g->cr, &m);
+  cairo_new_path(g->cr);
+  return Ok;
+}
+
+Status CairoStatus(cairo_t* cr) {
+  cairo_status_t status = cairo_status(cr);
+  if (status == CAIRO_STATUS_SUCCESS) return Ok;
+  return Fail(status == CAIRO_STATUS_NO_MEMORY ? OutOfMemory : GenericError);
+}
+
+// A Graphics on a device context draws through the context's own cairo access, which locks the
+// DC (and a window's surface), clips to the DC's clip, converts other pixel formats and reports
+// the change to the window; the DC's surface may differ from one call to the next.
+Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*), void* context) {
+  CDcSurfaceAccess access(g->hdc);
+  if (!access.Ok()) {
+    // Nothing of the DC can be drawn on just now, or the DC is gone.
+    return GetObjectType(g->hdc) ? Ok : Fail(WrongState);
+  }
+  const POINT origin = access.Surface().origin;
+  const RECT bounds{box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y};
+  Status result = Ok;
+  access.WithCairo(bounds, [&](cairo_t* cr) {
+    ApplyClipAndSmoothing(g, cr, origin);
+    cairo_matrix_t m;
+    DrawingMatrix(g, &m);
+    m.x0 += origin.x;
+    m.y0 += origin.y;
+    cairo_transform(cr, &m);
+    cairo_new_path(cr);
+    result = draw(context, cr);
+    if (result == Ok) result = CairoStatus(cr);
+  });
+  return result;
+}
+
+}  // namespace
+
+Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*),
+                                 void* context) {
+  if (g->hdc) return RunOnDeviceContext(g, box, draw, context);
+  if (Status s = Bind(g); s != Ok) return s;
+  Status drawn = draw(context, g->cr);
+  // The next Bind rebuilds a context that cairo left in error.
+  Status finished = CairoStatus(g->cr);
+  cairo_new_path(g->cr);
+  return drawn != Ok ? drawn : finished;
+}
+
+Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, double margin, stDeviceBox_t* box) {
+  cairo_matrix_t m;
+  DrawingMatrix(g, &m);
+  // An upper bound of how far `margin` world units reach in device pixels.
+  double reach = margin * (std::abs(m.xx) + std::abs(m.xy) + std::abs(m.yx) + std::abs(m.yy));
+  if (!IsFinite(reach)) return Fail(InvalidParameter);
+  double limit = kMaxDeviceCoordinate - reach;
+  if (limit <= 0) return Fail(ValueOverflow);
+  *box = {};
+  if (path.points.empty()) return Ok;
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (const GpPointF& p : path.points) {
+    double x = p.X, y = p.Y;
+    cairo_matrix_transform_point(&m, &x, &y);
+    if (!IsFinite(x) || !IsFinite(y)) return Fail(InvalidParameter);
+    if (std::abs(x) > limit || std::abs(y) > limit) return Fail(ValueOverflow);
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+  }
+  // One pixel more on every side for anti-aliasing.
+  *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
+          int(std::ceil(bottom + reach)) + 1};
+  return Ok;
+}
+
+// [SECTION] Quality
+
+GpStatus Gdiplus::DllExports::GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode smoothingMode) {
+  if (!graphics) return Fail(InvalidParameter);
+  if (smoothingMode < SmoothingModeDefault || smoothingMode > SmoothingModeAntiAlias) return Fail(InvalidParameter);
+  graphics->smoothing = smoothingMode;
+  graphics->mirrored = false;
+  return Ok;
+}
+
+GpStatus Gdiplus::DllExports::GdipSetTextRenderingHint(GpGraphics* graphics, TextRenderingHint mode) {
+  if (!graphics) return Fail(InvalidParameter);
+  if (mode < TextRenderingHintSystemDefault || mode > TextRenderingHintClearTypeGridFit) {
+    return Fail(InvalidParameter);
+  }
+  graphics->textHint = mode;
+  return Ok;
+}
+
+// [SECTION] Containers
+
+GpStatus Gdiplus::DllExports::GdipBeginContainer2(GpGraphics* graphics, GraphicsContainer* state) {
+  if (!graphics || !state) return Fail(InvalidParameter);
+  GpGraphics* g = graphics;
+  stGraphicsState_t saved{++g->lastContainer, g->world, g->base, g->clips, g->ownClipStart, g->smoothing, g->textHint};
+  g->containers.push_back(std::move(saved));
+  g->base = g->world;
+  g->ownClipStart = g->clips.size();
+  g->smoothing = SmoothingModeDefault;
+  g->textHint = TextRenderingHintSystemDefault;
+  g->mirrored = false;
+  *state = g->lastContainer;
+  return Ok;
+}
+
+GpStatus Gdiplus::DllExports::GdipEndContainer(GpGraphics* graphics, GraphicsContainer state) {
+  if (!graphics) return Fail(InvalidParameter);
+  GpGraphics* g = graphics;
+  size_t i = g->containers.size();
+  while (i > 0 && g->containers[i - 1].id != state) --i;
+  if (i == 0) return Fail(InvalidParameter);
+  // Ending an outer container drops the inner ones with it.
+  stGraphicsState_t& saved = g->containers[i - 1];
+  g->world = saved.world;
+  g->base = saved.base;
+  g->clips = std::move(saved.clips);
+  g->ownClipStart = saved.ownClipStart;
+  g->smoothing = saved.smoothing;
+  g->textHint = saved.textHint;
+  g->containers.resize(i - 1);
+  g->mirrored = false;
+  return Ok;
+}
+
+// [SECTION] Clip
+
+GpStatus Gdiplus::DllExports::GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height,
+                                               CombineMode combineMode) {
+  if (!graphics) return Fail(InvalidParameter);
+  if (combineMode != CombineModeReplace && combineMode != CombineModeIntersect) return Fail(NotImplemented);
+  GpGraphics* g = graphics;
+  // A rectangle of negative size is the same rectangle seen from its other corner.
+  double x0 = x, y0 = y, x1 = double(x) + width, y1 = double(y) + height;
+  double cx[4] = {x0, x1, x1, x0}, cy[4] = {y0, y0, y1, y1};
+  stClipQuad_t quad;
+  for (int i = 0; i < 4; ++i) {
+    quad.x[i] = cx[i];
+    quad.y[i] = cy[i];
+    // Clip edges follow pixel edges: no half-pixel shift here.
+    cairo_matrix_transform_point(&g->world, &quad.x[i], &quad.y[i]);
+    if (!IsFinite(quad.x[i]) || !IsFinite(quad.y[i])) return Fail(InvalidParameter);
+    // Beyond cairo's range a clip edge is as good as infinitely far away.
+    quad.x[i] = std::clamp(quad.x[i], -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
+    quad.y[i] = std::clamp(quad.y[i], -kMaxDeviceCoordinate, kMaxDeviceCoordinate);
+  }
+  if (combineMode == CombineModeReplace) g->clips.resize(g->ownClipStart);
+  g->clips.push_back(quad);
+  g->mirrored = false;
+  return Ok;
+}
+
+GpStatus Gdiplus::DllExports::GdipResetClip(GpGraphics* graphics) {
+  if (!graphics) return Fail(InvalidParameter);
+  graphics->clips.resize(graphics->ownClipStart);
+  graphics->mirrored = false;
+  return Ok;
+}
