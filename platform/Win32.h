@@ -9,6 +9,7 @@
 #include "platform/base/Utf.h"
 #include "platform/console/Console.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"

@@ -147,9 +147,9 @@ SIZE LayOut(stBox_t& box) {
   int buttons = count * kButtonWidth + (count - 1) * kButtonGap + 2 * kStripPad;
   SIZE size{std::max({left + textWidth + kMargin, buttons, kMinClientWidth}),
             kMargin + content + kMargin + kButtonHeight + 2 * kStripPad};
-  box.iconRect = RECT{kMargin, kMargin + (content - kIconSize) / 2, kMargin + kIconSize,
-                      kMargin + (content + kIconSize) / 2};
-  int textTop = kMargin + (content - textHeight) / 2;
+  // The icon stands at the top; a text lower than the icon is centred beside it.
+  box.iconRect = RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize};
+  int textTop = kMargin + std::max(0, (box.icon != eIcon::None ? kIconSize - textHeight : 0) / 2);
   box.textRect = RECT{left, textTop, left + textWidth, textTop + textHeight};
   box.stripTop = kMargin + content + kMargin;
   return size;

@@ -122,6 +122,19 @@ TEST_F(WaitingBoxTest, KeysAnswerTheBox) {
   }
 }
 
+TEST_F(WaitingBoxTest, AClickOnAButtonAnswersIt) {
+  QUOR_WATCHDOG(30);
+  HWND box = Open(MB_YESNOCANCEL | MB_ICONQUESTION);
+  ASSERT_TRUE(box);
+  HWND no = GetDlgItem(box, IDNO);
+  ASSERT_TRUE(no);
+  RECT r;
+  GetWindowRect(no, &r);
+  quor_test_click(0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(Answer(), IDNO);
+  EXPECT_FALSE(IsWindow(box));
+}
+
 TEST_F(WaitingBoxTest, AnAnswerGivenWhileItWaitsEndsIt) {
   QUOR_WATCHDOG(30);
   HWND box = Open(MB_YESNOCANCEL | MB_ICONQUESTION);
