@@ -331,15 +331,15 @@ bool CreateDialogWindow(stDialogRun_t& run) {
   run.window = w;
   SetWindowLongPtrW(w, GWLP_USERDATA, (LONG_PTR)&run);
   int right = kClientWidth - kPad, field = kPad + kLabelWidth, fieldEnd = right - kButtonWidth - 10;
-  run.up = Child(w, L"Button", L"&Up", WS_TABSTOP | BS_PUSHBUTTON, 0,
+  run.up = Child(w, L"Button", L"&Up", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0,
                  RECT{right - kButtonWidth, kPad, right, kPad + kButtonHeight}, kIdUp);
-  run.list = Child(w, L"ListBox", L"", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, WS_EX_CLIENTEDGE,
+  run.list = Child(w, L"ListBox", L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOTIFY, WS_EX_CLIENTEDGE,
                    RECT{kPad, kPad + kButtonHeight + 8, right, NameRowTop() - 12}, kIdList);
-  run.name = Child(w, L"edit", r.name.c_str(), WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+  run.name = Child(w, L"edit", r.name.c_str(), WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                    RECT{field, NameRowTop() + 1, fieldEnd, NameRowTop() + 1 + kRowHeight}, kIdName);
-  run.type = Child(w, L"ComboBox", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0,
+  run.type = Child(w, L"ComboBox", L"", WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL, 0,
                    RECT{field, TypeRowTop(), fieldEnd, TypeRowTop() + kButtonHeight}, kIdType);
-  Child(w, L"Button", r.save ? L"&Save" : L"&Open", WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+  Child(w, L"Button", r.save ? L"&Save" : L"&Open", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0,
         RECT{right - kButtonWidth, NameRowTop(), right, NameRowTop() + kButtonHeight}, IDOK);
   Child(w, L"Button", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, 0,
         RECT{right - kButtonWidth, TypeRowTop(), right, TypeRowTop() + kButtonHeight}, IDCANCEL);

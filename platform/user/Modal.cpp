@@ -11,6 +11,7 @@
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
 #include "platform/user/Class.h"
+#include "platform/user/Dialog.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MenuInternal.h"
@@ -130,6 +131,8 @@ bool ClassIs(HWND hwnd, const wchar_t* name) {
   return true;
 }
 
+bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+
 bool IsPushButton(HWND hwnd) {
   if (!ClassIs(hwnd, L"Button")) return false;
   DWORD kind = (DWORD)GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
@@ -152,6 +155,23 @@ bool DialogKey(HWND dialog, const MSG& m, int defaultId, int cancelId) {
       case VK_ESCAPE:
         if (cancelId) press(cancelId);
         return true;
+      case VK_TAB: {
+        HWND next = GetNextDlgTabItem(dialog, IsChild(dialog, focus) ? focus : nullptr, ShiftDown());
+        if (next) SetFocus(next);
+        // A text field reached by Tab has its text selected, ready to be typed over.
+        if (next && ClassIs(next, L"edit")) SendMessageW(next, EM_SETSEL, 0, -1);
+        return true;
+      }
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN: {
+        // Arrows move among the buttons of a group; other controls use them themselves.
+        if (!IsPushButton(focus) || !IsChild(dialog, focus)) return false;
+        HWND next = GetNextDlgGroupItem(dialog, focus, m.wParam == VK_LEFT || m.wParam == VK_UP);
+        if (next) SetFocus(next);
+        return true;
+      }
     }
     return false;
   }

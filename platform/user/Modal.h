@@ -41,10 +41,11 @@ bool SetQuestionsWait(bool wait);
 // answers true for those it handled; answers given while the dialog is open wake the loop.
 void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys, const std::function<bool()>& done);
 
-// The keyboard of a dialog's buttons, for keys: Return presses the focused push button or else
-// defaultId, Escape presses cancelId (0: none), Tab and Shift+Tab move the focus among the tab
-// stops, and a button's '&' letter presses it. Pressing sends WM_COMMAND (id, BN_CLICKED) to the
-// dialog. True when m was such a key for a window of the dialog.
+// The keyboard of a dialog, for keys: Return presses the focused push button or else defaultId,
+// Escape presses cancelId (0: none), Tab and Shift+Tab move the focus among the tab stops, arrows
+// move it among the push buttons of a group, and a button's '&' letter presses it (typed into a
+// text field, only with Alt). Pressing sends WM_COMMAND (id, BN_CLICKED) to the dialog. True when
+// m was such a key for a window of the dialog.
 bool DialogKey(HWND dialog, const MSG& m, int defaultId, int cancelId);
 
 // The window a question centres on: the owner's top-level window, else the screen.

@@ -99,7 +99,7 @@ TEST_F(WaitingBoxTest, KeysAnswerTheBox) {
   QUOR_WATCHDOG(60);
   struct {
     UINT type;
-    std::vector<int> keys;
+    std::vector<int> keys;  // Shift is held until its negative
     int expected;
   } cases[] = {
       {MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
@@ -108,13 +108,22 @@ TEST_F(WaitingBoxTest, KeysAnswerTheBox) {
       {MB_OK, {VK_ESCAPE}, IDOK},
       {MB_YESNO, {VK_ESCAPE, 'N'}, IDNO},  // Escape does nothing without Cancel; N presses No
       {MB_ABORTRETRYIGNORE, {'I'}, IDIGNORE},
+      // The focus moves among the buttons; Return presses the focused one.
+      {MB_YESNOCANCEL, {VK_RIGHT, VK_RETURN}, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, {VK_LEFT, VK_RETURN}, IDNO},
+      {MB_YESNOCANCEL, {VK_TAB, VK_TAB, VK_RETURN}, IDCANCEL},
+      {MB_YESNOCANCEL, {VK_SHIFT, VK_TAB, -VK_SHIFT, VK_RETURN}, IDCANCEL},
   };
   for (const auto& c : cases) {
     HWND box = Open(c.type);
     ASSERT_TRUE(box);
     EXPECT_FALSE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), box);
-    for (int vk : c.keys) Key(vk);
+    for (int vk : c.keys) {
+      if (vk == VK_SHIFT) quor_test_key_down(vk);
+      else if (vk < 0) quor_test_key_up(-vk);
+      else Key(vk);
+    }
     EXPECT_EQ(Answer(), c.expected) << std::hex << c.type;
     EXPECT_FALSE(IsWindow(box));
     EXPECT_TRUE(IsWindowEnabled(owner));
