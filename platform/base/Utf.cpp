@@ -127,7 +127,8 @@ std::string ToUtf8(const wchar_t* s) {
 
 wchar_t ToLower(wchar_t c) {
   if (c < 0x80) return c >= L'A' && c <= L'Z' ? (wchar_t)(c + 32) : c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+      (c >= 0x410 && c <= 0x42F))
     return (wchar_t)(c + 0x20);
   if (c >= 0x400 && c <= 0x40F) return (wchar_t)(c + 0x50);
   // Latin Extended-A pairs capital and small letters side by side, capital first, except where

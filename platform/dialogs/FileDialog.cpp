@@ -134,7 +134,8 @@ void CFileChooser::SetFilter(int index) {
 }
 
 void CFileChooser::Refresh() {
-  const stFileFilter_t* filter = m_request.filters.empty() ? nullptr : &m_request.filters[(size_t)m_request.filter];
+  const stFileFilter_t* filter =
+      m_request.filters.empty() ? nullptr : &m_request.filters[(size_t)m_request.filter];
   ListFolder(m_folder, filter, &m_entries);
 }
 
@@ -146,7 +147,8 @@ CFileChooser::eOutcome CFileChooser::Accept(const std::wstring& typed, HWND dial
     Open(path);
     return eOutcome::Opened;
   }
-  if (!m_request.defExt.empty() && FileNameOf(path).find(L'.') == std::wstring::npos) path += L"." + m_request.defExt;
+  if (!m_request.defExt.empty() && FileNameOf(path).find(L'.') == std::wstring::npos)
+    path += L"." + m_request.defExt;
   DWORD flags = m_request.flags;
   if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !IsFolder(ParentFolder(path))) {
     Complain(dialog, ParentFolder(path) + L"\nThis folder does not exist.\nCheck the name and try again.");
@@ -158,8 +160,8 @@ CFileChooser::eOutcome CFileChooser::Accept(const std::wstring& typed, HWND dial
   }
   if (m_request.save && (flags & OFN_OVERWRITEPROMPT) && Exists(path)) {
     std::wstring question = FileNameOf(path) + L" already exists.\nDo you want to replace it?";
-    if (MessageBoxW(dialog, question.c_str(), m_request.title.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
-        IDYES)
+    if (MessageBoxW(dialog, question.c_str(), m_request.title.c_str(),
+                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return eOutcome::Refused;
   }
   m_chosen = path;
@@ -241,8 +243,11 @@ void OnListActivate(stDialogRun_t& run, bool doubleClick) {
 void OnCommand(stDialogRun_t& run, int id, int code) {
   switch (id) {
     case IDOK:
-      if (GetFocus() == run.list && SendMessageW(run.list, LB_GETCURSEL, 0, 0) >= 0) OnListActivate(run, false);
-      else OnOk(run, TextOf(run.name));
+      if (GetFocus() == run.list && SendMessageW(run.list, LB_GETCURSEL, 0, 0) >= 0) {
+        OnListActivate(run, false);
+      } else {
+        OnOk(run, TextOf(run.name));
+      }
       return;
     case IDCANCEL: run.done = true; return;
     case kIdUp: OpenFolder(run, ParentFolder(run.chooser.Folder())); return;
@@ -269,7 +274,8 @@ void PaintDialog(HDC dc, stDialogRun_t& run) {
   SetTextColor(dc, UiColour::kText);
   RECT folder{kPad, kPad, kClientWidth - 2 * kPad - kButtonWidth, kPad + kButtonHeight};
   std::wstring path = run.chooser.Folder();
-  DrawTextW(dc, path.c_str(), (int)path.size(), &folder, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+  DrawTextW(dc, path.c_str(), (int)path.size(), &folder,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
   RECT name{kPad, NameRowTop(), kPad + kLabelWidth, NameRowTop() + kButtonHeight};
   DrawTextW(dc, L"File name:", -1, &name, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   RECT type{kPad, TypeRowTop(), kPad + kLabelWidth, TypeRowTop() + kButtonHeight};
@@ -325,8 +331,8 @@ bool CreateDialogWindow(stDialogRun_t& run) {
   AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   SIZE size{outer.right - outer.left, outer.bottom - outer.top};
   POINT at = CentredOn(r.owner, size);
-  HWND w = CreateWindowExW(exStyle, kDialogClass, r.title.c_str(), style, at.x, at.y, size.cx, size.cy, r.owner,
-                           nullptr, nullptr, nullptr);
+  HWND w = CreateWindowExW(exStyle, kDialogClass, r.title.c_str(), style, at.x, at.y, size.cx, size.cy,
+                           r.owner, nullptr, nullptr, nullptr);
   if (!w) return false;
   run.window = w;
   SetWindowLongPtrW(w, GWLP_USERDATA, (LONG_PTR)&run);
@@ -369,7 +375,8 @@ bool Ask(stDialogRun_t& run) {
   stAnswer_t early;
   bool answered = TakeAnswer(eQuestion::FileDialog, &early);
   if (!answered && !waits) {
-    std::fprintf(stderr, "[%s]\n(a file dialog, answered Cancel: no one can answer on the headless display)\n",
+    std::fprintf(stderr,
+                 "[%s]\n(a file dialog, answered Cancel: no one can answer on the headless display)\n",
                  title8.c_str());
     std::fflush(stderr);
     return false;
@@ -447,7 +454,8 @@ BOOL WriteResult(Ofn* ofn, const stDialogRun_t& run) {
   size_t offset = pathUnits - nameUnits;
   size_t dot = name.find_last_of(L'.');
   size_t extension = pathUnits;  // no extension: the terminating zero
-  if (dot != std::wstring::npos) extension = dot + 1 == name.size() ? 0 : offset + Units<Char>(name.substr(0, dot + 1));
+  if (dot != std::wstring::npos)
+    extension = dot + 1 == name.size() ? 0 : offset + Units<Char>(name.substr(0, dot + 1));
   ofn->nFileOffset = (WORD)std::min<size_t>(offset, 0xFFFF);
   ofn->nFileExtension = (WORD)std::min<size_t>(extension, 0xFFFF);
   if (!run.chooser.Request().filters.empty()) ofn->nFilterIndex = (DWORD)run.chooser.Request().filter + 1;

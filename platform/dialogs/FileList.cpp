@@ -45,7 +45,9 @@ bool LessNoCase(const stFileEntry_t& a, const stFileEntry_t& b) {
                                       [](wchar_t x, wchar_t y) { return Utf::ToLower(x) < Utf::ToLower(y); });
 }
 
-bool StatOf(const std::wstring& path, struct stat* st) { return stat(Utf::ToUtf8(path.c_str()).c_str(), st) == 0; }
+bool StatOf(const std::wstring& path, struct stat* st) {
+  return stat(Utf::ToUtf8(path.c_str()).c_str(), st) == 0;
+}
 
 }  // namespace
 

@@ -139,7 +139,9 @@ int ChooseMenu(uintptr_t hwnd, bool system, const char* utf8_path) {
 
 }  // namespace
 
-int quor_test_choose_menu_item(uintptr_t hwnd, const char* utf8_path) { return ChooseMenu(hwnd, false, utf8_path); }
+int quor_test_choose_menu_item(uintptr_t hwnd, const char* utf8_path) {
+  return ChooseMenu(hwnd, false, utf8_path);
+}
 int quor_test_choose_system_menu_item(uintptr_t hwnd, const char* utf8_path) {
   return ChooseMenu(hwnd, true, utf8_path);
 }

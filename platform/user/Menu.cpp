@@ -226,7 +226,8 @@ void ApplyInfo(const std::shared_ptr<CMenuObject>& m, const MENUINFO& info, int 
   if (info.fMask & MIM_MENUDATA) m->info.dwMenuData = info.dwMenuData;
   if (!(info.fMask & MIM_APPLYTOSUBMENUS) || depth > kMaxDepth) return;
   for (const stMenuItem_t& item : m->items)
-    if (std::shared_ptr<CMenuObject> sub = item.sub ? MenuOf(item.sub) : nullptr) ApplyInfo(sub, info, depth + 1);
+    if (std::shared_ptr<CMenuObject> sub = item.sub ? MenuOf(item.sub) : nullptr)
+      ApplyInfo(sub, info, depth + 1);
 }
 
 }  // namespace
@@ -400,7 +401,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   if (menu) RenderMenuBar(hwnd, -1);
   else ForgetMenuBar(hwnd);
   // The frame grows or shrinks by the bar: the client area follows.
-  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   DisplayWindowChanged(hwnd, kWindowStyle);
   return TRUE;
 }

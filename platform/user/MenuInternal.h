@@ -57,7 +57,8 @@ void RenderMenuBar(HWND hwnd, int selected, bool underline = false);
 void ForgetMenuBar(HWND hwnd);
 // Calls draw with the bar picture (32-bit BGRX rows) when the window has one; the picture is
 // locked meanwhile.
-void WithMenuBarPicture(HWND hwnd, const std::function<void(const uint32_t* pixels, int width, int height)>& draw);
+void WithMenuBarPicture(HWND hwnd,
+                        const std::function<void(const uint32_t* pixels, int width, int height)>& draw);
 // The bar's rectangle in window coordinates (UserLock held), or on the screen; empty when the
 // window shows no menu bar.
 RECT MenuBarRect(const CWindowObject* w);

@@ -225,7 +225,8 @@ void RenderMenuBar(HWND hwnd, int selected, bool underline) {
   picture.width = std::max(1, rects.empty() ? 1 : (int)rects.back().right);
   picture.height = GetSystemMetrics(SM_CYMENU);
   BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), picture.width, -picture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  info.bmiHeader = BITMAPINFOHEADER{
+      sizeof(BITMAPINFOHEADER), picture.width, -picture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits) return;
@@ -241,7 +242,8 @@ void RenderMenuBar(HWND hwnd, int selected, bool underline) {
         Fill(dc.Get(), hot, kBarHot);
         Frame(dc.Get(), hot, kBarHotEdge);
       }
-      DrawItemText(dc.Get(), LabelOf(items[i]), r, DT_CENTER, items[i].Enabled() ? kText : kGreyText, underline);
+      DrawItemText(dc.Get(), LabelOf(items[i]), r, DT_CENTER, items[i].Enabled() ? kText : kGreyText,
+                   underline);
     }
     GdiFlush();
     const uint32_t* px = (const uint32_t*)bits;

@@ -85,7 +85,9 @@ void RegisterPopupClass() {
   });
 }
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 // Keeps a popup of size on the screen: preferred at (x, y); flips to flipX or flipY (its far edge)
 // when it would leave the screen.
@@ -214,7 +216,8 @@ UINT CMenuTracker::End() {
   if (!m_chosen) return 0;
   if (m_flags & TPM_RETURNCMD) return m_choice;
   if (System())
-    PostMessageW(m_owner, WM_SYSCOMMAND, m_choice, MAKELPARAM((WORD)(SHORT)lastPoint.x, (WORD)(SHORT)lastPoint.y));
+    PostMessageW(m_owner, WM_SYSCOMMAND, m_choice,
+                 MAKELPARAM((WORD)(SHORT)lastPoint.x, (WORD)(SHORT)lastPoint.y));
   else
     PostMessageW(m_owner, WM_COMMAND, MAKEWPARAM(m_choice, 0), 0);
   return m_choice;
@@ -267,8 +270,8 @@ bool CMenuTracker::OpenSub(size_t parent, int index, bool first) {
   SIZE size = MenuPopupSize(level->items);
   RECT r = from.rects[(size_t)index];
   POINT p = IsBar(parent) ? PlaceOnScreen(size, r.left, r.bottom, r.right, r.top)
-                          : PlaceOnScreen(size, from.area.right - 2, r.top - kMenuPopupPad, from.area.left + 2,
-                                          r.bottom + kMenuPopupPad);
+                          : PlaceOnScreen(size, from.area.right - 2, r.top - kMenuPopupPad,
+                                          from.area.left + 2, r.bottom + kMenuPopupPad);
   level->area = RECT{p.x, p.y, p.x + size.cx, p.y + size.cy};
   m_levels.push_back(std::move(level));
   Redraw(m_levels.size() - 1);
@@ -291,14 +294,15 @@ void CMenuTracker::Redraw(size_t index) {
   // First showing: the window, then its item rectangles on the screen.
   level.underline = m_underline;
   RECT a = level.area;
-  level.window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, L"", WS_POPUP,
-                                 a.left, a.top, a.right - a.left, a.bottom - a.top, m_owner, nullptr, nullptr,
-                                 nullptr);
+  level.window =
+      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, L"", WS_POPUP, a.left,
+                      a.top, a.right - a.left, a.bottom - a.top, m_owner, nullptr, nullptr, nullptr);
   if (!level.window) return;
   SetWindowLongPtrW(level.window, GWLP_USERDATA, (LONG_PTR)&level);
   level.rects = MenuPopupItemRects(level.items);
   for (RECT& r : level.rects) OffsetRect(&r, a.left, a.top);
-  SetWindowPos(level.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowPos(level.window, HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
   UpdateWindow(level.window);
 }
 
@@ -310,7 +314,8 @@ void CMenuTracker::Select(size_t index, int item, bool mouse) {
   if (item < 0 || !Notify()) return;
   const stMenuItem_t& it = level.items[(size_t)item];
   UINT flags = MF_HILITE | (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | (it.sub ? MF_POPUP : 0) |
-               (it.Separator() ? MF_SEPARATOR : 0) | (mouse ? MF_MOUSESELECT : 0) | (System() ? MF_SYSMENU : 0);
+               (it.Separator() ? MF_SEPARATOR : 0) | (mouse ? MF_MOUSESELECT : 0) |
+               (System() ? MF_SYSMENU : 0);
   SendMessageW(m_owner, WM_MENUSELECT, MAKEWPARAM(it.sub ? (UINT)item : it.id, flags), (LPARAM)level.menu);
 }
 
@@ -368,7 +373,8 @@ void CMenuTracker::OnMouse(POINT pt, UINT message) {
   if (right && !(m_flags & TPM_RIGHTBUTTON)) return;
   bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_NCLBUTTONDOWN ||
               message == WM_NCRBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_NCLBUTTONDBLCLK;
-  bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_NCLBUTTONUP || message == WM_NCRBUTTONUP;
+  bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_NCLBUTTONUP ||
+            message == WM_NCRBUTTONUP;
   size_t level;
   int item;
   if (!HitTest(pt, &level, &item)) {

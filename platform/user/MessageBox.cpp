@@ -270,7 +270,8 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: return 1;
     case WM_COMMAND:
-      if (box && HIWORD(wParam) == BN_CLICKED && HasButton(box->type, LOWORD(wParam))) box->answer = LOWORD(wParam);
+      if (box && HIWORD(wParam) == BN_CLICKED && HasButton(box->type, LOWORD(wParam)))
+        box->answer = LOWORD(wParam);
       return 0;
     case WM_CLOSE:
       // The close box answers like Escape; a box without such an answer stays.
@@ -305,7 +306,8 @@ HWND CreateBox(HWND owner, const std::wstring& caption, stBox_t& box) {
                               nullptr, nullptr, nullptr);
   if (!hwnd) return nullptr;
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)&box);
-  if (!ButtonSetOf(box.type).escape) EnableMenuItem(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  if (!ButtonSetOf(box.type).escape)
+    EnableMenuItem(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   const stButtonSet_t& set = ButtonSetOf(box.type);
   int x = client.cx - kStripPad - set.count * kButtonWidth - (set.count - 1) * kButtonGap;
   int y = box.stripTop + kStripPad;
@@ -314,8 +316,8 @@ HWND CreateBox(HWND owner, const std::wstring& caption, stBox_t& box) {
     bool isDefault = i == DefaultIndex(box.type);
     DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
                         (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    HWND b = CreateWindowExW(0, L"Button", set.buttons[i].text, buttonStyle, x, y, kButtonWidth, kButtonHeight, hwnd,
-                             (HMENU)(INT_PTR)set.buttons[i].id, nullptr, nullptr);
+    HWND b = CreateWindowExW(0, L"Button", set.buttons[i].text, buttonStyle, x, y, kButtonWidth,
+                             kButtonHeight, hwnd, (HMENU)(INT_PTR)set.buttons[i].id, nullptr, nullptr);
     SendMessageW(b, WM_SETFONT, (WPARAM)UiFont(), FALSE);
     if (isDefault) focus = b;
     x += kButtonWidth + kButtonGap;
@@ -345,8 +347,8 @@ int Ask(HWND owner, const std::wstring& text, const std::wstring& caption, UINT 
   bool answered = TakeAnswer(eQuestion::MessageBox, &early);
   if (!answered && !waits) {
     // Nobody can see the box: it says what it asked and answers for the program.
-    std::fprintf(stderr, "[%s]\n%s\n(answered %s: no one can answer on the headless display)\n", caption8.c_str(),
-                 text8.c_str(), ButtonName(DefaultAnswer(type)).c_str());
+    std::fprintf(stderr, "[%s]\n%s\n(answered %s: no one can answer on the headless display)\n",
+                 caption8.c_str(), text8.c_str(), ButtonName(DefaultAnswer(type)).c_str());
     std::fflush(stderr);
     return DefaultAnswer(type);
   }
@@ -362,7 +364,8 @@ int Ask(HWND owner, const std::wstring& text, const std::wstring& caption, UINT 
   auto keys = [&](MSG& m) { return DialogKey(hwnd, m, DefaultAnswer(type), set.escape); };
   auto done = [&] {
     stAnswer_t late;
-    if (!box.answer && TakeAnswer(eQuestion::MessageBox, &late)) box.answer = CheckedAnswer(late.button, type, caption8);
+    if (!box.answer && TakeAnswer(eQuestion::MessageBox, &late))
+      box.answer = CheckedAnswer(late.button, type, caption8);
     return box.answer != 0;
   };
   RunModal(hwnd, owner, keys, done);

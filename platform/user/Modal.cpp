@@ -80,7 +80,8 @@ bool SetQuestionsWait(bool wait) {
 
 // [SECTION] Modal loop
 
-void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys, const std::function<bool()>& done) {
+void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys,
+              const std::function<bool()>& done) {
   HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   bool reenable = root && root != dialog && IsWindowEnabled(root);
   if (reenable) EnableWindow(root, FALSE);

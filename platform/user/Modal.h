@@ -39,7 +39,8 @@ bool SetQuestionsWait(bool wait);
 // Runs the calling thread's messages until done() answers true, the dialog is gone or the thread
 // is asked to quit (the quit is posted again for the outer loop). keys sees each message first and
 // answers true for those it handled; answers given while the dialog is open wake the loop.
-void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys, const std::function<bool()>& done);
+void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys,
+              const std::function<bool()>& done);
 
 // The keyboard of a dialog, for keys: Return presses the focused push button or else defaultId,
 // Escape presses cancelId (0: none), Tab and Shift+Tab move the focus among the tab stops, arrows

@@ -361,7 +361,9 @@ LRESULT OnWindowPosChanged(const std::shared_ptr<CWindowObject>& w, LPARAM lPara
 
 LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
-    case SC_MOUSEMENU: TrackMenuByMouse(hwnd, (LRESULT)(wParam & 0x000F), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    case SC_MOUSEMENU:
+      TrackMenuByMouse(hwnd, (LRESULT)(wParam & 0x000F), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
     case SC_KEYMENU: TrackMenuByKey(hwnd, (wchar_t)lParam); break;
     case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
@@ -440,7 +442,8 @@ LRESULT OnSysKeyDown(HWND hwnd, WPARAM vk, LPARAM lParam) {
 LRESULT OnSysKeyUp(HWND hwnd, WPARAM vk) {
   bool alone = t_menuKeyAlone;
   t_menuKeyAlone = false;
-  if ((vk == VK_MENU || vk == VK_F10) && alone) SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+  if ((vk == VK_MENU || vk == VK_F10) && alone)
+    SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
   return 0;
 }
 

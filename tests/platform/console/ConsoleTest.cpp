@@ -91,7 +91,8 @@ TEST(ConsoleTest, AttributesAsEscapeSequences) {
       {0x07 | COMMON_LVB_GRID_HORIZONTAL, "\x1b[0;37m"},  // no terminal form
       {0x00, "\x1b[0;30m"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Plat::AttributeEscape(c.attribute), c.escape) << std::hex << c.attribute;
+  for (const auto& c : cases)
+    EXPECT_EQ(Plat::AttributeEscape(c.attribute), c.escape) << std::hex << c.attribute;
 }
 
 TEST(ConsoleTest, TitlesCannotCarryEscapes) {

@@ -38,7 +38,8 @@ TEST(FileListTest, Patterns) {
       {L"x.tar.gz", L"*.gz", true},    {L"photo.jpeg", L"*.jp*g", true}, {L"photo.jpg", L"*.jp*g", true},
       {L"\u00e9t\u00e9.txt", L"\u00c9T\u00c9.*", true}, {L"data", L"dat", false}, {L"", L"*", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
   EXPECT_TRUE(MatchesFilter(L"x.bmp", stFileFilter_t{L"Images", {L"*.png", L"*.bmp"}}));
   EXPECT_FALSE(MatchesFilter(L"x.gif", stFileFilter_t{L"Images", {L"*.png", L"*.bmp"}}));
   EXPECT_TRUE(MatchesFilter(L"x.gif", stFileFilter_t{L"None", {}}));

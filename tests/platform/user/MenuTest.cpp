@@ -193,7 +193,8 @@ TEST_F(MenuWindowTest, SystemMenusFollowTheStyle) {
   } cases[] = {
       {WS_OVERLAPPEDWINDOW, {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE}},
       {WS_POPUP | WS_CAPTION | WS_SYSMENU, {SC_MOVE, 0, SC_CLOSE}},
-      {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0, SC_CLOSE}},
+      {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+       {SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0, SC_CLOSE}},
   };
   for (const auto& c : cases) {
     HWND w = Make(c.style);
@@ -218,8 +219,8 @@ TEST_F(MenuWindowTest, TheToolkitsCommandsStandAboveClose) {
   InsertMenuW(m, 0, MF_BYCOMMAND, 48, L"Show");
   InsertMenuW(m, 0, MF_BYCOMMAND, 32, L"Terminate");
   InsertMenuW(m, 16, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
-  EXPECT_EQ(Ids(m), (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, 16, 48, 32, 0,
-                                       SC_CLOSE}));
+  EXPECT_EQ(Ids(m), (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, 16, 48, 32,
+                                       0, SC_CLOSE}));
   DestroyWindow(w);
 }
 
@@ -242,8 +243,8 @@ struct MenuLoopTest : ::testing::Test {
     AppendMenuW(bar, MF_POPUP, (UINT_PTR)file, L"&File");
     AppendMenuW(bar, MF_STRING, 5020, L"&Help");
     w = (HWND)gui.Run([&] {
-      HWND h = CreateWindowExW(0, L"QuorMenuLoopTest", L"menu loop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
-                               400, 300, nullptr, nullptr, nullptr, nullptr);
+      HWND h = CreateWindowExW(0, L"QuorMenuLoopTest", L"menu loop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                               100, 400, 300, nullptr, nullptr, nullptr, nullptr);
       SetMenu(h, bar);
       return (LRESULT)h;
     });
@@ -322,8 +323,9 @@ TEST_F(MenuLoopTest, AClickedItemReachesWmCommandWithItsId) {
   EXPECT_EQ(Popups(), 0);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(Commands(WM_COMMAND), (std::vector<WPARAM>{MAKEWPARAM(5002, 0)}));
-  EXPECT_EQ(Log().Of(w, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND}),
-            (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND}));
+  EXPECT_EQ(
+      Log().Of(w, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND}),
+      (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND}));
   std::vector<stLogged_t> all = Log().All();
   for (const stLogged_t& m : all) {
     if (m.msg == WM_INITMENU) {
@@ -417,7 +419,8 @@ TEST_F(MenuLoopTest, TheSystemMenuOpensFromItsBoxAndAltSpace) {
     l = Plat::CaptionLayout(Plat::WindowUnlocked(w));
   }
   GetWindowRect(w, &outer);
-  Click(POINT{outer.left + (l.sysMenu.left + l.sysMenu.right) / 2, outer.top + (l.sysMenu.top + l.sysMenu.bottom) / 2});
+  Click(POINT{outer.left + (l.sysMenu.left + l.sysMenu.right) / 2,
+              outer.top + (l.sysMenu.top + l.sysMenu.bottom) / 2});
   HMENU system = GetSystemMenu(w, FALSE);
   ASSERT_EQ(Popups(), 1);
   for (const stLogged_t& m : Log().All()) {
@@ -479,8 +482,9 @@ TEST_F(MenuLoopTest, EntryPointsChooseByPath) {
   };
   for (const auto& c : cases) {
     Log().ClearMessages();
-    EXPECT_EQ((c.system ? quor_test_choose_system_menu_item : quor_test_choose_menu_item)((uintptr_t)w, c.path),
-              c.answer)
+    EXPECT_EQ(
+        (c.system ? quor_test_choose_system_menu_item : quor_test_choose_menu_item)((uintptr_t)w, c.path),
+        c.answer)
         << c.path;
     ASSERT_TRUE(quor_test_wait_idle(5000));
     EXPECT_EQ(Popups(), 0);

@@ -66,8 +66,8 @@ struct WaitingBoxTest : ::testing::Test {
     Log().Clear();
     RecordingClass(L"QuorBoxOwner");
     owner = (HWND)gui.Run([] {
-      return (LRESULT)CreateWindowExW(0, L"QuorBoxOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 500,
-                                      400, nullptr, nullptr, nullptr, nullptr);
+      return (LRESULT)CreateWindowExW(0, L"QuorBoxOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                      100, 500, 400, nullptr, nullptr, nullptr, nullptr);
     });
   }
   void TearDown() override { gui.Run([&] { return (LRESULT)DestroyWindow(owner); }); }
