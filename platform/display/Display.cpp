@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/user/CaptionText.h"
 #include "platform/user/MenuLook.h"
 #include "platform/user/Rect.h"
 #include "platform/user/UserInternal.h"
@@ -160,6 +161,25 @@ void DrawMenuBar(stCanvas_t& c, const CWindowObject* w) {
   c.Fill(RECT{bar.left, bar.bottom - 1, bar.right, bar.bottom}, MenuBarLinePixel());
 }
 
+uint32_t Blend(uint32_t dst, uint32_t src, unsigned alpha, bool premultiplied);
+
+// The title: after the system menu box, clipped before the caption's buttons, centred in height.
+void DrawCaptionTitle(stCanvas_t& c, const CWindowObject* w, const stCaptionLayout_t& l, POINT o,
+                      uint32_t background, uint32_t colour) {
+  int left = (IsRectEmpty(&l.sysMenu) ? l.caption.left + 4 : l.sysMenu.right) + 4;
+  int right = l.caption.right;
+  for (const RECT* box : {&l.close, &l.maximize, &l.minimize})
+    if (!IsRectEmpty(box)) right = std::min(right, (int)box->left);
+  RECT area = Offset(RECT{left, l.caption.top, right - 4, l.caption.bottom}, o);
+  WithCaptionText(w->hwnd, [&](const uint8_t* coverage, int width, int height) {
+    int top = area.top + (area.bottom - area.top - height) / 2;
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width && area.left + x < area.right; x++)
+        if (uint8_t a = coverage[(size_t)y * width + x])
+          c.Put(area.left + x, top + y, Blend(background, colour, a, false));
+  });
+}
+
 void DrawFrame(stCanvas_t& c, const CWindowObject* w, bool active) {
   RECT outer = WindowRectOnScreen(w);
   RECT in = FrameInsets(w->style, w->exStyle, false);
@@ -182,8 +202,10 @@ void DrawFrame(stCanvas_t& c, const CWindowObject* w, bool active) {
   stCaptionLayout_t l = CaptionLayout(w);
   if (IsRectEmpty(&l.caption)) return;
   POINT o{outer.left, outer.top};
-  c.Fill(Offset(l.caption, o), active ? kActiveCaption : kInactiveCaption);
+  uint32_t background = active ? kActiveCaption : kInactiveCaption;
+  c.Fill(Offset(l.caption, o), background);
   uint32_t glyph = active ? kActiveGlyph : kInactiveGlyph;
+  DrawCaptionTitle(c, w, l, o, background, glyph);
   if (!IsRectEmpty(&l.close)) {
     RECT g = Centred(Offset(l.close, o), 10);
     for (int i = 0; i < 10; i++) {

@@ -11,6 +11,7 @@
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
 #include "platform/kernel/Module.h"
+#include "platform/user/CaptionText.h"
 #include "platform/user/Class.h"
 #include "platform/user/Focus.h"
 #include "platform/user/MenuInternal.h"
@@ -420,6 +421,7 @@ void DestroyTree(const std::shared_ptr<CWindowObject>& w) {
     if (w->parent == Desktop()) bar = (HMENU)w->id;
   }
   DestroyWindowMenus(w->hwnd, bar);
+  ForgetCaptionText(w->hwnd);
   Unlink(w);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/base/Fail.h"
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
+#include "platform/user/CaptionText.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MenuInternal.h"
@@ -187,8 +188,11 @@ LRESULT OnNcCreate(const std::shared_ptr<CWindowObject>& w, LPARAM lParam, bool 
     LPCSTR name = ((const CREATESTRUCTA*)lParam)->lpszName;
     if (IsTextPointer(name)) text = Utf::ToWide(name);
   }
-  UserGuard guard(UserLock());
-  w->text = text;
+  {
+    UserGuard guard(UserLock());
+    w->text = text;
+  }
+  RenderCaptionText(w->hwnd);
   return TRUE;
 }
 
@@ -220,6 +224,7 @@ LRESULT OnSetText(const std::shared_ptr<CWindowObject>& w, LPARAM lParam, bool u
     if (!lParam) w->text.clear();
     else w->text = unicode ? std::wstring((const wchar_t*)lParam) : Utf::ToWide((const char*)lParam);
   }
+  RenderCaptionText(w->hwnd);
   DisplayWindowChanged(w->hwnd, kWindowText);
   return TRUE;
 }

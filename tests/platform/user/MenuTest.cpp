@@ -186,6 +186,39 @@ TEST_F(MenuWindowTest, TheBarTakesItsRowFromTheClientArea) {
   EXPECT_FALSE(IsMenu(system));
 }
 
+TEST_F(MenuWindowTest, TheBarIsDrawnInTheFrame) {
+  HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_STRING, 1, L"&File");
+  AppendMenuW(bar, MF_STRING | MF_GRAYED, 2, L"&Help");
+  HWND w = CreateWindowExW(0, L"QuorMenuTest", L"bar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                           nullptr, bar, nullptr, nullptr);
+  int width, height;
+  long long bytes = quor_test_snapshot_window((uintptr_t)w, 0, nullptr, 0, &width, &height);
+  std::vector<uint32_t> px((size_t)bytes / 4);
+  quor_test_snapshot_window((uintptr_t)w, 0, px.data(), bytes, &width, &height);
+  RECT b = Plat::MenuBarOnScreen(w), outer;
+  GetWindowRect(w, &outer);
+  OffsetRect(&b, -outer.left, -outer.top);
+  ASSERT_EQ(b.bottom - b.top, GetSystemMetrics(SM_CYMENU));
+  std::vector<Plat::stMenuItem_t> items;
+  Plat::CopyMenuItems(bar, &items);
+  std::vector<RECT> rects = Plat::MenuBarItemRects(items);
+  auto darkest = [&](RECT r) {
+    uint32_t least = 0xFF;
+    for (int y = b.top + r.top; y < b.top + r.bottom; y++)
+      for (int x = b.left + r.left; x < b.left + r.right; x++)
+        least = std::min(least, px[(size_t)y * width + x] & 0xFF);
+    return least;
+  };
+  EXPECT_LT(darkest(rects[0]), 0x40u);  // the text of File
+  uint32_t greyed = darkest(rects[1]);
+  EXPECT_GT(greyed, 0x60u);  // Help's text is grey
+  EXPECT_LT(greyed, 0xE0u);
+  EXPECT_EQ(px[(size_t)(b.top + 2) * width + b.right - 3], Plat::MenuBarBackgroundPixel());
+  EXPECT_EQ(px[(size_t)(b.bottom - 1) * width + b.right - 3], Plat::MenuBarLinePixel());
+  DestroyWindow(w);
+}
+
 TEST_F(MenuWindowTest, SystemMenusFollowTheStyle) {
   struct {
     DWORD style;
