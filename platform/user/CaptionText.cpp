@@ -1,13 +1,11 @@
 // Caption titles as coverage masks: the text is drawn white on black and one channel kept.
 #include "platform/user/CaptionText.h"
 
-#include <map>
-#include <mutex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
 #include "platform/gdi/Text.h"
 #include "platform/user/Look.h"
 #include "platform/user/Metrics.h"
@@ -23,13 +21,8 @@ struct stMask_t {
   std::vector<uint8_t> coverage;
 };
 
-std::mutex& MaskLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
-}
-
-std::map<HWND, stMask_t>& Masks() {
-  static auto* masks = new std::map<HWND, stMask_t>;
+CWindowPictures<stMask_t>& Masks() {
+  static auto* masks = new CWindowPictures<stMask_t>;  // never destroyed: windows may go at exit
   return *masks;
 }
 
@@ -47,46 +40,31 @@ void RenderCaptionText(HWND hwnd) {
     ForgetCaptionText(hwnd);
     return;
   }
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldFont = SelectObject(dc, UiFont());
   RECT r{0, 0, 0, 0};
-  DrawTextW(dc, title.c_str(), (int)title.size(), &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  HDC measure = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = SelectObject(measure, UiFont());
+  DrawTextW(measure, title.c_str(), (int)title.size(), &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  SelectObject(measure, oldFont);
+  DeleteDC(measure);
   stMask_t mask;
   mask.width = std::max(1, (int)r.right);
   mask.height = std::max(1, (int)r.bottom);
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), mask.width, -mask.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap && bits) {
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  std::vector<uint32_t> px = DrawPicture(mask.width, mask.height, [&](HDC dc) {
     FillColour(dc, RECT{0, 0, mask.width, mask.height}, RGB(0, 0, 0));
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, title.c_str(), (int)title.size(), &r, DT_SINGLELINE | DT_NOPREFIX);
-    GdiFlush();
-    const uint32_t* px = (const uint32_t*)bits;
-    mask.coverage.resize((size_t)mask.width * mask.height);
-    for (size_t i = 0; i < mask.coverage.size(); i++) mask.coverage[i] = (uint8_t)((px[i] >> 8) & 0xFF);
-    SelectObject(dc, oldBitmap);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  SelectObject(dc, oldFont);
-  DeleteDC(dc);
-  std::lock_guard lock(MaskLock());
-  Masks()[hwnd] = std::move(mask);
+  });
+  for (uint32_t p : px) mask.coverage.push_back((uint8_t)((p >> 8) & 0xFF));
+  Masks().Set(hwnd, std::move(mask));
 }
 
-void ForgetCaptionText(HWND hwnd) {
-  std::lock_guard lock(MaskLock());
-  Masks().erase(hwnd);
-}
+void ForgetCaptionText(HWND hwnd) { Masks().Forget(hwnd); }
 
 void WithCaptionText(HWND hwnd, const std::function<void(const uint8_t*, int, int)>& draw) {
-  std::lock_guard lock(MaskLock());
-  auto it = Masks().find(hwnd);
-  if (it != Masks().end() && !it->second.coverage.empty())
-    draw(it->second.coverage.data(), it->second.width, it->second.height);
+  Masks().With(hwnd, [&](const stMask_t& m) {
+    if (!m.coverage.empty()) draw(m.coverage.data(), m.width, m.height);
+  });
 }
 
 }  // namespace Plat

@@ -3,12 +3,9 @@
 #include "platform/user/MenuLook.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Shapes.h"
@@ -193,13 +190,8 @@ struct stBarPicture_t {
   std::vector<uint32_t> pixels;
 };
 
-std::mutex& PictureLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
-}
-
-std::map<HWND, stBarPicture_t>& Pictures() {
-  static auto* pictures = new std::map<HWND, stBarPicture_t>;
+CWindowPictures<stBarPicture_t>& Pictures() {
+  static auto* pictures = new CWindowPictures<stBarPicture_t>;  // never destroyed: windows may go at exit
   return *pictures;
 }
 
@@ -213,10 +205,12 @@ void RenderMenuBar(HWND hwnd, int selected, bool underline) {
     return;
   }
   if (selected == kKeepMenuSelection) {
-    std::lock_guard lock(PictureLock());
-    auto it = Pictures().find(hwnd);
-    selected = it == Pictures().end() ? -1 : it->second.selected;
-    underline = it != Pictures().end() && it->second.underline;
+    selected = -1;
+    underline = false;
+    Pictures().With(hwnd, [&](const stBarPicture_t& p) {
+      selected = p.selected;
+      underline = p.underline;
+    });
   }
   std::vector<RECT> rects = MenuBarItemRects(items);
   stBarPicture_t picture;
@@ -224,46 +218,27 @@ void RenderMenuBar(HWND hwnd, int selected, bool underline) {
   picture.underline = underline;
   picture.width = std::max(1, rects.empty() ? 1 : (int)rects.back().right);
   picture.height = GetSystemMetrics(SM_CYMENU);
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{
-      sizeof(BITMAPINFOHEADER), picture.width, -picture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) return;
-  {
-    CMenuDC dc;
-    HGDIOBJ old = SelectObject(dc.Get(), bitmap);
-    Fill(dc.Get(), RECT{0, 0, picture.width, picture.height}, kBarBack);
+  picture.pixels = DrawPicture(picture.width, picture.height, [&](HDC dc) {
+    Fill(dc, RECT{0, 0, picture.width, picture.height}, kBarBack);
     for (size_t i = 0; i < items.size(); i++) {
       if (items[i].Separator()) continue;
       RECT r = rects[i];
       if ((int)i == selected) {
         RECT hot{r.left, r.top + 1, r.right, r.bottom - 1};
-        Fill(dc.Get(), hot, kBarHot);
-        Frame(dc.Get(), hot, kBarHotEdge);
+        Fill(dc, hot, kBarHot);
+        Frame(dc, hot, kBarHotEdge);
       }
-      DrawItemText(dc.Get(), LabelOf(items[i]), r, DT_CENTER, items[i].Enabled() ? kText : kGreyText,
-                   underline);
+      DrawItemText(dc, LabelOf(items[i]), r, DT_CENTER, items[i].Enabled() ? kText : kGreyText, underline);
     }
-    GdiFlush();
-    const uint32_t* px = (const uint32_t*)bits;
-    picture.pixels.assign(px, px + (size_t)picture.width * picture.height);
-    SelectObject(dc.Get(), old);
-  }
-  DeleteObject(bitmap);
-  std::lock_guard lock(PictureLock());
-  Pictures()[hwnd] = std::move(picture);
+  });
+  if (picture.pixels.empty()) return;
+  Pictures().Set(hwnd, std::move(picture));
 }
 
-void ForgetMenuBar(HWND hwnd) {
-  std::lock_guard lock(PictureLock());
-  Pictures().erase(hwnd);
-}
+void ForgetMenuBar(HWND hwnd) { Pictures().Forget(hwnd); }
 
 void WithMenuBarPicture(HWND hwnd, const std::function<void(const uint32_t*, int, int)>& draw) {
-  std::lock_guard lock(PictureLock());
-  auto it = Pictures().find(hwnd);
-  if (it != Pictures().end()) draw(it->second.pixels.data(), it->second.width, it->second.height);
+  Pictures().With(hwnd, [&](const stBarPicture_t& p) { draw(p.pixels.data(), p.width, p.height); });
 }
 
 RECT MenuBarRect(const CWindowObject* w) {

@@ -24,6 +24,7 @@
 #include "platform/user/Class.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
+#include "platform/user/Look.h"
 #include "platform/user/MenuInternal.h"
 #include "platform/user/MenuLook.h"
 #include "platform/user/MessageQueue.h"
@@ -75,14 +76,7 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void RegisterPopupClass() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASSW wc{};
-    wc.style = CS_DROPSHADOW | CS_SAVEBITS;
-    wc.lpfnWndProc = PopupProc;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPopupClass;
-    RegisterClassW(&wc);
-  });
+  RegisterLayerClass(once, kPopupClass, PopupProc, CS_DROPSHADOW | CS_SAVEBITS);
 }
 
 bool Inside(const RECT& r, POINT p) {

@@ -173,6 +173,21 @@ void SetSource(cairo_t* cr, COLORREF c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+void Line(cairo_t* cr, double x, double top, double bottom) {
+  cairo_move_to(cr, x, top);
+  cairo_line_to(cr, x, bottom);
+}
+
+// The marks "i", "!" and "?": a stroke drawn by path, then a dot at (x, dotY).
+template <class Path>
+void StrokeAndDot(cairo_t* cr, double x, Path path, double dotY) {
+  cairo_set_line_width(cr, 3.4);
+  path();
+  cairo_stroke(cr);
+  cairo_arc(cr, x, dotY, 2.2, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
 // The icon's disc or triangle and its mark, anti-aliased.
 void PaintIcon(HDC dc, eIcon icon, const RECT& r) {
   if (icon == eIcon::None) return;
@@ -211,28 +226,16 @@ void PaintIcon(HDC dc, eIcon icon, const RECT& r) {
         cairo_stroke(cr);
         break;
       case eIcon::Information:
-        cairo_set_line_width(cr, 3.5);
-        cairo_move_to(cr, c, c - 1);
-        cairo_line_to(cr, c, c + 8);
-        cairo_stroke(cr);
-        cairo_arc(cr, c, c - 7, 2.2, 0, 2 * M_PI);
-        cairo_fill(cr);
+        StrokeAndDot(cr, c, [&] { Line(cr, c, c - 1, c + 8); }, c - 7);
         break;
       case eIcon::Warning:
-        cairo_set_line_width(cr, 3.5);
-        cairo_move_to(cr, c, c - 5);
-        cairo_line_to(cr, c, c + 4);
-        cairo_stroke(cr);
-        cairo_arc(cr, c, c + 9.5, 2.2, 0, 2 * M_PI);
-        cairo_fill(cr);
+        StrokeAndDot(cr, c, [&] { Line(cr, c, c - 5, c + 4); }, c + 9.5);
         break;
       case eIcon::Question:
-        cairo_set_line_width(cr, 3.2);
-        cairo_arc(cr, c, c - 4, 5.5, M_PI, 2.3 * M_PI);
-        cairo_curve_to(cr, c + 3, c + 1, c, c + 1.5, c, c + 5);
-        cairo_stroke(cr);
-        cairo_arc(cr, c, c + 10, 2.2, 0, 2 * M_PI);
-        cairo_fill(cr);
+        StrokeAndDot(cr, c, [&] {
+          cairo_arc(cr, c, c - 4, 5.5, M_PI, 2.3 * M_PI);
+          cairo_curve_to(cr, c + 3, c + 1, c, c + 1.5, c, c + 5);
+        }, c + 10);
         break;
       case eIcon::None: break;
     }
@@ -283,13 +286,7 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void RegisterBoxClass() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = BoxProc;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kBoxClass;
-    RegisterClassW(&wc);
-  });
+  RegisterLayerClass(once, kBoxClass, BoxProc);
 }
 
 // The box as a window: laid out, with its buttons, centred on its owner.
