@@ -15,6 +15,7 @@ namespace Plat {
 void RenderCaptionText(HWND hwnd);
 void ForgetCaptionText(HWND hwnd);
 // Calls draw with the title's coverage (0 to 255 per pixel, rows top-down) when the window has one.
-void WithCaptionText(HWND hwnd, const std::function<void(const uint8_t* coverage, int width, int height)>& draw);
+void WithCaptionText(HWND hwnd,
+                     const std::function<void(const uint8_t* coverage, int width, int height)>& draw);
 
 }  // namespace Plat

@@ -29,8 +29,8 @@ int TitlePixels(HWND hwnd) {
 
 TEST(CaptionTextTest, TheCaptionShowsTheTitleAsItChanges) {
   QuorTest::RecordingClass(L"QuorCaptionTest");
-  HWND w = CreateWindowExW(0, L"QuorCaptionTest", L"Title", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 200,
-                           nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindowExW(0, L"QuorCaptionTest", L"Title", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400,
+                           200, nullptr, nullptr, nullptr, nullptr);
   int shortTitle = TitlePixels(w);
   EXPECT_GT(shortTitle, 20);
   SetWindowTextA(w, "A much longer title for the same window");
