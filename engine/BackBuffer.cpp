@@ -1,0 +1,397 @@
+// The window record: its construction, its device contexts and back buffer, its lock words, the
+// closing flags, its destruction, and the GDI creation functions that route to the GUI thread.
+// Invariants:
+// - The back buffer's DIB is only ever replaced under the draw lock, so the caller's thread never
+//   draws into (or writes pixels through dibBits of) a DIB being deleted.
+// - Retiring a window (at WM_DESTROY) waits out the current holders of the draw and blit locks
+//   before it deletes the DCs. The record itself, with its lock words, stays allocated: a caller
+//   that looked the window up just before may still read it (it finds the control record no
+//   longer live on its next lookup), so it must never read freed memory.
+// - The blit lock is always taken after the draw lock when both are held.
+// Sections: Lock words, Construction, Device contexts and back buffer, Text metrics and clearing,
+// Closing flags, Destruction, GDI creation
+#include <cstdlib>
+#include <new>
+
+#include "engine/CWinEngine.h"
+
+namespace Quor {
+
+namespace {
+
+// The largest side of a back buffer, as GDI allows for bitmaps; larger requests are cut to it.
+constexpr int kMaxBufferSide = 32767;
+
+stLockWord_t* NewLockWord() { return new stLockWord_t(); }
+
+void FreeLockWord(stLockWord_t*& word) {
+  delete word;
+  word = nullptr;
+}
+
+}  // namespace
+
+// [SECTION] Lock words
+
+void stEngineWindow_t::LockDraw(int reason) {
+  if (!drawLock) return;
+  if (drawLock->IsHeld()) prevLockReason = lockReason.load();
+  lockReason = reason;
+  while (!drawLock->TryTake()) {
+  }
+}
+
+bool stEngineWindow_t::TryLockDraw(int reason) {
+  if (!drawLock) return true;
+  if (drawLock->IsHeld()) prevLockReason = lockReason.load();
+  lockReason = reason;
+  return drawLock->TryTake();
+}
+
+void stEngineWindow_t::LockBlit() {
+  if (!blitLock) return;
+  while (!blitLock->TryTake()) Sleep(0);
+}
+
+// [SECTION] Construction
+
+stEngineWindow_t::stEngineWindow_t(const stEngineControl_t* createTemplate, HWND parent, CWinEngine* owner)
+    : parentHwnd(parent), engine(owner) {
+  drawLock = NewLockWord();
+  blitLock = NewLockWord();
+  paintLock = NewLockWord();
+  textLock = NewLockWord();
+  shadowTextLock = NewLockWord();
+  long now = QuorClockMs();
+  lastUpdate = now;
+  lastUpdate2 = now;
+  if (engine) updateInterval = engine->defaultUpdateInterval;
+  blitRetryCount = retryCount;
+  blitRetrySleep = retrySleep;
+
+  bool asDialog = createTemplate && createTemplate->kind == kKindWindow &&
+                  const_cast<stEngineControl_t*>(createTemplate)->WindowBlock().asDialog;
+  if (asDialog) {
+    bgColor = GetSysColor(COLOR_BTNFACE);
+    fgColor = GetSysColor(COLOR_BTNTEXT);
+  } else if (engine) {
+    COLORREF colour = 0;
+    if (engine->FindEngineColor("DefaultBgColor", &colour)) bgColor = colour & 0xFFFFFF;
+    if (engine->FindEngineColor("DefaultFgColor", &colour)) fgColor = colour;
+  }
+  hBgBrush = CreateSolidBrush(bgColor);
+
+  if (engine) {
+    if (stFontRecord_t* fonts = engine->DefaultFontRecord()) {
+      hCurFont = fonts->regular;
+      hDefaultFont = fonts->regular;
+      fontRecord = fonts;
+    }
+  }
+  markupBuffer = static_cast<char*>(std::calloc(1001, 1));
+  textBuffer1.Reserve(2000, true);
+  dialog.Reset();
+  dialog.InitDefaults();
+}
+
+// [SECTION] Device contexts and back buffer
+
+void stEngineWindow_t::InitDCs(int width, int height) {
+  hWindowDC = GetDC(hWnd);
+  GetClientRect(hWnd, &clientRect);
+  // A size that is zero or negative in either dimension means "the client size": a negative one
+  // would record a size while making no DIB.
+  SIZE size{clientRect.right, clientRect.bottom};
+  if (width > 0 && height > 0) size = {width, height};
+  CreateBackBufferDib(size.cx, size.cy, hWindowDC);
+  backBufferSize = {dibWidth, dibHeight};
+  maxClientSize = size;
+  minClientSize = {0, 0};
+
+  HWND engineWindow = engine ? engine->hEngineWindow : nullptr;
+  hBackDC = engineWindow ? EngineCreateCompatibleDC(engineWindow, hWindowDC, nullptr) : CreateCompatibleDC(hWindowDC);
+  if (hBackDC) {
+    hBackDCOldBitmap = (HBITMAP)SelectObject(hBackDC, hBackBitmap);
+    hBackDCOldFont = (HFONT)SelectObject(hBackDC, hDefaultFont);
+    FillRect(hBackDC, &clientRect, hBgBrush);
+    ::SetTextColor(hBackDC, fgColor);
+    SetBkColor(hBackDC, bgColor);
+    SetBkMode(hBackDC, TRANSPARENT);
+  }
+  hWindowDCOldFont = (HFONT)SelectObject(hWindowDC, hDefaultFont);
+  ::SetTextColor(hWindowDC, fgColor);
+  SetBkColor(hWindowDC, bgColor);
+  SetBkMode(hWindowDC, TRANSPARENT);
+  // FIXME: the standard fonts "Default", "DefaultSliderText" and "DefaultButtonText" come with the
+  // engine's font maker.
+  UpdateTextMetrics(hWindowDC, false);
+  hDrawDC = hBackDC;
+  onBackBuffer = 1;
+  drawMode = 2;
+  writePos = {0, 0};
+}
+
+void stEngineWindow_t::CreateBackBufferDib(int width, int height, HDC dc) {
+  dibBits = nullptr;
+  if (width <= 0 || height <= 0) return;
+  if (width > kMaxBufferSide) width = kMaxBufferSide;
+  if (height > kMaxBufferSide) height = kMaxBufferSide;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = 40;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  // 64-bit product: at the largest sides the image is 4 GiB, more than 32 bits hold.
+  int64_t bytes = (int64_t)width * height * 4;
+  info.bmiHeader.biSizeImage = bytes <= 0xFFFFFFFFLL ? (DWORD)bytes : 0;
+  info.bmiHeader.biXPelsPerMeter = 1000;
+  info.bmiHeader.biYPelsPerMeter = 1000;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  hDib = dib;
+  hBackBitmap = dib;
+  if (!dib) {
+    dibWidth = dibHeight = dibStride = 0;
+    return;
+  }
+  dibBits = static_cast<uint32_t*>(bits);
+  dibWidth = width;
+  dibHeight = height;
+  dibStride = width * 4;
+}
+
+void stEngineWindow_t::GrowBackBuffer(SIZE size) {
+  if (!ownBitmapSelected || (size.cx <= backBufferSize.cx && size.cy <= backBufferSize.cy)) return;
+  // Each dimension keeps the larger of old and new: a request wider but shorter than the buffer
+  // must not shrink its height below the client area it already covers.
+  SIZE grown{size.cx > backBufferSize.cx ? size.cx : backBufferSize.cx,
+             size.cy > backBufferSize.cy ? size.cy : backBufferSize.cy};
+  CDrawLock hold(this, 35);
+  HBITMAP oldDib = hDib;
+  uint32_t* oldBits = dibBits;
+  int oldWidth = dibWidth, oldHeight = dibHeight;
+  HDC dc = GetDC(hWnd);
+  CreateBackBufferDib(grown.cx, grown.cy, dc);
+  ReleaseDC(hWnd, dc);
+  if (!hDib) {
+    // The new DIB could not be made: the old one stays, so drawing and pixels keep a target.
+    hDib = hBackBitmap = oldDib;
+    dibBits = oldBits;
+    dibWidth = oldWidth;
+    dibHeight = oldHeight;
+    dibStride = oldWidth * 4;
+    return;
+  }
+  if (hBackDC) {
+    SelectObject(hBackDC, hBackDCOldBitmap);
+    SelectObject(hBackDC, hDib);
+  }
+  if (oldDib) DeleteObject(oldDib);
+  backBufferSize = {dibWidth, dibHeight};
+}
+
+// [SECTION] Text metrics and clearing
+
+void stEngineWindow_t::UpdateTextMetrics(HDC dc, bool keepClient) {
+  HDC use = dc ? dc : GetDC(hWnd);
+  if (!use) return;
+  HGDIOBJ previous = SelectObject(use, hCurFont);
+  SIZE extent{0, 0};
+  GetTextExtentPoint32W(use, L"gH", 2, &extent);
+  lineHeight = extent.cy;
+  charWidth = extent.cx / 2;
+  if (!keepClient) {
+    GetClientRect(hWnd, &clientRect);
+    clientSize = {clientRect.right, clientRect.bottom};
+  }
+  textArea = clipOn ? clipRect : clientRect;
+  if (lineHeight > 0) {
+    textLines = textArea.bottom / lineHeight;
+    textRemainder = textArea.bottom % lineHeight;
+  } else {
+    textLines = textRemainder = 1;
+  }
+  SelectObject(use, previous);
+  if (!dc) ReleaseDC(hWnd, use);
+}
+
+void stEngineWindow_t::ClearArea(int colour1, int colour2, bool wholeBuffer) {
+  CDrawLock hold(this, wholeBuffer ? 24 : 23);
+  writePos = {0, 0};
+  HDC draw = hDrawDC;
+  RECT area = wholeBuffer ? RECT{0, 0, backBufferSize.cx, backBufferSize.cy} : clientRect;
+  if (colour1 >= 0 && colour2 < 0) {
+    bgColor = (COLORREF)colour1;
+    HBRUSH brush = CreateSolidBrush(bgColor);
+    if (hBackDC) SelectObject(hBackDC, brush);
+    if (hWindowDC) SelectObject(hWindowDC, brush);
+    if (hBgBrush) DeleteObject(hBgBrush);
+    hBgBrush = brush;
+    if (hBackDC) SetBkColor(hBackDC, bgColor);
+    if (hWindowDC) SetBkColor(hWindowDC, bgColor);
+    if (draw) FillRect(draw, &area, hBgBrush);
+  } else if (colour2 < 0) {
+    // FIXME: a remembered gradient is drawn again with the markup text's gradient clear.
+    HBRUSH brush = CreateSolidBrush(bgColor);
+    if (hBgBrush) DeleteObject(hBgBrush);
+    hBgBrush = brush;
+    if (draw) FillRect(draw, &area, hBgBrush);
+  }
+  dirty = 1;
+}
+
+// [SECTION] Closing flags
+
+bool stEngineWindow_t::CloseButtonPressed(bool bKeep) {
+  bool pressed = closeButtonPressed.load();
+  if (!bKeep) closeButtonPressed = 0;
+  return pressed;
+}
+
+bool stEngineWindow_t::WindowClosing() {
+  if (autoUpdate) Update(updateInterval, false, false);
+  return closeRequested != 0;
+}
+
+bool stEngineWindow_t::ResetClosing() {
+  closeRequested = 0;
+  return true;
+}
+
+bool stEngineWindow_t::UnlinkControlVariables(HWND* handle) {
+  if (!handle) return true;
+  stEngineControl_t* record = engine ? engine->FindControlByHwnd(*handle) : nullptr;
+  if (!record) return false;
+  // FIXME: the button's and the slider's linked variables are cleared here once their blocks exist.
+  return record->kind == kKindButton || record->kind == kKindSlider;
+}
+
+// [SECTION] Destruction
+
+void stEngineWindow_t::Retire() {
+  if (retired) return;
+  retired = 1;
+  // A caller that still holds the record finds nothing to update and nothing to draw into.
+  updatesEnabled = 0;
+  onBackBuffer = 0;
+  autoUpdate = 0;
+  if (engine) {
+    std::erase_if(engine->hooks, [this](const stEventHook_t& hook) { return hook.ownerKey == this; });
+    engine->hookCount = (int)engine->hooks.size();
+  }
+  immediateUpdate = 0;
+  if (engine) engine->RemoveAutoUpdate(this);
+  if (hWnd) ShowWindow(hWnd, SW_HIDE);
+  // Claim the switch word so that no drawing-target switch starts while the DCs go away.
+  for (;;) {
+    int32_t expected = 0;
+    if (switchBusy.compare_exchange_strong(expected, 3)) break;
+    Sleep(1);
+  }
+  // Wait out the current holders: a caller drawing now finishes before its DC is deleted.
+  LockDraw(99);
+  LockBlit();
+  if (hWindowDC) {
+    SelectObject(hWindowDC, GetStockObject(SYSTEM_FONT));
+    SelectObject(hWindowDC, GetStockObject(BLACK_BRUSH));
+    SelectObject(hWindowDC, GetStockObject(NULL_PEN));
+  }
+  if (hBackDC && hBackDC != hWindowDC) {
+    SelectObject(hBackDC, GetStockObject(SYSTEM_FONT));
+    SelectObject(hBackDC, GetStockObject(BLACK_BRUSH));
+    SelectObject(hBackDC, GetStockObject(NULL_PEN));
+    SelectObject(hBackDC, hBackDCOldBitmap);
+    HBITMAP dib = hDib;
+    hDib = hBackBitmap = nullptr;
+    dibBits = nullptr;
+    dibWidth = dibHeight = dibStride = 0;
+    if (dib) DeleteObject(dib);
+    DeleteDC(hBackDC);
+  }
+  hBackDC = nullptr;
+  hDrawDC = nullptr;
+  if (hBgBrush) DeleteObject(hBgBrush);
+  hBgBrush = nullptr;
+  if (hWindowDC) ReleaseDC(hWnd, hWindowDC);
+  hWindowDC = nullptr;
+  std::free(markupBuffer);
+  markupBuffer = nullptr;
+  dialog.ClearItems();
+  if (engine) {
+    for (stWindowNode_t* node = engine->windowList; node; node = node->next) {
+      if (node->window != this) continue;
+      if (node->prev)
+        node->prev->next = node->next;
+      else
+        engine->windowList = node->next;
+      if (node->next) node->next->prev = node->prev;
+      if (engine->statusWindow == this) engine->statusWindow = nullptr;
+      delete node;
+      break;
+    }
+  }
+  UnlockBlit();
+  UnlockDraw();
+  switchBusy = 0;
+}
+
+stEngineWindow_t::~stEngineWindow_t() {
+  Retire();
+  FreeLockWord(shadowTextLock);
+  FreeLockWord(textLock);
+  FreeLockWord(paintLock);
+  FreeLockWord(blitLock);
+  FreeLockWord(drawLock);
+}
+
+// [SECTION] GDI creation
+
+HDC EngineCreateCompatibleDC(HWND window, HDC dc, int* out) {
+  if (out) *out = 0;
+  if (window) return (HDC)SendMessageW(window, kEngineMessage, 17, (LPARAM)dc);
+  return CreateCompatibleDC(dc);
+}
+
+HBITMAP EngineCreateCompatibleBitmap(HWND window, HDC dc, int width, int height, int* tries) {
+  int failed = 0;
+  if (!(tries && *tries == -1)) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+      if (HBITMAP made = CreateCompatibleBitmap(dc, width, height)) {
+        if (tries) *tries = failed;
+        return made;
+      }
+      failed++;
+      Sleep(0);
+    }
+  }
+  if (tries) *tries = failed;
+  if (!window) return nullptr;
+  stBitmapRequest_t request;
+  request.dc = dc;
+  request.width = width;
+  request.height = height;
+  return (HBITMAP)SendMessageW(window, kEngineMessage, 18, (LPARAM)&request);
+}
+
+HBITMAP MakeMaskBitmapFromBytes(const uint8_t* bytes, int width, int height, int threshold) {
+  if (!bytes || width <= 0 || height <= 0) return nullptr;
+  if (threshold < 0) threshold = 0;
+  if (threshold > 254) threshold = 254;
+  // Rows are padded to a multiple of 16 bits.
+  size_t rowBytes = (size_t)((width + 15) / 16) * 2;
+  uint8_t* bits = static_cast<uint8_t*>(std::calloc(rowBytes * (size_t)height, 1));
+  if (!bits) return nullptr;
+  for (int y = 0; y < height; y++) {
+    const uint8_t* source = bytes + (size_t)y * (size_t)width;
+    uint8_t* row = bits + (size_t)y * rowBytes;
+    for (int x = 0; x < width; x++)
+      if (source[x] > threshold) row[x / 8] |= (uint8_t)(0x80 >> (x % 8));
+  }
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 1, bits);
+  std::free(bits);
+  return bitmap;
+}
+
+}  // namespace Quor

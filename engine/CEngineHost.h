@@ -1,0 +1,78 @@
+// CEngineHost: the object that owns the engine. Built once by the GUI thread's host window and
+// never destroyed: it builds the engine and its status window, keeps the dialog look every dialog
+// copies, and serves the caller-side objects (registered integers, the widget list).
+// Invariant: construction runs on the GUI thread before the start-up handshake reports ready; the
+// widget list and the registered integers are used afterwards from the caller's thread only.
+#pragma once
+
+#include <vector>
+
+#include "controls/DialogBuilder.h"
+#include "core/TextBuf.h"
+#include "platform/Win32.h"
+
+namespace Quor {
+
+class CWinEngine;
+struct stEngineWindow_t;
+struct stEngineControl_t;
+
+class CEngineHost {
+ public:
+  // A widget's callback, called with its object when the widget's window goes.
+  using WidgetCallback = void (*)(void* object);
+
+  CEngineHost(HWND hostWindow, HINSTANCE instance, int x, int y, int width, int height, const char* title,
+              const char* options);
+  CEngineHost(const CEngineHost&) = delete;
+  CEngineHost& operator=(const CEngineHost&) = delete;
+
+  CDialogBuilder* GetDialogLayout() { return &dialogLayout; }
+  HINSTANCE GetInstance() const { return instance; }
+  CWinEngine* GetEngine() const { return engine; }
+
+  // The engine's colour text parser: the packed colour (COLORREF layout) of a recognised text.
+  bool GetColor(const char* name, COLORREF* colour) const;
+  bool AttachHoverCallback(stEngineControl_t* record);
+  static bool HoverCallback(CEngineHost* host, bool show, const char* text);
+
+  // The position of the object's entry: an object already listed is not added again.
+  int AddWidget(void* window, void* object, WidgetCallback callback);
+  void RemoveWidget(void* object);
+  // Takes the window's entries one by one from the end of the list, each off the list before its
+  // callback runs (so a callback may add or remove widgets), and calls the callbacks that are set.
+  void RemoveWindowWidgets(void* window);
+  int GetWidgetCount() const { return (int)widgets.size(); }
+
+  // The integer's id: a new address gets count + 1, which is also stored into the integer; an
+  // address already registered keeps the id it was given.
+  int RegisterGlobalInt(int* address);
+  int RegisterGlobal(int* address) { return RegisterGlobalInt(address); }
+
+  struct stRegisteredInt_t {
+    int id;
+    int* address;
+  };
+  struct stWidget_t {
+    void* object;
+    WidgetCallback callback;
+    void* window;
+  };
+
+  std::vector<stRegisteredInt_t> registeredInts;
+  CDialogBuilder dialogLayout;
+  stEngineWindow_t* statusWindow = nullptr;
+  const char* title = "Kiravo Status Window";
+  CWinEngine* engine = nullptr;  // owned; never destroyed
+  HINSTANCE instance = nullptr;
+  HWND consoleWindow = nullptr;
+  void* hoverWindow = nullptr;
+  std::vector<stWidget_t> widgets;
+  CTextBuf programName;
+  void* windowLink = nullptr;
+};
+
+// The process-wide integer the host registers while it is built.
+extern int g_startupInt;
+
+}  // namespace Quor

@@ -1,0 +1,283 @@
+// CWinEngine: the window engine. One per process, built on the GUI thread by the engine host and
+// kept until the process ends. It owns every window and control record, the create template, the
+// state of the hand-overs between the caller's thread and the GUI thread, the window classes, its
+// hidden engine window and the engine colour dictionary.
+// Invariants:
+// - Everything that makes or destroys a window runs on the GUI thread; the caller's thread reaches
+//   it through requests (message 1046 with a sub-code) to the engine window or to a toolkit window.
+// - The create template is one engine-wide image: one creation at a time, from one caller thread.
+// Where each member group is implemented:
+//   engine/EngineSetup.cpp    construction, optional functions, window classes, engine window,
+//                             colour dictionary, styles, engine text metrics
+//   engine/Requests.cpp       control records, the create request, the engine window procedure and
+//                             its sub-codes, running functions on the GUI thread, halt and resume
+//   engine/Events.cpp         RaiseEvent, WaitForEvent, wakes and queries
+//   engine/ColorText.cpp      colour text parsing
+//   engine/WindowCreate.cpp   CreateWindow and DoCreateWindow (windows from option text)
+//   engine/MessageDispatch.cpp  the user-window procedure
+//   engine/WindowRequests.cpp   the per-window requests (message 1046 sent to a toolkit window)
+//   engine/Updates.cpp        the auto-update list and timer, engine-wide updates, drawing modes,
+//                             holds, the status window's buffering
+//   engine/LiveWindows.cpp    the live-window and handle registries
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/StyleGroupTable.h"
+#include "core/StyleRegistry.h"
+#include "engine/LiveWindows.h"
+#include "engine/Records.h"
+#include "platform/Win32.h"
+
+namespace Quor {
+
+// The engine window's update timer.
+constexpr UINT_PTR kUpdateTimerId = 0x4000;
+
+// The engine's list of windows in timer mode, visited by the update timer. Changes and the timer's
+// walk are serialised by its own lock, so the list never moves under the walk.
+class CAutoUpdateList {
+ public:
+  static constexpr int kGrowStep = 100;
+  static constexpr int kLimit = 10000;
+
+  CAutoUpdateList();
+  bool Contains(const stEngineWindow_t* window);
+  // False when the list is full or cannot grow.
+  bool Append(stEngineWindow_t* window);
+  // Answers whether the window was there; empty tells whether the list is empty afterwards.
+  bool Remove(const stEngineWindow_t* window, bool* empty);
+  int Count();
+  // Calls fn for each element in order, with the list's lock held.
+  template <class Fn>
+  void ForEach(Fn fn) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (stEngineWindow_t* window : m_items) fn(window);
+  }
+
+ private:
+  std::mutex m_lock;
+  std::vector<stEngineWindow_t*> m_items;
+};
+
+// A colour dictionary entry.
+struct stEngineColor_t {
+  char* name = nullptr;  // owned heap copy
+  COLORREF color = 0;
+  stEngineColor_t* next = nullptr;
+};
+
+// The engine window's own text surface.
+struct stEngineSurface_t {
+  HDC windowDC = nullptr;
+  HDC memoryDC = nullptr;
+  HBITMAP memoryBitmap = nullptr;
+  HBITMAP memoryOldBitmap = nullptr;
+  HFONT memoryOldFont = nullptr;
+  HFONT windowOldFont = nullptr;
+  HFONT curFont = nullptr;
+  HFONT defaultFont = nullptr;
+  COLORREF textColor = RGB(255, 255, 255);
+  COLORREF bgColor = RGB(0, 0, 0);
+  int lineHeight = 0;
+  int lines = 0;
+  int remainder = 0;
+  RECT clientRect{0, 0, 0, 0};
+  RECT textRect{0, 0, 0, 0};
+  bool customTextRect = false;
+  HRGN clipRegion = nullptr;
+  HDC textDC = nullptr;
+  void* savedClip = nullptr;
+  int paintedOnce = 0;
+  std::atomic<uint8_t> hasContent{0};
+  uint8_t hasContent2 = 0;
+  POINT mousePos{0, 0};
+  uint8_t mouseMoved = 0;
+  uint8_t mousePressed = 0;
+};
+
+class CWinEngine {
+ public:
+  // [SECTION] Construction (engine/EngineSetup.cpp)
+  CWinEngine(HWND hostWindow, HWND hostWindowForCell, HINSTANCE instance);
+  ~CWinEngine();
+  CWinEngine(const CWinEngine&) = delete;
+  CWinEngine& operator=(const CWinEngine&) = delete;
+
+  bool CheckOptionalFunctions(uint32_t* flags);
+  stEngineWindow_t* CreateEngineWindow(int x, int y, int width, int height, const char* title,
+                                       const char* options);
+  // 0 added; 1 the name exists with this colour; -1 the name exists with another colour (kept);
+  // 0 also for a null or empty name, which adds nothing.
+  int AddEngineColor(const char* name, COLORREF color);
+  // The dictionary colour of a name (whole name, letters compared without case), or false.
+  bool FindEngineColor(const char* name, COLORREF* color) const;
+  // Colour text (engine/ColorText.cpp): the packed colour (COLORREF layout), with the opacity in
+  // bits 24-31 when opacityGiven is asked for; 0 and found false when the text is no colour.
+  unsigned ParseColor(const char* text, bool* opacityGiven, bool* found) const;
+  unsigned GetColor(const char* text, bool* found) const;
+  // Writes out only when the text is a colour.
+  bool GetColorValue(const char* text, int* out) const;
+  bool AddStyle(int key, int kind, const char* name, const void* data, int size);
+  stStyleNode_t* FindStyle(int key, const char* text);
+  void RefreshEngineTextMetrics(HDC dc);
+  // The window records' default font record, made on first need.
+  stFontRecord_t* DefaultFontRecord();
+
+  // [SECTION] Records and requests (engine/Requests.cpp)
+  stEngineControl_t* NewControlRecord(stEngineWindow_t* window);
+  // Makes what the template describes; answers the new control's id, or 0 when nothing was made.
+  int ExecCreateRequest();
+  // Sends the create request (or runs it here on the GUI thread) and answers the new id or 0.
+  int SendCreateRequest();
+  // Clears the create template, freeing texts no record took over.
+  void ClearCreateTemplate();
+  LRESULT EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  int RunOnGuiThread(int index, GuiFunction function, void* user, void* data);
+  // Runs the callable on the GUI thread and answers the result of sub-code 46 (0 for a callable
+  // without a result, and when nothing could run).
+  int64_t CallOnGuiThread(const GuiCallable* callable);
+  int64_t CallOnGuiThread(const GuiCallableResult* callable);
+  bool NotifyAllWindows(int value);
+  bool WakeWindow(HWND hwnd);
+  bool QueryWindowClosed(bool peek);
+  void SetMainWindow(HWND hwnd) { mainWindow = hwnd; }
+  bool SetBreakOverride(bool flag);
+  bool ResumeHalted(int value);
+  // The first live record with index + 1 = id; null for an id below 1.
+  stEngineControl_t* FindById(int id);
+  // The first live record with that index.
+  stEngineControl_t* FindControl(int index);
+  // The first live window record with index + 1 = id.
+  stEngineWindow_t* FindWindowById(int id);
+  // The first live record with that handle and a kind without bit 15.
+  stEngineControl_t* FindControlByHwnd(HWND hwnd);
+  bool OnGuiThread() const;
+
+  // [SECTION] Events (engine/Events.cpp)
+  int RaiseEvent(int code, HWND hwnd, stEngineControl_t* record);
+  int WaitForEvent(int id);
+  // Engine sub-code 4, on the GUI thread: parks the waiting caller and hands the event lock back.
+  void HandOverWait(stEngineControl_t* record);
+  // Engine sub-code 32: halts the waiting caller until ResumeHalted.
+  void HaltWaiter();
+
+  // [SECTION] Window creation (engine/WindowCreate.cpp)
+  int CreateWindow(int parentId, int x, int y, int width, int height, const char* title, const char* options);
+  void DoCreateWindow();
+
+  // [SECTION] Window procedures (engine/MessageDispatch.cpp)
+  LRESULT UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // [SECTION] Updates (engine/Updates.cpp)
+  bool UpdateAllWindows();
+  bool UpdateAllWindowsNow();
+  bool RemoveAutoUpdate(stEngineWindow_t* window);
+  bool SetEngineMode1(int id);
+  bool SetEngineMode2(int id);
+  bool HoldWindow(int id, bool bHold);
+  bool ReleaseWindow(int id, bool bRelease) { return HoldWindow(id, !bRelease); }
+  bool UpdateWindowNow(int id);
+  void BufferMainWindow();
+  void UnbufferMainWindow();
+  void OnUpdateTimer();
+  // Visits the child windows of a window (records whose parentHwnd is its handle).
+  template <class Fn>
+  void ForEachChildWindow(HWND parent, Fn fn);
+
+  // [SECTION] Fields
+  int hookCount = 0;
+  std::vector<stEventHook_t> hooks;
+  const GuiCallable* eventCallable = nullptr;
+  void (*eventFunction)(void* user, void* data) = nullptr;
+  void* eventUser = nullptr;
+  uint8_t eventPassEngine = 0;
+  CWindowRegistry windowRegistry;
+  uint8_t fontListStarted = 0;
+  FARPROC pAlphaBlend = nullptr;
+  FARPROC pGradientFill = nullptr;
+  FARPROC pOpenThemeData = nullptr;
+  FARPROC pDrawThemeBackground = nullptr;
+  FARPROC pDrawThemeText = nullptr;
+  FARPROC pDrawThemeTextEx = nullptr;
+  FARPROC pGetThemeMetric = nullptr;
+  FARPROC pGetThemePartSize = nullptr;
+  HMODULE hUxTheme = nullptr;
+  HMODULE hMsimg32 = nullptr;
+  CWinEngine* hookListRef = nullptr;
+  std::atomic<int32_t> closeCount{0};
+  std::atomic<uint8_t> closeFlag{0};
+  std::atomic<int32_t> closeCount2{0};
+  std::atomic<uint8_t> closeFlag2{0};
+  std::atomic<uint8_t> halted{0};
+  std::atomic<int32_t> haltValue{0};
+  std::atomic<uint8_t> breakOverride{0};
+  std::atomic<HANDLE> haltedThread{nullptr};
+  std::atomic<HANDLE> waitingThread{nullptr};
+  std::atomic<uint8_t> waiting{0};
+  std::atomic<uint8_t> suspended{0};
+  std::atomic<uint8_t> timerRunning{0};
+  int defaultUpdateInterval = 10;
+  int visibleCounts[2] = {0, 0};
+  CAutoUpdateList* autoUpdateList = nullptr;  // owned
+  std::atomic<uint8_t> eventPending{0};
+  CStyleGroupTable styleGroups;
+  CStyleRegistry styles;
+  LRESULT (*filterFunction)(void* user, WPARAM wParam, LPARAM lParam) = nullptr;
+  int filterEnabled = 0;
+  UINT filterMessage = 0;
+  void* filterUser = nullptr;
+  uint8_t allClosed = 0;
+  HWND mainWindow = nullptr;
+  uint8_t hasDwm = 0, hasThemes = 0, hasMsimg = 0, missingSome = 0;
+  HMODULE hDwmapi = nullptr;
+  FARPROC pDwmIsCompositionEnabled = nullptr;
+  FARPROC pDwmEnableComposition = nullptr;
+  FARPROC pDwmSetWindowAttribute = nullptr;
+  FARPROC pDwmGetWindowAttribute = nullptr;
+  stWindowNode_t* windowList = nullptr;  // owned nodes
+  stEngineWindow_t* statusWindow = nullptr;
+  stEngineSurface_t surface;
+  HWND hEngineWindow = nullptr;
+  HWND hostWindow = nullptr;
+  HBRUSH hBlackBrush = nullptr;
+  std::atomic<int32_t> recordCount{0};
+  int recordTotal = 0;
+  HPEN hPenWhite = nullptr, hPenDark = nullptr, hPenGray = nullptr;
+  stEngineControl_t createTemplate;
+  std::atomic<stEngineControl_t*> controlList{nullptr};  // owned records, kept for the process's life
+  stEngineControl_t* controlListTail = nullptr;
+  stEngineColor_t* colorList = nullptr;  // owned entries
+  stEngineColor_t* colorListTail = nullptr;
+  stFontRecord_t* fontList = nullptr;  // owned records
+  // Window records of destroyed windows, kept readable for the process's life (GUI thread only).
+  std::vector<stEngineWindow_t*> retiredWindows;
+  int lastControlRect[4] = {0, 0, 0, 0};
+  CWinEngine* handleSlots[6] = {};
+};
+
+template <class Fn>
+void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
+  for (stWindowNode_t* node = windowList; node; node = node->next) {
+    if (!node->window || node->window->parentHwnd != parent) continue;
+    stEngineControl_t* record = FindControlByHwnd(node->window->hWnd);
+    if (record && record->window) fn(record->window);
+  }
+}
+
+// [SECTION] Process-wide state
+
+// The engine and the module instance of the process; set while the engine host is built.
+extern std::atomic<CWinEngine*> g_engine;
+extern HINSTANCE g_moduleInstance;
+// The event lock: 0 free, 1 held. It guards eventPending and the waiter between the threads.
+extern std::atomic<int64_t> g_eventLock;
+
+// The engine class procedures: they forward to the engine of the process.
+LRESULT CALLBACK EngineClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK UserClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+}  // namespace Quor

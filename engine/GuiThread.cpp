@@ -1,0 +1,157 @@
+// The GUI thread: the starter's wait, the thread body and its message loop, the host window and
+// the Control+C keyboard hook.
+// Timeline of the start-up handshake:
+//   starter                          GUI thread
+//   CreateThread ------------------> register "HARBEL", create the host window
+//   waits (Sleep 0)                  WM_CREATE: hook, post 1046 to itself
+//                                    loop: 1046 builds the engine host, then state = ready
+//   sees ready (or failed) <-------  (failed: no host window; the thread ends at once)
+#include "engine/GuiThread.h"
+
+#include <cstdio>
+#include <new>
+
+#include "engine/CEngineHost.h"
+#include "engine/CWinEngine.h"
+
+namespace Quor {
+
+std::atomic<int32_t> g_guiState{kGuiStarting};
+std::atomic<CEngineHost*> g_engineHost{nullptr};
+std::atomic<DWORD> g_guiThreadId{0};
+std::atomic<HWND> g_hostWindow{nullptr};
+std::atomic<bool> g_breakHookEnabled{false};
+std::atomic<HACCEL> g_accelerators{nullptr};
+std::atomic<int> g_winUpdateTimerMs{22};
+
+namespace {
+
+HINSTANCE g_hookInstance = nullptr;
+HHOOK g_keyboardHook = nullptr;
+
+// The state changes once, from starting: a starter that gave up is not overruled by a late ready.
+void Settle(eGuiState state) {
+  int32_t expected = kGuiStarting;
+  g_guiState.compare_exchange_strong(expected, state, std::memory_order_acq_rel);
+}
+
+}  // namespace
+
+DWORD WINAPI GuiThreadStart(LPVOID path) {
+  HMODULE instance = GetModuleHandleW(static_cast<LPCWSTR>(path));
+  GuiThreadMain(instance);
+  return 0;
+}
+
+DWORD GuiThreadMain(HINSTANCE instance) {
+  g_guiThreadId.store(GetCurrentThreadId(), std::memory_order_release);
+  g_moduleInstance = instance;
+  g_hookInstance = instance;
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = HostWindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = (HBRUSH)(ULONG_PTR)(COLOR_APPWORKSPACE + 1);
+  wc.lpszClassName = L"HARBEL";
+  RegisterClassExW(&wc);
+
+  HWND host = CreateWindowExW(0, L"HARBEL", L"Harbel", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
+                              nullptr, nullptr, instance, nullptr);
+  if (!host) {
+    // The starter would otherwise wait for a ready state that never comes.
+    Settle(kGuiFailed);
+    return 0;
+  }
+  g_hostWindow.store(host, std::memory_order_release);
+
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    HACCEL table = g_accelerators.load(std::memory_order_acquire);
+    if (table && TranslateAcceleratorW(msg.hwnd, table, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return (DWORD)msg.wParam;
+}
+
+LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE:
+      if (g_breakHookEnabled.load()) g_keyboardHook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHookProc, g_hookInstance, 0);
+      PostMessageW(hwnd, WM_USER + 22, 0, 0);
+      break;
+    case WM_USER + 22: {
+      // Built from the running loop, after CreateWindowExW returned, so that the engine's own
+      // windows are made by a thread that already pumps messages.
+      CEngineHost* host = new (std::nothrow)
+          CEngineHost(hwnd, g_moduleInstance, 0, 0, 500, 500, "Kiravo Status Window", nullptr);
+      g_engineHost.store(host, std::memory_order_release);
+      Settle(kGuiReady);
+      break;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      if (g_breakHookEnabled.load() && g_keyboardHook) {
+        UnhookWindowsHookEx(g_keyboardHook);
+        g_keyboardHook = nullptr;
+      }
+      PostQuitMessage(0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  const KBDLLHOOKSTRUCT* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+  // Only the press of C ends the process: the release of C while Control is still held is not a
+  // new Control+C.
+  bool keyDown = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+  if (code >= 0 && event && keyDown && event->vkCode == 0x43 && GetAsyncKeyState(VK_CONTROL)) {
+    std::fputs(kBreakMessage, stdout);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), (UINT)-1);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool StartGuiThread(int timeoutMs) {
+  // The thread reads the path before it reports a state, and this function does not return
+  // before a state is reported (or the thread ended), so the buffer on this stack outlives its use.
+  wchar_t path[2048] = {};
+  GetModuleFileNameW(nullptr, path, 2047);
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, GuiThreadStart, path, 0, &id);
+  if (!thread) {
+    Settle(kGuiFailed);
+    return false;
+  }
+  long start = QuorClockMs();
+  for (;;) {
+    int32_t state = g_guiState.load(std::memory_order_acquire);
+    if (state != kGuiStarting) break;
+    DWORD exitCode = STILL_ACTIVE;
+    if (GetExitCodeThread(thread, &exitCode) && exitCode != STILL_ACTIVE) {
+      Settle(kGuiFailed);
+      break;
+    }
+    if (QuorClockMs() - start > timeoutMs) {
+      Settle(kGuiFailed);
+      break;
+    }
+    Sleep(0);
+  }
+  CloseHandle(thread);
+  return g_guiState.load(std::memory_order_acquire) == kGuiReady;
+}
+
+}  // namespace Quor

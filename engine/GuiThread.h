@@ -1,0 +1,51 @@
+// The GUI thread: its start, the hidden host window that anchors it, its message loop, and the
+// Control+C break. Every window, control and timer of the toolkit belongs to this thread.
+// Invariants:
+// - The thread is started once per process; its starter learns "ready" or "failed", never waits
+//   without end: a host window that cannot be made reports failure.
+// - The engine host pointer is published before the ready state (release); the starter reads the
+//   state with acquire and only then the pointer.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/Win32.h"
+
+namespace Quor {
+
+class CEngineHost;
+
+// The start-up state the starter waits on.
+enum eGuiState : int32_t { kGuiStarting = 0, kGuiReady = 1, kGuiFailed = 2 };
+
+extern std::atomic<int32_t> g_guiState;
+extern std::atomic<CEngineHost*> g_engineHost;
+extern std::atomic<DWORD> g_guiThreadId;
+extern std::atomic<HWND> g_hostWindow;
+// Install the Control+C keyboard hook when the host window is made; the module's start-up sets it.
+extern std::atomic<bool> g_breakHookEnabled;
+// The application's Control+C accelerator table, translated by the message loop; null until
+// Control+C handling is enabled.
+extern std::atomic<HACCEL> g_accelerators;
+// The update timer period in milliseconds (the defaults may change it; 22 unless they do).
+extern std::atomic<int> g_winUpdateTimerMs;
+
+// The break message of the Control+C hook.
+inline constexpr char kBreakMessage[] = "\nProgram Break (Control-C Pressed).  Program Terminated.\n";
+// The command of the Control+C accelerator.
+constexpr WORD kCtrlCCommand = 6021;
+
+// The thread's start routine: its parameter is the executable's wide path.
+DWORD WINAPI GuiThreadStart(LPVOID path);
+// The thread body; answers the WM_QUIT code, or 0 when the host window cannot be made.
+DWORD GuiThreadMain(HINSTANCE instance);
+LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
+
+// The starter's half of the handshake: starts the thread on the executable's path and waits until
+// it reports ready or failed (or ends, or timeoutMs passes). Answers true when it is ready; the
+// engine host may still be null when its allocation failed.
+bool StartGuiThread(int timeoutMs = 60000);
+
+}  // namespace Quor

@@ -1,0 +1,98 @@
+// The live-window registry and the handle registry: caller-side objects outlive or precede the
+// windows they refer to, and ask these whether a window is still there.
+// Invariants:
+// - Entries of the live-window registry are allocated one by one and never freed before Clear, so
+//   an entry pointer stays valid; entries are reused only after their last reference is dropped.
+// - Every walk and every change of either registry holds its lock: the GUI thread's teardown and
+//   the caller's thread use them at the same time.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/SpinLock.h"
+#include "platform/Win32.h"
+
+namespace Quor {
+
+class CWinEngine;
+
+struct stWindowRegEntry_t {
+  int id = 0;
+  int key = 0;  // a window or control index, or a negative temporary key
+  void* owner = nullptr;
+  int64_t refCount = 0;
+  uint8_t active = 0;
+  uint8_t open = 0;
+  void* extra = nullptr;
+};
+
+class CWindowRegistry {
+ public:
+  CWindowRegistry() = default;
+  ~CWindowRegistry() { Clear(); }
+  CWindowRegistry(const CWindowRegistry&) = delete;
+  CWindowRegistry& operator=(const CWindowRegistry&) = delete;
+
+  // Binds the registry to its engine; without one every operation answers "nothing".
+  void Init(CWinEngine* engine) { m_engine = engine; }
+
+  // The key's active entry, else a new one (reusing the first inactive entry); null unless the
+  // key is negative or names a live control of the engine.
+  stWindowRegEntry_t* Add(int key);
+  // Key 0 gives the default entry; else the key's active entry or null.
+  stWindowRegEntry_t* Find(int key);
+  bool AddRef(int key);
+  bool AddRefEntry(stWindowRegEntry_t* entry);
+  bool Release(int key);
+  bool ReleaseEntry(stWindowRegEntry_t* entry);
+  bool CloseEntry(stWindowRegEntry_t* entry);
+  // Clears the key's open byte; the first call for a key other than 0 drops the owner's reference.
+  bool MarkClosed(int key);
+  // Takes the active entry with that id out of use; without one, the default entry when bDefault.
+  stWindowRegEntry_t* RemoveById(int id, bool bDefault);
+  // A free negative key: an inactive entry's negative key when there is one, else a new one.
+  int NewTempKey();
+  stWindowRegEntry_t* GetDefaultEntry() { return &s_defaultEntry; }
+  void InitDefaultEntry();
+  void Clear();
+
+ private:
+  stWindowRegEntry_t* FindLocked(int key);
+  // Drops one reference under the lock; at 0 the entry becomes inactive.
+  bool DropRef(stWindowRegEntry_t* entry, bool close);
+  bool Usable(const stWindowRegEntry_t* entry) const;
+
+  int m_nextId = 0;
+  std::vector<stWindowRegEntry_t*> m_entries;
+  CSpinLock m_lock;
+  CWinEngine* m_engine = nullptr;
+  static stWindowRegEntry_t s_defaultEntry;
+};
+
+// {window handle, owner} pairs: the quick dialogs register their windows here.
+class CHwndRegistry {
+ public:
+  // Registers the owner with the handle; an owner already registered takes the new handle.
+  void Add(HWND hwnd, void* owner);
+  // Clears the first active entry of the owner (and of the handle, when one is given).
+  bool Remove(HWND hwnd, void* owner);
+  // An active entry of the owner and, when a handle is given, of that handle.
+  bool Contains(HWND hwnd, void* owner);
+  int Capacity();
+
+  // The process's registry, with room for 10 entries from the start.
+  static CHwndRegistry& Global();
+
+ private:
+  struct stEntry_t {
+    HWND hwnd;
+    void* owner;
+    uint8_t active;
+  };
+  std::mutex m_lock;
+  std::vector<stEntry_t> m_entries;
+};
+
+}  // namespace Quor

@@ -1,0 +1,408 @@
+// Control records and the requests the caller's thread sends to the engine window: the create
+// request, the engine window's procedure and sub-codes, and running functions on the GUI thread.
+// Invariants:
+// - A request that blocks the caller (the create request, sub-codes 3, 4 and 46) is a send: the
+//   GUI thread reads what the caller wrote while the caller waits in SendMessageW.
+// - A request made on the GUI thread itself runs directly: a thread cannot park itself and still
+//   serve its own request.
+// Sections: Control records, Lookups, Create request, Engine window, Running on the GUI thread,
+// Small requests
+#include <cstring>
+
+#include "engine/CWinEngine.h"
+#include "engine/GuiThread.h"
+
+namespace Quor {
+
+// [SECTION] Control records
+
+bool stEngineControl_t::SetHoverCallback(CEngineHost* host, HoverCallback function) {
+  hoverCallback = function;
+  hoverHost = host;
+  if (!function || !host) hoverTextSet = 0;
+  return true;
+}
+
+int stEngineControl_t::CallWindowHandler(int, int64_t, int64_t, int64_t, void*) {
+  // FIXME: the handler classes answer here; a record without a handler handles as usual.
+  return 1;
+}
+
+stEngineControl_t* CWinEngine::NewControlRecord(stEngineWindow_t* window) {
+  stEngineControl_t* record = new stEngineControl_t();
+  createTemplate.self = record;
+  *record = createTemplate;
+  // The texts now belong to the record; the template lets go of them.
+  createTemplate.name.Reset();
+  if (createTemplate.kind == kKindWindow) {
+    stWindowBlock_t& block = createTemplate.WindowBlock();
+    block.title.Reset();
+    block.optionText.Reset();
+    block.fontText.Reset();
+  }
+  record->next = nullptr;
+  record->prev = controlListTail;
+  record->active = 1;
+  record->index = recordCount.load();
+  record->engine = this;
+  record->callbackUser = nullptr;
+  record->callback = nullptr;
+  record->destroying = 0;
+  if (window) record->window = window;
+  // Published last: a walker on the caller's thread sees the record complete or not at all.
+  if (controlListTail)
+    controlListTail->next = record;
+  else
+    controlList.store(record);
+  controlListTail = record;
+  recordCount++;
+  recordTotal++;
+  return record;
+}
+
+void CWinEngine::ClearCreateTemplate() {
+  stEngineControl_t& t = createTemplate;
+  t.name.Free();
+  if (t.kind == kKindWindow) {
+    stWindowBlock_t& block = t.WindowBlock();
+    block.title.Free();
+    block.optionText.Free();
+    block.fontText.Free();
+  }
+  t = stEngineControl_t();
+  new (t.kindBlock) stWindowBlock_t();
+}
+
+// [SECTION] Lookups
+
+bool CWinEngine::OnGuiThread() const {
+  return GetCurrentThreadId() == g_guiThreadId.load(std::memory_order_acquire);
+}
+
+stEngineControl_t* CWinEngine::FindControl(int index) {
+  if (index < 0) return nullptr;
+  for (stEngineControl_t* r = controlList.load(); r; r = r->next)
+    if (r->active && r->index == index) return r->destroying ? nullptr : r;
+  return nullptr;
+}
+
+stEngineControl_t* CWinEngine::FindById(int id) {
+  if (id < 1) return nullptr;
+  return FindControl(id - 1);
+}
+
+stEngineWindow_t* CWinEngine::FindWindowById(int id) {
+  stEngineControl_t* r = FindById(id);
+  return r && r->kind == kKindWindow ? r->window : nullptr;
+}
+
+stEngineControl_t* CWinEngine::FindControlByHwnd(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  for (stEngineControl_t* r = controlList.load(); r; r = r->next)
+    if (r->IsLive() && r->hWnd == hwnd && !(r->kind & 0x8000)) return r;
+  return nullptr;
+}
+
+// [SECTION] Create request
+
+namespace {
+
+// A list box (kind 7) from the template; null when the system refused the window.
+stEngineControl_t* CreateListBox(CWinEngine* engine) {
+  stEngineControl_t& t = engine->createTemplate;
+  stListBoxData_t& block = t.Block<stListBoxData_t>();
+  stEngineWindow_t* parent = t.window;
+  DWORD style = WS_CHILD | LBS_NOTIFY;
+  if (!block.noScroll) style |= WS_VSCROLL;
+  if (!block.clientEdge && !block.noBorder) style |= WS_BORDER;
+  HWND hwnd = CreateWindowExA(block.clientEdge ? WS_EX_CLIENTEDGE : 0, "ce_KirListBox", "", style, t.x, t.y,
+                              t.width, t.height < 1 ? 1 : t.height, parent ? parent->hWnd : nullptr, nullptr,
+                              g_moduleInstance, nullptr);
+  // A control without a window would be reported as made: nothing is recorded for it.
+  if (!hwnd) return nullptr;
+  t.hWnd = hwnd;
+  block.hParent = parent ? parent->hWnd : nullptr;
+  if (block.font) SendMessageW(hwnd, WM_SETFONT, (WPARAM)block.font, 0);
+  stEngineControl_t* record = engine->NewControlRecord(parent);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)record);
+  record->Block<stListBoxData_t>().self = record;
+  // FIXME: RefreshRect (the control's rectangle from its window) comes with the per-id operations.
+  record->hidden = 1;
+  if (!record->createHidden && record->active && record->hWnd) {
+    ShowWindow(record->hWnd, record->destroying ? SW_HIDE : SW_SHOW);
+    record->hidden = record->destroying;
+  }
+  return record;
+}
+
+}  // namespace
+
+int CWinEngine::ExecCreateRequest() {
+  createTemplate.self = nullptr;
+  switch (createTemplate.kind) {
+    case kKindWindow:
+      DoCreateWindow();
+      if (createTemplate.createFailed || !createTemplate.self) return 0;
+      return createTemplate.self->index + 1;
+    case kKindListBox: {
+      stEngineControl_t* record = CreateListBox(this);
+      return record ? record->index + 1 : 0;
+    }
+    default:
+      // FIXME: buttons, edit boxes, sliders and combo boxes come with their creators.
+      return 0;
+  }
+}
+
+int CWinEngine::SendCreateRequest() {
+  if (OnGuiThread() || !hEngineWindow) return ExecCreateRequest();
+  return (int)SendMessageW(hEngineWindow, kEngineMessage, 0, 0);
+}
+
+// [SECTION] Engine window
+
+// Creation can fail for a moment while the system is short of objects: it is retried briefly.
+HDC RetryCompatibleDC(HDC dc) {
+  long start = QuorClockMs();
+  for (int attempt = 0; attempt < 10000; attempt++) {
+    if (HDC made = CreateCompatibleDC(dc)) return made;
+    Sleep(0);
+    if (QuorClockMs() - start > 200) break;
+  }
+  return nullptr;
+}
+
+namespace {
+
+HBITMAP MakeDibSection(const stBitmapRequest_t& request) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = 40;
+  info.bmiHeader.biWidth = request.width;
+  info.bmiHeader.biHeight = request.topDown ? -request.height : request.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  int64_t bytes = (int64_t)request.width * (request.height < 0 ? -(int64_t)request.height : request.height) * 4;
+  info.bmiHeader.biSizeImage = bytes > 0 && bytes <= 0x7FFFFFFF ? (DWORD)bytes : 0;
+  info.bmiHeader.biXPelsPerMeter = 1000;
+  info.bmiHeader.biYPelsPerMeter = 1000;
+  void* bits = nullptr;
+  return CreateDIBSection(request.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+}  // namespace
+
+LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (filterEnabled && msg == filterMessage && filterFunction) {
+    LRESULT answer = filterFunction(filterUser, wParam, lParam);
+    return answer != -1 ? answer : DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  switch (msg) {
+    case WM_CREATE: {
+      hEngineWindow = hwnd;
+      HDC dc = GetDC(hwnd);
+      GetClientRect(hwnd, &surface.clientRect);
+      surface.memoryBitmap = CreateCompatibleBitmap(dc, 10, 10);
+      surface.memoryDC = CreateCompatibleDC(dc);
+      ReleaseDC(hwnd, dc);
+      surface.memoryOldBitmap = (HBITMAP)SelectObject(surface.memoryDC, surface.memoryBitmap);
+      surface.memoryOldFont = (HFONT)SelectObject(surface.memoryDC, surface.curFont);
+      FillRect(surface.memoryDC, &surface.clientRect, hBlackBrush);
+      SetTextColor(surface.memoryDC, surface.textColor);
+      SetBkColor(surface.memoryDC, surface.bgColor);
+      RefreshEngineTextMetrics(nullptr);
+      surface.hasContent = 0;
+      break;
+    }
+    case WM_PAINT: {
+      RECT update{};
+      if (!GetUpdateRect(hwnd, &update, FALSE)) return 0;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (surface.paintedOnce == 0) {
+        FillRect(dc, &surface.clientRect, hBlackBrush);
+        surface.paintedOnce++;
+      } else if (surface.hasContent) {
+        GetClientRect(hwnd, &surface.clientRect);
+        BitBlt(dc, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.memoryDC, 0, 0,
+               SRCCOPY | CAPTUREBLT);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_TIMER:
+      if (wParam != kUpdateTimerId) break;
+      OnUpdateTimer();
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+      surface.mousePos = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (msg == WM_MOUSEMOVE)
+        surface.mouseMoved = 1;
+      else
+        surface.mousePressed = 1;
+      break;
+    case kEngineMessage:
+      switch (wParam) {
+        case 0:
+          // The new control's id: the caller never mistakes an earlier control for the new one.
+          return ExecCreateRequest();
+        case 3: {
+          auto* record = reinterpret_cast<stEngineControl_t*>(lParam);
+          SuspendThread(record->callThread);
+          record->callFunction(record->callUser, record->callData);
+          record->callDone = 1;
+          ResumeThread(record->callThread);
+          CloseHandle(record->callThread);
+          break;
+        }
+        case 4:
+          HandOverWait(reinterpret_cast<stEngineControl_t*>(lParam));
+          break;
+        case 7:
+          DestroyWindow(reinterpret_cast<HWND>(lParam));
+          break;
+        case 11:
+          if (!timerRunning) timerRunning = SetTimer(hEngineWindow, kUpdateTimerId, (UINT)g_winUpdateTimerMs.load(), nullptr) != 0;
+          break;
+        case 17:
+          return (LRESULT)RetryCompatibleDC(reinterpret_cast<HDC>(lParam));
+        case 18: {
+          auto* request = reinterpret_cast<const stBitmapRequest_t*>(lParam);
+          return (LRESULT)CreateCompatibleBitmap(request->dc, request->width, request->height);
+        }
+        case 32:
+          HaltWaiter();
+          break;
+        case 38: {
+          auto* request = reinterpret_cast<const stDcFunctionRequest_t*>(lParam);
+          if (request && request->function && request->dc) request->function(request->dc);
+          return 1;
+        }
+        case 44:
+          return (LRESULT)MakeDibSection(*reinterpret_cast<const stBitmapRequest_t*>(lParam));
+        case 46: {
+          auto* record = reinterpret_cast<stEngineControl_t*>(lParam);
+          SuspendThread(record->callThread);
+          int64_t result = 0;
+          if (record->callPlain)
+            result = record->callPlain(record->callData);
+          else if (record->callObject)
+            result = (*record->callObject)();
+          else if (record->callObjectNoResult)
+            (*record->callObjectNoResult)();
+          record->callDone = 1;
+          ResumeThread(record->callThread);
+          CloseHandle(record->callThread);
+          return (LRESULT)result;
+        }
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// [SECTION] Running on the GUI thread
+
+namespace {
+
+// A real handle of the calling thread that the GUI thread can suspend, resume and close. Not
+// inheritable: it must not leak into a child process started meanwhile.
+HANDLE DuplicateCurrentThread() {
+  HANDLE real = nullptr;
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &real, 0, FALSE,
+                  DUPLICATE_SAME_ACCESS);
+  return real;
+}
+
+void WaitCallDone(stEngineControl_t* record) {
+  while (!record->callDone) Sleep(50);
+}
+
+}  // namespace
+
+int CWinEngine::RunOnGuiThread(int index, GuiFunction function, void* user, void* data) {
+  if (index < 0) return 0;
+  stEngineControl_t* record = FindControl(index);
+  if (!record || !record->IsLiveWindow() || !function) return 0;
+  // On the GUI thread the request would suspend the thread that has to serve it.
+  if (OnGuiThread()) {
+    function(user, data);
+    return 0;
+  }
+  record->callThread = DuplicateCurrentThread();
+  record->callData = data;
+  record->callFunction = function;
+  record->callUser = user;
+  record->callDone = 0;
+  SendMessageW(hEngineWindow, kEngineMessage, 3, (LPARAM)record);
+  WaitCallDone(record);
+  return 0;
+}
+
+namespace {
+
+template <class Callable>
+int64_t CallOn(CWinEngine* engine, const Callable* callable) {
+  stEngineControl_t* status = engine->FindControl(0);
+  if (!callable || !*callable || !status || !status->IsLiveWindow()) return 0;
+  if (engine->OnGuiThread()) {
+    if constexpr (std::is_same_v<Callable, GuiCallableResult>) return (*callable)();
+    (*callable)();
+    return 0;
+  }
+  status->callThread = DuplicateCurrentThread();
+  status->callPlain = nullptr;
+  status->callObject = nullptr;
+  status->callObjectNoResult = nullptr;
+  if constexpr (std::is_same_v<Callable, GuiCallableResult>)
+    status->callObject = callable;
+  else
+    status->callObjectNoResult = callable;
+  status->callData = nullptr;
+  status->callDone = 0;
+  int64_t result = (int64_t)SendMessageW(engine->hEngineWindow, kEngineMessage, 46, (LPARAM)status);
+  WaitCallDone(status);
+  return result;
+}
+
+}  // namespace
+
+int64_t CWinEngine::CallOnGuiThread(const GuiCallable* callable) { return CallOn(this, callable); }
+
+int64_t CWinEngine::CallOnGuiThread(const GuiCallableResult* callable) { return CallOn(this, callable); }
+
+// [SECTION] Small requests
+
+bool CWinEngine::NotifyAllWindows(int value) {
+  stEngineControl_t* head = controlList.load();
+  if (!head) return false;
+  for (stEngineControl_t* r = head; r; r = r->next)
+    if (r->IsLiveWindow() && r->hWnd) SendMessageW(r->hWnd, kEngineMessage, 43, (LPARAM)value);
+  return true;
+}
+
+bool CWinEngine::WakeWindow(HWND hwnd) {
+  if (!hwnd) return false;
+  SendMessageW(hwnd, kEngineMessage, 6, 15);
+  return true;
+}
+
+bool CWinEngine::QueryWindowClosed(bool peek) {
+  bool closed = closeFlag.load();
+  if (!peek) closeFlag = 0;
+  return closed;
+}
+
+bool CWinEngine::SetBreakOverride(bool flag) {
+  breakOverride = flag;
+  return true;
+}
+
+}  // namespace Quor

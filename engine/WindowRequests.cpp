@@ -1,0 +1,220 @@
+// Per-window requests: message 1046 sent (or posted) to a toolkit window, with a sub-code in
+// wParam. Each runs on the GUI thread inside the window procedure, under the window's paint lock.
+// Invariants:
+// - A request either returns (the context's result goes back to the sender, the default
+//   procedure is skipped) or goes on to the default procedure, whose answer is 0.
+// - Requests that replace the back buffer or refresh the client rectangle hold the draw lock, so
+//   the caller's thread never draws into a buffer or with a size that is changing under it.
+// Sections: Table, Size request, Event notification
+#include "engine/CWinEngine.h"
+#include "engine/MessageDispatch.h"
+
+namespace Quor {
+
+namespace {
+
+constexpr int kReturns = 0;
+constexpr int kGoesOn = 1;
+
+int Low32(LPARAM value) { return (int)(int32_t)(uint32_t)(uintptr_t)value; }
+
+void ZOrder(LPARAM target, HWND after) {
+  SetWindowPos(reinterpret_cast<HWND>(target), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+// [SECTION] Size request
+
+int SizeRequest(stWinMsgContext_t& c) {
+  stEngineWindow_t* w = c.window;
+  auto* size = reinterpret_cast<stSizeRequest_t*>(c.lParam);
+  if (!size) return kGoesOn;
+  uint8_t sizingBefore = w->sizingAllowed;
+  w->sizingAllowed = 1;
+  bool notify = size->height < 0;
+  w->heightNegative = notify;
+  if (size->height < 0) size->height = -size->height;
+  int width = size->width, height = size->height;
+
+  w->GrowBackBuffer({width, height});
+  if (sizingBefore) {
+    if (w->maxClientSize.cx < width) w->maxClientSize.cx = width;
+    if (w->maxClientSize.cy < height) w->maxClientSize.cy = height;
+  } else {
+    w->maxClientSize = {width, height};
+  }
+  if (w->minClientSize.cx > w->maxClientSize.cx) w->minClientSize.cx = w->maxClientSize.cx;
+  if (w->minClientSize.cy > w->maxClientSize.cy) w->minClientSize.cy = w->maxClientSize.cy;
+
+  SetWindowPos(c.hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  {
+    CDrawLock hold(w, 35);
+    w->UpdateTextMetrics(nullptr, false);
+  }
+  c.result = 1;
+  w->sizingAllowed = sizingBefore;
+
+  if (notify) {
+    int answer = c.record->CallWindowHandler(25, width, height);
+    if (answer == 0) {
+      // The window was sized all the same: the sender hears success, only the event is left out.
+      w->heightNegative = 0;
+      return kReturns;
+    }
+    w->resizeDone = 1;
+    w->resizeDoneCount++;
+    c.engine->RaiseEvent(13, c.hwnd, c.record);
+    // FIXME: an answer of 3 calls OnSize once more with the handler's after flag set.
+  }
+  w->heightNegative = 0;
+  return kReturns;
+}
+
+// [SECTION] Event notification
+
+void EventNotification(stWinMsgContext_t& c) {
+  c.record->CallWindowHandler(21);
+  CWinEngine* e = c.engine;
+  if (e->eventCallable && *e->eventCallable) {
+    (*e->eventCallable)();
+  } else if (e->eventFunction) {
+    e->eventFunction(e->eventPassEngine ? static_cast<void*>(e) : e->eventUser, nullptr);
+  }
+}
+
+}  // namespace
+
+// [SECTION] Table
+
+int stWinMsgContext_t::OnEngineMessage() {
+  result = 1;
+  stEngineWindow_t* w = window;
+  switch (wParam) {
+    case 5:
+      w->syncAck = 1;
+      return kGoesOn;
+    case 6:
+      engine->RaiseEvent(Low32(lParam), hwnd, record);
+      return kGoesOn;
+    case 10:
+      // FIXME: the drop-shadow window is made here.
+      return kGoesOn;
+    case 14:
+      if (HDC dc = w->hDrawDC) SetBkColor(dc, (COLORREF)lParam);
+      return kReturns;
+    case 15:
+      if (HDC dc = w->hDrawDC) ::SetTextColor(dc, (COLORREF)lParam);
+      return kReturns;
+    case 16:
+      SetFocus(reinterpret_cast<HWND>(lParam));
+      return kGoesOn;
+    case 17:
+      result = (LRESULT)RetryCompatibleDC(reinterpret_cast<HDC>(lParam));
+      return kReturns;
+    case 18: {
+      auto* request = reinterpret_cast<const stBitmapRequest_t*>(lParam);
+      result = request ? (LRESULT)CreateCompatibleBitmap(request->dc, request->width, request->height) : 0;
+      return kReturns;
+    }
+    case 19:
+      SetForegroundWindow(reinterpret_cast<HWND>(lParam));
+      return kGoesOn;
+    case 20:
+      if (GetForegroundWindow() != hwnd) SetForegroundWindow(hwnd);
+      SetCapture(reinterpret_cast<HWND>(lParam));
+      result = GetCapture() == hwnd ? 1 : 0;
+      return kReturns;
+    case 21:
+      ReleaseCapture();
+      return kGoesOn;
+    case 22: {
+      stWidgetMessage_t message;
+      if (auto* given = reinterpret_cast<const stWidgetMessage_t*>(lParam)) message = *given;
+      if (message.otherWindow) engine->RaiseEvent(17, hwnd, record);
+      record->CallWindowHandler(17, message.value, 0, 0, message.sender);
+      return kGoesOn;
+    }
+    case 23:
+      EventNotification(*this);
+      return kGoesOn;
+    case 24:
+      if (auto* at = reinterpret_cast<const stPositionRequest_t*>(lParam))
+        SetWindowPos(hwnd, nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+      return kGoesOn;
+    case 25:
+      return SizeRequest(*this);
+    case 26:
+      w->dirty = 1;
+      w->Update(0, true, false);
+      return kReturns;
+    case 27:
+      ZOrder(lParam, HWND_TOP);
+      return kGoesOn;
+    case 28:
+      if (auto* size = reinterpret_cast<const stSizeRequest_t*>(lParam)) w->GrowBackBuffer({size->width, size->height});
+      {
+        CDrawLock hold(w, 35);
+        w->UpdateTextMetrics(nullptr, false);
+      }
+      w->Cls(-1, -1);
+      return kReturns;
+    case 29:
+      if (w->hWindowDC) SetBkMode(w->hWindowDC, Low32(lParam));
+      if (w->hBackDC) SetBkMode(w->hBackDC, Low32(lParam));
+      return kGoesOn;
+    case 30:
+      ZOrder(lParam, HWND_TOPMOST);
+      return kGoesOn;
+    case 31:
+      InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr, TRUE);
+      return kGoesOn;
+    case 33:
+      w->UnlinkControlVariables(reinterpret_cast<HWND*>(lParam));
+      return kGoesOn;
+    case 34:
+      // The timer never waits for a caller that is drawing: the next tick tries again.
+      if (w->TryLockDraw(19)) {
+        w->Blit(false);
+        w->UnlockDraw();
+      }
+      return kGoesOn;
+    case 35: {
+      HBITMAP bitmap = reinterpret_cast<HBITMAP>(lParam);
+      HDC dc = w->hDrawDC;
+      HGDIOBJ previous = dc ? SelectObject(dc, bitmap ? bitmap : w->hBackBitmap) : nullptr;
+      if (previous && previous != HGDI_ERROR) {
+        w->ownBitmapSelected = bitmap ? 0 : 1;
+        result = 1;
+      } else {
+        result = 0;
+      }
+      return kReturns;
+    }
+    case 36:
+      DwmFlush();
+      return kReturns;
+    case 39:
+      ZOrder(lParam, HWND_NOTOPMOST);
+      return kGoesOn;
+    case 40:
+      ShowWindow(reinterpret_cast<HWND>(lParam), SW_MAXIMIZE);
+      // FIXME: the visible windows are counted again here.
+      return kGoesOn;
+    case 41:
+      ShowWindow(reinterpret_cast<HWND>(lParam), SW_MINIMIZE);
+      return kGoesOn;
+    case 42:
+      ZOrder(lParam, HWND_BOTTOM);
+      return kGoesOn;
+    case 43:
+      record->CallWindowHandler(26, Low32(lParam));
+      return kGoesOn;
+    case 45:
+      if (auto* move = reinterpret_cast<const stMoveRequest_t*>(lParam))
+        SetWindowPos(move->hwnd, nullptr, move->x, move->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      return kGoesOn;
+    default:
+      return kGoesOn;
+  }
+}
+
+}  // namespace Quor

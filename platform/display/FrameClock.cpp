@@ -1,0 +1,30 @@
+// The compositor's frame ticker on the monotonic clock.
+#include "platform/display/FrameClock.h"
+
+#include <chrono>
+
+#include "platform/kernel/Wait.h"
+
+HRESULT DwmFlush() {
+  using namespace std::chrono;
+  long long nowUs = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  const long long periodUs = 1000000LL / kFrameRate;
+  long long waitUs = periodUs - nowUs % periodUs;
+  // Sleep counts whole milliseconds; the last fraction is spun off by yielding.
+  if (waitUs >= 1000) Sleep((DWORD)(waitUs / 1000));
+  long long until = nowUs + waitUs;
+  while (duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() < until) Sleep(0);
+  return S_OK;
+}
+
+HRESULT DwmIsCompositionEnabled(BOOL* enabled) {
+  if (!enabled) return E_INVALIDARG;
+  *enabled = TRUE;
+  return S_OK;
+}
+
+HRESULT DwmEnableComposition(UINT) { return S_OK; }
+
+HRESULT DwmSetWindowAttribute(HWND, DWORD, LPCVOID value, DWORD) { return value ? S_OK : E_INVALIDARG; }
+
+HRESULT DwmGetWindowAttribute(HWND, DWORD, LPVOID, DWORD) { return E_INVALIDARG; }

@@ -1,0 +1,4 @@
+// The console window of the process: none.
+#include "platform/kernel/Console.h"
+
+HWND GetConsoleWindow() { return nullptr; }

@@ -1,0 +1,236 @@
+// The window record's back buffer, lock words, closing flags and masks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "support/EngineFixture.h"
+#include "support/Watchdog.h"
+
+using namespace Quor;
+using QuorTest::BufferPixel;
+using QuorTest::CTestWindow;
+using QuorTest::Engine;
+
+namespace {
+
+// Sends the canvas-size request (sub-code 28) as the per-id operation does.
+void GrowCanvas(CTestWindow& w, int width, int height) {
+  w.window->sizeRequest = {width, height};
+  SendMessageW(w.hwnd, kEngineMessage, 28, (LPARAM)&w.window->sizeRequest);
+}
+
+TEST(BackBuffer, InitDCsMakesATopDownBufferOfTheCreationSize) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("", 130, 70);
+  stEngineWindow_t* r = w.window;
+  EXPECT_EQ(r->dibWidth, 130);
+  EXPECT_EQ(r->dibHeight, 70);
+  EXPECT_EQ(r->dibStride, 130 * 4);
+  EXPECT_EQ(r->hDib, r->hBackBitmap);
+  ASSERT_NE(r->dibBits, nullptr);
+  EXPECT_EQ(r->backBufferSize.cx, 130);
+  EXPECT_EQ(r->maxClientSize.cy, 70);
+  EXPECT_EQ(r->hDrawDC.load(), r->hBackDC);
+  EXPECT_EQ(r->onBackBuffer.load(), 1);
+  EXPECT_EQ(r->drawMode.load(), 2);
+  DIBSECTION ds{};
+  ASSERT_GT(GetObjectW(r->hDib, sizeof(ds), &ds), 0);
+  EXPECT_EQ(ds.dsBmih.biHeight, -70);
+  EXPECT_EQ(ds.dsBmih.biBitCount, 32);
+  // The buffer starts as the background, and pixels written through dibBits are what GDI sees.
+  EXPECT_EQ(BufferPixel(r, 0, 0), QuorTest::Bgrx(r->bgColor));
+  r->dibBits[5 * 130 + 6] = 0x00123456;
+  EXPECT_EQ(GetPixel(r->hBackDC, 6, 5), RGB(0x12, 0x34, 0x56));
+}
+
+TEST(BackBuffer, ZeroOrNegativeCreationSizesTakeTheClientSize) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  // Each row: the size asked for; a zero or negative side takes the client size, and a client
+  // area without pixels gets no buffer, never a negative size on record.
+  const SIZE cases[] = {{0, 60}, {80, 0}, {-5, 60}, {80, -1}};
+  for (SIZE size : cases) {
+    CTestWindow w("", size.cx, size.cy);
+    RECT client{};
+    GetClientRect(w.hwnd, &client);
+    bool pixels = client.right > 0 && client.bottom > 0;
+    EXPECT_EQ(w.window->dibWidth, pixels ? client.right : 0) << size.cx << "x" << size.cy;
+    EXPECT_EQ(w.window->dibHeight, pixels ? client.bottom : 0) << size.cx << "x" << size.cy;
+    EXPECT_EQ(w.window->backBufferSize.cx, w.window->dibWidth);
+    EXPECT_EQ(w.window->backBufferSize.cy, w.window->dibHeight);
+    EXPECT_GE(w.window->maxClientSize.cx, 0);
+    EXPECT_GE(w.window->maxClientSize.cy, 0);
+  }
+}
+
+TEST(BackBuffer, GrowingGivesALargerBlackBufferAndNeverShrinks) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("", 100, 60);
+  stEngineWindow_t* r = w.window;
+  HBITMAP before = r->hDib;
+  // Each row: the size asked for, the buffer size after it.
+  struct stCase_t {
+    SIZE ask, after;
+  };
+  const stCase_t cases[] = {
+      {{90, 50}, {100, 60}},    // smaller in both: nothing changes
+      {{160, 40}, {160, 60}},   // wider but shorter: the height is kept
+      {{100, 90}, {160, 90}},
+      {{200, 120}, {200, 120}},
+  };
+  for (const stCase_t& c : cases) {
+    CQuorkit::RunOnGuiThread([&] { r->GrowBackBuffer(c.ask); });
+    EXPECT_EQ(r->backBufferSize.cx, c.after.cx) << c.ask.cx << "x" << c.ask.cy;
+    EXPECT_EQ(r->backBufferSize.cy, c.after.cy) << c.ask.cx << "x" << c.ask.cy;
+    EXPECT_EQ(r->dibWidth, c.after.cx);
+    EXPECT_EQ(r->dibHeight, c.after.cy);
+  }
+  EXPECT_NE(r->hDib, before);
+  EXPECT_EQ(GetObjectType(before), 0u);  // the old DIB was deleted
+  EXPECT_EQ(BufferPixel(r, 199, 119), 0u);  // the new one starts black
+  EXPECT_EQ(GetCurrentObject(r->hBackDC, OBJ_BITMAP), r->hDib);
+  // A grow while another bitmap is selected (ownBitmapSelected 0) changes nothing.
+  r->ownBitmapSelected = 0;
+  CQuorkit::RunOnGuiThread([&] { r->GrowBackBuffer({400, 400}); });
+  EXPECT_EQ(r->dibWidth, 200);
+  r->ownBitmapSelected = 1;
+}
+
+TEST(BackBuffer, AnImpossibleSizeKeepsTheOldBuffer) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("", 50, 40);
+  stEngineWindow_t* r = w.window;
+  // Sides beyond what a bitmap may have are cut to the largest side; a buffer that cannot be
+  // made at all leaves the old one in place, so drawing and pixel writes keep a target.
+  CQuorkit::RunOnGuiThread([&] { r->GrowBackBuffer({100000, 100000}); });
+  ASSERT_NE(r->dibBits, nullptr);
+  ASSERT_NE(r->hDib, nullptr);
+  EXPECT_LE(r->dibWidth, 32767);
+  EXPECT_EQ(GetCurrentObject(r->hBackDC, OBJ_BITMAP), r->hDib);
+  EXPECT_EQ(r->backBufferSize.cx, r->dibWidth);
+}
+
+TEST(BackBuffer, CanvasRequestGrowsThenClearsToTheBackground) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("bgColor=Green", 60, 40);
+  GrowCanvas(w, 90, 70);
+  EXPECT_EQ(w.window->dibWidth, 90);
+  EXPECT_EQ(BufferPixel(w.window, 10, 10), QuorTest::Bgrx(RGB(0, 255, 0)));
+}
+
+TEST(BackBuffer, GrowWaitsForTheCallersDrawLock) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("", 60, 40);
+  stEngineWindow_t* r = w.window;
+  r->LockDraw(7);
+  uint32_t* bits = r->dibBits;
+  std::atomic<bool> grown{false};
+  std::thread gui([&] {
+    GrowCanvas(w, 120, 80);
+    grown = true;
+  });
+  Sleep(100);
+  // While the caller holds the lock the buffer it writes into stays in place.
+  EXPECT_FALSE(grown.load());
+  EXPECT_EQ(r->dibBits, bits);
+  bits[0] = 0x00FFFFFF;
+  r->UnlockDraw();
+  gui.join();
+  EXPECT_TRUE(grown.load());
+  EXPECT_EQ(r->dibWidth, 120);
+}
+
+TEST(BackBuffer, DrawLockKeepsTheReasonsOfHolderAndWaiter) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  r->LockDraw(11);
+  EXPECT_EQ(r->lockReason.load(), 11);
+  EXPECT_FALSE(r->TryLockDraw(12));
+  EXPECT_EQ(r->prevLockReason.load(), 11);
+  EXPECT_EQ(r->lockReason.load(), 12);
+  r->UnlockDraw();
+  EXPECT_TRUE(r->TryLockDraw(13));
+  r->UnlockDraw();
+  // Each lock word sits alone in its 128-byte block.
+  for (stLockWord_t* word : {r->drawLock, r->blitLock, r->paintLock, r->textLock, r->shadowTextLock})
+    EXPECT_EQ((uintptr_t)word % 128, 0u);
+}
+
+TEST(BackBuffer, ClosingFlags) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  r->closeButtonPressed = 1;
+  EXPECT_TRUE(r->CloseButtonPressed(true));
+  EXPECT_TRUE(r->CloseButtonPressed(true));
+  EXPECT_TRUE(r->CloseButtonPressed(false));
+  EXPECT_FALSE(r->CloseButtonPressed(false));
+  EXPECT_FALSE(r->WindowClosing());
+  r->closeRequested = 1;
+  EXPECT_TRUE(r->WindowClosing());
+  EXPECT_TRUE(r->ResetClosing());
+  EXPECT_FALSE(r->WindowClosing());
+}
+
+TEST(BackBuffer, MaskBitsArePackedAndRowsPaddedTo16Bits) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  // A 10-pixel row: bits for all ten pixels in two bytes; the threshold is exclusive.
+  const uint8_t row[10] = {255, 0, 200, 100, 101, 0, 0, 0, 255, 255};
+  HBITMAP mask = MakeMaskBitmapFromBytes(row, 10, 1, 100);
+  ASSERT_NE(mask, nullptr);
+  BITMAP info{};
+  GetObjectW(mask, sizeof(info), &info);
+  EXPECT_EQ(info.bmWidth, 10);
+  EXPECT_EQ(info.bmBitsPixel, 1);
+  EXPECT_EQ(info.bmWidthBytes, 2);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, mask);
+  const bool set[10] = {true, false, true, false, true, false, false, false, true, true};
+  for (int x = 0; x < 10; x++) EXPECT_EQ(GetPixel(dc, x, 0) == RGB(255, 255, 255), set[x]) << x;
+  DeleteDC(dc);
+  DeleteObject(mask);
+  EXPECT_EQ(MakeMaskBitmapFromBytes(nullptr, 4, 4, 0), nullptr);
+  EXPECT_EQ(MakeMaskBitmapFromBytes(row, 0, 1, 0), nullptr);
+  EXPECT_EQ(MakeMaskBitmapFromBytes(row, 10, -1, 0), nullptr);
+}
+
+TEST(BackBuffer, DestructionWaitsForADrawingSwitchAndTheDrawer) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  auto* w = new CTestWindow("");
+  stEngineWindow_t* r = w->window;
+  HWND hwnd = w->hwnd;
+  r->switchBusy = 1;  // a switch is running on the caller's thread
+  std::atomic<bool> destroyed{false};
+  std::thread gui([&] {
+    SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
+    destroyed = true;
+  });
+  Sleep(50);
+  EXPECT_FALSE(destroyed.load());
+  EXPECT_TRUE(IsWindow(hwnd));
+  // The drawer holding the draw lock is waited for too, once the switch has ended.
+  r->LockDraw(3);  // taken while the destruction still waits for the switch
+  r->switchBusy = 0;
+  Sleep(50);
+  EXPECT_FALSE(destroyed.load());
+  r->UnlockDraw();
+  gui.join();
+  EXPECT_TRUE(destroyed.load());
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(Engine()->FindById(w->id), nullptr);
+  w->hwnd = nullptr;
+  delete w;
+}
+
+}  // namespace

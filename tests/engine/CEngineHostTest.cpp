@@ -1,0 +1,84 @@
+// The engine host: registered integers, the widget list and the dialog look.
+#include "engine/CEngineHost.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/EngineFixture.h"
+#include "support/Watchdog.h"
+
+using namespace Quor;
+using QuorTest::Engine;
+
+namespace {
+
+CEngineHost* Host() {
+  Engine();
+  return g_engineHost.load();
+}
+
+TEST(CEngineHost, RegisteredIntegerKeepsItsIdWhateverItsValue) {
+  QUOR_WATCHDOG(30);
+  CEngineHost* host = Host();
+  // The host registered the start-up integer while it was built.
+  EXPECT_EQ(host->RegisterGlobalInt(&g_startupInt), g_startupInt);
+  int value = 0;
+  size_t before = host->registeredInts.size();
+  int id = host->RegisterGlobal(&value);
+  EXPECT_EQ(id, (int)before + 1);
+  EXPECT_EQ(value, id);
+  value = 12345;  // the caller changes the integer: its id stays
+  EXPECT_EQ(host->RegisterGlobalInt(&value), id);
+  EXPECT_EQ(host->registeredInts.size(), before + 1);
+}
+
+std::vector<int> g_calls;
+CEngineHost* g_host = nullptr;
+int g_readded = 0;
+
+TEST(CEngineHost, WidgetsOfAWindowGoWithTheirCallbacks) {
+  QUOR_WATCHDOG(30);
+  CEngineHost* host = Host();
+  g_host = host;
+  int windowA = 0, windowB = 0;
+  int objects[5] = {0, 1, 2, 3, 4};
+  auto record = [](void* object) { g_calls.push_back(*static_cast<int*>(object)); };
+  EXPECT_EQ(host->AddWidget(&windowA, &objects[0], record), 0);
+  EXPECT_EQ(host->AddWidget(&windowB, &objects[1], record), 1);
+  EXPECT_EQ(host->AddWidget(&windowA, &objects[2], nullptr), 2);  // no callback: skipped, not called
+  EXPECT_EQ(host->AddWidget(&windowA, &objects[3], record), 3);
+  EXPECT_EQ(host->AddWidget(&windowA, &objects[0], record), 0);  // already there
+  EXPECT_EQ(host->GetWidgetCount(), 4);
+  // A callback that adds a widget of the window while it runs must not keep the loop going.
+  EXPECT_EQ(host->AddWidget(&windowA, &objects[4], [](void* object) {
+    g_calls.push_back(*static_cast<int*>(object));
+    if (g_readded++ == 0) g_host->AddWidget(&g_readded, object, nullptr);
+  }), 4);
+  host->RemoveWindowWidgets(&windowA);
+  EXPECT_EQ(g_calls, (std::vector<int>{4, 3, 0}));
+  EXPECT_EQ(host->GetWidgetCount(), 2);  // window B's and the one added elsewhere
+  host->RemoveWidget(&objects[1]);
+  host->RemoveWidget(&objects[4]);
+  EXPECT_EQ(host->GetWidgetCount(), 0);
+}
+
+TEST(CEngineHost, DialogLookAndStatusWindow) {
+  QUOR_WATCHDOG(30);
+  CEngineHost* host = Host();
+  CDialogBuilder* look = host->GetDialogLayout();
+  EXPECT_EQ(look->background1, RgbColor(41, 91, 190));
+  EXPECT_EQ(look->background2, RgbColor(14, 55, 146));
+  EXPECT_EQ(look->lineColors[0], RgbColor(240, 240, 240));
+  EXPECT_EQ(look->lineColors[3], RgbColor(170, 190, 220));
+  EXPECT_EQ(look->creationSize.cx, 800);
+  EXPECT_EQ(look->creationSize.cy, 500);
+  EXPECT_EQ(look->bandHeight, 15);
+  EXPECT_STREQ(look->validationGroup, "CQuorEditBox_EditboxGroup");
+  EXPECT_EQ(host->statusWindow, Engine()->statusWindow);
+  EXPECT_EQ(host->GetInstance(), g_moduleInstance);
+  EXPECT_FALSE(host->AttachHoverCallback(Engine()->FindControl(0)));
+  EXPECT_FALSE(host->AttachHoverCallback(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// Update modes, paint, the drawing target and holds, checked on the window's surface.
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.h"
+#include "support/Watchdog.h"
+
+using namespace Quor;
+using QuorTest::Bgrx;
+using QuorTest::BufferPixel;
+using QuorTest::CTestWindow;
+using QuorTest::DrawRect;
+using QuorTest::Engine;
+using QuorTest::ScreenPixel;
+
+namespace {
+
+const RECT kAll{0, 0, 40, 30};
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+bool WaitFor(const std::function<bool()>& done, int ms = 2000) {
+  long start = QuorClockMs();
+  while (!done()) {
+    if (QuorClockMs() - start > ms) return false;
+    Sleep(2);
+  }
+  return true;
+}
+
+TEST(Updates, ModeOffNeverCopiesADraw) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  w.window->SetAutoUpdate(false, false);
+  uint32_t background = ScreenPixel(w.hwnd, 5, 5);
+  EXPECT_EQ(background, Bgrx(w.window->bgColor));
+  DrawRect(w.window, kAll, kRed);
+  EXPECT_EQ(BufferPixel(w.window, 5, 5), Bgrx(kRed));
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), background);
+  EXPECT_EQ(w.window->dirty.load(), 1);
+  // An explicit update copies it.
+  EXPECT_TRUE(w.window->Update(0, false, false));
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+  EXPECT_EQ(w.window->dirty.load(), 0);
+}
+
+TEST(Updates, ModeOnCopiesAtMostOnceIn10Ms) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  w.window->SetAutoUpdate(true, false);
+  EXPECT_EQ(w.window->updateInterval.load(), 10);
+  EXPECT_EQ(w.window->autoUpdate.load(), 2);
+  Sleep(15);
+  DrawRect(w.window, kAll, kRed);  // 10 ms have passed: copied
+  long copied = w.window->lastUpdate.load();
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+  DrawRect(w.window, kAll, kGreen);
+  if (QuorClockMs() - copied < 10) {
+    EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));  // too soon: unseen
+  }
+  Sleep(12);
+  DrawRect(w.window, kAll, kBlue);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kBlue));
+}
+
+TEST(Updates, ImmediateModeCopiesEveryDraw) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  w.window->SetAutoUpdate(true, false);
+  w.window->SetUpdateMode(true);
+  for (COLORREF c : {kRed, kGreen, kBlue}) {
+    DrawRect(w.window, kAll, c);
+    EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(c));
+  }
+  // A skipped update leaves one draw unseen.
+  w.window->skipNextUpdate = 1;
+  DrawRect(w.window, kAll, kRed);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kBlue));
+  EXPECT_EQ(w.window->skipNextUpdate.load(), 0);
+}
+
+TEST(Updates, TimerModeCopiesOnTheTickAndNeverWaitsForTheDrawer) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  w.window->SetAutoUpdate(true, true);
+  EXPECT_EQ(w.window->updateInterval.load(), 0);
+  EXPECT_TRUE(e->autoUpdateList->Contains(w.window));
+  EXPECT_EQ(e->timerRunning.load(), 1);
+  DrawRect(w.window, kAll, kRed);
+  // The draw itself copied nothing (only a copy clears the changed mark).
+  EXPECT_EQ(BufferPixel(w.window, 5, 5), Bgrx(kRed));
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(w.hwnd, 5, 5) == Bgrx(kRed); }));
+  EXPECT_EQ(w.window->dirty.load(), 0);
+  // While the caller holds the draw lock the ticks copy nothing, and the window stays marked.
+  w.window->LockDraw(1);
+  HBRUSH brush = CreateSolidBrush(kGreen);
+  FillRect(w.window->hDrawDC, &kAll, brush);
+  DeleteObject(brush);
+  w.window->dirty = 1;
+  Sleep(120);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+  EXPECT_EQ(w.window->dirty.load(), 1);
+  w.window->UnlockDraw();
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(w.hwnd, 5, 5) == Bgrx(kGreen); }));
+}
+
+TEST(Updates, TheTimerStopsWithTheLastWindowAndStartsAgain) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  w.window->SetAutoUpdate(true, true);
+  ASSERT_EQ(e->timerRunning.load(), 1);
+  for (stEngineControl_t* r = e->controlList.load(); r; r = r->next)
+    if (r->window && r->window != w.window && e->autoUpdateList->Contains(r->window)) e->RemoveAutoUpdate(r->window);
+  w.window->SetAutoUpdate(true, false);
+  EXPECT_FALSE(e->autoUpdateList->Contains(w.window));
+  EXPECT_EQ(e->autoUpdateList->Count(), 0);
+  EXPECT_EQ(e->timerRunning.load(), 0);
+  w.window->SetAutoUpdate(true, true);
+  EXPECT_EQ(e->timerRunning.load(), 1);
+  DrawRect(w.window, kAll, kBlue);
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(w.hwnd, 5, 5) == Bgrx(kBlue); }));
+}
+
+TEST(Updates, NoUpdateStopsEveryCopyUntilEnabled) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  w.window->SetAutoUpdate(true, false);
+  w.window->SetUpdateMode(true);
+  uint32_t before = ScreenPixel(w.hwnd, 5, 5);
+  w.window->SetNoUpdate(true);
+  DrawRect(w.window, kAll, kRed);
+  EXPECT_TRUE(w.window->Update(0, false, false));
+  EXPECT_EQ(w.window->Blit(true), 1);
+  EXPECT_TRUE(w.window->SetAutoUpdate(false, false));  // changes nothing while updates are off
+  EXPECT_EQ(w.window->autoUpdate.load(), 2);
+  InvalidateRect(w.hwnd, nullptr, FALSE);
+  QuorTest::WaitIdle();
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), before);
+  EXPECT_TRUE(w.window->Update(0, true, false));
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+}
+
+TEST(Updates, ThrottledUpdateRefusesWithinItsInterval) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  ASSERT_TRUE(w.window->Update(0, false, false));
+  long last = w.window->lastUpdate2.load();
+  DrawRect(w.window, kAll, kRed);
+  if (QuorClockMs() - last < 40) {
+    EXPECT_FALSE(w.window->Update(50, false, false));
+  }
+  Sleep(60);
+  EXPECT_TRUE(w.window->Update(50, false, false));
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+}
+
+TEST(Updates, PaintCopiesTheBackBufferAndTheFirstPaintLosesNoDrawing) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  r->SetAutoUpdate(false, false);
+  // Drawn before the window's first paint has come: the first paint shows it and keeps it.
+  r->firstPaintDone = 0;
+  DrawRect(r, kAll, kRed);
+  InvalidateRect(w.hwnd, nullptr, FALSE);
+  UpdateWindow(w.hwnd);
+  EXPECT_EQ(r->firstPaintDone, 1);
+  EXPECT_EQ(BufferPixel(r, 5, 5), Bgrx(kRed));
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+  // Later paints copy the back buffer.
+  DrawRect(r, kAll, kGreen);
+  InvalidateRect(w.hwnd, nullptr, FALSE);
+  UpdateWindow(w.hwnd);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kGreen));
+}
+
+TEST(Updates, AHiddenWindowIsNotClearedByItsFirstPaint) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("hidden");
+  DrawRect(w.window, kAll, kBlue);
+  ShowWindow(w.hwnd, SW_SHOW);
+  QuorTest::WaitIdle();
+  EXPECT_EQ(w.window->firstPaintDone, 0);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kBlue));
+}
+
+TEST(Updates, DrawingTargetFollowsTheModeWord) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  ASSERT_TRUE(e->SetEngineMode1(w.id));
+  EXPECT_EQ(r->drawMode.load(), 1);
+  EXPECT_EQ(r->onBackBuffer.load(), 0);
+  EXPECT_EQ(r->hDrawDC.load(), r->hWindowDC);
+  // Direct drawing lands on the window at once, whatever the update mode.
+  r->SetAutoUpdate(false, false);
+  DrawRect(r, kAll, kGreen);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kGreen));
+  r->DrawToBackBuffer();  // direct mode never switches back
+  EXPECT_EQ(r->onBackBuffer.load(), 0);
+  ASSERT_TRUE(e->SetEngineMode2(w.id));
+  EXPECT_EQ(r->onBackBuffer.load(), 1);
+  EXPECT_EQ(r->hDrawDC.load(), r->hBackDC);
+  r->DrawToWindow();  // buffered mode never switches to the window
+  EXPECT_EQ(r->onBackBuffer.load(), 1);
+  // Automatic mode switches while the window is not covered, but not during a frame drag.
+  r->drawMode = 0;
+  r->inSizeMove = 1;
+  r->DrawToWindow();
+  EXPECT_EQ(r->onBackBuffer.load(), 1);
+  r->inSizeMove = 0;
+  r->DrawToWindow();
+  EXPECT_EQ(r->onBackBuffer.load(), r->IsObscured() ? 1 : 0);
+  r->DrawToBackBuffer();
+  EXPECT_EQ(r->onBackBuffer.load(), 1);
+  EXPECT_EQ(r->switchBusy.load(), 0);
+  EXPECT_FALSE(e->SetEngineMode1(0));
+  EXPECT_FALSE(e->SetEngineMode2(-4));
+}
+
+TEST(Updates, HoldKeepsPaintAwayAndEndsWithAnUpdate) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  r->SetAutoUpdate(false, false);
+  ASSERT_TRUE(e->HoldWindow(w.id, true));
+  EXPECT_EQ(r->syncAck.load(), 1);
+  DrawRect(r, kAll, kRed);
+  // A paint during the hold only validates.
+  InvalidateRect(w.hwnd, nullptr, FALSE);
+  QuorTest::WaitIdle();
+  EXPECT_NE(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+  ASSERT_TRUE(e->ReleaseWindow(w.id, true));
+  EXPECT_EQ(r->syncAck.load(), 0);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+  EXPECT_FALSE(e->HoldWindow(0, true));
+}
+
+TEST(Updates, HoldGivesUpWhenTheWindowGoes) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  auto* w = new CTestWindow("");
+  int id = w->id;
+  // The GUI thread is kept busy until the window is gone, so the hold request never gets handled.
+  std::atomic<bool> gone{false};
+  std::thread busy([&] {
+    CQuorkit::RunOnGuiThread([&] {
+      Sleep(50);
+      DestroyWindow(w->hwnd);
+      gone = true;
+    });
+  });
+  Sleep(10);
+  EXPECT_FALSE(e->HoldWindow(id, true));
+  busy.join();
+  w->hwnd = nullptr;
+  delete w;
+}
+
+TEST(Updates, UpdateAllWindowsNowCopiesEveryChangedWindow) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow a(""), b("");
+  a.window->SetAutoUpdate(false, false);
+  b.window->SetAutoUpdate(false, false);
+  DrawRect(a.window, kAll, kRed);
+  DrawRect(b.window, kAll, kBlue);
+  EXPECT_TRUE(e->UpdateAllWindows());  // mode off: nothing is due
+  EXPECT_NE(ScreenPixel(a.hwnd, 5, 5), Bgrx(kRed));
+  EXPECT_TRUE(e->UpdateAllWindowsNow());
+  EXPECT_EQ(ScreenPixel(a.hwnd, 5, 5), Bgrx(kRed));
+  EXPECT_EQ(ScreenPixel(b.hwnd, 5, 5), Bgrx(kBlue));
+  EXPECT_TRUE(e->UpdateWindowNow(a.id));
+  EXPECT_FALSE(e->UpdateWindowNow(0));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "EngineFixture.h"
+
+using namespace Quor;
+
+namespace QuorTest {
+
+CWinEngine* Engine() {
+  CQuorkit* app = CQuorkit::GetStaticQuorkit();
+  EXPECT_NE(app, nullptr);
+  CWinEngine* engine = app ? app->GetEngine() : nullptr;
+  EXPECT_NE(engine, nullptr);
+  return engine;
+}
+
+CTestWindow::CTestWindow(const char* options, int width, int height, int x, int y, const char* title) {
+  CWinEngine* engine = Engine();
+  id = engine->CreateWindow(1, x, y, width, height, title, options);
+  record = engine->FindById(id);
+  window = record ? record->window : nullptr;
+  hwnd = window ? window->hWnd : nullptr;
+  WaitIdle();
+}
+
+CTestWindow::~CTestWindow() {
+  if (hwnd && IsWindow(hwnd)) SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
+}
+
+void DrawRect(stEngineWindow_t* window, const RECT& rect, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  window->LockDraw(1);
+  FillRect(window->hDrawDC, &rect, brush);
+  window->AfterDrawUpdate();
+  DeleteObject(brush);
+}
+
+uint32_t ScreenPixel(HWND hwnd, int x, int y) {
+  int width = 0, height = 0;
+  long long bytes = quor_test_snapshot_window((uintptr_t)hwnd, 1, nullptr, 0, &width, &height);
+  if (bytes <= 0) return 0xDEADBEEF;
+  std::vector<uint32_t> pixels((size_t)bytes / 4);
+  quor_test_snapshot_window((uintptr_t)hwnd, 1, pixels.data(), bytes, &width, &height);
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0xDEADBEEF;
+  return pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF;
+}
+
+uint32_t BufferPixel(stEngineWindow_t* window, int x, int y) {
+  CDrawLock hold(window, 2);
+  return window->dibBits[(size_t)y * (size_t)window->dibWidth + (size_t)x] & 0xFFFFFF;
+}
+
+void WaitIdle() { quor_test_wait_idle(5000); }
+
+}  // namespace QuorTest
