@@ -23,7 +23,6 @@
 #include "platform/gdi/Theme.h"
 #include "platform/gdi/WindowDc.h"
 #include "platform/kernel/Clock.h"
-#include "platform/kernel/Console.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Handle.h"
 #include "platform/kernel/Library.h"

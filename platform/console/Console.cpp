@@ -102,7 +102,7 @@ HANDLE GetStdHandle(DWORD which) {
 
 HWND GetConsoleWindow() {
   static HWND token = (HWND)AddHandle(std::make_shared<CHandleObject>(eObjectKind::Console));
-  return isatty(0) || isatty(1) || isatty(2) ? token : nullptr;
+  return isatty(1) ? token : nullptr;
 }
 
 // [SECTION] Title

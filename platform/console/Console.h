@@ -5,8 +5,9 @@
 // - Console writes to the standard output and error go through the C library's own streams, so
 //   they stay in order with what the program prints there itself; each call is flushed, as a
 //   console shows text at once (and the program may write to the descriptor past the C library).
-// - The process has a console window when one of its standard streams is a terminal; the window
-//   is a token that names no window of the layer.
+// - The process has a console window when its standard output is a terminal, where a person reads
+//   what it prints (output sent to a pipe or a file has none); the window is a token that names
+//   no window of the layer.
 #pragma once
 
 #include "platform/base/Types.h"

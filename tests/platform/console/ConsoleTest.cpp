@@ -158,7 +158,21 @@ TEST(ConsoleTest, StandardHandles) {
   char buf[4];
   EXPECT_FALSE(ReadConsoleA(out, buf, 4, &n, nullptr));
   EXPECT_FALSE(CloseHandle(out));
-  EXPECT_FALSE(IsWindow(GetConsoleWindow()));
+}
+
+TEST(ConsoleTest, AConsoleWindowOnlyWhereOutputReachesATerminal) {
+  // Exit status 1: a console window; 0: none.
+  stChildResult_t piped = RunInChild([] { _exit(GetConsoleWindow() ? 1 : 0); });
+  EXPECT_EQ(piped.status, 0);
+  stChildResult_t terminal = RunInChild([] {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(2);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0 || dup2(slave, 1) < 0) _exit(2);
+    HWND console = GetConsoleWindow();
+    _exit(console && !IsWindow(console) ? 1 : 0);
+  });
+  EXPECT_EQ(terminal.status, 1);
 }
 
 }  // namespace
