@@ -76,7 +76,7 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void RegisterPopupClass() {
   static std::once_flag once;
-  RegisterLayerClass(once, kPopupClass, PopupProc, CS_DROPSHADOW | CS_SAVEBITS);
+  RegisterLayerClass(once, kPopupClass, PopupProc);
 }
 
 bool Inside(const RECT& r, POINT p) {
@@ -130,7 +130,7 @@ class CMenuTracker {
   bool IsBar(size_t level) const { return m_mode == eMenuMode::Bar && level == 0; }
 
   void OnMouse(POINT pt, UINT message);
-  void OnKey(UINT vk);
+  void OnKey(UINT vk, LPARAM lParam);
   void OnChar(wchar_t c);
 
   POINT lastPoint{};
@@ -184,7 +184,7 @@ void CMenuTracker::Run() {
       lastPoint = m.pt;
       OnMouse(m.pt, m.message);
     } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-      OnKey((UINT)m.wParam);
+      OnKey((UINT)m.wParam, m.lParam);
       if (!m_done) TranslateMessage(&m);
     } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
       OnChar((wchar_t)m.wParam);
@@ -315,12 +315,12 @@ void CMenuTracker::Select(size_t index, int item, bool mouse) {
 
 void CMenuTracker::CloseAbove(int index) {
   while ((int)m_levels.size() > index + 1) {
-    HWND window = m_levels.back()->window;
-    m_levels.pop_back();
-    if (window) {
+    // The popup forgets its level before the level goes.
+    if (HWND window = m_levels.back()->window) {
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       DestroyWindow(window);
     }
+    m_levels.pop_back();
   }
 }
 
@@ -415,7 +415,7 @@ void CMenuTracker::OnMouse(POINT pt, UINT message) {
 
 // [SECTION] Keys
 
-void CMenuTracker::OnKey(UINT vk) {
+void CMenuTracker::OnKey(UINT vk, LPARAM lParam) {
   size_t deepest = Depth() - 1;
   stLevel_t& d = Level(deepest);
   bool underBar = m_mode == eMenuMode::Bar && deepest == 1;
@@ -433,7 +433,8 @@ void CMenuTracker::OnKey(UINT vk) {
       return;
     case VK_MENU:
     case VK_F10:
-      Cancel();
+      // Pressed again, the menu key closes the menus; its repeats while held do nothing.
+      if (!(lParam & (1 << 30))) Cancel();
       return;
     case VK_UP:
     case VK_DOWN:
