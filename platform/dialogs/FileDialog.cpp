@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -142,7 +143,11 @@ void CFileChooser::Refresh() {
 CFileChooser::eOutcome CFileChooser::Accept(const std::wstring& typed, HWND dialog) {
   size_t a = typed.find_first_not_of(L" \t"), b = typed.find_last_not_of(L" \t");
   if (a == std::wstring::npos) return eOutcome::Refused;
-  std::wstring path = ResolvePath(m_folder, typed.substr(a, b - a + 1));
+  std::wstring name = typed.substr(a, b - a + 1);
+  // "~" at the start is the home folder, as in a shell.
+  const char* home = std::getenv("HOME");
+  if (home && *home && (name == L"~" || name.rfind(L"~/", 0) == 0)) name = Utf::ToWide(home) + name.substr(1);
+  std::wstring path = ResolvePath(m_folder, name);
   if (IsFolder(path)) {
     Open(path);
     return eOutcome::Opened;

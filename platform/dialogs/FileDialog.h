@@ -5,7 +5,8 @@
 //   title) that does not fit answers FALSE with FNERR_BUFFERTOOSMALL and leaves an empty text, so
 //   a caller that reads the buffer without looking at the answer finds nothing rather than a
 //   cut path. Narrow text is UTF-8 and its sizes count bytes.
-// - A typed name is taken in the folder shown; a folder's name opens that folder. A name without
+// - A typed name is taken in the folder shown ("~" at its start is the home folder); a folder's
+//   name opens that folder. A name without
 //   an extension gets the default one. OFN_PATHMUSTEXIST and OFN_FILEMUSTEXIST refuse a missing
 //   folder or file with a message box; OFN_OVERWRITEPROMPT asks before a save dialog takes an
 //   existing file (No is the default answer).

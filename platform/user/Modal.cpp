@@ -82,6 +82,8 @@ bool SetQuestionsWait(bool wait) {
 
 void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys,
               const std::function<bool()>& done) {
+  // A drag or a menu that holds the mouse ends: the dialog needs the clicks.
+  if (HWND capture = GetCapture(); capture && capture != dialog) SendMessageW(capture, WM_CANCELMODE, 0, 0);
   HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   bool reenable = root && root != dialog && IsWindowEnabled(root);
   if (reenable) EnableWindow(root, FALSE);

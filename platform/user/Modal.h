@@ -10,7 +10,8 @@
 //   standard error and answered at once (a box with its default button, a file dialog with
 //   Cancel), so an unattended program never hangs on it.
 // - While a question is open its owner's top-level window is disabled; the owner gets the
-//   activation back when the question closes.
+//   activation back when the question closes. A window holding the mouse capture gets
+//   WM_CANCELMODE when a question opens.
 #pragma once
 
 #include <functional>

@@ -147,7 +147,9 @@ TEST_F(FileDialogTest, AnswersFromTheEntryPoint) {
       {"replacing a file: yes", true, {"Report.txt"}, {IDYES}, L"Report.txt"},
       {"replacing a file: no", true, {"Report.txt"}, {IDNO}, nullptr},
       {"no replacing without the flag's question", false, {"Report.txt"}, {}, L"Report.txt"},
+      {"the home folder", false, {"~/docs/inside.txt"}, {}, L"docs/inside.txt"},
   };
+  setenv("HOME", dir.c_str(), 1);
   for (const auto& c : cases) {
     file[0] = 0;
     for (int b : c.boxes) quor_test_answer_message_box(b);

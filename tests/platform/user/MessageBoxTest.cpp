@@ -154,6 +154,17 @@ TEST_F(WaitingBoxTest, AnAnswerGivenWhileItWaitsEndsIt) {
   EXPECT_FALSE(IsWindow(box));
 }
 
+TEST_F(WaitingBoxTest, TheBoxTakesTheMouseFromACapture) {
+  QUOR_WATCHDOG(30);
+  gui.Run([&] { return (LRESULT)SetCapture(owner); });
+  HWND box = Open(MB_OK);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(Log().Count(owner, WM_CANCELMODE), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  quor_test_answer_message_box(IDOK);
+  EXPECT_EQ(Answer(), IDOK);
+}
+
 TEST_F(WaitingBoxTest, TheCloseBoxAnswersLikeEscape) {
   QUOR_WATCHDOG(30);
   HWND box = Open(MB_RETRYCANCEL | MB_ICONWARNING);
