@@ -170,6 +170,7 @@ TEST_F(FileDialogTest, AnswersFromTheEntryPoint) {
 }
 
 TEST_F(FileDialogTest, UnseenDialogsAnswerCancel) {
+  QUOR_WATCHDOG(30);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(GetOpenFileNameW(&ofn));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -20,6 +20,7 @@ struct stWaiting_t {
 };
 
 TEST(MessageBoxTest, UnseenBoxesAnswerWithTheirDefaultButton) {
+  QUOR_WATCHDOG(30);
   struct {
     UINT type;
     int expected;
