@@ -27,7 +27,9 @@ cmake --build "$builddir" -j "$jobs"
 echo "== C++ tests =="
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
 
-if [ "$tsan" = ON ]; then
+if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
+  # An instrumented shared object cannot be loaded into an uninstrumented Python.
+  echo "Python tests run in the normal build only"
   exit 0
 fi
 
