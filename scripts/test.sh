@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every C++ and Python test.
 #   scripts/test.sh              normal build (build/)
-#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/), C++ tests only
 #   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests only
 # Under CI (CI=true) the normal run is followed by the C++ tests in the sanitizer build.
 set -euo pipefail
