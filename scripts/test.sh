@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every C++ and Python test.
 #   scripts/test.sh              normal build (build/)
-#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/), C++ tests only
 #   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests only
 # Under CI (CI=true) the normal run is followed by the C++ tests in the sanitizer build.
 set -euo pipefail
@@ -27,7 +27,9 @@ cmake --build "$builddir" -j "$jobs"
 echo "== C++ tests =="
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
 
-if [ "$tsan" = ON ]; then
+if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
+  # An instrumented shared object cannot be loaded into an uninstrumented Python.
+  echo "Python tests run in the normal build only"
   exit 0
 fi
 

@@ -125,4 +125,18 @@ std::string ToUtf8(const wchar_t* s) {
   return out;
 }
 
+wchar_t ToLower(wchar_t c) {
+  if (c < 0x80) return c >= L'A' && c <= L'Z' ? (wchar_t)(c + 32) : c;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+      (c >= 0x410 && c <= 0x42F))
+    return (wchar_t)(c + 0x20);
+  if (c >= 0x400 && c <= 0x40F) return (wchar_t)(c + 0x50);
+  // Latin Extended-A pairs capital and small letters side by side, capital first, except where
+  // a letter has no partner in the range.
+  if (c == 0x178) return 0xFF;
+  if ((c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177)) return (wchar_t)(c | 1);
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? (wchar_t)(c + 1) : c;
+  return c;
+}
+
 }  // namespace Utf

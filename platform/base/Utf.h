@@ -24,4 +24,8 @@ size_t WideToUtf8(const wchar_t* s, size_t n, char* out, size_t cap);
 std::wstring ToWide(const char* s);
 std::string ToUtf8(const wchar_t* s);
 
+// The lower-case letter of c for the Latin, Greek and Cyrillic alphabets, whatever the C locale
+// (names are compared without regard to case with it); other characters stay as they are.
+wchar_t ToLower(wchar_t c);
+
 }  // namespace Utf

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/user/CaptionText.h"
+#include "platform/user/MenuLook.h"
 #include "platform/user/Rect.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/WindowPos.h"
@@ -144,10 +146,47 @@ RECT Centred(RECT box, int size) {
   return RECT{cx - size / 2, cy - size / 2, cx - size / 2 + size, cy - size / 2 + size};
 }
 
+// The menu bar: its picture at the left, the bar's colour after it, a line along its bottom.
+void DrawMenuBar(stCanvas_t& c, const CWindowObject* w) {
+  RECT bar = MenuBarRect(w);
+  if (IsRectEmpty(&bar)) return;
+  RECT outer = WindowRectOnScreen(w);
+  OffsetRect(&bar, outer.left, outer.top);
+  c.Fill(bar, MenuBarBackgroundPixel());
+  WithMenuBarPicture(w->hwnd, [&](const uint32_t* pixels, int width, int height) {
+    for (int y = 0; y < height && bar.top + y < bar.bottom; y++)
+      for (int x = 0; x < width && bar.left + x < bar.right; x++)
+        c.Put(bar.left + x, bar.top + y, pixels[(size_t)y * width + x] & 0x00FFFFFF);
+  });
+  c.Fill(RECT{bar.left, bar.bottom - 1, bar.right, bar.bottom}, MenuBarLinePixel());
+}
+
+uint32_t Blend(uint32_t dst, uint32_t src, unsigned alpha, bool premultiplied);
+
+// The title: after the system menu box, clipped before the caption's buttons, centred in height.
+void DrawCaptionTitle(stCanvas_t& c, const CWindowObject* w, const stCaptionLayout_t& l, POINT o,
+                      uint32_t background, uint32_t colour) {
+  int left = (IsRectEmpty(&l.sysMenu) ? l.caption.left + 4 : l.sysMenu.right) + 4;
+  int right = l.caption.right;
+  for (const RECT* box : {&l.close, &l.maximize, &l.minimize})
+    if (!IsRectEmpty(box)) right = std::min(right, (int)box->left);
+  RECT area = Offset(RECT{left, l.caption.top, right - 4, l.caption.bottom}, o);
+  WithCaptionText(w->hwnd, [&](const uint8_t* coverage, int width, int height) {
+    int top = area.top + (area.bottom - area.top - height) / 2;
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width && area.left + x < area.right; x++)
+        if (uint8_t a = coverage[(size_t)y * width + x])
+          c.Put(area.left + x, top + y, Blend(background, colour, a, false));
+  });
+}
+
 void DrawFrame(stCanvas_t& c, const CWindowObject* w, bool active) {
   RECT outer = WindowRectOnScreen(w);
   RECT in = FrameInsets(w->style, w->exStyle, false);
-  if (in.left == 0 && in.top == 0) return;
+  if (in.left == 0 && in.top == 0) {
+    DrawMenuBar(c, w);
+    return;
+  }
   RECT client = ClientRectOnScreen(w);
   // The ring between the outer and the client rectangle.
   c.Fill(RECT{outer.left, outer.top, outer.right, client.top}, kFrameColour);
@@ -159,17 +198,26 @@ void DrawFrame(stCanvas_t& c, const CWindowObject* w, bool active) {
     RECT edge{client.left - 1, client.top - 1, client.right + 1, client.bottom + 1};
     c.Outline(edge, kEdgeDark);
   }
+  DrawMenuBar(c, w);
   stCaptionLayout_t l = CaptionLayout(w);
   if (IsRectEmpty(&l.caption)) return;
   POINT o{outer.left, outer.top};
-  c.Fill(Offset(l.caption, o), active ? kActiveCaption : kInactiveCaption);
+  uint32_t background = active ? kActiveCaption : kInactiveCaption;
+  c.Fill(Offset(l.caption, o), background);
   uint32_t glyph = active ? kActiveGlyph : kInactiveGlyph;
+  DrawCaptionTitle(c, w, l, o, background, glyph);
   if (!IsRectEmpty(&l.close)) {
     RECT g = Centred(Offset(l.close, o), 10);
     for (int i = 0; i < 10; i++) {
       c.Put(g.left + i, g.top + i, glyph);
       c.Put(g.right - 1 - i, g.top + i, glyph);
     }
+  }
+  if (!IsRectEmpty(&l.sysMenu)) {
+    // The system menu's box: a small window.
+    RECT g = Centred(Offset(l.sysMenu, o), 12);
+    c.Outline(RECT{g.left, g.top + 1, g.right, g.bottom - 1}, glyph);
+    c.Fill(RECT{g.left, g.top + 1, g.right, g.top + 4}, glyph);
   }
   if (!IsRectEmpty(&l.maximize)) c.Outline(Centred(Offset(l.maximize, o), 10), glyph);
   if (!IsRectEmpty(&l.minimize)) {

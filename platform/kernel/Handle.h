@@ -29,6 +29,8 @@ enum class eObjectKind : uint8_t {
   Hook,
   Accelerator,
   Cursor,
+  Menu,
+  Console,  // the standard input, output and error streams
   Drawing,  // device contexts, bitmaps, pens, brushes, fonts, regions: the drawing layer's own
 };
 

@@ -1,5 +1,5 @@
 // The test entry points over the layer's own input injection, composition and queues.
-// Sections: Input, Snapshots, Windows and quiet
+// Sections: Input, Menus, Snapshots, Windows and quiet
 #include "platform/testing/TestEntry.h"
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "platform/kernel/Wait.h"
 #include "platform/user/Input.h"
 #include "platform/user/Keyboard.h"
+#include "platform/user/MenuInternal.h"
 #include "platform/user/UserInternal.h"
 
 using namespace Plat;
@@ -123,6 +124,26 @@ int quor_test_click_close_box(uintptr_t hwnd) {
     p = POINT{outer.left + (l.close.left + l.close.right) / 2, outer.top + (l.close.top + l.close.bottom) / 2};
   }
   return quor_test_click(0, p.x, p.y);
+}
+
+// [SECTION] Menus
+
+namespace {
+
+int ChooseMenu(uintptr_t hwnd, bool system, const char* utf8_path) {
+  std::shared_ptr<CWindowObject> w = FindWindowObject((HWND)hwnd);
+  if (!w || !utf8_path) return 0;
+  std::wstring path = Utf::ToWide(utf8_path);
+  return (int)RunOnOwner(w, [&] { return (LRESULT)ChooseMenuPath((HWND)hwnd, system, path); });
+}
+
+}  // namespace
+
+int quor_test_choose_menu_item(uintptr_t hwnd, const char* utf8_path) {
+  return ChooseMenu(hwnd, false, utf8_path);
+}
+int quor_test_choose_system_menu_item(uintptr_t hwnd, const char* utf8_path) {
+  return ChooseMenu(hwnd, true, utf8_path);
 }
 
 // [SECTION] Snapshots

@@ -27,6 +27,25 @@ int quor_test_type_text(const char* utf8);
 // Presses and releases the left button on a window's close box.
 int quor_test_click_close_box(uintptr_t hwnd);
 
+// Chooses the item that path names in the window's menu bar or system menu, as a person would: the
+// window gets the menu messages and then the posted WM_COMMAND (WM_SYSCOMMAND). A path is item
+// texts joined by ':' ("File:Save"), without their '&' marks, in any case. Answers 1, or 0 when no
+// enabled item has that path.
+int quor_test_choose_menu_item(uintptr_t hwnd, const char* utf8_path);
+int quor_test_choose_system_menu_item(uintptr_t hwnd, const char* utf8_path);
+
+// Questions (message boxes and file dialogs). An answer given here goes to the question open now,
+// or else to the next one asked, in order. Without one, a question on the headless display
+// answers by itself (a box with its default button, a file dialog with Cancel) unless questions
+// were asked to wait; a waiting question is answered by clicks and keys, or by a later answer.
+// button: IDOK 1, IDCANCEL 2, IDABORT 3, IDRETRY 4, IDIGNORE 5, IDYES 6, IDNO 7.
+int quor_test_answer_message_box(int button);
+// utf8_path null: Cancel. A name without a folder is taken in the folder the dialog shows.
+int quor_test_answer_file_dialog(const char* utf8_path);
+// Makes questions without an answer wait (1) or answer by themselves (0) on the headless display;
+// answers the previous setting.
+int quor_test_questions_wait(int wait);
+
 // Copies a window (with its frame, or only its client area) or the whole screen into buffer when
 // capacity is enough, and answers the bytes the picture needs (-1: no such window). width and
 // height receive the size.

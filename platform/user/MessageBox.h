@@ -1,6 +1,12 @@
 // Message boxes: the question a person answers before the calling thread goes on.
-// For now a box is written to standard error and answered with its default button; the box as a
-// real window of the layer replaces this without changing the interface.
+// Invariants:
+// - A box is a modal window of the layer on the calling thread: an icon, the text and a row of
+//   buttons (the default one focused). Return presses the focused or default button; Escape and the
+//   close box answer Cancel (OK for MB_OK) and do nothing in a box without one; a button's letter
+//   presses it. The calling thread serves its other windows while the box waits.
+// - Who answers, and when a box answers by itself instead of waiting (nobody can see it), is the
+//   rule of platform/user/Modal.h: on the headless display, unless a test answers or asks boxes
+//   to wait, the box is written to standard error and answered with its default button.
 #pragma once
 
 #include <string>
@@ -41,7 +47,7 @@
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
-// Test hook: what the most recent box received (caption as shown) and how many boxes were shown
+// Test hook: what the most recent box received (caption as shown) and how many boxes were asked
 // since the process started, so that tests can check the boxes the toolkit shows without a screen.
 struct stMessageBoxRecord_t {
   std::string text;

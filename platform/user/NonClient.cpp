@@ -35,7 +35,9 @@ stCaptionLayout_t CaptionLayout(const CWindowObject* w) {
     right -= button;
     if (w->style & WS_MINIMIZEBOX) l.minimize = RECT{right - button, side, right, side + height};
   }
-  if (!(w->exStyle & WS_EX_TOOLWINDOW)) l.sysMenu = RECT{side, side, side + height, side + height};
+  // Tool windows and modal dialog frames show no system menu box (Alt+Space still opens the menu).
+  if (!(w->exStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME)))
+    l.sysMenu = RECT{side, side, side + height, side + height};
   return l;
 }
 

@@ -11,8 +11,10 @@
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
 #include "platform/kernel/Module.h"
+#include "platform/user/CaptionText.h"
 #include "platform/user/Class.h"
 #include "platform/user/Focus.h"
+#include "platform/user/MenuInternal.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/SendMessage.h"
 #include "platform/user/UserInternal.h"
@@ -305,6 +307,7 @@ HWND CreateWindowCore(stCreateArgs_t a) {
     w->client = rect;
     w->surface->Resize(rect.right - rect.left, rect.bottom - rect.top);
   }
+  if (!child && a.menu) RenderMenuBar(hwnd, -1);
 
   if (Deliver(w, WM_CREATE, 0, cs, a.unicode) == -1) {
     DestroyWindow(hwnd);
@@ -412,6 +415,13 @@ void DestroyTree(const std::shared_ptr<CWindowObject>& w) {
     else RunOnOwner(c, [h] { return (LRESULT)DestroyWindow(h); });
   }
   Deliver(w, WM_NCDESTROY, 0, 0);
+  HMENU bar = nullptr;
+  {
+    UserGuard guard(UserLock());
+    if (w->parent == Desktop()) bar = (HMENU)w->id;
+  }
+  DestroyWindowMenus(w->hwnd, bar);
+  ForgetCaptionText(w->hwnd);
   Unlink(w);
 }
 

@@ -11,8 +11,10 @@
 #include "platform/base/Fail.h"
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
+#include "platform/user/CaptionText.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
+#include "platform/user/MenuInternal.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SendMessage.h"
 #include "platform/user/UserInternal.h"
@@ -186,8 +188,11 @@ LRESULT OnNcCreate(const std::shared_ptr<CWindowObject>& w, LPARAM lParam, bool 
     LPCSTR name = ((const CREATESTRUCTA*)lParam)->lpszName;
     if (IsTextPointer(name)) text = Utf::ToWide(name);
   }
-  UserGuard guard(UserLock());
-  w->text = text;
+  {
+    UserGuard guard(UserLock());
+    w->text = text;
+  }
+  RenderCaptionText(w->hwnd);
   return TRUE;
 }
 
@@ -219,6 +224,7 @@ LRESULT OnSetText(const std::shared_ptr<CWindowObject>& w, LPARAM lParam, bool u
     if (!lParam) w->text.clear();
     else w->text = unicode ? std::wstring((const wchar_t*)lParam) : Utf::ToWide((const char*)lParam);
   }
+  RenderCaptionText(w->hwnd);
   DisplayWindowChanged(w->hwnd, kWindowText);
   return TRUE;
 }
@@ -358,8 +364,12 @@ LRESULT OnWindowPosChanged(const std::shared_ptr<CWindowObject>& w, LPARAM lPara
   return 0;
 }
 
-LRESULT OnSysCommand(HWND hwnd, WPARAM wParam) {
+LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
+    case SC_MOUSEMENU:
+      TrackMenuByMouse(hwnd, (LRESULT)(wParam & 0x000F), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
+    case SC_KEYMENU: TrackMenuByKey(hwnd, (wchar_t)lParam); break;
     case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
@@ -390,6 +400,10 @@ LRESULT OnNcLeftButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
     case HTCAPTION:
       SendMessageW(root, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
       return 0;
+    case HTMENU:
+    case HTSYSMENU:
+      SendMessageW(root, WM_SYSCOMMAND, SC_MOUSEMENU + hit, lParam);
+      return 0;
     case HTCLOSE:
       if (TrackCaptionButton(hwnd, HTCLOSE)) SendMessageW(root, WM_SYSCOMMAND, SC_CLOSE, lParam);
       return 0;
@@ -406,14 +420,41 @@ LRESULT OnNcLeftButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
 }
 
 LRESULT OnNcLeftButtonDoubleClick(HWND hwnd, WPARAM hit) {
+  if ((LRESULT)hit == HTSYSMENU) {
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+  }
   if ((LRESULT)hit != HTCAPTION || !(GetWindowLongW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX)) return 0;
   SendMessageW(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
   return 0;
 }
 
+// Whether Alt (or F10) went down with no other key since: its release then opens the menu bar.
+thread_local bool t_menuKeyAlone = false;
+
 LRESULT OnSysKeyDown(HWND hwnd, WPARAM vk, LPARAM lParam) {
+  bool repeat = lParam & (1 << 30);
+  if (vk == VK_MENU || vk == VK_F10) {
+    if (!repeat) t_menuKeyAlone = true;
+  } else {
+    t_menuKeyAlone = false;
+  }
   if (vk == VK_F4 && (lParam & (1 << 29)))
     SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+  return 0;
+}
+
+LRESULT OnSysKeyUp(HWND hwnd, WPARAM vk) {
+  bool alone = t_menuKeyAlone;
+  t_menuKeyAlone = false;
+  if ((vk == VK_MENU || vk == VK_F10) && alone)
+    SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+  return 0;
+}
+
+LRESULT OnSysChar(HWND hwnd, WPARAM c, LPARAM lParam) {
+  // Alt with a character: the system menu for a space, else the menu bar item it marks.
+  if (lParam & (1 << 29)) SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)c);
   return 0;
 }
 
@@ -447,10 +488,13 @@ LRESULT DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unic
     case WM_ACTIVATE: return OnActivate(hwnd, wParam);
     case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(w, lParam);
     case WM_WINDOWPOSCHANGED: return OnWindowPosChanged(w, lParam);
-    case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam);
+    case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam, lParam);
     case WM_NCLBUTTONDOWN: return OnNcLeftButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK: return OnNcLeftButtonDoubleClick(hwnd, wParam);
     case WM_SYSKEYDOWN: return OnSysKeyDown(hwnd, wParam, lParam);
+    case WM_SYSKEYUP: return OnSysKeyUp(hwnd, wParam);
+    case WM_SYSCHAR: return OnSysChar(hwnd, wParam, lParam);
+    case WM_KEYDOWN: t_menuKeyAlone = false; return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       // An unanswered wheel goes up to the parent.

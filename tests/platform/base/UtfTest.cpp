@@ -39,4 +39,14 @@ TEST(UtfTest, LimitsNeverSplitACharacter) {
   EXPECT_EQ(std::wstring(wout), L"abc");
 }
 
+TEST(UtfTest, LowerCaseWhateverTheLocale) {
+  const wchar_t pairs[][2] = {
+      {L'A', L'a'},         {L'z', L'z'},         {L'1', L'1'},         {L'\u00c9', L'\u00e9'},
+      {L'\u00d7', L'\u00d7'}, {L'\u00df', L'\u00df'}, {L'\u0141', L'\u0142'}, {L'\u0142', L'\u0142'},
+      {L'\u0100', L'\u0101'}, {L'\u0178', L'\u00ff'}, {L'\u017d', L'\u017e'}, {L'\u0130', L'\u0130'},
+      {L'\u03a3', L'\u03c3'}, {L'\u0416', L'\u0436'}, {L'\u0401', L'\u0451'}, {L'\u4e2d', L'\u4e2d'},
+  };
+  for (const auto& p : pairs) EXPECT_EQ(Utf::ToLower(p[0]), p[1]) << std::hex << (int)p[0];
+}
+
 }  // namespace

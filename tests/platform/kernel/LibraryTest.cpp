@@ -45,6 +45,4 @@ TEST(Library, ExportsAreTheLayersFunctions) {
   EXPECT_FALSE(FreeLibrary((HMODULE)(uintptr_t)8));
 }
 
-TEST(Library, ProcessHasNoConsoleWindow) { EXPECT_EQ(GetConsoleWindow(), nullptr); }
-
 }  // namespace

@@ -1,4 +1,0 @@
-// The console window of the process: none.
-#include "platform/kernel/Console.h"
-
-HWND GetConsoleWindow() { return nullptr; }

@@ -1,0 +1,196 @@
+// Questions: answers given in advance, the waiting rule, the modal loop and a dialog's keys.
+// Sections: Answers, Modal loop, Dialog keys
+#include "platform/user/Modal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/Utf.h"
+#include "platform/display/Display.h"
+#include "platform/user/Class.h"
+#include "platform/user/Dialog.h"
+#include "platform/user/Focus.h"
+#include "platform/user/Input.h"
+#include "platform/user/MenuInternal.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/user/Metrics.h"
+#include "platform/user/SendMessage.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowPos.h"
+
+namespace Plat {
+namespace {
+
+// [SECTION] Answers
+
+struct stQuestions_t {
+  std::mutex m;
+  std::deque<stAnswer_t> answers[2];  // by eQuestion
+  bool wait = false;
+  std::vector<HWND> open;  // dialogs in a modal loop, woken when an answer comes
+};
+
+stQuestions_t& Questions() {
+  static auto* q = new stQuestions_t;  // never destroyed: questions may be asked at exit
+  return *q;
+}
+
+}  // namespace
+
+void QueueAnswer(eQuestion kind, const stAnswer_t& answer) {
+  std::vector<HWND> open;
+  {
+    stQuestions_t& q = Questions();
+    std::lock_guard lock(q.m);
+    q.answers[(int)kind].push_back(answer);
+    open = q.open;
+  }
+  for (HWND h : open) PostMessageW(h, WM_NULL, 0, 0);
+}
+
+bool TakeAnswer(eQuestion kind, stAnswer_t* out) {
+  stQuestions_t& q = Questions();
+  std::lock_guard lock(q.m);
+  auto& list = q.answers[(int)kind];
+  if (list.empty()) return false;
+  *out = list.front();
+  list.pop_front();
+  return true;
+}
+
+bool QuestionsWait() {
+  {
+    stQuestions_t& q = Questions();
+    std::lock_guard lock(q.m);
+    if (q.wait) return true;
+  }
+  return std::strcmp(DisplayName(), "headless") != 0;
+}
+
+bool SetQuestionsWait(bool wait) {
+  stQuestions_t& q = Questions();
+  std::lock_guard lock(q.m);
+  bool old = q.wait;
+  q.wait = wait;
+  return old;
+}
+
+// [SECTION] Modal loop
+
+void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys,
+              const std::function<bool()>& done) {
+  // A drag or a menu that holds the mouse ends: the dialog needs the clicks.
+  if (HWND capture = GetCapture(); capture && capture != dialog) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  bool reenable = root && root != dialog && IsWindowEnabled(root);
+  if (reenable) EnableWindow(root, FALSE);
+  {
+    stQuestions_t& q = Questions();
+    std::lock_guard lock(q.m);
+    q.open.push_back(dialog);
+  }
+  MSG m;
+  while (!done() && IsWindow(dialog)) {
+    BOOL got = GetMessageW(&m, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage((int)m.wParam);  // the outer loop must see the quit too
+      break;
+    }
+    if (keys && keys(m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  {
+    stQuestions_t& q = Questions();
+    std::lock_guard lock(q.m);
+    std::erase(q.open, dialog);
+  }
+  // Enabled again before the dialog goes, so the activation returns to the owner.
+  if (reenable && IsWindow(root)) EnableWindow(root, TRUE);
+}
+
+POINT CentredOn(HWND owner, SIZE size) {
+  HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (root && IsWindowVisible(root) && !IsIconic(root)) GetWindowRect(root, &area);
+  int x = (area.left + area.right - size.cx) / 2, y = (area.top + area.bottom - size.cy) / 2;
+  int maxX = GetSystemMetrics(SM_CXSCREEN) - size.cx, maxY = GetSystemMetrics(SM_CYSCREEN) - size.cy;
+  return POINT{std::clamp(x, 0, std::max(0, maxX)), std::clamp(y, 0, std::max(0, maxY))};
+}
+
+// [SECTION] Dialog keys
+
+namespace {
+
+bool ClassIs(HWND hwnd, const wchar_t* name) {
+  wchar_t cls[32];
+  int n = hwnd ? GetClassNameW(hwnd, cls, 32) : 0;
+  if (n <= 0 || (size_t)n != std::wcslen(name)) return false;
+  for (int i = 0; i < n; i++)
+    if (Utf::ToLower(cls[i]) != Utf::ToLower(name[i])) return false;
+  return true;
+}
+
+bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+
+bool IsPushButton(HWND hwnd) {
+  if (!ClassIs(hwnd, L"Button")) return false;
+  DWORD kind = (DWORD)GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+  return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+}
+
+}  // namespace
+
+bool DialogKey(HWND dialog, const MSG& m, int defaultId, int cancelId) {
+  if (m.hwnd != dialog && !IsChild(dialog, m.hwnd)) return false;
+  auto press = [&](int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+  };
+  HWND focus = GetFocus();
+  if (m.message == WM_KEYDOWN) {
+    switch (m.wParam) {
+      case VK_RETURN:
+        press(IsPushButton(focus) && IsChild(dialog, focus) ? GetDlgCtrlID(focus) : defaultId);
+        return true;
+      case VK_ESCAPE:
+        if (cancelId) press(cancelId);
+        return true;
+      case VK_TAB: {
+        HWND next = GetNextDlgTabItem(dialog, IsChild(dialog, focus) ? focus : nullptr, ShiftDown());
+        if (next) SetFocus(next);
+        // A text field reached by Tab has its text selected, ready to be typed over.
+        if (next && ClassIs(next, L"edit")) SendMessageW(next, EM_SETSEL, 0, -1);
+        return true;
+      }
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN: {
+        // Arrows move among the buttons of a group; other controls use them themselves.
+        if (!IsPushButton(focus) || !IsChild(dialog, focus)) return false;
+        HWND next = GetNextDlgGroupItem(dialog, focus, m.wParam == VK_LEFT || m.wParam == VK_UP);
+        if (next) SetFocus(next);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (m.message != WM_CHAR && m.message != WM_SYSCHAR) return false;
+  // Letters typed into a text field are the field's, unless Alt is held.
+  if (m.message == WM_CHAR && ClassIs(focus, L"edit")) return false;
+  wchar_t c = Utf::ToLower((wchar_t)m.wParam);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsPushButton(child) || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+    wchar_t text[64];
+    GetWindowTextW(child, text, 64);
+    if (MnemonicOf(text) != c) continue;
+    press(GetDlgCtrlID(child));
+    return true;
+  }
+  return m.message == WM_SYSCHAR;
+}
+
+}  // namespace Plat
