@@ -259,20 +259,9 @@ void stEngineWindow_t::ClearArea(int colour1, int colour2, bool wholeBuffer) {
 
 void stEngineWindow_t::GradientFill(int colour1, int colour2, int, bool wholeBuffer) {
   GetClientRect(hWnd, &textArea);
-  using GradientFn = BOOL (*)(HDC, TRIVERTEX*, ULONG, void*, ULONG, ULONG);
-  auto fill = engine ? reinterpret_cast<GradientFn>(engine->pGradientFill) : nullptr;
-  HDC draw = hDrawDC;
-  if (!fill || !draw) return;
-  int width = wholeBuffer ? backBufferSize.cx : clientRect.right;
-  int height = wholeBuffer ? backBufferSize.cy : clientRect.bottom;
-  auto vertex = [](int x, int y, int c) {
-    COLORREF rgb = (COLORREF)c;
-    return TRIVERTEX{x, y, (COLOR16)(GetRValue(rgb) << 8), (COLOR16)(GetGValue(rgb) << 8),
-                     (COLOR16)(GetBValue(rgb) << 8), 0};
-  };
-  TRIVERTEX vertices[2] = {vertex(0, 0, colour1), vertex(width, height, colour2)};
-  GRADIENT_RECT mesh{0, 1};
-  fill(draw, vertices, 2, &mesh, 1, GRADIENT_FILL_RECT_V);
+  RECT area = wholeBuffer ? RECT{0, 0, backBufferSize.cx, backBufferSize.cy}
+                          : RECT{0, 0, clientRect.right, clientRect.bottom};
+  EngineGradientFill(engine, hDrawDC, area, colour1, colour2, false);
 }
 
 // [SECTION] Closing flags

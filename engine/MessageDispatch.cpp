@@ -164,6 +164,20 @@ LRESULT Dispatch(stWinMsgContext_t& c) {
   return DefWindowProcW(c.hwnd, c.msg, c.wParam, c.lParam);
 }
 
+stWinMsgContext_t MakeContext(CWinEngine* engine, stEngineControl_t* record, stEngineWindow_t* window, HWND hwnd,
+                              UINT msg, WPARAM wParam, LPARAM lParam) {
+  stWinMsgContext_t c;
+  c.hwnd = hwnd;
+  c.wParam = wParam;
+  c.lParam = lParam;
+  c.msg = msg;
+  c.record = record;
+  c.block = record->kindBlock;
+  c.window = window;
+  c.engine = engine;
+  return c;
+}
+
 // Dispatches under the window's paint lock; a nested message of the same window passes.
 LRESULT DispatchLocked(stWinMsgContext_t& c) {
   stEngineWindow_t* window = c.window;
@@ -202,15 +216,7 @@ LRESULT CWinEngine::UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 
-  stWinMsgContext_t c;
-  c.hwnd = hwnd;
-  c.wParam = wParam;
-  c.lParam = lParam;
-  c.msg = msg;
-  c.record = record;
-  c.block = record->kindBlock;
-  c.window = record->window;
-  c.engine = this;
+  stWinMsgContext_t c = MakeContext(this, record, record->window, hwnd, msg, wParam, lParam);
   if (msg == WM_DESTROY) return Dispatch(c);
 
   stEngineWindow_t* window = record->window;
@@ -226,15 +232,7 @@ LRESULT CWinEngine::UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 LRESULT CWinEngine::DispatchToWindow(stEngineWindow_t* window, stEngineControl_t* record, HWND hwnd, UINT msg,
                                      WPARAM wParam, LPARAM lParam) {
   if (!window || !record) return 0;
-  stWinMsgContext_t c;
-  c.hwnd = hwnd;
-  c.wParam = wParam;
-  c.lParam = lParam;
-  c.msg = msg;
-  c.record = record;
-  c.block = record->kindBlock;
-  c.window = window;
-  c.engine = this;
+  stWinMsgContext_t c = MakeContext(this, record, window, hwnd, msg, wParam, lParam);
   return DispatchLocked(c);
 }
 

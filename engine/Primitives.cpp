@@ -205,23 +205,28 @@ void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour) {
 
 // [SECTION] Gradient
 
-bool stEngineWindow_t::GradientFillRect(int x, int y, int width, int height, int colour1, int colour2,
-                                        bool horizontal) {
-  if (width < 1 || height < 1) return false;
+bool EngineGradientFill(CWinEngine* engine, HDC dc, RECT r, int colour1, int colour2, bool horizontal) {
   using GradientFn = BOOL (*)(HDC, TRIVERTEX*, ULONG, void*, ULONG, ULONG);
   auto fill = engine ? reinterpret_cast<GradientFn>(engine->pGradientFill) : nullptr;
-  if (!fill) return true;
+  if (!fill || !dc) return false;
   auto vertex = [](int vx, int vy, int c) {
     COLORREF rgb = (COLORREF)c;
     return TRIVERTEX{vx, vy, (COLOR16)(GetRValue(rgb) << 8), (COLOR16)(GetGValue(rgb) << 8),
                      (COLOR16)(GetBValue(rgb) << 8), 0};
   };
-  TRIVERTEX vertices[2] = {vertex(x, y, colour1), vertex(x + width, y + height, colour2)};
+  TRIVERTEX vertices[2] = {vertex(r.left, r.top, colour1), vertex(r.right, r.bottom, colour2)};
   GRADIENT_RECT mesh{0, 1};
+  return fill(dc, vertices, 2, &mesh, 1, horizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V) != 0;
+}
+
+bool stEngineWindow_t::GradientFillRect(int x, int y, int width, int height, int colour1, int colour2,
+                                        bool horizontal) {
+  if (width < 1 || height < 1) return false;
+  if (!engine || !engine->pGradientFill) return true;
   // The GUI thread may be copying this back buffer to the screen: the fill holds the draw lock.
   CDrawLock hold(this, kReasonShape);
   for (int i = 0; i < retryCount; i++) {
-    if (fill(hDrawDC, vertices, 2, &mesh, 1, horizontal ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V)) break;
+    if (EngineGradientFill(engine, hDrawDC, RECT{x, y, x + width, y + height}, colour1, colour2, horizontal)) break;
     Sleep((DWORD)retrySleep);
   }
   return true;

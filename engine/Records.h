@@ -629,6 +629,9 @@ struct stPositionRequest_t {
   int y = 0;
 };
 
+// One gradient rectangle from colour1 at the top left to colour2 at the bottom right, through the
+// engine's optional gradient function; false when it is missing or fails.
+bool EngineGradientFill(CWinEngine* engine, HDC dc, RECT r, int colour1, int colour2, bool horizontal);
 // A compatible DC, tried up to 10000 times with Sleep(0) between failures for at most 200 ms.
 HDC RetryCompatibleDC(HDC dc);
 // GDI creation routed to the GUI thread when a window is given.
