@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 
+#include "core/ErrorContext.h"
 #include "core/TokenScanner.h"
 #include "engine/CWinEngine.h"
 
@@ -213,6 +215,13 @@ HFONT stEngineWindow_t::MakeFont(const char* description, const char* name, uint
   uint8_t& bits = companions ? *companions : localCompanions;
   bits = 0;
   const char* recordName = name && std::strlen(name) < kMaxRecordName ? name : "";
+  // An error raised while the description is read stops here instead of reaching the caller's
+  // routine; popping the record carries out the outer record's pending requests.
+  std::unique_ptr<cError, void (*)(cError*)> fontTest(new cError("FontTest"), [](cError* record) {
+    record->Restore();
+    delete record;
+  });
+  fontTest->armed = 0;
   CDrawLock drawHold(this, 15);
 
   stFontStyle_t style;

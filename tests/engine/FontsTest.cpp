@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "core/ErrorContext.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 
@@ -122,6 +123,29 @@ TEST(Fonts, CurrentFontMeasuresAndTheRingKeepsThirtyTwo) {
   EXPECT_EQ(r->PopFont(0), small);  // remembered by the 32nd push: the font of the 31st
   EXPECT_EQ(r->PopFont(100), first);
   EXPECT_EQ(r->fontRingCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The font maker runs under a record of its own and leaves the caller's record on top, with the
+// requests the caller left pending carried out once.
+TEST(Fonts, MakingLeavesTheErrorContextAsItWas) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  cError caller("Caller");
+  caller.toggleRequest = 1;
+  caller.clearRequest = 1;
+  caller.reserved = 7;
+  EXPECT_NE(w.window->MakeFont("Arial,23", nullptr, nullptr, 1), nullptr);
+  EXPECT_EQ(cError::Head(), &caller);
+  EXPECT_EQ(caller.armed, 0);
+  EXPECT_EQ(caller.toggleRequest, 0);
+  EXPECT_EQ(caller.reserved, 0);
+  EXPECT_EQ(w.window->MakeFont("Nosuch,12", "Nosuchrecord", nullptr, 2), nullptr);
+  EXPECT_EQ(cError::Head(), &caller);
+  EXPECT_EQ(caller.armed, 0);
 }
 
 }  // namespace
