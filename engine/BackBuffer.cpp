@@ -122,8 +122,10 @@ void stEngineWindow_t::InitDCs(int width, int height) {
   ::SetTextColor(hWindowDC, fgColor);
   SetBkColor(hWindowDC, bgColor);
   SetBkMode(hWindowDC, TRANSPARENT);
-  // FIXME: the standard fonts "Default", "DefaultSliderText" and "DefaultButtonText" come with the
-  // engine's font maker.
+  // The window's own font, and the fonts its sliders and buttons start with.
+  MakeFont("Arial,15", "Default", nullptr, 0);
+  hSliderFont = MakeFont("Arial,13", "DefaultSliderText", nullptr, 1);
+  hButtonFont = MakeFont("Arial,13", "DefaultButtonText", nullptr, 1);
   UpdateTextMetrics(hWindowDC, false);
   hDrawDC = hBackDC;
   onBackBuffer = 1;

@@ -234,3 +234,32 @@ TEST(BackBuffer, DestructionWaitsForADrawingSwitchAndTheDrawer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every window starts on its font named "Default" and keeps the fonts its sliders and buttons start
+// with; a second window shares the records the first one made.
+TEST(BackBuffer, WindowsGetTheirStandardFonts) {
+  QUOR_WATCHDOG(30);
+  CTestWindow first("");
+  CTestWindow second("");
+  CWinEngine* e = Engine();
+  stFontRecord_t* standard = e->FindFontRecord("DEFAULT");
+  ASSERT_NE(standard, nullptr);
+  EXPECT_EQ(standard->height, -15);
+  EXPECT_EQ(first.window->hCurFont, standard->regular);
+  EXPECT_EQ(first.window->fontRecord, standard);
+  stFontRecord_t* slider = e->FindFontRecord("DEFAULTSLIDERTEXT");
+  stFontRecord_t* button = e->FindFontRecord("DEFAULTBUTTONTEXT");
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(slider->height, -13);
+  EXPECT_EQ(button->height, -13);
+  EXPECT_EQ(first.window->hSliderFont, slider->regular);
+  EXPECT_EQ(first.window->hButtonFont, button->regular);
+  EXPECT_EQ(second.window->hCurFont, standard->regular);
+  EXPECT_EQ(second.window->hSliderFont, slider->regular);
+  EXPECT_EQ(second.window->hButtonFont, button->regular);
+}
+
+}  // namespace
