@@ -82,3 +82,38 @@ TEST(CEngineHost, DialogLookAndStatusWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+int HeightOf(HFONT font) {
+  LOGFONTW lf{};
+  GetObjectW(font, sizeof(lf), &lf);
+  return lf.lfHeight;
+}
+
+int WeightOf(HFONT font) {
+  LOGFONTW lf{};
+  GetObjectW(font, sizeof(lf), &lf);
+  return lf.lfWeight;
+}
+
+// The dialog look carries its fonts, made without changing the status window's own font.
+TEST(CEngineHost, DialogLookHasItsFonts) {
+  QUOR_WATCHDOG(30);
+  CEngineHost* host = Host();
+  const CDialogBuilder& look = host->dialogLayout;
+  const HFONT fonts[] = {look.lineFonts[0], look.lineFonts[1], look.lineFonts[2], look.lineFonts[3],
+                         look.titleFont, look.editFont};
+  const int heights[] = {-17, -15, -13, -11, -10, -13};
+  for (size_t i = 0; i < 6; i++) {
+    ASSERT_NE(fonts[i], nullptr) << i;
+    EXPECT_EQ(HeightOf(fonts[i]), heights[i]) << i;
+  }
+  EXPECT_EQ(WeightOf(look.titleFont), 700);
+  EXPECT_EQ(WeightOf(look.lineFonts[0]), 400);
+  EXPECT_EQ(look.editFont, look.lineFonts[2]);  // the same description finds the same font
+  ASSERT_NE(host->statusWindow, nullptr);
+  for (HFONT font : fonts) EXPECT_NE(host->statusWindow->hCurFont, font);
+}
+
+}  // namespace
