@@ -306,7 +306,8 @@ void CWinEngine::DoCreateWindow() {
                               styles.style, x, y, width, height, owner, nullptr, g_moduleInstance, nullptr);
   if (stEngineControl_t* made = FindControlByHwnd(hwnd)) {
     made->creating = 0;
-    // FIXME: a "Font" option makes the window's font with the engine's font maker.
+    const char* font = made->WindowBlock().fontText.GetText();
+    if (font && *font && made->window) made->window->MakeFont(font, nullptr, nullptr, 0);
   }
   t.creating = 0;
   block.transparent = 0;

@@ -216,3 +216,24 @@ TEST(WindowCreate, LocalWindowBelongsToTheCallersThread) {
 }
 
 }  // namespace
+
+namespace {
+
+int FontHeight(HFONT font) {
+  LOGFONTW lf{};
+  GetObjectW(font, sizeof(lf), &lf);
+  return lf.lfHeight;
+}
+
+// A "Font" option becomes the window's font; without one the window keeps its standard font.
+TEST(WindowCreate, FontOptionMakesTheWindowsFont) {
+  QUOR_WATCHDOG(30);
+  CTestWindow given("Font='Arial,20'");
+  ASSERT_NE(given.window->fontRecord, nullptr);
+  EXPECT_EQ(given.window->fontRecord->height, -20);
+  EXPECT_EQ(FontHeight(given.window->hCurFont), -20);
+  CTestWindow plain("");
+  EXPECT_EQ(FontHeight(plain.window->hCurFont), -15);
+}
+
+}  // namespace
