@@ -10,6 +10,7 @@
 #include "engine/Vsync.h"
 
 #include "core/SpinLock.h"
+#include "platform/gdiplus/Graphics.h"
 
 namespace Quor {
 
@@ -137,5 +138,15 @@ bool CVsync::Running() {
 int CVsync::FrameCount() { return g_vsync.frameCount.load(); }
 int CVsync::MissedCount() { return g_vsync.missedCount.load(); }
 bool CVsync::TakeFrameArrived() { return g_vsync.frameArrived.exchange(0) != 0; }
+
+bool StartGdiplusOnce() {
+  // The start is never ended: the layer stays up for the process's life.
+  static const bool started = [] {
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+  }();
+  return started;
+}
 
 }  // namespace Quor

@@ -45,4 +45,8 @@ class CVsync {
   static bool TakeFrameArrived();
 };
 
+// Starts the drawing layer the first time it is called in the process; true when it is started.
+// A start that failed is not tried again.
+bool StartGdiplusOnce();
+
 }  // namespace Quor

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 #include "engine/Vsync.h"
+#include "platform/gdiplus/Graphics.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -94,6 +97,33 @@ TEST(Vsync, AFrameWaitThatReturnsAtOnceSleepsInsteadOfSpinning) {
   EXPECT_LE(g_instantWaits.load(), 80);
   EXPECT_GE(counter.frames.load(), 15);
   EXPECT_LE(counter.frames.load(), 45);
+}
+
+}  // namespace
+
+namespace {
+
+// Callers on several threads at once all find the drawing layer started, and can draw with it.
+TEST(Vsync, DrawingLayerStartsOnceForEveryCaller) {
+  QUOR_WATCHDOG(30);
+  std::atomic<int> started{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < 4; i++)
+    callers.emplace_back([&] {
+      if (StartGdiplusOnce()) started++;
+    });
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(started.load(), 4);
+  EXPECT_TRUE(StartGdiplusOnce());
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 8);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  GpGraphics* graphics = nullptr;
+  EXPECT_EQ(Gdiplus::DllExports::GdipCreateFromHDC(dc, &graphics), Gdiplus::Ok);
+  if (graphics) Gdiplus::DllExports::GdipDeleteGraphics(graphics);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 }  // namespace
