@@ -85,18 +85,6 @@ TEST(CEngineHost, DialogLookAndStatusWindow) {
 
 namespace {
 
-int HeightOf(HFONT font) {
-  LOGFONTW lf{};
-  GetObjectW(font, sizeof(lf), &lf);
-  return lf.lfHeight;
-}
-
-int WeightOf(HFONT font) {
-  LOGFONTW lf{};
-  GetObjectW(font, sizeof(lf), &lf);
-  return lf.lfWeight;
-}
-
 // The dialog look carries its fonts, made without changing the status window's own font.
 TEST(CEngineHost, DialogLookHasItsFonts) {
   QUOR_WATCHDOG(30);
@@ -107,10 +95,10 @@ TEST(CEngineHost, DialogLookHasItsFonts) {
   const int heights[] = {-17, -15, -13, -11, -10, -13};
   for (size_t i = 0; i < 6; i++) {
     ASSERT_NE(fonts[i], nullptr) << i;
-    EXPECT_EQ(HeightOf(fonts[i]), heights[i]) << i;
+    EXPECT_EQ(QuorTest::FontOf(fonts[i]).lfHeight, heights[i]) << i;
   }
-  EXPECT_EQ(WeightOf(look.titleFont), 700);
-  EXPECT_EQ(WeightOf(look.lineFonts[0]), 400);
+  EXPECT_EQ(QuorTest::FontOf(look.titleFont).lfWeight, 700);
+  EXPECT_EQ(QuorTest::FontOf(look.lineFonts[0]).lfWeight, 400);
   EXPECT_EQ(look.editFont, look.lineFonts[2]);  // the same description finds the same font
   ASSERT_NE(host->statusWindow, nullptr);
   for (HFONT font : fonts) EXPECT_NE(host->statusWindow->hCurFont, font);

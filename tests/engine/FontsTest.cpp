@@ -15,11 +15,7 @@ using QuorTest::Engine;
 
 namespace {
 
-LOGFONTW Of(HFONT font) {
-  LOGFONTW lf{};
-  GetObjectW(font, sizeof(lf), &lf);
-  return lf;
-}
+LOGFONTW Of(HFONT font) { return QuorTest::FontOf(font); }
 
 std::wstring Face(HFONT font) { return Of(font).lfFaceName; }
 

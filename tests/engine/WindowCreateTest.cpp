@@ -219,21 +219,15 @@ TEST(WindowCreate, LocalWindowBelongsToTheCallersThread) {
 
 namespace {
 
-int FontHeight(HFONT font) {
-  LOGFONTW lf{};
-  GetObjectW(font, sizeof(lf), &lf);
-  return lf.lfHeight;
-}
-
 // A "Font" option becomes the window's font; without one the window keeps its standard font.
 TEST(WindowCreate, FontOptionMakesTheWindowsFont) {
   QUOR_WATCHDOG(30);
   CTestWindow given("Font='Arial,20'");
   ASSERT_NE(given.window->fontRecord, nullptr);
   EXPECT_EQ(given.window->fontRecord->height, -20);
-  EXPECT_EQ(FontHeight(given.window->hCurFont), -20);
+  EXPECT_EQ(QuorTest::FontOf(given.window->hCurFont).lfHeight, -20);
   CTestWindow plain("");
-  EXPECT_EQ(FontHeight(plain.window->hCurFont), -15);
+  EXPECT_EQ(QuorTest::FontOf(plain.window->hCurFont).lfHeight, -15);
 }
 
 }  // namespace

@@ -46,5 +46,11 @@ constexpr uint32_t Bgrx(COLORREF c) {
 }
 // Waits until the GUI thread has nothing left to do.
 void WaitIdle();
+// The description a font was made from.
+inline LOGFONTW FontOf(HFONT font) {
+  LOGFONTW lf{};
+  GetObjectW(font, sizeof(lf), &lf);
+  return lf;
+}
 
 }  // namespace QuorTest
