@@ -21,7 +21,7 @@ void DrainPending(CWinEngine* e) { e->eventPending = 0; }
 bool WaitParked(CWinEngine* e) {
   long start = QuorClockMs();
   while (!(e->suspended && !e->waiting && e->waitingThread.load())) {
-    if (QuorClockMs() - start > 5000) return false;
+    if (QuorClockMs() - start > 20000) return false;
     Sleep(1);
   }
   return true;

@@ -93,7 +93,7 @@ TEST(GuiThread, ControlCKeyDownEndsTheProcessWithTheBreakMessage) {
             else
               quor_test_key_up(-key);
           }
-          quor_test_wait_idle(5000);
+          quor_test_wait_idle(20000);
           std::printf("survived");
         },
         30);

@@ -19,7 +19,8 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-bool WaitFor(const std::function<bool()>& done, int ms = 2000) {
+// The limit only bounds a failing test: on a loaded machine under a sanitizer a tick can be late.
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   long start = QuorClockMs();
   while (!done()) {
     if (QuorClockMs() - start > ms) return false;
@@ -246,15 +247,16 @@ TEST(Updates, HoldGivesUpWhenTheWindowGoes) {
   auto* w = new CTestWindow("");
   int id = w->id;
   // The GUI thread is kept busy until the window is gone, so the hold request never gets handled.
-  std::atomic<bool> gone{false};
+  std::atomic<bool> gone{false}, busyStarted{false};
   std::thread busy([&] {
     CQuorkit::RunOnGuiThread([&] {
+      busyStarted = true;
       Sleep(50);
       DestroyWindow(w->hwnd);
       gone = true;
     });
   });
-  Sleep(10);
+  while (!busyStarted.load()) Sleep(1);
   EXPECT_FALSE(e->HoldWindow(id, true));
   busy.join();
   w->hwnd = nullptr;

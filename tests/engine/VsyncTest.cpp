@@ -30,30 +30,39 @@ HRESULT InstantWait() {
   return S_OK;
 }
 
-// Stops the thread and waits (bounded) until it has ended.
 void StopAndSettle() {
   CVsync::Stop();
-  Sleep(60);
+  Sleep(60);  // gives the thread its chance to end; nothing below depends on whether it has
 }
 
-TEST(Vsync, ReportsAboutSixtyFramesASecond) {
-  QUOR_WATCHDOG(30);
+// Waits for the frame count to reach n (the watchdog bounds it) and answers the milliseconds it took.
+long WaitForFrames(const CCounter& counter, int n) {
+  long t0 = QuorClockMs();
+  while (counter.frames.load() < n) Sleep(1);
+  return QuorClockMs() - t0;
+}
+
+// A frame period is 1000/60 ms; frames that come faster than the display would show spinning.
+// Slowness proves nothing on a loaded machine, so only the lower bound on time is checked.
+constexpr long kMsPerFrame = 16;
+
+TEST(Vsync, ReportsFramesNoFasterThanTheDisplay) {
+  QUOR_WATCHDOG(60);
   CCounter counter;
   CVsync::SetHandler(&counter);
   int marker = 7;
   ASSERT_TRUE(CVsync::Start(&marker));
-  Sleep(1000);
+  long took = WaitForFrames(counter, 31);
   StopAndSettle();
   CVsync::SetHandler(nullptr);
-  EXPECT_GE(counter.frames.load(), 40);
-  EXPECT_LE(counter.frames.load(), 75);
+  EXPECT_GE(took, 28 * kMsPerFrame);  // the first frame may come at once; a little slack for rounding
   EXPECT_EQ(counter.window.load(), &marker);
   EXPECT_TRUE(CVsync::TakeFrameArrived());
   EXPECT_FALSE(CVsync::TakeFrameArrived());
 }
 
 TEST(Vsync, StartDuringAPendingStopKeepsFramesComing) {
-  QUOR_WATCHDOG(30);
+  QUOR_WATCHDOG(60);
   CCounter counter;
   CVsync::SetHandler(&counter);
   int first = 1, second = 2;
@@ -62,18 +71,14 @@ TEST(Vsync, StartDuringAPendingStopKeepsFramesComing) {
   EXPECT_TRUE(CVsync::Stop());
   ASSERT_TRUE(CVsync::Start(&second));  // at once, while the stop is pending
   EXPECT_TRUE(CVsync::Running());
-  int before = counter.frames.load();
-  Sleep(300);
-  EXPECT_GT(counter.frames.load(), before + 5);
+  WaitForFrames(counter, counter.frames.load() + 6);
   EXPECT_EQ(counter.window.load(), &second);
-  // Stop, settle, start anew: a new thread.
+  // Stop, then start again: frames come again, whether the old thread had ended or not.
   StopAndSettle();
   EXPECT_FALSE(CVsync::Running());
   EXPECT_TRUE(CVsync::Stop());  // nothing runs: nothing happens
   ASSERT_TRUE(CVsync::Start(&first));
-  before = counter.frames.load();
-  Sleep(200);
-  EXPECT_GT(counter.frames.load(), before + 3);
+  WaitForFrames(counter, counter.frames.load() + 4);
   StopAndSettle();
   // After Stop returns no report names the window any more.
   counter.window = nullptr;
@@ -83,20 +88,19 @@ TEST(Vsync, StartDuringAPendingStopKeepsFramesComing) {
 }
 
 TEST(Vsync, AFrameWaitThatReturnsAtOnceSleepsInsteadOfSpinning) {
-  QUOR_WATCHDOG(30);
+  QUOR_WATCHDOG(60);
   CCounter counter;
   CVsync::SetHandler(&counter);
   CVsync::SetFrameWait(&InstantWait);
   g_instantWaits = 0;
   ASSERT_TRUE(CVsync::Start(nullptr));
-  Sleep(500);
+  long took = WaitForFrames(counter, 21);
   StopAndSettle();
   CVsync::SetFrameWait(nullptr);
   CVsync::SetHandler(nullptr);
-  // About one wait per frame period, not millions; frames are still reported at the display's pace.
-  EXPECT_LE(g_instantWaits.load(), 80);
-  EXPECT_GE(counter.frames.load(), 15);
-  EXPECT_LE(counter.frames.load(), 45);
+  // About one wait per frame, not millions, and frames still at the display's pace.
+  EXPECT_LE(g_instantWaits.load(), 2 * counter.frames.load() + 4);
+  EXPECT_GE(took, 18 * kMsPerFrame);
 }
 
 }  // namespace

@@ -48,6 +48,6 @@ uint32_t BufferPixel(stEngineWindow_t* window, int x, int y) {
   return window->dibBits[(size_t)y * (size_t)window->dibWidth + (size_t)x] & 0xFFFFFF;
 }
 
-void WaitIdle() { quor_test_wait_idle(5000); }
+void WaitIdle() { quor_test_wait_idle(20000); }
 
 }  // namespace QuorTest

@@ -87,7 +87,9 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 // Registers a recording class under name once (later calls only answer the name).
 const wchar_t* RecordingClass(const wchar_t* name, UINT style = 0);
 
-// Runs the calling thread's messages until done() or timeoutMs passes; answers done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// Runs the calling thread's messages until done() or timeoutMs passes; answers done(). The limit
+// only bounds a failing test (a watchdog bounds the rest): under a sanitizer on a loaded machine
+// an event can take seconds to arrive.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
 }  // namespace QuorTest

@@ -84,7 +84,7 @@ TEST_F(ButtonTest, SentPressNeitherSticksNorTakesTheNextClick) {
   SendMessageW(b, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
   EXPECT_TRUE(SendMessageW(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
   EXPECT_NE(GetCapture(), b);
-  EXPECT_TRUE(PumpUntil([&] { return !(SendMessageW(b, BM_GETSTATE, 0, 0) & BST_PUSHED); }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return !(SendMessageW(b, BM_GETSTATE, 0, 0) & BST_PUSHED); }));
   // The next click elsewhere goes where it was made.
   Forget();
   Click(m_parent, 300, 300);

@@ -134,7 +134,7 @@ TEST_F(EditTest, AnotherThreadReadsWhatWasTyped) {
     Plat::InjectKey((UINT)towupper(c), true);
     Plat::InjectKey((UINT)towupper(c), false);
   }
-  EXPECT_TRUE(PumpUntil([&] { return GetWindowTextLengthW(e) == 5; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return GetWindowTextLengthW(e) == 5; }));
   char narrow[16] = {};
   GetWindowTextA(e, narrow, 16);
   EXPECT_STREQ(narrow, "typed");

@@ -148,7 +148,7 @@ TEST_F(TrackbarTest, ChannelPressPagesTowardThePointer) {
   // Held down, the paging repeats until the thumb reaches the pointer.
   Forget();
   Press(t, 200, th.top + 3);
-  PumpUntil([&] { return Pos(t) >= 80; }, 3000);
+  PumpUntil([&] { return Pos(t) >= 80; });
   Release(t, 200, th.top + 3);
   EXPECT_GE(Pos(t), 80);
   std::vector<WORD> codes = ScrollCodes();

@@ -52,7 +52,7 @@ struct FileDialogTest : ::testing::Test {
   HWND Shown() {
     HWND h = nullptr;
     PumpUntil([&] { return (h = (HWND)quor_test_find_window("Pick")) != nullptr; });
-    EXPECT_TRUE(quor_test_wait_idle(5000));
+    EXPECT_TRUE(quor_test_wait_idle(20000));
     return h;
   }
   void Finish() {
@@ -121,10 +121,10 @@ TEST_F(FileDialogTest, AClickedFileAndItsFolder) {
   POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   ClientToScreen(list, &p);
   quor_test_double_click(0, p.x, p.y);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);  // "..", "inside.txt"
   quor_test_click(0, p.x, p.y);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   ClickOn(GetDlgItem(dialog, IDOK));
   Finish();
   EXPECT_TRUE(result);

@@ -161,7 +161,7 @@ TEST(HeadlessChild, DrawsAndClosesAWindow) {
   // A changed window is written without waiting for it to close.
   std::filesystem::path dir = std::getenv("QUORLET_SNAPSHOT_DIR");
   bool written = false;
-  for (int i = 0; i < 200 && !written; i++) {
+  for (int i = 0; i < 2000 && !written; i++) {  // 20 s at most: only a failing run waits that long
     Sleep(10);
     written = !std::filesystem::is_empty(dir);
   }

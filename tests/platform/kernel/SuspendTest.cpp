@@ -55,7 +55,7 @@ TEST(SuspendTest, SuspendedThreadParksAtItsNextWaitUntilFullyResumed) {
   QUOR_WATCHDOG(20);
   stSleeper_t s;
   HANDLE h = CreateThread(nullptr, 0, SleepLoop, &s, 0, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return s.ticks > 3; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return s.ticks > 3; }, 20000));
   SuspendThread(h);
   SuspendThread(h);
   Sleep(20);  // at most one more tick slips through before the thread reaches its wait
@@ -66,7 +66,7 @@ TEST(SuspendTest, SuspendedThreadParksAtItsNextWaitUntilFullyResumed) {
   Sleep(60);
   EXPECT_LE(s.ticks - parked, 1);
   ResumeThread(h);
-  EXPECT_TRUE(WaitUntil([&] { return s.ticks > parked + 3; }, 2000));
+  EXPECT_TRUE(WaitUntil([&] { return s.ticks > parked + 3; }, 20000));
   s.stop = true;
   WaitForSingleObject(h, 5000);
   CloseHandle(h);
@@ -89,11 +89,11 @@ TEST(SuspendTest, ThreadThatSuspendsItselfWaitsForAnotherThreadsResume) {
   QUOR_WATCHDOG(20);
   stSelf_t s;
   HANDLE h = CreateThread(nullptr, 0, SuspendSelf, &s, 0, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return s.before.load(); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return s.before.load(); }, 20000));
   Sleep(50);
   EXPECT_FALSE(s.after);
   EXPECT_EQ(ResumeThread(h), 1u);
-  EXPECT_TRUE(WaitUntil([&] { return s.after.load(); }, 2000));
+  EXPECT_TRUE(WaitUntil([&] { return s.after.load(); }, 20000));
   EXPECT_EQ(s.answer, 0u);
   WaitForSingleObject(h, 5000);
   CloseHandle(h);

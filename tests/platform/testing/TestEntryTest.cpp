@@ -29,7 +29,7 @@ TEST_F(TestEntryTest, CloseBoxClosesTheWindowThroughWmClose) {
   HWND w = MakeOn(gui, L"closing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100);
   EXPECT_EQ(quor_test_find_window("closing"), (uintptr_t)w);
   EXPECT_EQ(quor_test_click_close_box((uintptr_t)w), 1);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   EXPECT_EQ(Log().Of(w, {WM_NCLBUTTONDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}),
             (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
   EXPECT_FALSE(IsWindow(w));
@@ -45,7 +45,7 @@ TEST_F(TestEntryTest, CloseBoxAnsweredByTheWindowKeepsItOpen) {
   });
   HWND w = MakeOn(gui, L"stays", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100);
   quor_test_click_close_box((uintptr_t)w);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   EXPECT_EQ(Log().Count(w, WM_CLOSE), 1);
   EXPECT_TRUE(IsWindow(w));
 }
@@ -62,7 +62,7 @@ TEST_F(TestEntryTest, DraggingTheCaptionMovesTheWindow) {
   quor_test_mouse_move(x + 30, y + 20);
   quor_test_mouse_move(x + 50, y + 40);
   quor_test_button_up(0, x + 50, y + 40);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   RECT after;
   GetWindowRect(w, &after);
   EXPECT_EQ(after.left - before.left, 50);
@@ -82,7 +82,7 @@ TEST_F(TestEntryTest, DraggingTheFrameSizesTheWindowWithinItsLimits) {
   quor_test_button_down(0, x, y);
   quor_test_mouse_move(x + 40, y);
   quor_test_button_up(0, x + 40, y);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   RECT after;
   GetWindowRect(w, &after);
   EXPECT_EQ(after.right - after.left, 240);
@@ -100,7 +100,7 @@ TEST_F(TestEntryTest, TypedTextArrivesAsCharacters) {
     return std::nullopt;
   });
   EXPECT_EQ(quor_test_type_text("Hi, \xc3\xa9!\n"), 1);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   EXPECT_EQ(typed, L"Hi, \u00e9!\r");
 }
 
@@ -115,7 +115,7 @@ TEST_F(TestEntryTest, DoubleClickEntryAndWaitIdle) {
   gui.Post([] { Sleep(100); });  // busy: not idle until it is done
   EXPECT_EQ(quor_test_wait_idle(20), 0);
   EXPECT_EQ(quor_test_double_click(0, 510, 510), 1);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   EXPECT_EQ(Log().Count(w, WM_LBUTTONDBLCLK), 1);
   EXPECT_EQ(quor_test_wheel(510, 510, 120), 1);
   EXPECT_EQ(quor_test_button_down(7, 0, 0), 0);

@@ -216,7 +216,7 @@ TEST_F(InputTest, TrackMouseEventLeaveAndHover) {
   Pump();
   TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE | TME_HOVER, a, 30};
   ASSERT_TRUE(TrackMouseEvent(&t));
-  EXPECT_TRUE(PumpUntil([&] { return Log().Count(a, WM_MOUSEHOVER) == 1; }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return Log().Count(a, WM_MOUSEHOVER) == 1; }));
   Plat::InjectMouseMove(POINT{205, 115});
   Pump();
   EXPECT_EQ(Log().Count(a, WM_MOUSELEAVE), 1);

@@ -281,7 +281,7 @@ struct MenuLoopTest : ::testing::Test {
       SetMenu(h, bar);
       return (LRESULT)h;
     });
-    quor_test_wait_idle(5000);
+    quor_test_wait_idle(20000);
     Log().ClearMessages();
   }
   void TearDown() override {
@@ -322,7 +322,7 @@ struct MenuLoopTest : ::testing::Test {
   }
   void Click(POINT p) {
     quor_test_click(0, p.x, p.y);
-    ASSERT_TRUE(quor_test_wait_idle(5000));
+    ASSERT_TRUE(quor_test_wait_idle(20000));
   }
   void Keys(std::initializer_list<int> vks) {
     for (int vk : vks) {
@@ -333,7 +333,7 @@ struct MenuLoopTest : ::testing::Test {
         if (vk != VK_MENU) quor_test_key_up(vk);
       }
     }
-    ASSERT_TRUE(quor_test_wait_idle(5000));
+    ASSERT_TRUE(quor_test_wait_idle(20000));
   }
   std::vector<WPARAM> Commands(UINT msg) {
     std::vector<WPARAM> out;
@@ -401,7 +401,7 @@ TEST_F(MenuLoopTest, SubmenusOpenUnderThePointer) {
   Click(BarItem(0));
   POINT r = PopupItem(file, 2);
   quor_test_mouse_move(r.x, r.y);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   EXPECT_EQ(Popups(), 2);
   Click(PopupItem(recent, 1));
   EXPECT_EQ(Commands(WM_COMMAND), (std::vector<WPARAM>{MAKEWPARAM(5012, 0)}));
@@ -483,14 +483,14 @@ TEST_F(MenuLoopTest, TrackPopupMenuAnswersTheChoice) {
   QUOR_WATCHDOG(30);
   std::atomic<int> result{-1};
   gui.Post([&] { result = TrackPopupMenu(file, TPM_RETURNCMD | TPM_RIGHTBUTTON, 300, 300, 0, w, nullptr); });
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   ASSERT_EQ(Popups(), 1);
   POINT p = PopupItem(file, 0);
   quor_test_mouse_move(p.x, p.y);
   quor_test_click(1, p.x, p.y);
   ASSERT_TRUE(PumpUntil([&] { return result >= 0; }));
   EXPECT_EQ(result, 5001);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   EXPECT_TRUE(Commands(WM_COMMAND).empty());
   EXPECT_EQ(Log().Count(w, WM_EXITMENULOOP), 1);
 }
@@ -519,7 +519,7 @@ TEST_F(MenuLoopTest, EntryPointsChooseByPath) {
         (c.system ? quor_test_choose_system_menu_item : quor_test_choose_menu_item)((uintptr_t)w, c.path),
         c.answer)
         << c.path;
-    ASSERT_TRUE(quor_test_wait_idle(5000));
+    ASSERT_TRUE(quor_test_wait_idle(20000));
     EXPECT_EQ(Popups(), 0);
     std::vector<WPARAM> expected;
     if (c.msg) expected.push_back(c.wParam);

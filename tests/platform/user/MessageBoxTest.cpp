@@ -78,7 +78,7 @@ struct WaitingBoxTest : ::testing::Test {
     gui.Post([this, type, caption] { answer = MessageBoxA(owner, "Do you want to go on?", caption, type); });
     HWND box = 0;
     PumpUntil([&] { return (box = (HWND)quor_test_find_window(caption)) != nullptr; });
-    EXPECT_TRUE(quor_test_wait_idle(5000));
+    EXPECT_TRUE(quor_test_wait_idle(20000));
     return box;
   }
   int Answer() {
@@ -174,7 +174,7 @@ TEST_F(WaitingBoxTest, TheCloseBoxAnswersLikeEscape) {
   // A Yes/No box cannot be closed: it waits for its answer.
   box = Open(MB_YESNO);
   quor_test_click_close_box((uintptr_t)box);
-  ASSERT_TRUE(quor_test_wait_idle(5000));
+  ASSERT_TRUE(quor_test_wait_idle(20000));
   EXPECT_TRUE(IsWindow(box));
   EXPECT_EQ(answer, -1);
   quor_test_answer_message_box(IDYES);

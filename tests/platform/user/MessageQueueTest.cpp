@@ -38,18 +38,17 @@ TEST_F(MessageQueueTest, PostsComeInOrderAndASendIssuedAfterThemComesFirst) {
   });
   WaitForSingleObject(busy, 5000);
   for (UINT m : {WM_APP + 1, WM_APP + 2, WM_APP + 3}) PostMessageW(w, m, 0, 0);
-  HANDLE sender = CreateThread(
-      nullptr, 0, [](LPVOID h) -> DWORD { return (DWORD)SendMessageW((HWND)h, WM_APP + 4, 0, 0); }, w, 0, nullptr);
-  Sleep(50);  // the send is queued behind the posts
+  // A notifying send goes through the same sent queue as a blocking one but is queued before it
+  // returns, so the order of arrival is known without waiting on the clock.
+  ASSERT_TRUE(SendNotifyMessageW(w, WM_APP + 4, 0, 0));
   SetEvent(release);
-  WaitForSingleObject(sender, 5000);
   // A posted marker comes after everything posted before it (a send would overtake them).
   HANDLE marked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   gui.Post([marked] { SetEvent(marked); });
   WaitForSingleObject(marked, 5000);
   CloseHandle(marked);
   EXPECT_EQ(order, (std::vector<UINT>{WM_APP + 4, WM_APP + 1, WM_APP + 2, WM_APP + 3}));
-  for (HANDLE h : {busy, release, sender}) CloseHandle(h);
+  for (HANDLE h : {busy, release}) CloseHandle(h);
 }
 
 TEST_F(MessageQueueTest, QuitComesAfterThePostsAndEndsGetMessage) {
@@ -119,8 +118,11 @@ TEST_F(MessageQueueTest, WaitMessageServesSendsAndReturnsOnAPost) {
   EXPECT_TRUE(WaitMessage());
   // The send was served inside the wait; the post is there to be taken.
   EXPECT_EQ(Log().Count(window, WM_APP + 5), 1);
+  // Wait for the post itself. A pump that dispatches everything would take the thread message away
+  // from under a peek for it whenever it arrived between the two.
   MSG m;
-  EXPECT_TRUE(PumpUntil([&] { return PeekMessageW(&m, nullptr, WM_APP + 6, WM_APP + 6, PM_REMOVE) != 0; }, 2000));
+  ASSERT_GT(GetMessageW(&m, nullptr, WM_APP + 6, WM_APP + 6), 0);
+  EXPECT_EQ(m.message, (UINT)(WM_APP + 6));
   WaitForSingleObject(helper, 5000);
   CloseHandle(helper);
 }

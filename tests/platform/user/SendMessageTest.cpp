@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
@@ -53,31 +52,31 @@ struct SendMessageTest : ::testing::Test {
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &h, 0, FALSE, DUPLICATE_SAME_ACCESS);
     return h;
   }
-  // Resumes thread after ms on a helper thread.
-  HANDLE ResumeLater(HANDLE thread, DWORD ms, int times = 1) {
+  // Resumes thread `times` times on a helper thread, once `suspended` is set (the suspension
+  // itself, not a guess at how long it takes to happen). Each resume is counted in *resumed just
+  // before it is made, so a wait that ends early shows as a count that is still short. The pause
+  // before each resume gives a wait that would end early the chance to do so.
+  HANDLE ResumeOnceSuspended(HANDLE thread, HANDLE suspended, int times, std::atomic<int>* resumed) {
     struct stArgs_t {
-      HANDLE thread;
-      DWORD ms;
+      HANDLE thread, suspended;
       int times;
+      std::atomic<int>* resumed;
     };
     return CreateThread(
         nullptr, 0,
         [](LPVOID p) -> DWORD {
           std::unique_ptr<stArgs_t> a((stArgs_t*)p);
+          WaitForSingleObject(a->suspended, INFINITE);
           for (int i = 0; i < a->times; i++) {
-            Sleep(a->ms);
+            Sleep(30);
+            a->resumed->fetch_add(1);
             ResumeThread(a->thread);
           }
           return 0;
         },
-        new stArgs_t{thread, ms, times}, 0, nullptr);
+        new stArgs_t{thread, suspended, times, resumed}, 0, nullptr);
   }
 };
-
-using Ms = std::chrono::milliseconds;
-long ElapsedMs(std::chrono::steady_clock::time_point t0) {
-  return (long)std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - t0).count();
-}
 
 TEST_F(SendMessageTest, CrossThreadSendRunsOnOwnerAndReturnsItsResult) {
   QUOR_WATCHDOG(30);
@@ -114,25 +113,26 @@ TEST_F(SendMessageTest, SuspendedSenderServesNothingUntilResumed) {
   HWND mine = MakeWindow();
   HWND theirs = MakeWindowOn(gui);
   HANDLE self = DuplicateSelf();
-  std::atomic<long> nestedDoneAt{0};
-  auto t0 = std::chrono::steady_clock::now();
-  HANDLE resumer = ResumeLater(self, 150);
+  HANDLE suspended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> resumed{0};
+  std::atomic<int> resumedWhenServed{-1};
+  HANDLE resumer = ResumeOnceSuspended(self, suspended, 1, &resumed);
   // The GUI thread suspends us while we wait, then sends to our window: that send must wait for
   // the resume; our own send returns after it.
   CAnswer answer1([&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
     if (msg == kSuspend) {
       SuspendThread((HANDLE)wp);
+      SetEvent(suspended);
       LRESULT r = SendMessageW(mine, kAsk, 0, 1);
-      nestedDoneAt = ElapsedMs(t0);
+      resumedWhenServed = resumed.load();
       return r;
     }
     return Answer(h, msg, wp, lp);
   });
   EXPECT_EQ(SendMessageW(theirs, kSuspend, (WPARAM)self, 0), 2);
-  EXPECT_GE(nestedDoneAt.load(), 140);
-  WaitForSingleObject(resumer, 5000);
-  CloseHandle(resumer);
-  CloseHandle(self);
+  EXPECT_EQ(resumedWhenServed.load(), 1);
+  WaitForSingleObject(resumer, INFINITE);
+  for (HANDLE h : {resumer, self, suspended}) CloseHandle(h);
   DestroyWindow(mine);
 }
 
@@ -141,38 +141,37 @@ TEST_F(SendMessageTest, SenderSuspendedByReceiverReturnsOnlyAfterResume) {
   CGuiThread gui;
   HWND theirs = MakeWindowOn(gui);
   // Each row: suspensions by the receiver, resumes it makes itself before replying (the event
-  // that comes during the hand-over), resumes from another thread (100 ms apart), and the least
-  // time the send takes.
+  // that comes during the hand-over), and resumes from another thread once the receiver has
+  // suspended us. The send returns only when the count is back at 0.
   struct stCase_t {
     int suspends;
     int resumesInside;
     int resumesLater;
-    long atLeastMs;
-    long atMostMs;
   };
-  const stCase_t cases[] = {{1, 0, 1, 90, 5000}, {2, 0, 2, 190, 5000}, {1, 1, 0, 0, 80}, {2, 1, 1, 90, 5000}};
+  const stCase_t cases[] = {{1, 0, 1}, {2, 0, 2}, {1, 1, 0}, {2, 1, 1}};
   for (const auto& c : cases) {
     HANDLE self = DuplicateSelf();
+    HANDLE suspended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> resumed{0};
     CAnswer answer([&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
       if (msg == kSuspend) {
         for (int i = 0; i < c.suspends; i++) SuspendThread((HANDLE)wp);
         for (int i = 0; i < c.resumesInside; i++) ResumeThread((HANDLE)wp);
+        SetEvent(suspended);
         return 7;
       }
       return Answer(h, msg, wp, lp);
     });
-    auto t0 = std::chrono::steady_clock::now();
-    HANDLE resumer = c.resumesLater ? ResumeLater(self, 100, c.resumesLater) : nullptr;
+    HANDLE resumer = c.resumesLater ? ResumeOnceSuspended(self, suspended, c.resumesLater, &resumed) : nullptr;
     EXPECT_EQ(SendMessageW(theirs, kSuspend, (WPARAM)self, 0), 7);
-    long took = ElapsedMs(t0);
-    EXPECT_GE(took, c.atLeastMs) << c.suspends << "/" << c.resumesInside;
-    EXPECT_LE(took, c.atMostMs) << c.suspends << "/" << c.resumesInside;
+    EXPECT_EQ(resumed.load(), c.resumesLater) << c.suspends << "/" << c.resumesInside;
     if (resumer) {
-      WaitForSingleObject(resumer, 5000);
+      WaitForSingleObject(resumer, INFINITE);
       CloseHandle(resumer);
     }
     EXPECT_EQ(ResumeThread(self), 0u);  // fully resumed: the count is back at 0
     CloseHandle(self);
+    CloseHandle(suspended);
   }
 }
 
@@ -180,19 +179,20 @@ TEST_F(SendMessageTest, TimeoutGivesUpOnABusyReceiver) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;
   HWND theirs = MakeWindowOn(gui);
-  HANDLE busy = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  gui.Post([busy] {
+  // The GUI thread serves nothing until the timed send has given up: only giving up can end it.
+  HANDLE busy = CreateEventW(nullptr, TRUE, FALSE, nullptr), release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  gui.Post([busy, release] {
     SetEvent(busy);
-    Sleep(300);  // the GUI thread is busy and serves nothing meanwhile
+    WaitForSingleObject(release, INFINITE);
   });
-  WaitForSingleObject(busy, 5000);
+  WaitForSingleObject(busy, INFINITE);
   CloseHandle(busy);
   DWORD_PTR result = 99;
-  auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(SendMessageTimeoutW(theirs, kAsk, 0, 1, SMTO_NORMAL, 50, &result), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_TIMEOUT);
-  EXPECT_LT(ElapsedMs(t0), 250);
   EXPECT_EQ(result, 99u);
+  SetEvent(release);
+  CloseHandle(release);
   EXPECT_EQ(SendMessageTimeoutW(theirs, kAsk, 0, 1, SMTO_NORMAL, 5000, &result), 1);
   EXPECT_EQ(result, 2u);
 }

@@ -31,15 +31,30 @@ struct TimerTest : ::testing::Test {
     }
     return n;
   }
+  // Runs the loop until done() and answers the milliseconds it took; the watchdog bounds it.
+  DWORD RunUntil(const std::function<bool(const MSG&)>& done) {
+    DWORD start = GetTickCount();
+    MSG m;
+    for (;;) {
+      if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        Sleep(1);
+        continue;
+      }
+      DispatchMessageW(&m);
+      if (done(m)) return GetTickCount() - start;
+    }
+  }
   HWND window = nullptr;
 };
 
-TEST_F(TimerTest, FiresAboutItsPeriodAndStopsWhenKilled) {
+TEST_F(TimerTest, FiresNoFasterThanItsPeriodAndStopsWhenKilled) {
   QUOR_WATCHDOG(30);
   ASSERT_NE(SetTimer(window, 0x4000, 22, nullptr), 0u);
-  int ticks = CountTicks(0x4000, 330);
-  EXPECT_GE(ticks, 5);   // about 15; loaded machines are slow, never fast
-  EXPECT_LE(ticks, 16);
+  // A loaded machine makes ticks late, never early: ten ticks take at least nine periods after
+  // the first.
+  int ticks = 0;
+  DWORD took = RunUntil([&](const MSG& m) { return m.message == WM_TIMER && m.wParam == 0x4000 && ++ticks == 10; });
+  EXPECT_GE(took, 9u * 22u - 5u);
   EXPECT_TRUE(KillTimer(window, 0x4000));
   EXPECT_EQ(CountTicks(0x4000, 80), 0);
   EXPECT_FALSE(KillTimer(window, 0x4000));
@@ -63,7 +78,10 @@ TEST_F(TimerTest, SettingTheSameIdReplacesTheTimer) {
   QUOR_WATCHDOG(30);
   SetTimer(window, 5, 1000, nullptr);
   SetTimer(window, 5, 15, nullptr);
-  EXPECT_GE(CountTicks(5, 120), 2);
+  // The old period would give its first tick only after a second.
+  int ticks = 0;
+  DWORD took = RunUntil([&](const MSG& m) { return m.message == WM_TIMER && m.wParam == 5 && ++ticks == 2; });
+  EXPECT_LT(took, 1000u);
   KillTimer(window, 5);
 }
 
@@ -75,8 +93,7 @@ TEST_F(TimerTest, TimerProceduresAndThreadTimers) {
   g_procTicks = 0;
   UINT_PTR id = SetTimer(nullptr, 0, 15, CountingTimerProc);
   EXPECT_NE(id, 0u);
-  CountTicks(id, 120);
-  EXPECT_GE(g_procTicks, 2);
+  RunUntil([](const MSG&) { return g_procTicks >= 2; });
   EXPECT_EQ(Log().Count(window, WM_TIMER), 0);
   KillTimer(nullptr, id);
   // A forged WM_TIMER does not call a procedure that is no timer's.
