@@ -229,11 +229,12 @@ stUserFunction_t* AddUserFunc(stScriptProgram_t* program, int32_t id, const char
     stScope_t* params = new stScope_t{};
     params->typeTable = types;
     params->global = params;
+    f->params = params;  // owned by the function from here, also when reading fails below
     t = tokenizer.GetToken(0);
     if (t->id == tRParen) {
+      f->params = nullptr;
       delete params;
     } else {
-      f->params = params;
       tokenizer.readAgain = 1;
       for (;;) {
         t = tokenizer.GetToken(0);
