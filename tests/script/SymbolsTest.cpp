@@ -251,7 +251,10 @@ TEST_F(SymbolsTest, RecordsWithTheCompilersFieldsAreFoundThroughTheCoreLookups) 
   EXPECT_EQ(v->size, 4);
   EXPECT_EQ(v->typeIndex, 9);
 
+  ScriptMessageText().Set("");
   EXPECT_EQ(AddPartialFunc(&p.program, std::string(100, 'n').c_str()), nullptr) << "a name that does not fit";
+  EXPECT_NE(std::string(ScriptMessageText().GetText()).find("Unknown Error #4123 (0x101b)."), std::string::npos)
+      << ScriptMessageText().GetText();
   EXPECT_EQ(p.program.newestFunction, f);
 }
 
