@@ -43,7 +43,9 @@ TEST(TokenClassTest, IdsGroupsAndAliases) {
     const stTokenClass_t* cursor = c.list;
     EXPECT_EQ(MatchTokenClass(cursor, &token), c.accepted) << c.id;
     EXPECT_EQ(token.id, c.idAfter) << c.id;
-    if (c.accepted) EXPECT_NE(cursor->id, 0) << "the cursor stops at the accepting entry";
+    if (c.accepted) {
+      EXPECT_NE(cursor->id, 0) << "the cursor stops at the accepting entry";
+    }
   }
 }
 
