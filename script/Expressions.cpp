@@ -46,6 +46,39 @@ constexpr stTokenClass_t kParenTerminators[] = {{tRParen, {}}, {0, {}}};
 constexpr stTokenClass_t kArgumentTerminators[] = {{tRParen, {}}, {tComma, {}}, {0, {}}};
 constexpr stTokenClass_t kStatementEnd[] = {{tSemicolon, {}}, {0, {}}};
 
+// [SECTION] Nesting
+
+// Parsing and every pass over a tree recurse as deep as the expression nests; a source text can nest
+// far deeper than the stack holds, so nesting past these bounds is refused as too large an input.
+constexpr int kMaxParseNesting = 512;
+constexpr size_t kMaxTreeDepth = 512;
+int g_parseNesting = 0;
+
+class CNestingGuard {
+ public:
+  CNestingGuard() { ++g_parseNesting; }
+  ~CNestingGuard() { --g_parseNesting; }
+  CNestingGuard(const CNestingGuard&) = delete;
+  CNestingGuard& operator=(const CNestingGuard&) = delete;
+  bool TooDeep() const { return g_parseNesting > kMaxParseNesting; }
+};
+
+// The longest path from the node down through operands, counted without recursing.
+size_t TreeDepth(const stExprNode_t* root) {
+  size_t deepest = 0;
+  std::vector<std::pair<const stExprNode_t*, size_t>> pending{{root, 1}};
+  while (!pending.empty()) {
+    auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    if (depth > deepest) deepest = depth;
+    if (depth > kMaxTreeDepth) break;
+    pending.push_back({node->left, depth + 1});
+    pending.push_back({node->right, depth + 1});
+  }
+  return deepest;
+}
+
 // [SECTION] Arena
 
 struct stArena_t {
@@ -127,6 +160,7 @@ stExprResult_t* ParseExpression(const stExprContext_t* context, CToken* tokenize
     if (!root->left && !root->right && IsPhantomVar(root)) {
       cError::ReportMessage("Undeclared Var or Function or otherwise unrecognized text.");
     }
+    if (TreeDepth(root) > kMaxTreeDepth) cError::Report(ERR_TOKEN_TOO_LARGE);
     FixuplValues(context, root);
     FixupTypes(context, scope, root);
     return result;
@@ -139,7 +173,9 @@ stExprResult_t* ParseExpression(const stExprContext_t* context, CToken* tokenize
 stExprResult_t* ParseExpression2(const stExprContext_t* context, CToken* tokenizer, stScope_t* scope,
                                  stExprNode_t* left, int minimumPrecedence) {
   cError errors("ParseExpression2");
+  CNestingGuard nesting;
   try {
+    if (nesting.TooDeep()) cError::Report(ERR_TOKEN_TOO_LARGE);
     stExprNode_t* operand = left ? left : GetValue(context, tokenizer, scope);
     if (!operand) return nullptr;
     stExprResult_t* result = NewExprResult();
@@ -302,7 +338,9 @@ void ReadCall(cError& errors, const stExprContext_t* context, CToken* tokenizer,
 
 stExprNode_t* GetValue(const stExprContext_t* context, CToken* tokenizer, stScope_t* scope) {
   cError errors("GetValue");
+  CNestingGuard nesting;
   try {
+    if (nesting.TooDeep()) cError::Report(ERR_TOKEN_TOO_LARGE);
     CTokenRecord t(tokenizer);
     if (MatchTokenClassAt(context->terminators, t.get())) {
       if (t->id == tRParen) cError::Report(ERR_EMPTY_PARENS);

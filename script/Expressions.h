@@ -4,6 +4,8 @@
 // Invariants:
 // - Operators bind by the node table's precedences, at equal precedence from the left; an
 //   assignment takes the whole rest of the expression as its right side.
+// - Expressions that nest deeper than 256 parentheses (or make a tree deeper than 512 nodes) are
+//   refused as too large an input (ERR_TOKEN_TOO_LARGE): every pass over a tree recurses.
 // - Trees, argument chains and not-yet-declared names are allocated from the expression arena and
 //   freed together by ReleaseExpressions, also when a parse ends in an error half-way.
 #pragma once

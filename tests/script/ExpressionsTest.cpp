@@ -281,6 +281,39 @@ TEST_F(ExpressionsTest, ParserErrors) {
   EXPECT_EQ(Tree("- ;"), "error: Expected Value but found ';'") << "the message text holds it too";
 }
 
+TEST_F(ExpressionsTest, NestingDeeperThanTheStackHoldsIsRefused) {
+  auto nested = [](int levels, const char* open, const char* inner, const char* close) {
+    std::string text = "a = ";
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text + ";";
+  };
+  auto chain = [](int terms, const char* op) {
+    std::string text = "a";
+    for (int i = 1; i < terms; ++i) text += std::string(op) + "a";
+    return text + ";";
+  };
+  struct {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {nested(200, "( ", "1", " )"), false},  {nested(300, "( ", "1", " )"), true},
+      {nested(400, "- ", "1", ""), false},    {nested(600, "- ", "1", ""), true},
+      {nested(200, "Random( ", "1", " )"), false}, {nested(300, "Random( ", "1", " )"), true},
+      {chain(500, " + "), false},             {chain(600, " + "), true},
+      {chain(400, " = "), false},             {chain(600, " = "), true},
+  };
+  for (const auto& c : cases) {
+    std::string tree = Tree(c.text.c_str());
+    bool refused = tree.rfind("error: ", 0) == 0;
+    EXPECT_EQ(refused, c.refused) << c.text.substr(0, 40) << "... gave " << tree.substr(0, 200);
+  }
+  // A prefix operator's operand is read quietly, so its refusal shows as the missing operand.
+  EXPECT_NE(Tree(cases[1].text.c_str()).find("err_token_too_large"), std::string::npos);
+  EXPECT_NE(Tree(cases[7].text.c_str()).find("err_token_too_large"), std::string::npos);
+}
+
 TEST_F(ExpressionsTest, SlotsInADownwardScopeAreWholeWords) {
   stScope_t* frame = p.NewFunctionScope();
   struct {
