@@ -44,7 +44,7 @@ const char* const kSeeds[] = {
     "VAR n : Integer; Begin n = 3; End;",
 };
 
-// Runs one input through everything that reads text; answers false when a check failed.
+// Runs one input through everything that reads text; a failed check ends the test.
 void RunInput(const std::string& text) {
   CScriptProgram p;
   for (const char* name : {"a", "b", "c", "d", "y"}) p.Declare(name, "int");
