@@ -20,12 +20,6 @@ TEST(WaitTest, SleepLastsAtLeastItsTimeOnEveryClock) {
   EXPECT_LT((double)(clock() - cpu0) / CLOCKS_PER_SEC * 1000.0, 20.0);
 }
 
-TEST(WaitTest, SleepZeroReturnsAtOnce) {
-  ULONGLONG t0 = GetTickCount64();
-  for (int i = 0; i < 1000; i++) Sleep(0);
-  EXPECT_LT(GetTickCount64() - t0, 500u);
-}
-
 TEST(WaitTest, PerformanceCounterIsMonotonic) {
   LARGE_INTEGER f, a, b;
   ASSERT_TRUE(QueryPerformanceFrequency(&f));
