@@ -418,10 +418,10 @@ void CConsoleOutput::Play() {
 }
 
 bool CConsoleOutput::Write(const char* text) {
-  if (m_invalid || !m_output) return false;
   // Marked before the application may start here, so that its banner does not follow this text.
-  MarkConsoleUsed();
+  if (!m_invalid && m_output) MarkConsoleUsed();
   CQuorkit::EnsureStatic();
+  if (m_invalid || !m_output) return false;
   if (!Compile(text) || m_code->length == 0) return false;
   Play();
   return true;
@@ -454,6 +454,9 @@ void CConsoleOutput::Format(const char* format, va_list args) {
 }
 
 bool CConsoleOutput::vprintf(const char* format, va_list args) {
+  // The application starts before the text is formatted: its start-up may print through this
+  // same buffer.
+  if (!m_invalid && m_output) MarkConsoleUsed();
   CQuorkit::EnsureStatic();
   if (m_invalid || !m_output) return false;
   Format(format, args);

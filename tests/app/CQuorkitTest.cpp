@@ -87,6 +87,13 @@ LRESULT CALLBACK RefusingHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+// Standard error stays the test's own (a sanitizer's exit report lands there).
+stAppChildOptions_t Apart() {
+  stAppChildOptions_t options;
+  options.stderrApart = true;
+  return options;
+}
+
 stAppChildOptions_t OnTerminal() {
   stAppChildOptions_t options;
   options.terminal = true;
@@ -256,14 +263,14 @@ TEST(CQuorkitExit, ExitIsCleanWithTheVsyncThreadRunning) {
   stAppChild_t child = RunAppChild([] {
     AppLoadTimeInit();
     CQuorkit* app = CQuorkit::GetStaticQuorkit();
-    static stCountingVsync_t handler;
-    CVsync::SetHandler(&handler);
+    // Like the handlers a script registers, it lives as long as the process.
+    CVsync::SetHandler(new stCountingVsync_t);
     CVsync::Start(nullptr);
     while (g_vsyncFrames.load() < 2) Sleep(1);  // the thread is reporting frames
     app->GetEngine()->SetEventCallback([](void*, void*) {}, nullptr);
     std::printf("running=%d\n", CVsync::Running());
     std::exit(0);
-  });
+  }, Apart());
   ASSERT_TRUE(child.exited) << child.output;
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_EQ(child.output, "running=1\n");
