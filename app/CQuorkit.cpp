@@ -43,7 +43,10 @@ CQuorkit* CQuorkit::GetStaticQuorkit() {
 
 void CQuorkit::EnsureStatic() { GetStaticQuorkit(); }
 
-CQuorkit::CQuorkit(const char* programName) { Init(programName); }
+CQuorkit::CQuorkit(const char* programName) {
+  Init(programName);
+  // FIXME: the environment and the defaults file are read and applied here.
+}
 
 void CQuorkit::Init(const char* programName) {
   if (g_instantiated.exchange(true)) {
