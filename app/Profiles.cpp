@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace Quor {
 
@@ -86,6 +87,50 @@ int CProfiles::Parse(const char* textOrName, size_t size) {
   Reset();
   m_errorText.clear();
   if (!textOrName) return kCannotOpen;
+  // Allocation failures are answered with their status codes, never thrown to the caller.
+  int status = kRead;
+  try {
+    status = ReadText(textOrName, size);
+  } catch (const std::bad_alloc&) {
+    status = kTooLarge;
+  }
+  if (status != kRead) {
+    Reset();
+    return status;
+  }
+  size_t length = m_text.size() - 1;
+
+  long cleaned = Clean(m_text.data(), length);
+  if (cleaned < 0) {
+    Reset();
+    return kControlInQuotes;
+  }
+  try {
+    SplitLines((size_t)cleaned);
+  } catch (const std::bad_alloc&) {
+    Reset();
+    return kNoLineMemory;
+  }
+
+  const char* fileType = FindRaw("FileType");
+  if (!fileType) {
+    m_errorText = "Required tag 'FileType' was not found.";
+    Reset();
+    return kNoFileType;
+  }
+  m_fileType.assign(fileType, std::min(std::strlen(fileType), kFileTypeLimit));
+  for (char& c : m_fileType) c = Upper(c);
+
+  int directory = FindLine("[$VolumeDirectory]", 0);
+  int data = FindLine("[$VolumeData]", 0);
+  if (directory >= 0 && data >= 0) {
+    ReadDirectory((size_t)directory + 1);
+    DecodeBlobs((size_t)data + 1);
+  }
+  return kRead;
+}
+
+int CProfiles::ReadText(const char* textOrName, size_t size) {
   if (size != 0) {
     m_text.assign(textOrName, textOrName + size);
   } else {
@@ -104,29 +149,6 @@ int CProfiles::Parse(const char* textOrName, size_t size) {
   size_t length = std::find(m_text.begin(), m_text.end(), '\0') - m_text.begin();
   m_text.resize(length);
   m_text.push_back('\0');
-
-  long cleaned = Clean(m_text.data(), length);
-  if (cleaned < 0) {
-    Reset();
-    return kControlInQuotes;
-  }
-  SplitLines((size_t)cleaned);
-
-  const char* fileType = FindRaw("FileType");
-  if (!fileType) {
-    m_errorText = "Required tag 'FileType' was not found.";
-    Reset();
-    return kNoFileType;
-  }
-  m_fileType.assign(fileType, std::min(std::strlen(fileType), kFileTypeLimit));
-  for (char& c : m_fileType) c = Upper(c);
-
-  int directory = FindLine("[$VolumeDirectory]", 0);
-  int data = FindLine("[$VolumeData]", 0);
-  if (directory >= 0 && data >= 0) {
-    ReadDirectory((size_t)directory + 1);
-    DecodeBlobs((size_t)data + 1);
-  }
   return kRead;
 }
 
@@ -269,7 +291,11 @@ void CProfiles::DecodeBlobs(size_t firstDataLine) {
     size_t remaining = (size_t)(textEnd - line);
     if ((uint64_t)entry.size > (uint64_t)remaining / 4 * 3 + 3) continue;
     std::vector<uint8_t> bytes;
-    bytes.reserve((size_t)entry.size + 4);
+    try {
+      bytes.reserve((size_t)entry.size + 4);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
     m_largestReservation = std::max(m_largestReservation, bytes.capacity());
 
     const size_t want = (size_t)entry.size;

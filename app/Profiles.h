@@ -82,6 +82,8 @@ class CProfiles {
 
  private:
   void Reset();
+  // Fills m_text (zero-terminated) from memory or a file; answers a status.
+  int ReadText(const char* textOrName, size_t size);
   // Cleans the text in place (comments, blanks outside quotes, quoted-text escapes); answers the
   // cleaned length, or -1 for a control character inside quotes.
   long Clean(char* text, size_t length);
