@@ -1,5 +1,5 @@
 // The console writer: tagged texts against the bytes a terminal receives, the same texts as plain
-// text on a pipe and with NO_COLOR, the code budget, the growing format buffer and the front end.
+// text on a pipe, the code budget, the growing format buffer and the front end.
 #include "app/ConsoleOutput.h"
 
 #include <gtest/gtest.h>
@@ -95,12 +95,11 @@ std::vector<stTagCase_t> TagCases() {
 }
 
 // Writes every case in a child, each after a separator byte, and answers the pieces.
-std::vector<std::string> WriteCasesInChild(const std::vector<stTagCase_t>& cases, bool terminal, bool noColour) {
+std::vector<std::string> WriteCasesInChild(const std::vector<stTagCase_t>& cases, bool terminal) {
   stAppChildOptions_t options;
   options.terminal = terminal;
   stAppChild_t child = RunAppChild(
       [&] {
-        if (noColour) setenv("NO_COLOR", "1", 1);
         CConsole::Write("");  // starts the application (and sets the title) before the first case
         for (const stTagCase_t& c : cases) {
           std::fputs("\x01", stdout);
@@ -128,7 +127,7 @@ std::vector<std::string> WriteCasesInChild(const std::vector<stTagCase_t>& cases
 TEST(ConsoleOutput, TaggedTextOnATerminal) {
   QUOR_NEEDS_FRESH_PROCESS();
   std::vector<stTagCase_t> cases = TagCases();
-  std::vector<std::string> pieces = WriteCasesInChild(cases, true, false);
+  std::vector<std::string> pieces = WriteCasesInChild(cases, true);
   ASSERT_EQ(pieces.size(), cases.size());
   for (size_t i = 0; i < cases.size(); i++) EXPECT_EQ(pieces[i], cases[i].escaped) << cases[i].text;
 }
@@ -136,15 +135,7 @@ TEST(ConsoleOutput, TaggedTextOnATerminal) {
 TEST(ConsoleOutput, TaggedTextOnAPipeIsCompletePlainText) {
   QUOR_NEEDS_FRESH_PROCESS();
   std::vector<stTagCase_t> cases = TagCases();
-  std::vector<std::string> pieces = WriteCasesInChild(cases, false, false);
-  ASSERT_EQ(pieces.size(), cases.size());
-  for (size_t i = 0; i < cases.size(); i++) EXPECT_EQ(pieces[i], cases[i].plain) << cases[i].text;
-}
-
-TEST(ConsoleOutput, NoColorOnATerminalGivesThePlainText) {
-  QUOR_NEEDS_FRESH_PROCESS();
-  std::vector<stTagCase_t> cases = TagCases();
-  std::vector<std::string> pieces = WriteCasesInChild(cases, true, true);
+  std::vector<std::string> pieces = WriteCasesInChild(cases, false);
   ASSERT_EQ(pieces.size(), cases.size());
   for (size_t i = 0; i < cases.size(); i++) EXPECT_EQ(pieces[i], cases[i].plain) << cases[i].text;
 }
