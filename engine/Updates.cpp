@@ -246,8 +246,11 @@ void stEngineWindow_t::OnPaint() {
   } else if (!onBackBuffer) {
     Blit(true);
   } else if (updatesEnabled) {
-    GetClientRect(hWnd, &clientRect);
-    BitBlt(dc, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
+    // A local rectangle: the record's copy is read by the drawing thread and changes only with
+    // the window's size, not at every paint.
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    BitBlt(dc, 0, 0, client.right, client.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
   }
   EndPaint(hWnd, &ps);
 }
