@@ -1,14 +1,20 @@
 // The application object's start-up: the GUI thread's handshake, the hidden main window, the
-// Control+C switch and running work on the GUI thread.
+// console title and banner, the Control+C switch, running work on the GUI thread, the hand-over
+// record and the exit hook.
 #include "app/CQuorkit.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <new>
+#include <string>
 
+#include "app/ConsoleOutput.h"
+#include "app/LibraryInfo.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
+#include "engine/Vsync.h"
 
 namespace Quor {
 
@@ -17,6 +23,10 @@ namespace {
 std::atomic<CQuorkit*> g_quorkit{nullptr};
 std::atomic<bool> g_instantiated{false};
 std::mutex g_createLock;
+stDllPackage_t g_dllPackage{};
+std::atomic<int> g_consoleShownAtExit{0};
+
+constexpr WORD kBannerAttribute = FOREGROUND_GREEN | FOREGROUND_INTENSITY;
 
 }  // namespace
 
@@ -49,25 +59,55 @@ void CQuorkit::Init(const char* programName) {
     m_engine = existing->m_engine;
     m_host = existing->m_host;
     m_consoleWindow = existing->m_consoleWindow;
+    m_devControls = existing->m_devControls;
+    // FIXME: the dialog helper is bound to the shared main window once the window class exists.
     return;
   }
+  // FIXME: the process window object is made here once its class exists.
   // Code that runs during start-up already finds the application object.
   g_quorkit.store(this, std::memory_order_release);
 
-  if (!StartGuiThread()) return;
-  m_host = g_engineHost.load(std::memory_order_acquire);
-  if (!m_host) return;
+  bool started = StartGuiThread();
+  m_host = started ? g_engineHost.load(std::memory_order_acquire) : nullptr;
+  m_engine = m_host ? m_host->GetEngine() : nullptr;
+  if (!m_host || !m_engine) {
+    // Said once, here: from now on every service quietly answers its neutral value.
+    std::fputs("Quorkit could not start its GUI thread: windows, dialogs and events are not available.\n", stderr);
+    std::fflush(stderr);
+    return;
+  }
   m_host->consoleWindow = GetConsoleWindow();
-  m_engine = m_host->GetEngine();
-  if (!m_engine) return;
+  m_host->application = this;
+  // FIXME: the main window becomes a CWindow (its main-window flag set, the dialog helper bound).
   m_mainWindowId = m_engine->CreateWindow(1, 0, 0, 20, 20, "__", "hide,noautoupdate");
   if (stEngineWindow_t* main = m_engine->FindWindowById(m_mainWindowId)) {
     m_mainWindow = main->hWnd;
     m_engine->SetMainWindow(m_mainWindow);
   }
   m_engine->SetBreakOverride(m_breakOverride);
+  m_devControls = nullptr;
   if (programName) m_host->programName = programName;
   m_consoleWindow = m_host->consoleWindow;
+  if (m_consoleWindow) ShowConsoleBanner(programName);
+}
+
+void CQuorkit::ShowConsoleBanner(const char* programName) {
+  SetConsoleTitleA(programName ? programName : "Quorkit Console Mode Program.");
+  // A program that printed before the toolkit started keeps its console to itself.
+  if (ConsoleWasUsed()) return;
+  std::string banner = "Quorkit Console Mode Started. {gray}";
+  banner += GetLibraryVersionText().GetText();
+  banner += ".\n\n";
+  CConsoleOutput& writer = ConsoleWriter();
+  if (!writer.GetHandle()) writer.Attach(GetStdHandle(STD_OUTPUT_HANDLE));
+  if (writer.IsInvalid()) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  bool haveInfo = GetConsoleScreenBufferInfo(writer.GetHandle(), &info);
+  SetConsoleTextAttribute(writer.GetHandle(), kBannerAttribute);
+  // Written as it stands, not formatted: the banner must not reuse the buffer of a printf that
+  // may be under way.
+  writer.Write(banner.c_str());
+  if (haveInfo) SetConsoleTextAttribute(writer.GetHandle(), info.wAttributes);
 }
 
 bool CQuorkit::SetCtrlCTerminate(bool enable) {
@@ -82,11 +122,46 @@ bool CQuorkit::SetCtrlCTerminate(bool enable) {
   return true;
 }
 
+bool CQuorkit::IsPythonMode() { return g_pythonMode.load(std::memory_order_acquire); }
+
 void CQuorkit::RunOnGuiThread(const std::function<void()>& fn) {
   CQuorkit* app = GetStaticQuorkit();
   if (!app || !app->m_engine || !fn) return;
   app->m_engine->CallOnGuiThread(&fn);
 }
+
+stDllPackage_t* GetQuorDLLControl(stDllPackage_t* record) {
+  if (!record) {
+    CQuorkit* app = CQuorkit::GetStaticQuorkit();
+    g_dllPackage.version = 1;
+    g_dllPackage.padding = 0;
+    g_dllPackage.pQuorkit = app;
+    g_dllPackage.pTovWindow = app ? app->m_engine : nullptr;
+    g_dllPackage.pEngineHost = app ? app->m_host : nullptr;
+    return &g_dllPackage;
+  }
+  if (record->version != 1 || !record->pQuorkit || !record->pTovWindow || !record->pEngineHost) return nullptr;
+  CQuorkit* app = record->pQuorkit;
+  app->m_engine = record->pTovWindow;
+  app->m_host = record->pEngineHost;
+  g_quorkit.store(app, std::memory_order_release);
+  g_instantiated.store(true);
+  return record;
+}
+
+void AppObjectExitHook() {
+  CQuorkit* app = CQuorkit::Current();
+  if (!app) return;
+  // No event may call into a script whose interpreter is going away.
+  if (CWinEngine* engine = app->GetEngine()) engine->SetEventCallback(nullptr, nullptr);
+  CVsync::Stop();
+  if (app->GetConsoleWindowHandle() && !CQuorkit::IsPythonMode()) {
+    g_consoleShownAtExit++;
+    ShowWindow(app->GetConsoleWindowHandle(), SW_SHOW);
+  }
+}
+
+int ConsoleShownAtExitCount() { return g_consoleShownAtExit.load(); }
 
 RgbColor GetColorByName(const char* text) {
   CQuorkit::EnsureStatic();

@@ -1,13 +1,17 @@
 // CQuorkit: the toolkit's single application object. Creating it starts the toolkit: the GUI
 // thread with its engine, and the hidden main window that owns and serves the module-level
-// services. This file holds its start-up, the Control+C switch and running work on the GUI thread.
+// services. This file holds its start-up, the Control+C switch, running work on the GUI thread,
+// the hand-over record for other modules of the process and the exit hook.
 // Invariants:
 // - One object per process, created on first use and never destroyed.
 // - A GUI thread that cannot start leaves the object without engine and host; every service then
-//   answers its neutral value.
+//   answers its neutral value (the failure is reported once, at start-up).
+// - The hand-over record's layout is fixed: other modules of the same process read it.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "core/Color.h"
@@ -17,6 +21,8 @@ namespace Quor {
 
 class CWinEngine;
 class CEngineHost;
+class CDevControls;
+struct stDllPackage_t;
 
 class CQuorkit {
  public:
@@ -36,15 +42,21 @@ class CQuorkit {
   static bool SetCtrlCTerminate(bool enable);
   // Runs fn on the GUI thread and returns when it has run; on the GUI thread itself, runs it here.
   static void RunOnGuiThread(const std::function<void()>& fn);
+  // Set by the Python module's start-up.
+  static bool IsPythonMode();
 
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }
   bool CtrlCTerminates() const { return m_ctrlCTerminate; }
   int GetMainWindowId() const { return m_mainWindowId; }
   HWND GetMainWindowHandle() const { return m_mainWindow; }
+  HWND GetConsoleWindowHandle() const { return m_consoleWindow; }
 
  private:
+  friend stDllPackage_t* GetQuorDLLControl(stDllPackage_t* record);
   void Init(const char* programName);
+  // Sets the console title and prints the banner, unless the console already has output.
+  void ShowConsoleBanner(const char* programName);
 
   // FIXME: the main window becomes a CWindow bound to this id with the window class.
   int m_mainWindowId = 0;
@@ -54,7 +66,32 @@ class CQuorkit {
   bool m_breakOverride = false;
   CWinEngine* m_engine = nullptr;
   CEngineHost* m_host = nullptr;
+  CDevControls* m_devControls = nullptr;  // FIXME: made on the first developer-controls call
 };
+
+// What one module of the process hands another: the application object, the engine and its host.
+// Valid only inside the process that filled it.
+struct stDllPackage_t {
+  int32_t version;
+  int32_t padding;
+  CQuorkit* pQuorkit;
+  CWinEngine* pTovWindow;
+  CEngineHost* pEngineHost;
+};
+static_assert(sizeof(stDllPackage_t) == 32 && offsetof(stDllPackage_t, pQuorkit) == 8 &&
+                  offsetof(stDllPackage_t, pTovWindow) == 16 && offsetof(stDllPackage_t, pEngineHost) == 24,
+              "the record's layout is read by other modules");
+
+// Without a record: fills the process's record (starting the application) and answers it. With a
+// record of version 1 and all three pointers: adopts them as this module's and answers the record;
+// any other record is refused (null) and nothing changes.
+stDllPackage_t* GetQuorDLLControl(stDllPackage_t* record = nullptr);
+
+// Run at process exit: drops the engine's event callback, stops the vertical-sync thread and, when
+// not running under Python, brings the console window back into view.
+void AppObjectExitHook();
+// How many times the exit hook asked for the console window to be shown (for tests).
+int ConsoleShownAtExitCount();
 
 // The colour the colour-text parser makes of a text, starting the application when it is not
 // running yet; black for a null text, no engine or text that is no colour.

@@ -66,6 +66,7 @@ class CEngineHost {
   CWinEngine* engine = nullptr;  // owned; never destroyed
   HINSTANCE instance = nullptr;
   HWND consoleWindow = nullptr;
+  void* application = nullptr;  // the caller-side application object; not owned
   void* hoverWindow = nullptr;
   std::vector<stWidget_t> widgets;
   CTextBuf programName;

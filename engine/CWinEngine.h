@@ -231,6 +231,15 @@ class CWinEngine {
   template <class Fn>
   void ForEachChildWindow(HWND parent, Fn fn);
 
+  // Replaces the function called on each event notification (null: none); a callable set before
+  // is dropped.
+  void SetEventCallback(void (*function)(void* user, void* data), void* user) {
+    eventCallable = nullptr;
+    eventFunction = function;
+    eventUser = user;
+    eventPassEngine = 0;
+  }
+
   // [SECTION] Fields
   int hookCount = 0;
   std::vector<stEventHook_t> hooks;

@@ -21,6 +21,8 @@ std::atomic<CEngineHost*> g_engineHost{nullptr};
 std::atomic<DWORD> g_guiThreadId{0};
 std::atomic<HWND> g_hostWindow{nullptr};
 std::atomic<bool> g_breakHookEnabled{false};
+std::atomic<bool> g_pythonMode{false};
+std::atomic<bool> g_noneIsAbsent{false};
 std::atomic<HACCEL> g_accelerators{nullptr};
 std::atomic<bool> g_ctrlCTerminate{false};
 std::atomic<int> g_winUpdateTimerMs{22};

@@ -25,6 +25,10 @@ extern std::atomic<DWORD> g_guiThreadId;
 extern std::atomic<HWND> g_hostWindow;
 // Install the Control+C keyboard hook when the host window is made; the module's start-up sets it.
 extern std::atomic<bool> g_breakHookEnabled;
+// The toolkit runs inside the Python module: the exit hook leaves the console window alone.
+extern std::atomic<bool> g_pythonMode;
+// An option whose value is the word "none" counts as not given (option-text access of windows).
+extern std::atomic<bool> g_noneIsAbsent;
 // The application's Control+C accelerator table, translated by the message loop; null until
 // Control+C handling is enabled.
 extern std::atomic<HACCEL> g_accelerators;

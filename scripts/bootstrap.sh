@@ -11,6 +11,7 @@ DEB_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev googletest
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 PY_PACKAGES=(numpy pytest)
 

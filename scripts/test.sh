@@ -3,23 +3,47 @@
 #   scripts/test.sh              normal build (build/)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/), C++ tests only
 #   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests only
+#   scripts/test.sh --fuzz       clang fuzz build (build-fuzz/): each fuzz/ target for QUOR_FUZZ_SECONDS (30)
 # Under CI (CI=true) the normal run is followed by the C++ tests in the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sanitize=OFF
 tsan=OFF
+fuzz=OFF
 builddir=build
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=ON; builddir=build-asan ;;
     --tsan) tsan=ON; builddir=build-tsan ;;
-    *) echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2; exit 2 ;;
+    --fuzz) fuzz=ON; builddir=build-fuzz ;;
+    *) echo "usage: scripts/test.sh [--sanitize | --tsan | --fuzz]" >&2; exit 2 ;;
   esac
 done
 
 bash scripts/bootstrap.sh
 jobs=$(nproc)
+
+run_fuzz_targets() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUOR_FUZZ=ON -DQUOR_BUILD_TESTS=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  local seconds=${QUOR_FUZZ_SECONDS:-30}
+  for target in build-fuzz/fuzz/*Fuzz; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    # The seeds stay as they are in the repository; what a run finds goes to a scratch copy.
+    corpus=$(mktemp -d)
+    cp -r "fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
+    echo "== fuzz $name for ${seconds}s =="
+    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+    rm -rf "$corpus"
+  done
+}
+
+if [ "$fuzz" = ON ]; then
+  run_fuzz_targets
+  exit 0
+fi
 
 cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsan" >/dev/null
 cmake --build "$builddir" -j "$jobs"
@@ -53,4 +77,7 @@ if [ "${CI:-}" = true ] && [ "$sanitize" = OFF ] && [ "$tsan" = OFF ]; then
   cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  if command -v clang++ >/dev/null; then
+    run_fuzz_targets
+  fi
 fi

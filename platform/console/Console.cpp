@@ -49,6 +49,10 @@ class CConsoleStream : public CHandleObject {
   void Escape(const std::string& sequence) {
     if (Terminal()) std::fwrite(sequence.data(), 1, sequence.size(), file);
   }
+  // The same for colours and cell attributes, which a user may turn off (NO_COLOR).
+  void ColourEscape(const std::string& sequence) {
+    if (IsColourTerminal(fd)) std::fwrite(sequence.data(), 1, sequence.size(), file);
+  }
 };
 
 HANDLE OpenConsoleStream(int fd, bool input) {
@@ -172,7 +176,7 @@ BOOL SetConsoleTextAttribute(HANDLE output, WORD attribute) {
   if (!stream || stream->input) return Fail(ERROR_INVALID_HANDLE, FALSE);
   std::lock_guard lock(stream->m);
   if (attribute != stream->attribute) {
-    stream->Escape(AttributeEscape(attribute));
+    stream->ColourEscape(AttributeEscape(attribute));
     std::fflush(stream->file);
   }
   stream->attribute = attribute;
@@ -210,7 +214,7 @@ BOOL FillConsoleOutputAttribute(HANDLE output, WORD attribute, DWORD length, COO
   std::lock_guard lock(stream->m);
   // Erasing to the end of the row paints it in the background in force; the attribute in force
   // comes back afterwards.
-  stream->Escape(AttributeEscape(attribute) + "\x1b[K" + AttributeEscape(stream->attribute));
+  stream->ColourEscape(AttributeEscape(attribute) + "\x1b[K" + AttributeEscape(stream->attribute));
   std::fflush(stream->file);
   if (written) *written = length;
   return TRUE;

@@ -27,6 +27,11 @@ bool IsEscapeTerminal(int fd) {
   return !term || std::strcmp(term, "dumb") != 0;
 }
 
+bool IsColourTerminal(int fd) {
+  const char* noColour = std::getenv("NO_COLOR");
+  return (!noColour || !*noColour) && IsEscapeTerminal(fd);
+}
+
 std::string AttributeEscape(WORD attribute) {
   if (attribute == kStartAttribute) return "\x1b[0m";
   int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x0F;

@@ -16,6 +16,9 @@ namespace Plat {
 
 // Whether fd is a terminal that understands escape sequences (not TERM=dumb).
 bool IsEscapeTerminal(int fd);
+// Whether colours and cell attributes go to fd as escape sequences: an escape terminal, unless the
+// user asked for no colour (a non-empty NO_COLOR). Titles are no colour and go out regardless.
+bool IsColourTerminal(int fd);
 
 // The escape sequence that shows text in a console attribute (FOREGROUND_*, BACKGROUND_* and the
 // underscore and reverse-video cell flags; the grid lines have no terminal form).

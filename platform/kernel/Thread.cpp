@@ -52,16 +52,28 @@ void EndThread(const std::shared_ptr<CThreadRecord>& rec, DWORD code, bool order
   r.running.erase(rec->id);
 }
 
+// Set when the calling thread's slot has been destroyed. Code still runs on the thread after that:
+// later thread-exit destructors, and on the main thread the process's exit handlers, which the C
+// library calls after the main thread's thread-local objects are gone. Plain values, so they stay
+// readable then.
+thread_local bool t_slotGone = false;
+// The main thread's record from then on: kept for the rest of the process (exit handlers still ask
+// which thread they run on).
+std::shared_ptr<CThreadRecord>* g_mainRecordAtExit = nullptr;
+
 // Holds the calling thread's record; a thread the layer did not start ends its record here.
 struct stThreadSlot_t {
   std::shared_ptr<CThreadRecord> rec;
   bool ended = false;
   ~stThreadSlot_t() {
+    bool mainThread = gettid() == getpid();
     if (rec && !ended) {
       ended = true;
       // The main thread's slot goes at process exit, when application code must not run any more.
-      EndThread(rec, 0, gettid() != getpid());
+      EndThread(rec, 0, !mainThread);
     }
+    if (mainThread && rec) g_mainRecordAtExit = new std::shared_ptr<CThreadRecord>(rec);
+    t_slotGone = true;
   }
 };
 thread_local stThreadSlot_t t_slot;
@@ -89,6 +101,10 @@ void* ThreadMain(void* arg) {
 }  // namespace
 
 std::shared_ptr<CThreadRecord> CurrentThreadRecord() {
+  if (t_slotGone) {
+    if (g_mainRecordAtExit && gettid() == getpid()) return *g_mainRecordAtExit;
+    return NewRecord();
+  }
   if (!t_slot.rec) t_slot.rec = NewRecord();
   return t_slot.rec;
 }

@@ -75,6 +75,32 @@ TEST(ConsoleTest, ColouredOutputToATerminalIsEscaped) {
   close(master);
 }
 
+TEST(ConsoleTest, NoColorKeepsTheTextAndTheTitleOnATerminal) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  setenv("TERM", "xterm", 1);
+  HANDLE out = Plat::OpenConsoleStream(slave, false);
+  struct {
+    const char* noColor;
+    bool coloured;
+  } cases[] = {{"1", false}, {"", true}};
+  for (const auto& c : cases) {
+    setenv("NO_COLOR", c.noColor, 1);
+    EXPECT_EQ(Plat::IsColourTerminal(slave), c.coloured);
+    EXPECT_TRUE(Plat::IsEscapeTerminal(slave));
+  }
+  setenv("NO_COLOR", "1", 1);
+  WriteColouredLine(out);
+  unsetenv("NO_COLOR");
+  EXPECT_EQ(ReadAvailable(master), "ab  c\u00e9");
+  close(slave);
+  close(master);
+}
+
 TEST(ConsoleTest, AttributesAsEscapeSequences) {
   struct {
     WORD attribute;

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
+#include "support/ChildProcess.h"
 #include "support/Watchdog.h"
 #include "platform/Win32.h"
 
@@ -102,3 +105,26 @@ TEST(ThreadTest, BadArgumentsFail) {
 }
 
 }  // namespace
+
+namespace {
+DWORD g_idBeforeExit = 0;
+}  // namespace
+
+// The C library ends the main thread's thread-local objects before it runs the exit handlers; a
+// handler that asks for its thread (to wait, to stop another thread) still gets the main thread's
+// record. Under the address sanitizer this shows any use of the ended record.
+TEST(Thread, ExitHandlersStillKnowTheMainThread) {
+  QuorTest::stChildResult_t child = QuorTest::RunInChild([] {
+    g_idBeforeExit = GetCurrentThreadId();
+    std::atexit([] {
+      bool same = GetCurrentThreadId() == g_idBeforeExit;
+      Sleep(0);
+      std::printf("%s", same ? "same" : "other");
+      std::fflush(stdout);
+    });
+    std::exit(0);
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.output, "same");
+}

@@ -1,0 +1,34 @@
+// The application layer's load-time objects.
+#include "app/AppLoadTime.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "app/CQuorkit.h"
+#include "app/ConsoleOutput.h"
+
+namespace Quor {
+
+namespace {
+
+std::once_flag g_loadOnce;
+// Never destroyed: threads that outlive the exit hook (the GUI thread) may still print.
+CConsoleOutput* g_consoleWriter = nullptr;
+
+}  // namespace
+
+void AppLoadTimeInit() {
+  std::call_once(g_loadOnce, [] {
+    g_consoleWriter = new CConsoleOutput;
+    // Registered after the objects above exist, so it runs before anything built earlier is torn
+    // down.
+    std::atexit(AppObjectExitHook);
+  });
+}
+
+CConsoleOutput& ConsoleWriter() {
+  AppLoadTimeInit();
+  return *g_consoleWriter;
+}
+
+}  // namespace Quor
