@@ -14,6 +14,7 @@
 #include "python/DebugOut.h"
 #include "python/Module.h"
 #include "python/Numpy.h"
+#include "python/SharedPackage.h"
 #include "python/functions/Tables.h"
 #include "python/keywords/NameTables.h"
 
@@ -72,7 +73,8 @@ PyMODINIT_FUNC PyInit__quorlet() {
   std::strcpy(g_moduleName, "quorlet");
   // 7. FIXME: the package's info callback shows its text in the information dialog once
   //    InfoWindow exists.
-  // 8. FIXME: publish the shared package (its result is not examined).
+  // 8. The shared package; a failure to publish leaves the module fully usable.
+  Package().spTestMem();
   // 9. The module.
   g_moduleDef.m_methods = MethodTable().data();
   return PyModule_Create2(&g_moduleDef, PYTHON_API_VERSION);
