@@ -4,7 +4,9 @@
 //   flag when it makes its host window.
 // - Only numpy's absence fails the import; everything else that cannot be done leaves a usable
 //   module. A second import after a failed one reuses the running toolkit.
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/AppLoadTime.h"
@@ -79,3 +81,34 @@ PyMODINIT_FUNC PyInit__quorlet() {
   g_moduleDef.m_methods = MethodTable().data();
   return PyModule_Create2(&g_moduleDef, PYTHON_API_VERSION);
 }
+
+// A Fibonacci sequence kept by four exported functions that nothing in the module uses; other
+// programs of the process may call them.
+namespace {
+uint64_t g_fibCurrent = 0;
+uint64_t g_fibPrevious = 0;
+uint32_t g_fibIndex = 0;
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void fibonacci_init(uint64_t a, uint64_t b) {
+  g_fibIndex = 0;
+  g_fibCurrent = a;
+  g_fibPrevious = b;
+}
+
+// The first step after fibonacci_init only swaps, so the sequence starts at b; later steps add.
+// Refuses (false, nothing changed) when the sum would not fit or the index is at its end.
+__attribute__((visibility("default"))) bool fibonacci_next() {
+  if (UINT64_MAX - g_fibPrevious < g_fibCurrent || g_fibIndex == UINT32_MAX) return false;
+  if (g_fibIndex > 0) g_fibPrevious += g_fibCurrent;
+  std::swap(g_fibCurrent, g_fibPrevious);
+  ++g_fibIndex;
+  return true;
+}
+
+__attribute__((visibility("default"))) uint64_t fibonacci_current() { return g_fibCurrent; }
+__attribute__((visibility("default"))) uint32_t fibonacci_index() { return g_fibIndex; }
+
+}  // extern "C"

@@ -1,5 +1,6 @@
 """The module's start-up: import, function table, numpy's import, one copy of the layer per process."""
 
+import ctypes
 import os
 import pathlib
 import subprocess
@@ -133,3 +134,31 @@ def test_a_process_holding_the_layer_library_is_refused_the_module_copy():
     assert out.returncode == 0, out.stderr
     assert "refused:" in out.stdout
     assert "process of their own" in out.stdout
+
+
+@pytest.fixture
+def fib():
+    lib = ctypes.CDLL(_quorlet.__file__)
+    lib.fibonacci_init.argtypes = [ctypes.c_uint64, ctypes.c_uint64]
+    lib.fibonacci_next.restype = ctypes.c_bool
+    lib.fibonacci_current.restype = ctypes.c_uint64
+    lib.fibonacci_index.restype = ctypes.c_uint32
+    return lib
+
+
+def test_fibonacci_from_zero_and_one(fib):
+    fib.fibonacci_init(0, 1)
+    values = []
+    while fib.fibonacci_next():
+        values.append(fib.fibonacci_current())
+    assert values[:7] == [1, 1, 2, 3, 5, 8, 13]
+    assert len(values) == 93 and fib.fibonacci_index() == 93
+    assert values[-1] == 12200160415121876738
+    assert fib.fibonacci_current() == values[-1]  # the refused step changed nothing
+
+
+def test_fibonacci_from_zeros_counts_only(fib):
+    fib.fibonacci_init(0, 0)
+    for _ in range(5):
+        assert fib.fibonacci_next()
+    assert (fib.fibonacci_current(), fib.fibonacci_index()) == (0, 5)
