@@ -185,3 +185,15 @@ def test_object_with_an_unregistered_bitmap_id_falls_through(bitmap):
 
     r = bitmap(Holder())
     assert (r["layout"], r["valid"], r["error"]) == (0, False, False)
+
+
+def test_row_strides_past_two_gibibytes_are_used_whole(bitmap):
+    step = 2**31 + 4
+    try:
+        block = np.zeros(step + 8, dtype=np.uint8)
+    except MemoryError:
+        pytest.skip("no 2 GiB of address space for the block")
+    block[:4] = [1, 2, 3, 4]
+    block[step:step + 4] = [5, 6, 7, 8]
+    view = np.lib.stride_tricks.as_strided(block, shape=(2, 4), strides=(step, 1))
+    assert bitmap(view)["pixels"] == bytes(v for x in range(1, 9) for v in (x, x, x))

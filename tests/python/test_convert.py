@@ -179,3 +179,22 @@ def test_int_rect(conv, value, expected):
 )
 def test_rect(conv, value, expected):
     assert conv("rect", value) == expected
+
+
+@pytest.fixture(scope="module")
+def far_apart():
+    """Two bytes 4 GiB + 8 apart in one lazily allocated block (only two pages are touched)."""
+    step = 2**32 + 8
+    try:
+        block = np.zeros(step + 16, dtype=np.uint8)
+    except MemoryError:
+        pytest.skip("no 4 GiB of address space for the block")
+    block[0], block[step] = 3, 9
+    return block, step
+
+
+def test_strides_are_used_whole(conv, far_apart):
+    block, step = far_apart
+    view = np.lib.stride_tricks.as_strided(block, shape=(2,), strides=(step,))
+    # Cut to 32 bits, the step would be 8 and the second value 0.
+    assert conv("pointf", view) == (3.0, 9.0)
