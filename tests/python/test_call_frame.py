@@ -109,6 +109,13 @@ def test_scalar_body_throwing_untyped_answers_its_initial_result(b, ids, frame):
 def test_single_argument_int_query_is_shown_as_bool(b, ids):
     assert call(b, SINGLE, ids["window"], mode=11) is False
     assert call(b, SINGLE, ids["window"], mode=1) is True
+    # Such a query starts from true: an untyped throw answers it.
+    assert call(b, SINGLE, ids["window"], mode=12) is True
+
+
+@pytest.mark.parametrize("frame", [GLOBAL, CONTROL, OBJECT])
+def test_int_body_throwing_untyped_answers_zero(b, ids, frame):
+    assert call(b, frame, (first_arg(frame, ids), 1), mode=12) == 0
 
 
 def test_warning_is_recorded_with_its_category(b, ids):
