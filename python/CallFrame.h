@@ -14,6 +14,7 @@
 
 #include <concepts>
 #include <exception>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -85,12 +86,19 @@ auto RunBody(stCall_t& call, Fn&& fn, decltype(fn()) initial) -> decltype(fn()) 
   } catch (const char* text) {
     call.thrown = true;
     call.text = text ? text : "";
+  } catch (const std::bad_alloc&) {
+    // Failures that are not a body's own text are never swallowed, whatever the result kind.
+    call.thrown = true;
+    call.text = "out of memory";
+    if (!call.excType) call.excType = PyExc_MemoryError;
   } catch (const std::exception& e) {
     call.thrown = true;
     call.text = e.what();
+    if (!call.excType) call.excType = PyExc_RuntimeError;
   } catch (...) {
     call.thrown = true;
     call.text = "unexpected failure";
+    if (!call.excType) call.excType = PyExc_RuntimeError;
   }
   return initial;
 }

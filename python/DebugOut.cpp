@@ -82,7 +82,7 @@ PyObject* SetDebug(PyObject*, PyObject* arg) {
   int overflow = 0;
   long n = PyLong_AsLongAndOverflow(arg, &overflow);
   // A number outside every level (however large) turns the output off, like any other n.
-  if (overflow || n == -1) PyErr_Clear();
+  if (n == -1 && PyErr_Occurred()) PyErr_Clear();
   if (overflow) n = 0;
   static const int kLevels[] = {kDebugWarning, kDebugError, kDebugInternal};
   std::string line;

@@ -76,7 +76,6 @@ void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
         break;
       }
     }
-    if (PyErr_Occurred() && !found) PyErr_Clear();
   }
   if (found || !excType) return found;
   *excType = failType;

@@ -2,6 +2,8 @@
 // from pytest with ctypes.PyDLL (they take and answer Python objects, so they run holding the
 // interpreter lock). They expose the converters, the registry and the call frames, none of which has
 // a module function of its own yet; they add nothing to the module's function table.
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "python/Arrays.h"
@@ -166,7 +168,7 @@ int quor_py_test_add_kind(const char* name) { return Utils::AddControlType(name)
 //   6 chooses ValueError and throws   7 chooses ValueError, neither throws nor raises
 //   8 raises its own KeyError, chooses ValueError and throws   9 object: null without throwing
 //   10 warns (AttributeError category) and answers true   11 int 0 (single form: shown as bool)
-//   12 int: throws without a slot
+//   12 int: throws without a slot   13 bool: runs out of memory   14 int: throws a library exception
 PyObject* quor_py_test_call(int frame, PyObject* args, int kind, int minArgs, int mode) {
   const char* usage = "(id,value)";
   auto count = [](PyObject** a) {
@@ -177,6 +179,8 @@ PyObject* quor_py_test_call(int frame, PyObject* args, int kind, int minArgs, in
   auto body = [&]<class R>(PyObject** a, PyObject** slot) -> R {
     switch (mode) {
       case 4: case 5: case 12: throw "thrown without a type";
+      case 13: throw std::bad_alloc();
+      case 14: throw std::length_error("too long");
       case 6: *slot = PyExc_ValueError; throw "thrown with a type";
       case 7: *slot = PyExc_ValueError; break;
       case 8:
@@ -224,7 +228,7 @@ PyObject* quor_py_test_call(int frame, PyObject* args, int kind, int minArgs, in
   };
   (void)kind;
   switch (mode) {
-    case 1: case 11: case 12: return run.template operator()<int>();
+    case 1: case 11: case 12: case 14: return run.template operator()<int>();
     case 2: return run.template operator()<double>();
     case 3: case 5: case 9: return run.template operator()<PyObject*>();
     default: return run.template operator()<bool>();

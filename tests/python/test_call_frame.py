@@ -92,8 +92,11 @@ def test_bad_object_ids(b, ids, frame, kind_name, which, error):
         (7, ValueError, "{name}() failed."),
         (8, KeyError, "'raised by the body'"),
         (9, RuntimeError, "{name}() gave no result."),
+        (13, MemoryError, "out of memory"),
+        (14, RuntimeError, "too long"),
     ],
-    ids=["object-throws-untyped", "typed-throw", "typed-no-throw", "own-error-stays", "null-result"],
+    ids=["object-throws-untyped", "typed-throw", "typed-no-throw", "own-error-stays", "null-result",
+         "out-of-memory", "library-exception"],
 )
 def test_body_failures_become_exceptions(b, ids, frame, mode, error, text):
     with pytest.raises(error) as caught:
