@@ -158,6 +158,17 @@ PyObject* quor_py_test_lookup(PyObject* id, int kind, int withSlot) {
   return Checked(PyLong_FromLongLong(TokenOf(found)));
 }
 
+// Registers a new bitmap of that size (none when either is 0) as a bitmap object; answers its id.
+// Registered objects live as long as the process.
+int quor_py_test_register_bitmap(int width, int height) {
+  auto* bitmap = new Quor::CBitmap();
+  if (width > 0 && height > 0) {
+    bitmap->SetSize(width, height);
+    bitmap->Fill(Quor::RgbColor(10, 20, 30));
+  }
+  return Utils::AddScriptControl(Bitmap, bitmap, nullptr, false);
+}
+
 const char* quor_py_test_kind_name(int kind) { return Utils::GetControlTypeName(kind); }
 int quor_py_test_add_kind(const char* name) { return Utils::AddControlType(name); }
 

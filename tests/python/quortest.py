@@ -147,6 +147,7 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_bitmap": (ctypes.py_object, [ctypes.py_object, ctypes.c_int, ctypes.c_int]),
     "quor_py_test_register": (ctypes.c_int, [ctypes.c_int, ctypes.c_longlong]),
     "quor_py_test_lookup": (ctypes.py_object, [ctypes.py_object, ctypes.c_int, ctypes.c_int]),
+    "quor_py_test_register_bitmap": (ctypes.c_int, [ctypes.c_int, ctypes.c_int]),
     "quor_py_test_kind_name": (ctypes.c_char_p, [ctypes.c_int]),
     "quor_py_test_add_kind": (ctypes.c_int, [ctypes.c_char_p]),
     "quor_py_test_call": (ctypes.py_object, [ctypes.c_int, ctypes.py_object, ctypes.c_int, ctypes.c_int, ctypes.c_int]),

@@ -179,6 +179,28 @@ def test_sliced_views_with_three_values_are_copied(bitmap):
     assert bitmap(view.astype(np.float64))["pixels"] == rows(a)
 
 
+class Holder:
+    def __init__(self, bitmap_id):
+        self._Bitmap__id = bitmap_id
+
+
+def test_registered_bitmap_is_used_as_it_is(bitmap):
+    r = bitmap(Holder(quortest.binding().register_bitmap(5, 3)))
+    assert (r["layout"], r["size"], r["stride"], r["valid"], r["padded"], r["from_array"]) == (
+        5, (5, 3), 16, True, True, False)
+    assert r["pixels"] is None  # handed back, not copied
+
+
+def test_registered_bitmap_without_pixels_is_not_valid(bitmap):
+    r = bitmap(Holder(quortest.binding().register_bitmap(0, 0)))
+    assert (r["layout"], r["valid"], r["error"]) == (0, False, False)
+
+
+def test_bitmap_id_of_another_kind_falls_through_to_the_array_analysis(bitmap):
+    window = quortest.binding().register(0, 120)
+    assert bitmap(Holder(window))["layout"] == 0
+
+
 def test_object_with_an_unregistered_bitmap_id_falls_through(bitmap):
     class Holder:
         _Bitmap__id = 10**6
