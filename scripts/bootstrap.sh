@@ -12,6 +12,7 @@ DEB_PACKAGES=(
   libgtest-dev googletest
   xvfb xauth
   clang libclang-rt-14-dev
+  python3-dev
 )
 PY_PACKAGES=(numpy pytest)
 

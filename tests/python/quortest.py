@@ -3,11 +3,17 @@
 The entry points live in every shared object that carries the layer: the module itself, or the
 layer's own test library (libquorlayer.so) built beside it. `load()` finds one; its functions take and
 answer plain ints, so tests read as the person's actions they stand for.
+
+One layer per process: once `_quorlet` is imported, `load()` answers the module's own copy of the
+layer (the one its windows live in). libquorlayer.so is only for processes that never import the
+module; a process that holds it is refused the module's entry points, and the other way round, since
+input and snapshots would reach a copy of the layer the module does not use.
 """
 
 import ctypes
 import os
 import pathlib
+import sys
 
 _ENTRY_POINTS = {
     # name: (result type, argument types)
@@ -102,9 +108,72 @@ class Layer:
         return self._take(self.snapshot_window, hwnd, int(client_only))
 
 
+_held = None  # the shared object whose copy of the layer this process uses
+
+
+def _module_file():
+    module = sys.modules.get("_quorlet")
+    return getattr(module, "__file__", None) if module is not None else None
+
+
+def _hold(path):
+    global _held
+    path = str(pathlib.Path(path).resolve())
+    if _held is not None and _held != path:
+        raise RuntimeError(
+            f"this process already uses the layer in {_held}; it cannot also use {path}: "
+            "run layer-only tests in a process of their own, apart from the module"
+        )
+    _held = path
+    return path
+
+
 def load(path=None):
-    """Loads the layer's entry points from path, or from the first shared object find_library finds."""
+    """The layer's entry points: the module's own once _quorlet is imported, else those of path or of
+    the first shared object find_library finds."""
+    module = _module_file()
+    if module is not None:
+        return Layer(ctypes.CDLL(_hold(module)))
     path = path or find_library()
     if path is None:
         raise FileNotFoundError("no shared object with the layer's test entry points (build first)")
-    return Layer(ctypes.CDLL(str(path)))
+    return Layer(ctypes.CDLL(_hold(path)))
+
+
+# The binding's own test entry points take and answer Python objects: PyDLL keeps the interpreter
+# lock held across them and raises whatever error they leave pending.
+_BINDING_ENTRY_POINTS = {
+    "quor_py_test_convert": (ctypes.py_object, [ctypes.c_char_p, ctypes.py_object, ctypes.py_object]),
+    "quor_py_test_bitmap": (ctypes.py_object, [ctypes.py_object, ctypes.c_int, ctypes.c_int]),
+    "quor_py_test_register": (ctypes.c_int, [ctypes.c_int, ctypes.c_longlong]),
+    "quor_py_test_lookup": (ctypes.py_object, [ctypes.py_object, ctypes.c_int, ctypes.c_int]),
+    "quor_py_test_register_bitmap": (ctypes.c_int, [ctypes.c_int, ctypes.c_int]),
+    "quor_py_test_kind_name": (ctypes.c_char_p, [ctypes.c_int]),
+    "quor_py_test_add_kind": (ctypes.c_int, [ctypes.c_char_p]),
+    "quor_py_test_call": (ctypes.py_object, [ctypes.c_int, ctypes.py_object, ctypes.c_int, ctypes.c_int, ctypes.c_int]),
+    "quor_py_test_format": (ctypes.py_object, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p]),
+    "quor_py_test_debug": (None, [ctypes.c_int, ctypes.c_char_p]),
+    "quor_py_test_keyword": (ctypes.py_object, [ctypes.c_char_p, ctypes.c_int]),
+    "quor_py_test_keyword_count": (ctypes.c_int, [ctypes.c_int]),
+}
+
+
+class Binding:
+    """The binding's test entry points in the imported module's shared object."""
+
+    def __init__(self):
+        import _quorlet
+
+        lib = ctypes.PyDLL(_hold(_quorlet.__file__))
+        for name, (result, args) in _BINDING_ENTRY_POINTS.items():
+            fn = getattr(lib, name)
+            fn.restype, fn.argtypes = result, args
+            setattr(self, name[len("quor_py_test_"):], fn)
+
+    def conv(self, which, value, fallback=None):
+        return self.convert(which.encode(), value, fallback)
+
+
+def binding():
+    """The binding's test entry points (imports the module)."""
+    return Binding()

@@ -1,0 +1,139 @@
+// Call frames: the steps around a body, and the message helpers that prefix a text with the
+// current function's name.
+#include "python/CallFrame.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <initializer_list>
+
+namespace Quorbind {
+
+namespace {
+
+const char* g_currentFunction = nullptr;
+
+constexpr int kFormatBuffer = 499;  // a formatted text keeps 498 characters
+constexpr int kMessageBuffer = 300; // a prefixed message keeps 299
+
+// Joins texts into out, cutting at its size (the helpers' fixed limits are part of their contract).
+template <size_t N>
+const char* Join(char (&out)[N], std::initializer_list<const char*> parts) {
+  size_t length = 0;
+  for (const char* part : parts)
+    for (const char* p = part; *p && length + 1 < N; ++p) out[length++] = *p;
+  out[length] = 0;
+  return out;
+}
+
+// Formats into a buffer of its own, then prefixes: the formatted text is taken as plain text, so a
+// percent sign in a file name is printed as it stands.
+const char* Prefixed(char (&out)[kMessageBuffer], const char* tag, const char* format, va_list args) {
+  char text[kFormatBuffer];
+  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  const char* name = g_currentFunction ? g_currentFunction : "";
+  if (tag) return Join(out, {"{w}", name, "()->", tag, "():{/} ", text});
+  return Join(out, {"{w}", name, "():{/} ", text});
+}
+
+}  // namespace
+
+void Utils::SetCurrentFunction(const char* name) { g_currentFunction = name; }
+const char* Utils::CurrentFunction() { return g_currentFunction; }
+const char** Utils::CurrentFunctionSlot() { return &g_currentFunction; }
+
+int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {
+  if (!args || !PyTuple_Check(args)) return -1;
+  // The interpreter's own unpacking, so that its error names the call.
+  if (!PyArg_UnpackTuple(args, name, 0, kMaxArgs, &slots[0], &slots[1], &slots[2], &slots[3], &slots[4],
+                         &slots[5], &slots[6], &slots[7], &slots[8], &slots[9], &slots[10], &slots[11], &slots[12],
+                         &slots[13], &slots[14], &slots[15], &slots[16], &slots[17], &slots[18]))
+    return -1;
+  int count = 0;
+  while (count < kMaxArgs && slots[count]) ++count;
+  return count;
+}
+
+const char* Utils::FormatFuncMsg(const char* format, ...) {
+  static char out[kMessageBuffer];
+  va_list args;
+  va_start(args, format);
+  Prefixed(out, nullptr, format, args);
+  va_end(args);
+  return out;
+}
+
+const char* Utils::FormatSubFuncMsg(const char* tag, const char* format, ...) {
+  static char out[kMessageBuffer];
+  va_list args;
+  va_start(args, format);
+  Prefixed(out, tag ? tag : "", format, args);
+  va_end(args);
+  return out;
+}
+
+const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
+  static char out[kMessageBuffer];
+  char text[kFormatBuffer];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  va_end(args);
+  const char* name = g_currentFunction ? g_currentFunction : "";
+  char warning[kMessageBuffer];
+  Join(warning, {name, "(): ", text});
+  // A warning turned into an error stays pending: the frame refuses to return a value over it.
+  PyErr_WarnEx(category, warning, 1);
+  return Join(out, {"{w}", name, "():{/} ", text});
+}
+
+namespace detail {
+
+bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs, PyObject* args) {
+  call.name = name;
+  Utils::SetCurrentFunction(name);
+  int count = Utils::UnpackArgs(name, args, call.slots);
+  if (count < 0) {
+    std::string text = std::string(name) + "() - Parse returned fail. --> Need " + name + usage;
+    // The interpreter's own unpacking error gives way to ours.
+    PyErr_SetString(PyExc_LookupError, text.c_str());
+    Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text.c_str()));
+    return false;
+  }
+  if (count < minArgs) {
+    std::string text = std::string("Not Enough Parameters. Quorlet::") + name + usage + ".";
+    PyErr_SetString(PyExc_AttributeError, text.c_str());
+    Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text.c_str()));
+    return false;
+  }
+  return true;
+}
+
+void* LookupObject(stCall_t& call, PyObject* id, int kind, const char* lookupFailText) {
+  void* object = Utils::GetScriptControl(id, kind, &call.excType);
+  if (!object) Debug(kDebugError, Utils::FormatFuncMsg("%s", lookupFailText));
+  return object;
+}
+
+PyObject* EndCall(stCall_t& call, PyObject* result, bool objectResult) {
+  if (call.thrown && !PyErr_Occurred()) {
+    if (call.excType)
+      PyErr_SetString(call.excType, call.text.c_str());
+    else if (objectResult)
+      // No type was chosen, but an object call must answer something: the text, as a failure.
+      PyErr_SetString(PyExc_RuntimeError, (std::string(call.name) + "(): " + call.text).c_str());
+  }
+  if (call.excType && !PyErr_Occurred())
+    // The body chose a type but neither threw nor raised: still a failure, never a bare null.
+    PyErr_Format(call.excType, "%s() failed.", call.name);
+  if (PyErr_Occurred()) {
+    Py_XDECREF(result);
+    return nullptr;
+  }
+  if (!result)
+    PyErr_Format(PyExc_RuntimeError, "%s() gave no result.", call.name);
+  return result;
+}
+
+}  // namespace detail
+
+}  // namespace Quorbind

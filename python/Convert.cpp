@@ -1,0 +1,311 @@
+// Number, point and text converters, and the numpy element reader they share with the colour and
+// bitmap converters.
+#include "python/Convert.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Quorbind {
+
+namespace {
+
+PyObject* g_numpyIntSample = nullptr;
+PyObject* g_intCallable = nullptr;
+
+template <class T>
+T Load(const char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);  // arrays need not be aligned
+  return value;
+}
+
+// Items 0 and 1 (or 0 to n-1) of a list, or else of a tuple, with at least n items.
+bool Items(PyObject* object, Py_ssize_t n, PyObject** items) {
+  if (!object) return false;
+  if (PyList_Check(object)) {
+    if (PyList_GET_SIZE(object) < n) return false;
+    for (Py_ssize_t k = 0; k < n; ++k) items[k] = PyList_GET_ITEM(object, k);
+    return true;
+  }
+  if (PyTuple_Check(object)) {
+    if (PyTuple_GET_SIZE(object) < n) return false;
+    for (Py_ssize_t k = 0; k < n; ++k) items[k] = PyTuple_GET_ITEM(object, k);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+float HalfToFloat(uint16_t half) {
+  int exponent = (half >> 10) & 0x1F;
+  int mantissa = half & 0x3FF;
+  float value;
+  if (exponent == 0)
+    value = std::ldexp((float)mantissa, -24);  // zero and subnormals
+  else if (exponent == 31)
+    value = mantissa ? NAN : INFINITY;
+  else
+    value = std::ldexp((float)(mantissa | 0x400), exponent - 25);
+  return (half & 0x8000) ? -value : value;
+}
+
+bool IsInt32Family(int typeNumber) { return typeNumber >= NPY_INT && typeNumber <= NPY_ULONG; }
+
+stElement_t ReadElement(PyArrayObject* array, const char* at) {
+  stElement_t e;
+  if (!array || !at) return e;
+  int type = PyArray_TYPE(array);
+  int size = (int)PyArray_ITEMSIZE(array);
+  auto integer = [&](int64_t v) {
+    e.ok = true;
+    e.i = v;
+    e.d = (double)v;
+    e.fits32 = v >= INT32_MIN && v <= INT32_MAX;
+  };
+  auto real = [&](double v) {
+    e.ok = true;
+    e.isFloat = true;
+    e.d = v;
+  };
+  switch (type) {
+    case NPY_BYTE: integer(Load<int8_t>(at)); break;
+    case NPY_UBYTE: integer(Load<uint8_t>(at)); break;
+    case NPY_SHORT: integer(Load<int16_t>(at)); break;
+    case NPY_USHORT: integer(Load<uint16_t>(at)); break;
+    case NPY_INT: case NPY_LONG: case NPY_LONGLONG:
+      if (size == 4) integer(Load<int32_t>(at));
+      else if (size == 8) integer(Load<int64_t>(at));
+      break;
+    case NPY_UINT: case NPY_ULONG: case NPY_ULONGLONG:
+      if (size == 4) {
+        integer(Load<uint32_t>(at));
+      } else if (size == 8) {
+        uint64_t v = Load<uint64_t>(at);
+        if (v <= (uint64_t)INT64_MAX) integer((int64_t)v);
+        else e.ok = true;  // known type, a value no 32-bit reader takes
+      }
+      break;
+    case NPY_FLOAT: real(Load<float>(at)); break;
+    case NPY_DOUBLE: real(Load<double>(at)); break;
+    case NPY_HALF: real(HalfToFloat(Load<uint16_t>(at))); break;
+    default: break;
+  }
+  return e;
+}
+
+bool Utils::ReadInt32(PyObject* object, int32_t& out) {
+  if (!object || !PyLong_Check(object)) return false;
+  int overflow = 0;
+  long long v = PyLong_AsLongLongAndOverflow(object, &overflow);
+  if (v == -1 && PyErr_Occurred()) {
+    PyErr_Clear();
+    return false;
+  }
+  if (overflow || v < INT32_MIN || v > INT32_MAX) return false;
+  out = (int32_t)v;
+  return true;
+}
+
+int32_t Utils::TruncateFloat(double value) { return Quor::TruncateToInt(value); }
+
+int32_t Utils::GetPyInt(PyObject* object, int32_t defaultValue) {
+  if (!object) return defaultValue;
+  if (PyFloat_Check(object)) return TruncateFloat(PyFloat_AS_DOUBLE(object));
+  int32_t v;
+  return ReadInt32(object, v) ? v : defaultValue;
+}
+
+double Utils::GetPyDouble(PyObject* object, double defaultValue) {
+  if (!object) return defaultValue;
+  if (PyFloat_Check(object)) return PyFloat_AS_DOUBLE(object);
+  if (PyLong_Check(object)) {
+    double v = PyLong_AsDouble(object);
+    if (v == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return defaultValue;
+    }
+    return v;
+  }
+  return defaultValue;
+}
+
+std::optional<float> Utils::GetPyFloatOpt(PyObject* object) {
+  if (!object) return std::nullopt;
+  if (PyFloat_Check(object)) return (float)PyFloat_AS_DOUBLE(object);
+  if (PyLong_Check(object)) {
+    double v = PyLong_AsDouble(object);
+    if (v == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return std::nullopt;
+    }
+    return (float)v;
+  }
+  return std::nullopt;
+}
+
+Utils::stPyNumber_t Utils::GetPyNumber(PyObject* object) {
+  stPyNumber_t r;
+  if (!object) return r;
+  if (g_numpyIntSample && Py_TYPE(object) == Py_TYPE(g_numpyIntSample)) {
+    if (!g_intCallable) return r;
+    PyObject* args = PyTuple_Pack(1, object);
+    PyObject* result = args ? PyObject_Call(g_intCallable, args, nullptr) : nullptr;
+    int32_t v;
+    if (result && ReadInt32(result, v)) {
+      r.valid = true;
+      r.i = v;
+    }
+    Py_XDECREF(result);
+    Py_XDECREF(args);
+    if (PyErr_Occurred()) PyErr_Clear();  // a failed callable is this converter's "no value"
+    return r;
+  }
+  if (PyFloat_Check(object)) {
+    r.valid = true;
+    r.f = (float)PyFloat_AS_DOUBLE(object);
+    return r;
+  }
+  int32_t v;
+  if (ReadInt32(object, v)) {
+    r.valid = true;
+    r.i = v;
+  }
+  return r;
+}
+
+std::optional<Quor::CString> Utils::GetPyString(PyObject* object) {
+  if (!object || !PyUnicode_Check(object)) return std::nullopt;
+  Py_ssize_t length = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(object, &length);
+  if (!utf8) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  Quor::CString text;
+  if (length > 0 && length <= INT32_MAX) text.AppendN(utf8, (int)length);
+  return text;
+}
+
+Utils::stPyPair_t Utils::GetPyPair(PyObject* object) {
+  stPyPair_t r;
+  PyObject* items[2];
+  if (Items(object, 2, items)) {
+    int32_t iv[2];
+    double fv[2];
+    bool isInt[2], isNum[2];
+    for (int k = 0; k < 2; ++k) {
+      isInt[k] = ReadInt32(items[k], iv[k]);
+      bool isFloat = PyFloat_Check(items[k]);
+      isNum[k] = isInt[k] || isFloat;
+      // The float items keep what a single-precision float holds, as the toolkit's float points do.
+      fv[k] = isFloat ? (double)(float)PyFloat_AS_DOUBLE(items[k]) : (double)iv[k];
+    }
+    if (isInt[0] && isInt[1]) {
+      r.valid = true;
+      r.i = Quor::CPoint(iv[0], iv[1]);
+    } else if (isNum[0] && isNum[1]) {
+      r.valid = true;
+      r.f = Quor::CfPoint{fv[0], fv[1]};
+    }
+    return r;
+  }
+  if (!IsNumpyArray(object)) return r;
+  auto* array = (PyArrayObject*)object;
+  if (PyArray_NDIM(array) != 1 || !PyArray_DATA(array) || PyArray_DIM(array, 0) < 2) return r;
+  int type = PyArray_TYPE(array);
+  const char* at = (const char*)PyArray_DATA(array);
+  stElement_t a = ReadElement(array, at), b = ReadElement(array, at + PyArray_STRIDE(array, 0));
+  if (IsInt32Family(type) || type == NPY_LONGLONG || type == NPY_ULONGLONG) {
+    // 64-bit values that do not fit are refused, not cut to their low 32 bits.
+    if (a.ok && b.ok && !a.isFloat && a.fits32 && b.fits32) {
+      r.valid = true;
+      r.i = Quor::CPoint((int)a.i, (int)b.i);
+    }
+  } else if (type == NPY_FLOAT || type == NPY_DOUBLE) {
+    r.valid = true;
+    r.f = Quor::CfPoint{a.d, b.d};
+  }
+  return r;
+}
+
+std::optional<Quor::CfPointf> Utils::GetPyPointf(PyObject* object) {
+  if (!object) return std::nullopt;
+  PyObject* items[2];
+  if (PyList_Check(object) || PyTuple_Check(object)) {
+    if (!Items(object, 2, items)) return std::nullopt;
+    float v[2];
+    for (int k = 0; k < 2; ++k) {
+      int32_t i;
+      if (PyFloat_Check(items[k]))
+        v[k] = (float)PyFloat_AS_DOUBLE(items[k]);
+      else if (ReadInt32(items[k], i))
+        v[k] = (float)i;
+      else
+        v[k] = 0;
+    }
+    return Quor::CfPointf{v[0], v[1]};
+  }
+  if (!IsNumpyArray(object)) return std::nullopt;
+  auto* array = (PyArrayObject*)object;
+  if (PyArray_NDIM(array) < 1 || !PyArray_DATA(array) || PyArray_DIM(array, 0) < 2) return std::nullopt;
+  int type = PyArray_TYPE(array);
+  if (!(type >= NPY_BYTE && type <= NPY_ULONG) && type != NPY_FLOAT && type != NPY_DOUBLE) return std::nullopt;
+  const char* at = (const char*)PyArray_DATA(array);
+  stElement_t a = ReadElement(array, at), b = ReadElement(array, at + PyArray_STRIDE(array, 0));
+  if (!a.ok || !b.ok || (!a.isFloat && (!a.fits32 || !b.fits32))) return std::nullopt;
+  return Quor::CfPointf{(float)a.d, (float)b.d};
+}
+
+std::optional<POINT> Utils::GetPyPoint(PyObject* object) {
+  PyObject* items[2];
+  if (!Items(object, 2, items)) return std::nullopt;
+  int32_t v[2];
+  for (int k = 0; k < 2; ++k)
+    if (!ReadInt32(items[k], v[k])) v[k] = 0;
+  return POINT{v[0], v[1]};
+}
+
+std::optional<std::array<int32_t, 4>> Utils::GetPyIntRect(PyObject* object) {
+  PyObject* items[4];
+  if (!Items(object, 4, items)) return std::nullopt;
+  std::array<int32_t, 4> r;
+  for (int k = 0; k < 4; ++k)
+    if (!ReadInt32(items[k], r[k])) return std::nullopt;
+  return r;
+}
+
+std::optional<Utils::stPyRect_t> Utils::GetPyRect(PyObject* object, bool& fifthPresent) {
+  fifthPresent = false;
+  PyObject* items[5];
+  if (!Items(object, 4, items)) return std::nullopt;
+  auto number = [](PyObject* item, int32_t& out) {
+    if (PyFloat_Check(item)) {
+      out = TruncateFloat(PyFloat_AS_DOUBLE(item));
+      return true;
+    }
+    return ReadInt32(item, out);
+  };
+  int32_t v[4];
+  for (int k = 0; k < 4; ++k)
+    if (!number(items[k], v[k])) return std::nullopt;
+  stPyRect_t r{v[0], v[1], v[2], v[3], 0};
+  if (Items(object, 5, items) && number(items[4], r.fifth))
+    fifthPresent = true;
+  else
+    r.fifth = 0;
+  return r;
+}
+
+void Utils::SetNumpyIntSample(PyObject* sample) {
+  if (g_numpyIntSample || !sample) return;
+  Py_INCREF(sample);
+  g_numpyIntSample = sample;
+}
+
+void Utils::SetIntConversionCallable(PyObject* callable) {
+  Py_XINCREF(callable);
+  Py_XSETREF(g_intCallable, callable);
+}
+
+}  // namespace Quorbind

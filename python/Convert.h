@@ -1,0 +1,82 @@
+// Converters from Python values to toolkit values: 32-bit integers, doubles, floats, numbers, texts,
+// pairs, points and rectangles, and the reading of one numpy element.
+// Invariants:
+// - A converter never raises and never prints; it answers a value, the caller's default or "no
+//   value", and the caller reports. A failure the interpreter reports while converting (an integer
+//   outside 32 bits, an unencodable text, a failed callable) is cleared before the converter
+//   returns, so no call ever returns with an exception it did not raise.
+// - Integers are read as 32-bit with an explicit range check; an integer outside that range is no
+//   integer the toolkit can take (default or no value, never a wrapped or -1 value).
+// - numpy elements are read at their real size (long is 8 bytes here) and strides are used whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/Points.h"
+#include "core/String.h"
+#include "platform/Win32.h"
+#include "python/Numpy.h"
+
+namespace Quorbind {
+
+// One numpy element, read by the array's type number at the element's real size.
+struct stElement_t {
+  bool ok = false;       // a type this reader knows
+  bool isFloat = false;  // float16/32/64
+  bool fits32 = false;   // an integer inside the signed 32-bit range
+  int64_t i = 0;         // integers (unsigned 64-bit values above INT64_MAX do not fit)
+  double d = 0;          // floats, and integers widened
+};
+stElement_t ReadElement(PyArrayObject* array, const char* at);
+// An IEEE half-precision value widened to single (numpy's half math library is not linked).
+float HalfToFloat(uint16_t half);
+// True for the integer type numbers the toolkit reads as 32-bit values (5 to 8).
+bool IsInt32Family(int typeNumber);
+
+namespace Utils {
+
+// An int (bool included) inside the 32-bit range; false otherwise, any error cleared.
+bool ReadInt32(PyObject* object, int32_t& out);
+// A float truncated toward zero; NaN gives 0, values beyond the range its nearer end.
+int32_t TruncateFloat(double value);
+
+int32_t GetPyInt(PyObject* object, int32_t defaultValue);
+double GetPyDouble(PyObject* object, double defaultValue);
+std::optional<float> GetPyFloatOpt(PyObject* object);
+
+struct stPyNumber_t {
+  bool valid = false;
+  std::optional<float> f;
+  std::optional<int32_t> i;
+};
+stPyNumber_t GetPyNumber(PyObject* object);
+
+std::optional<Quor::CString> GetPyString(PyObject* object);
+
+struct stPyPair_t {
+  bool valid = false;
+  std::optional<Quor::CfPoint> f;
+  std::optional<Quor::CPoint> i;
+};
+stPyPair_t GetPyPair(PyObject* object);
+
+std::optional<Quor::CfPointf> GetPyPointf(PyObject* object);
+std::optional<POINT> GetPyPoint(PyObject* object);
+std::optional<std::array<int32_t, 4>> GetPyIntRect(PyObject* object);
+
+struct stPyRect_t {
+  int32_t x, y, width, height;
+  int32_t fifth;
+};
+std::optional<stPyRect_t> GetPyRect(PyObject* object, bool& fifthPresent);
+
+// The numpy-integer sample (only the first is kept) and the callable that turns such a value into
+// an int (a later one replaces the earlier); both set by module functions.
+void SetNumpyIntSample(PyObject* sample);
+void SetIntConversionCallable(PyObject* callable);
+
+}  // namespace Utils
+
+}  // namespace Quorbind

@@ -1,0 +1,14 @@
+// The module's function table is joined from slices, one per file of module functions; a new
+// function touches only its own file's slice.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <span>
+
+namespace Quorbind {
+
+std::span<const PyMethodDef> DebugOutMethods();
+
+}  // namespace Quorbind

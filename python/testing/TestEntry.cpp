@@ -1,0 +1,265 @@
+// Test entry points of the binding: extern "C" functions of the module's shared object, reached
+// from pytest with ctypes.PyDLL (they take and answer Python objects, so they run holding the
+// interpreter lock). They expose the converters, the registry and the call frames, none of which has
+// a module function of its own yet; they add nothing to the module's function table.
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "python/Arrays.h"
+#include "python/CallFrame.h"
+#include "python/Convert.h"
+#include "python/ConvertColor.h"
+#include "python/DebugOut.h"
+#include "python/Registry.h"
+#include "python/keywords/NameTables.h"
+
+using namespace Quorbind;
+
+namespace {
+
+PyObject* Pair(int x, int y) { return Py_BuildValue("(ii)", x, y); }
+PyObject* Color(const Quor::RgbColor& c) { return Py_BuildValue("(iii)", c.red, c.green, c.blue); }
+PyObject* Gradient(const Quor::stColorGradient_t& g) {
+  return Py_BuildValue("(OOiiNN)", g.hasOpacity1 ? Py_True : Py_False, g.hasOpacity2 ? Py_True : Py_False,
+                       g.opacity1, g.opacity2, Color(g.color1), Color(g.color2));
+}
+template <class T>
+PyObject* OrNone(const std::optional<T>& v, PyObject* (*make)(const T&)) {
+  if (!v) Py_RETURN_NONE;
+  return make(*v);
+}
+
+// Stand-ins for registered objects: addresses that are distinct and stable for the process.
+char g_objects[256];
+void* ObjectOf(long long token) { return token < 0 || token >= 256 ? nullptr : &g_objects[token]; }
+long long TokenOf(void* object) { return object ? (char*)object - g_objects : -1; }
+
+// If a converter left an error pending, it reaches the test as an exception: that is the fault.
+PyObject* Checked(PyObject* result) {
+  if (PyErr_Occurred()) {
+    Py_XDECREF(result);
+    return nullptr;
+  }
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+PyObject* quor_py_test_convert(const char* which, PyObject* value, PyObject* fallback) {
+  std::string w = which ? which : "";
+  if (w == "int") return Checked(PyLong_FromLong(Utils::GetPyInt(value, Utils::GetPyInt(fallback, -99))));
+  if (w == "double") return Checked(PyFloat_FromDouble(Utils::GetPyDouble(value, -99.5)));
+  if (w == "floatopt") {
+    auto v = Utils::GetPyFloatOpt(value);
+    return Checked(v ? PyFloat_FromDouble(*v) : Py_NewRef(Py_None));
+  }
+  if (w == "number") {
+    Utils::stPyNumber_t n = Utils::GetPyNumber(value);
+    return Checked(Py_BuildValue("(ONN)", n.valid ? Py_True : Py_False,
+                                 n.f ? PyFloat_FromDouble(*n.f) : Py_NewRef(Py_None),
+                                 n.i ? PyLong_FromLong(*n.i) : Py_NewRef(Py_None)));
+  }
+  if (w == "string") {
+    auto s = Utils::GetPyString(value);
+    return Checked(s ? PyBytes_FromString(s->GetText()) : Py_NewRef(Py_None));
+  }
+  if (w == "pair") {
+    Utils::stPyPair_t p = Utils::GetPyPair(value);
+    return Checked(Py_BuildValue("(ONN)", p.valid ? Py_True : Py_False,
+                                 p.f ? Py_BuildValue("(dd)", p.f->x, p.f->y) : Py_NewRef(Py_None),
+                                 p.i ? Pair(p.i->x, p.i->y) : Py_NewRef(Py_None)));
+  }
+  if (w == "pointf") {
+    auto p = Utils::GetPyPointf(value);
+    return Checked(p ? Py_BuildValue("(dd)", (double)p->x, (double)p->y) : Py_NewRef(Py_None));
+  }
+  if (w == "point") {
+    auto p = Utils::GetPyPoint(value);
+    return Checked(p ? Pair(p->x, p->y) : Py_NewRef(Py_None));
+  }
+  if (w == "intrect") {
+    auto r = Utils::GetPyIntRect(value);
+    return Checked(r ? Py_BuildValue("(iiii)", (*r)[0], (*r)[1], (*r)[2], (*r)[3]) : Py_NewRef(Py_None));
+  }
+  if (w == "rect") {
+    bool fifth = true;
+    auto r = Utils::GetPyRect(value, fifth);
+    return Checked(r ? Py_BuildValue("(iiiiiO)", r->x, r->y, r->width, r->height, r->fifth,
+                                     fifth ? Py_True : Py_False)
+                     : Py_NewRef(Py_None));
+  }
+  if (w == "color") return Checked(Color(Utils::GetPyColor(value, Quor::RgbColor(7, 8, 9))));
+  if (w == "colora") {
+    Quor::stColorGradient_t fallbackColor = Quor::stColorGradient_t::FromRgba(Quor::RgbaColor{7, 8, 9, 77});
+    Quor::CString text;
+    Quor::stColorGradient_t g = Utils::GetPyColorA(value, fallbackColor, &text);
+    return Checked(Py_BuildValue("(Ny)", Gradient(g), text.GetText()));
+  }
+  if (w == "gradient") {
+    Quor::RgbColor a(7, 8, 9), b(7, 8, 9);
+    bool ok = Utils::GetPyGradient(value, a, b);
+    return Checked(Py_BuildValue("(ONN)", ok ? Py_True : Py_False, Color(a), Color(b)));
+  }
+  if (w == "quorcolor") {
+    Utils::SetCurrentFunction("TestColor");
+    PyObject* slot = nullptr;
+    stQuorPyColor_t c = GetQuorPyColor(value, &slot);
+    if (PyErr_Occurred()) return nullptr;
+    return Py_BuildValue("(NO)", Color(c.color), c.valid ? Py_True : Py_False);
+  }
+  if (w == "sample") {
+    Utils::SetNumpyIntSample(value);
+    Py_RETURN_NONE;
+  }
+  if (w == "callable") {
+    Utils::SetIntConversionCallable(value == Py_None ? nullptr : value);
+    Py_RETURN_NONE;
+  }
+  PyErr_SetString(PyExc_ValueError, "unknown converter");
+  return nullptr;
+}
+
+// (layout, width, height, row stride, valid, error, padded, from array, pixels) where pixels are
+// the copied bitmap's rows as (r, g, b) bytes without padding, or None when nothing was copied.
+PyObject* quor_py_test_bitmap(PyObject* value, int allowUnpadded, int normalized) {
+  stPyBitmap_t view = Utils::GetBitmap(value, allowUnpadded != 0);
+  Quor::CBitmap out;
+  Quor::CBitmap* made = CopyCreateBitmap(view, out, normalized != 0);
+  PyObject* pixels = Py_NewRef(Py_None);
+  if (made == &out && out.memory && out.width > 0) {
+    std::string rgb;
+    const unsigned char* base = out.pixels ? out.pixels : out.memory;
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) {
+        const unsigned char* p = base + (int64_t)y * out.stride + 3 * x;
+        rgb += (char)p[2];
+        rgb += (char)p[1];
+        rgb += (char)p[0];
+      }
+    Py_SETREF(pixels, PyBytes_FromStringAndSize(rgb.data(), (Py_ssize_t)rgb.size()));
+  }
+  return Checked(Py_BuildValue("(iiiLOOOON)", view.layout, view.width, view.height, (long long)view.rowStride,
+                               view.valid ? Py_True : Py_False, view.error ? Py_True : Py_False,
+                               view.paddedRows ? Py_True : Py_False, view.fromArray ? Py_True : Py_False,
+                               pixels));
+}
+
+int quor_py_test_register(int kind, long long token) { return Utils::AddScriptControl(kind, ObjectOf(token), nullptr, false); }
+
+// The token registered under the id, or the lookup's exception (with a slot) / -1 (without).
+PyObject* quor_py_test_lookup(PyObject* id, int kind, int withSlot) {
+  Utils::SetCurrentFunction("TestLookup");
+  PyObject* slot = nullptr;
+  void* found = Utils::GetScriptControl(id, kind, withSlot ? &slot : nullptr);
+  if (!found && withSlot) return nullptr;
+  return Checked(PyLong_FromLongLong(TokenOf(found)));
+}
+
+// Registers a new bitmap of that size (none when either is 0) as a bitmap object; answers its id.
+// Registered objects live as long as the process.
+int quor_py_test_register_bitmap(int width, int height) {
+  auto* bitmap = new Quor::CBitmap();
+  if (width > 0 && height > 0) {
+    bitmap->SetSize(width, height);
+    bitmap->Fill(Quor::RgbColor(10, 20, 30));
+  }
+  return Utils::AddScriptControl(Bitmap, bitmap, nullptr, false);
+}
+
+const char* quor_py_test_kind_name(int kind) { return Utils::GetControlTypeName(kind); }
+int quor_py_test_add_kind(const char* name) { return Utils::AddControlType(name); }
+
+// A frame around a test body. frame: 0 module-level, 1 control (kind), 2 object (kind), 3 the
+// single-argument form (args is the one argument). mode chooses the body:
+//   0 bool true   1 int 7   2 double 2.5   3 object: the argument count
+//   4 throws without a slot (bool)   5 throws without a slot (object)
+//   6 chooses ValueError and throws   7 chooses ValueError, neither throws nor raises
+//   8 raises its own KeyError, chooses ValueError and throws   9 object: null without throwing
+//   10 warns (AttributeError category) and answers true   11 int 0 (single form: shown as bool)
+//   12 int: throws without a slot   13 bool: runs out of memory   14 int: throws a library exception
+PyObject* quor_py_test_call(int frame, PyObject* args, int kind, int minArgs, int mode) {
+  const char* usage = "(id,value)";
+  auto count = [](PyObject** a) {
+    int n = 0;
+    while (n < kMaxArgs && a[n]) ++n;
+    return n;
+  };
+  auto body = [&]<class R>(PyObject** a, PyObject** slot) -> R {
+    switch (mode) {
+      case 4: case 5: case 12: throw "thrown without a type";
+      case 13: throw std::bad_alloc();
+      case 14: throw std::length_error("too long");
+      case 6: *slot = PyExc_ValueError; throw "thrown with a type";
+      case 7: *slot = PyExc_ValueError; break;
+      case 8:
+        PyErr_SetString(PyExc_KeyError, "raised by the body");
+        *slot = PyExc_ValueError;
+        throw "thrown after raising";
+      case 10: Utils::WarnFuncMsg(PyExc_AttributeError, "a warning %d", 5); break;
+      default: break;
+    }
+    if constexpr (std::is_same_v<R, bool>) return true;
+    else if constexpr (std::is_same_v<R, int>) return mode == 11 ? 0 : 7;
+    else if constexpr (std::is_same_v<R, double>) return 2.5;
+    else return mode == 9 ? nullptr : PyLong_FromLong(a ? count(a) : -1);
+  };
+  auto run = [&]<class R>() -> PyObject* {
+    switch (frame) {
+      case 0:
+        return Utils::CallGlobalFunc("TestGlobal", usage, minArgs, args,
+                                     [&](PyObject** a, PyObject** s) { return body.template operator()<R>(a, s); });
+      case 1:
+        return Utils::CallControlFunc<Button, char>("TestControl", usage, minArgs, args,
+                                                    "Could not find Button Object.",
+                                                    [&](PyObject** a, PyObject** s, char&) {
+                                                      return body.template operator()<R>(a, s);
+                                                    });
+      case 2:
+        return Utils::CallObjectFunc<Window, char>("TestObject", usage, minArgs, args,
+                                                   "Input object was not a valid window.",
+                                                   [&](char&, PyObject** a, PyObject** s) {
+                                                     return body.template operator()<R>(a, s);
+                                                   });
+      default:
+        if constexpr (std::is_same_v<R, int>)
+          return Utils::CallObjectFunc1<Window, char, true>("TestSingle", args, "Input object was not a valid window.",
+                                                             [&](char&, PyObject**, PyObject** s) {
+                                                               return body.template operator()<R>(nullptr, s);
+                                                             });
+        else
+          return Utils::CallObjectFunc1<Window, char, false>("TestSingle", args,
+                                                              "Input object was not a valid window.",
+                                                              [&](char&, PyObject**, PyObject** s) {
+                                                                return body.template operator()<R>(nullptr, s);
+                                                              });
+    }
+  };
+  (void)kind;
+  switch (mode) {
+    case 1: case 11: case 12: case 14: return run.template operator()<int>();
+    case 2: return run.template operator()<double>();
+    case 3: case 5: case 9: return run.template operator()<PyObject*>();
+    default: return run.template operator()<bool>();
+  }
+}
+
+PyObject* quor_py_test_format(const char* function, const char* tag, const char* text) {
+  Utils::SetCurrentFunction(function);
+  return PyUnicode_FromString(tag ? Utils::FormatSubFuncMsg(tag, "%s", text) : Utils::FormatFuncMsg("%s", text));
+}
+
+void quor_py_test_debug(int level, const char* text) { Debug(level, text); }
+
+// (id, canonical name, kind) of a keyword name, or None.
+PyObject* quor_py_test_keyword(const char* name, int vector) {
+  stKeywordHit_t hit = LookupKeyword(vector ? VectorKeywordNameMap() : KeywordNameMap(), name);
+  if (!hit.found) Py_RETURN_NONE;
+  return Py_BuildValue("(isi)", hit.id, hit.name.c_str(), (int)hit.kind);
+}
+
+int quor_py_test_keyword_count(int vector) { return (int)(vector ? VectorKeywordNameMap() : KeywordNameMap()).size(); }
+
+}  // extern "C"

@@ -1,0 +1,164 @@
+"""The module's start-up: import, function table, numpy's import, one copy of the layer per process."""
+
+import ctypes
+import os
+import pathlib
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+import _quorlet
+import quortest
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def run_python(code, tmp_path=None, extra_path=(), env_extra=None, timeout=120):
+    """Runs code in a fresh interpreter with the build and the test helpers on the path."""
+    env = dict(os.environ, QUORLET_DISPLAY="headless", **(env_extra or {}))
+    module_dir = str(pathlib.Path(_quorlet.__file__).parent)
+    env["PYTHONPATH"] = os.pathsep.join([*map(str, extra_path), module_dir, str(HERE)])
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
+                          text=True, timeout=timeout, cwd=tmp_path)
+
+
+def test_module_documentation():
+    assert _quorlet.__doc__ == "Python quorlet main DLL module"
+
+
+def test_function_table_holds_exactly_the_functions_built():
+    functions = {name for name in dir(_quorlet) if not name.startswith("__")}
+    assert functions == {"SetDebug", "SetDebugStr"}
+
+
+def fake_numpy(root, array_api):
+    """A numpy package whose _multiarray_umath module holds array_api as _ARRAY_API (or nothing)."""
+    core = root / "numpy" / "_core"
+    core.mkdir(parents=True)
+    (root / "numpy" / "__init__.py").write_text("")
+    (core / "__init__.py").write_text("")
+    body = "" if array_api is None else f"_ARRAY_API = {array_api}\n"
+    (core / "_multiarray_umath.py").write_text(body)
+    return root
+
+
+@pytest.mark.parametrize(
+    "array_api, reason",
+    [
+        ("5", "_ARRAY_API is not PyCapsule object"),
+        (None, "has no attribute '_ARRAY_API'"),
+    ],
+    ids=["not-a-capsule", "missing"],
+)
+def test_import_fails_with_numpys_reason_when_numpy_is_unusable(tmp_path, array_api, reason):
+    fake = fake_numpy(tmp_path / "fake", array_api)
+    out = run_python(
+        """
+        try:
+            import _quorlet
+        except ImportError as e:
+            print("ImportError:", e)
+        """,
+        extra_path=[fake],
+    )
+    assert out.returncode == 0, out.stderr
+    assert "ImportError: numpy.core.multiarray failed to import" in out.stdout
+    assert reason in out.stderr
+
+
+def test_import_without_numpy(tmp_path):
+    # An empty package named numpy has no _core: the import reports numpy's absence.
+    (tmp_path / "fake" / "numpy").mkdir(parents=True)
+    (tmp_path / "fake" / "numpy" / "__init__.py").write_text("")
+    out = run_python(
+        """
+        try:
+            import _quorlet
+        except ImportError as e:
+            print("ImportError:", e)
+        """,
+        extra_path=[tmp_path / "fake"],
+    )
+    assert "ImportError: numpy.core.multiarray failed to import" in out.stdout, out.stderr
+
+
+def test_second_import_after_a_failed_one_reuses_the_running_toolkit(tmp_path):
+    fake = fake_numpy(tmp_path / "fake", "5")
+    out = run_python(
+        f"""
+        import sys
+        try:
+            import _quorlet
+        except ImportError:
+            pass
+        sys.path.remove({str(fake)!r})
+        for name in [n for n in sys.modules if n == "numpy" or n.startswith("numpy.")]:
+            del sys.modules[name]
+        import _quorlet
+        print("functions", _quorlet.SetDebug(0))
+        """,
+        extra_path=[fake],
+    )
+    assert out.returncode == 0, out.stderr
+    assert "functions True" in out.stdout
+    # A second application object would be refused with this warning.
+    assert "Multiple Quorkit" not in out.stdout + out.stderr
+
+
+def test_a_normal_import_prints_nothing():
+    out = run_python("import _quorlet")
+    assert out.returncode == 0, out.stderr
+    assert "quorlet debug" not in out.stdout
+    assert "Debug empty" not in out.stdout
+
+
+def test_layer_entry_points_come_from_the_module_once_it_is_imported():
+    layer = quortest.load()
+    assert pathlib.Path(layer._lib._name).resolve() == pathlib.Path(_quorlet.__file__).resolve()
+
+
+def test_a_process_holding_the_layer_library_is_refused_the_module_copy():
+    out = run_python(
+        """
+        import quortest
+        quortest.load(quortest.find_library())
+        import _quorlet
+        try:
+            quortest.load()
+        except RuntimeError as e:
+            print("refused:", e)
+        """
+    )
+    assert out.returncode == 0, out.stderr
+    assert "refused:" in out.stdout
+    assert "process of their own" in out.stdout
+
+
+@pytest.fixture
+def fib():
+    lib = ctypes.CDLL(_quorlet.__file__)
+    lib.fibonacci_init.argtypes = [ctypes.c_uint64, ctypes.c_uint64]
+    lib.fibonacci_next.restype = ctypes.c_bool
+    lib.fibonacci_current.restype = ctypes.c_uint64
+    lib.fibonacci_index.restype = ctypes.c_uint32
+    return lib
+
+
+def test_fibonacci_from_zero_and_one(fib):
+    fib.fibonacci_init(0, 1)
+    values = []
+    while fib.fibonacci_next():
+        values.append(fib.fibonacci_current())
+    assert values[:7] == [1, 1, 2, 3, 5, 8, 13]
+    assert len(values) == 93 and fib.fibonacci_index() == 93
+    assert values[-1] == 12200160415121876738
+    assert fib.fibonacci_current() == values[-1]  # the refused step changed nothing
+
+
+def test_fibonacci_from_zeros_counts_only(fib):
+    fib.fibonacci_init(0, 0)
+    for _ in range(5):
+        assert fib.fibonacci_next()
+    assert (fib.fibonacci_current(), fib.fibonacci_index()) == (0, 5)
