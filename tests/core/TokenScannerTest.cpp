@@ -229,6 +229,20 @@ TEST(TokenScannerTest, PushBackAndFreshTokens) {
   EXPECT_EQ(scan.token().saved.Integer(), 7);
 }
 
+// A caller that reads the end and pushes it back must read the end again, not the token before it.
+TEST(TokenScannerTest, PushBackAtTheEndGivesTheEndAgain) {
+  const char* texts[] = {",N", "N", "bold", "12 ", "x /* open comment"};
+  for (const char* text : texts) {
+    CScan scan(text, true);
+    stToken_t* t = scan.Next();
+    for (int guard = 0; guard < 100 && t->kind != kTokenEnd; ++guard) t = scan.Next();
+    ASSERT_EQ(t->kind, kTokenEnd) << text;
+    scan.token().pushBack = 1;
+    EXPECT_EQ(scan.Next()->kind, kTokenEnd) << text;
+    EXPECT_EQ(scan.Next()->kind, kTokenEnd) << text;
+  }
+}
+
 TEST(TokenScannerTest, RawStrings) {
   CScan scan("\"Hello\" \"World\"  x");
   scan.token().rawString = 1;

@@ -59,6 +59,18 @@ TEST(Fonts, DescriptionsGiveTheirFonts) {
   EXPECT_EQ(r->MakeFont(nullptr, nullptr, nullptr, 0), r->hCurFont);
 }
 
+// NAME as the last word, with or without "=" and a name, ends the description; a hang here
+// holds the font and draw locks, so the watchdog is the failure.
+TEST(Fonts, NameAtTheEndOfADescriptionReturns) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  for (const char* text : {",N", ",NAME", "Arial,12,N", "Arial,12,N=", "12,name", ",N,N", "N"}) {
+    EXPECT_NE(r->MakeFont(text, nullptr, nullptr, 1), nullptr) << text;
+    EXPECT_FALSE(r->drawLock->IsHeld()) << text;
+  }
+}
+
 TEST(Fonts, TheCacheAnswersAgainAndNamesFindTheirRecords) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();

@@ -133,6 +133,14 @@ TEST(MarkupText, ExpandingAndDeeplyNestedTagsStayInBounds) {
   EXPECT_FALSE(page.r->drawLock->IsHeld());
 }
 
+// A size tag whose description ends in NAME writes its text instead of hanging the window.
+TEST(MarkupText, SizeTagEndingInNameReturns) {
+  QUOR_WATCHDOG(30);
+  stPage_t page;
+  page.r->WriteMarkupText("{1,N}x", false);
+  EXPECT_FALSE(page.r->drawLock->IsHeld());
+}
+
 TEST(MarkupText, ColourRingSavesAndRestores) {
   QUOR_WATCHDOG(30);
   stPage_t page;
