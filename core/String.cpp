@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "core/NumberText.h"
 #include "platform/base/Utf.h"
 
 namespace Quor {
@@ -230,7 +231,7 @@ void CString::AppendDouble(double value) {
     return;
   }
   char text[40];
-  std::snprintf(text, sizeof(text), m_numberFormat, value);
+  FormatText(text, sizeof(text), m_numberFormat, value);
   size_t len = std::strlen(text);
   if (m_trimZeros && len > 0 && std::strchr(text, '.') && !std::strpbrk(text, "eE")) {
     size_t i = len - 1;
@@ -352,7 +353,7 @@ void CString::SetFormat(const char* format) {
 const char* CString::Printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int r = std::vsnprintf(m_text, (size_t)GetCapacity(), format, args);
+  int r = FormatTextV(m_text, (size_t)GetCapacity(), format, args);
   va_end(args);
   if (r < 0) m_text[0] = 0;
   FixLength();

@@ -12,6 +12,7 @@
 #include "core/ErrorContext.h"
 #include "core/TokenNames.h"
 #include "core/TokenScanner.h"
+#include "support/DecimalComma.h"
 #include "support/ScriptRecords.h"
 
 namespace {
@@ -163,12 +164,13 @@ TEST(TokenScannerTest, FloatValues) {
 
 // Numbers are read the same whatever the C locale says about the decimal point.
 TEST(TokenScannerTest, FloatsIgnoreTheLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no locale with a decimal comma installed";
-  CScan scan("2.5");
-  float value = scan.Next()->Float();
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  float value = 0;
+  {
+    QuorTest::CDecimalComma comma;
+    if (!comma.Active()) GTEST_SKIP() << comma.Missing();
+    CScan scan("2.5");
+    value = scan.Next()->Float();
+  }
   EXPECT_EQ(value, 2.5f);
 }
 
