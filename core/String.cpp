@@ -169,7 +169,8 @@ CString& CString::SetN(const char* text, int count) {
     // A part of the own text is never longer than the text, so it fits where it is.
     std::memmove(m_text, text, n);
   } else {
-    if (!ReserveSize((long long)count + 1, true)) return *this;
+    // Room for the text there is, not for the count: the count may be far larger (INT_MAX).
+    if (!ReserveSize((long long)n + 1, true)) return *this;
     std::memcpy(m_text, text, n);
   }
   m_text[n] = 0;

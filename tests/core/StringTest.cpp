@@ -213,12 +213,14 @@ TEST(StringTest, SetNAndAppendN) {
   const stSetNCase_t setCases[] = {
       {"old", "abcdef", 3, "abc"}, {"old", "abc", 0, ""},      {"old", "abc", -2, ""},
       {"old", nullptr, 4, ""},     {"old", "abc", 10, "abc"}, {"", "x", 1, "x"},
+      {"old", "abc", INT_MAX, "abc"}, {"old", "abc", INT_MAX - 1, "abc"},
   };
   for (const auto& c : setCases) {
     CString s(c.start);
     s.SetN(c.text, c.count);
     EXPECT_STREQ(s.GetText(), c.expected) << c.count;
     EXPECT_EQ(s.GetLength(), (int)std::strlen(c.expected));
+    EXPECT_FALSE(s.HasError()) << c.count;
   }
   const stSetNCase_t appendCases[] = {
       {"<", "abcdef", 0, "<abcdef"}, {"<", "abcdef", 2, "<ab"}, {"<", "abc", -1, "<"},
