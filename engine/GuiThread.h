@@ -16,8 +16,10 @@ namespace Quor {
 
 class CEngineHost;
 
-// The start-up state the starter waits on.
-enum eGuiState : int32_t { kGuiStarting = 0, kGuiReady = 1, kGuiFailed = 2 };
+// The start-up state the starter waits on. Building: the thread has taken the start on and is
+// making the engine host; the starter's time limit no longer applies, so a host is never built
+// for a starter that has given up.
+enum eGuiState : int32_t { kGuiStarting = 0, kGuiReady = 1, kGuiFailed = 2, kGuiBuilding = 3 };
 
 extern std::atomic<int32_t> g_guiState;
 extern std::atomic<CEngineHost*> g_engineHost;
@@ -38,7 +40,8 @@ inline constexpr char kBreakMessage[] = "\nProgram Break (Control-C Pressed).  P
 // The command of the Control+C accelerator.
 constexpr WORD kCtrlCCommand = 6021;
 
-// The thread's start routine: its parameter is the executable's wide path.
+// The thread's start routine: its parameter is the executable's wide path as a std::wstring made
+// with new, which the thread takes over (the starter may be gone by the time it runs).
 DWORD WINAPI GuiThreadStart(LPVOID path);
 // The thread body; answers the WM_QUIT code, or 0 when the host window cannot be made.
 DWORD GuiThreadMain(HINSTANCE instance);
@@ -46,7 +49,8 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
 
 // The starter's half of the handshake: starts the thread on the executable's path and waits until
-// it reports ready or failed (or ends, or timeoutMs passes). Answers true when it is ready; the
+// it reports ready or failed (or ends, or timeoutMs passes before it has begun building the host,
+// in which case it abandons the start when it gets there). Answers true when it is ready; the
 // engine host may still be null when its allocation failed.
 bool StartGuiThread(int timeoutMs = 60000);
 
