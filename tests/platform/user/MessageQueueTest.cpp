@@ -116,11 +116,12 @@ TEST_F(MessageQueueTest, WaitMessageServesSendsAndReturnsOnAPost) {
         return 0;
       },
       &args, 0, nullptr);
-  EXPECT_TRUE(WaitMessage());
-  // The send was served inside the wait; the post is there to be taken.
-  EXPECT_EQ(Log().Count(window, WM_APP + 5), 1);
+  // The send wakes the wait too, so the post may still be on its way when a wait returns: wait
+  // again until it is there, taking nothing else off the queue meanwhile (a general pump would
+  // remove the thread message before it could be looked for).
   MSG m;
-  EXPECT_TRUE(PumpUntil([&] { return PeekMessageW(&m, nullptr, WM_APP + 6, WM_APP + 6, PM_REMOVE) != 0; }, 2000));
+  while (!PeekMessageW(&m, nullptr, WM_APP + 6, WM_APP + 6, PM_REMOVE)) EXPECT_TRUE(WaitMessage());
+  EXPECT_EQ(Log().Count(window, WM_APP + 5), 1);  // served while waiting, before the post was made
   WaitForSingleObject(helper, 5000);
   CloseHandle(helper);
 }
