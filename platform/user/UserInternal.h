@@ -86,6 +86,9 @@ class CWindowObject : public CHandleObject {
   BYTE layeredAlpha = 255;
   COLORREF layeredKey = 0;
   bool layeredPerPixel = false;
+  // Once UpdateLayeredWindow has given it a picture, the picture is the whole window: no frame is
+  // drawn and the client area is the window rectangle.
+  bool layeredWhole = false;
   std::shared_ptr<CWindowSurface> surface;
   void* backendData = nullptr;  // the display backend's own record
 };
