@@ -371,6 +371,8 @@ void SetLayeredWhole(HWND hwnd) {
     CWindowObject* w = WindowUnlocked(hwnd);
     if (!w || w->layeredWhole) return;
     w->layeredWhole = true;
+    w->update = RECT{0, 0, 0, 0};
+    w->erase = false;
   }
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
