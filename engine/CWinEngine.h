@@ -294,6 +294,22 @@ class CWinEngine {
   int TrackbarGetPos(HWND trackbar);
   bool FocusButton(int index);
 
+  // Other names some callers use for the operations above.
+  bool InsertMenuEntry(int menuId, const char* text, uintptr_t itemId, const char* options) {
+    return AddMenuItem(menuId, text, itemId, options) != 0;
+  }
+  bool TestMenuItemSelected(int index, bool peek) { return MenuItemSelected(index, peek); }
+  bool ResizeWindow(int index, int width, int height, bool bNotify) {
+    return SetWindowSize(index, width, height, bNotify);
+  }
+  bool IsControlOwner(int index, void* window) { return IsControlOwnedBy(index, window); }
+  bool BeginSync(int id, bool bBegin) { return HoldWindow(id, bBegin); }
+  bool EndSync(int id, bool bEnd) { return ReleaseWindow(id, bEnd); }
+  bool ClsWindow(int index, int colour1, int colour2, bool childKind) { return Cls(index, colour1, colour2, childKind); }
+  bool ClsCanvas(int index, int colour1, int colour2, bool childKind) {
+    return ClsBuffer(index, colour1, colour2, childKind);
+  }
+
   // [SECTION] Fields
   int hookCount = 0;
   std::vector<stEventHook_t> hooks;

@@ -647,6 +647,17 @@ struct stEngineWindow_t {
   static bool PostToWindow(stEngineWindow_t* w, HWND target, void* sender, int value);
   static bool SendToWindow(stEngineWindow_t* w, HWND target, void* sender, int value);
   static stEngineControl_t* SetTransparentParent(stEngineWindow_t* w, stEngineWindow_t* other);
+
+  // Other names some callers use for the operations above.
+  static bool SetTitle(stEngineWindow_t* w, const char* text) { return SetWindowTitle(w, text); }
+  static bool PressCloseButton(stEngineWindow_t* w) { return SimulateClose(w); }
+  static bool SetClipRect(stEngineWindow_t* w, int left, int top, int right, int bottom, bool bAllowScroll) {
+    return ClipWindow(w, left, top, right, bottom, bAllowScroll);
+  }
+  static bool PostWidgetMessage(stEngineWindow_t* w, HWND target, void* sender, int value) {
+    return PostToWindow(w, target, sender, value);
+  }
+  void SetWritePosXY(int x, int y) { SetWritePos(x, y); }
 };
 
 // Takes a window's draw lock for a scope.
