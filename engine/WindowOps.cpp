@@ -79,7 +79,7 @@ bool CWinEngine::IsControlVisible(int index) {
 // [SECTION] Record geometry
 
 void stEngineControl_t::RefreshRect(bool bAlsoWindow) {
-  if (!hParent) return;
+  if (!hParent || !hWnd) return;
   RECT outer{0, 0, 0, 0}, client{0, 0, 0, 0};
   GetWindowRect(hWnd, &outer);
   GetClientRect(hWnd, &client);
