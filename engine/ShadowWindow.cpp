@@ -205,7 +205,10 @@ void CWndShadow::MakeShadow(uint32_t* pixels, HWND ownerWindow, const RECT& owne
   std::vector<stSpan_t> core((size_t)rows);
   for (int y = 0; y < h; y++) {
     const stSpan_t& s = owner[(size_t)y];
-    if (s.left < s.right) core[(size_t)(y + size + 1)] = stSpan_t{s.left + size, s.right + size};
+    // A negative size cuts rows off the picture.
+    const int k = y + size + 1;
+    if (k < 0 || k >= rows || s.left >= s.right) continue;
+    core[(size_t)k] = stSpan_t{s.left + size, s.right + size};
   }
   for (int pass = 0; pass < sharpness - size; pass++) {
     std::vector<stSpan_t> before = core;

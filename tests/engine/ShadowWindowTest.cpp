@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/ShadowWindow.h"
 #include "platform/display/Display.h"
@@ -184,6 +185,7 @@ TEST(ShadowWindow, TheOwnerMapLivesWhileOwnersDo) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   EXPECT_FALSE(CWndShadow::HasOwnerMap());
+  CWndShadow::Initialize(g_moduleInstance);
   EXPECT_FALSE(CWndShadow::Initialize(g_moduleInstance));  // once per process
   {
     stOwner_t first(100, 600, 80, 60);
@@ -214,6 +216,7 @@ TEST(ShadowWindow, TheOwnerMapLivesWhileOwnersDo) {
 
 TEST(ShadowWindow, AnOwnerWithoutAreaMakesNoPicture) {
   QUOR_WATCHDOG(30);
+  CWndShadow::Initialize(g_moduleInstance);
   HWND shadowWindow = nullptr;
   RECT shadowRect{1, 1, 1, 1};
   CQuorkit::RunOnGuiThread([&] {
@@ -236,9 +239,32 @@ TEST(ShadowWindow, AnOwnerWithoutAreaMakesNoPicture) {
   EXPECT_FALSE(CWndShadow::HasOwnerMap());
 }
 
+TEST(ShadowWindow, ThePictureStaysInsideItsBitmapForEveryShape) {
+  QUOR_WATCHDOG(30);
+  CTestWindow owner("", 100, 80, 200, 700);
+  const RECT rect{0, 0, 40, 30};
+  // Each row: size (how far beyond the owner), sharpness.
+  const std::pair<int, int> rows[] = {{0, 5}, {3, 1}, {-3, 5}, {6, 0}, {2, 9}, {-10, 2}, {0, 0}};
+  for (auto [size, sharpness] : rows) {
+    CWndShadow shadow;
+    shadow.size = (int8_t)size;
+    shadow.sharpness = (uint8_t)sharpness;
+    const int width = 40 + 2 * size, height = 30 + 2 * size;
+    // Exactly the bitmap's pixels: a write outside it is a heap overflow the sanitizer reports.
+    std::vector<uint32_t> pixels((size_t)width * height);
+    shadow.MakeShadow(pixels.data(), owner.hwnd, rect);
+    uint32_t darkest = 0;
+    for (uint32_t p : pixels) darkest = std::max(darkest, p >> 24);
+    EXPECT_LE(darkest, 200u) << size << "," << sharpness;
+    // A shadow smaller than its owner by more than its offset lies wholly under it.
+    if (size > -5) EXPECT_GT(darkest, 0u) << size << "," << sharpness;
+  }
+}
+
 TEST(ShadowWindow, DeletingAShadowGivesTheOwnerItsProcedureBack) {
   QUOR_WATCHDOG(30);
   stOwner_t owner(200, 200, 100, 60);
+  CWndShadow::Initialize(g_moduleInstance);
   WNDPROC own = (WNDPROC)GetWindowLongPtrW(owner.w.hwnd, GWLP_WNDPROC);
   CQuorkit::RunOnGuiThread([&] {
     auto* shadow = new CWndShadow();
