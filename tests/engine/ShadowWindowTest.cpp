@@ -257,7 +257,9 @@ TEST(ShadowWindow, ThePictureStaysInsideItsBitmapForEveryShape) {
     for (uint32_t p : pixels) darkest = std::max(darkest, p >> 24);
     EXPECT_LE(darkest, 200u) << size << "," << sharpness;
     // A shadow smaller than its owner by more than its offset lies wholly under it.
-    if (size > -5) EXPECT_GT(darkest, 0u) << size << "," << sharpness;
+    if (size > -5) {
+      EXPECT_GT(darkest, 0u) << size << "," << sharpness;
+    }
   }
 }
 
