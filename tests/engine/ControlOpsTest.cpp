@@ -312,7 +312,9 @@ TEST(ControlOps, HoverTextWritesDoNotRaceTheTip) {
     while (!stop) SendMessageW(w.hwnd, kEngineMessage, 23, 0);
   });
   std::string longText(3000, 'x');  // long enough to move the text to a larger block
-  for (int i = 0; i < 300; i++) EXPECT_TRUE(w.record->SetHoverText(i % 2 ? longText.c_str() : "short"));
+  // Writes go on until the tip has read some text, however the two threads are scheduled.
+  for (int i = 0; i < 300 || g_hoverChars.load() == 0 || i % 2 != 0; i++)
+    EXPECT_TRUE(w.record->SetHoverText(i % 2 ? longText.c_str() : "short"));
   stop = true;
   reader.join();
   e->eventFunction = nullptr;
