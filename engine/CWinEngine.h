@@ -19,6 +19,9 @@
 //   engine/WindowFrame.cpp    close, size, move and command messages of a window
 //   engine/Handlers.cpp       guarded calls of the handlers (engine/Handlers.h), detaching
 //   engine/WindowRequests.cpp   the per-window requests (message 1046 sent to a toolkit window)
+//   engine/Menus.cpp          menu records, items, menu bars and menu lookups
+//   engine/WindowOps.cpp      per-id lookups, geometry, showing and counting windows
+//   engine/ControlOps.cpp     per-id mouse, text state, widget messages and hover text
 //   engine/Updates.cpp        the auto-update list and timer, engine-wide updates, drawing modes,
 //                             holds, the status window's buffering
 //   engine/LiveWindows.cpp    the live-window and handle registries
@@ -26,9 +29,6 @@
 //   engine/Fonts.cpp          font descriptions, the font cache, current font and its ring
 //   engine/MarkupText.cpp     markup text output, the write position and the colour ring
 //   engine/ShadowText.cpp     text with a soft shadow
-//   engine/Menus.cpp          menu records, items, menu bars and menu lookups
-//   engine/WindowOps.cpp      per-id lookups, geometry, showing and counting windows
-//   engine/ControlOps.cpp     per-id mouse, text state, widget messages and hover text
 // Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync), engine/MemoryDC.h (the
 // off-screen surface CMemoryDC).
 #pragma once
@@ -218,22 +218,6 @@ class CWinEngine {
   bool BlitBitmap(int id, int x, int y, int width, int height, const void* bits, size_t bytes);
   bool DrawRectangle(int id, int x, int y, int width, int height, int fill, int pen, bool noFill);
 
-  // [SECTION] Updates (engine/Updates.cpp)
-  bool UpdateAllWindows();
-  bool UpdateAllWindowsNow();
-  bool RemoveAutoUpdate(stEngineWindow_t* window);
-  bool SetEngineMode1(int id);
-  bool SetEngineMode2(int id);
-  bool HoldWindow(int id, bool bHold);
-  bool ReleaseWindow(int id, bool bRelease) { return HoldWindow(id, !bRelease); }
-  bool UpdateWindowNow(int id);
-  void BufferMainWindow();
-  void UnbufferMainWindow();
-  void OnUpdateTimer();
-  // Visits the child windows of a window (records whose parentHwnd is its handle).
-  template <class Fn>
-  void ForEachChildWindow(HWND parent, Fn fn);
-
   // [SECTION] Menus (engine/Menus.cpp). A menu is a control record of kind kKindMenu; its id names
   // it. Records are made on the GUI thread.
   // A new menu record for the window with that index; its id, or 0.
@@ -309,6 +293,22 @@ class CWinEngine {
   bool ClsCanvas(int index, int colour1, int colour2, bool childKind) {
     return ClsBuffer(index, colour1, colour2, childKind);
   }
+
+  // [SECTION] Updates (engine/Updates.cpp)
+  bool UpdateAllWindows();
+  bool UpdateAllWindowsNow();
+  bool RemoveAutoUpdate(stEngineWindow_t* window);
+  bool SetEngineMode1(int id);
+  bool SetEngineMode2(int id);
+  bool HoldWindow(int id, bool bHold);
+  bool ReleaseWindow(int id, bool bRelease) { return HoldWindow(id, !bRelease); }
+  bool UpdateWindowNow(int id);
+  void BufferMainWindow();
+  void UnbufferMainWindow();
+  void OnUpdateTimer();
+  // Visits the child windows of a window (records whose parentHwnd is its handle).
+  template <class Fn>
+  void ForEachChildWindow(HWND parent, Fn fn);
 
   // [SECTION] Fields
   int hookCount = 0;

@@ -149,8 +149,8 @@ int Route(stWinMsgContext_t& c) {
     case kEngineMessage:
       c.result = 1;
       return c.OnEngineMessage();
-    // FIXME: child-control notifications (draw items, sliders, colour requests) and the system
-    // menu join here with their own handlers; until then they go on.
+    // FIXME: child-control notifications (draw items, sliders, colour requests), the system
+    // menu and the drop shadow join here with their own handlers; until then they go on.
     default: return 1;
   }
 }

@@ -154,13 +154,6 @@ struct stListBoxData_t {
   HFONT font = nullptr;
 };
 
-// The per-kind block of a menu record: the menu and the window whose menu bar it is (or is to be).
-struct stMenuData_t {
-  void* handler = nullptr;
-  HMENU menu = nullptr;  // owned by the system: destroyed with the window it is attached to
-  HWND owner = nullptr;
-};
-
 // [SECTION] Control record
 
 // Room for the largest per-kind block; each kind's block begins with its handler link.
@@ -226,6 +219,9 @@ struct stEngineControl_t {
   stWindowBlock_t& WindowBlock() { return Block<stWindowBlock_t>(); }
 
   bool IsLive() const { return active && !destroying; }
+  // x, y, width and height re-read from the system window (position in the parent's client
+  // coordinates, client size); with bAlsoWindow a window's record also takes the client size.
+  void RefreshRect(bool bAlsoWindow);
   bool IsLiveWindow() const { return IsLive() && kind == kKindWindow; }
 
   // Stores the hover callback and host; a null one clears the hover text flag. Answers true.
@@ -245,9 +241,6 @@ struct stEngineControl_t {
   void RefreshSecondaryHandlerInfo();
 
   // [SECTION] Geometry, visibility and hover text (engine/WindowOps.cpp, engine/ControlOps.cpp)
-  // x, y, width and height re-read from the system window (position in the parent's client
-  // coordinates, client size); with bAlsoWindow a window's record also takes the client size.
-  void RefreshRect(bool bAlsoWindow);
   void Redraw();
   bool Move(int x, int y);
   POINT GetLocation();
@@ -710,6 +703,13 @@ struct stMoveRequest_t {
 struct stPositionRequest_t {
   int x = 0;
   int y = 0;
+};
+
+// The per-kind block of a menu record: the menu and the window whose menu bar it is (or is to be).
+struct stMenuData_t {
+  void* handler = nullptr;
+  HMENU menu = nullptr;  // owned by the system: destroyed with the window it is attached to
+  HWND owner = nullptr;
 };
 
 // One gradient rectangle from colour1 at the top left to colour2 at the bottom right, through the
