@@ -2,6 +2,7 @@
 // its neutral value for anything else; the visible-window count and the all-closed state.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ stEngineControl_t* FakeControl(const CTestWindow& parent, int kind, const wchar_
     e->ClearCreateTemplate();
     stEngineControl_t& t = e->createTemplate;
     t.kind = kind;
+    // An empty block of the kind: every kind's block is empty when all zero.
+    std::memset(t.kindBlock, 0, sizeof(t.kindBlock));
     t.window = parent.window;
     t.hWnd = h;
     t.hParent = parent.hwnd;
