@@ -20,6 +20,9 @@
 //   engine/WindowFrame.cpp    close, size, move and command messages of a window
 //   engine/Handlers.cpp       guarded calls of the handlers (engine/Handlers.h), detaching
 //   engine/WindowRequests.cpp   the per-window requests (message 1046 sent to a toolkit window)
+//   engine/Menus.cpp          menu records, items, menu bars and menu lookups
+//   engine/WindowOps.cpp      per-id lookups, geometry, showing and counting windows
+//   engine/ControlOps.cpp     per-id mouse, text state, widget messages and hover text
 //   engine/Updates.cpp        the auto-update list and timer, engine-wide updates, drawing modes,
 //                             holds, the status window's buffering
 //   engine/LiveWindows.cpp    the live-window and handle registries
@@ -217,6 +220,82 @@ class CWinEngine {
   bool BlitBitmap(int id, int x, int y, int width, int height, const void* bits, size_t bytes);
   bool DrawRectangle(int id, int x, int y, int width, int height, int fill, int pen, bool noFill);
 
+  // [SECTION] Menus (engine/Menus.cpp). A menu is a control record of kind kKindMenu; its id names
+  // it. Records are made on the GUI thread.
+  // A new menu record for the window with that index; its id, or 0.
+  int CreateMenuRecord(int index);
+  HMENU GetMenuHandle(int id);
+  // Makes the menu the menu bar of its window; 1, or 0 when the id names no live menu.
+  int AttachMenu(int id);
+  // Options: "Position=N" inserts before the item with id N (appends when none has it); "popup"
+  // makes itemId a submenu handle. A plain item's id must fit the 16 bits a menu choice carries.
+  int AddMenuItem(int menuId, const char* text, uintptr_t itemId, const char* options);
+  int GetSelectedMenuItem(int index);
+  bool MenuItemSelected(int index, bool peek);
+
+  // [SECTION] Per-id lookups, geometry and visibility (engine/WindowOps.cpp). Index and id follow
+  // FindControl and FindById; a record of the wrong kind fails like a missing one.
+  stEngineControl_t* FindControlOfKind(int id, int kind);
+  stEngineControl_t* FindControlByOwner(void* object, bool bDestroyingOnly, bool* outDestroying);
+  // Index 0 is refused here, though the index rule accepts it.
+  bool IsControlValid(int index, stEngineControl_t* record, bool bAllowDestroying);
+  bool IsControlOwnedBy(int index, void* window);
+  HWND GetControlHwnd(int index);
+  bool IsControlVisible(int index);
+  POINT* GetButtonLocation(POINT* out, int index);
+  SIZE* GetButtonSize(SIZE* out, int index);
+  SIZE* GetSliderSize(SIZE* out, int index);
+  SIZE* GetControlSize(SIZE* out, int index);
+  SIZE* GetCanvasSize(SIZE* out, int index);
+  bool SetControlLocation(int index, int x, int y);
+  bool SetResizable(int index, bool bResizable);
+  bool SetMaxWindowSize(int index, SIZE size);
+  bool SetMinWindowSize(int index, SIZE size);
+  // Client size; sides below 1 are refused. With bNotify the window's handler hears of the change.
+  bool SetWindowSize(int index, int width, int height, bool bNotify);
+  bool SetCanvasSize(int index, int width, int height);
+  bool ShowWindow(int index, bool bShow);
+  // Counts the visible primary windows; with bSetAllClosed, none left sets allClosed.
+  void CountVisibleWindows(bool bSetAllClosed);
+  bool MakeToolWindow(int index, bool bKeepOpen);
+  bool ShowControl(int index, bool bShow);
+  bool EnableWindow(int index, bool bEnable);
+  bool AddDropShadow(int index, bool bForce);
+  bool SetHideOnClose(int index, bool bHide);
+  bool SetWindowFlag(int index, bool bHideWhenClosed);
+
+  // [SECTION] Per-id mouse, text state and messages (engine/ControlOps.cpp)
+  bool CaptureMouse(int index, bool bReleaseOnUp);
+  bool ReleaseCapture(int index);
+  bool ReportMouseEvents(int index, bool bReport);
+  // The right button now, for any window.
+  static bool MouseRButtonDown(int unused);
+  bool MouseWheelMoved(int index, int* steps, bool bKeep);
+  int GetWheelSteps(int index, bool bClear);
+  bool SetWriteIndent(int index, int n);
+  bool SetWindowControlValue(int index, int value);
+  const char* GetFontDescription(HFONT font);
+  // Every window's event notification then calls the function with the engine.
+  bool SetEventCallback(void (*function)(void* user, void* data));
+  int TrackbarGetPos(HWND trackbar);
+  bool FocusButton(int index);
+
+  // Other names some callers use for the operations above.
+  bool InsertMenuEntry(int menuId, const char* text, uintptr_t itemId, const char* options) {
+    return AddMenuItem(menuId, text, itemId, options) != 0;
+  }
+  bool TestMenuItemSelected(int index, bool peek) { return MenuItemSelected(index, peek); }
+  bool ResizeWindow(int index, int width, int height, bool bNotify) {
+    return SetWindowSize(index, width, height, bNotify);
+  }
+  bool IsControlOwner(int index, void* window) { return IsControlOwnedBy(index, window); }
+  bool BeginSync(int id, bool bBegin) { return HoldWindow(id, bBegin); }
+  bool EndSync(int id, bool bEnd) { return ReleaseWindow(id, bEnd); }
+  bool ClsWindow(int index, int colour1, int colour2, bool childKind) { return Cls(index, colour1, colour2, childKind); }
+  bool ClsCanvas(int index, int colour1, int colour2, bool childKind) {
+    return ClsBuffer(index, colour1, colour2, childKind);
+  }
+
   // [SECTION] Updates (engine/Updates.cpp)
   bool UpdateAllWindows();
   bool UpdateAllWindowsNow();
@@ -329,6 +408,13 @@ extern std::atomic<CWinEngine*> g_engine;
 extern HINSTANCE g_moduleInstance;
 // The event lock: 0 free, 1 held. It guards eventPending and the waiter between the threads.
 extern std::atomic<int64_t> g_eventLock;
+
+// Menus by id and by path ("File:Open"), searched depth first (engine/Menus.cpp).
+HMENU FindMenuById(HMENU menu, int id, HMENU* parent);
+int FindMenuItemPath(HMENU menu, const char* path, HMENU* menuOut);
+
+// Takes a lock word, spinning without sleeping (the mouse lock of the drag positions).
+void SpinLockWord(stLockWord_t* word);
 
 // The engine class procedures: they forward to the engine of the process.
 LRESULT CALLBACK EngineClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

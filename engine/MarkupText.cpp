@@ -217,7 +217,7 @@ void CMarkupWriter::ScrollCheck() {
   stEngineWindow_t* w = m_w;
   int l = (m_height > w->tallestLine ? m_height : w->tallestLine);
   int bottom = w->writePos.y + w->lineGap + l;
-  bool allowed = !w->hClipRegion && !w->noScrolling;
+  bool allowed = (!w->hClipRegion || w->clipAllowScroll) && !w->noScrolling;
   if (!allowed || bottom <= w->textArea.bottom) return;
   int overflow = bottom - w->textArea.bottom;
   int dy = overflow < l ? overflow : l;

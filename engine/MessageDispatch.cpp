@@ -10,6 +10,7 @@
 #include "engine/MessageDispatch.h"
 
 #include "engine/CWinEngine.h"
+#include "engine/ShadowWindow.h"
 
 namespace Quor {
 
@@ -141,6 +142,10 @@ int Route(stWinMsgContext_t& c) {
     case WM_MOVING: return c.OnMoving();
     case WM_ENTERSIZEMOVE: c.window->sizeMoveActive = 1; return 1;
     case WM_EXITSIZEMOVE: return c.OnExitSizeMove();
+    case WM_SHOWWINDOW:
+      // A window being shown takes its drop shadow with it.
+      if (c.wParam && c.window->shadow) static_cast<CWndShadow*>(c.window->shadow)->Show(c.hwnd);
+      return 1;
     case kEngineMessage:
       c.result = 1;
       return c.OnEngineMessage();

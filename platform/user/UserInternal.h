@@ -89,6 +89,9 @@ class CWindowObject : public CHandleObject {
   BYTE layeredAlpha = 255;
   COLORREF layeredKey = 0;
   bool layeredPerPixel = false;
+  // Once UpdateLayeredWindow has given it a picture, the picture is the whole window: no frame is
+  // drawn, the client area is the window rectangle and the window is never painted.
+  bool layeredWhole = false;
   std::shared_ptr<CWindowSurface> surface;
   void* backendData = nullptr;  // the display backend's own record
 };
