@@ -3,23 +3,46 @@
 #   scripts/test.sh              normal build (build/)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/), C++ tests only
 #   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests only
-# Under CI (CI=true) the normal run is followed by the C++ tests in the sanitizer build.
+#   scripts/test.sh --fuzz       fuzz build (build-fuzz/, clang, libFuzzer with both sanitizers): every
+#                                fuzz target for QUOR_FUZZ_SECONDS (15) seconds, two at a time
+# Under CI (CI=true) the normal run is followed by the C++ tests in the sanitizer build, then by the
+# fuzz targets. The normal build replays every fuzz corpus as tests, with or without clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sanitize=OFF
 tsan=OFF
+fuzz=OFF
 builddir=build
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=ON; builddir=build-asan ;;
     --tsan) tsan=ON; builddir=build-tsan ;;
-    *) echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2; exit 2 ;;
+    --fuzz) fuzz=ON; builddir=build-fuzz ;;
+    *) echo "usage: scripts/test.sh [--sanitize | --tsan | --fuzz]" >&2; exit 2 ;;
   esac
 done
 
-bash scripts/bootstrap.sh
+ci_fuzz=OFF
+[ "${CI:-}" = true ] && [ "$builddir" = build ] && ci_fuzz=ON
+if [ "$fuzz" = ON ] || [ "$ci_fuzz" = ON ]; then
+  bash scripts/bootstrap.sh --fuzz
+else
+  bash scripts/bootstrap.sh
+fi
 jobs=$(nproc)
+
+# The fuzz build has no tests of its own: its targets run under libFuzzer, their corpora are
+# replayed by the normal build's tests.
+build_and_run_fuzz() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUOR_FUZZ=ON -DQUOR_BUILD_TESTS=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  bash scripts/fuzz.sh
+}
+if [ "$fuzz" = ON ]; then
+  build_and_run_fuzz
+  exit 0
+fi
 
 cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsan" >/dev/null
 cmake --build "$builddir" -j "$jobs"
@@ -53,4 +76,8 @@ if [ "${CI:-}" = true ] && [ "$sanitize" = OFF ] && [ "$tsan" = OFF ]; then
   cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
+
+if [ "$ci_fuzz" = ON ]; then
+  build_and_run_fuzz
 fi
