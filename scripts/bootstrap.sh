@@ -13,6 +13,7 @@ DEB_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev googletest
   xvfb xauth
+  locales
 )
 PY_PACKAGES=(numpy pytest)
 # libFuzzer is in the compiler runtime package, which clang only recommends.
@@ -32,6 +33,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# A locale whose decimal point is a comma, so that the tests of locale-independent number text
+# run instead of skipping. localedef writes it straight into the locale archive.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "bootstrap: generating the de_DE.UTF-8 locale"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 PY=${PYTHON:-python3}
