@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #define QUOR_FUZZ_CHECK(condition, what)                                                          \
   do {                                                                                            \
@@ -31,5 +33,15 @@ struct stInput_t {
   }
   unsigned Word16() { return (unsigned)Byte() | (unsigned)Byte() << 8; }
 };
+
+// A copy of the text in a block of exactly its length and terminator, so that a read past the
+// terminator shows under the sanitizers; the text stops at the input's first zero.
+inline std::unique_ptr<char[]> ExactText(const unsigned char* data, size_t size) {
+  size_t n = size ? strnlen((const char*)data, size) : 0;
+  std::unique_ptr<char[]> text(new char[n + 1]);
+  if (n) std::memcpy(text.get(), data, n);
+  text[n] = 0;
+  return text;
+}
 
 }  // namespace QuorFuzz
