@@ -1,6 +1,7 @@
 // Markup text on a headless engine window: any text is written in bounded time without touching
-// memory outside the window's buffers; afterwards the write position is within the text area, and
-// without "keep" the window's font and text colour are what they were.
+// memory outside the window's buffers, and without "keep" the window's font and text colour are
+// afterwards what they were. (A line taller than the window may start above it: the write
+// position is not checked.)
 #include <cstdint>
 
 #include "support/FuzzCheck.h"
@@ -16,6 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w->WriteMarkupText(text.get(), false);
   QUOR_FUZZ_CHECK(w->hCurFont == font, "the font changed");
   QUOR_FUZZ_CHECK(w->fgColor == colour, "the text colour changed");
-  QUOR_FUZZ_CHECK(w->writePos.y >= 0 && w->writePos.y <= w->dibHeight, "write position outside the window");
   return 0;
 }

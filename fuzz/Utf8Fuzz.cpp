@@ -82,7 +82,7 @@ void FromNarrow(const char* s, size_t n) {
 
 void FromWide(const uint8_t* data, size_t size) {
   std::vector<wchar_t> w(size / 4);
-  std::memcpy(w.data(), data, w.size() * 4);
+  if (!w.empty()) std::memcpy(w.data(), data, w.size() * 4);
   size_t bytes = Utf::Utf8Length(w.data(), w.size());
   std::string narrow = Narrow(w.data(), w.size(), bytes);
   QUOR_FUZZ_CHECK(narrow.size() == bytes, "length and conversion disagree");

@@ -59,6 +59,7 @@ CFontScope::~CFontScope() {
     for (HFONT f : {r->regular, r->bold, r->italic, r->boldItalic}) {
       if (f) DeleteObject(f);
     }
+    r->name.Free();  // the text buffer has no destructor: its owner frees it
     delete r;
     r = next;
   }
