@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
@@ -174,6 +175,28 @@ TEST_F(SendMessageTest, SenderSuspendedByReceiverReturnsOnlyAfterResume) {
     EXPECT_EQ(ResumeThread(self), 0u);  // fully resumed: the count is back at 0
     CloseHandle(self);
   }
+}
+
+// A sender suspended by the receiver past its timeout stays parked until it is resumed, and parked
+// it uses no processor time: its deadline has passed, so only the resumption can wake it.
+TEST_F(SendMessageTest, SenderSuspendedPastItsTimeoutDoesNotSpin) {
+  QUOR_WATCHDOG(30);
+  CGuiThread gui;
+  HWND theirs = MakeWindowOn(gui);
+  HANDLE self = DuplicateSelf();
+  HANDLE resumer = ResumeLater(self, 400);
+  timespec before{}, after{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+  DWORD_PTR result = 99;
+  LRESULT sent = SendMessageTimeoutW(theirs, kSuspend, (WPARAM)self, 0, SMTO_NORMAL, 50, &result);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+  double cpuMs = (double)(after.tv_sec - before.tv_sec) * 1e3 + (double)(after.tv_nsec - before.tv_nsec) / 1e6;
+  EXPECT_EQ(sent, 1);  // the reply came before the timeout; the sender only woke later
+  EXPECT_EQ(result, 7u);
+  EXPECT_LT(cpuMs, 100.0) << "processor time used while parked";
+  WaitForSingleObject(resumer, 5000);
+  CloseHandle(resumer);
+  CloseHandle(self);
 }
 
 TEST_F(SendMessageTest, TimeoutGivesUpOnABusyReceiver) {
