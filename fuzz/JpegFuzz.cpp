@@ -1,7 +1,8 @@
 // JPEG data: the reader answers status 0 and a whole bitmap, or status 4 and an empty record;
 // decoding the same data twice gives the same pixels (no state of one decode reaches the next); and
-// an accepted image is no larger than its data can describe (a block of 64 pixels costs at least one
-// bit of entropy-coded data per component in any scan that reaches it).
+// an accepted image is no larger than its data can describe: each block of 64 samples costs at
+// least one bit, and a component subsampled by the largest factors (4 x 4) still has a block per
+// 16 blocks of pixels. (Data that stops early decodes, the rest filled; its size is still bounded.)
 #include <cstdint>
 #include <cstring>
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QUOR_FUZZ_CHECK(status == (ok ? Quor::kJpegOk : Quor::kJpegFailed), "status and result disagree");
   QuorFuzz::CheckBitmap(b, ok, "jpeg");
   if (ok) {
-    QUOR_FUZZ_CHECK((uint64_t)b.width * (uint64_t)b.height <= (uint64_t)size * 8 * 64,
+    QUOR_FUZZ_CHECK((uint64_t)b.width * (uint64_t)b.height <= (uint64_t)size * 8 * 64 * 16,
                     "more pixels than the data can describe");
     int status2 = -1;
     bool ok2 = false;
