@@ -1,11 +1,12 @@
-// CWinEngine: the window engine. One per process, built on the GUI thread by the engine host and
-// kept until the process ends. It owns every window and control record, the create template, the
-// state of the hand-overs between the caller's thread and the GUI thread, the window classes, its
-// hidden engine window and the engine colour dictionary.
+// CWinEngine: the heart of the toolkit's window side. The engine host makes the single instance on
+// the GUI thread and it lives as long as the process. It holds the records of all windows and
+// controls, the template a window is created from, the hand-over state the two threads share, the
+// registered classes, an invisible window of its own and the named colours.
 // Invariants:
-// - Everything that makes or destroys a window runs on the GUI thread; the caller's thread reaches
-//   it through requests (message 1046 with a sub-code) to the engine window or to a toolkit window.
-// - The create template is one engine-wide image: one creation at a time, from one caller thread.
+// - Windows are made and destroyed on the GUI thread only. The script's thread asks for that with
+//   message 1046 and a sub-code, sent to the engine's window or to one of the toolkit's windows.
+// - There is a single create template for the whole engine, so creations are serialised: one at a
+//   time, and from one caller thread.
 // Where each member group is implemented:
 //   engine/EngineSetup.cpp    construction, optional functions, window classes, engine window,
 //                             colour dictionary, styles, engine text metrics
@@ -147,8 +148,8 @@ class CWinEngine {
   void ClearCreateTemplate();
   LRESULT EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   int RunOnGuiThread(int index, GuiFunction function, void* user, void* data);
-  // Runs the callable on the GUI thread and answers the result of sub-code 46 (0 for a callable
-  // without a result, and when nothing could run).
+  // Has the GUI thread call the callable (through sub-code 46) and gives back what it returned;
+  // 0 when it returns nothing or could not be run.
   int64_t CallOnGuiThread(const GuiCallable* callable);
   int64_t CallOnGuiThread(const GuiCallableResult* callable);
   bool NotifyAllWindows(int value);
@@ -173,9 +174,10 @@ class CWinEngine {
   // [SECTION] Events (engine/Events.cpp)
   int RaiseEvent(int code, HWND hwnd, stEngineControl_t* record);
   int WaitForEvent(int id);
-  // Engine sub-code 4, on the GUI thread: parks the waiting caller and hands the event lock back.
+  // Sub-code 4, run by the GUI thread: puts the waiting script thread to sleep and returns the
+  // event lock to it.
   void HandOverWait(stEngineControl_t* record);
-  // Engine sub-code 32: halts the waiting caller until ResumeHalted.
+  // Sub-code 32: keeps the waiting script thread stopped until ResumeHalted lets it go.
   void HaltWaiter();
 
   // [SECTION] Window creation (engine/WindowCreate.cpp)
@@ -184,7 +186,7 @@ class CWinEngine {
 
   // [SECTION] Window procedures (engine/MessageDispatch.cpp)
   LRESULT UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  // Dispatches a message of a window from outside its procedure, under its paint lock.
+  // Hands a window's message to its procedure from elsewhere, holding the window's paint lock.
   LRESULT DispatchToWindow(stEngineWindow_t* window, stEngineControl_t* record, HWND hwnd, UINT msg, WPARAM wParam,
                            LPARAM lParam);
 
@@ -313,7 +315,7 @@ void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
 
 // [SECTION] Process-wide state
 
-// The engine and the module instance of the process; set while the engine host is built.
+// The process's engine and module instance, filled in while the engine host is being made.
 extern std::atomic<CWinEngine*> g_engine;
 extern HINSTANCE g_moduleInstance;
 // The event lock: 0 free, 1 held. It guards eventPending and the waiter between the threads.

@@ -1,5 +1,6 @@
-// The decompressor of resource-package blobs: a table of byte values, a list of pair rules and a
-// sequence of codes, all packed as fixed-width bit fields, most significant bit first.
+// Unpacking the blobs of resource packages. A blob is a small grammar written as bit fields (most
+// significant bit first): the literal bytes, rules that each join two codes, and the codes of the
+// whole text, where a code names a literal or a rule.
 // Invariants:
 // - Nothing is read past the blob's stored size and nothing written past the output size it
 //   declares: a truncated, lying or cyclic blob is refused with null, never half decoded.

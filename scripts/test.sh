@@ -48,6 +48,11 @@ cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsa
 cmake --build "$builddir" -j "$jobs"
 
 echo "== C++ tests =="
+# The PngSuite the image readers are checked against lives beside the repository, not in it.
+if [ ! -d ../shared/testdata/pngsuite ]; then
+  echo "note: ../shared/testdata/pngsuite is missing (a clone of this repository alone has none):" \
+       "the tests that read it are skipped"
+fi
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
 
 if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
