@@ -2,6 +2,8 @@
 # Installs, idempotently and without questions, every system and Python package the project builds,
 # tests and runs with. Quick when everything is already there: it only calls apt-get or pip for what
 # is missing.
+#   scripts/bootstrap.sh           what the build and the tests need
+#   scripts/bootstrap.sh --fuzz    and clang with libFuzzer, for the fuzz build
 set -euo pipefail
 
 DEB_PACKAGES=(
@@ -16,6 +18,11 @@ DEB_PACKAGES=(
   locales
 )
 PY_PACKAGES=(numpy pytest)
+# libFuzzer is in the compiler runtime package, which clang only recommends.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+if [ "${1:-}" = --fuzz ]; then
+  DEB_PACKAGES+=("${FUZZ_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${DEB_PACKAGES[@]}"; do
