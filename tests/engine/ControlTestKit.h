@@ -29,7 +29,9 @@ inline void ClickCentre(HWND hwnd) {
   ClickAt(hwnd, r.right / 2, r.bottom / 2);
 }
 
+// The wheel goes to the window with the focus: the control is clicked first.
 inline void WheelAt(HWND hwnd, int delta) {
+  if (GetFocus() != hwnd) ClickAt(hwnd, 3, 3);
   POINT p = ScreenOf(hwnd, 3, 3);
   quor_test_mouse_move(p.x, p.y);
   quor_test_wheel(p.x, p.y, delta);
