@@ -29,9 +29,16 @@ inline void ClickCentre(HWND hwnd) {
   ClickAt(hwnd, r.right / 2, r.bottom / 2);
 }
 
-// The wheel goes to the window with the focus: the control is clicked first.
+// Gives a control the keyboard focus from the GUI thread, without a click that would act on it.
+inline void FocusOn(HWND hwnd) {
+  Quor::GuiCallable focus = [hwnd] { SetFocus(hwnd); };
+  Engine()->CallOnGuiThread(&focus);
+  WaitIdle();
+}
+
+// The wheel goes to the window with the focus.
 inline void WheelAt(HWND hwnd, int delta) {
-  if (GetFocus() != hwnd) ClickAt(hwnd, 3, 3);
+  FocusOn(hwnd);
   POINT p = ScreenOf(hwnd, 3, 3);
   quor_test_mouse_move(p.x, p.y);
   quor_test_wheel(p.x, p.y, delta);
