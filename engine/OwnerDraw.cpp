@@ -256,7 +256,6 @@ LRESULT DispatchTrackbarNotify(stWinMsgContext_t& c, NMHDR* header) {
     RECT channel{};
     SendMessageW(bar, TBM_GETCHANNELRECT, 0, (LPARAM)&channel);
     int y = thumb.bottom + s.heightAdjust + (s.small ? 0 : 2) - 2;
-    if (y < thumb.bottom) y = thumb.bottom;
     PaintStrip(draw->hdc, s, {0, y, client.right, client.bottom});
     HDC dc = draw->hdc;
     HGDIOBJ oldFont = SelectObject(dc, s.hFont);

@@ -173,7 +173,7 @@ struct stEngineControl_t {
   int kind = 0;
   int x = 0, y = 0, width = 0, height = 0;
   CWinEngine* engine = nullptr;
-  void* callbackUser = nullptr;
+  tSharedWord<void*> callbackUser{nullptr};
   // Taken with an exchange by whoever ends the relation first (teardown or release), so that it
   // is called at most once.
   tSharedWord<ControlCallback> callback{nullptr};
