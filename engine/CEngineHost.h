@@ -5,6 +5,7 @@
 // widget list and the registered integers are used afterwards from the caller's thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "controls/DialogBuilder.h"
@@ -14,6 +15,7 @@
 namespace Quor {
 
 class CWinEngine;
+class CPgrPackage;
 struct stEngineWindow_t;
 struct stEngineControl_t;
 
@@ -43,6 +45,17 @@ class CEngineHost {
   // callback runs (so a callback may add or remove widgets), and calls the callbacks that are set.
   void RemoveWindowWidgets(void* window);
   int GetWidgetCount() const { return (int)widgets.size(); }
+
+  // Default skins (engine/CEngineHost.cpp): the built-in button and checkbox styles with their
+  // style groups, and the slider's skin.
+  void LoadDefaultStyles();
+  void LoadSliderSkin();
+  // Registers the composite styles of a package in memory or in a file; the registered name of
+  // the last style, or null when the package holds none or a style fails.
+  const char* AddMemoryButtonStyles(const void* data, uint32_t size, const char* name);
+  const char* AddPackageButtonStyles(const char* path, const char* name, CPgrPackage* package);
+  // Answers true when it failed.
+  bool AddCompositeStyle(CPgrPackage* package, const char* name);
 
   // The integer's id: a new address gets count + 1, which is also stored into the integer; an
   // address already registered keeps the id it was given.

@@ -45,6 +45,7 @@
 
 #include "core/StyleGroupTable.h"
 #include "core/StyleRegistry.h"
+#include "engine/ButtonStyles.h"
 #include "engine/Handlers.h"
 #include "engine/LiveWindows.h"
 #include "engine/Records.h"
@@ -367,6 +368,7 @@ class CWinEngine {
     HWND list;
   };
   std::vector<stComboList_t> comboLists;
+  stSliderSkin_t sliderSkin;  // filled once by the engine host
   const stComboList_t* FindComboByListHwnd(HWND hwnd) const;
   CWinEngine* handleSlots[6] = {};
 };

@@ -28,6 +28,7 @@ class CListBoxHandler;
 class CComboBoxHandler;
 struct stEngineControl_t;
 struct stEngineWindow_t;
+struct stButtonImages_t;
 
 // A flag word or byte shared by the two threads inside a plain block.
 template <class T>
@@ -122,6 +123,7 @@ struct stButtonData_t {
   bool* linkChecked = nullptr;
   void (*linkFunc)(int64_t, int64_t) = nullptr;
   int64_t linkArg2 = 0, linkArg1 = 0;
+  stButtonImages_t* styleImages = nullptr;  // owned: the state images of a skinned style
   int styled = 0;
   int styleKind = kStyleNone;
   uint8_t drawnByStyle = 0;

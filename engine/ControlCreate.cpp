@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/NumberText.h"
+#include "engine/ButtonStyles.h"
 #include "engine/CWinEngine.h"
 #include "engine/OptionTextScan.h"
 
@@ -171,18 +173,9 @@ int CWinEngine::CreateButton(stEngineWindow_t* window, int type, int x, int y, i
     if (HFONT made = window->MakeFont(f, nullptr, nullptr, 1)) b.hFontChecked = made;
   ReadNameAndId(t, options, "ButtonName");
 
-  // The style: "Windows" and the panel styles draw without a skin.
   const char* style = Value(options, "Style");
-  b.styleName = style ? style : "Default";
-  static const char* const kPanels[] = {"Panel", "Panel2", "Panel3"};
-  for (int i = 0; i < 3; i++)
-    if (style && StrEqualNoCase(style, kPanels[i])) b.panelStyle = i + 1;
-  if (style && (b.panelStyle || StrEqualNoCase(style, "Windows"))) {
-    b.styleName.Free();
-    b.styleRegName.Free();
-  }
-  // FIXME: skinned styles (the "Default" style group and the registered button styles) are chosen
-  // and applied here; until they are, every button is drawn without a skin.
+  std::string styleOption = style ? style : "";
+  ChooseButtonStyle(this, b, style ? styleOption.c_str() : nullptr);
 
   bool windowColors = b.panelStyle || type == 1 || type == 2;
   b.textColor = windowColors ? window->fgColor : GetSysColor(COLOR_BTNTEXT);
@@ -276,6 +269,7 @@ int CWinEngine::CreateButton(stEngineWindow_t* window, int type, int x, int y, i
   b.windowColorValid = 1;
   b.hParent = t.hParent = window->hWnd;
   t.window = window;
+  ApplyButtonStyle(this, window, &t);
   b.drawnByStyle = b.styled != 0;
 
   // A window made with "localwindow" owns its buttons on the caller's thread.

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/ButtonStyles.h"
 #include "engine/CWinEngine.h"
 #include "engine/ControlProcs.h"
 
@@ -166,7 +167,10 @@ int CWinEngine::DrawButtonItem(stEngineWindow_t*, UINT, WPARAM, DRAWITEMSTRUCT* 
   stEngineControl_t* record = FindControlByHwnd(item->hwndItem);
   if (!record || record->kind != kKindButton) return 1;
   stButtonData_t& b = record->Block<stButtonData_t>();
-  // FIXME: buttons drawn by a skinned style are painted from their state images here.
+  if (b.drawnByStyle) {
+    *result = DrawStyledButton(record, item);
+    return 0;
+  }
   if (b.themed && b.hTheme)
     DrawThemed(this, record, item);
   else

@@ -8,6 +8,7 @@
 // Sections: Attachment, Release, Per-kind resources, Teardown
 #include <cstdlib>
 
+#include "engine/ButtonStyles.h"
 #include "engine/CWinEngine.h"
 
 namespace Quor {
@@ -117,6 +118,7 @@ void FreeKindBlock(stEngineControl_t& record) {
       FreeText(b.validateGroup);
       b.styleName.Free();
       b.styleRegName.Free();
+      FreeButtonImages(b);
       DeleteBrush(b.hBrush);
       if (b.hTheme) CloseThemeData(b.hTheme);
       b.hTheme = nullptr;

@@ -1,6 +1,9 @@
 // Buttons, edit, combo and list boxes and sliders made from option text by the create request.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "ControlTestKit.h"
 #include "support/Watchdog.h"
 
@@ -77,7 +80,9 @@ TEST(ControlCreate, ButtonOptionsFillTheBlock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    int id = e->CreateButton(w.window, c.type, 5, 5, 0, 0, L"Caption", c.options);
+    // Without a skin, so that the drawing manner follows the options alone.
+    std::string options = std::string(c.options) + (std::strstr(c.options, "Style=") ? "" : ", Style=Windows");
+    int id = e->CreateButton(w.window, c.type, 5, 5, 0, 0, L"Caption", options.c_str());
     ASSERT_GT(id, 0);
     stButtonData_t& b = ButtonOf(id);
     EXPECT_EQ(b.ownerDrawn, c.ownerDrawn);
@@ -97,13 +102,13 @@ TEST(ControlCreate, ButtonsSizeToTheirCaption) {
   QUOR_WATCHDOG(60);
   CWinEngine* e = Engine();
   CTestWindow w("", 400, 300);
-  int plain = e->CreateButton(w.window, 0, 10, 10, 0, 0, L"Caption", "");
-  int wider = e->CreateButton(w.window, 0, 10, 50, -10, 0, L"Caption", "");
-  int fixed = e->CreateButton(w.window, 0, 10, 90, 77, 33, L"Caption", "");
-  int empty = e->CreateButton(w.window, 0, 10, 130, 0, 0, L"", "");
-  int abc = e->CreateButton(w.window, 0, 10, 170, 0, 0, L"abcef", "");
-  int box = e->CreateButton(w.window, 1, 10, 210, 0, -6, L"Caption", "nothemes");
-  int boxPlain = e->CreateButton(w.window, 1, 200, 210, 0, 0, L"Caption", "nothemes");
+  int plain = e->CreateButton(w.window, 0, 10, 10, 0, 0, L"Caption", "Style=Windows");
+  int wider = e->CreateButton(w.window, 0, 10, 50, -10, 0, L"Caption", "Style=Windows");
+  int fixed = e->CreateButton(w.window, 0, 10, 90, 77, 33, L"Caption", "Style=Windows");
+  int empty = e->CreateButton(w.window, 0, 10, 130, 0, 0, L"", "Style=Windows");
+  int abc = e->CreateButton(w.window, 0, 10, 170, 0, 0, L"abcef", "Style=Windows");
+  int box = e->CreateButton(w.window, 1, 10, 210, 0, -6, L"Caption", "nothemes, Style=Windows");
+  int boxPlain = e->CreateButton(w.window, 1, 200, 210, 0, 0, L"Caption", "nothemes, Style=Windows");
   stEngineControl_t* p = e->FindById(plain);
   EXPECT_EQ(e->FindById(wider)->width, p->width + 10);
   EXPECT_EQ(e->FindById(wider)->height, p->height);
