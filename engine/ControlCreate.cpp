@@ -7,7 +7,7 @@
 //   engine/ControlGroups.cpp); member arrays change on the GUI thread during creation.
 // - Substring options match inside other words ("undisabled" disables, "nosystem" makes a system
 //   button): that is how the option vocabulary has always been read.
-// Sections: Shared readers, Control rectangles, Button options, Button creation, Button sizing,
+// Sections: Shared readers, Button options, Button creation, Button sizing,
 // Edit boxes, Combo and list boxes
 #include <algorithm>
 #include <cctype>
@@ -100,30 +100,6 @@ void ShowNew(stEngineControl_t* record, bool hide) {
 }
 
 }  // namespace
-
-// [SECTION] Control rectangles
-
-void stEngineControl_t::RefreshRect(bool bAlsoWindow) {
-  if (!hParent || !hWnd) return;
-  RECT outer{}, client{};
-  GetWindowRect(hWnd, &outer);
-  GetClientRect(hWnd, &client);
-  // Controls of the status window and of the main window keep screen coordinates.
-  stEngineControl_t* first = engine ? engine->controlList.load() : nullptr;
-  bool convert = engine && hParent != engine->mainWindow && first && first->kind == kKindWindow &&
-                 hParent != first->hWnd;
-  if (convert) {
-    POINT origin{0, 0};
-    ScreenToClient(hParent, &origin);
-    outer.left += origin.x;
-    outer.top += origin.y;
-  }
-  x = outer.left;
-  y = outer.top;
-  width = client.right - client.left;
-  height = client.bottom - client.top;
-  if (bAlsoWindow && kind == kKindWindow && window) window->clientSize = {width, height};
-}
 
 // [SECTION] Button options
 

@@ -210,8 +210,9 @@ struct stEngineControl_t {
   stWindowBlock_t& WindowBlock() { return Block<stWindowBlock_t>(); }
 
   bool IsLive() const { return active && !destroying; }
-  // The record's position and size from its window, in the parent's client coordinates.
-  void RefreshRect(bool bRefresh = true);
+  // x, y, width and height re-read from the system window (position in the parent's client
+  // coordinates, client size); with bAlsoWindow a window's record also takes the client size.
+  void RefreshRect(bool bAlsoWindow);
   bool IsLiveWindow() const { return IsLive() && kind == kKindWindow; }
 
   // Stores the hover callback and host; a null one clears the hover text flag. Answers true.
