@@ -122,8 +122,8 @@ bool ResolveButtonStyleName(CWinEngine* engine, std::string* out, const char* st
 // Chooses a new button's style from its "Style" option (may be null) and its caption.
 void ChooseButtonStyle(CWinEngine* engine, stButtonData_t& block, const char* styleOption);
 // Composes the chosen style's images for the record (the create template while it is made);
-// false leaves the button without a style.
-bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record);
+// false leaves the button without a style (at creation its style name is dropped as well).
+bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record, bool atCreation);
 void FreeButtonImages(stButtonData_t& block);
 // Paints the image of the button's state; answers 1.
 int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item);

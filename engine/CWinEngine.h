@@ -261,6 +261,16 @@ class CWinEngine {
   stEngineControl_t* DoCreateTrackbar();
   void SizeButton(stEngineControl_t* record, bool redraw, HDC hdc);
   void SizeSlider(stEngineControl_t* record, bool redraw);
+  // Button operations (engine/ButtonOps.cpp), by id or 0-based index as named; each fails (false,
+  // null) for anything but a live button.
+  const char* GetButtonText(int id);
+  bool RedrawButton(int id);
+  bool SetButtonBgColor(int id, COLORREF colour);
+  bool SetButtonTextColor(int id, COLORREF colour);
+  bool SetButtonFont(stEngineControl_t* record, const char* description);
+  bool SetButtonFontHandle(int index, HFONT font);
+  bool SetButtonSize(int index, int width, int height);
+  bool RebuildButtonStyle(int index);
   // Slider operations by 0-based index; false for anything but a live slider.
   bool SetSliderPos(int index, int position);
   bool SetSliderValue(int index, double value);

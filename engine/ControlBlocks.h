@@ -140,6 +140,18 @@ struct stButtonData_t {
   HBRUSH GetBrush(HDC dc);
   // Unless redrawHeld: the record's rectangle from its window, and the whole button invalidated.
   void Redraw();
+  // engine/ButtonOps.cpp: a new caption (narrow when given, else wide), resized and redrawn.
+  bool SetText(const wchar_t* wide, const char* narrow);
+  // Moves the button; with keepPlacement a centred or right-aligned button keeps its placement.
+  bool MoveTo(int x, int y, bool keepPlacement);
+  // Composes a skinned button's images again (caption, font, size or place changed); true.
+  bool RebuildStyleImages();
+};
+
+// The move sent to a button (its message 1046, code 0).
+struct stButtonMove_t {
+  int x = 0, y = 0;
+  uint8_t keepPlacement = 0;
 };
 
 // [SECTION] Edit box

@@ -245,7 +245,7 @@ int CWinEngine::CreateButton(stEngineWindow_t* window, int type, int x, int y, i
   b.windowColorValid = 1;
   b.hParent = t.hParent = window->hWnd;
   t.window = window;
-  ApplyButtonStyle(this, window, &t);
+  ApplyButtonStyle(this, window, &t, true);
   b.drawnByStyle = b.styled != 0;
 
   // A window made with "localwindow" owns its buttons on the caller's thread.
@@ -326,7 +326,7 @@ stEngineControl_t* CWinEngine::DoCreateButton() {
   new (t.kindBlock) stButtonData_t();
 
   if (rb.placeMode != 3) {
-    stMoveRequest_t move{hwnd, 0, record->y};
+    stButtonMove_t move{0, record->y, 1};
     SendMessageW(hwnd, kEngineMessage, 0, (LPARAM)&move);
   }
   if (rb.groupId) {

@@ -230,11 +230,10 @@ int ButtonMessage(stWinMsgContext_t& c) {
         c.result = 0;
         if (c.wParam == 16) SetFocus(c.hwnd);
         if (c.wParam == 0 && c.lParam) {
-          auto* move = reinterpret_cast<const stMoveRequest_t*>(c.lParam);
-          SetWindowPos(c.hwnd, nullptr, move->x, move->y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
-          r->RefreshRect(true);
-          c.result = 1;
+          auto* move = reinterpret_cast<const stButtonMove_t*>(c.lParam);
+          c.result = b.MoveTo(move->x, move->y, move->keepPlacement != 0);
         }
+        if (c.wParam == 13 && c.lParam) c.engine->SetButtonFont(r, reinterpret_cast<const char*>(c.lParam));
         return kHandled;
       default:
         return kGoesOn;

@@ -100,12 +100,12 @@ const char* SelectedColorStyle(stStyleNode_t* node, const stButtonStyle_t* style
 
 }  // namespace
 
-bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record) {
+bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record, bool atCreation) {
   stButtonData_t& b = record->Block<stButtonData_t>();
   const char* name = b.styleName.GetText();
   stStyleNode_t* node = name && *name ? engine->FindStyle(kStyleKeyButton, name) : nullptr;
   if (!node || (node->kind != kStyleKindCompButton && node->kind != kStyleKindCompCheckbox)) {
-    b.styleName.Free();
+    if (atCreation) b.styleName.Free();
     return false;
   }
   const auto* style = reinterpret_cast<const stButtonStyle_t*>(node->data);
@@ -121,7 +121,7 @@ bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineCont
                                       b.padY, b.reqWidth, b.reqHeight);
   if (!ok) {
     delete images;
-    b.styleName.Free();
+    if (atCreation) b.styleName.Free();
     return false;
   }
   b.styleImages = images;

@@ -183,3 +183,53 @@ TEST(ControlCreate, ComboAndListBoxesTakeTheirOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlCreate, ButtonOperationsChangeTextSizeAndPlace) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 400, 300);
+  int plain = e->CreateButton(w.window, 0, 10, 10, 0, 0, L"Go", "Style=Windows, JustRight=20");
+  int skinned = e->CreateButton(w.window, 0, 10, 60, 0, 0, L"Go", "");
+  int box = e->CreateListBox(w.window, 10, 120, 60, 60, "");
+  stEngineControl_t* p = e->FindById(plain);
+  stEngineControl_t* s = e->FindById(skinned);
+  RECT client{};
+  GetClientRect(w.hwnd, &client);
+  // Kept 20 pixels from the right edge, also after its text grows.
+  EXPECT_EQ(p->x + p->width, client.right - 20);
+  EXPECT_STREQ(e->GetButtonText(plain), "Go");
+  ASSERT_TRUE(p->Block<stButtonData_t>().SetText(nullptr, "A much longer caption"));
+  WaitIdle();
+  EXPECT_STREQ(e->GetButtonText(plain), "A much longer caption");
+  EXPECT_EQ(p->x + p->width, client.right - 20);
+  // A plain move ends the placement.
+  ASSERT_TRUE(p->Block<stButtonData_t>().MoveTo(30, 40, false));
+  EXPECT_EQ(p->Block<stButtonData_t>().placeMode, 3);
+  EXPECT_EQ(p->x, 30);
+
+  // A skinned button's images follow its caption.
+  int before = s->width;
+  void* images = s->Block<stButtonData_t>().styleImages;
+  ASSERT_TRUE(s->Block<stButtonData_t>().SetText(L"A much longer caption", nullptr));
+  EXPECT_GT(s->width, before);
+  EXPECT_NE((void*)s->Block<stButtonData_t>().styleImages, images);
+  RECT r{};
+  GetClientRect(s->hWnd, &r);
+  EXPECT_EQ(r.right, s->width);
+
+  EXPECT_TRUE(e->SetButtonSize(p->index, 120, 0));
+  EXPECT_EQ(p->width, 120);
+  EXPECT_FALSE(e->SetButtonSize(p->index, -1, 0));
+  EXPECT_TRUE(e->SetButtonBgColor(plain, RGB(1, 2, 3)));
+  EXPECT_EQ(p->Block<stButtonData_t>().bgColor, RGB(1, 2, 3));
+  // Other kinds are no buttons.
+  EXPECT_EQ(e->GetButtonText(box), nullptr);
+  EXPECT_FALSE(e->SetButtonBgColor(box, 0));
+  EXPECT_FALSE(e->SetButtonSize(e->FindById(box)->index, 10, 10));
+  EXPECT_FALSE(e->RebuildButtonStyle(e->FindById(box)->index));
+  EXPECT_TRUE(e->RebuildButtonStyle(s->index));
+}
+
+}  // namespace
