@@ -59,8 +59,9 @@ namespace {
 
 void CopyText(char* out, size_t size, const char* text) {
   if (!text) text = "";
-  std::strncpy(out, text, size - 1);
-  out[size - 1] = 0;
+  size_t n = strnlen(text, size - 1);
+  std::memmove(out, text, n);
+  out[n] = 0;
 }
 
 // A bitmap of the package: false when the value is there but is no picture.
@@ -159,6 +160,29 @@ bool LoadCompButtonStyle(CWinEngine*, stButtonStyle_t* style, CPgrPackage* packa
   style->defaultStyle = package->GetBool(false, (section + ":DefaultStyle").c_str());
   style->SelectColorStyle(style->defaultColorStyle);
   return true;
+}
+
+void stStaticBitmap_t::Free() {
+  graphic.Free();
+  mask.Free();
+  shadowMask.Free();
+  spare.Free();
+}
+
+bool LoadStaticBitmapStyle(CWinEngine*, stStaticBitmap_t* style, CPgrPackage* package, const char* name) {
+  if (!style || !package) return false;
+  *style = stStaticBitmap_t();
+  const char* packageName = package->GetString("StaticBitmap:Name");
+  CopyText(style->packageName, sizeof(style->packageName), packageName ? packageName : "Error_No_Name_Specified");
+  CopyText(style->styleName, sizeof(style->styleName), name && *name ? name : style->packageName);
+  int x = 0, y = 0;
+  if (package->ReadPoint(&x, &y, "StaticBitmap:Center") == 0) style->center = {x, y};
+  bool ok = LoadStyleBitmap(package, "StaticBitmap:Bitmaps:Graphic", &style->graphic);
+  // The masks are optional: one that is not a picture is left out.
+  if (!LoadStyleBitmap(package, "StaticBitmap:Bitmaps:Mask", &style->mask)) style->mask.Free();
+  if (!LoadStyleBitmap(package, "StaticBitmap:Bitmaps:ShadowMask", &style->shadowMask)) style->shadowMask.Free();
+  if (!ok) style->Free();
+  return ok;
 }
 
 }  // namespace Quor

@@ -92,6 +92,20 @@ struct stButtonStyle_t {
   bool SelectColorStyle(const char* name);
 };
 
+// A picture drawn over a window's background (the dialogs' icons).
+struct stStaticBitmap_t {
+  char styleName[100] = {};
+  char packageName[100] = {};
+  stBitmap24_t graphic, mask, shadowMask, spare;
+  POINT center{0, 0};
+
+  void Free();
+};
+
+// Reads the "StaticBitmap" section of a package; false (bitmaps freed) when its graphic is there
+// but is no picture.
+bool LoadStaticBitmapStyle(CWinEngine* engine, stStaticBitmap_t* style, CPgrPackage* package, const char* name);
+
 // A button's own state images, made from a style for its caption, font, size and background.
 struct stButtonImages_t {
   stBitmapSet_t set;

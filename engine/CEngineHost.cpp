@@ -87,7 +87,10 @@ void CEngineHost::LoadDefaultStyles() {
     const stBuiltinPackage_t* package = FindBuiltinPackage(name);
     if (package) AddMemoryButtonStyles(package->data, package->hasHeader ? 0 : package->size, name);
   }
-  // FIXME: the icon styles (static bitmaps) join the registry with the dialogs that show them.
+  for (const char* name : {kPkgIconInfo, kPkgIconStop, kPkgIconEnterData, kPkgIconQuestion, kPkgIconWarning}) {
+    const stBuiltinPackage_t* package = FindBuiltinPackage(name);
+    if (package) AddMemoryIcon(package->data, package->hasHeader ? 0 : package->size, name);
+  }
   struct stEntry_t {
     const char* group;
     bool inheritDefault;
@@ -160,6 +163,25 @@ const char* CEngineHost::AddPackageButtonStyles(const char* path, const char* na
   stStyleNode_t* last = nullptr;
   for (stStyleNode_t* n = engine ? engine->FindStyle(kStyleKeyButton, name) : nullptr; n; n = n->next) last = n;
   return last ? last->name : nullptr;
+}
+
+const char* CEngineHost::AddMemoryIcon(const void* data, uint32_t size, const char* name) {
+  CPgrPackage package;
+  if (package.OpenMem(data, size) != 0 || AddIconStyle(&package, name)) return nullptr;
+  stStyleNode_t* node = engine ? engine->FindStyle(kStyleKeyIcon, name) : nullptr;
+  return node ? node->name : nullptr;
+}
+
+bool CEngineHost::AddIconStyle(CPgrPackage* package, const char* name) {
+  if (!engine) return true;
+  stStaticBitmap_t icon;
+  if (!LoadStaticBitmapStyle(engine, &icon, package, name)) return true;
+  static_assert(sizeof(stStaticBitmap_t) <= kStyleDataSize);
+  if (!engine->AddStyle(kStyleKeyIcon, kStyleKindIcon, icon.styleName, &icon, (int)sizeof(icon))) {
+    icon.Free();
+    return true;
+  }
+  return false;
 }
 
 bool CEngineHost::AddCompositeStyle(CPgrPackage* package, const char* name) {

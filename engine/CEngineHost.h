@@ -56,6 +56,9 @@ class CEngineHost {
   const char* AddPackageButtonStyles(const char* path, const char* name, CPgrPackage* package);
   // Answers true when it failed.
   bool AddCompositeStyle(CPgrPackage* package, const char* name);
+  // Registers the picture of an icon package; the answers as for the button styles.
+  const char* AddMemoryIcon(const void* data, uint32_t size, const char* name);
+  bool AddIconStyle(CPgrPackage* package, const char* name);
 
   // The integer's id: a new address gets count + 1, which is also stored into the integer; an
   // address already registered keeps the id it was given.

@@ -61,6 +61,14 @@ TEST(SkinnedButtons, TheDefaultStylesAndGroupsAreRegistered) {
   EXPECT_EQ(GroupStyle("DefaultComponent", kStyleControlCheckbox), "QuorDefaultCheckboxMed");
   EXPECT_EQ(GroupStyle("DefaultLight", kStyleControlPushButton), "QuorDefaultButtonMed:gray");
   EXPECT_EQ(GroupStyle("DefaultLight", kStyleControlCheckbox), "");
+  // The icons.
+  for (const char* icon : {"IconInfoSmall", "IconStopSmall", "IconEnterDataSmall", "IconQuestionSmall",
+                           "IconWarningSmall"}) {
+    stStyleNode_t* node = Engine()->FindStyle(kStyleKeyIcon, icon);
+    ASSERT_NE(node, nullptr) << icon;
+    EXPECT_EQ(node->kind, kStyleKindIcon);
+    EXPECT_NE(reinterpret_cast<const stStaticBitmap_t*>(node->data)->graphic.pixels, nullptr);
+  }
   // The slider skin.
   EXPECT_NE(Engine()->sliderSkin.bar.pixels, nullptr);
   EXPECT_NE(Engine()->sliderSkin.handle.pixels, nullptr);
