@@ -70,8 +70,15 @@ bool CWinEngine::ReleaseControl(int index, void* owner) {
   if (owner && owner != record->callbackUser) return false;
   if (record->hWnd) ShowWindow(record->hWnd, SW_HIDE);
   record->destroying = 1;
-  // Only the hooks this record owns go with it.
-  RemoveHooks(record);
+  // Only the hooks this record owns go with it. The hook list belongs to the GUI thread (events
+  // walk it, retiring windows change it), so the change is made there.
+  bool removed = false;
+  GuiCallable remove = [this, record, &removed] {
+    RemoveHooks(record);
+    removed = true;
+  };
+  CallOnGuiThread(&remove);
+  if (!removed && OnGuiThread()) RemoveHooks(record);
   if (record->kind == kKindWindow && record->window) RemoveAutoUpdate(record->window);
   record->active = 0;
   record->callback.exchange(nullptr, std::memory_order_acq_rel);
@@ -180,7 +187,8 @@ bool CWinEngine::DestroyControlRecord(stEngineControl_t* record) {
   record->userIdGiven = 0;
   record->active = 0;
   record->destroying = 0;
-  if (record->kind != kKindWindow) record->hWnd = nullptr;
+  // The handle stays in the record: the caller's thread reads it without a lock, and an inactive
+  // record is found by no lookup.
   return true;
 }
 
