@@ -274,6 +274,8 @@ class CWinEngine {
   // Slider operations by 0-based index; false for anything but a live slider.
   bool SetSliderPos(int index, int position);
   bool SetSliderValue(int index, double value);
+  bool NudgeSlider(int index, bool recapture);
+  bool MoveSlider(int index, int x, int y);
   // The first live record of that kind whose name equals the text (case ignored); null for an
   // empty name.
   stEngineControl_t* FindControlByName(const char* name, int kind);

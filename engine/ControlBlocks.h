@@ -288,6 +288,10 @@ struct stSliderData_t {
   // Copies the owning window's pixels under the slider into background; true when it has pixels.
   bool CaptureBackground();
   bool Redraw();
+  // Optionally takes the background again, then has the trackbar repaint.
+  bool Nudge(bool recapture);
+  // The displayed value becomes prefix, position × scale + offset, suffix.
+  bool SetValueDisplay(const char* prefix, const char* suffix, double offset, double scale, bool asFloat);
   // Stores 1 and the position through the caller's links and calls the link function.
   void UpdateLinks(int pos);
 };

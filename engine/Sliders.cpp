@@ -276,7 +276,44 @@ void stSliderData_t::UpdateLinks(int pos) {
   if (linkFunc) linkFunc(linkArg1, linkArg2);
 }
 
+bool stSliderData_t::Nudge(bool recapture) {
+  if (recapture) CaptureBackground();
+  if (hSlider) SendMessageW(hSlider, TBM_CLEARSEL, TRUE, 0);
+  return true;
+}
+
+bool stSliderData_t::SetValueDisplay(const char* prefix, const char* suffix, double offset, double scale,
+                                     bool asFloat) {
+  std::free(valuePrefix);
+  std::free(valueSuffix);
+  valuePrefix = prefix && *prefix ? strdup(prefix) : nullptr;
+  valueSuffix = suffix && *suffix ? strdup(suffix) : nullptr;
+  displayOffset = offset;
+  displayScale = scale;
+  valueIsFloat = asFloat;
+  valueTextOn = 1;
+  Redraw();
+  return true;
+}
+
 // [SECTION] Operations
+
+bool CWinEngine::NudgeSlider(int index, bool recapture) {
+  stEngineControl_t* r = FindControl(index);
+  if (!r || r->kind != kKindSlider) return false;
+  return r->Block<stSliderData_t>().Nudge(recapture);
+}
+
+bool CWinEngine::MoveSlider(int index, int x, int y) {
+  stEngineControl_t* r = FindControl(index);
+  if (!r || r->kind != kKindSlider) return false;
+  stSliderData_t& s = r->Block<stSliderData_t>();
+  SetWindowPos(r->hWnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  r->RefreshRect(true);
+  s.CaptureBackground();
+  s.Redraw();
+  return true;
+}
 
 bool CWinEngine::SetSliderPos(int index, int position) {
   stEngineControl_t* r = FindControl(index);

@@ -265,3 +265,36 @@ TEST(ControlNotify, ColourRequestsAnswerTheControlsBrushes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlNotify, SliderTextShowsTheDisplayMapping) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  w.window->ClsBuffer((int)RGB(255, 255, 255), -1);
+  stEngineControl_t* r = MakeSlider(w, 10, 200, "MinValue=0, MaxValue=10, Default=4, ShowValue, TextColor=Black, "
+                                                "ValueColor=Red, Color=White");
+  stSliderData_t& s = r->Block<stSliderData_t>();
+  ASSERT_TRUE(s.SetValueDisplay("x", "%", 0.5, 10, true));
+  EXPECT_STREQ(s.valuePrefix, "x");
+  EXPECT_TRUE(e->NudgeSlider(r->index, true));
+  WaitIdle();
+  // The value is drawn in its colour at the right end, under the channel.
+  RECT client{};
+  GetClientRect(r->hWnd, &client);
+  int red = 0;
+  int width = 0, height = 0;
+  long long bytes = quor_test_snapshot_window((uintptr_t)r->hWnd, 1, nullptr, 0, &width, &height);
+  std::vector<uint32_t> pixels((size_t)bytes / 4);
+  quor_test_snapshot_window((uintptr_t)r->hWnd, 1, pixels.data(), bytes, &width, &height);
+  for (uint32_t p : pixels)
+    if (((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90) red++;
+  EXPECT_GT(red, 5);
+  EXPECT_TRUE(e->MoveSlider(r->index, 20, 60));
+  EXPECT_EQ(r->x, 20);
+  EXPECT_EQ(r->y, 60);
+  EXPECT_FALSE(e->MoveSlider(w.record->index, 0, 0));
+}
+
+}  // namespace
