@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
 
 #include "core/Bitmap.h"
@@ -91,6 +93,16 @@ struct stButtonStyle_t {
   // Takes the colours of the colour style of that name (case ignored); false when there is none.
   bool SelectColorStyle(const char* name);
 };
+
+// A registry node's data holds a record bytewise and need not be aligned for it: records are
+// copied out (the copy shares the node's bitmaps and arrays, read only).
+template <class T>
+T RecordOf(const void* data) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  T out;
+  std::memcpy(static_cast<void*>(&out), data, sizeof(T));
+  return out;
+}
 
 // A picture drawn over a window's background (the dialogs' icons).
 struct stStaticBitmap_t {

@@ -181,6 +181,7 @@ bool CEngineHost::AddIconStyle(CPgrPackage* package, const char* name) {
     icon.Free();
     return true;
   }
+  iconRecords.push_back(icon);
   return false;
 }
 
@@ -195,6 +196,7 @@ bool CEngineHost::AddCompositeStyle(CPgrPackage* package, const char* name) {
     return true;
   }
   // The registry owns the record's memory now; its colour styles become the node's option items.
+  styleRecords.push_back(style);
   stStyleNode_t* node = engine->FindStyle(kStyleKeyButton, style.styleName);
   for (int i = 0; node && i < style.colorStyleCount; i++) node->AddItem(i, style.colorStyles[i].name, 0);
   return false;

@@ -10,6 +10,7 @@
 
 #include "controls/DialogBuilder.h"
 #include "core/TextBuf.h"
+#include "engine/ButtonStyles.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -84,6 +85,10 @@ class CEngineHost {
   HWND consoleWindow = nullptr;
   void* hoverWindow = nullptr;
   std::vector<stWidget_t> widgets;
+  // The registered style records as registered: the registry keeps them bytewise, unaligned, so
+  // the owning pointers are held here as well (for the process's life).
+  std::vector<stButtonStyle_t> styleRecords;
+  std::vector<stStaticBitmap_t> iconRecords;
   CTextBuf programName;
   void* windowLink = nullptr;
 };

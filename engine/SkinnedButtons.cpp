@@ -108,7 +108,8 @@ bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineCont
     if (atCreation) b.styleName.Free();
     return false;
   }
-  const auto* style = reinterpret_cast<const stButtonStyle_t*>(node->data);
+  const stButtonStyle_t registered = RecordOf<stButtonStyle_t>(node->data);
+  const stButtonStyle_t* style = &registered;
   auto* images = new (std::nothrow) stButtonImages_t();
   if (!images) return false;
   RgbColor background = b.windowColorValid ? b.windowColor : RgbColor();

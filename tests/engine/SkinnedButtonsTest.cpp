@@ -18,9 +18,15 @@ using namespace QuorTest;
 
 namespace {
 
+// A copy of the registered record (it shares the registry's bitmaps: read only).
 const stButtonStyle_t* Registered(const char* name) {
+  static stButtonStyle_t copies[4];
+  static int next = 0;
   stStyleNode_t* node = Engine()->FindStyle(kStyleKeyButton, name);
-  return node ? reinterpret_cast<const stButtonStyle_t*>(node->data) : nullptr;
+  if (!node) return nullptr;
+  stButtonStyle_t& copy = copies[next++ % 4];
+  copy = RecordOf<stButtonStyle_t>(node->data);
+  return &copy;
 }
 
 std::string GroupStyle(const char* group, int kind) {
@@ -67,7 +73,7 @@ TEST(SkinnedButtons, TheDefaultStylesAndGroupsAreRegistered) {
     stStyleNode_t* node = Engine()->FindStyle(kStyleKeyIcon, icon);
     ASSERT_NE(node, nullptr) << icon;
     EXPECT_EQ(node->kind, kStyleKindIcon);
-    EXPECT_NE(reinterpret_cast<const stStaticBitmap_t*>(node->data)->graphic.pixels, nullptr);
+    EXPECT_NE(RecordOf<stStaticBitmap_t>(node->data).graphic.pixels, nullptr);
   }
   // The slider skin.
   EXPECT_NE(Engine()->sliderSkin.bar.pixels, nullptr);
