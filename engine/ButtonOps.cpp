@@ -148,6 +148,12 @@ bool stButtonData_t::MoveTo(int x, int y, bool keepPlacement) {
 
 bool stButtonData_t::RebuildStyleImages() {
   if (styled != 1 || !self || !engine) return true;
+  // The GUI thread paints from the images: they are replaced there, between two paints.
+  if (!engine->OnGuiThread()) {
+    GuiCallable rebuild = [this] { RebuildStyleImages(); };
+    engine->CallOnGuiThread(&rebuild);
+    return true;
+  }
   stButtonImages_t* saved = styleImages;
   styleImages = nullptr;
   int savedKind = styleKind;

@@ -34,6 +34,11 @@
 //   engine/OwnerDraw.cpp      painting of owner-drawn buttons
 //   engine/EditBlock.cpp      the edit box's block: text, validation, brush
 //   engine/Teardown.cpp       control teardown, destroy callbacks, handler attachment, release
+//   engine/ButtonOps.cpp      a button's text, colours, font, size and place
+//   engine/ControlRect.cpp    a control record's rectangle from its window
+// Beside the class: engine/ButtonStyles.h (composite style records and loading, ButtonStyles.cpp;
+// image composition, SkinComposer.cpp; a button's skin, SkinnedButtons.cpp), engine/ControlBlocks.h
+// (the per-kind blocks of control records and the group nodes), engine/ControlProcs.h.
 // Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync), engine/MemoryDC.h (the
 // off-screen surface CMemoryDC).
 #pragma once

@@ -235,6 +235,14 @@ bool stSliderData_t::ValueFromPosition(int pos) {
 
 bool stSliderData_t::CaptureBackground() {
   if (!captureBackground || !self || !self->window) return false;
+  // The GUI thread paints from the copy: it is replaced there, between two paints.
+  CWinEngine* engine = self->engine;
+  if (engine && !engine->OnGuiThread()) {
+    bool captured = false;
+    GuiCallable capture = [this, &captured] { captured = CaptureBackground(); };
+    engine->CallOnGuiThread(&capture);
+    return captured;
+  }
   stEngineWindow_t* w = self->window;
   background.Free();
   int width = self->width, height = self->height;
