@@ -289,8 +289,21 @@ bool stEngineWindow_t::UnlinkControlVariables(HWND* handle) {
   if (!handle) return true;
   stEngineControl_t* record = engine ? engine->FindControlByHwnd(*handle) : nullptr;
   if (!record) return false;
-  // FIXME: the button's and the slider's linked variables are cleared here once their blocks exist.
-  return record->kind == kKindButton || record->kind == kKindSlider;
+  if (record->kind == kKindButton) {
+    stButtonData_t& b = record->Block<stButtonData_t>();
+    b.linkPressed = nullptr;
+    b.linkChecked = nullptr;
+    b.linkFunc = nullptr;
+    return true;
+  }
+  if (record->kind == kKindSlider) {
+    stSliderData_t& s = record->Block<stSliderData_t>();
+    s.linkMoved = nullptr;
+    s.linkPosition = nullptr;
+    s.linkFunc = nullptr;
+    return true;
+  }
+  return false;
 }
 
 // [SECTION] Destruction

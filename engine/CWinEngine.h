@@ -30,6 +30,19 @@
 //   engine/Fonts.cpp          font descriptions, the font cache, current font and its ring
 //   engine/MarkupText.cpp     markup text output, the write position and the colour ring
 //   engine/ShadowText.cpp     text with a soft shadow
+//   engine/ControlCreate.cpp  buttons, edit, combo and list boxes: options and creation
+//   engine/Sliders.cpp        sliders: options, creation, size, positions and values
+//   engine/ControlGroups.cpp  the group lists of windows
+//   engine/ControlProcs.cpp   the control superclass procedures
+//   engine/ControlNotify.cpp  control notifications in the parent window, system commands
+//   engine/OwnerDraw.cpp      painting of owner-drawn buttons
+//   engine/EditBlock.cpp      the edit box's block: text, validation, brush
+//   engine/Teardown.cpp       control teardown, destroy callbacks, handler attachment, release
+//   engine/ButtonOps.cpp      a button's text, colours, font, size and place
+//   engine/ControlRect.cpp    a control record's rectangle from its window
+// Beside the class: engine/ButtonStyles.h (composite style records and loading, ButtonStyles.cpp;
+// image composition, SkinComposer.cpp; a button's skin, SkinnedButtons.cpp), engine/ControlBlocks.h
+// (the per-kind blocks of control records and the group nodes), engine/ControlProcs.h.
 // Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync), engine/MemoryDC.h (the
 // off-screen surface CMemoryDC).
 #pragma once
@@ -41,6 +54,7 @@
 
 #include "core/StyleGroupTable.h"
 #include "core/StyleRegistry.h"
+#include "engine/ButtonStyles.h"
 #include "engine/Handlers.h"
 #include "engine/LiveWindows.h"
 #include "engine/Records.h"
@@ -321,6 +335,72 @@ class CWinEngine {
     eventPassEngine = 0;
   }
 
+  // [SECTION] Controls (engine/ControlCreate.cpp, engine/Sliders.cpp)
+  // Each reads the options into the create template and asks the GUI thread for the control;
+  // answers the new id, or 0 when nothing was made. type: 0 push button, 1 checkbox, 2 radio.
+  // A width or height of 0 asks for the automatic size, a negative one for it plus that much.
+  int CreateButton(stEngineWindow_t* window, int type, int x, int y, int width, int height, const wchar_t* caption,
+                   const char* options);
+  int CreateEditBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options,
+                    bool createHidden);
+  int CreateComboBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options);
+  int CreateListBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options);
+  // width is the slider's length and, for a floating-point slider, its number of positions.
+  int CreateSlider(stEngineWindow_t* window, int x, int y, int width, int height, const wchar_t* caption,
+                   const char* options, int reserved, void* frontEnd);
+  // The GUI-thread halves: null when the system refused the window (no record is made then).
+  stEngineControl_t* DoCreateButton();
+  stEngineControl_t* DoCreateEditBox();
+  stEngineControl_t* DoCreateComboBox();
+  stEngineControl_t* DoCreateListBox();
+  stEngineControl_t* DoCreateTrackbar();
+  void SizeButton(stEngineControl_t* record, bool redraw, HDC hdc);
+  void SizeSlider(stEngineControl_t* record, bool redraw);
+  // Button operations (engine/ButtonOps.cpp), by id or 0-based index as named; each fails (false,
+  // null) for anything but a live button.
+  const char* GetButtonText(int id);
+  bool RedrawButton(int id);
+  bool SetButtonBgColor(int id, COLORREF colour);
+  bool SetButtonTextColor(int id, COLORREF colour);
+  bool SetButtonFont(stEngineControl_t* record, const char* description);
+  bool SetButtonFontHandle(int index, HFONT font);
+  bool SetButtonSize(int index, int width, int height);
+  bool RebuildButtonStyle(int index);
+  // Slider operations by 0-based index; false for anything but a live slider.
+  bool SetSliderPos(int index, int position);
+  bool SetSliderValue(int index, double value);
+  bool NudgeSlider(int index, bool recapture);
+  bool MoveSlider(int index, int x, int y);
+  // The first live record of that kind whose name equals the text (case ignored); null for an
+  // empty name.
+  stEngineControl_t* FindControlByName(const char* name, int kind);
+  // The next group of that name in any window after the window index in *cursor.
+  stGroupNode_t* FindGroupByName(const char* name, int* cursor);
+  bool SetValidateGroup(stEngineControl_t* button, const char* name);
+  // Sends the parent the break command unless the application keeps Control+C for itself.
+  void ForwardBreakKey(HWND parent);
+  // Owner-drawn buttons (engine/OwnerDraw.cpp): 0 when a skinned button was painted (the window
+  // procedure returns *result), 1 when the message goes on.
+  int DrawButtonItem(stEngineWindow_t* window, UINT msg, WPARAM wParam, DRAWITEMSTRUCT* item, LRESULT* result);
+
+  // [SECTION] Teardown and attachment (engine/Teardown.cpp)
+  bool SetControlCallback(stEngineControl_t* record, void* argument, ControlCallback callback);
+  // Attaches a handler to the live control with that index (null detaches); false otherwise.
+  bool SetButtonHandler(int index, CButtonHandler* handler, void* served);
+  bool SetEditHandler(int index, CEditBoxHandler* handler, void* served);
+  bool SetSliderHandler(int index, CSliderHandler* handler, void* served);
+  bool SetListBoxHandler(int index, CListBoxHandler* handler, void* served);
+  bool SetComboBoxHandler(int index, CComboBoxHandler* handler, void* served);
+  // The front end lets go of its control: hides it, withdraws the destroy callback (owner must be
+  // its argument when given) and marks the record inactive. The window stays until its parent goes.
+  bool ReleaseControl(int index, void* owner);
+  bool CloseControl(stEngineControl_t* record);
+  // GUI thread, at WM_DESTROY of a control: unbinds the window and frees the per-kind resources;
+  // the record stays in the list, inactive. False when the record is not in the list.
+  bool DestroyControlRecord(stEngineControl_t* record);
+  // Removes the event hooks owned by key.
+  bool RemoveHooks(void* key);
+
   // [SECTION] Fields
   int hookCount = 0;
   std::vector<stEventHook_t> hooks;
@@ -389,6 +469,14 @@ class CWinEngine {
   // Window records of destroyed windows, kept readable for the process's life (GUI thread only).
   std::vector<stEngineWindow_t*> retiredWindows;
   int lastControlRect[4] = {0, 0, 0, 0};
+  // Combo boxes and their drop-down lists (GUI thread only).
+  struct stComboList_t {
+    HWND combo;
+    HWND list;
+  };
+  std::vector<stComboList_t> comboLists;
+  stSliderSkin_t sliderSkin;  // filled once by the engine host
+  const stComboList_t* FindComboByListHwnd(HWND hwnd) const;
   CWinEngine* handleSlots[6] = {};
 };
 
@@ -400,6 +488,9 @@ void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
     if (record && record->window) fn(record->window);
   }
 }
+
+// Frees what a control block owns (engine/Teardown.cpp); the block stays readable.
+void FreeKindBlock(stEngineControl_t& record);
 
 // [SECTION] Process-wide state
 

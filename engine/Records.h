@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "controls/DialogBuilder.h"
+#include "engine/ControlBlocks.h"
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/String.h"
@@ -142,18 +143,6 @@ struct stWindowBlock_t {
   stEngineControl_t* parentNode = nullptr;  // the owning window's control record
 };
 
-// The per-kind block of a list box's control record. FIXME: the list box's own fields (items,
-// selection state) join it with the list box operations.
-struct stListBoxData_t {
-  void* handler = nullptr;
-  stEngineControl_t* self = nullptr;
-  HWND hParent = nullptr;
-  uint8_t clientEdge = 0;
-  uint8_t noScroll = 0;
-  uint8_t noBorder = 0;
-  HFONT font = nullptr;
-};
-
 // [SECTION] Control record
 
 // Room for the largest per-kind block; each kind's block begins with its handler link.
@@ -184,8 +173,10 @@ struct stEngineControl_t {
   int kind = 0;
   int x = 0, y = 0, width = 0, height = 0;
   CWinEngine* engine = nullptr;
-  void* callbackUser = nullptr;
-  ControlCallback callback = nullptr;
+  tSharedWord<void*> callbackUser{nullptr};
+  // Taken with an exchange by whoever ends the relation first (teardown or release), so that it
+  // is called at most once.
+  tSharedWord<ControlCallback> callback{nullptr};
   tSharedWord<uint8_t> destroying{0};
 
   // The per-kind block; each kind's struct is plain data (trivially copyable), since the record
@@ -326,7 +317,7 @@ struct stEngineWindow_t {
   std::atomic<int32_t> lockReason{-1};
   std::atomic<int32_t> prevLockReason{-1};
   int groupCount = 0;
-  void* groupList = nullptr;
+  void* groupList = nullptr;  // owned stGroupNode_t list (engine/ControlGroups.cpp)
   HRGN hDefaultClip = nullptr;
 
   // [SECTION] Update state (engine/Updates.cpp)
@@ -575,6 +566,23 @@ struct stEngineWindow_t {
   bool IsObscured();
   void DrawToBackBuffer();
   void DrawToWindow();
+
+  // [SECTION] Control groups (engine/ControlGroups.cpp)
+  // The id of the group of that name and type (a typeless group takes the type), made when
+  // needed; 0 when it cannot be made. A user id of 0 or kGroupNoUserId means none.
+  int RegisterGroup(const char* name, int type, int userId);
+  // The member count after adding; 0 when no group has that id and type or the array cannot grow.
+  int AddGroupMember(int groupId, stEngineControl_t* record, int type);
+  // Sets the member value of the record in the first group whose id or user id is key.
+  bool SetGroupMemberValue(int key, stEngineControl_t* record, int value);
+  // After a radio button was pressed: its partners in its button group that are in its new state
+  // are flipped.
+  void UncheckRadioGroup(stEngineControl_t* pressed);
+  stGroupNode_t* FindGroupNode(const char* name);
+  // The first group whose id or user id is key.
+  stGroupNode_t* FindGroupByKey(int key);
+  int GetGroupId(const char* name);
+  stGroupNode_t* FirstGroup() const;
 
   // [SECTION] Option-text readers (engine/OptionTextScan.cpp)
   // Keys are ASCII words matched case-insensitively as whole keys; a key text that begins with ';'

@@ -187,8 +187,8 @@ int stWinMsgContext_t::OnCommand() {
   }
   if (lParam) {
     stEngineControl_t* control = engine->ControlFromHwnd(window, reinterpret_cast<HWND>(lParam), false);
-    // FIXME: a command of a child control goes to the parent's control notifications.
-    if (control && control->kind != kKindWindow) return kGoesOn;
+    // A child window's command counts as a menu command; the other controls report here.
+    if (control && control->kind != kKindWindow) return OnControlCommand(control);
   }
   if (code != 0) return kGoesOn;
   int answer = record->CallWindowHandler(18, id);

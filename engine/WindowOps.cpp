@@ -78,27 +78,7 @@ bool CWinEngine::IsControlVisible(int index) {
 
 // [SECTION] Record geometry
 
-void stEngineControl_t::RefreshRect(bool bAlsoWindow) {
-  if (!hParent || !hWnd) return;
-  RECT outer{0, 0, 0, 0}, client{0, 0, 0, 0};
-  GetWindowRect(hWnd, &outer);
-  GetClientRect(hWnd, &client);
-  // Children of a window are placed in its client area; windows owned by the status window or
-  // the main window keep screen positions.
-  stEngineControl_t* first = engine ? engine->controlList.load() : nullptr;
-  bool convert = engine && hParent != engine->mainWindow && first && first->kind == kKindWindow &&
-                 hParent != first->hWnd;
-  if (convert) {
-    POINT origin{0, 0};
-    ScreenToClient(hParent, &origin);
-    OffsetRect(&outer, origin.x, origin.y);
-  }
-  x = outer.left;
-  y = outer.top;
-  width = client.right - client.left;
-  height = client.bottom - client.top;
-  if (bAlsoWindow && kind == kKindWindow && window) window->clientSize = {width, height};
-}
+// stEngineControl_t::RefreshRect lives in engine/ControlRect.cpp; the operations below use it.
 
 void stEngineControl_t::Redraw() {
   RefreshRect(true);
