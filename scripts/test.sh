@@ -20,6 +20,8 @@ done
 
 bash scripts/bootstrap.sh
 jobs=$(nproc)
+# Tests run on the headless display even on a desktop; the x11 tests start an X server of their own.
+export QUORLET_DISPLAY=headless
 
 cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsan" >/dev/null
 cmake --build "$builddir" -j "$jobs"

@@ -136,7 +136,7 @@ void FlushAll() {
   g_snapshots->cv.wait(lock, [] { return g_snapshots->busy == 0 && g_snapshots->files.empty(); });
 }
 
-bool Open(const stDisplayConfig_t& config) {
+bool Open(stDisplayConfig_t& config) {
   if (config.snapshotDir && !g_snapshots) {
     g_snapshots = new stSnapshots_t;
     g_snapshots->dir = config.snapshotDir;
