@@ -367,6 +367,15 @@ bool ComposeWindowPart(HWND hwnd, RECT area, uint32_t* pixels, int width, int he
   return true;
 }
 
+bool ComposeWindowAt(HWND hwnd, POINT origin, uint32_t* pixels, int width, int height, int stride) {
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w || !pixels) return false;
+  stCanvas_t c{pixels, width, height, stride, origin, RECT{origin.x, origin.y, origin.x + width, origin.y + height}};
+  DrawTree(c, w, true, ActiveUnlocked());
+  return true;
+}
+
 void ComposeDesktop(stImage_t* out) {
   UserGuard guard(UserLock());
   SIZE s = ScreenSize();

@@ -49,6 +49,8 @@ bool ComposeWindow(HWND hwnd, bool clientOnly, stImage_t* out);
 // and height). Pixels the window does not cover keep their value, and layered windows blend over
 // them. false when hwnd names no window.
 bool ComposeWindowPart(HWND hwnd, RECT area, uint32_t* pixels, int width, int height, int stride);
+// The same for a picture of a part of the screen, whose top-left pixel is the screen point origin.
+bool ComposeWindowAt(HWND hwnd, POINT origin, uint32_t* pixels, int width, int height, int stride);
 // The whole screen: every visible top-level window over the desktop's colour.
 void ComposeDesktop(stImage_t* out);
 // The desktop's colour where no window is.

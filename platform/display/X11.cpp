@@ -381,21 +381,51 @@ void Present(stXWindow_t& x) {
   PutArea(x, area);
 }
 
-// The screen's pixels beneath a layered window that is not on the screen right now.
-void ReadBackdrop(stXWindow_t& x) {
+// The screen beneath a layered window at x.rect, for blending it without a compositor: the
+// server's pixels, except where the window itself covered them (there its last backdrop, when it
+// had one) and where our own windows lie beneath it (there they are composed afresh, so that the
+// window's own old picture never shows through).
+// FIXME: foreign windows that change beneath a layered window show their old pixels until it moves.
+void ReadBackdrop(stXWindow_t& x, const RECT& oldRect) {
   int width = std::max((int)(x.rect.right - x.rect.left), 1), height = std::max((int)(x.rect.bottom - x.rect.top), 1);
+  std::vector<uint32_t> old;
+  old.swap(x.backdrop);
   x.backdrop.assign((size_t)width * height, kDesktopColour);
   int sw = DisplayWidth(g_x.dpy, g_x.screen), sh = DisplayHeight(g_x.dpy, g_x.screen);
   RECT screen{0, 0, sw, sh}, part;
-  if (!IntersectRect(&part, &x.rect, &screen)) return;
-  XImage* image = XGetImage(g_x.dpy, g_x.root, part.left, part.top, (unsigned)(part.right - part.left),
-                            (unsigned)(part.bottom - part.top), AllPlanes, ZPixmap);
-  if (!image) return;
-  for (int y = part.top; y < part.bottom; y++)
-    for (int xx = part.left; xx < part.right; xx++)
-      x.backdrop[(size_t)(y - x.rect.top) * width + (xx - x.rect.left)] =
-          (uint32_t)XGetPixel(image, xx - part.left, y - part.top) & 0xFFFFFF;
-  XDestroyImage(image);
+  if (IntersectRect(&part, &x.rect, &screen)) {
+    if (XImage* image = XGetImage(g_x.dpy, g_x.root, part.left, part.top, (unsigned)(part.right - part.left),
+                                  (unsigned)(part.bottom - part.top), AllPlanes, ZPixmap)) {
+      for (int y = part.top; y < part.bottom; y++)
+        for (int xx = part.left; xx < part.right; xx++)
+          x.backdrop[(size_t)(y - x.rect.top) * width + (xx - x.rect.left)] =
+              (uint32_t)XGetPixel(image, xx - part.left, y - part.top) & 0xFFFFFF;
+      XDestroyImage(image);
+    }
+  }
+  int oldWidth = oldRect.right - oldRect.left;
+  RECT overlap;
+  if (x.viewable && old.size() == (size_t)oldWidth * (oldRect.bottom - oldRect.top) &&
+      IntersectRect(&overlap, &oldRect, &x.rect))
+    for (int y = overlap.top; y < overlap.bottom; y++)
+      for (int xx = overlap.left; xx < overlap.right; xx++)
+        x.backdrop[(size_t)(y - x.rect.top) * width + (xx - x.rect.left)] =
+            old[(size_t)(y - oldRect.top) * oldWidth + (xx - oldRect.left)];
+  // Our windows beneath it, bottom first.
+  std::vector<HWND> beneath;
+  {
+    UserGuard guard(UserLock());
+    bool below = false;
+    for (CWindowObject* c : Desktop()->children) {
+      if (c->hwnd == x.hwnd) below = true;
+      else if (below) beneath.push_back(c->hwnd);
+    }
+  }
+  for (auto it = beneath.rbegin(); it != beneath.rend(); ++it) {
+    auto w = g_x.windows.find(*it);
+    if (w == g_x.windows.end() || !w->second.mapped || w->second.layered || w->second.argb) continue;
+    ComposeWindowAt(*it, POINT{x.rect.left, x.rect.top}, x.backdrop.data(), width, height, width);
+  }
 }
 
 // [SECTION] Windows
@@ -576,17 +606,13 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
   bool sized = l.rect.right - l.rect.left != x.rect.right - x.rect.left ||
                l.rect.bottom - l.rect.top != x.rect.bottom - x.rect.top;
   if (moved || sized) {
+    RECT oldRect = x.rect;
     x.rect = l.rect;
     x.configureSerial = NextRequest(g_x.dpy);
     XMoveResizeWindow(g_x.dpy, x.xid, l.rect.left, l.rect.top, (unsigned)std::max((int)(l.rect.right - l.rect.left), 1),
                       (unsigned)std::max((int)(l.rect.bottom - l.rect.top), 1));
     if (!x.overrideRedirect && (sized || (changes & kWindowStyle))) SetSizeHints(x, l);
-    if (x.layered && x.mapped) {
-      // The screen beneath changed: read it with the window out of the way.
-      XUnmapWindow(g_x.dpy, x.xid);
-      ReadBackdrop(x);
-      XMapWindow(g_x.dpy, x.xid);
-    }
+    if (x.layered && x.mapped) ReadBackdrop(x, oldRect);
   }
   if (!x.overrideRedirect) {
     Window owner = 0;
@@ -599,7 +625,7 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
     }
   }
   if (l.shown && !x.mapped) {
-    if (x.layered) ReadBackdrop(x);
+    if (x.layered) ReadBackdrop(x, RECT{});
     x.mapped = true;
     XMapWindow(g_x.dpy, x.xid);
     restack = true;

@@ -17,6 +17,7 @@
 #include "platform/Win32.h"
 #include "platform/display/Display.h"
 #include "platform/testing/TestEntry.h"
+#include "platform/user/Surface.h"
 #include "support/ChildProcess.h"
 #include "support/GuiThread.h"
 #include "support/Xvfb.h"
@@ -252,6 +253,49 @@ TEST(X11Test, WindowAppearsWithItsTitleAndTheHeadlessPixels) {
     DestroyWindow(top);
     Settle();
     EXPECT_EQ(FindByTitle(x.dpy, "Quorlet on X \xc3\xa9"), 0u);
+  });
+}
+
+TEST(X11Test, LayeredWindowsBlendOverWhatIsBeneathThem) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND below = MakeTop(L"Below", 100, 100, 300, 200, WS_POPUP | WS_VISIBLE);
+    HWND stripe = MakeChild(below, L"Button", L"A stripe beneath", 9, 0, 90, 300, 20);
+    ASSERT_TRUE(stripe);
+    Settle();
+    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
+                                   L"", WS_POPUP, 150, 150, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(layered);
+    ASSERT_TRUE(s);
+    {
+      Plat::CSurfaceLock lock(*s);
+      std::fill(s->Pixels(), s->Pixels() + (size_t)s->Width() * s->Height(), 0x00FF0000u);
+    }
+    s->Changed(nullptr);
+    SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA);
+    ShowWindow(layered, SW_SHOWNOACTIVATE);
+    // Shown, then moved across the stripe: what is beneath shows through, never the window's
+    // own earlier picture.
+    for (POINT at : {POINT{150, 150}, POINT{200, 160}, POINT{170, 140}}) {
+      SCOPED_TRACE(at.x);
+      SetWindowPos(layered, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Settle();
+      RECT r{at.x, at.y, at.x + 100, at.y + 80};
+      int w = 0, h = 0;
+      long long bytes = quor_test_snapshot_desktop(nullptr, 0, &w, &h);
+      std::vector<uint32_t> desktop((size_t)bytes / 4);
+      quor_test_snapshot_desktop(desktop.data(), bytes, &w, &h);
+      std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
+      ASSERT_EQ(shown.size(), 100u * 80u);
+      size_t differing = 0;
+      for (int y = 0; y < 80; y++)
+        for (int xx = 0; xx < 100; xx++)
+          differing += shown[(size_t)y * 100 + xx] != (desktop[(size_t)(r.top + y) * w + r.left + xx] & 0xFFFFFF);
+      EXPECT_EQ(differing, 0u);
+    }
   });
 }
 
