@@ -333,6 +333,61 @@ TEST(X11Test, ClicksReachButtonsAndTypingReachesEditBoxes) {
   }
 }
 
+// The menu loop holds the thread that owns the window: the windows live on a GUI thread of their
+// own here, and the test waits for what it sees.
+TEST(X11Test, MenusOpenAndChooseByClicks) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    CGuiThread gui;
+    HWND top = (HWND)gui.Run([] {
+      HWND w = MakeTop(L"Menus", 100, 100, 400, 260);
+      HMENU bar = CreateMenu(), file = CreatePopupMenu();
+      AppendMenuW(file, MF_STRING, 101, L"&Open");
+      AppendMenuW(file, MF_STRING, 102, L"&Save");
+      AppendMenuW(bar, MF_POPUP, (UINT_PTR)file, L"&File");
+      SetMenu(w, bar);
+      MakeChild(w, L"Button", L"A button", 7, 20, 20, 120, 30);
+      return (LRESULT)w;
+    });
+    auto settle = [] {
+      EXPECT_EQ(quor_test_wait_idle(20000), 1);
+      Plat::DisplayFlush();
+    };
+    auto popup = [] {
+      HWND p = FindWindowW(L"QuorletMenuPopup", nullptr);
+      return p && IsWindowVisible(p) ? p : nullptr;
+    };
+    settle();
+    RECT r;
+    GetWindowRect(top, &r);
+    POINT fileItem{r.left + 8 + 15, r.top + 8 + 23 + 10};  // frame, caption, then the bar
+    // Opened and closed again by a click outside every window of ours (the pointer is held
+    // meanwhile), then opened and chosen from.
+    ClickAt(x.dpy, fileItem.x, fileItem.y);
+    EXPECT_TRUE(WaitFor([&] { return popup() != nullptr; }));
+    settle();
+    if (const char* dir = std::getenv("QUOR_SCREENSHOT_DIR")) {
+      Plat::stImage_t screen{1024, 768, ScreenPixels(x.dpy, RECT{0, 0, 1024, 768})};
+      Plat::WritePng(std::string(dir) + "/x11-menu.png", screen);
+    }
+    ClickAt(x.dpy, 900, 700);
+    EXPECT_TRUE(WaitFor([&] { return popup() == nullptr; }));
+    settle();
+    ClickAt(x.dpy, fileItem.x, fileItem.y);
+    EXPECT_TRUE(WaitFor([&] { return popup() != nullptr; }));
+    settle();
+    RECT pr{};
+    GetWindowRect(popup(), &pr);
+    Log().ClearMessages();
+    ClickAt(x.dpy, pr.left + 20, pr.top + 8);  // the first item
+    EXPECT_TRUE(WaitFor([&] { return Logged(top, WM_COMMAND, 101); }));
+    gui.Run([top] { return (LRESULT)DestroyWindow(top); });
+  });
+}
+
 TEST(X11Test, CaptionDragMovesTheWindowAndDeleteClosesIt) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
