@@ -73,6 +73,7 @@ struct stXWindow_t {
   bool viewable = false;  // the server says it is shown
   RECT rect{};            // where the window was last asked to be (screen)
   unsigned long configureSerial = 0;  // the request that asked for rect
+  unsigned long hideSerial = 0;       // the request that last hid or iconified the window
   std::wstring title;
   Window transientFor = 0;
   stImageBuffer_t buffer;
@@ -586,6 +587,18 @@ HWND ActiveWindowNow() {
   return ActiveUnlocked();
 }
 
+// An EWMH window manager says it runs through _NET_SUPPORTING_WM_CHECK on the root window.
+bool WindowManagerRuns() {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool runs = XGetWindowProperty(g_x.dpy, g_x.root, Intern("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
+                                 &format, &count, &after, &data) == Success && data && count == 1;
+  if (data) XFree(data);
+  return runs;
+}
+
 void GiveFocus(stXWindow_t& x) {
   if (x.overrideRedirect || !x.viewable) return;
   XSetInputFocus(g_x.dpy, x.xid, RevertToParent, CurrentTime);
@@ -632,8 +645,11 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
   } else if (!l.shown && x.mapped) {
     x.mapped = false;
     x.viewable = false;
+    x.hideSerial = NextRequest(g_x.dpy);
     if (x.overrideRedirect) XUnmapWindow(g_x.dpy, x.xid);
-    else if (l.minimized) XIconifyWindow(g_x.dpy, x.xid, g_x.screen);
+    // Iconifying is the window manager's to do; without one the window just leaves the screen.
+    else if (l.minimized && WindowManagerRuns()) XIconifyWindow(g_x.dpy, x.xid, g_x.screen);
+    else if (l.minimized) XUnmapWindow(g_x.dpy, x.xid);
     else XWithdrawWindow(g_x.dpy, x.xid, g_x.screen);
   }
   if (changes & kWindowZOrder) restack = true;
@@ -794,6 +810,23 @@ void HandleEvent(XEvent& e) {
       break;
     case MapNotify:
       x->viewable = true;
+      if (!x->mapped && e.xmap.serial >= x->hideSerial) {
+        // Shown from outside: an iconified window restored from the task bar comes back as after
+        // a restore by the user; a window the layer hid stays hidden.
+        HWND hwnd = x->hwnd;
+        if (ReadLayerWindow(hwnd).minimized) {
+          x->mapped = true;
+          x->damage = RECT{0, 0, 1 << 20, 1 << 20};
+          RunOnOwnerLater(hwnd, [hwnd] {
+            if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+          });
+        } else {
+          x->hideSerial = NextRequest(g_x.dpy);
+          XWithdrawWindow(g_x.dpy, x->xid, g_x.screen);
+          x->viewable = false;
+          break;
+        }
+      }
       if (ActiveWindowNow() == x->hwnd) GiveFocus(*x);
       SyncGrab();
       break;

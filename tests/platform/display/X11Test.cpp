@@ -448,6 +448,41 @@ TEST(X11Test, CaptionDragMovesTheWindowAndDeleteClosesIt) {
   });
 }
 
+TEST(X11Test, MinimisedWindowLeavesTheScreenAndComesBackWhenShownFromOutside) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND top = MakeTop(L"Small", 100, 100, 300, 200);
+    Settle();
+    Window xid = FindByTitle(x.dpy, "Small");
+    ASSERT_NE(xid, 0u);
+    auto state = [&] {
+      XWindowAttributes a{};
+      XGetWindowAttributes(x.dpy, xid, &a);
+      return a.map_state;
+    };
+    ShowWindow(top, SW_MINIMIZE);
+    Settle();
+    EXPECT_EQ(state(), IsUnmapped);
+    // As a task bar restores an iconified window.
+    XMapWindow(x.dpy, xid);
+    XFlush(x.dpy);
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(top) && IsWindowVisible(top); }));
+    Settle();
+    EXPECT_EQ(state(), IsViewable);
+    // A window the layer hid is not brought back from outside.
+    ShowWindow(top, SW_HIDE);
+    Settle();
+    XMapWindow(x.dpy, xid);
+    XSync(x.dpy, False);
+    Settle();
+    EXPECT_FALSE(IsWindowVisible(top));
+    EXPECT_EQ(state(), IsUnmapped);
+  });
+}
+
 // [SECTION] Screen
 
 TEST(X11Test, ScreenAndWorkAreaComeFromTheServer) {
