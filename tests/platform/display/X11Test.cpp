@@ -420,6 +420,14 @@ TEST(X11Test, CaptionDragMovesTheWindowAndDeleteClosesIt) {
     XTranslateCoordinates(x.dpy, xid, x.Root(), 0, 0, &sx, &sy, &child);
     EXPECT_EQ(sx, r.left + 120);
     EXPECT_EQ(sy, r.top + 40);
+    // Placed elsewhere from outside, as a window manager may: the layer's window follows.
+    XMoveWindow(x.dpy, xid, 400, 300);
+    XFlush(x.dpy);
+    EXPECT_TRUE(WaitFor([&] {
+      RECT now;
+      GetWindowRect(top, &now);
+      return now.left == 400 && now.top == 300 && now.right - now.left == r.right - r.left;
+    }));
 
     // A close from outside (task bar, window manager) goes the close box's way; a window that
     // takes no input stays.
