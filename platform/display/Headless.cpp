@@ -147,7 +147,10 @@ bool Open(stDisplayConfig_t& config) {
 }
 
 void Created(HWND hwnd) { NoteDirty(hwnd); }
-void Changed(HWND hwnd, UINT) { NoteDirty(hwnd); }
+void Changed(HWND hwnd, UINT changes) {
+  // The capture changes nothing a picture shows.
+  if (changes & ~(UINT)kWindowCapture) NoteDirty(hwnd);
+}
 void SurfaceChanged(HWND hwnd, const RECT*) { NoteDirty(hwnd); }
 
 void Destroying(HWND hwnd) {
