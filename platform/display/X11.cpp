@@ -103,7 +103,8 @@ struct stConnection_t {
   Window grabbed = 0;  // the window holding an active pointer grab of ours
   int lastError = 0;   // the code of the last X error (protocol errors are ours to ignore)
 };
-stConnection_t g_x;
+// Never destroyed: the connection's thread runs until the process ends, past static destructors.
+stConnection_t& g_x = *new stConnection_t;
 
 // [SECTION] Notes from the layer
 
@@ -119,7 +120,7 @@ struct stNotes_t {
   uint64_t flushWanted = 0;  // Flush calls so far
   uint64_t flushDone = 0;    // passes finished for them
 };
-stNotes_t g_notes;
+stNotes_t& g_notes = *new stNotes_t;  // never destroyed, as g_x
 
 constexpr UINT kWindowCreated = 0x80000000;
 constexpr RECT kEverything{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};

@@ -62,7 +62,8 @@ struct stKeyboard_t {
   XIM im = nullptr;
   std::map<unsigned, stHeldKey_t> held;  // by keycode: what each unreleased press reported
 };
-stKeyboard_t g_keyboard;  // the connection's thread only
+// The connection's thread only; never destroyed, since that thread outlives static destructors.
+stKeyboard_t& g_keyboard = *new stKeyboard_t;
 
 // The characters a press types, as UTF-32.
 std::wstring TypedText(XKeyEvent& event, XIC ic, KeySym* sym) {
