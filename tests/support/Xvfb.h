@@ -20,6 +20,7 @@ class CXvfb {
   const std::string& Why() const { return m_why; }
   // The display name, ":N".
   const std::string& Name() const { return m_name; }
+  pid_t Pid() const { return m_pid; }
   // Ends the server at once (SIGKILL) and waits for it.
   void Kill();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Win32.h"
@@ -534,15 +534,21 @@ TEST(X11Test, ScreenAndWorkAreaComeFromTheServer) {
 TEST(X11Test, LostServerEndsTheProcessWithOneLine) {
   auto server = std::make_unique<CXvfb>(800, 600);
   QUOR_REQUIRE_XVFB(*server);
-  // Kills the server once the child's window is on it, while the child waits for messages.
-  std::thread killer([&] {
-    CTestConnection x(server->Name());
-    if (!x.dpy) return;
-    for (int i = 0; i < 20000 && !FindByTitle(x.dpy, "Doomed"); i++) usleep(1000);
-    XCloseDisplay(x.dpy);
-    x.dpy = nullptr;
-    server->Kill();
-  });
+  // Kills the server once the child's window is on it, while the child waits for messages. A
+  // process of its own, not a thread: the children start threads, which a process forked beside
+  // other threads may not (the sanitizers refuse it).
+  pid_t serverPid = server->Pid();
+  std::string name = server->Name();
+  std::fflush(nullptr);
+  pid_t killer = fork();
+  ASSERT_GE(killer, 0);
+  if (killer == 0) {
+    Display* dpy = XOpenDisplay(name.c_str());
+    for (int i = 0; dpy && i < 20000 && !FindByTitle(dpy, "Doomed"); i++) usleep(1000);
+    if (dpy) XCloseDisplay(dpy);
+    kill(serverPid, SIGKILL);
+    _exit(0);
+  }
   stChildResult_t r = RunInChild(
       [&] {
         dup2(1, 2);
@@ -554,7 +560,8 @@ TEST(X11Test, LostServerEndsTheProcessWithOneLine) {
         std::printf("the message loop ended\n");
       },
       30);
-  killer.join();
+  waitpid(killer, nullptr, 0);
+  server->Kill();  // reaps it
   EXPECT_TRUE(r.exited) << "the child did not end by itself";
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, "quorlet: the X display closed; ending\n");
