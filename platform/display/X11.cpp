@@ -91,7 +91,8 @@ struct stConnection_t {
   Colormap argbColormap = 0;
   bool compositor = false;
   bool shm = false;
-  GC gc = nullptr;
+  GC gc = nullptr;      // for windows of the default depth
+  GC argbGc = nullptr;  // for 32-bit windows (a GC serves one depth only)
   int wakeFd = -1;
   Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0, netWorkarea = 0,
        netCurrentDesktop = 0;
@@ -307,10 +308,12 @@ void PutArea(stXWindow_t& x, RECT r) {
   RECT all{0, 0, x.buffer.width, x.buffer.height};
   if (!x.buffer.image || !IntersectRect(&r, &r, &all)) return;
   unsigned w = (unsigned)(r.right - r.left), h = (unsigned)(r.bottom - r.top);
+  if (x.argb && !g_x.argbGc) g_x.argbGc = XCreateGC(g_x.dpy, x.xid, 0, nullptr);
+  GC gc = x.argb ? g_x.argbGc : g_x.gc;
   if (x.buffer.shared)
-    XShmPutImage(g_x.dpy, x.xid, g_x.gc, x.buffer.image, r.left, r.top, r.left, r.top, w, h, False);
+    XShmPutImage(g_x.dpy, x.xid, gc, x.buffer.image, r.left, r.top, r.left, r.top, w, h, False);
   else
-    XPutImage(g_x.dpy, x.xid, g_x.gc, x.buffer.image, r.left, r.top, r.left, r.top, w, h);
+    XPutImage(g_x.dpy, x.xid, gc, x.buffer.image, r.left, r.top, r.left, r.top, w, h);
 }
 
 // A layered window's pixels straight from its surface, with their alpha, premultiplied (for a

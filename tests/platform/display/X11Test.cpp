@@ -299,6 +299,66 @@ TEST(X11Test, LayeredWindowsBlendOverWhatIsBeneathThem) {
   });
 }
 
+// Under a compositing manager a layered window is a 32-bit window whose pixels carry their alpha
+// (premultiplied); the compositor blends them. The test owns the manager's selection itself.
+TEST(X11Test, UnderACompositorLayeredWindowsCarryTheirAlpha) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  CTestConnection manager(server.Name());
+  ASSERT_TRUE(manager.dpy);
+  XVisualInfo info;
+  if (!XMatchVisualInfo(manager.dpy, DefaultScreen(manager.dpy), 32, TrueColor, &info))
+    GTEST_SKIP() << "this X server offers no 32-bit visual";
+  Window owner = XCreateSimpleWindow(manager.dpy, manager.Root(), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(manager.dpy, XInternAtom(manager.dpy, "_NET_WM_CM_S0", False), owner, CurrentTime);
+  XSync(manager.dpy, False);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
+                                   L"", WS_POPUP, 150, 150, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(layered);
+    ASSERT_TRUE(s);
+    {
+      Plat::CSurfaceLock lock(*s);
+      std::fill(s->Pixels(), s->Pixels() + (size_t)s->Width() * s->Height(), 0x00FF0000u);
+      s->Pixels()[0] = 0x000000FF;  // one blue pixel at the top left
+    }
+    s->Changed(nullptr);
+    ShowWindow(layered, SW_SHOWNOACTIVATE);
+    struct stCase_t {
+      COLORREF key;
+      BYTE alpha;
+      DWORD flags;
+      uint32_t red, blue;  // the window's pixels as ARGB
+    };
+    const stCase_t cases[] = {
+        {0, 128, LWA_ALPHA, 0x80800000, 0x80000080},
+        {RGB(255, 0, 0), 255, LWA_COLORKEY, 0x00000000, 0xFF0000FF},
+    };
+    for (const stCase_t& c : cases) {
+      SCOPED_TRACE(c.flags);
+      SetLayeredWindowAttributes(layered, c.key, c.alpha, c.flags);
+      Settle();
+      Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      Window found = 0;
+      XQueryTree(x.dpy, x.Root(), &root, &parent, &children, &count);
+      for (unsigned i = 0; i < count; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(x.dpy, children[i], &a) && a.depth == 32 && a.map_state == IsViewable) found = children[i];
+      }
+      if (children) XFree(children);
+      ASSERT_NE(found, 0u);
+      XImage* image = XGetImage(x.dpy, found, 0, 0, 60, 40, AllPlanes, ZPixmap);
+      ASSERT_TRUE(image);
+      EXPECT_EQ((uint32_t)XGetPixel(image, 0, 0), c.blue);
+      EXPECT_EQ((uint32_t)XGetPixel(image, 30, 20), c.red);
+      XDestroyImage(image);
+    }
+  });
+}
+
 // [SECTION] Input
 
 TEST(X11Test, ClicksReachButtonsAndTypingReachesEditBoxes) {
