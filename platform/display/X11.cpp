@@ -10,7 +10,7 @@
 //   layer must do because of X (a move by the window manager, a close from the task bar) is
 //   handed to the window's thread without waiting.
 // - A lost connection ends the process with one line and status 1, whatever the other threads do.
-// Sections: State, Notes from the layer, Connection, Windows, Presentation, Pointer, Events, Loop,
+// Sections: State, Notes from the layer, Connection, Presentation, Windows, Pointer, Events, Loop,
 //           Slots
 #if QUOR_HAVE_X11
 
