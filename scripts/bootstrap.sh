@@ -9,11 +9,10 @@ set -euo pipefail
 DEB_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcairo2-dev libpixman-1-dev libfontconfig1-dev libfreetype-dev
-  libpng-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libxtst-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev googletest
-  xvfb xauth
-  clang libclang-rt-14-dev
+  xvfb xauth x11-utils
   python3-dev
   locales
 )

@@ -31,6 +31,8 @@ else
   bash scripts/bootstrap.sh
 fi
 jobs=$(nproc)
+# Tests run on the headless display even on a desktop; the x11 tests start an X server of their own.
+export QUORLET_DISPLAY=headless
 
 # The fuzz build has no tests of its own: its targets run under libFuzzer, their corpora are
 # replayed by the normal build's tests.

@@ -24,18 +24,24 @@ enum : UINT {
   kWindowText = 0x20,
   kWindowStyle = 0x40,
   kWindowActivation = 0x80,
+  // The mouse capture was taken or let go (a real display holds the pointer meanwhile).
+  kWindowCapture = 0x100,
 };
 
+// What the display starts from; Open may replace the screen and the work area with what the
+// real screen says.
 struct stDisplayConfig_t {
   int screenWidth;
   int screenHeight;
+  RECT workArea;            // the part of the screen windows may fill (no task bars)
   const char* snapshotDir;  // QUORLET_SNAPSHOT_DIR, or null
 };
 
 struct stDisplayBackend_t {
   const char* name;
-  // false: the backend cannot run here; the display falls back to headless.
-  bool (*Open)(const stDisplayConfig_t& config);
+  // false: the backend cannot run here (it has said why on standard error); the display falls
+  // back to headless.
+  bool (*Open)(stDisplayConfig_t& config);
   void (*Close)();
   void (*WindowCreated)(HWND hwnd);
   void (*WindowDestroying)(HWND hwnd);
@@ -48,5 +54,8 @@ struct stDisplayBackend_t {
 };
 
 extern const stDisplayBackend_t g_headlessBackend;
+#if QUOR_HAVE_X11
+extern const stDisplayBackend_t g_x11Backend;
+#endif
 
 }  // namespace Plat

@@ -23,6 +23,7 @@ namespace {
 struct stDisplayState_t {
   const stDisplayBackend_t* backend = nullptr;
   SIZE screen{1920, 1080};
+  RECT workArea{0, 0, 1920, 1080};
 };
 
 stDisplayState_t g_display;
@@ -40,27 +41,43 @@ SIZE ParseScreen(const char* text) {
   return SIZE{w, h};
 }
 
-// The backend QUORLET_DISPLAY asks for; only the headless display is built in so far.
+// The backend to try first: QUORLET_DISPLAY when set, else x11 when DISPLAY names a server.
+// A backend that cannot open says why itself; the display then runs headless.
 const stDisplayBackend_t* ChooseBackend() {
   const char* choice = std::getenv("QUORLET_DISPLAY");
-  if (choice && *choice && std::strcmp(choice, "headless") != 0) {
-    if (std::strcmp(choice, "x11") == 0)
-      std::fprintf(stderr, "quorlet: the x11 display is not available in this build; using headless\n");
-    else
-      std::fprintf(stderr, "quorlet: unknown QUORLET_DISPLAY \"%s\"; using headless\n", choice);
+  bool asked = choice && *choice;
+  if (asked && std::strcmp(choice, "headless") == 0) return &g_headlessBackend;
+  if (asked && std::strcmp(choice, "x11") != 0) {
+    std::fprintf(stderr, "quorlet: unknown QUORLET_DISPLAY \"%s\"; using headless\n", choice);
+    return &g_headlessBackend;
   }
+#if QUOR_HAVE_X11
+  const char* display = std::getenv("DISPLAY");
+  // Without DISPLAY and without asking there is no X display to miss: headless, without a word.
+  if (!asked && !(display && *display)) return &g_headlessBackend;
+  return &g_x11Backend;
+#else
+  if (asked) std::fprintf(stderr, "quorlet: the x11 display is not available in this build; using headless\n");
   return &g_headlessBackend;
+#endif
 }
 
 void OpenDisplay() {
-  g_display.screen = ParseScreen(std::getenv("QUORLET_SCREEN"));
-  const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
-  stDisplayConfig_t config{g_display.screen.cx, g_display.screen.cy, dir && *dir ? dir : nullptr};
   const stDisplayBackend_t* backend = ChooseBackend();
+  // The screen setting belongs to the headless display; a real display reports its own.
+  SIZE screen = ParseScreen(backend == &g_headlessBackend ? std::getenv("QUORLET_SCREEN") : nullptr);
+  const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
+  stDisplayConfig_t config{screen.cx, screen.cy, RECT{0, 0, screen.cx, screen.cy}, dir && *dir ? dir : nullptr};
   if (backend->Open && !backend->Open(config)) {
     backend = &g_headlessBackend;
+    screen = ParseScreen(std::getenv("QUORLET_SCREEN"));
+    config = stDisplayConfig_t{screen.cx, screen.cy, RECT{0, 0, screen.cx, screen.cy}, config.snapshotDir};
     if (backend->Open) backend->Open(config);
   }
+  g_display.screen = SIZE{config.screenWidth, config.screenHeight};
+  // A work area outside the screen (or empty) says nothing: the whole screen is used.
+  RECT whole{0, 0, config.screenWidth, config.screenHeight}, work;
+  g_display.workArea = IntersectRect(&work, &config.workArea, &whole) ? work : whole;
   g_display.backend = backend;
 }
 
@@ -76,6 +93,11 @@ const char* DisplayName() { return Backend().name; }
 SIZE ScreenSize() {
   Backend();
   return g_display.screen;
+}
+
+RECT WorkArea() {
+  Backend();
+  return g_display.workArea;
 }
 
 // [SECTION] Notices
@@ -113,9 +135,10 @@ constexpr uint32_t kInactiveGlyph = 0x00202020;
 constexpr uint32_t kEdgeDark = 0x00A0A0A0;
 
 struct stCanvas_t {
-  stImage_t& image;
-  POINT origin;  // screen position of the image's top-left pixel
-  RECT clip;     // screen coordinates
+  uint32_t* pixels;
+  int width, height, stride;  // stride in pixels
+  POINT origin;  // screen position of the picture's top-left pixel
+  RECT clip;     // screen coordinates, inside the picture
 
   void Fill(RECT r, uint32_t colour) {
     r.left = std::max(r.left, clip.left);
@@ -128,8 +151,8 @@ struct stCanvas_t {
   void Put(int x, int y, uint32_t colour) {
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
     int ix = x - origin.x, iy = y - origin.y;
-    if (ix < 0 || iy < 0 || ix >= image.width || iy >= image.height) return;
-    image.pixels[(size_t)iy * image.width + ix] = colour;
+    if (ix < 0 || iy < 0 || ix >= width || iy >= height) return;
+    pixels[(size_t)iy * stride + ix] = colour;
   }
   void Outline(RECT r, uint32_t colour) {
     Fill(RECT{r.left, r.top, r.right, r.top + 1}, colour);
@@ -254,21 +277,28 @@ void DrawSurface(stCanvas_t& c, const CWindowObject* w) {
   CWindowSurface& s = *w->surface;
   CSurfaceLock lock(s);
   const uint32_t* px = s.Pixels();
+  if (!px) return;
+  // The part of r the surface covers (a surface follows its client size a moment late).
+  r.right = std::min(r.right, client.left + s.Width());
+  r.bottom = std::min(r.bottom, client.top + s.Height());
   for (int y = r.top; y < r.bottom; y++) {
-    int sy = y - client.top;
-    if (!px || sy >= s.Height()) break;
-    for (int x = r.left; x < r.right; x++) {
-      int sx = x - client.left;
-      if (sx >= s.Width()) break;
-      uint32_t v = px[(size_t)sy * s.Width() + sx];
-      size_t at = (size_t)(y - c.origin.y) * c.image.width + (x - c.origin.x);
+    const uint32_t* from = px + (size_t)(y - client.top) * s.Width() + (r.left - client.left);
+    uint32_t* to = c.pixels + (size_t)(y - c.origin.y) * c.stride + (r.left - c.origin.x);
+    int n = r.right - r.left;
+    if (!keyed && !alpha) {
+      // The common case, kept to a loop the compiler turns into wide copies.
+      for (int i = 0; i < n; i++) to[i] = from[i] & 0x00FFFFFF;
+      continue;
+    }
+    for (int i = 0; i < n; i++) {
+      uint32_t v = from[i];
       if (keyed && (v & 0xFFFFFF) == key) continue;
       if (alpha) {
         unsigned a = w->layeredPerPixel ? (v >> 24) * w->layeredAlpha / 255 : w->layeredAlpha;
         uint32_t src = w->layeredPerPixel ? Blend(0, v, 255 - w->layeredAlpha, true) : v;
-        v = Blend(c.image.pixels[at], w->layeredPerPixel ? src : v, a, w->layeredPerPixel);
+        v = Blend(to[i], w->layeredPerPixel ? src : v, a, w->layeredPerPixel);
       }
-      c.image.pixels[at] = v & 0x00FFFFFF;
+      to[i] = v & 0x00FFFFFF;
     }
   }
 }
@@ -311,7 +341,9 @@ bool ComposeWindow(HWND hwnd, bool clientOnly, stImage_t* out) {
   if (!w || !out) return false;
   RECT r = clientOnly ? ClientRectOnScreen(w) : WindowRectOnScreen(w);
   Blank(out, r.right - r.left, r.bottom - r.top, 0);
-  stCanvas_t c{*out, POINT{r.left, r.top}, r};
+  r.right = r.left + out->width;
+  r.bottom = r.top + out->height;
+  stCanvas_t c{out->pixels.data(), out->width, out->height, out->width, POINT{r.left, r.top}, r};
   if (clientOnly) {
     // The client area alone: the window's pixels with its children over them.
     DrawSurface(c, w);
@@ -323,11 +355,32 @@ bool ComposeWindow(HWND hwnd, bool clientOnly, stImage_t* out) {
   return true;
 }
 
+bool ComposeWindowPart(HWND hwnd, RECT area, uint32_t* pixels, int width, int height, int stride) {
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w || !pixels) return false;
+  RECT outer = WindowRectOnScreen(w);
+  RECT picture{0, 0, width, height};
+  if (!IntersectRect(&area, &area, &picture)) return true;
+  stCanvas_t c{pixels, width, height, stride, POINT{outer.left, outer.top}, Offset(area, POINT{outer.left, outer.top})};
+  DrawTree(c, w, true, ActiveUnlocked());
+  return true;
+}
+
+bool ComposeWindowAt(HWND hwnd, POINT origin, uint32_t* pixels, int width, int height, int stride) {
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w || !pixels) return false;
+  stCanvas_t c{pixels, width, height, stride, origin, RECT{origin.x, origin.y, origin.x + width, origin.y + height}};
+  DrawTree(c, w, true, ActiveUnlocked());
+  return true;
+}
+
 void ComposeDesktop(stImage_t* out) {
   UserGuard guard(UserLock());
   SIZE s = ScreenSize();
   Blank(out, s.cx, s.cy, kDesktopColour);
-  stCanvas_t c{*out, POINT{0, 0}, RECT{0, 0, s.cx, s.cy}};
+  stCanvas_t c{out->pixels.data(), out->width, out->height, out->width, POINT{0, 0}, RECT{0, 0, s.cx, s.cy}};
   const auto& tops = Desktop()->children;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it)
     if (IsShown(*it) && !((*it)->style & WS_MINIMIZE)) DrawTree(c, *it, true, ActiveUnlocked());

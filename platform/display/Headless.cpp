@@ -136,7 +136,7 @@ void FlushAll() {
   g_snapshots->cv.wait(lock, [] { return g_snapshots->busy == 0 && g_snapshots->files.empty(); });
 }
 
-bool Open(const stDisplayConfig_t& config) {
+bool Open(stDisplayConfig_t& config) {
   if (config.snapshotDir && !g_snapshots) {
     g_snapshots = new stSnapshots_t;
     g_snapshots->dir = config.snapshotDir;
@@ -147,7 +147,10 @@ bool Open(const stDisplayConfig_t& config) {
 }
 
 void Created(HWND hwnd) { NoteDirty(hwnd); }
-void Changed(HWND hwnd, UINT) { NoteDirty(hwnd); }
+void Changed(HWND hwnd, UINT changes) {
+  // The capture changes nothing a picture shows.
+  if (changes & ~(UINT)kWindowCapture) NoteDirty(hwnd);
+}
 void SurfaceChanged(HWND hwnd, const RECT*) { NoteDirty(hwnd); }
 
 void Destroying(HWND hwnd) {

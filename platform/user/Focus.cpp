@@ -80,12 +80,15 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
 
 void ForgetWindowFocus(HWND hwnd) {
   HWND newFocus = nullptr, oldFocus = nullptr, activateNext = nullptr;
-  bool focusChanged = false, deactivate = false;
+  bool focusChanged = false, deactivate = false, captureLost = false;
   {
     UserGuard guard(UserLock());
     CWindowObject* w = WindowUnlocked(hwnd);
     if (!w) return;
-    if (g_state.capture && IsSameOrDescendant(hwnd, g_state.capture)) g_state.capture = nullptr;
+    if (g_state.capture && IsSameOrDescendant(hwnd, g_state.capture)) {
+      g_state.capture = nullptr;
+      captureLost = true;
+    }
     if (g_state.focus && IsSameOrDescendant(hwnd, g_state.focus)) {
       oldFocus = g_state.focus;
       focusChanged = true;
@@ -99,6 +102,7 @@ void ForgetWindowFocus(HWND hwnd) {
       g_state.active = nullptr;
     }
   }
+  if (captureLost) DisplayWindowChanged(hwnd, kWindowCapture);
   if (focusChanged) {
     SendOrNotify(oldFocus, WM_KILLFOCUS, (WPARAM)newFocus, 0);
     if (newFocus) SendOrNotify(newFocus, WM_SETFOCUS, (WPARAM)oldFocus, 0);
@@ -167,6 +171,7 @@ HWND SetCapture(HWND hwnd) {
     old = g_state.capture;
     g_state.capture = hwnd;
   }
+  if (old != hwnd) DisplayWindowChanged(hwnd ? hwnd : old, kWindowCapture);
   if (old && old != hwnd) SendOrNotify(old, WM_CAPTURECHANGED, 0, (LPARAM)hwnd);
   return old;
 }
@@ -178,6 +183,7 @@ BOOL ReleaseCapture() {
     old = g_state.capture;
     g_state.capture = nullptr;
   }
+  if (old) DisplayWindowChanged(old, kWindowCapture);
   if (old) SendOrNotify(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }

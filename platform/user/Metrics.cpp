@@ -89,9 +89,7 @@ BOOL SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT) {
   if (!data) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   switch (action) {
     case SPI_GETWORKAREA: {
-      // No task bar: the work area is the whole screen.
-      SIZE s = ScreenSize();
-      *(RECT*)data = RECT{0, 0, s.cx, s.cy};
+      *(RECT*)data = WorkArea();
       return TRUE;
     }
     case SPI_GETMOUSEHOVERWIDTH:
@@ -127,7 +125,8 @@ HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {
 BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
   if (monitor != TheMonitor() || !info || info->cbSize < sizeof(MONITORINFO)) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   SIZE s = ScreenSize();
-  info->rcMonitor = info->rcWork = RECT{0, 0, s.cx, s.cy};
+  info->rcMonitor = RECT{0, 0, s.cx, s.cy};
+  info->rcWork = WorkArea();
   info->dwFlags = MONITORINFOF_PRIMARY;
   return TRUE;
 }

@@ -24,11 +24,6 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-RECT WorkArea() {
-  SIZE s = ScreenSize();
-  return RECT{0, 0, s.cx, s.cy};
-}
-
 BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter, int x, int y, int cx, int cy,
                        UINT flags);
 

@@ -1,0 +1,1033 @@
+// The x11 display: every shown top-level window of the layer is an undecorated X window showing
+// the composed window (frame, caption and menu bar drawn by the layer), and X input goes back in
+// through the Inject* functions.
+// Invariants:
+// - One thread owns the X connection. The slots only note what changed, under g_notes.m, and
+//   wake that thread through an eventfd polled beside the connection; it reads the windows later
+//   under the window manager's lock. Nothing in the layer waits for X (Flush excepted, which a
+//   test or the exit path calls without any lock).
+// - The thread never calls a window procedure and never waits for a window's thread: what the
+//   layer must do because of X (a move by the window manager, a close from the task bar) is
+//   handed to the window's thread without waiting.
+// - A lost connection ends the process with one line and status 1, whatever the other threads do.
+// Sections: State, Notes from the layer, Connection, Presentation, Windows, Pointer, Events, Loop,
+//           Slots
+#if QUOR_HAVE_X11
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/Utf.h"
+#include "platform/display/Display.h"
+#include "platform/display/X11Internal.h"
+#include "platform/kernel/Module.h"
+#include "platform/kernel/Thread.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageQueue.h"
+#include "platform/user/Rect.h"
+#include "platform/user/UserInternal.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowPos.h"
+
+#include <X11/Xatom.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+
+namespace Plat {
+namespace {
+
+// [SECTION] State
+
+// The picture an X window shows, in client memory (shared with the server when it can).
+struct stImageBuffer_t {
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+  bool shared = false;
+  int width = 0, height = 0;
+};
+
+struct stXWindow_t {
+  HWND hwnd = nullptr;
+  Window xid = 0;
+  XIC ic = nullptr;
+  bool overrideRedirect = false;
+  bool argb = false;      // a 32-bit visual: a compositor blends the window's alpha
+  bool layered = false;   // blended by us over the screen's pixels beneath (no compositor)
+  bool mapped = false;    // asked to be shown
+  bool viewable = false;  // the server says it is shown
+  RECT rect{};            // where the window was last asked to be (screen)
+  unsigned long configureSerial = 0;  // the request that asked for rect
+  unsigned long hideSerial = 0;       // the request that last hid or iconified the window
+  std::wstring title;
+  Window transientFor = 0;
+  stImageBuffer_t buffer;
+  std::vector<uint32_t> backdrop;  // the screen beneath a layered window, read when shown or moved
+  RECT damage{};  // window coordinates; empty: nothing to show again
+};
+
+struct stConnection_t {
+  Display* dpy = nullptr;
+  int screen = 0;
+  Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Visual* argbVisual = nullptr;
+  Colormap argbColormap = 0;
+  bool compositor = false;
+  bool shm = false;
+  GC gc = nullptr;      // for windows of the default depth
+  GC argbGc = nullptr;  // for 32-bit windows (a GC serves one depth only)
+  int wakeFd = -1;
+  Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0, netWorkarea = 0,
+       netCurrentDesktop = 0;
+  std::map<HWND, stXWindow_t> windows;  // the connection's thread only
+  std::map<Window, HWND> byXid;
+  std::map<int, Cursor> cursors;  // by cursor id
+  Cursor blankCursor = 0;
+  Cursor current = 0;
+  Window grabbed = 0;  // the window holding an active pointer grab of ours
+  int lastError = 0;   // the code of the last X error (protocol errors are ours to ignore)
+};
+// Never destroyed: the connection's thread runs until the process ends, past static destructors.
+stConnection_t& g_x = *new stConnection_t;
+
+// [SECTION] Notes from the layer
+
+struct stNotes_t {
+  std::mutex m;
+  std::condition_variable cv;
+  std::map<HWND, UINT> changes;    // windows of any level, what changed
+  std::map<HWND, RECT> damage;     // windows of any level, client coordinates
+  std::set<HWND> destroyed;        // top-level windows closing
+  bool cursorChanged = false;
+  HCURSOR cursor = nullptr;
+  bool captureChanged = false;
+  uint64_t flushWanted = 0;  // Flush calls so far
+  uint64_t flushDone = 0;    // passes finished for them
+};
+stNotes_t& g_notes = *new stNotes_t;  // never destroyed, as g_x
+
+constexpr UINT kWindowCreated = 0x80000000;
+constexpr RECT kEverything{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
+
+void Wake() {
+  uint64_t one = 1;
+  ssize_t ignored = write(g_x.wakeFd, &one, sizeof(one));
+  (void)ignored;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (IsRectEmpty(&a)) return b;
+  if (IsRectEmpty(&b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// [SECTION] Connection
+
+int OnXError(Display*, XErrorEvent* error) {
+  // Requests race with windows going away (a window destroyed while its picture was on the way,
+  // focus given to a window the window manager has not shown yet): nothing to do about them.
+  g_x.lastError = error->error_code;
+  return 0;
+}
+
+int OnIoError(Display*) {
+  static const char kLine[] = "quorlet: the X display closed; ending\n";
+  ssize_t ignored = write(2, kLine, sizeof(kLine) - 1);
+  (void)ignored;
+  // Through the layer's own exit path: another thread may hold any lock, even the interpreter's
+  // while it waits, so nothing here waits for anybody.
+  TerminateProcess(GetCurrentProcess(), 1);
+  _exit(1);
+}
+
+Atom Intern(const char* name) { return XInternAtom(g_x.dpy, name, False); }
+
+// _NET_WORKAREA of the current desktop, or the whole screen when the desktop keeps none.
+RECT ReadWorkArea(int width, int height) {
+  RECT whole{0, 0, width, height};
+  long desktop = 0;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(g_x.dpy, g_x.root, g_x.netCurrentDesktop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success && data) {
+    if (format == 32 && count == 1) desktop = ((long*)data)[0];
+    XFree(data);
+    data = nullptr;
+  }
+  RECT work = whole;
+  if (XGetWindowProperty(g_x.dpy, g_x.root, g_x.netWorkarea, 0, 4 * (desktop + 1), False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success && data) {
+    const long* v = (const long*)data;
+    if (format == 32 && count >= 4) {
+      size_t at = count >= (unsigned long)(4 * (desktop + 1)) ? (size_t)(4 * desktop) : 0;
+      work = RECT{(LONG)v[at], (LONG)v[at + 1], (LONG)(v[at] + v[at + 2]), (LONG)(v[at + 1] + v[at + 3])};
+    }
+    XFree(data);
+  }
+  return work;
+}
+
+// A compositing manager owns _NET_WM_CM_S<screen>: then 32-bit windows blend on the screen.
+void FindCompositor() {
+  char name[32];
+  std::snprintf(name, sizeof(name), "_NET_WM_CM_S%d", g_x.screen);
+  g_x.compositor = XGetSelectionOwner(g_x.dpy, Intern(name)) != 0;
+  XVisualInfo info;
+  if (g_x.compositor && XMatchVisualInfo(g_x.dpy, g_x.screen, 32, TrueColor, &info)) {
+    g_x.argbVisual = info.visual;
+    g_x.argbColormap = XCreateColormap(g_x.dpy, g_x.root, info.visual, AllocNone);
+  }
+}
+
+bool OpenConnection(stDisplayConfig_t& config) {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    std::fprintf(stderr, "quorlet: no X display (DISPLAY is not set); using headless\n");
+    return false;
+  }
+  XInitThreads();
+  Display* dpy = XOpenDisplay(name);
+  if (!dpy) {
+    std::fprintf(stderr, "quorlet: cannot open X display \"%s\"; using headless\n", name);
+    return false;
+  }
+  g_x.dpy = dpy;
+  g_x.screen = DefaultScreen(dpy);
+  g_x.root = RootWindow(dpy, g_x.screen);
+  g_x.visual = DefaultVisual(dpy, g_x.screen);
+  g_x.depth = DefaultDepth(dpy, g_x.screen);
+  if (g_x.visual->c_class != TrueColor || (g_x.depth != 24 && g_x.depth != 32) || g_x.visual->red_mask != 0xFF0000 ||
+      g_x.visual->blue_mask != 0xFF) {
+    std::fprintf(stderr, "quorlet: X display \"%s\" has no 24-bit colour; using headless\n", name);
+    XCloseDisplay(dpy);
+    g_x.dpy = nullptr;
+    return false;
+  }
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnIoError);
+  g_x.wmProtocols = Intern("WM_PROTOCOLS");
+  g_x.wmDeleteWindow = Intern("WM_DELETE_WINDOW");
+  g_x.netWmName = Intern("_NET_WM_NAME");
+  g_x.utf8String = Intern("UTF8_STRING");
+  g_x.motifHints = Intern("_MOTIF_WM_HINTS");
+  g_x.netWorkarea = Intern("_NET_WORKAREA");
+  g_x.netCurrentDesktop = Intern("_NET_CURRENT_DESKTOP");
+  int major, minor;
+  Bool pixmaps;
+  // Shared memory is only for a server on this machine; attaching proves it (see MakeBuffer).
+  g_x.shm = XShmQueryVersion(dpy, &major, &minor, &pixmaps);
+  FindCompositor();
+  g_x.gc = XCreateGC(dpy, g_x.root, 0, nullptr);
+  X11::OpenKeyboard(dpy);
+  config.screenWidth = DisplayWidth(dpy, g_x.screen);
+  config.screenHeight = DisplayHeight(dpy, g_x.screen);
+  config.workArea = ReadWorkArea(config.screenWidth, config.screenHeight);
+  return true;
+}
+
+// [SECTION] Presentation
+
+void FreeBuffer(stImageBuffer_t& b) {
+  if (!b.image) return;
+  if (b.shared) {
+    XShmDetach(g_x.dpy, &b.shm);
+    XSync(g_x.dpy, False);
+    shmdt(b.shm.shmaddr);
+    b.image->data = nullptr;
+  }
+  XDestroyImage(b.image);  // frees the memory of an unshared picture
+  b = stImageBuffer_t{};
+}
+
+// A picture of width x height for the visual, shared with the server when it can be.
+bool MakeBuffer(stImageBuffer_t& b, int width, int height, Visual* visual, int depth) {
+  FreeBuffer(b);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (g_x.shm) {
+    b.image = XShmCreateImage(g_x.dpy, visual, depth, ZPixmap, nullptr, &b.shm, width, height);
+    if (b.image) {
+      b.shm.shmid = shmget(IPC_PRIVATE, (size_t)b.image->bytes_per_line * height, IPC_CREAT | 0600);
+      void* at = b.shm.shmid >= 0 ? shmat(b.shm.shmid, nullptr, 0) : (void*)-1;
+      if (at != (void*)-1) {
+        b.shm.shmaddr = b.image->data = (char*)at;
+        b.shm.readOnly = False;
+        g_x.lastError = 0;
+        XShmAttach(g_x.dpy, &b.shm);
+        XSync(g_x.dpy, False);
+        shmctl(b.shm.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+        if (g_x.lastError == 0) {
+          b.shared = true;
+          b.width = width;
+          b.height = height;
+          return true;
+        }
+        // A server elsewhere cannot see our memory: plain pictures from now on.
+        shmdt(at);
+        g_x.shm = false;
+      } else if (b.shm.shmid >= 0) {
+        shmctl(b.shm.shmid, IPC_RMID, nullptr);
+      }
+      b.image->data = nullptr;
+      XDestroyImage(b.image);
+      b.image = nullptr;
+    }
+  }
+  char* data = (char*)std::calloc((size_t)width * height, 4);
+  if (!data) return false;
+  b.image = XCreateImage(g_x.dpy, visual, depth, ZPixmap, 0, data, width, height, 32, width * 4);
+  if (!b.image) {
+    std::free(data);
+    return false;
+  }
+  b.width = width;
+  b.height = height;
+  return true;
+}
+
+void PutArea(stXWindow_t& x, RECT r) {
+  RECT all{0, 0, x.buffer.width, x.buffer.height};
+  if (!x.buffer.image || !IntersectRect(&r, &r, &all)) return;
+  unsigned w = (unsigned)(r.right - r.left), h = (unsigned)(r.bottom - r.top);
+  if (x.argb && !g_x.argbGc) g_x.argbGc = XCreateGC(g_x.dpy, x.xid, 0, nullptr);
+  GC gc = x.argb ? g_x.argbGc : g_x.gc;
+  if (x.buffer.shared)
+    XShmPutImage(g_x.dpy, x.xid, gc, x.buffer.image, r.left, r.top, r.left, r.top, w, h, False);
+  else
+    XPutImage(g_x.dpy, x.xid, gc, x.buffer.image, r.left, r.top, r.left, r.top, w, h);
+}
+
+// A layered window's pixels straight from its surface, with their alpha, premultiplied (for a
+// 32-bit visual under a compositor).
+void FillWithAlpha(stXWindow_t& x, const RECT& area) {
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(x.hwnd);
+  if (!w || !w->surface) return;
+  RECT outer = WindowRectOnScreen(w), client = ClientRectOnScreen(w);
+  int dx = client.left - outer.left, dy = client.top - outer.top;
+  bool perPixel = w->layeredPerPixel, keyed = !perPixel && (w->layeredFlags & LWA_COLORKEY);
+  unsigned constant = perPixel || (w->layeredFlags & LWA_ALPHA) ? w->layeredAlpha : 255;
+  uint32_t key = ((uint32_t)GetRValue(w->layeredKey) << 16) | ((uint32_t)GetGValue(w->layeredKey) << 8) |
+                 GetBValue(w->layeredKey);
+  uint32_t* out = (uint32_t*)x.buffer.image->data;
+  int stride = x.buffer.image->bytes_per_line / 4;
+  CWindowSurface& s = *w->surface;
+  CSurfaceLock lock(s);
+  const uint32_t* px = s.Pixels();
+  for (int y = std::max((int)area.top, 0); y < std::min((int)area.bottom, x.buffer.height); y++)
+    for (int xx = std::max((int)area.left, 0); xx < std::min((int)area.right, x.buffer.width); xx++) {
+      int sx = xx - dx, sy = y - dy;
+      uint32_t v = 0;
+      if (px && sx >= 0 && sy >= 0 && sx < s.Width() && sy < s.Height()) {
+        uint32_t p = px[(size_t)sy * s.Width() + sx];
+        // Per-pixel surfaces hold premultiplied colour with alpha in the fourth byte.
+        unsigned a = perPixel ? (p >> 24) : 255;
+        if (keyed && (p & 0xFFFFFF) == key) a = 0;
+        uint32_t rgb = perPixel ? p : p & 0xFFFFFF;
+        unsigned total = a * constant / 255;
+        uint32_t c = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          unsigned ch = (rgb >> shift) & 0xFF;
+          ch = perPixel ? ch * constant / 255 : ch * total / 255;
+          c |= std::min(ch, total) << shift;
+        }
+        v = c | (total << 24);
+      }
+      out[(size_t)y * stride + xx] = v;
+    }
+}
+
+// Shows the damaged part of a window again: composed into its picture, then sent.
+void Present(stXWindow_t& x) {
+  if (IsRectEmpty(&x.damage) || !x.mapped) return;
+  int width = x.rect.right - x.rect.left, height = x.rect.bottom - x.rect.top;
+  Visual* visual = x.argb ? g_x.argbVisual : g_x.visual;
+  int depth = x.argb ? 32 : g_x.depth;
+  if (!x.buffer.image || x.buffer.width != std::max(width, 1) || x.buffer.height != std::max(height, 1)) {
+    if (!MakeBuffer(x.buffer, width, height, visual, depth)) return;
+    x.damage = RECT{0, 0, width, height};
+  }
+  RECT all{0, 0, x.buffer.width, x.buffer.height}, area;
+  if (!IntersectRect(&area, &x.damage, &all)) {
+    x.damage = RECT{};
+    return;
+  }
+  x.damage = RECT{};
+  uint32_t* pixels = (uint32_t*)x.buffer.image->data;
+  int stride = x.buffer.image->bytes_per_line / 4;
+  if (x.argb) {
+    FillWithAlpha(x, area);
+  } else {
+    if (x.layered && x.backdrop.size() == (size_t)x.buffer.width * x.buffer.height)
+      for (int y = area.top; y < area.bottom; y++)
+        std::memcpy(pixels + (size_t)y * stride + area.left, x.backdrop.data() + (size_t)y * x.buffer.width + area.left,
+                    (size_t)(area.right - area.left) * 4);
+    ComposeWindowPart(x.hwnd, area, pixels, x.buffer.width, x.buffer.height, stride);
+  }
+  PutArea(x, area);
+}
+
+// The screen beneath a layered window at x.rect, for blending it without a compositor: the
+// server's pixels, except where the window itself covered them (there its last backdrop, when it
+// had one) and where our own windows lie beneath it (there they are composed afresh, so that the
+// window's own old picture never shows through).
+// FIXME: foreign windows that change beneath a layered window show their old pixels until it moves.
+void ReadBackdrop(stXWindow_t& x, const RECT& oldRect) {
+  int width = std::max((int)(x.rect.right - x.rect.left), 1), height = std::max((int)(x.rect.bottom - x.rect.top), 1);
+  std::vector<uint32_t> old;
+  old.swap(x.backdrop);
+  x.backdrop.assign((size_t)width * height, kDesktopColour);
+  int sw = DisplayWidth(g_x.dpy, g_x.screen), sh = DisplayHeight(g_x.dpy, g_x.screen);
+  RECT screen{0, 0, sw, sh}, part;
+  if (IntersectRect(&part, &x.rect, &screen)) {
+    if (XImage* image = XGetImage(g_x.dpy, g_x.root, part.left, part.top, (unsigned)(part.right - part.left),
+                                  (unsigned)(part.bottom - part.top), AllPlanes, ZPixmap)) {
+      for (int y = part.top; y < part.bottom; y++)
+        for (int xx = part.left; xx < part.right; xx++)
+          x.backdrop[(size_t)(y - x.rect.top) * width + (xx - x.rect.left)] =
+              (uint32_t)XGetPixel(image, xx - part.left, y - part.top) & 0xFFFFFF;
+      XDestroyImage(image);
+    }
+  }
+  int oldWidth = oldRect.right - oldRect.left;
+  RECT overlap;
+  if (x.viewable && old.size() == (size_t)oldWidth * (oldRect.bottom - oldRect.top) &&
+      IntersectRect(&overlap, &oldRect, &x.rect))
+    for (int y = overlap.top; y < overlap.bottom; y++)
+      for (int xx = overlap.left; xx < overlap.right; xx++)
+        x.backdrop[(size_t)(y - x.rect.top) * width + (xx - x.rect.left)] =
+            old[(size_t)(y - oldRect.top) * oldWidth + (xx - oldRect.left)];
+  // Our windows beneath it, bottom first.
+  std::vector<HWND> beneath;
+  {
+    UserGuard guard(UserLock());
+    bool below = false;
+    for (CWindowObject* c : Desktop()->children) {
+      if (c->hwnd == x.hwnd) below = true;
+      else if (below) beneath.push_back(c->hwnd);
+    }
+  }
+  for (auto it = beneath.rbegin(); it != beneath.rend(); ++it) {
+    auto w = g_x.windows.find(*it);
+    if (w == g_x.windows.end() || !w->second.mapped || w->second.layered || w->second.argb) continue;
+    ComposeWindowAt(*it, POINT{x.rect.left, x.rect.top}, x.backdrop.data(), width, height, width);
+  }
+}
+
+// [SECTION] Windows
+
+// What the thread reads of a top-level window under the window manager's lock.
+struct stLayerWindow_t {
+  bool exists = false;
+  bool topLevel = false;
+  bool shown = false;
+  bool minimized = false;
+  bool enabled = true;
+  DWORD style = 0, exStyle = 0;
+  RECT rect{};
+  std::wstring title;
+  HWND owner = nullptr;
+  MINMAXINFO limits{};
+};
+
+stLayerWindow_t ReadLayerWindow(HWND hwnd) {
+  stLayerWindow_t l;
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w || w->dead || w->destroying) return l;
+  l.exists = true;
+  l.topLevel = w->parent == Desktop();
+  l.style = w->style;
+  l.exStyle = w->exStyle;
+  bool layeredReady = !(w->exStyle & WS_EX_LAYERED) || w->layeredShown;
+  l.minimized = w->style & WS_MINIMIZE;
+  l.shown = (w->style & WS_VISIBLE) && layeredReady && !l.minimized;
+  l.enabled = !(w->style & WS_DISABLED);
+  l.rect = w->window;
+  l.title = w->text;
+  l.owner = w->owner ? w->owner->hwnd : nullptr;
+  l.limits = DefaultMinMaxInfo(w);
+  return l;
+}
+
+// Popups that only live while the layer needs them (menus, drop-down lists, hover and shadow
+// windows) are placed and stacked by us alone; the rest the window manager knows.
+bool WantsOverrideRedirect(const stLayerWindow_t& l) {
+  if (l.exStyle & WS_EX_LAYERED) return true;
+  bool popup = (l.style & WS_POPUP) && (l.style & WS_CAPTION) != WS_CAPTION;
+  return popup && (l.exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE));
+}
+
+void SetTitle(stXWindow_t& x, const std::wstring& title) {
+  x.title = title;
+  std::string utf8 = Utf::ToUtf8(title.c_str());
+  XChangeProperty(g_x.dpy, x.xid, g_x.netWmName, g_x.utf8String, 8, PropModeReplace, (const unsigned char*)utf8.data(),
+                  (int)utf8.size());
+  Xutf8SetWMProperties(g_x.dpy, x.xid, utf8.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+}
+
+void SetSizeHints(stXWindow_t& x, const stLayerWindow_t& l) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  int width = l.rect.right - l.rect.left, height = l.rect.bottom - l.rect.top;
+  // The layer placed the window: the window manager should leave it there.
+  hints->flags = USPosition | USSize | PMinSize | PMaxSize;
+  hints->x = l.rect.left;
+  hints->y = l.rect.top;
+  hints->width = width;
+  hints->height = height;
+  if (l.style & WS_THICKFRAME) {
+    hints->min_width = l.limits.ptMinTrackSize.x;
+    hints->min_height = l.limits.ptMinTrackSize.y;
+    hints->max_width = std::max(l.limits.ptMaxTrackSize.x, l.limits.ptMinTrackSize.x);
+    hints->max_height = std::max(l.limits.ptMaxTrackSize.y, l.limits.ptMinTrackSize.y);
+  } else {
+    // Only the layer sizes a window without a sizing frame.
+    hints->min_width = hints->max_width = std::max(width, 1);
+    hints->min_height = hints->max_height = std::max(height, 1);
+  }
+  XSetWMNormalHints(g_x.dpy, x.xid, hints);
+  XFree(hints);
+}
+
+stXWindow_t& CreateXWindow(HWND hwnd, const stLayerWindow_t& l) {
+  stXWindow_t& x = g_x.windows[hwnd];
+  x.hwnd = hwnd;
+  x.rect = l.rect;
+  x.overrideRedirect = WantsOverrideRedirect(l);
+  bool layered = l.exStyle & WS_EX_LAYERED;
+  x.argb = layered && g_x.argbVisual;
+  x.layered = layered && !x.argb;
+  XSetWindowAttributes a{};
+  unsigned long mask = CWEventMask | CWOverrideRedirect | CWBackPixmap | CWBorderPixel;
+  a.background_pixmap = None;  // no flash of a background colour before the picture
+  a.border_pixel = 0;
+  a.override_redirect = x.overrideRedirect;
+  a.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                 KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  Visual* visual = g_x.visual;
+  int depth = CopyFromParent;
+  if (x.argb) {
+    visual = g_x.argbVisual;
+    depth = 32;
+    a.colormap = g_x.argbColormap;
+    mask |= CWColormap;
+  }
+  int width = std::max((int)(l.rect.right - l.rect.left), 1), height = std::max((int)(l.rect.bottom - l.rect.top), 1);
+  x.xid = XCreateWindow(g_x.dpy, g_x.root, l.rect.left, l.rect.top, (unsigned)width, (unsigned)height, 0, depth,
+                        InputOutput, visual, mask, &a);
+  g_x.byXid[x.xid] = hwnd;
+  if (g_x.current) XDefineCursor(g_x.dpy, x.xid, g_x.current);
+  if (!x.overrideRedirect) {
+    long inputMask = a.event_mask;
+    x.ic = X11::MakeInputContext(x.xid, &inputMask);
+    if (inputMask != a.event_mask) XSelectInput(g_x.dpy, x.xid, inputMask);
+    XClassHint cls{(char*)"quorlet", (char*)"Quorlet"};
+    XWMHints wm{};
+    wm.flags = InputHint | StateHint;
+    wm.input = True;
+    wm.initial_state = NormalState;
+    Xutf8SetWMProperties(g_x.dpy, x.xid, nullptr, nullptr, nullptr, 0, nullptr, &wm, &cls);
+    XSetWMProtocols(g_x.dpy, x.xid, &g_x.wmDeleteWindow, 1);
+    // The layer draws the frame: flags = decorations given, decorations = none.
+    long motif[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(g_x.dpy, x.xid, g_x.motifHints, g_x.motifHints, 32, PropModeReplace, (unsigned char*)motif, 5);
+    SetSizeHints(x, l);
+  }
+  SetTitle(x, l.title);
+  x.configureSerial = NextRequest(g_x.dpy);
+  return x;
+}
+
+void DestroyXWindow(HWND hwnd) {
+  auto it = g_x.windows.find(hwnd);
+  if (it == g_x.windows.end()) return;
+  stXWindow_t& x = it->second;
+  if (g_x.grabbed == x.xid) {
+    XUngrabPointer(g_x.dpy, CurrentTime);
+    g_x.grabbed = 0;
+  }
+  FreeBuffer(x.buffer);
+  if (x.ic) XDestroyIC(x.ic);
+  g_x.byXid.erase(x.xid);
+  XDestroyWindow(g_x.dpy, x.xid);
+  g_x.windows.erase(it);
+}
+
+// Our X windows in the layer's z-order, topmost first, the window manager's frames aside.
+void Restack() {
+  std::vector<Window> order;
+  {
+    UserGuard guard(UserLock());
+    for (CWindowObject* c : Desktop()->children) {
+      auto it = g_x.windows.find(c->hwnd);
+      if (it != g_x.windows.end() && it->second.mapped) order.push_back(it->second.xid);
+    }
+  }
+  if (order.size() > 1) XRestackWindows(g_x.dpy, order.data(), (int)order.size());
+}
+
+HWND ActiveWindowNow() {
+  UserGuard guard(UserLock());
+  return ActiveUnlocked();
+}
+
+// An EWMH window manager says it runs through _NET_SUPPORTING_WM_CHECK on the root window.
+bool WindowManagerRuns() {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool runs = XGetWindowProperty(g_x.dpy, g_x.root, Intern("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
+                                 &format, &count, &after, &data) == Success && data && count == 1;
+  if (data) XFree(data);
+  return runs;
+}
+
+void GiveFocus(stXWindow_t& x) {
+  if (x.overrideRedirect || !x.viewable) return;
+  XSetInputFocus(g_x.dpy, x.xid, RevertToParent, CurrentTime);
+}
+
+// Brings one top-level window's X window in line with the layer's window.
+void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
+  stLayerWindow_t l = ReadLayerWindow(hwnd);
+  auto it = g_x.windows.find(hwnd);
+  if (!l.exists || !l.topLevel) {
+    if (!l.exists) DestroyXWindow(hwnd);
+    return;
+  }
+  if (it == g_x.windows.end() && !l.shown) return;  // an X window is made when first shown
+  stXWindow_t& x = it != g_x.windows.end() ? it->second : CreateXWindow(hwnd, l);
+  if (l.title != x.title) SetTitle(x, l.title);
+  bool moved = l.rect.left != x.rect.left || l.rect.top != x.rect.top;
+  bool sized = l.rect.right - l.rect.left != x.rect.right - x.rect.left ||
+               l.rect.bottom - l.rect.top != x.rect.bottom - x.rect.top;
+  if (moved || sized) {
+    RECT oldRect = x.rect;
+    x.rect = l.rect;
+    x.configureSerial = NextRequest(g_x.dpy);
+    XMoveResizeWindow(g_x.dpy, x.xid, l.rect.left, l.rect.top, (unsigned)std::max((int)(l.rect.right - l.rect.left), 1),
+                      (unsigned)std::max((int)(l.rect.bottom - l.rect.top), 1));
+    if (!x.overrideRedirect && (sized || (changes & kWindowStyle))) SetSizeHints(x, l);
+    if (x.layered && x.mapped) ReadBackdrop(x, oldRect);
+  }
+  if (!x.overrideRedirect) {
+    Window owner = 0;
+    auto o = g_x.windows.find(l.owner);
+    if (o != g_x.windows.end()) owner = o->second.xid;
+    if (owner != x.transientFor) {
+      x.transientFor = owner;
+      if (owner) XSetTransientForHint(g_x.dpy, x.xid, owner);
+      else XDeleteProperty(g_x.dpy, x.xid, XA_WM_TRANSIENT_FOR);
+    }
+  }
+  if (l.shown && !x.mapped) {
+    if (x.layered) ReadBackdrop(x, RECT{});
+    x.mapped = true;
+    XMapWindow(g_x.dpy, x.xid);
+    restack = true;
+  } else if (!l.shown && x.mapped) {
+    x.mapped = false;
+    x.viewable = false;
+    x.hideSerial = NextRequest(g_x.dpy);
+    if (x.overrideRedirect) XUnmapWindow(g_x.dpy, x.xid);
+    // Iconifying is the window manager's to do; without one the window just leaves the screen.
+    else if (l.minimized && WindowManagerRuns()) XIconifyWindow(g_x.dpy, x.xid, g_x.screen);
+    else if (l.minimized) XUnmapWindow(g_x.dpy, x.xid);
+    else XWithdrawWindow(g_x.dpy, x.xid, g_x.screen);
+  }
+  if (changes & kWindowZOrder) restack = true;
+  // Anything but a plain move changes what the window shows (frame colours, caption, children).
+  if ((changes & ~(UINT)kWindowMoved) || sized || (x.layered && moved)) x.damage = RECT{0, 0, 1 << 20, 1 << 20};
+  if ((changes & kWindowActivation) && x.mapped && ActiveWindowNow() == hwnd) GiveFocus(x);
+}
+
+// [SECTION] Pointer
+
+// The built-in cursors and the X font cursors that look like them.
+struct stCursorLook_t {
+  LPCWSTR id;
+  unsigned shape;
+};
+const stCursorLook_t kCursorLooks[] = {
+    {IDC_ARROW, XC_left_ptr},
+    {IDC_IBEAM, XC_xterm},
+    {IDC_WAIT, XC_watch},
+    {IDC_CROSS, XC_crosshair},
+    {IDC_UPARROW, XC_sb_up_arrow},
+    {IDC_SIZENWSE, XC_bottom_right_corner},
+    {IDC_SIZENESW, XC_bottom_left_corner},
+    {IDC_SIZEWE, XC_sb_h_double_arrow},
+    {IDC_SIZENS, XC_sb_v_double_arrow},
+    {IDC_SIZEALL, XC_fleur},
+    {IDC_NO, XC_X_cursor},
+    {IDC_HAND, XC_hand2},
+    {IDC_APPSTARTING, XC_watch},
+    {IDC_HELP, XC_question_arrow},
+};
+
+Cursor XCursorOf(HCURSOR cursor) {
+  if (!cursor) {
+    // No cursor: the pointer is hidden over our windows.
+    if (!g_x.blankCursor) {
+      static const char bits[1] = {0};
+      Pixmap p = XCreateBitmapFromData(g_x.dpy, g_x.root, bits, 1, 1);
+      XColor black{};
+      g_x.blankCursor = XCreatePixmapCursor(g_x.dpy, p, p, &black, &black, 0, 0);
+      XFreePixmap(g_x.dpy, p);
+    }
+    return g_x.blankCursor;
+  }
+  unsigned shape = XC_left_ptr;
+  for (const auto& look : kCursorLooks)
+    if (LoadCursorW(nullptr, look.id) == cursor) shape = look.shape;
+  Cursor& c = g_x.cursors[(int)shape];
+  if (!c) c = XCreateFontCursor(g_x.dpy, shape);
+  return c;
+}
+
+void SetCursorOnAll(HCURSOR cursor) {
+  g_x.current = XCursorOf(cursor);
+  for (auto& [hwnd, x] : g_x.windows) XDefineCursor(g_x.dpy, x.xid, g_x.current);
+}
+
+// While a window of ours has the capture (buttons held, move and size loops, menus), its X
+// window holds the pointer, so motion and releases outside it still come to us.
+void SyncGrab() {
+  HWND root = nullptr;
+  {
+    UserGuard guard(UserLock());
+    if (CWindowObject* w = WindowUnlocked(CaptureUnlocked())) root = RootOf(w)->hwnd;
+  }
+  Window want = 0;
+  auto it = g_x.windows.find(root);
+  if (it != g_x.windows.end() && it->second.viewable) want = it->second.xid;
+  if (want == g_x.grabbed) return;
+  if (!want) {
+    XUngrabPointer(g_x.dpy, CurrentTime);
+    g_x.grabbed = 0;
+    return;
+  }
+  int r = XGrabPointer(g_x.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                       GrabModeAsync, None, None, CurrentTime);
+  g_x.grabbed = r == GrabSuccess ? want : 0;
+}
+
+// Hands work for a window to its own thread without waiting for it (a notify).
+void RunOnOwnerLater(HWND hwnd, std::function<void()> work) {
+  std::shared_ptr<CWindowObject> w = FindWindowObject(hwnd);
+  if (!w || !w->thread) return;
+  auto s = std::make_shared<stSentMessage_t>();
+  s->window = w;
+  s->call = [work = std::move(work)]() -> LRESULT {
+    work();
+    return 0;
+  };
+  AddToQueue(*w->thread, [&](CMessageQueue& q) { q.sentIn.push_back(s); });
+}
+
+// [SECTION] Events
+
+stXWindow_t* WindowOfXid(Window xid) {
+  auto it = g_x.byXid.find(xid);
+  if (it == g_x.byXid.end()) return nullptr;
+  auto w = g_x.windows.find(it->second);
+  return w == g_x.windows.end() ? nullptr : &w->second;
+}
+
+void OnButton(const XButtonEvent& e) {
+  POINT pt{e.x_root, e.y_root};
+  bool down = e.type == ButtonPress;
+  switch (e.button) {
+    case Button1: InjectMouseButton(eMouseButton::Left, down, pt); break;
+    case Button2: InjectMouseButton(eMouseButton::Middle, down, pt); break;
+    case Button3: InjectMouseButton(eMouseButton::Right, down, pt); break;
+    case Button4:
+      if (down) InjectMouseWheel(pt, 120);
+      break;
+    case Button5:
+      if (down) InjectMouseWheel(pt, -120);
+      break;
+  }
+}
+
+// The window manager put a window elsewhere than asked: the layer's window follows, as after a
+// move by the user.
+void OnConfigure(stXWindow_t& x, const XConfigureEvent& e) {
+  // A later request of ours is still on its way: this one says nothing new.
+  if (e.serial < x.configureSerial) return;
+  int left = e.x, top = e.y;
+  if (!e.send_event && !x.overrideRedirect) {
+    Window child;
+    XTranslateCoordinates(g_x.dpy, x.xid, g_x.root, 0, 0, &left, &top, &child);
+  }
+  RECT now{left, top, left + e.width, top + e.height};
+  if (EqualRect(&now, &x.rect)) return;
+  x.rect = now;
+  x.damage = RECT{0, 0, 1 << 20, 1 << 20};
+  HWND hwnd = x.hwnd;
+  RunOnOwnerLater(hwnd, [hwnd, now] {
+    SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  });
+}
+
+void OnClientMessage(stXWindow_t& x, const XClientMessageEvent& e) {
+  if (e.message_type != g_x.wmProtocols || (Atom)e.data.l[0] != g_x.wmDeleteWindow) return;
+  // A close from outside goes the way of the close box; a window that takes no input (a modal
+  // question is open over it) is not closed behind the question's back.
+  if (!IsWindowEnabled(x.hwnd)) return;
+  PostMessageW(x.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void HandleEvent(XEvent& e) {
+  if (e.type == MappingNotify) {
+    XRefreshKeyboardMapping(&e.xmapping);
+    return;
+  }
+  stXWindow_t* x = WindowOfXid(e.xany.window);
+  if (!x) return;
+  switch (e.type) {
+    case Expose:
+      x->damage = Union(x->damage, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+                                        e.xexpose.y + e.xexpose.height});
+      break;
+    case MapNotify:
+      x->viewable = true;
+      if (!x->mapped && e.xmap.serial >= x->hideSerial) {
+        // Shown from outside: an iconified window restored from the task bar comes back as after
+        // a restore by the user; a window the layer hid stays hidden.
+        HWND hwnd = x->hwnd;
+        if (ReadLayerWindow(hwnd).minimized) {
+          x->mapped = true;
+          x->damage = RECT{0, 0, 1 << 20, 1 << 20};
+          RunOnOwnerLater(hwnd, [hwnd] {
+            if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+          });
+        } else {
+          x->hideSerial = NextRequest(g_x.dpy);
+          XWithdrawWindow(g_x.dpy, x->xid, g_x.screen);
+          x->viewable = false;
+          break;
+        }
+      }
+      if (ActiveWindowNow() == x->hwnd) GiveFocus(*x);
+      SyncGrab();
+      break;
+    case UnmapNotify: x->viewable = false; break;
+    case ConfigureNotify: OnConfigure(*x, e.xconfigure); break;
+    case ClientMessage: OnClientMessage(*x, e.xclient); break;
+    case ButtonPress:
+    case ButtonRelease: OnButton(e.xbutton); break;
+    case MotionNotify: InjectMouseMove(POINT{e.xmotion.x_root, e.xmotion.y_root}); break;
+    case KeyPress:
+    case KeyRelease: X11::HandleKeyEvent(e.xkey, x->ic); break;
+    case FocusIn:
+      if (x->ic) XSetICFocus(x->ic);
+      break;
+    case FocusOut:
+      if (x->ic) XUnsetICFocus(x->ic);
+      // Keys held when the keyboard went elsewhere will not be released to us.
+      if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior) X11::ReleaseHeldKeys();
+      break;
+  }
+}
+
+// [SECTION] Loop
+
+// The top-level window of a window of any level, or null.
+HWND RootWindowOf(HWND hwnd, RECT* clientInRoot) {
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w) return nullptr;
+  CWindowObject* root = RootOf(w);
+  if (!root || root->parent != Desktop()) return nullptr;
+  if (clientInRoot) {
+    RECT client = ClientRectOnScreen(w), outer = WindowRectOnScreen(root);
+    OffsetRect(&client, -outer.left, -outer.top);
+    *clientInRoot = client;
+  }
+  return root->hwnd;
+}
+
+void ApplyNotes() {
+  std::map<HWND, UINT> changes;
+  std::map<HWND, RECT> damage;
+  std::set<HWND> destroyed;
+  bool cursorChanged, captureChanged;
+  HCURSOR cursor;
+  {
+    std::lock_guard lock(g_notes.m);
+    changes.swap(g_notes.changes);
+    damage.swap(g_notes.damage);
+    destroyed.swap(g_notes.destroyed);
+    cursorChanged = g_notes.cursorChanged;
+    captureChanged = g_notes.captureChanged;
+    cursor = g_notes.cursor;
+    g_notes.cursorChanged = g_notes.captureChanged = false;
+  }
+  for (HWND h : destroyed) DestroyXWindow(h);
+  // Changes of any window become changes of its top-level window.
+  std::map<HWND, UINT> tops;
+  for (const auto& [hwnd, what] : changes) {
+    HWND root = RootWindowOf(hwnd, nullptr);
+    if (!root) {
+      DestroyXWindow(hwnd);  // gone, or no longer top-level
+      continue;
+    }
+    if (destroyed.count(root)) continue;
+    // Whatever happens to a child shows in its top-level window's picture.
+    tops[root] |= root == hwnd ? what : (UINT)kWindowStyle;
+  }
+  bool restack = false;
+  for (const auto& [hwnd, what] : tops) SyncWindow(hwnd, what, restack);
+  for (const auto& [hwnd, rect] : damage) {
+    RECT client;
+    HWND root = RootWindowOf(hwnd, &client);
+    auto it = g_x.windows.find(root);
+    if (it == g_x.windows.end()) continue;
+    RECT r = rect;
+    OffsetRect(&r, client.left, client.top);
+    RECT visible;
+    if (IntersectRect(&visible, &r, &client)) it->second.damage = Union(it->second.damage, visible);
+  }
+  if (restack) Restack();
+  if (cursorChanged) SetCursorOnAll(cursor);
+  if (captureChanged || !changes.empty()) SyncGrab();
+}
+
+void Loop() {
+  int fd = ConnectionNumber(g_x.dpy);
+  for (;;) {
+    uint64_t flushWanted;
+    {
+      std::lock_guard lock(g_notes.m);
+      flushWanted = g_notes.flushWanted;
+    }
+    while (XPending(g_x.dpy)) {
+      XEvent e;
+      XNextEvent(g_x.dpy, &e);
+      // The input method takes what it needs first (dead keys, compose sequences).
+      if (XFilterEvent(&e, None)) continue;
+      HandleEvent(e);
+    }
+    ApplyNotes();
+    bool shared = false;
+    for (auto& [hwnd, x] : g_x.windows) {
+      shared |= x.buffer.shared && !IsRectEmpty(&x.damage);
+      Present(x);
+    }
+    // A shared picture may be drawn again only after the server has read it.
+    if (shared || flushWanted) XSync(g_x.dpy, False);
+    else XFlush(g_x.dpy);
+    {
+      std::lock_guard lock(g_notes.m);
+      if (flushWanted > g_notes.flushDone) {
+        g_notes.flushDone = flushWanted;
+        g_notes.cv.notify_all();
+      }
+    }
+    if (XPending(g_x.dpy)) continue;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {g_x.wakeFd, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents & POLLIN) {
+      uint64_t count;
+      ssize_t ignored = read(g_x.wakeFd, &count, sizeof(count));
+      (void)ignored;
+    }
+    // A closed connection shows as readable; XPending then meets the end and ends the process.
+  }
+}
+
+// [SECTION] Slots
+
+bool Open(stDisplayConfig_t& config) {
+  if (!OpenConnection(config)) return false;
+  g_x.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (g_x.wakeFd < 0) {
+    std::fprintf(stderr, "quorlet: the x11 display could not start; using headless\n");
+    XCloseDisplay(g_x.dpy);
+    g_x.dpy = nullptr;
+    return false;
+  }
+  std::thread(Loop).detach();
+  return true;
+}
+
+void NoteChange(HWND hwnd, UINT what) {
+  {
+    std::lock_guard lock(g_notes.m);
+    g_notes.changes[hwnd] |= what;
+    if (what & kWindowCapture) g_notes.captureChanged = true;
+  }
+  Wake();
+}
+
+void Created(HWND hwnd) { NoteChange(hwnd, kWindowCreated); }
+void Changed(HWND hwnd, UINT what) { NoteChange(hwnd, what); }
+
+void Destroying(HWND hwnd) {
+  {
+    std::lock_guard lock(g_notes.m);
+    g_notes.destroyed.insert(hwnd);
+    g_notes.changes.erase(hwnd);
+    g_notes.damage.erase(hwnd);
+  }
+  Wake();
+}
+
+void SurfaceChanged(HWND hwnd, const RECT* rect) {
+  {
+    std::lock_guard lock(g_notes.m);
+    RECT& r = g_notes.damage[hwnd];
+    r = Union(r, rect ? *rect : kEverything);
+  }
+  Wake();
+}
+
+void CursorChanged(HCURSOR cursor) {
+  {
+    std::lock_guard lock(g_notes.m);
+    g_notes.cursorChanged = true;
+    g_notes.cursor = cursor;
+  }
+  Wake();
+}
+
+// Waits until what was noted so far is on the server (bounded: it must never hang an exit).
+void Flush() {
+  std::unique_lock lock(g_notes.m);
+  uint64_t ticket = ++g_notes.flushWanted;
+  Wake();
+  g_notes.cv.wait_for(lock, std::chrono::seconds(5), [&] { return g_notes.flushDone >= ticket; });
+}
+
+}  // namespace
+
+const stDisplayBackend_t g_x11Backend = {
+    "x11", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, CursorChanged, Flush,
+};
+
+}  // namespace Plat
+
+#endif

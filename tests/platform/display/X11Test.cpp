@@ -1,0 +1,669 @@
+// The x11 display on an X server of the test's own: windows and their pixels on the server, real
+// (XTest) input, moves and closes from outside, the screen and work area, a lost server and a
+// missing one. The display opens once per process, so each case runs the layer in a child.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Win32.h"
+#include "platform/display/Display.h"
+#include "platform/testing/TestEntry.h"
+#include "platform/user/Surface.h"
+#include "support/ChildProcess.h"
+#include "support/GuiThread.h"
+#include "support/Xvfb.h"
+
+#if QUOR_HAVE_X11 && QUOR_HAVE_XTEST
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+using namespace QuorTest;
+
+namespace {
+
+// [SECTION] Helpers
+
+// Runs body in a child on the x11 display of server; what the child's checks report comes back
+// in its output.
+void RunOnX(const CXvfb& server, const std::function<void()>& body, const char* locale = nullptr) {
+  stChildResult_t r = RunInChild(
+      [&] {
+        dup2(1, 2);
+        if (locale && !std::setlocale(LC_CTYPE, locale)) {
+          std::printf("SKIP locale %s\n", locale);
+          return;
+        }
+        setenv("DISPLAY", server.Name().c_str(), 1);
+        setenv("QUORLET_DISPLAY", "x11", 1);
+        if (std::strcmp(Plat::DisplayName(), "x11") != 0) {
+          std::printf("the layer did not open the x11 display (was it open in this process already? ctest runs "
+                      "each test in a process of its own)\n");
+          std::fflush(nullptr);
+          _exit(2);
+        }
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      90);
+  EXPECT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// The test's own connection to the server, for queries and XTest input.
+struct CTestConnection {
+  explicit CTestConnection(const std::string& name) : dpy(XOpenDisplay(name.c_str())) {}
+  ~CTestConnection() {
+    if (dpy) XCloseDisplay(dpy);
+  }
+  Display* dpy;
+  Window Root() const { return DefaultRootWindow(dpy); }
+};
+
+std::string Utf8Property(Display* dpy, Window w, const char* name) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success && data) {
+    out.assign((const char*)data, count);
+    XFree(data);
+  }
+  return out;
+}
+
+// The X window whose _NET_WM_NAME is title, among the root's children; 0 when none.
+Window FindByTitle(Display* dpy, const std::string& title) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; i++)
+    if (Utf8Property(dpy, children[i], "_NET_WM_NAME") == title) found = children[i];
+  if (children) XFree(children);
+  return found;
+}
+
+// Runs the thread's messages until nothing is left to do, then waits until the display has put
+// everything on the server.
+void Settle() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  Plat::DisplayFlush();
+}
+
+// Pumps until done(), sending nothing: the input comes from the server.
+bool WaitFor(const std::function<bool()>& done) { return PumpUntil(done, 20000); }
+
+HWND MakeTop(const wchar_t* title, int x, int y, int w, int h, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
+  return CreateWindowExW(0, RecordingClass(L"QuorX11Test"), title, style, x, y, w, h, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+
+HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, int id, int x, int y, int w, int h,
+               DWORD style = 0) {
+  return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, (HMENU)(INT_PTR)id, nullptr,
+                         nullptr);
+}
+
+std::vector<uint32_t> SnapshotOf(HWND hwnd, int* width, int* height) {
+  long long bytes = quor_test_snapshot_window((uintptr_t)hwnd, 0, nullptr, 0, width, height);
+  std::vector<uint32_t> pixels((size_t)std::max(bytes, 0LL) / 4);
+  quor_test_snapshot_window((uintptr_t)hwnd, 0, pixels.data(), bytes, width, height);
+  return pixels;
+}
+
+// The screen's pixels in r, as the server shows them.
+std::vector<uint32_t> ScreenPixels(Display* dpy, RECT r) {
+  std::vector<uint32_t> out;
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, (unsigned)(r.right - r.left),
+                            (unsigned)(r.bottom - r.top), AllPlanes, ZPixmap);
+  if (!image) return out;
+  for (int y = 0; y < r.bottom - r.top; y++)
+    for (int x = 0; x < r.right - r.left; x++) out.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return out;
+}
+
+void ClickAt(Display* dpy, int x, int y) {
+  XTestFakeMotionEvent(dpy, -1, x, y, 0);
+  XTestFakeButtonEvent(dpy, 1, True, 0);
+  XTestFakeButtonEvent(dpy, 1, False, 0);
+  XFlush(dpy);
+}
+
+// Types text with XTest: keys of the server's layout, with Shift where the layout needs it;
+// characters the layout lacks are given a spare keycode first.
+void TypeText(Display* dpy, const std::wstring& text) {
+  int minCode, maxCode, perCode;
+  XDisplayKeycodes(dpy, &minCode, &maxCode);
+  KeySym* map = XGetKeyboardMapping(dpy, (KeyCode)minCode, maxCode - minCode + 1, &perCode);
+  // Each character gets a keycode of its own: a keycode mapped again before the display has read
+  // its last press would type the new character.
+  std::vector<int> spare;
+  for (int code = maxCode; code >= minCode; code--) {
+    bool empty = true;
+    for (int i = 0; i < perCode; i++) empty &= map[(code - minCode) * perCode + i] == NoSymbol;
+    if (empty) spare.push_back(code);
+  }
+  XFree(map);
+  KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+  for (wchar_t c : text) {
+    KeySym sym = c < 0x100 ? (KeySym)c : (KeySym)(0x01000000 + c);
+    KeyCode code = XKeysymToKeycode(dpy, sym);
+    bool shifted = false;
+    if (!code || c >= 0x80) {
+      ASSERT_FALSE(spare.empty()) << "no spare keycode left";
+      std::vector<KeySym> syms((size_t)perCode, sym);
+      XChangeKeyboardMapping(dpy, spare.back(), perCode, syms.data(), 1);
+      XSync(dpy, False);
+      code = (KeyCode)spare.back();
+      spare.pop_back();
+    } else {
+      shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym;
+    }
+    if (shifted) XTestFakeKeyEvent(dpy, shift, True, 0);
+    XTestFakeKeyEvent(dpy, code, True, 0);
+    XTestFakeKeyEvent(dpy, code, False, 0);
+    if (shifted) XTestFakeKeyEvent(dpy, shift, False, 0);
+    XSync(dpy, False);
+  }
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t buf[256] = {};
+  GetWindowTextW(hwnd, buf, 256);
+  return buf;
+}
+
+bool Logged(HWND hwnd, UINT msg, WPARAM wParam) {
+  for (const stLogged_t& m : Log().All())
+    if (m.hwnd == hwnd && m.msg == msg && m.wParam == wParam) return true;
+  return false;
+}
+
+// [SECTION] Windows and pixels
+
+TEST(X11Test, WindowAppearsWithItsTitleAndTheHeadlessPixels) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND top = MakeTop(L"Quorlet on X \u00e9", 120, 90, 360, 240);
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_STRING, 1, L"&File");
+    AppendMenuW(bar, MF_STRING, 2, L"&Help");
+    SetMenu(top, bar);
+    MakeChild(top, L"Button", L"Press me", 7, 20, 20, 120, 30);
+    MakeChild(top, L"Edit", L"Some text", 8, 20, 70, 200, 24, WS_BORDER);
+    Settle();
+    Window xid = FindByTitle(x.dpy, "Quorlet on X \xc3\xa9");
+    ASSERT_NE(xid, 0u);
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x.dpy, xid, &a));
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(a.map_state, IsViewable);
+    EXPECT_EQ(a.x, r.left);
+    EXPECT_EQ(a.y, r.top);
+    EXPECT_EQ(a.width, r.right - r.left);
+    EXPECT_EQ(a.height, r.bottom - r.top);
+    // Undecorated: the layer draws the frame itself.
+    std::string motif = Utf8Property(x.dpy, xid, "_MOTIF_WM_HINTS");
+    EXPECT_FALSE(motif.empty());
+    int width = 0, height = 0;
+    std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
+    ASSERT_EQ(width, r.right - r.left);
+    std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
+    ASSERT_EQ(shown.size(), expected.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u);
+    // A change of the window's pixels reaches the server too.
+    SetWindowTextW(GetDlgItem(top, 8), L"Other text");
+    Settle();
+    expected = SnapshotOf(top, &width, &height);
+    shown = ScreenPixels(x.dpy, r);
+    differing = 0;
+    for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u);
+    if (const char* dir = std::getenv("QUOR_SCREENSHOT_DIR")) {
+      Plat::stImage_t screen{1024, 768, ScreenPixels(x.dpy, RECT{0, 0, 1024, 768})};
+      Plat::WritePng(std::string(dir) + "/x11-window.png", screen);
+    }
+    DestroyWindow(top);
+    Settle();
+    EXPECT_EQ(FindByTitle(x.dpy, "Quorlet on X \xc3\xa9"), 0u);
+  });
+}
+
+TEST(X11Test, LayeredWindowsBlendOverWhatIsBeneathThem) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND below = MakeTop(L"Below", 100, 100, 300, 200, WS_POPUP | WS_VISIBLE);
+    HWND stripe = MakeChild(below, L"Button", L"A stripe beneath", 9, 0, 90, 300, 20);
+    ASSERT_TRUE(stripe);
+    Settle();
+    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
+                                   L"", WS_POPUP, 150, 150, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(layered);
+    ASSERT_TRUE(s);
+    {
+      Plat::CSurfaceLock lock(*s);
+      std::fill(s->Pixels(), s->Pixels() + (size_t)s->Width() * s->Height(), 0x00FF0000u);
+    }
+    s->Changed(nullptr);
+    SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA);
+    ShowWindow(layered, SW_SHOWNOACTIVATE);
+    // Shown, then moved across the stripe: what is beneath shows through, never the window's
+    // own earlier picture.
+    for (POINT at : {POINT{150, 150}, POINT{200, 160}, POINT{170, 140}}) {
+      SCOPED_TRACE(at.x);
+      SetWindowPos(layered, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Settle();
+      RECT r{at.x, at.y, at.x + 100, at.y + 80};
+      int w = 0, h = 0;
+      long long bytes = quor_test_snapshot_desktop(nullptr, 0, &w, &h);
+      std::vector<uint32_t> desktop((size_t)bytes / 4);
+      quor_test_snapshot_desktop(desktop.data(), bytes, &w, &h);
+      std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
+      ASSERT_EQ(shown.size(), 100u * 80u);
+      size_t differing = 0;
+      for (int y = 0; y < 80; y++)
+        for (int xx = 0; xx < 100; xx++)
+          differing += shown[(size_t)y * 100 + xx] != (desktop[(size_t)(r.top + y) * w + r.left + xx] & 0xFFFFFF);
+      EXPECT_EQ(differing, 0u);
+    }
+  });
+}
+
+// Under a compositing manager a layered window is a 32-bit window whose pixels carry their alpha
+// (premultiplied); the compositor blends them. The test owns the manager's selection itself.
+TEST(X11Test, UnderACompositorLayeredWindowsCarryTheirAlpha) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  CTestConnection manager(server.Name());
+  ASSERT_TRUE(manager.dpy);
+  XVisualInfo info;
+  if (!XMatchVisualInfo(manager.dpy, DefaultScreen(manager.dpy), 32, TrueColor, &info))
+    GTEST_SKIP() << "this X server offers no 32-bit visual";
+  Window owner = XCreateSimpleWindow(manager.dpy, manager.Root(), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(manager.dpy, XInternAtom(manager.dpy, "_NET_WM_CM_S0", False), owner, CurrentTime);
+  XSync(manager.dpy, False);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
+                                   L"", WS_POPUP, 150, 150, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(layered);
+    ASSERT_TRUE(s);
+    {
+      Plat::CSurfaceLock lock(*s);
+      std::fill(s->Pixels(), s->Pixels() + (size_t)s->Width() * s->Height(), 0x00FF0000u);
+      s->Pixels()[0] = 0x000000FF;  // one blue pixel at the top left
+    }
+    s->Changed(nullptr);
+    ShowWindow(layered, SW_SHOWNOACTIVATE);
+    struct stCase_t {
+      COLORREF key;
+      BYTE alpha;
+      DWORD flags;
+      uint32_t red, blue;  // the window's pixels as ARGB
+    };
+    const stCase_t cases[] = {
+        {0, 128, LWA_ALPHA, 0x80800000, 0x80000080},
+        {RGB(255, 0, 0), 255, LWA_COLORKEY, 0x00000000, 0xFF0000FF},
+    };
+    for (const stCase_t& c : cases) {
+      SCOPED_TRACE(c.flags);
+      SetLayeredWindowAttributes(layered, c.key, c.alpha, c.flags);
+      Settle();
+      Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      Window found = 0;
+      XQueryTree(x.dpy, x.Root(), &root, &parent, &children, &count);
+      for (unsigned i = 0; i < count; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(x.dpy, children[i], &a) && a.depth == 32 && a.map_state == IsViewable) found = children[i];
+      }
+      if (children) XFree(children);
+      ASSERT_NE(found, 0u);
+      XImage* image = XGetImage(x.dpy, found, 0, 0, 60, 40, AllPlanes, ZPixmap);
+      ASSERT_TRUE(image);
+      EXPECT_EQ((uint32_t)XGetPixel(image, 0, 0), c.blue);
+      EXPECT_EQ((uint32_t)XGetPixel(image, 30, 20), c.red);
+      XDestroyImage(image);
+    }
+  });
+}
+
+// [SECTION] Input
+
+TEST(X11Test, ClicksReachButtonsAndTypingReachesEditBoxes) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  // Without a locale's input method the keysyms give the characters; with one, the input method.
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    RunOnX(
+        server,
+        [&] {
+          CTestConnection x(server.Name());
+          ASSERT_TRUE(x.dpy);
+          HWND top = MakeTop(L"Input", 100, 100, 400, 260);
+          HWND button = MakeChild(top, L"Button", L"OK", 7, 20, 20, 100, 30);
+          HWND edit = MakeChild(top, L"Edit", L"", 8, 20, 80, 300, 24, WS_BORDER | ES_AUTOHSCROLL);
+          Settle();
+          POINT b{30, 15};
+          ClientToScreen(button, &b);
+          ClickAt(x.dpy, b.x, b.y);
+          EXPECT_TRUE(WaitFor([&] { return Logged(top, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED)); }));
+          POINT e{10, 10};
+          ClientToScreen(edit, &e);
+          ClickAt(x.dpy, e.x, e.y);
+          EXPECT_TRUE(WaitFor([&] { return GetFocus() == edit; }));
+          Settle();
+          const std::wstring text = L"Hi, There! \u00e9\u0436";
+          TypeText(x.dpy, text);
+          EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == text; })) << "got " << testing::PrintToString(TextOf(edit));
+        },
+        locale);
+  }
+}
+
+// The menu loop holds the thread that owns the window: the windows live on a GUI thread of their
+// own here, and the test waits for what it sees.
+TEST(X11Test, MenusOpenAndChooseByClicks) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    CGuiThread gui;
+    HWND top = (HWND)gui.Run([] {
+      HWND w = MakeTop(L"Menus", 100, 100, 400, 260);
+      HMENU bar = CreateMenu(), file = CreatePopupMenu();
+      AppendMenuW(file, MF_STRING, 101, L"&Open");
+      AppendMenuW(file, MF_STRING, 102, L"&Save");
+      AppendMenuW(bar, MF_POPUP, (UINT_PTR)file, L"&File");
+      SetMenu(w, bar);
+      MakeChild(w, L"Button", L"A button", 7, 20, 20, 120, 30);
+      return (LRESULT)w;
+    });
+    auto settle = [] {
+      EXPECT_EQ(quor_test_wait_idle(20000), 1);
+      Plat::DisplayFlush();
+    };
+    auto popup = [] {
+      HWND p = FindWindowW(L"QuorletMenuPopup", nullptr);
+      return p && IsWindowVisible(p) ? p : nullptr;
+    };
+    settle();
+    RECT r;
+    GetWindowRect(top, &r);
+    POINT fileItem{r.left + 8 + 15, r.top + 8 + 23 + 10};  // frame, caption, then the bar
+    // Opened and closed again by a click outside every window of ours (the pointer is held
+    // meanwhile), then opened and chosen from.
+    ClickAt(x.dpy, fileItem.x, fileItem.y);
+    EXPECT_TRUE(WaitFor([&] { return popup() != nullptr; }));
+    settle();
+    if (const char* dir = std::getenv("QUOR_SCREENSHOT_DIR")) {
+      Plat::stImage_t screen{1024, 768, ScreenPixels(x.dpy, RECT{0, 0, 1024, 768})};
+      Plat::WritePng(std::string(dir) + "/x11-menu.png", screen);
+    }
+    ClickAt(x.dpy, 900, 700);
+    EXPECT_TRUE(WaitFor([&] { return popup() == nullptr; }));
+    settle();
+    ClickAt(x.dpy, fileItem.x, fileItem.y);
+    EXPECT_TRUE(WaitFor([&] { return popup() != nullptr; }));
+    settle();
+    RECT pr{};
+    GetWindowRect(popup(), &pr);
+    Log().ClearMessages();
+    ClickAt(x.dpy, pr.left + 20, pr.top + 8);  // the first item
+    EXPECT_TRUE(WaitFor([&] { return Logged(top, WM_COMMAND, 101); }));
+    gui.Run([top] { return (LRESULT)DestroyWindow(top); });
+  });
+}
+
+TEST(X11Test, CaptionDragMovesTheWindowAndDeleteClosesIt) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND top = MakeTop(L"Drag me", 200, 150, 300, 200);
+    Settle();
+    Window xid = FindByTitle(x.dpy, "Drag me");
+    ASSERT_NE(xid, 0u);
+    RECT r;
+    GetWindowRect(top, &r);
+    int px = r.left + 100, py = r.top + 18;  // on the caption
+    ASSERT_EQ(SendMessageW(top, WM_NCHITTEST, 0, MAKELPARAM(px, py)), HTCAPTION);
+    XTestFakeMotionEvent(x.dpy, -1, px, py, 0);
+    XTestFakeButtonEvent(x.dpy, 1, True, 0);
+    // Past the window's edge: the pointer is held, so the motion still comes.
+    for (int step = 1; step <= 4; step++) XTestFakeMotionEvent(x.dpy, -1, px + 40 * step, py + 30 * step + 200, 0);
+    XTestFakeMotionEvent(x.dpy, -1, px + 120, py + 40, 0);
+    XTestFakeButtonEvent(x.dpy, 1, False, 0);
+    XFlush(x.dpy);
+    EXPECT_TRUE(WaitFor([&] {
+      RECT now;
+      GetWindowRect(top, &now);
+      return now.left == r.left + 120 && now.top == r.top + 40 && GetCapture() == nullptr;
+    }));
+    Settle();
+    int sx = 0, sy = 0;
+    Window child;
+    XTranslateCoordinates(x.dpy, xid, x.Root(), 0, 0, &sx, &sy, &child);
+    EXPECT_EQ(sx, r.left + 120);
+    EXPECT_EQ(sy, r.top + 40);
+    // Placed elsewhere from outside, as a window manager may: the layer's window follows.
+    XMoveWindow(x.dpy, xid, 400, 300);
+    XFlush(x.dpy);
+    EXPECT_TRUE(WaitFor([&] {
+      RECT now;
+      GetWindowRect(top, &now);
+      return now.left == 400 && now.top == 300 && now.right - now.left == r.right - r.left;
+    }));
+
+    // A close from outside (task bar, window manager) goes the close box's way; a window that
+    // takes no input stays.
+    HWND disabled = MakeTop(L"Disabled", 50, 50, 200, 120);
+    EnableWindow(disabled, FALSE);
+    Settle();
+    Window disabledXid = FindByTitle(x.dpy, "Disabled");
+    ASSERT_NE(disabledXid, 0u);
+    Log().ClearMessages();
+    for (Window w : {disabledXid, xid}) {
+      XEvent ev{};
+      ev.xclient.type = ClientMessage;
+      ev.xclient.window = w;
+      ev.xclient.message_type = XInternAtom(x.dpy, "WM_PROTOCOLS", False);
+      ev.xclient.format = 32;
+      ev.xclient.data.l[0] = (long)XInternAtom(x.dpy, "WM_DELETE_WINDOW", False);
+      ev.xclient.data.l[1] = CurrentTime;
+      XSendEvent(x.dpy, w, False, NoEventMask, &ev);
+    }
+    XFlush(x.dpy);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(top); }));
+    EXPECT_TRUE(Logged(top, WM_SYSCOMMAND, SC_CLOSE));
+    EXPECT_TRUE(IsWindow(disabled));
+    Settle();
+    EXPECT_EQ(FindByTitle(x.dpy, "Drag me"), 0u);
+  });
+}
+
+TEST(X11Test, MinimisedWindowLeavesTheScreenAndComesBackWhenShownFromOutside) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND top = MakeTop(L"Small", 100, 100, 300, 200);
+    Settle();
+    Window xid = FindByTitle(x.dpy, "Small");
+    ASSERT_NE(xid, 0u);
+    auto state = [&] {
+      XWindowAttributes a{};
+      XGetWindowAttributes(x.dpy, xid, &a);
+      return a.map_state;
+    };
+    ShowWindow(top, SW_MINIMIZE);
+    Settle();
+    EXPECT_EQ(state(), IsUnmapped);
+    // As a task bar restores an iconified window.
+    XMapWindow(x.dpy, xid);
+    XFlush(x.dpy);
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(top) && IsWindowVisible(top); }));
+    Settle();
+    EXPECT_EQ(state(), IsViewable);
+    // A window the layer hid is not brought back from outside.
+    ShowWindow(top, SW_HIDE);
+    Settle();
+    XMapWindow(x.dpy, xid);
+    XSync(x.dpy, False);
+    Settle();
+    EXPECT_FALSE(IsWindowVisible(top));
+    EXPECT_EQ(state(), IsUnmapped);
+  });
+}
+
+// [SECTION] Screen
+
+TEST(X11Test, ScreenAndWorkAreaComeFromTheServer) {
+  CXvfb server(1280, 720);
+  QUOR_REQUIRE_XVFB(server);
+  CTestConnection x(server.Name());
+  ASSERT_TRUE(x.dpy);
+  Atom workarea = XInternAtom(x.dpy, "_NET_WORKAREA", False);
+  struct stCase_t {
+    bool property;
+    RECT work;
+  };
+  const stCase_t cases[] = {{true, RECT{0, 32, 1280, 700}}, {false, RECT{0, 0, 1280, 720}}};
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(c.property);
+    if (c.property) {
+      long v[4] = {0, 32, 1280, 668};  // x, y, width, height
+      XChangeProperty(x.dpy, x.Root(), workarea, XA_CARDINAL, 32, PropModeReplace, (unsigned char*)v, 4);
+    } else {
+      XDeleteProperty(x.dpy, x.Root(), workarea);
+    }
+    XSync(x.dpy, False);
+    RunOnX(server, [&] {
+      EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+      EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 720);
+      RECT work{};
+      ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+      EXPECT_TRUE(EqualRect(&work, &c.work)) << work.left << "," << work.top << "," << work.right << "," << work.bottom;
+      MONITORINFO info{};
+      info.cbSize = sizeof(info);
+      ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTOPRIMARY), &info));
+      EXPECT_TRUE(EqualRect(&info.rcWork, &c.work));
+      RECT screen{0, 0, 1280, 720};
+      EXPECT_TRUE(EqualRect(&info.rcMonitor, &screen));
+    });
+  }
+}
+
+// [SECTION] Lost and missing servers
+
+TEST(X11Test, LostServerEndsTheProcessWithOneLine) {
+  auto server = std::make_unique<CXvfb>(800, 600);
+  QUOR_REQUIRE_XVFB(*server);
+  // Kills the server once the child's window is on it, while the child waits for messages. A
+  // process of its own, not a thread: the children start threads, which a process forked beside
+  // other threads may not (the sanitizers refuse it).
+  pid_t serverPid = server->Pid();
+  std::string name = server->Name();
+  std::fflush(nullptr);
+  pid_t killer = fork();
+  ASSERT_GE(killer, 0);
+  if (killer == 0) {
+    Display* dpy = XOpenDisplay(name.c_str());
+    for (int i = 0; dpy && i < 20000 && !FindByTitle(dpy, "Doomed"); i++) usleep(1000);
+    if (dpy) XCloseDisplay(dpy);
+    kill(serverPid, SIGKILL);
+    _exit(0);
+  }
+  stChildResult_t r = RunInChild(
+      [&] {
+        dup2(1, 2);
+        setenv("DISPLAY", server->Name().c_str(), 1);
+        setenv("QUORLET_DISPLAY", "x11", 1);
+        MakeTop(L"Doomed", 10, 10, 200, 100);
+        MSG m;
+        while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+        std::printf("the message loop ended\n");
+      },
+      30);
+  waitpid(killer, nullptr, 0);
+  server->Kill();  // reaps it
+  EXPECT_TRUE(r.exited) << "the child did not end by itself";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "quorlet: the X display closed; ending\n");
+}
+
+// A display name no server answers: a number with no socket.
+std::string UnansweredDisplay() {
+  for (int n = 917;; n++)
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) return ":" + std::to_string(n);
+}
+
+TEST(X11Test, WithoutAServerTheDisplayIsHeadlessAfterOneLine) {
+  std::string name = UnansweredDisplay();
+  struct stCase_t {
+    const char* display;  // DISPLAY, or null for none
+    const char* choice;   // QUORLET_DISPLAY, or null for none
+    std::string output;
+  };
+  const std::string cannot = "quorlet: cannot open X display \"" + name + "\"; using headless\n";
+  const stCase_t cases[] = {
+      {name.c_str(), nullptr, cannot + "headless\n"},
+      {name.c_str(), "x11", cannot + "headless\n"},
+      {nullptr, nullptr, "headless\n"},
+      {nullptr, "x11", "quorlet: no X display (DISPLAY is not set); using headless\nheadless\n"},
+      {name.c_str(), "headless", "headless\n"},
+  };
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.choice ? c.choice : "-"));
+    stChildResult_t r = RunInChild([&] {
+      dup2(1, 2);
+      if (c.display) setenv("DISPLAY", c.display, 1);
+      else unsetenv("DISPLAY");
+      if (c.choice) setenv("QUORLET_DISPLAY", c.choice, 1);
+      else unsetenv("QUORLET_DISPLAY");
+      std::printf("%s\n", Plat::DisplayName());
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, c.output);
+  }
+}
+
+}  // namespace
+
+#endif
