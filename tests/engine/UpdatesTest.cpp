@@ -167,6 +167,9 @@ TEST(Updates, PaintCopiesTheBackBufferAndTheFirstPaintLosesNoDrawing) {
   DrawRect(r, kAll, kRed);
   InvalidateRect(w.hwnd, nullptr, FALSE);
   UpdateWindow(w.hwnd);
+  // The GUI thread may have taken the paint itself between the two calls, and UpdateWindow does not
+  // wait for a paint already under way: wait until the GUI thread has nothing left to do.
+  QuorTest::WaitIdle();
   EXPECT_EQ(r->firstPaintDone, 1);
   EXPECT_EQ(BufferPixel(r, 5, 5), Bgrx(kRed));
   EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
@@ -174,6 +177,7 @@ TEST(Updates, PaintCopiesTheBackBufferAndTheFirstPaintLosesNoDrawing) {
   DrawRect(r, kAll, kGreen);
   InvalidateRect(w.hwnd, nullptr, FALSE);
   UpdateWindow(w.hwnd);
+  QuorTest::WaitIdle();
   EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kGreen));
 }
 
