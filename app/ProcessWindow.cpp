@@ -283,8 +283,9 @@ void CProcessWindow::OnCreate() {
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (m_showAtStart ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
   m_hiddenByUser = false;
-  m_scrollBar = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT,
-                                m_regionLoc.x + m_regionSize.x - m_scrollBarWidth, m_textLoc.y + m_regionLoc.y,
+  // The bar sits at the text region's right edge, in window coordinates.
+  int barX = m_textLoc.x + m_regionLoc.x + m_regionSize.x - m_scrollBarWidth;
+  m_scrollBar = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, barX, m_textLoc.y + m_regionLoc.y,
                                 m_scrollBarWidth, m_regionSize.y, hwnd, nullptr, m_instance, nullptr);
   PostMessageW(hwnd, kMsgReady, 0, 0);
 }

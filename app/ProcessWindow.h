@@ -137,6 +137,10 @@ class CProcessWindow {
   // Makes the five fonts on dc and measures them for the text region.
   void CreateFonts(HDC dc);
   void SetLineNumbers(bool on) { m_lineNumbers = on; }
+  bool LineNumbersShown() const { return m_lineNumbers; }
+  bool TextAreaShown() const { return m_textShown; }
+  bool HelpOpen() const { return m_helpOpen; }
+  bool CornerLatched() const { return m_cornerLatched; }
   void SetScrollOffset(int lines) { m_scroll = lines; }
   int ScrollOffset() const { return m_scroll; }
   int VisibleLines() const { return m_visibleLines; }
@@ -212,7 +216,7 @@ class CProcessWindow {
   bool m_timerRunning = false;
   bool m_mouseOver = false;
   bool m_dragging = false;
-  bool m_cornerLatched = false;
+  std::atomic<bool> m_cornerLatched{false};  // read by tests
   int m_scrollBarWidth = 12;
   bool m_scrollBarShown = false;
   int m_wheelRest = 0;  // wheel delta short of a notch, kept for the next turn
