@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "core/NumberText.h"
 #include "platform/base/Utf.h"
 
 namespace Quor {
@@ -34,7 +35,7 @@ void CFixedText::AppendInt(int value) {
 
 void CFixedText::AppendDouble(double value) {
   char text[40];
-  std::snprintf(text, sizeof(text), "%.8g", value);
+  FormatText(text, sizeof(text), "%.8g", value);
   Append(text);
 }
 

@@ -2,12 +2,22 @@
 // instead of overflowing.
 #include "core/NumberText.h"
 
+#include <locale.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace Quor {
 
 namespace {
+
+// The C locale as an object of its own, made once; null only when the C library cannot make one,
+// and then formatting falls back to the process's locale.
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+  return c;
+}
 
 bool IsBlank(char c) { return (unsigned char)c <= 32 && c != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -99,5 +109,21 @@ const char* SkipAlnum(const char* text) {
   return text;
 }
 
-}  // namespace Quor
+int FormatTextV(char* out, size_t size, const char* format, va_list args) {
+  // uselocale changes the calling thread only, so other threads keep the locale they use.
+  locale_t c = CLocale();
+  locale_t previous = c ? uselocale(c) : (locale_t)0;
+  int n = std::vsnprintf(out, size, format, args);
+  if (c) uselocale(previous);
+  return n;
+}
 
+int FormatText(char* out, size_t size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = FormatTextV(out, size, format, args);
+  va_end(args);
+  return n;
+}
+
+}  // namespace Quor

@@ -3,6 +3,9 @@
 // Bytes 128-255 are parts of UTF-8 characters: no skip treats them as blanks.
 #pragma once
 
+#include <cstdarg>
+#include <cstddef>
+
 namespace Quor {
 
 // The decimal text of value in buffer (at most 11 characters and the terminator); answers the
@@ -15,6 +18,11 @@ bool ParseHex(const char* text, int* out);
 int ParseIntList(const char* text, int* out, int count);
 // Copies at most size - 1 characters and terminates; answers the length of the copy.
 int CopyText(const char* source, char* destination, int size);
+
+// snprintf and vsnprintf in the C locale, whatever the process's locale says: a decimal point is
+// always '.', so that number text written here reads back anywhere. Same answers as snprintf.
+int FormatText(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int FormatTextV(char* out, size_t size, const char* format, va_list args);
 
 // The first byte above 32 (or the terminator); null for a null text.
 const char* SkipSpaces(const char* text);

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/Win32.h"
+
 namespace Quor {
 
 struct CfPointf {
@@ -42,5 +44,9 @@ template <class Point>
 auto PointToVector3(const Point& p) -> stVector3_t<decltype(p.x)> {
   return {p.x, p.y, 0};
 }
+
+// Moves a rectangle given in screen coordinates into the window's client coordinates: both
+// corners move by where the screen's origin lies in the client area. A null window leaves it.
+void ScreenToClientRect(HWND hwnd, RECT& rect);
 
 }  // namespace Quor

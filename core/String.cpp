@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "core/NumberText.h"
 #include "platform/base/Utf.h"
 
 namespace Quor {
@@ -168,7 +169,8 @@ CString& CString::SetN(const char* text, int count) {
     // A part of the own text is never longer than the text, so it fits where it is.
     std::memmove(m_text, text, n);
   } else {
-    if (!ReserveSize((long long)count + 1, true)) return *this;
+    // Room for the text there is, not for the count: the count may be far larger (INT_MAX).
+    if (!ReserveSize((long long)n + 1, true)) return *this;
     std::memcpy(m_text, text, n);
   }
   m_text[n] = 0;
@@ -230,7 +232,7 @@ void CString::AppendDouble(double value) {
     return;
   }
   char text[40];
-  std::snprintf(text, sizeof(text), m_numberFormat, value);
+  FormatText(text, sizeof(text), m_numberFormat, value);
   size_t len = std::strlen(text);
   if (m_trimZeros && len > 0 && std::strchr(text, '.') && !std::strpbrk(text, "eE")) {
     size_t i = len - 1;
@@ -352,7 +354,7 @@ void CString::SetFormat(const char* format) {
 const char* CString::Printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int r = std::vsnprintf(m_text, (size_t)GetCapacity(), format, args);
+  int r = FormatTextV(m_text, (size_t)GetCapacity(), format, args);
   va_end(args);
   if (r < 0) m_text[0] = 0;
   FixLength();

@@ -1,7 +1,8 @@
-// CStyleGroupTable: named groups that map a control kind to a style name, so that a window or
-// control can ask for a group's styles ("Small", "Default") without naming each style. A group may
-// fall back once to the group "default".
-// Invariant: a lookup follows at most one parent (the recursion guard), so groups never loop.
+// CStyleGroupTable: style sets by name. Each group ("Small", "Default", ...) says which style each
+// kind of control uses, so one group name stands for a whole look. A group that has no style for
+// a kind may take the one of the group "default".
+// Invariant: a lookup goes up to a parent group once at most (the recursion guard): two groups
+// naming each other cannot make it loop.
 #pragma once
 
 #include "core/SmallString.h"
@@ -36,8 +37,9 @@ class CStyleGroupTable {
   bool AddGroup(const char* name, bool inheritDefault);
   // False for empty names, an unknown group or a full group; a repeated entry is accepted as is.
   bool AddEntry(const char* groupName, int controlKind, const char* styleName);
-  // The style name for the kind in the group named before the text's first ":" (else its first
-  // ","), followed by the rest of the text from that separator; empty when there is none.
+  // Splits the text at its first ":" (or, failing that, its first ","): the part before names the
+  // group, whose style for the kind is answered with the separator and what follows appended.
+  // Empty when the group has no style for the kind.
   CSmallString Lookup(const char* text, int controlKind);
   void Free();
 

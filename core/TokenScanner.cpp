@@ -588,8 +588,10 @@ stToken_t* GetToken(CToken* t, int fresh) {
   if (scanned) MergeWords(t, result);
   std::free(t->stringBuffer);
   t->stringBuffer = nullptr;
+  // The end is kept too: a caller that pushes back what it read must get the end again, not the
+  // token before it, or a loop that stops at the end replays that token for ever.
+  t->saved = *result;
   if (scanned) {
-    t->saved = *result;
     for (char* p = t->text; *p; ++p) *p = UpperAscii(*p);
   }
   return result;

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "engine/CWinEngine.h"
+#include "engine/ShadowWindow.h"
 
 namespace Quor {
 
@@ -116,12 +117,12 @@ void stEngineWindow_t::InitDCs(int width, int height) {
     FillRect(hBackDC, &clientRect, hBgBrush);
     ::SetTextColor(hBackDC, fgColor);
     SetBkColor(hBackDC, bgColor);
-    SetBkMode(hBackDC, TRANSPARENT);
+    ::SetBkMode(hBackDC, TRANSPARENT);
   }
   hWindowDCOldFont = (HFONT)SelectObject(hWindowDC, hDefaultFont);
   ::SetTextColor(hWindowDC, fgColor);
   SetBkColor(hWindowDC, bgColor);
-  SetBkMode(hWindowDC, TRANSPARENT);
+  ::SetBkMode(hWindowDC, TRANSPARENT);
   // The window's own font, and the fonts its sliders and buttons start with.
   MakeFont("Arial,15", "Default", nullptr, 0);
   hSliderFont = MakeFont("Arial,13", "DefaultSliderText", nullptr, 1);
@@ -288,8 +289,21 @@ bool stEngineWindow_t::UnlinkControlVariables(HWND* handle) {
   if (!handle) return true;
   stEngineControl_t* record = engine ? engine->FindControlByHwnd(*handle) : nullptr;
   if (!record) return false;
-  // FIXME: the button's and the slider's linked variables are cleared here once their blocks exist.
-  return record->kind == kKindButton || record->kind == kKindSlider;
+  if (record->kind == kKindButton) {
+    stButtonData_t& b = record->Block<stButtonData_t>();
+    b.linkPressed = nullptr;
+    b.linkChecked = nullptr;
+    b.linkFunc = nullptr;
+    return true;
+  }
+  if (record->kind == kKindSlider) {
+    stSliderData_t& s = record->Block<stSliderData_t>();
+    s.linkMoved = nullptr;
+    s.linkPosition = nullptr;
+    s.linkFunc = nullptr;
+    return true;
+  }
+  return false;
 }
 
 // [SECTION] Destruction
@@ -305,9 +319,11 @@ void stEngineWindow_t::Retire() {
     std::erase_if(engine->hooks, [this](const stEventHook_t& hook) { return hook.ownerKey == this; });
     engine->hookCount = (int)engine->hooks.size();
   }
+  delete static_cast<CWndShadow*>(shadow);
+  shadow = nullptr;
   immediateUpdate = 0;
   if (engine) engine->RemoveAutoUpdate(this);
-  if (hWnd) ShowWindow(hWnd, SW_HIDE);
+  if (hWnd) ::ShowWindow(hWnd, SW_HIDE);
   // Claim the switch word so that no drawing-target switch starts while the DCs go away.
   for (;;) {
     int32_t expected = 0;

@@ -2,10 +2,13 @@
 // and the registered integers.
 #include "engine/CEngineHost.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "engine/CWinEngine.h"
+#include "image/BuiltinPackages.h"
+#include "image/PgrPackage.h"
 
 namespace Quor {
 
@@ -72,7 +75,131 @@ CEngineHost::CEngineHost(HWND hostWindow, HINSTANCE instanceArg, int x, int y, i
     dialogLayout.editFont = statusWindow->MakeFont("arial,13", nullptr, nullptr, 1);
   }
 
+  LoadDefaultStyles();
   RegisterGlobal(&g_startupInt);
+}
+
+// [SECTION] Default skins
+
+void CEngineHost::LoadDefaultStyles() {
+  if (!engine) return;
+  for (const char* name : {kPkgButtonMed, kPkgButtonSmall, kPkgCheckboxMed}) {
+    const stBuiltinPackage_t* package = FindBuiltinPackage(name);
+    if (package) AddMemoryButtonStyles(package->data, package->hasHeader ? 0 : package->size, name);
+  }
+  for (const char* name : {kPkgIconInfo, kPkgIconStop, kPkgIconEnterData, kPkgIconQuestion, kPkgIconWarning}) {
+    const stBuiltinPackage_t* package = FindBuiltinPackage(name);
+    if (package) AddMemoryIcon(package->data, package->hasHeader ? 0 : package->size, name);
+  }
+  struct stEntry_t {
+    const char* group;
+    bool inheritDefault;
+    int kind;
+    const char* style;
+  };
+  static const stEntry_t kGroups[] = {
+      {"Default", false, kStyleControlPushButton, "QuorDefaultButtonSmall"},
+      {"Default", false, kStyleControlCheckbox, "QuorDefaultCheckboxMed"},
+      {"DefaultComponent", true, kStyleControlPushButton, "QuorDefaultButtonMed"},
+      {"DefaultLight", false, kStyleControlPushButton, "QuorDefaultButtonMed:gray"},
+      {"DefaultSmall", false, kStyleControlPushButton, "QuorDefaultButtonSmall"},
+      {"Small", false, kStyleControlPushButton, "QuorDefaultButtonSmall"},
+      {"DefaultMedium", false, kStyleControlPushButton, "QuorDefaultButtonMed"},
+      {"DefaultMed", false, kStyleControlPushButton, "QuorDefaultButtonMed"},
+      {"Medium", false, kStyleControlPushButton, "QuorDefaultButtonMed"},
+  };
+  const char* previous = "";
+  for (const stEntry_t& e : kGroups) {
+    if (std::strcmp(previous, e.group) != 0) engine->styleGroups.AddGroup(e.group, e.inheritDefault);
+    previous = e.group;
+    engine->styleGroups.AddEntry(e.group, e.kind, e.style);
+  }
+  LoadSliderSkin();
+}
+
+void CEngineHost::LoadSliderSkin() {
+  const stBuiltinPackage_t* builtin = FindBuiltinPackage(kPkgSliderSkin);
+  if (!engine || !builtin) return;
+  CPgrPackage package;
+  if (package.OpenMem(builtin->data, builtin->hasHeader ? 0 : builtin->size) != 0) return;
+  stSliderSkin_t& skin = engine->sliderSkin;
+  skin.startX = package.GetIntOr(0, "SliderStartX");
+  skin.startY = package.GetIntOr(0, "SliderStartY");
+  skin.leftBarWidth = package.GetIntOr(0, "LeftBarWidth");
+  skin.rightBarWidth = package.GetIntOr(0, "RightBarWidth");
+  skin.middleLine = package.GetIntOr(0, "MiddleLine");
+  struct {
+    const char* key;
+    stBitmap24_t* bitmap;
+  } bitmaps[] = {{"Bitmaps:BarGraphic", &skin.bar},
+                 {"Bitmaps:HandleGraphic", &skin.handle},
+                 {"Bitmaps:ShadowMask", &skin.shadowMask},
+                 {"Bitmaps:GlowMask", &skin.glowMask}};
+  for (const auto& b : bitmaps) {
+    b.bitmap->Free();
+    *b.bitmap = package.GetBitmap(b.key);
+  }
+  package.Close();
+}
+
+const char* CEngineHost::AddMemoryButtonStyles(const void* data, uint32_t size, const char* name) {
+  CPgrPackage package;
+  if (package.OpenMem(data, size) != 0) return nullptr;
+  return AddPackageButtonStyles(nullptr, name, &package);
+}
+
+const char* CEngineHost::AddPackageButtonStyles(const char* path, const char* name, CPgrPackage* given) {
+  CPgrPackage own;
+  CPgrPackage* package = given;
+  if (!package) {
+    if (!path || own.OpenFile(path) != 0) return nullptr;
+    package = &own;
+  }
+  // FIXME: static button styles ("StaticButtonStyle") are registered here once they can be drawn.
+  bool hasButton = package->GetString("CompButton:Name") != nullptr;
+  bool hasCheckbox = package->GetString("CompCheckbox:Name") != nullptr;
+  // A package holds one composite style: the loader prefers the button, so it is added once.
+  if ((hasButton || hasCheckbox) && AddCompositeStyle(package, name)) return nullptr;
+  stStyleNode_t* last = nullptr;
+  for (stStyleNode_t* n = engine ? engine->FindStyle(kStyleKeyButton, name) : nullptr; n; n = n->next) last = n;
+  return last ? last->name : nullptr;
+}
+
+const char* CEngineHost::AddMemoryIcon(const void* data, uint32_t size, const char* name) {
+  CPgrPackage package;
+  if (package.OpenMem(data, size) != 0 || AddIconStyle(&package, name)) return nullptr;
+  stStyleNode_t* node = engine ? engine->FindStyle(kStyleKeyIcon, name) : nullptr;
+  return node ? node->name : nullptr;
+}
+
+bool CEngineHost::AddIconStyle(CPgrPackage* package, const char* name) {
+  if (!engine) return true;
+  stStaticBitmap_t icon;
+  if (!LoadStaticBitmapStyle(engine, &icon, package, name)) return true;
+  static_assert(sizeof(stStaticBitmap_t) <= kStyleDataSize);
+  if (!engine->AddStyle(kStyleKeyIcon, kStyleKindIcon, icon.styleName, &icon, (int)sizeof(icon))) {
+    icon.Free();
+    return true;
+  }
+  iconRecords.push_back(icon);
+  return false;
+}
+
+bool CEngineHost::AddCompositeStyle(CPgrPackage* package, const char* name) {
+  if (!engine) return true;
+  stButtonStyle_t style;
+  if (!LoadCompButtonStyle(engine, &style, package, name)) return true;
+  int kind = style.kind == 1 ? kStyleKindCompButton : style.kind == 2 ? kStyleKindCompCheckbox : kStyleKindComposite;
+  static_assert(sizeof(stButtonStyle_t) <= kStyleDataSize);
+  if (!engine->AddStyle(kStyleKeyButton, kind, style.styleName, &style, (int)sizeof(style))) {
+    style.Free();
+    return true;
+  }
+  // The registry owns the record's memory now; its colour styles become the node's option items.
+  styleRecords.push_back(style);
+  stStyleNode_t* node = engine->FindStyle(kStyleKeyButton, style.styleName);
+  for (int i = 0; node && i < style.colorStyleCount; i++) node->AddItem(i, style.colorStyles[i].name, 0);
+  return false;
 }
 
 bool CEngineHost::GetColor(const char* name, COLORREF* colour) const {

@@ -5,15 +5,18 @@
 // widget list and the registered integers are used afterwards from the caller's thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "controls/DialogBuilder.h"
 #include "core/TextBuf.h"
+#include "engine/ButtonStyles.h"
 #include "platform/Win32.h"
 
 namespace Quor {
 
 class CWinEngine;
+class CPgrPackage;
 struct stEngineWindow_t;
 struct stEngineControl_t;
 
@@ -44,6 +47,20 @@ class CEngineHost {
   void RemoveWindowWidgets(void* window);
   int GetWidgetCount() const { return (int)widgets.size(); }
 
+  // Default skins (engine/CEngineHost.cpp): the built-in button and checkbox styles with their
+  // style groups, and the slider's skin.
+  void LoadDefaultStyles();
+  void LoadSliderSkin();
+  // Registers the composite styles of a package in memory or in a file; the registered name of
+  // the last style, or null when the package holds none or a style fails.
+  const char* AddMemoryButtonStyles(const void* data, uint32_t size, const char* name);
+  const char* AddPackageButtonStyles(const char* path, const char* name, CPgrPackage* package);
+  // Answers true when it failed.
+  bool AddCompositeStyle(CPgrPackage* package, const char* name);
+  // Registers the picture of an icon package; the answers as for the button styles.
+  const char* AddMemoryIcon(const void* data, uint32_t size, const char* name);
+  bool AddIconStyle(CPgrPackage* package, const char* name);
+
   // The integer's id: a new address gets count + 1, which is also stored into the integer; an
   // address already registered keeps the id it was given.
   int RegisterGlobalInt(int* address);
@@ -69,6 +86,10 @@ class CEngineHost {
   void* application = nullptr;  // the caller-side application object; not owned
   void* hoverWindow = nullptr;
   std::vector<stWidget_t> widgets;
+  // The registered style records as registered: the registry keeps them bytewise, unaligned, so
+  // the owning pointers are held here as well (for the process's life).
+  std::vector<stButtonStyle_t> styleRecords;
+  std::vector<stStaticBitmap_t> iconRecords;
   CTextBuf programName;
   void* windowLink = nullptr;
 };

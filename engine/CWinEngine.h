@@ -1,11 +1,12 @@
-// CWinEngine: the window engine. One per process, built on the GUI thread by the engine host and
-// kept until the process ends. It owns every window and control record, the create template, the
-// state of the hand-overs between the caller's thread and the GUI thread, the window classes, its
-// hidden engine window and the engine colour dictionary.
+// CWinEngine: the heart of the toolkit's window side. The engine host makes the single instance on
+// the GUI thread and it lives as long as the process. It holds the records of all windows and
+// controls, the template a window is created from, the hand-over state the two threads share, the
+// registered classes, an invisible window of its own and the named colours.
 // Invariants:
-// - Everything that makes or destroys a window runs on the GUI thread; the caller's thread reaches
-//   it through requests (message 1046 with a sub-code) to the engine window or to a toolkit window.
-// - The create template is one engine-wide image: one creation at a time, from one caller thread.
+// - Windows are made and destroyed on the GUI thread only. The script's thread asks for that with
+//   message 1046 and a sub-code, sent to the engine's window or to one of the toolkit's windows.
+// - There is a single create template for the whole engine, so creations are serialised: one at a
+//   time, and from one caller thread.
 // Where each member group is implemented:
 //   engine/EngineSetup.cpp    construction, optional functions, window classes, engine window,
 //                             colour dictionary, styles, engine text metrics
@@ -19,6 +20,9 @@
 //   engine/WindowFrame.cpp    close, size, move and command messages of a window
 //   engine/Handlers.cpp       guarded calls of the handlers (engine/Handlers.h), detaching
 //   engine/WindowRequests.cpp   the per-window requests (message 1046 sent to a toolkit window)
+//   engine/Menus.cpp          menu records, items, menu bars and menu lookups
+//   engine/WindowOps.cpp      per-id lookups, geometry, showing and counting windows
+//   engine/ControlOps.cpp     per-id mouse, text state, widget messages and hover text
 //   engine/Updates.cpp        the auto-update list and timer, engine-wide updates, drawing modes,
 //                             holds, the status window's buffering
 //   engine/LiveWindows.cpp    the live-window and handle registries
@@ -26,6 +30,19 @@
 //   engine/Fonts.cpp          font descriptions, the font cache, current font and its ring
 //   engine/MarkupText.cpp     markup text output, the write position and the colour ring
 //   engine/ShadowText.cpp     text with a soft shadow
+//   engine/ControlCreate.cpp  buttons, edit, combo and list boxes: options and creation
+//   engine/Sliders.cpp        sliders: options, creation, size, positions and values
+//   engine/ControlGroups.cpp  the group lists of windows
+//   engine/ControlProcs.cpp   the control superclass procedures
+//   engine/ControlNotify.cpp  control notifications in the parent window, system commands
+//   engine/OwnerDraw.cpp      painting of owner-drawn buttons
+//   engine/EditBlock.cpp      the edit box's block: text, validation, brush
+//   engine/Teardown.cpp       control teardown, destroy callbacks, handler attachment, release
+//   engine/ButtonOps.cpp      a button's text, colours, font, size and place
+//   engine/ControlRect.cpp    a control record's rectangle from its window
+// Beside the class: engine/ButtonStyles.h (composite style records and loading, ButtonStyles.cpp;
+// image composition, SkinComposer.cpp; a button's skin, SkinnedButtons.cpp), engine/ControlBlocks.h
+// (the per-kind blocks of control records and the group nodes), engine/ControlProcs.h.
 // Beside the class: engine/Vsync.h (the vertical-sync thread, CVsync), engine/MemoryDC.h (the
 // off-screen surface CMemoryDC).
 #pragma once
@@ -37,6 +54,7 @@
 
 #include "core/StyleGroupTable.h"
 #include "core/StyleRegistry.h"
+#include "engine/ButtonStyles.h"
 #include "engine/Handlers.h"
 #include "engine/LiveWindows.h"
 #include "engine/Records.h"
@@ -147,8 +165,8 @@ class CWinEngine {
   void ClearCreateTemplate();
   LRESULT EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   int RunOnGuiThread(int index, GuiFunction function, void* user, void* data);
-  // Runs the callable on the GUI thread and answers the result of sub-code 46 (0 for a callable
-  // without a result, and when nothing could run).
+  // Has the GUI thread call the callable (through sub-code 46) and gives back what it returned;
+  // 0 when it returns nothing or could not be run.
   int64_t CallOnGuiThread(const GuiCallable* callable);
   int64_t CallOnGuiThread(const GuiCallableResult* callable);
   bool NotifyAllWindows(int value);
@@ -173,9 +191,10 @@ class CWinEngine {
   // [SECTION] Events (engine/Events.cpp)
   int RaiseEvent(int code, HWND hwnd, stEngineControl_t* record);
   int WaitForEvent(int id);
-  // Engine sub-code 4, on the GUI thread: parks the waiting caller and hands the event lock back.
+  // Sub-code 4, run by the GUI thread: puts the waiting script thread to sleep and returns the
+  // event lock to it.
   void HandOverWait(stEngineControl_t* record);
-  // Engine sub-code 32: halts the waiting caller until ResumeHalted.
+  // Sub-code 32: keeps the waiting script thread stopped until ResumeHalted lets it go.
   void HaltWaiter();
 
   // [SECTION] Window creation (engine/WindowCreate.cpp)
@@ -184,7 +203,7 @@ class CWinEngine {
 
   // [SECTION] Window procedures (engine/MessageDispatch.cpp)
   LRESULT UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  // Dispatches a message of a window from outside its procedure, under its paint lock.
+  // Hands a window's message to its procedure from elsewhere, holding the window's paint lock.
   LRESULT DispatchToWindow(stEngineWindow_t* window, stEngineControl_t* record, HWND hwnd, UINT msg, WPARAM wParam,
                            LPARAM lParam);
 
@@ -215,6 +234,82 @@ class CWinEngine {
   bool BlitBitmap(int id, int x, int y, int width, int height, const void* bits, size_t bytes);
   bool DrawRectangle(int id, int x, int y, int width, int height, int fill, int pen, bool noFill);
 
+  // [SECTION] Menus (engine/Menus.cpp). A menu is a control record of kind kKindMenu; its id names
+  // it. Records are made on the GUI thread.
+  // A new menu record for the window with that index; its id, or 0.
+  int CreateMenuRecord(int index);
+  HMENU GetMenuHandle(int id);
+  // Makes the menu the menu bar of its window; 1, or 0 when the id names no live menu.
+  int AttachMenu(int id);
+  // Options: "Position=N" inserts before the item with id N (appends when none has it); "popup"
+  // makes itemId a submenu handle. A plain item's id must fit the 16 bits a menu choice carries.
+  int AddMenuItem(int menuId, const char* text, uintptr_t itemId, const char* options);
+  int GetSelectedMenuItem(int index);
+  bool MenuItemSelected(int index, bool peek);
+
+  // [SECTION] Per-id lookups, geometry and visibility (engine/WindowOps.cpp). Index and id follow
+  // FindControl and FindById; a record of the wrong kind fails like a missing one.
+  stEngineControl_t* FindControlOfKind(int id, int kind);
+  stEngineControl_t* FindControlByOwner(void* object, bool bDestroyingOnly, bool* outDestroying);
+  // Index 0 is refused here, though the index rule accepts it.
+  bool IsControlValid(int index, stEngineControl_t* record, bool bAllowDestroying);
+  bool IsControlOwnedBy(int index, void* window);
+  HWND GetControlHwnd(int index);
+  bool IsControlVisible(int index);
+  POINT* GetButtonLocation(POINT* out, int index);
+  SIZE* GetButtonSize(SIZE* out, int index);
+  SIZE* GetSliderSize(SIZE* out, int index);
+  SIZE* GetControlSize(SIZE* out, int index);
+  SIZE* GetCanvasSize(SIZE* out, int index);
+  bool SetControlLocation(int index, int x, int y);
+  bool SetResizable(int index, bool bResizable);
+  bool SetMaxWindowSize(int index, SIZE size);
+  bool SetMinWindowSize(int index, SIZE size);
+  // Client size; sides below 1 are refused. With bNotify the window's handler hears of the change.
+  bool SetWindowSize(int index, int width, int height, bool bNotify);
+  bool SetCanvasSize(int index, int width, int height);
+  bool ShowWindow(int index, bool bShow);
+  // Counts the visible primary windows; with bSetAllClosed, none left sets allClosed.
+  void CountVisibleWindows(bool bSetAllClosed);
+  bool MakeToolWindow(int index, bool bKeepOpen);
+  bool ShowControl(int index, bool bShow);
+  bool EnableWindow(int index, bool bEnable);
+  bool AddDropShadow(int index, bool bForce);
+  bool SetHideOnClose(int index, bool bHide);
+  bool SetWindowFlag(int index, bool bHideWhenClosed);
+
+  // [SECTION] Per-id mouse, text state and messages (engine/ControlOps.cpp)
+  bool CaptureMouse(int index, bool bReleaseOnUp);
+  bool ReleaseCapture(int index);
+  bool ReportMouseEvents(int index, bool bReport);
+  // The right button now, for any window.
+  static bool MouseRButtonDown(int unused);
+  bool MouseWheelMoved(int index, int* steps, bool bKeep);
+  int GetWheelSteps(int index, bool bClear);
+  bool SetWriteIndent(int index, int n);
+  bool SetWindowControlValue(int index, int value);
+  const char* GetFontDescription(HFONT font);
+  // Every window's event notification then calls the function with the engine.
+  bool SetEventCallback(void (*function)(void* user, void* data));
+  int TrackbarGetPos(HWND trackbar);
+  bool FocusButton(int index);
+
+  // Other names some callers use for the operations above.
+  bool InsertMenuEntry(int menuId, const char* text, uintptr_t itemId, const char* options) {
+    return AddMenuItem(menuId, text, itemId, options) != 0;
+  }
+  bool TestMenuItemSelected(int index, bool peek) { return MenuItemSelected(index, peek); }
+  bool ResizeWindow(int index, int width, int height, bool bNotify) {
+    return SetWindowSize(index, width, height, bNotify);
+  }
+  bool IsControlOwner(int index, void* window) { return IsControlOwnedBy(index, window); }
+  bool BeginSync(int id, bool bBegin) { return HoldWindow(id, bBegin); }
+  bool EndSync(int id, bool bEnd) { return ReleaseWindow(id, bEnd); }
+  bool ClsWindow(int index, int colour1, int colour2, bool childKind) { return Cls(index, colour1, colour2, childKind); }
+  bool ClsCanvas(int index, int colour1, int colour2, bool childKind) {
+    return ClsBuffer(index, colour1, colour2, childKind);
+  }
+
   // [SECTION] Updates (engine/Updates.cpp)
   bool UpdateAllWindows();
   bool UpdateAllWindowsNow();
@@ -239,6 +334,72 @@ class CWinEngine {
     eventUser = user;
     eventPassEngine = 0;
   }
+
+  // [SECTION] Controls (engine/ControlCreate.cpp, engine/Sliders.cpp)
+  // Each reads the options into the create template and asks the GUI thread for the control;
+  // answers the new id, or 0 when nothing was made. type: 0 push button, 1 checkbox, 2 radio.
+  // A width or height of 0 asks for the automatic size, a negative one for it plus that much.
+  int CreateButton(stEngineWindow_t* window, int type, int x, int y, int width, int height, const wchar_t* caption,
+                   const char* options);
+  int CreateEditBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options,
+                    bool createHidden);
+  int CreateComboBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options);
+  int CreateListBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options);
+  // width is the slider's length and, for a floating-point slider, its number of positions.
+  int CreateSlider(stEngineWindow_t* window, int x, int y, int width, int height, const wchar_t* caption,
+                   const char* options, int reserved, void* frontEnd);
+  // The GUI-thread halves: null when the system refused the window (no record is made then).
+  stEngineControl_t* DoCreateButton();
+  stEngineControl_t* DoCreateEditBox();
+  stEngineControl_t* DoCreateComboBox();
+  stEngineControl_t* DoCreateListBox();
+  stEngineControl_t* DoCreateTrackbar();
+  void SizeButton(stEngineControl_t* record, bool redraw, HDC hdc);
+  void SizeSlider(stEngineControl_t* record, bool redraw);
+  // Button operations (engine/ButtonOps.cpp), by id or 0-based index as named; each fails (false,
+  // null) for anything but a live button.
+  const char* GetButtonText(int id);
+  bool RedrawButton(int id);
+  bool SetButtonBgColor(int id, COLORREF colour);
+  bool SetButtonTextColor(int id, COLORREF colour);
+  bool SetButtonFont(stEngineControl_t* record, const char* description);
+  bool SetButtonFontHandle(int index, HFONT font);
+  bool SetButtonSize(int index, int width, int height);
+  bool RebuildButtonStyle(int index);
+  // Slider operations by 0-based index; false for anything but a live slider.
+  bool SetSliderPos(int index, int position);
+  bool SetSliderValue(int index, double value);
+  bool NudgeSlider(int index, bool recapture);
+  bool MoveSlider(int index, int x, int y);
+  // The first live record of that kind whose name equals the text (case ignored); null for an
+  // empty name.
+  stEngineControl_t* FindControlByName(const char* name, int kind);
+  // The next group of that name in any window after the window index in *cursor.
+  stGroupNode_t* FindGroupByName(const char* name, int* cursor);
+  bool SetValidateGroup(stEngineControl_t* button, const char* name);
+  // Sends the parent the break command unless the application keeps Control+C for itself.
+  void ForwardBreakKey(HWND parent);
+  // Owner-drawn buttons (engine/OwnerDraw.cpp): 0 when a skinned button was painted (the window
+  // procedure returns *result), 1 when the message goes on.
+  int DrawButtonItem(stEngineWindow_t* window, UINT msg, WPARAM wParam, DRAWITEMSTRUCT* item, LRESULT* result);
+
+  // [SECTION] Teardown and attachment (engine/Teardown.cpp)
+  bool SetControlCallback(stEngineControl_t* record, void* argument, ControlCallback callback);
+  // Attaches a handler to the live control with that index (null detaches); false otherwise.
+  bool SetButtonHandler(int index, CButtonHandler* handler, void* served);
+  bool SetEditHandler(int index, CEditBoxHandler* handler, void* served);
+  bool SetSliderHandler(int index, CSliderHandler* handler, void* served);
+  bool SetListBoxHandler(int index, CListBoxHandler* handler, void* served);
+  bool SetComboBoxHandler(int index, CComboBoxHandler* handler, void* served);
+  // The front end lets go of its control: hides it, withdraws the destroy callback (owner must be
+  // its argument when given) and marks the record inactive. The window stays until its parent goes.
+  bool ReleaseControl(int index, void* owner);
+  bool CloseControl(stEngineControl_t* record);
+  // GUI thread, at WM_DESTROY of a control: unbinds the window and frees the per-kind resources;
+  // the record stays in the list, inactive. False when the record is not in the list.
+  bool DestroyControlRecord(stEngineControl_t* record);
+  // Removes the event hooks owned by key.
+  bool RemoveHooks(void* key);
 
   // [SECTION] Fields
   int hookCount = 0;
@@ -308,6 +469,14 @@ class CWinEngine {
   // Window records of destroyed windows, kept readable for the process's life (GUI thread only).
   std::vector<stEngineWindow_t*> retiredWindows;
   int lastControlRect[4] = {0, 0, 0, 0};
+  // Combo boxes and their drop-down lists (GUI thread only).
+  struct stComboList_t {
+    HWND combo;
+    HWND list;
+  };
+  std::vector<stComboList_t> comboLists;
+  stSliderSkin_t sliderSkin;  // filled once by the engine host
+  const stComboList_t* FindComboByListHwnd(HWND hwnd) const;
   CWinEngine* handleSlots[6] = {};
 };
 
@@ -320,13 +489,23 @@ void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
   }
 }
 
+// Frees what a control block owns (engine/Teardown.cpp); the block stays readable.
+void FreeKindBlock(stEngineControl_t& record);
+
 // [SECTION] Process-wide state
 
-// The engine and the module instance of the process; set while the engine host is built.
+// The process's engine and module instance, filled in while the engine host is being made.
 extern std::atomic<CWinEngine*> g_engine;
 extern HINSTANCE g_moduleInstance;
 // The event lock: 0 free, 1 held. It guards eventPending and the waiter between the threads.
 extern std::atomic<int64_t> g_eventLock;
+
+// Menus by id and by path ("File:Open"), searched depth first (engine/Menus.cpp).
+HMENU FindMenuById(HMENU menu, int id, HMENU* parent);
+int FindMenuItemPath(HMENU menu, const char* path, HMENU* menuOut);
+
+// Takes a lock word, spinning without sleeping (the mouse lock of the drag positions).
+void SpinLockWord(stLockWord_t* word);
 
 // The engine class procedures: they forward to the engine of the process.
 LRESULT CALLBACK EngineClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -16,6 +16,7 @@
 
 #include "core/NamedColors.h"
 #include "engine/CWinEngine.h"
+#include "engine/ControlProcs.h"
 #include "engine/OptionTextScan.h"
 
 namespace Quor {
@@ -57,9 +58,9 @@ LRESULT CALLBACK UserClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 
 namespace {
 
-// The seven superclasses of the system controls. Each keeps its base class's procedure so that
-// its own procedure can hand messages on; until the control procedures are attached, every
-// superclass hands on everything.
+// The seven superclasses of the system controls, in the slot order of engine/ControlProcs.h. Each
+// keeps its base class's procedure so that its own procedure can hand messages on; a superclass
+// without a control procedure of the engine hands on everything.
 struct stSuperclass_t {
   const wchar_t* name;
   const wchar_t* base;  // null: copied from the registered "ce_KirStatic"
@@ -92,6 +93,12 @@ constexpr auto MakePassProcs(std::integer_sequence<int, I...>) {
 }
 const auto kPassProcs = MakePassProcs(std::make_integer_sequence<int, kSuperclassCount>());
 
+}  // namespace
+
+WNDPROC SuperclassBaseProc(int slot) { return slot >= 0 && slot < kSuperclassCount ? g_baseProcs[slot] : nullptr; }
+
+namespace {
+
 void RegisterSuperclasses(HINSTANCE instance) {
   WNDCLASSW staticClass{};
   for (int i = 0; i < kSuperclassCount; i++) {
@@ -107,7 +114,8 @@ void RegisterSuperclasses(HINSTANCE instance) {
     } else {
       if (!GetClassInfoW(instance, s.base, &wc)) continue;
       g_baseProcs[i] = wc.lpfnWndProc;
-      wc.lpfnWndProc = kPassProcs[i];
+      WNDPROC own = ControlClassProc(i);
+      wc.lpfnWndProc = own ? own : kPassProcs[i];
       wc.style = (wc.style | s.addStyle) & ~s.removeStyle;
     }
     wc.hInstance = instance;

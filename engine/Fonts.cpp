@@ -8,6 +8,7 @@
 // - Fonts belong to their records and are never deleted by a window; the ring holds handles only.
 // Sections: Description, Cache, Making, Current font, Measuring
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -45,6 +46,12 @@ const stTokenTableEntry_t kFontOperators[] = {{",", kFontComma}, {"+", kFontPlus
 
 constexpr int kUnset = 0xFF00;
 constexpr size_t kMaxRecordName = 99;
+// Heights and widths above this are held at it: the toolkit's own fonts stay far below, and a
+// font of tens of thousands of pixels costs the drawing library more than it can give back.
+constexpr int kMaxFontPixels = 1000;
+// A number lexeme with anything but digits in it ("12pt", "0x20", "1zzz"): ignored, as other
+// unknown items are, instead of read as a number the writer never meant.
+constexpr int32_t kFontNotANumber = -1;
 
 struct stFontStyle_t {
   char face[200] = {};
@@ -64,6 +71,21 @@ void CopyBounded(char* out, size_t cap, const char* text, size_t n) {
 void Upper(char* text) {
   for (; *text; text++)
     if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 32);
+}
+
+// The next token of a description. Numbers are decimal digits only, and held at the size limit
+// (a run of digits too long for 32 bits is over it as well).
+stToken_t* NextItem(CToken& scanner) {
+  stToken_t* token = GetToken(&scanner, 0);
+  if (!token || token->kind != kTokenInteger) return token;
+  const char* digits = scanner.rawText;
+  size_t n = std::strlen(digits);
+  if (n == 0 || std::strspn(digits, "0123456789") != n) {
+    token->kind = kFontNotANumber;
+  } else if (n > 9 || std::atoi(digits) > kMaxFontPixels) {
+    token->value.words[0] = kMaxFontPixels;
+  }
+  return token;
 }
 
 void ApplyStyle(CToken& scanner, stFontStyle_t& style, const stToken_t& token, bool& plus) {
@@ -122,7 +144,7 @@ void ParseDescription(const char* description, stFontStyle_t& style) {
   const char* lastEnd = description;
   stToken_t* token = nullptr;
   for (;;) {
-    token = GetToken(&scanner, 0);
+    token = NextItem(scanner);
     if (!token || token->kind == kFontComma || token->kind == kTokenEnd) break;
     last = *token;
     lastEnd = scanner.position;
@@ -140,7 +162,7 @@ void ParseDescription(const char* description, stFontStyle_t& style) {
   }
   if (atEnd) return;
   for (;;) {
-    token = GetToken(&scanner, 0);
+    token = NextItem(scanner);
     if (!token || token->kind == kTokenEnd) break;
     ApplyStyle(scanner, style, *token, plus);
   }

@@ -4,12 +4,17 @@
 //   starter                          GUI thread
 //   CreateThread ------------------> register "HARBEL", create the host window
 //   waits (Sleep 0)                  WM_CREATE: hook, post 1046 to itself
-//                                    loop: 1046 builds the engine host, then state = ready
+//                                    loop: 1046: state starting -> building, builds the engine
+//                                    host, then state = ready
 //   sees ready (or failed) <-------  (failed: no host window; the thread ends at once)
+//   past its limit while starting:   state = failed; at 1046 the thread finds it and ends,
+//                                    destroying its host window and building nothing
 #include "engine/GuiThread.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
@@ -32,16 +37,22 @@ namespace {
 HINSTANCE g_hookInstance = nullptr;
 HHOOK g_keyboardHook = nullptr;
 
-// The state changes once, from starting: a starter that gave up is not overruled by a late ready.
-void Settle(eGuiState state) {
-  int32_t expected = kGuiStarting;
-  g_guiState.compare_exchange_strong(expected, state, std::memory_order_acq_rel);
+// Moves the state from one value to another; false when it was no longer from.
+bool Move(eGuiState from, eGuiState to) {
+  int32_t expected = from;
+  return g_guiState.compare_exchange_strong(expected, to, std::memory_order_acq_rel);
 }
+
+// A failure settles only a start nobody has taken on: a starter that gave up is not overruled by a
+// late ready, and a build in progress is not declared failed under the builder.
+bool Settle(eGuiState state) { return Move(kGuiStarting, state); }
 
 }  // namespace
 
 DWORD WINAPI GuiThreadStart(LPVOID path) {
-  HMODULE instance = GetModuleHandleW(static_cast<LPCWSTR>(path));
+  std::unique_ptr<std::wstring> own(static_cast<std::wstring*>(path));
+  HMODULE instance = GetModuleHandleW(own ? own->c_str() : nullptr);
+  own.reset();
   GuiThreadMain(instance);
   return 0;
 }
@@ -87,12 +98,18 @@ LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       PostMessageW(hwnd, WM_USER + 22, 0, 0);
       break;
     case WM_USER + 22: {
+      if (!Move(kGuiStarting, kGuiBuilding)) {
+        // The starter gave up: a host now would serve nobody. Destroying the host window ends the
+        // message loop and with it the thread.
+        DestroyWindow(hwnd);
+        return 0;
+      }
       // Built from the running loop, after CreateWindowExW returned, so that the engine's own
       // windows are made by a thread that already pumps messages.
       CEngineHost* host = new (std::nothrow)
           CEngineHost(hwnd, g_moduleInstance, 0, 0, 500, 500, "Kiravo Status Window", nullptr);
       g_engineHost.store(host, std::memory_order_release);
-      Settle(kGuiReady);
+      Move(kGuiBuilding, kGuiReady);
       break;
     }
     case WM_PAINT: {
@@ -128,29 +145,30 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 bool StartGuiThread(int timeoutMs) {
-  // The thread reads the path before it reports a state, and this function does not return
-  // before a state is reported (or the thread ended), so the buffer on this stack outlives its use.
-  wchar_t path[2048] = {};
-  GetModuleFileNameW(nullptr, path, 2047);
+  // The thread gets a copy of its own: a starter that gives up returns while the thread may not
+  // have read it yet.
+  wchar_t buffer[2048] = {};
+  GetModuleFileNameW(nullptr, buffer, 2047);
+  auto* path = new (std::nothrow) std::wstring(buffer);
   DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, GuiThreadStart, path, 0, &id);
+  HANDLE thread = path ? CreateThread(nullptr, 0, GuiThreadStart, path, 0, &id) : nullptr;
   if (!thread) {
+    delete path;
     Settle(kGuiFailed);
     return false;
   }
   long start = QuorClockMs();
   for (;;) {
     int32_t state = g_guiState.load(std::memory_order_acquire);
-    if (state != kGuiStarting) break;
+    if (state == kGuiReady || state == kGuiFailed) break;
     DWORD exitCode = STILL_ACTIVE;
     if (GetExitCodeThread(thread, &exitCode) && exitCode != STILL_ACTIVE) {
-      Settle(kGuiFailed);
-      break;
+      // Ended without a word, whatever it had begun.
+      Move((eGuiState)state, kGuiFailed);
+      continue;
     }
-    if (QuorClockMs() - start > timeoutMs) {
-      Settle(kGuiFailed);
-      break;
-    }
+    // The limit is for a start nobody has taken on; a host being built is waited for.
+    if (state == kGuiStarting && QuorClockMs() - start > timeoutMs && Settle(kGuiFailed)) break;
     Sleep(0);
   }
   CloseHandle(thread);

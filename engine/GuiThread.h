@@ -1,8 +1,9 @@
-// The GUI thread: its start, the hidden host window that anchors it, its message loop, and the
-// Control+C break. Every window, control and timer of the toolkit belongs to this thread.
+// Starting and running the one thread that owns all of the toolkit's windows, controls and
+// timers: the start-up handshake with the script's thread, an invisible window that keeps the
+// thread's queue alive, the message loop, and the Control+C break.
 // Invariants:
-// - The thread is started once per process; its starter learns "ready" or "failed", never waits
-//   without end: a host window that cannot be made reports failure.
+// - One start per process. The starting thread always gets an answer, ready or failed, and never
+//   waits without a bound: if the invisible window cannot be made the start fails at once.
 // - The engine host pointer is published before the ready state (release); the starter reads the
 //   state with acquire and only then the pointer.
 #pragma once
@@ -16,8 +17,10 @@ namespace Quor {
 
 class CEngineHost;
 
-// The start-up state the starter waits on.
-enum eGuiState : int32_t { kGuiStarting = 0, kGuiReady = 1, kGuiFailed = 2 };
+// The start-up state the starter waits on. Building: the thread has taken the start on and is
+// making the engine host; the starter's time limit no longer applies, so a host is never built
+// for a starter that has given up.
+enum eGuiState : int32_t { kGuiStarting = 0, kGuiReady = 1, kGuiFailed = 2, kGuiBuilding = 3 };
 
 extern std::atomic<int32_t> g_guiState;
 extern std::atomic<CEngineHost*> g_engineHost;
@@ -29,10 +32,10 @@ extern std::atomic<bool> g_breakHookEnabled;
 extern std::atomic<bool> g_pythonMode;
 // An option whose value is the word "none" counts as not given (option-text access of windows).
 extern std::atomic<bool> g_noneIsAbsent;
-// The application's Control+C accelerator table, translated by the message loop; null until
-// Control+C handling is enabled.
+// Accelerators the message loop translates before dispatching: the Control+C table once the
+// break is switched on, null before.
 extern std::atomic<HACCEL> g_accelerators;
-// The Control+C accelerator ends the process (the application's switch); read by the windows.
+// Whether the Control+C accelerator ends the process; set by the application, read by windows.
 extern std::atomic<bool> g_ctrlCTerminate;
 // The update timer period in milliseconds (the defaults may change it; 22 unless they do).
 extern std::atomic<int> g_winUpdateTimerMs;
@@ -42,15 +45,18 @@ inline constexpr char kBreakMessage[] = "\nProgram Break (Control-C Pressed).  P
 // The command of the Control+C accelerator.
 constexpr WORD kCtrlCCommand = 6021;
 
-// The thread's start routine: its parameter is the executable's wide path.
+// The thread's start routine: its parameter is the executable's wide path as a std::wstring made
+// with new, which the thread takes over (the starter may be gone by the time it runs).
 DWORD WINAPI GuiThreadStart(LPVOID path);
-// The thread body; answers the WM_QUIT code, or 0 when the host window cannot be made.
+// The thread body: runs the loop until WM_QUIT and answers its code; 0 when there is no window to
+// anchor the thread.
 DWORD GuiThreadMain(HINSTANCE instance);
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
 
-// The starter's half of the handshake: starts the thread on the executable's path and waits until
-// it reports ready or failed (or ends, or timeoutMs passes). Answers true when it is ready; the
+// Run by the script's thread: starts the thread on the executable's path and waits until
+// it reports ready or failed (or ends, or timeoutMs passes before it has begun building the host,
+// in which case it abandons the start when it gets there). Answers true when it is ready; the
 // engine host may still be null when its allocation failed.
 bool StartGuiThread(int timeoutMs = 60000);
 

@@ -1,5 +1,6 @@
-// The live-window registry and the handle registry: caller-side objects outlive or precede the
-// windows they refer to, and ask these whether a window is still there.
+// Two small registries that answer "is that window still alive?" for code that holds on to a
+// window longer than the window itself lives: the front ends kept by a script, and the quick
+// dialogs that record which handle belongs to which owner.
 // Invariants:
 // - Entries of the live-window registry are allocated one by one and never freed before Clear, so
 //   an entry pointer stays valid; entries are reused only after their last reference is dropped.
@@ -38,10 +39,10 @@ class CWindowRegistry {
   // Binds the registry to its engine; without one every operation answers "nothing".
   void Init(CWinEngine* engine) { m_engine = engine; }
 
-  // The key's active entry, else a new one (reusing the first inactive entry); null unless the
-  // key is negative or names a live control of the engine.
+  // Finds or makes the entry for the key, taking over a retired entry before growing. Keys that
+  // are not negative must name a control the engine still has; others get null.
   stWindowRegEntry_t* Add(int key);
-  // Key 0 gives the default entry; else the key's active entry or null.
+  // Lookup without making: 0 is the default entry, any other key its entry in use, if any.
   stWindowRegEntry_t* Find(int key);
   bool AddRef(int key);
   bool AddRefEntry(stWindowRegEntry_t* entry);
@@ -50,7 +51,8 @@ class CWindowRegistry {
   bool CloseEntry(stWindowRegEntry_t* entry);
   // Clears the key's open byte; the first call for a key other than 0 drops the owner's reference.
   bool MarkClosed(int key);
-  // Takes the active entry with that id out of use; without one, the default entry when bDefault.
+  // Retires the entry in use under that id; when there is none and bDefault is set, the default
+  // entry instead.
   stWindowRegEntry_t* RemoveById(int id, bool bDefault);
   // A free negative key: an inactive entry's negative key when there is one, else a new one.
   int NewTempKey();
@@ -60,7 +62,7 @@ class CWindowRegistry {
 
  private:
   stWindowRegEntry_t* FindLocked(int key);
-  // Drops one reference under the lock; at 0 the entry becomes inactive.
+  // Releases one reference under the lock; the last release retires the entry.
   bool DropRef(stWindowRegEntry_t* entry, bool close);
   bool Usable(const stWindowRegEntry_t* entry) const;
 
@@ -78,7 +80,7 @@ class CHwndRegistry {
   void Add(HWND hwnd, void* owner);
   // Clears the first active entry of the owner (and of the handle, when one is given).
   bool Remove(HWND hwnd, void* owner);
-  // An active entry of the owner and, when a handle is given, of that handle.
+  // The owner's entry in use, matching the handle too if one is passed.
   bool Contains(HWND hwnd, void* owner);
   int Capacity();
 

@@ -7,6 +7,7 @@
 // - The converted text lives in a list, not a fixed buffer: tags that expand cannot overflow it;
 //   the saved states of one write are capped at 100 (further pushes are ignored).
 // Sections: Conversion, Writing, Write position and colours
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -75,7 +76,11 @@ bool BareTag(stEngineWindow_t* w, const std::string& content, stMarkupItem_t& it
     return true;
   }
   if (content[0] >= '0' && content[0] <= '9') {
-    int size = std::atoi(content.c_str());
+    // A size is digits alone, or digits before the rest of a description ("{12,bold}"); "1zzz"
+    // is no size, since the description reader would not read it as the number 1.
+    size_t digits = std::min(content.find_first_not_of("0123456789"), content.size());
+    bool sized = digits == content.size() || content[digits] == ',' || content[digits] == ' ';
+    int size = sized && digits <= 9 ? std::atoi(content.c_str()) : 0;
     if (size >= 1 && size <= 999) {
       std::string name = "Arial" + content;
       stFontRecord_t* r = e->FindFontRecord(name.c_str());
@@ -212,7 +217,7 @@ void CMarkupWriter::ScrollCheck() {
   stEngineWindow_t* w = m_w;
   int l = (m_height > w->tallestLine ? m_height : w->tallestLine);
   int bottom = w->writePos.y + w->lineGap + l;
-  bool allowed = !w->hClipRegion && !w->noScrolling;
+  bool allowed = (!w->hClipRegion || w->clipAllowScroll) && !w->noScrolling;
   if (!allowed || bottom <= w->textArea.bottom) return;
   int overflow = bottom - w->textArea.bottom;
   int dy = overflow < l ? overflow : l;

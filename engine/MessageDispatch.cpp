@@ -10,6 +10,7 @@
 #include "engine/MessageDispatch.h"
 
 #include "engine/CWinEngine.h"
+#include "engine/ShadowWindow.h"
 
 namespace Quor {
 
@@ -86,10 +87,12 @@ void BindWindow(CWinEngine* engine, HWND hwnd) {
 
 LRESULT Destroy(stWinMsgContext_t& c) {
   stEngineControl_t* record = c.record;
-  ControlCallback callback = record->callback;
+  // Taken, not read: a release on the caller's thread may be withdrawing it at this moment, and
+  // only one of the two may call the front end.
+  ControlCallback callback = record->callback.exchange(nullptr, std::memory_order_acq_rel);
   void* user = record->callbackUser;
   stEngineWindow_t* window = record->window;
-  // FIXME: the control teardown (handlers, front ends, child controls) joins here.
+  // The child controls tear themselves down at their own WM_DESTROY.
   record->destroying = 1;
   record->active = 0;
   SetWindowLongPtrW(c.hwnd, GWLP_USERDATA, 0);
@@ -130,6 +133,14 @@ int Route(stWinMsgContext_t& c) {
     case WM_KEYDOWN: return c.OnKeyDown();
     case WM_CHAR: return c.OnChar();
     case WM_COMMAND: return c.OnCommand();
+    case WM_HSCROLL: return c.OnHScroll();
+    case WM_NOTIFY: return c.OnNotify();
+    case WM_DRAWITEM: return c.OnDrawItem();
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC: return c.OnCtlColor();
+    case WM_SYSCOMMAND: return c.OnSysCommand();
     case WM_MOUSEMOVE: return c.OnMouseMove();
     case WM_LBUTTONDOWN: return c.OnLButtonDown();
     case WM_LBUTTONUP: return c.OnLButtonUp();
@@ -141,11 +152,13 @@ int Route(stWinMsgContext_t& c) {
     case WM_MOVING: return c.OnMoving();
     case WM_ENTERSIZEMOVE: c.window->sizeMoveActive = 1; return 1;
     case WM_EXITSIZEMOVE: return c.OnExitSizeMove();
+    case WM_SHOWWINDOW:
+      // A window being shown takes its drop shadow with it.
+      if (c.wParam && c.window->shadow) static_cast<CWndShadow*>(c.window->shadow)->Show(c.hwnd);
+      return 1;
     case kEngineMessage:
       c.result = 1;
       return c.OnEngineMessage();
-    // FIXME: child-control notifications (draw items, sliders, colour requests), the system
-    // menu and the drop shadow join here with their own handlers; until then they go on.
     default: return 1;
   }
 }
@@ -175,6 +188,7 @@ stWinMsgContext_t MakeContext(CWinEngine* engine, stEngineControl_t* record, stE
   c.block = record->kindBlock;
   c.window = window;
   c.engine = engine;
+  c.parentRecord = window ? window->controlRecord : nullptr;
   return c;
 }
 

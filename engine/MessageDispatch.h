@@ -27,6 +27,8 @@ struct stWinMsgContext_t {
   stEngineWindow_t* window = nullptr;
   uint8_t secondDispatch = 0;
   CWinEngine* engine = nullptr;
+  stEngineControl_t* parentRecord = nullptr;  // a control's parent window's own record
+  uint8_t reflected = 0;                      // a slider notification passed on by the parent
 
   // The per-window request of message 1046 (engine/WindowRequests.cpp).
   int OnEngineMessage();
@@ -50,6 +52,15 @@ struct stWinMsgContext_t {
   int OnMoving();
   int OnExitSizeMove();
   int OnCommand();
+
+  // Notifications of child controls, colour requests and system commands
+  // (engine/ControlNotify.cpp).
+  int OnControlCommand(stEngineControl_t* control);
+  int OnHScroll();
+  int OnNotify();
+  int OnDrawItem();
+  int OnCtlColor();
+  int OnSysCommand();
 
   // The raise of an event for this window.
   void Raise(int code);

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "controls/DialogBuilder.h"
+#include "engine/ControlBlocks.h"
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/String.h"
@@ -142,18 +143,6 @@ struct stWindowBlock_t {
   stEngineControl_t* parentNode = nullptr;  // the owning window's control record
 };
 
-// The per-kind block of a list box's control record. FIXME: the list box's own fields (items,
-// selection state) join it with the list box operations.
-struct stListBoxData_t {
-  void* handler = nullptr;
-  stEngineControl_t* self = nullptr;
-  HWND hParent = nullptr;
-  uint8_t clientEdge = 0;
-  uint8_t noScroll = 0;
-  uint8_t noBorder = 0;
-  HFONT font = nullptr;
-};
-
 // [SECTION] Control record
 
 // Room for the largest per-kind block; each kind's block begins with its handler link.
@@ -184,8 +173,10 @@ struct stEngineControl_t {
   int kind = 0;
   int x = 0, y = 0, width = 0, height = 0;
   CWinEngine* engine = nullptr;
-  void* callbackUser = nullptr;
-  ControlCallback callback = nullptr;
+  tSharedWord<void*> callbackUser{nullptr};
+  // Taken with an exchange by whoever ends the relation first (teardown or release), so that it
+  // is called at most once.
+  tSharedWord<ControlCallback> callback{nullptr};
   tSharedWord<uint8_t> destroying{0};
 
   // The per-kind block; each kind's struct is plain data (trivially copyable), since the record
@@ -219,6 +210,9 @@ struct stEngineControl_t {
   stWindowBlock_t& WindowBlock() { return Block<stWindowBlock_t>(); }
 
   bool IsLive() const { return active && !destroying; }
+  // x, y, width and height re-read from the system window (position in the parent's client
+  // coordinates, client size); with bAlsoWindow a window's record also takes the client size.
+  void RefreshRect(bool bAlsoWindow);
   bool IsLiveWindow() const { return IsLive() && kind == kKindWindow; }
 
   // Stores the hover callback and host; a null one clears the hover text flag. Answers true.
@@ -236,6 +230,19 @@ struct stEngineControl_t {
   // primary or secondary handler.
   void RefreshHandlerInfo();
   void RefreshSecondaryHandlerInfo();
+
+  // [SECTION] Geometry, visibility and hover text (engine/WindowOps.cpp, engine/ControlOps.cpp)
+  void Redraw();
+  bool Move(int x, int y);
+  POINT GetLocation();
+  SIZE GetSize(bool bWindow);
+  // On a window's record, through its own record (self): parent-relative or screen position.
+  POINT GetParentLocation();
+  POINT GetScreenLocation();
+  bool Show(bool bShow);
+  // Stores the hover text; only a record with a hover callback and host takes it. Runs the write
+  // on the GUI thread, where the hover tip reads the text.
+  bool SetHoverText(const char* text);
 };
 
 // [SECTION] Window record
@@ -251,6 +258,9 @@ struct stWidgetMessage_t {
   void* sender = nullptr;
   int value = 0;
   uint8_t otherWindow = 0;
+  // A posted message travels as a heap copy that its receiver frees; a sent block stays the
+  // sender's.
+  uint8_t posted = 0;
 };
 
 // A font family record: the four styles of one description (the default one is "DEFAULTFONT").
@@ -307,7 +317,7 @@ struct stEngineWindow_t {
   std::atomic<int32_t> lockReason{-1};
   std::atomic<int32_t> prevLockReason{-1};
   int groupCount = 0;
-  void* groupList = nullptr;
+  void* groupList = nullptr;  // owned stGroupNode_t list (engine/ControlGroups.cpp)
   HRGN hDefaultClip = nullptr;
 
   // [SECTION] Update state (engine/Updates.cpp)
@@ -557,6 +567,23 @@ struct stEngineWindow_t {
   void DrawToBackBuffer();
   void DrawToWindow();
 
+  // [SECTION] Control groups (engine/ControlGroups.cpp)
+  // The id of the group of that name and type (a typeless group takes the type), made when
+  // needed; 0 when it cannot be made. A user id of 0 or kGroupNoUserId means none.
+  int RegisterGroup(const char* name, int type, int userId);
+  // The member count after adding; 0 when no group has that id and type or the array cannot grow.
+  int AddGroupMember(int groupId, stEngineControl_t* record, int type);
+  // Sets the member value of the record in the first group whose id or user id is key.
+  bool SetGroupMemberValue(int key, stEngineControl_t* record, int value);
+  // After a radio button was pressed: its partners in its button group that are in its new state
+  // are flipped.
+  void UncheckRadioGroup(stEngineControl_t* pressed);
+  stGroupNode_t* FindGroupNode(const char* name);
+  // The first group whose id or user id is key.
+  stGroupNode_t* FindGroupByKey(int key);
+  int GetGroupId(const char* name);
+  stGroupNode_t* FirstGroup() const;
+
   // [SECTION] Option-text readers (engine/OptionTextScan.cpp)
   // Keys are ASCII words matched case-insensitively as whole keys; a key text that begins with ';'
   // lists synonyms (";Name;Title"), tried in list order. A null or empty text or key finds nothing.
@@ -575,6 +602,63 @@ struct stEngineWindow_t {
   static bool OptGetBoolSyn(const char* text, const char* keys);
   // OptGetBoolSyn when it is true, else the default: a key with a false value gives the default.
   static bool OptGetBool(bool defaultValue, const char* text, const char* keys);
+
+  // [SECTION] Per-window operations of the caller (engine/WindowOps.cpp, engine/ControlOps.cpp)
+  // They take the record as their first argument: a null record (a window that is gone) answers
+  // false, 0 or 0,0 and changes nothing.
+  static bool GetClientSize(stEngineWindow_t* w, SIZE* out);
+  // Shows or hides the window and hands the keyboard focus on; counts the visible windows again.
+  static bool ShowWindow(stEngineWindow_t* w, bool bShow);
+  static bool SetPrimaryWindow(stEngineWindow_t* w, bool bPrimary);
+  static bool SetKeepOpen(stEngineWindow_t* w, bool bKeepOpen);
+  static bool SetWindowTitle(stEngineWindow_t* w, const char* text);
+  static bool SimulateClose(stEngineWindow_t* w);
+  static bool SetClosing(stEngineWindow_t* w);
+  static bool SetCloseButton(stEngineWindow_t* w, HWND button);
+
+  // Mouse state: each bit accessor answers its bit and clears it unless asked to keep it.
+  static bool MouseButtonDown(stEngineWindow_t* w);
+  static bool MouseMoved(stEngineWindow_t* w, bool bKeep);
+  static bool MouseClicked(stEngineWindow_t* w, bool bKeep);
+  static bool MouseRightPressed(stEngineWindow_t* w, bool bKeep);
+  // These two keep their bit only for bKeep given as exactly 1.
+  static bool MouseDragEvent(stEngineWindow_t* w, int bKeep);
+  static bool MouseDragEnded(stEngineWindow_t* w, int bKeep);
+  static bool GetMouseClickPos(stEngineWindow_t* w, int* x, int* y);
+  static POINT GetDragStart(stEngineWindow_t* w);
+  static bool GetMousePos(stEngineWindow_t* w, int* x, int* y);
+
+  // Drawing and text state.
+  static COLORREF GetDrawColor(stEngineWindow_t* w);
+  static int GetPenSize(stEngineWindow_t* w);
+  static void SetPenSize(stEngineWindow_t* w, int n);
+  static int GetBkMode(stEngineWindow_t* w);
+  static bool SetBkMode(stEngineWindow_t* w, int mode);
+  static void SetWriteColumn(stEngineWindow_t* w, int n);
+  static bool SetLineGap(stEngineWindow_t* w, int n);
+  static bool SetWordWrap(stEngineWindow_t* w, bool bWrap);
+  // A clip rectangle for drawing and text; a second one is refused until the first is cleared.
+  static bool ClipWindow(stEngineWindow_t* w, int left, int top, int right, int bottom, bool bAllowScroll);
+  static bool ClearClipRegion(stEngineWindow_t* w);
+  static int SetDirectMode(stEngineWindow_t* w, bool bNoSwitch);
+  static bool SetRealTime(stEngineWindow_t* w, bool bRealTime);
+  uint8_t clipAllowScroll = 0;
+
+  // Widget messages to another window (sub-code 22) and the event link.
+  static bool PostToWindow(stEngineWindow_t* w, HWND target, void* sender, int value);
+  static bool SendToWindow(stEngineWindow_t* w, HWND target, void* sender, int value);
+  static stEngineControl_t* SetTransparentParent(stEngineWindow_t* w, stEngineWindow_t* other);
+
+  // Other names some callers use for the operations above.
+  static bool SetTitle(stEngineWindow_t* w, const char* text) { return SetWindowTitle(w, text); }
+  static bool PressCloseButton(stEngineWindow_t* w) { return SimulateClose(w); }
+  static bool SetClipRect(stEngineWindow_t* w, int left, int top, int right, int bottom, bool bAllowScroll) {
+    return ClipWindow(w, left, top, right, bottom, bAllowScroll);
+  }
+  static bool PostWidgetMessage(stEngineWindow_t* w, HWND target, void* sender, int value) {
+    return PostToWindow(w, target, sender, value);
+  }
+  void SetWritePosXY(int x, int y) { SetWritePos(x, y); }
 };
 
 // Takes a window's draw lock for a scope.
@@ -627,6 +711,13 @@ struct stMoveRequest_t {
 struct stPositionRequest_t {
   int x = 0;
   int y = 0;
+};
+
+// The per-kind block of a menu record: the menu and the window whose menu bar it is (or is to be).
+struct stMenuData_t {
+  void* handler = nullptr;
+  HMENU menu = nullptr;  // owned by the system: destroyed with the window it is attached to
+  HWND owner = nullptr;
 };
 
 // One gradient rectangle from colour1 at the top left to colour2 at the bottom right, through the

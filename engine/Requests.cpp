@@ -63,6 +63,8 @@ void CWinEngine::ClearCreateTemplate() {
     block.title.Free();
     block.optionText.Free();
     block.fontText.Free();
+  } else {
+    FreeKindBlock(t);
   }
   t = stEngineControl_t();
   new (t.kindBlock) stWindowBlock_t();
@@ -112,38 +114,6 @@ stEngineControl_t* CWinEngine::ControlFromHwnd(stEngineWindow_t*, HWND hwnd, boo
 
 // [SECTION] Create request
 
-namespace {
-
-// A list box (kind 7) from the template; null when the system refused the window.
-stEngineControl_t* CreateListBox(CWinEngine* engine) {
-  stEngineControl_t& t = engine->createTemplate;
-  stListBoxData_t& block = t.Block<stListBoxData_t>();
-  stEngineWindow_t* parent = t.window;
-  DWORD style = WS_CHILD | LBS_NOTIFY;
-  if (!block.noScroll) style |= WS_VSCROLL;
-  if (!block.clientEdge && !block.noBorder) style |= WS_BORDER;
-  HWND hwnd = CreateWindowExA(block.clientEdge ? WS_EX_CLIENTEDGE : 0, "ce_KirListBox", "", style, t.x, t.y,
-                              t.width, t.height < 1 ? 1 : t.height, parent ? parent->hWnd : nullptr, nullptr,
-                              g_moduleInstance, nullptr);
-  // A control without a window would be reported as made: nothing is recorded for it.
-  if (!hwnd) return nullptr;
-  t.hWnd = hwnd;
-  block.hParent = parent ? parent->hWnd : nullptr;
-  if (block.font) SendMessageW(hwnd, WM_SETFONT, (WPARAM)block.font, 0);
-  stEngineControl_t* record = engine->NewControlRecord(parent);
-  SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)record);
-  record->Block<stListBoxData_t>().self = record;
-  // FIXME: RefreshRect (the control's rectangle from its window) comes with the per-id operations.
-  record->hidden = 1;
-  if (!record->createHidden && record->active && record->hWnd) {
-    ShowWindow(record->hWnd, record->destroying ? SW_HIDE : SW_SHOW);
-    record->hidden = record->destroying;
-  }
-  return record;
-}
-
-}  // namespace
-
 int CWinEngine::ExecCreateRequest() {
   createTemplate.self = nullptr;
   switch (createTemplate.kind) {
@@ -151,14 +121,25 @@ int CWinEngine::ExecCreateRequest() {
       DoCreateWindow();
       if (createTemplate.createFailed || !createTemplate.self) return 0;
       return createTemplate.self->index + 1;
-    case kKindListBox: {
-      stEngineControl_t* record = CreateListBox(this);
-      return record ? record->index + 1 : 0;
-    }
     default:
-      // FIXME: buttons, edit boxes, sliders and combo boxes come with their creators.
-      return 0;
+      break;
   }
+  // The kind's creator; null when the system refused the window (nothing is recorded then).
+  using Creator = stEngineControl_t* (CWinEngine::*)();
+  static const struct {
+    int kind;
+    Creator create;
+  } kCreators[] = {
+      {kKindButton, &CWinEngine::DoCreateButton},       {kKindListBox, &CWinEngine::DoCreateListBox},
+      {kKindEditBox, &CWinEngine::DoCreateEditBox},     {kKindSlider, &CWinEngine::DoCreateTrackbar},
+      {kKindComboBox, &CWinEngine::DoCreateComboBox},
+  };
+  for (const auto& c : kCreators) {
+    if (c.kind != createTemplate.kind) continue;
+    stEngineControl_t* record = (this->*c.create)();
+    return record ? record->index + 1 : 0;
+  }
+  return 0;
 }
 
 int CWinEngine::SendCreateRequest() {

@@ -103,7 +103,7 @@ void stEngineWindow_t::WriteShadowText(int x, int y, const char* text) {
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(memory, &all, white);
     DeleteObject(white);
-    SetBkMode(memory, TRANSPARENT);
+    ::SetBkMode(memory, TRANSPARENT);
     ::SetTextColor(memory, RGB(0, 0, 0));
     TextOutA(memory, left, top, text, length);
     BlurMask(mask, engine->shadowBlurPasses);

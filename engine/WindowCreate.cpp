@@ -198,7 +198,7 @@ int CWinEngine::CreateWindow(int parentId, int x, int y, int width, int height, 
     return 0;
   }
   if (!hidden) {
-    ShowWindow(made->hWnd, SW_SHOW);
+    ::ShowWindow(made->hWnd, SW_SHOW);
     InvalidateRect(made->hWnd, nullptr, FALSE);
     if (!hasTitle) SetWindowPos(made->hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
   } else {

@@ -45,8 +45,8 @@ int stWinMsgContext_t::OnClose() {
     engine->closeCount2++;
     engine->closeFlag2 = 1;
   }
-  if (w->hideWhenClosed && (!blocked || w->isToolWindow)) ::ShowWindow(hwnd, SW_HIDE);
-  // FIXME: the visible windows are recounted here (all-closed state) with the per-id operations.
+  if (w->hideWhenClosed && (!blocked || w->isToolWindow)) stEngineWindow_t::ShowWindow(w, false);
+  engine->CountVisibleWindows(true);
   if (HWND button = w->closeButtonHwnd) {
     // The close box acts as a click on that button and raises no close event of its own.
     if (engine->FindControlByHwnd(button)) {
@@ -67,6 +67,7 @@ int stWinMsgContext_t::OnSize() {
   int width = (int)(lParam & 0xFFFF), height = (int)((lParam >> 16) & 0xFFFF);
   int type = (int)wParam;
   result = 0;
+  if (type == SIZE_MINIMIZED || type == SIZE_MAXIMIZED) engine->CountVisibleWindows(false);
   if (type == SIZE_MAXIMIZED) {
     RECT desktop{0, 0, 0, 0};
     GetClientRect(GetDesktopWindow(), &desktop);
@@ -74,6 +75,7 @@ int stWinMsgContext_t::OnSize() {
                     desktop.bottom < w->backBufferSize.cy || desktop.bottom < w->maxClientSize.cy;
     if (tooSmall) {
       ::ShowWindow(hwnd, SW_SHOWNORMAL);
+      engine->CountVisibleWindows(false);
       return kReturns;
     }
   }
@@ -185,8 +187,8 @@ int stWinMsgContext_t::OnCommand() {
   }
   if (lParam) {
     stEngineControl_t* control = engine->ControlFromHwnd(window, reinterpret_cast<HWND>(lParam), false);
-    // FIXME: a command of a child control goes to the parent's control notifications.
-    if (control && control->kind != kKindWindow) return kGoesOn;
+    // A child window's command counts as a menu command; the other controls report here.
+    if (control && control->kind != kKindWindow) return OnControlCommand(control);
   }
   if (code != 0) return kGoesOn;
   int answer = record->CallWindowHandler(18, id);

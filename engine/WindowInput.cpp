@@ -1,9 +1,11 @@
-// Mouse, keyboard and wheel messages of toolkit windows: what each records in the window record
-// for the caller and which events it raises, after offering it to the window's handlers.
+// Input on toolkit windows: each mouse, key and wheel message is first shown to the window's
+// handlers, then noted in the window record where the script's thread looks for it, and turned
+// into the events a waiting script wakes on.
 // Invariants:
-// - Handler answers: 0 the message goes to the default procedure with nothing recorded; 1 record
-//   and raise; 2 the handler dealt with it (a few messages record all the same, as marked); 3 as 1,
-//   then the primary handler is called once more with its after flag set.
+// - What a handler answers decides the rest: 0 leaves the message to the default procedure and
+//   notes nothing; 1 notes it and raises its event; 2 means the handler took care of it (a few
+//   messages are noted anyway, marked where they are); 3 is 1 followed by a second call of the
+//   primary handler with its after flag on.
 // - The drag positions change only under mouseLock; the caller reads them under the same lock.
 // Mouse-state bits, set and cleared (the caller clears moved, clicked, drag moved, drag ended):
 //   left down     every left press; each move copies the left button into it
@@ -164,7 +166,7 @@ int stWinMsgContext_t::OnMouseMove() {
     }
   } else if (!armed) {
     armed = true;
-    // A drag that began outside the window starts here.
+    // The button was pressed elsewhere: the drag is taken to start where it entered.
     if (!w->clickSeen) w->SetClickPoint({x, y});
   }
   w->clickSeen = 0;
@@ -309,7 +311,7 @@ int stWinMsgContext_t::OnNonClient() {
       engine->UnbufferMainWindow();
       return kGoesOn;
     case WM_NCLBUTTONDBLCLK:
-      // A double click on the caption neither maximises nor restores the window.
+      // Swallowed: toolkit windows keep their size when the caption is double-clicked.
       result = 0;
       return kReturns;
     default:

@@ -5,9 +5,10 @@
 //   procedure is skipped) or goes on to the default procedure, whose answer is 0.
 // - Requests that replace the back buffer or refresh the client rectangle hold the draw lock, so
 //   the caller's thread never draws into a buffer or with a size that is changing under it.
-// Sections: Table, Size request, Event notification
+// Sections: Table, Size request, Drop shadow, Event notification
 #include "engine/CWinEngine.h"
 #include "engine/MessageDispatch.h"
+#include "engine/ShadowWindow.h"
 
 namespace Quor {
 
@@ -69,6 +70,17 @@ int SizeRequest(stWinMsgContext_t& c) {
   return kReturns;
 }
 
+// [SECTION] Drop shadow
+
+void MakeDropShadow(stWinMsgContext_t& c, bool bForce) {
+  stEngineWindow_t* w = c.window;
+  if (w->shadow) return;
+  CWndShadow::Initialize(g_moduleInstance);
+  auto* shadow = new CWndShadow();
+  shadow->Create(c.hwnd, bForce);
+  w->shadow = shadow;
+}
+
 // [SECTION] Event notification
 
 void EventNotification(stWinMsgContext_t& c) {
@@ -96,7 +108,7 @@ int stWinMsgContext_t::OnEngineMessage() {
       engine->RaiseEvent(Low32(lParam), hwnd, record);
       return kGoesOn;
     case 10:
-      // FIXME: the drop-shadow window is made here.
+      MakeDropShadow(*this, lParam != 0);
       return kGoesOn;
     case 14:
       if (HDC dc = w->hDrawDC) SetBkColor(dc, (COLORREF)lParam);
@@ -128,7 +140,11 @@ int stWinMsgContext_t::OnEngineMessage() {
       return kGoesOn;
     case 22: {
       stWidgetMessage_t message;
-      if (auto* given = reinterpret_cast<const stWidgetMessage_t*>(lParam)) message = *given;
+      if (auto* given = reinterpret_cast<const stWidgetMessage_t*>(lParam)) {
+        message = *given;
+        // A posted block is the message's own copy; a sent one stays the sender's.
+        if (given->posted) delete given;
+      }
       if (message.otherWindow) engine->RaiseEvent(17, hwnd, record);
       record->CallWindowHandler(17, message.value, 0, 0, message.sender);
       return kGoesOn;
@@ -197,10 +213,11 @@ int stWinMsgContext_t::OnEngineMessage() {
       return kGoesOn;
     case 40:
       ShowWindow(reinterpret_cast<HWND>(lParam), SW_MAXIMIZE);
-      // FIXME: the visible windows are counted again here.
+      engine->CountVisibleWindows(false);
       return kGoesOn;
     case 41:
       ShowWindow(reinterpret_cast<HWND>(lParam), SW_MINIMIZE);
+      engine->CountVisibleWindows(false);
       return kGoesOn;
     case 42:
       ZOrder(lParam, HWND_BOTTOM);

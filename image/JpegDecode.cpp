@@ -2,11 +2,16 @@
 // Invariants:
 // - libjpeg's fatal errors long-jump back into DecodeJpegMem: its frame holds no object with a
 //   destructor, and everything libjpeg allocates is released by jpeg_destroy_decompress.
+// - Memory follows the input, not the header: a frame the data cannot hold is refused right after
+//   the header is read, before libjpeg or the bitmap allocates for it. Data that stops early still
+//   decodes, libjpeg filling the rest, since its size is within what the data could hold.
 // - Scanlines are decoded into a row buffer of libjpeg's own output width and only then converted
 //   into the bitmap row, so no component count can write past a row.
 #include "image/JpegDecode.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>  // libjpeg's header needs FILE declared first
@@ -20,6 +25,8 @@ namespace Quor {
 namespace {
 
 constexpr size_t kSourceBufferBytes = 4096;
+// libjpeg's working memory beside a frame's coefficients: tables, row and colour buffers.
+constexpr uint64_t kJpegWorkingBytes = 64u << 20;
 
 // The memory source: guarded by the JPEG lock for a whole decode.
 struct {
@@ -156,6 +163,23 @@ void ConvertRow(const JSAMPLE* in, int components, bool invertedCmyk, unsigned c
   }
 }
 
+// Whether size bytes can hold the frame the header declares, checked before libjpeg or the
+// bitmap allocates for it; also caps libjpeg's own memory at what such a frame needs. Every scan
+// codes each block of its components with at least one bit, and the first scan covers at least
+// one component whole, so the component with the fewest blocks needs at least that many bits.
+bool DataCanHoldFrame(jpeg_decompress_struct& cinfo, size_t size) {
+  uint64_t fewest = UINT64_MAX, all = 0;
+  for (int c = 0; c < cinfo.num_components; c++) {
+    uint64_t blocks = (uint64_t)cinfo.comp_info[c].width_in_blocks * cinfo.comp_info[c].height_in_blocks;
+    fewest = std::min(fewest, blocks);
+    all += blocks;
+  }
+  if (cinfo.num_components < 1 || fewest > (uint64_t)size * 8) return false;
+  // A progressive frame keeps every coefficient (128 bytes a block); the rest is row buffers.
+  cinfo.mem->max_memory_to_use = (long)std::min<uint64_t>(all * 128 + kJpegWorkingBytes, LONG_MAX);
+  return true;
+}
+
 // The decode itself; runs under the JPEG lock. Only plain data lives in this frame (see header).
 bool DecodeJpegMem(stBitmap24_t& out, const unsigned char* data, size_t size) {
   g_jpegSource.next = data;
@@ -176,6 +200,7 @@ bool DecodeJpegMem(stBitmap24_t& out, const unsigned char* data, size_t size) {
   jpeg_create_decompress(&cinfo);
   UseMemorySource(&cinfo);
   jpeg_read_header(&cinfo, TRUE);
+  if (!DataCanHoldFrame(cinfo, size)) std::longjmp(error.jump, 1);
 
   int components = 0;
   if (!ChooseOutput(cinfo.jpeg_color_space, cinfo.out_color_space, components)) {

@@ -75,44 +75,55 @@ struct stGrammar_t {
 // same bytes are written depth-first instead, in time proportional to the output.
 constexpr uint32_t kBreadthFirstMaxLevels = 64;
 
-// Works out the length and level of every rule the codes reach, depth-first with an explicit stack.
-// False when such a rule contains itself.
-bool MeasureRules(stGrammar_t& g, const uint32_t* codes, uint32_t codeCount, uint32_t limit) {
+// Works out the length and level of every rule the codes reach, depth-first with an explicit stack,
+// and the output length and deepest level of the codes themselves, which are read from the blob
+// here (a copy of the reader) rather than from a block: nothing is allocated for the output until
+// these answers show the codes make it. False when a rule contains itself or a code is out of range.
+bool MeasureRules(stGrammar_t& g, stBitReader_t codes, uint32_t codeCount, uint32_t codeWidth, uint32_t limit,
+                  uint64_t* total, uint32_t* deepest) {
   enum : uint8_t { kUnseen, kOpen, kDone };
   CBlock<uint8_t> state(g.ruleCount);
   CBlock<uint32_t> stack(g.ruleCount);
   if (!state.get() || !stack.get()) return false;
   for (uint32_t r = 0; r < g.ruleCount; ++r) state[r] = kUnseen;
 
+  *total = 0;
+  *deepest = 0;
   for (uint32_t i = 0; i < codeCount; ++i) {
-    if (g.IsLiteral(codes[i]) || state[codes[i] - g.literalCount] == kDone) continue;
-    // A rule is pushed when first seen and stays open until both its codes are done, so the open
-    // rules are the path from the code to the top of the stack: meeting one again is a cycle.
-    uint32_t depth = 0;
-    stack[depth++] = codes[i] - g.literalCount;
-    state[codes[i] - g.literalCount] = kOpen;
-    while (depth) {
-      uint32_t r = stack[depth - 1];
-      const stRule_t& rule = g.rules[r];
-      bool pushed = false;
-      for (uint32_t code : {rule.first, rule.second}) {
-        if (g.IsLiteral(code)) continue;
-        uint32_t child = code - g.literalCount;
-        if (state[child] == kOpen) return false;
-        if (state[child] == kUnseen) {
-          state[child] = kOpen;
-          stack[depth++] = child;
-          pushed = true;
-          break;
+    uint32_t code = codes.ReadBits((int)codeWidth);
+    if (code >= g.literalCount + g.ruleCount) return false;
+    if (!g.IsLiteral(code) && state[code - g.literalCount] != kDone) {
+      // A rule is pushed when first seen and stays open until both its codes are done, so the open
+      // rules are the path from the code to the top of the stack: meeting one again is a cycle.
+      uint32_t depth = 0;
+      stack[depth++] = code - g.literalCount;
+      state[code - g.literalCount] = kOpen;
+      while (depth) {
+        uint32_t r = stack[depth - 1];
+        const stRule_t& rule = g.rules[r];
+        bool pushed = false;
+        for (uint32_t part : {rule.first, rule.second}) {
+          if (g.IsLiteral(part)) continue;
+          uint32_t child = part - g.literalCount;
+          if (state[child] == kOpen) return false;
+          if (state[child] == kUnseen) {
+            state[child] = kOpen;
+            stack[depth++] = child;
+            pushed = true;
+            break;
+          }
         }
+        if (pushed) continue;
+        uint64_t sum = g.Length(rule.first) + g.Length(rule.second);
+        g.lengths[r] = sum > limit ? limit + 1 : (uint32_t)sum;
+        g.levels[r] = 1 + std::max(g.Level(rule.first), g.Level(rule.second));
+        state[r] = kDone;
+        --depth;
       }
-      if (pushed) continue;
-      uint64_t total = g.Length(rule.first) + g.Length(rule.second);
-      g.lengths[r] = total > limit ? limit + 1 : (uint32_t)total;
-      g.levels[r] = 1 + std::max(g.Level(rule.first), g.Level(rule.second));
-      state[r] = kDone;
-      --depth;
     }
+    *total += g.Length(code);
+    *deepest = std::max(*deepest, g.Level(code));
+    if (*total > limit) return false;
   }
   return true;
 }
@@ -206,24 +217,21 @@ char* UnpackPairGrammar(const void* data, int storedSize, int* size) {
   uint32_t codeCount = reader.ReadBits(32);
   if (codeCount > outputSize || reader.BitsLeft() < (uint64_t)codeCount * codeWidth) return nullptr;
 
-  CBlock<uint32_t> current(outputSize), other(outputSize), lengths(ruleCount), levels(ruleCount);
-  CBlock<char> output((size_t)outputSize + 1);
-  if (!current.get() || !other.get() || !lengths.get() || !levels.get() || !output.get()) return nullptr;
+  // Only what the rules need is allocated before the codes are shown to make exactly the declared
+  // output; the output and the expansion buffers come after.
+  CBlock<uint32_t> lengths(ruleCount), levels(ruleCount);
+  if (!lengths.get() || !levels.get()) return nullptr;
   g.lengths = lengths.get();
   g.levels = levels.get();
-  for (uint32_t i = 0; i < codeCount; ++i) {
-    current[i] = reader.ReadBits((int)codeWidth);
-    if (current[i] >= codeLimit) return nullptr;
-  }
-
-  if (!MeasureRules(g, current.get(), codeCount, outputSize)) return nullptr;
   uint64_t total = 0;
   uint32_t deepest = 0;
-  for (uint32_t i = 0; i < codeCount; ++i) {
-    total += g.Length(current[i]);
-    deepest = std::max(deepest, g.Level(current[i]));
-  }
+  if (!MeasureRules(g, reader, codeCount, codeWidth, outputSize, &total, &deepest)) return nullptr;
   if (total != outputSize) return nullptr;
+
+  CBlock<uint32_t> current(outputSize), other(outputSize);
+  CBlock<char> output((size_t)outputSize + 1);
+  if (!current.get() || !other.get() || !output.get()) return nullptr;
+  for (uint32_t i = 0; i < codeCount; ++i) current[i] = reader.ReadBits((int)codeWidth);
 
   if (deepest > kBreadthFirstMaxLevels) {
     // The second code buffer serves as the stack: a code of level d has at least d + 1 bytes, so

@@ -1,10 +1,14 @@
-// The decompressor of resource-package blobs: a table of byte values, a list of pair rules and a
-// sequence of codes, all packed as fixed-width bit fields, most significant bit first.
+// Unpacking the blobs of resource packages. A blob is a small grammar written as bit fields (most
+// significant bit first): the literal bytes, rules that each join two codes, and the codes of the
+// whole text, where a code names a literal or a rule.
 // Invariants:
 // - Nothing is read past the blob's stored size and nothing written past the output size it
 //   declares: a truncated, lying or cyclic blob is refused with null, never half decoded.
-// - Expansion is breadth-first, one pass per grammar level in two buffers that swap: no recursion and
-//   no allocation per code.
+// - Nothing proportional to the declared output is allocated before the codes are shown to make
+//   exactly that output.
+// - Expansion never recurses and allocates nothing per code. Shallow grammars are expanded a level
+//   per pass in two buffers that swap; past 64 levels, where those passes would cost levels times
+//   the output, each code is walked depth-first with an explicit stack instead.
 #pragma once
 
 #include <cstdint>

@@ -502,11 +502,16 @@ char* CPgrPackage::GetBytes(const char* section, const char* name, int* size, bo
   char* bytes = m_reader->ReadBlob((uint32_t)offset, stored);
   if (!bytes) return nullptr;
   *size = stored;
-  if (raw || IsBmp(bytes, stored)) return bytes;
+  // Pictures are the only blobs kept as they are; no compressed blob begins like one (its first
+  // byte is a code width of at most 20).
+  if (raw || IsBmp(bytes, stored) || IsJpeg(bytes, stored)) return bytes;
   int unpackedSize = stored;
   char* unpacked = UnpackPairGrammar(bytes, stored, &unpackedSize);
-  if (!unpacked) return bytes;
   std::free(bytes);
+  if (!unpacked) {
+    *size = 0;
+    return nullptr;
+  }
   *size = unpackedSize;
   return unpacked;
 }

@@ -160,7 +160,8 @@ class CPgrPackage {
   RgbColor GetColor(const char* key);
 
   bool HasBytes(const char* section, const char* name = nullptr);
-  // The blob's bytes, decompressed unless raw or stored as "BM"; free with FreeMem.
+  // The blob's bytes, decompressed unless raw is asked or the blob is a picture kept as it is (BMP
+  // or JPEG); null when a compressed blob does not decode. Free with FreeMem.
   char* GetBytes(const char* section, const char* name, int* size, bool raw);
   static void FreeMem(char** block);
   stBitmap24_t GetBitmap(const char* key);

@@ -4,10 +4,13 @@
 //   and the decode's own blocks hang off the CPng so that the jump target can free them.
 // - After libpng's transformations every row is exactly width x 4 bytes (red, green, blue, alpha);
 //   anything else is refused before a row is read.
+// - Memory follows the input, not the header: a declared size the data cannot hold is refused
+//   before the row block is allocated.
 #include "image/PngDecode.h"
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +18,9 @@ namespace Quor {
 namespace {
 
 void OnWarning(png_structp, png_const_charp) {}
+
+// The most output a deflate stream can give per input byte: a 258-byte match in two bits.
+constexpr uint64_t kDeflateMostExpansion = 1032;
 
 }  // namespace
 
@@ -90,6 +96,13 @@ bool CPng::Decode(CBitmap& out) {
   int depth = 0, colorType = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
   m_hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
+  // Deflate gives at most 1032 bytes for each byte it is given, so image data that would need more
+  // than that of the whole input is not there: refused before anything is allocated for it. The
+  // count leaves out the filter bytes and interlacing, so a real image is never refused.
+  uint64_t leastImageBytes = (uint64_t)width * png_get_channels(png, info) * (uint64_t)depth / 8 * height;
+  if (leastImageBytes > (uint64_t)m_size * kDeflateMostExpansion + 1024) {
+    png_error(png, "The PNG declares more pixels than its data can hold.");
+  }
   // Everything becomes 8-bit red, green, blue, alpha.
   png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);

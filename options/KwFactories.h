@@ -1,8 +1,9 @@
-// The keyword-option factories (namespace kw) and the value layouts their entries carry.
+// The functions that make option entries (namespace kw), and how each kind of value is laid out
+// in an entry's value area.
 // Invariants:
-// - The option id is the contract between the code that states an option and the code that reads
-//   it; QUOR_KW_FACTORIES below is the one list of factories, ids and value kinds, from which both
-//   the functions and the table KwFactoryTable are made, so the two cannot disagree.
+// - Writers and readers of an option agree only through its id. Both the factory functions and
+//   KwFactoryTable are generated from the single list QUOR_KW_FACTORIES (id, name, value kind),
+//   so they cannot drift apart.
 // - Texts and colour records are stored by address and never copied: they must outlive the chain.
 // - Factories check nothing; readers validate.
 #pragma once
@@ -53,7 +54,8 @@ struct stKwIntPair_t {
 struct stKwFloatPair_t {
   float x, y;
 };
-// A background colour: the second colour -1, -1, -1 when there is none; extra is written 0.
+// A background colour with an optional second colour, -1 in all three parts when absent; extra
+// is always written as 0.
 struct stKwColorPair_t {
   RgbColor color1;
   RgbColor color2;
@@ -74,8 +76,8 @@ struct stKwRegion_t {
   RECT rect;
   uint8_t clip;
 };
-// Readers take for each dimension the integer cell when present, else the float cell (truncated)
-// when present, else no size.
+// Per dimension a reader prefers the integer cell, falls back on the float cell (truncated) and
+// otherwise has no size.
 struct stKwSize_t {
   int32_t width;
   uint8_t hasWidth;

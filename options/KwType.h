@@ -1,12 +1,15 @@
-// Keyword-option entries, the fixed-capacity entry lists and the per-call option table.
+// How options travel from the caller to the code that makes a window or control: single option
+// entries linked into chains with "+", bounded lists of them, and the table one call flattens them
+// into, indexed by option id.
 // Invariants:
-// - An entry's self pointer is null (a placeholder, skipped when flattened) or the entry's own
-//   address; every copy re-points it, so entries can be returned by value and copied into lists.
-// - A chain links entries by address: a chain of temporaries is valid for the one call that
-//   receives it. A copied list is the exception: it owns every entry and text its chain reaches.
-// - Flattening visits each entry once, also when a chain loops back on itself.
-// The general entry (kwType) and the vector-drawing entry (vkwType, options/VectorKw.h) share the
-// templates below; they differ in the size of the value area and in the number of option ids.
+// - The self pointer tells a real entry from a placeholder: it is null for a placeholder (which
+//   flattening ignores) and otherwise the entry's own address, re-pointed on every copy, so that
+//   entries may be returned by value and copied into lists.
+// - Chains hold plain addresses. A chain of temporaries therefore lasts exactly as long as the
+//   call it was built for; only a copied list, which owns whatever its chain reaches, lives longer.
+// - Flattening touches each entry once, even when a chain leads back onto itself.
+// The templates below serve both the general entries (kwType) and the drawing entries (vkwType,
+// options/VectorKw.h); the two differ only in value-area size and in how many option ids exist.
 #pragma once
 
 #include <cstddef>
@@ -65,9 +68,9 @@ struct tKwEntry {
   tKwEntry* next;
   tKwEntry* last;
 
-  // A placeholder: carries no option and stands for an empty set of options.
+  // A placeholder holds no option at all: it is how "no options" is written.
   constexpr tKwEntry() : value{}, id(-1), self(nullptr), next(nullptr), last(nullptr) {}
-  // A typed entry: the filler writes the value, exactly once, unless it is empty.
+  // An entry with a value: a non-empty filler is called once to write it.
   tKwEntry(int optionId, Filler filler) : value{}, id(optionId), self(this), next(nullptr), last(nullptr) {
     if (filler) filler(*this);
   }
@@ -183,9 +186,9 @@ struct tKwList {
     return *this;
   }
 
-  // Appends a copy of the entry; a full list drops it. Adding the head of a chain splices the rest
-  // of that chain, where it lies, behind the new entry: callers add their own defaults first and the
-  // options they were given last, so that the given options win.
+  // Adds a copy of the entry, or nothing when the list is full. When the entry heads a chain, the
+  // rest of that chain stays where it is and is linked in after the copy. The usual order is the
+  // caller's defaults first and the options it received last, since later entries win.
   tKwList& Add(const Entry& entry) {
     if (count >= N) return *this;
     Entry& slot = entries[count];
@@ -199,7 +202,7 @@ struct tKwList {
     return *this;
   }
 
-  // The head of the list's chain (a placeholder while the list is empty).
+  // Where the list's chain starts; an empty list starts with a placeholder.
   const Entry& Head() const { return entries[0]; }
 
  private:

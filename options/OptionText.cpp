@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/Color.h"
+#include "core/NumberText.h"
 #include "core/String.h"
 
 namespace Quor {
@@ -169,7 +170,7 @@ stOptText_t& BoolPiece(stOptText_t& piece, const char* key, bool value) {
 
 stOptText_t& FormattedPiece(stOptText_t& piece, const char* key, const char* format, auto value) {
   char number[64];
-  std::snprintf(number, sizeof(number), format, value);
+  FormatText(number, sizeof(number), format, value);
   KeyPiece(piece, key).Append(number);
   piece.Append(",");
   return piece;

@@ -41,6 +41,10 @@ void EnsureLibraryExports() {
         {"GradientFill", Proc(&GradientFill)},
     };
     AddLibraryExports("msimg32.dll", msimg, (int)(sizeof(msimg) / sizeof(msimg[0])));
+    const stLibraryExport_t user[] = {
+        {"UpdateLayeredWindow", Proc(&UpdateLayeredWindow)},
+    };
+    AddLibraryExports("user32.dll", user, (int)(sizeof(user) / sizeof(user[0])));
   });
 }
 

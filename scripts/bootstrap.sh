@@ -2,6 +2,8 @@
 # Installs, idempotently and without questions, every system and Python package the project builds,
 # tests and runs with. Quick when everything is already there: it only calls apt-get or pip for what
 # is missing.
+#   scripts/bootstrap.sh           what the build and the tests need
+#   scripts/bootstrap.sh --fuzz    and clang with libFuzzer, for the fuzz build
 set -euo pipefail
 
 DEB_PACKAGES=(
@@ -13,8 +15,14 @@ DEB_PACKAGES=(
   xvfb xauth
   clang libclang-rt-14-dev
   python3-dev
+  locales
 )
 PY_PACKAGES=(numpy pytest)
+# libFuzzer is in the compiler runtime package, which clang only recommends.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+if [ "${1:-}" = --fuzz ]; then
+  DEB_PACKAGES+=("${FUZZ_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${DEB_PACKAGES[@]}"; do
@@ -27,6 +35,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# A locale whose decimal point is a comma, so that the tests of locale-independent number text
+# run instead of skipping. localedef writes it straight into the locale archive.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "bootstrap: generating the de_DE.UTF-8 locale"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 PY=${PYTHON:-python3}

@@ -3,8 +3,10 @@
 #   scripts/test.sh              normal build (build/)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/), C++ tests only
 #   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests only
-#   scripts/test.sh --fuzz       clang fuzz build (build-fuzz/): each fuzz/ target for QUOR_FUZZ_SECONDS (30)
-# Under CI (CI=true) the normal run is followed by the C++ tests in the sanitizer build.
+#   scripts/test.sh --fuzz       fuzz build (build-fuzz/, clang, libFuzzer with both sanitizers): every
+#                                fuzz target for QUOR_FUZZ_SECONDS (15) seconds, two at a time
+# Under CI (CI=true) the normal run is followed by the C++ tests in the sanitizer build, then by the
+# fuzz targets. The normal build replays every fuzz corpus as tests, with or without clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,27 +23,24 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/bootstrap.sh
+ci_fuzz=OFF
+[ "${CI:-}" = true ] && [ "$builddir" = build ] && ci_fuzz=ON
+if [ "$fuzz" = ON ] || [ "$ci_fuzz" = ON ]; then
+  bash scripts/bootstrap.sh --fuzz
+else
+  bash scripts/bootstrap.sh
+fi
 jobs=$(nproc)
 
-run_fuzz_targets() {
+# The fuzz build has no tests of its own: its targets run under libFuzzer, their corpora are
+# replayed by the normal build's tests.
+build_and_run_fuzz() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUOR_FUZZ=ON -DQUOR_BUILD_TESTS=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs"
-  local seconds=${QUOR_FUZZ_SECONDS:-30}
-  for target in build-fuzz/fuzz/*Fuzz; do
-    [ -x "$target" ] || continue
-    name=$(basename "$target")
-    # The seeds stay as they are in the repository; what a run finds goes to a scratch copy.
-    corpus=$(mktemp -d)
-    cp -r "fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
-    echo "== fuzz $name for ${seconds}s =="
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
-    rm -rf "$corpus"
-  done
+  bash scripts/fuzz.sh
 }
-
 if [ "$fuzz" = ON ]; then
-  run_fuzz_targets
+  build_and_run_fuzz
   exit 0
 fi
 
@@ -49,6 +48,11 @@ cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsa
 cmake --build "$builddir" -j "$jobs"
 
 echo "== C++ tests =="
+# The PngSuite the image readers are checked against lives beside the repository, not in it.
+if [ ! -d ../shared/testdata/pngsuite ]; then
+  echo "note: ../shared/testdata/pngsuite is missing (a clone of this repository alone has none):" \
+       "the tests that read it are skipped"
+fi
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
 
 if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
@@ -77,7 +81,8 @@ if [ "${CI:-}" = true ] && [ "$sanitize" = OFF ] && [ "$tsan" = OFF ]; then
   cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
-  if command -v clang++ >/dev/null; then
-    run_fuzz_targets
-  fi
+fi
+
+if [ "$ci_fuzz" = ON ]; then
+  build_and_run_fuzz
 fi

@@ -5,21 +5,29 @@
 //   key down (repeats), key up      TB_LINEUP/DOWN, TB_PAGEUP/DOWN, TB_TOP, TB_BOTTOM; key up TB_ENDTRACK
 //   wheel turn                      TB_LINEUP (away from the user) or TB_LINEDOWN per notch, TB_ENDTRACK
 //   capture lost                    ends a drag or paging press like a release
+// With TBS_TOOLTIPS a tip beside the thumb shows the position from the press on the thumb to the
+// end of the drag.
 // Sections: Messages, Layout, Gestures, Painting
 #include "platform/controls/Trackbar.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 #include "platform/gdi/Brush.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/Text.h"
+#include "platform/gdi/WindowDc.h"
 #include "platform/user/BaseControls.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Rect.h"
+#include "platform/user/SendMessage.h"
 #include "platform/user/Timer.h"
 #include "platform/user/Window.h"
+#include "platform/user/WindowPos.h"
 
 namespace Plat {
 
@@ -104,6 +112,7 @@ LRESULT CTrackbar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE: Redraw(); return 0;
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole trackbar
     case WM_PAINT: OnPaint(); return 0;
+    case WM_DESTROY: HideTip(); break;
   }
   return Default(msg, wParam, lParam);
 }
@@ -208,6 +217,7 @@ void CTrackbar::OnPress(POINT p) {
     m_dragOffset = AlongOf(p) - (Vertical() ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2);
     SetCapture(Hwnd());
     Redraw();
+    ShowTip();
     return;
   }
   m_paging = true;
@@ -225,7 +235,7 @@ void CTrackbar::OnMouseMove(POINT p) {
   // Moving the thumb by the pointer's offset from where it was grabbed, not to the pointer.
   int along = AlongOf(p) - m_dragOffset;
   if (along == centre) return;
-  MoveBy(TB_THUMBTRACK, PositionAt(along));
+  if (MoveBy(TB_THUMBTRACK, PositionAt(along))) ShowTip();
 }
 
 void CTrackbar::OnPageTimer() {
@@ -240,12 +250,45 @@ void CTrackbar::EndGesture() {
   bool dragging = m_dragging;
   if (!dragging && !m_paging) return;
   m_dragging = m_paging = false;
+  HideTip();
   KillTimer(Hwnd(), kPageTimer);
   if (GetCapture() == Hwnd()) ReleaseCapture();
   if (!Alive()) return;
   Redraw();
   if (dragging && !Notify(TB_THUMBPOSITION)) return;
   Notify(TB_ENDTRACK);
+}
+
+void CTrackbar::ShowTip() {
+  if (!(Style() & TBS_TOOLTIPS) || !m_dragging || !Alive()) return;
+  if (!m_tip) {
+    m_tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_BORDER | SS_CENTER, 0, 0,
+                            10, 10, Hwnd(), nullptr, nullptr, nullptr);
+    if (!m_tip) return;
+    SendMessageW(m_tip, WM_SETFONT, SendMessageW(Hwnd(), WM_GETFONT, 0, 0), 0);
+  }
+  wchar_t text[16];
+  swprintf(text, 16, L"%d", m_pos);
+  SetWindowTextW(m_tip, text);
+  SIZE extent{0, 0};
+  HDC dc = GetDC(m_tip);
+  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(m_tip, WM_GETFONT, 0, 0));
+  GetTextExtentPoint32W(dc, text, (int)wcslen(text), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(m_tip, dc);
+  int w = extent.cx + 8, h = extent.cy + 4;
+  // Beside the thumb: above a horizontal trackbar, left of a vertical one.
+  RECT thumb = Layout().thumb;
+  POINT at = Vertical() ? POINT{thumb.left - w - 2, (thumb.top + thumb.bottom - h) / 2}
+                        : POINT{(thumb.left + thumb.right - w) / 2, thumb.top - h - 2};
+  ClientToScreen(Hwnd(), &at);
+  SetWindowPos(m_tip, HWND_TOPMOST, at.x, at.y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CTrackbar::HideTip() {
+  HWND tip = m_tip;
+  m_tip = nullptr;
+  if (tip) DestroyWindow(tip);
 }
 
 bool CTrackbar::OnKeyDown(WPARAM vk) {

@@ -55,6 +55,9 @@ class CTrackbar : public CControl {
   // One page of a channel press toward the pointer, unless the thumb is under it.
   void PageTowardPointer();
   void EndGesture();
+  // The position tip of TBS_TOOLTIPS: a small window beside the thumb while it is dragged.
+  void ShowTip();
+  void HideTip();
 
   void OnPaint();
   void PaintBackground(HDC dc);
@@ -75,6 +78,7 @@ class CTrackbar : public CControl {
   POINT m_pagePoint{};
   bool m_keyDown = false;
   int m_wheelRest = 0;  // wheel delta not yet turned into steps
+  HWND m_tip = nullptr;  // owned: destroyed when the drag ends or the trackbar goes
 };
 
 }  // namespace Plat

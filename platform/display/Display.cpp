@@ -285,7 +285,7 @@ void DrawTree(stCanvas_t& c, const CWindowObject* w, bool frame, HWND active) {
     c.clip = saved;
     return;
   }
-  if (frame) DrawFrame(c, w, w->hwnd == active);
+  if (frame && !w->layeredWhole) DrawFrame(c, w, w->hwnd == active);
   DrawSurface(c, w);
   RECT client = ClientRectOnScreen(w);
   RECT inner;

@@ -17,9 +17,11 @@ HRESULT DwmFlush() {
   return S_OK;
 }
 
+// No compositor of ours draws window shadows or blurs: programs that draw their own when
+// composition is off must do so here.
 HRESULT DwmIsCompositionEnabled(BOOL* enabled) {
   if (!enabled) return E_INVALIDARG;
-  *enabled = TRUE;
+  *enabled = FALSE;
   return S_OK;
 }
 

@@ -1,5 +1,6 @@
-// The compositor: always on, with a frame every 1/60 s of the monotonic clock. DwmFlush waits for
-// the next frame; the window attributes are accepted and stored nowhere.
+// The compositor: a frame every 1/60 s of the monotonic clock. DwmFlush waits for the next frame;
+// composition reports off (nothing of ours draws shadows or glass), and the window attributes are
+// accepted and stored nowhere.
 #pragma once
 
 #include "platform/base/Types.h"

@@ -167,6 +167,7 @@ BOOL UpdateLayeredWindow(HWND window, HDC, POINT* position, SIZE* size, HDC sour
                          COLORREF key, BLENDFUNCTION* blend, DWORD flags) {
   if (!IsWindow(window)) return Plat::Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
   if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
+  Plat::SetLayeredWhole(window);
   if (position || size) {
     UINT swp = SWP_NOZORDER | SWP_NOACTIVATE | (position ? 0 : SWP_NOMOVE) | (size ? 0 : SWP_NOSIZE);
     SetWindowPos(window, nullptr, position ? position->x : 0, position ? position->y : 0, size ? size->cx : 0,

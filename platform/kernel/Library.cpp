@@ -1,4 +1,4 @@
-// The run-time library table: three module tokens and their export lists.
+// The run-time library table: four module tokens and their export lists.
 #include "platform/kernel/Library.h"
 
 #include <cstring>
@@ -17,7 +17,7 @@ struct stModule_t {
 };
 
 // The module handles are the addresses of these entries: fixed, distinct and never null.
-stModule_t g_modules[] = {{"dwmapi.dll", {}}, {"uxtheme.dll", {}}, {"msimg32.dll", {}}};
+stModule_t g_modules[] = {{"dwmapi.dll", {}}, {"uxtheme.dll", {}}, {"msimg32.dll", {}}, {"user32.dll", {}}};
 std::mutex g_lock;
 
 bool SameNameNoCase(const char* a, const char* b) {

@@ -1,6 +1,7 @@
-// Run-time loaded system libraries: the compositor ("dwmapi.dll"), visual themes ("uxtheme.dll")
-// and alpha blending ("msimg32.dll") are presented as present, with the layer's own functions as
-// their exports; any other name does not load.
+// Run-time loaded system libraries: the compositor ("dwmapi.dll"), visual themes ("uxtheme.dll"),
+// alpha blending ("msimg32.dll") and the window functions looked up at run time ("user32.dll") are
+// presented as present, with the layer's own functions as their exports; any other name does not
+// load.
 // Invariants:
 // - Module names compare without regard to ASCII case; loading a module twice gives the same
 //   handle, and FreeLibrary never unloads anything (the functions are part of the layer).
@@ -28,7 +29,7 @@ struct stLibraryExport_t {
   FARPROC proc;
 };
 
-// The export tables of the three modules, filled once by the layer's export list.
+// The export tables of the four modules, filled once by the layer's export list.
 void EnsureLibraryExports();
 // Adds a module's exports; moduleName is matched without case. Called by EnsureLibraryExports.
 void AddLibraryExports(const char* moduleName, const stLibraryExport_t* exports, int count);

@@ -107,6 +107,8 @@ HWND FindWindowToPaint(CMessageQueue& q, HWND filter) {
 
 void InvalidateUnlocked(CWindowObject* w, const RECT* rect, bool erase, bool children) {
   if (w->dead || !w->created) return;
+  // Its picture comes from UpdateLayeredWindow alone: painting would overwrite it.
+  if (w->layeredWhole) return;
   RECT area = ClientArea(w);
   RECT r = rect ? Intersect(*rect, area) : area;
   if (!IsEmpty(r)) {

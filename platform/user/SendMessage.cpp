@@ -64,15 +64,19 @@ bool AwaitReply(CMessageQueue& own, const std::shared_ptr<stSentMessage_t>& s, D
   CThreadRecord& self = own.thread;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::unique_lock lock(self.m);
+  bool late = false;  // the deadline has passed
   for (;;) {
     if (self.suspendCount == 0) {
       if (s->done) return true;
       if (ServeOneSent(own, lock)) continue;
+      if (late) return false;
     }
-    if (timeoutMs == 0) {
+    // Once the deadline has passed only a resumption (or the reply) can change anything: waiting
+    // until the past deadline again would return at once and spin for as long as the suspension.
+    if (timeoutMs == 0 || late) {
       self.cv.wait(lock);
-    } else if (self.cv.wait_until(lock, deadline) == std::cv_status::timeout && !s->done) {
-      if (self.suspendCount == 0) return false;
+    } else if (self.cv.wait_until(lock, deadline) == std::cv_status::timeout) {
+      late = true;
     }
   }
 }

@@ -11,6 +11,7 @@
 //           Input, Focus, Frames
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -74,7 +75,9 @@ class CWindowObject : public CHandleObject {
   HICON iconSmall = nullptr;
   bool created = false;     // WM_NCCREATE succeeded
   bool destroying = false;  // WM_DESTROY sent
-  bool dead = false;        // removed from the tree and the handle table
+  // Removed from the tree and the handle table. Written under the user lock, but read without it
+  // by lookups from any thread (IsWindow polled while the owner destroys), hence atomic.
+  std::atomic<bool> dead{false};
   // Painting: the update region is kept as its bounding rectangle, in client coordinates.
   RECT update{};
   bool erase = false;
@@ -86,6 +89,9 @@ class CWindowObject : public CHandleObject {
   BYTE layeredAlpha = 255;
   COLORREF layeredKey = 0;
   bool layeredPerPixel = false;
+  // Once UpdateLayeredWindow has given it a picture, the picture is the whole window: no frame is
+  // drawn, the client area is the window rectangle and the window is never painted.
+  bool layeredWhole = false;
   std::shared_ptr<CWindowSurface> surface;
   void* backendData = nullptr;  // the display backend's own record
 };

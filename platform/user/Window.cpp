@@ -121,6 +121,8 @@ CWindowObject* WindowAtPoint(POINT screen) {
   for (CWindowObject* top : Desktop()->children) {
     if (!(top->style & WS_VISIBLE) || (top->style & WS_MINIMIZE)) continue;
     if ((top->exStyle & WS_EX_LAYERED) && !top->layeredShown) continue;
+    // A layered window that is transparent to the mouse lets input through to what lies below.
+    if ((top->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) continue;
     if (!Contains(WindowRectOnScreen(top), screen)) continue;
     if (!IsEnabledUnlocked(top)) return top;
     return DescendAt(top, screen);

@@ -365,6 +365,19 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 
 namespace Plat {
 
+void SetLayeredWhole(HWND hwnd) {
+  {
+    UserGuard guard(UserLock());
+    CWindowObject* w = WindowUnlocked(hwnd);
+    if (!w || w->layeredWhole) return;
+    w->layeredWhole = true;
+    w->update = RECT{0, 0, 0, 0};
+    w->erase = false;
+  }
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
 void SetLayeredPerPixel(HWND hwnd, bool perPixel, BYTE constantAlpha) {
   {
     UserGuard guard(UserLock());

@@ -37,4 +37,7 @@ namespace Plat {
 // For UpdateLayeredWindow: the surface carries per-pixel alpha in its fourth byte, and the window
 // is drawn from now on.
 void SetLayeredPerPixel(HWND hwnd, bool perPixel, BYTE constantAlpha);
+// For UpdateLayeredWindow: from now on the window's picture covers its whole rectangle, frame
+// included.
+void SetLayeredWhole(HWND hwnd);
 }  // namespace Plat

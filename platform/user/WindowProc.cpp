@@ -209,7 +209,7 @@ LRESULT OnNcCalcSize(const std::shared_ptr<CWindowObject>& w, WPARAM wParam, LPA
       return 0;
     }
     bool menu = !(w->style & WS_CHILD) && w->id != 0;
-    in = FrameInsets(w->style, w->exStyle, menu);
+    in = w->layeredWhole ? RECT{0, 0, 0, 0} : FrameInsets(w->style, w->exStyle, menu);
   }
   r->left += in.left;
   r->top += in.top;

@@ -2,7 +2,6 @@
 //   quorpack MANIFEST OUTPUT
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "resources/tools/PackageManifest.h"
@@ -13,12 +12,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string manifestPath = argv[1];
-  std::ifstream in(manifestPath, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "quorpack: cannot read %s\n", argv[1]);
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!Quor::ReadWholeFile(manifestPath, &bytes, &why)) {
+    std::fprintf(stderr, "quorpack: %s\n", why.c_str());
     return 1;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text(bytes.begin(), bytes.end());
   size_t slash = manifestPath.find_last_of('/');
   std::string baseDir = slash == std::string::npos ? "." : manifestPath.substr(0, slash);
 

@@ -1,8 +1,12 @@
 // Package manifests: one line per value, blob or option.
 #include "resources/tools/PackageManifest.h"
 
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sstream>
 
 namespace Quor {
@@ -30,6 +34,30 @@ constexpr stBlobMode_t kBlobModes[] = {
     {"auto", ePackBlob::kAuto}, {"raw", ePackBlob::kRaw}, {"compressed", ePackBlob::kCompressed}};
 
 }  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
+  bytes->clear();
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) {
+    *why = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A folder opens like a file on this system; only reading it fails.
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+    *why = "cannot read " + path + ": it is a folder";
+    return false;
+  }
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+  if (std::ferror(file.get())) {
+    *why = "cannot read " + path + ": " + std::strerror(errno);
+    bytes->clear();
+    return false;
+  }
+  return true;
+}
 
 bool ReadPackageManifest(const std::string& text, const std::string& baseDir, CPackageWriter& writer,
                          std::string* error) {
@@ -77,9 +105,9 @@ bool ReadPackageManifest(const std::string& text, const std::string& baseDir, CP
     }
     if (!mode) return fail("unknown blob mode " + modeWord);
     if (!path.empty() && path[0] != '/' && !baseDir.empty()) path = baseDir + "/" + path;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return fail("cannot read " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadWholeFile(path, &bytes, &why)) return fail(why);
     if (!writer.AddBlob(key, bytes, mode->mode)) return fail(writer.GetError());
   }
   return true;

@@ -195,7 +195,8 @@ TEST(BmpFileTest, BuiltinIcon) {
 // The PngSuite's BMP conversions (32-bit, five-part information header, bit fields) against the
 // expected pixels of their images.
 TEST(BmpFileTest, PngSuiteConversions) {
-  const std::string dir = std::string(QUOR_TESTDATA_DIR) + "/pngsuite/";
+  QUOR_NEEDS_PNGSUITE();
+  const std::string dir = QuorTest::PngSuiteDir();
   std::vector<std::string> names = QuorTest::ListFiles(dir + "bmp", ".bmp");
   ASSERT_EQ(names.size(), 161u);
   for (const std::string& name : names) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/DecimalComma.h"
+
 namespace Quor {
 namespace {
 
@@ -29,6 +31,14 @@ TEST(FixedTextTest, AppendsAreCutAtTheMaximum) {
   EXPECT_STREQ(f.GetText(), "");
   f.Append(nullptr);
   EXPECT_EQ(f.GetLength(), 0);
+}
+
+TEST(FixedTextTest, NumberTextIgnoresTheLocale) {
+  QuorTest::CDecimalComma comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Missing();
+  CFixedText text;
+  text.AppendDouble(2.5);
+  EXPECT_STREQ(text.GetText(), "2.5");
 }
 
 TEST(FixedTextTest, NumbersWideTextAndChaining) {

@@ -4,10 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <vector>
+
+#include "support/DecimalComma.h"
 
 namespace Quor {
 namespace {
+
+TEST(NumberTextTest, FormatTextWritesADecimalPointUnderAnyLocale) {
+  QuorTest::CDecimalComma comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Missing();
+  char text[64];
+  char local[64];
+  std::snprintf(local, sizeof local, "%.1f", 1.5);
+  EXPECT_STREQ(local, "1,5");  // the locale is in force for the C library itself
+  EXPECT_EQ(FormatText(text, sizeof text, "%.2f|%g|%.8g|%d", 1.5, 0.25, 1e-7, 12), 18);
+  EXPECT_STREQ(text, "1.50|0.25|1e-07|12");
+}
 
 TEST(NumberTextTest, Itoa) {
   struct {

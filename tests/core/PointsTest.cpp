@@ -38,5 +38,30 @@ TEST(PointsTest, DoublePointsAndVectors) {
   EXPECT_EQ(vf.z, 0.0f);
 }
 
+TEST(PointsTest, ScreenToClientRectMovesBothCorners) {
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = DefWindowProcW;
+  cls.lpszClassName = L"QuorPointsTest";
+  RegisterClassW(&cls);
+  // A bordered window at (100, 50): its client area starts a border further in.
+  HWND w = CreateWindowExW(0, L"QuorPointsTest", L"", WS_POPUP | WS_BORDER, 100, 50, 200, 100, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  POINT client{0, 0};
+  ClientToScreen(w, &client);
+  RECT r{110, 60, 150, 90};
+  ScreenToClientRect(w, r);
+  EXPECT_EQ(r.left, 110 - client.x);
+  EXPECT_EQ(r.top, 60 - client.y);
+  EXPECT_EQ(r.right, 150 - client.x);
+  EXPECT_EQ(r.bottom, 90 - client.y);
+  EXPECT_GT(client.x, 100);  // the border is counted
+  RECT same{1, 2, 3, 4};
+  ScreenToClientRect(nullptr, same);
+  EXPECT_EQ(same.left, 1);
+  EXPECT_EQ(same.bottom, 4);
+  DestroyWindow(w);
+}
+
 }  // namespace
 }  // namespace Quor

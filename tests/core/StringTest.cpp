@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DecimalComma.h"
 #include "support/FailStringAllocations.h"
 
 namespace Quor {
@@ -212,12 +213,14 @@ TEST(StringTest, SetNAndAppendN) {
   const stSetNCase_t setCases[] = {
       {"old", "abcdef", 3, "abc"}, {"old", "abc", 0, ""},      {"old", "abc", -2, ""},
       {"old", nullptr, 4, ""},     {"old", "abc", 10, "abc"}, {"", "x", 1, "x"},
+      {"old", "abc", INT_MAX, "abc"}, {"old", "abc", INT_MAX - 1, "abc"},
   };
   for (const auto& c : setCases) {
     CString s(c.start);
     s.SetN(c.text, c.count);
     EXPECT_STREQ(s.GetText(), c.expected) << c.count;
     EXPECT_EQ(s.GetLength(), (int)std::strlen(c.expected));
+    EXPECT_FALSE(s.HasError()) << c.count;
   }
   const stSetNCase_t appendCases[] = {
       {"<", "abcdef", 0, "<abcdef"}, {"<", "abcdef", 2, "<ab"}, {"<", "abc", -1, "<"},
@@ -294,6 +297,22 @@ TEST(StringTest, AppendDoubleAndSetFormat) {
     s.AppendDouble(c.value);
     EXPECT_STREQ(s.GetText(), c.expected) << c.format << " " << c.value;
   }
+}
+
+// Number text keeps its decimal point under a locale whose decimal point is a comma.
+TEST(StringTest, NumberTextIgnoresTheLocale) {
+  QuorTest::CDecimalComma comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Missing();
+  CString plain;
+  plain.AppendDouble(2.5);
+  EXPECT_STREQ(plain.GetText(), "2.5");
+  CString fixed;
+  fixed.SetFormat("%.3f");
+  fixed.AppendDouble(-0.25);
+  EXPECT_STREQ(fixed.GetText(), "-0.250");
+  CString printed;
+  printed.Reserve(64, false);
+  EXPECT_STREQ(printed.Printf("%g;%.2f", 1.5, 3.0), "1.5;3.00");
 }
 
 TEST(StringTest, TrailingZerosAreTrimmedWhenTheFlagIsOn) {

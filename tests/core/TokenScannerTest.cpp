@@ -12,6 +12,7 @@
 #include "core/ErrorContext.h"
 #include "core/TokenNames.h"
 #include "core/TokenScanner.h"
+#include "support/DecimalComma.h"
 #include "support/ScriptRecords.h"
 
 namespace {
@@ -163,12 +164,13 @@ TEST(TokenScannerTest, FloatValues) {
 
 // Numbers are read the same whatever the C locale says about the decimal point.
 TEST(TokenScannerTest, FloatsIgnoreTheLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no locale with a decimal comma installed";
-  CScan scan("2.5");
-  float value = scan.Next()->Float();
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  float value = 0;
+  {
+    QuorTest::CDecimalComma comma;
+    if (!comma.Active()) GTEST_SKIP() << comma.Missing();
+    CScan scan("2.5");
+    value = scan.Next()->Float();
+  }
   EXPECT_EQ(value, 2.5f);
 }
 
@@ -227,6 +229,20 @@ TEST(TokenScannerTest, PushBackAndFreshTokens) {
   EXPECT_EQ(fresh->Integer(), 7);
   EXPECT_EQ(scan.token().current.kind, kTokenUnknown);
   EXPECT_EQ(scan.token().saved.Integer(), 7);
+}
+
+// A caller that reads the end and pushes it back must read the end again, not the token before it.
+TEST(TokenScannerTest, PushBackAtTheEndGivesTheEndAgain) {
+  const char* texts[] = {",N", "N", "bold", "12 ", "x /* open comment"};
+  for (const char* text : texts) {
+    CScan scan(text, true);
+    stToken_t* t = scan.Next();
+    for (int guard = 0; guard < 100 && t->kind != kTokenEnd; ++guard) t = scan.Next();
+    ASSERT_EQ(t->kind, kTokenEnd) << text;
+    scan.token().pushBack = 1;
+    EXPECT_EQ(scan.Next()->kind, kTokenEnd) << text;
+    EXPECT_EQ(scan.Next()->kind, kTokenEnd) << text;
+  }
 }
 
 TEST(TokenScannerTest, RawStrings) {

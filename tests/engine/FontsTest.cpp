@@ -59,6 +59,43 @@ TEST(Fonts, DescriptionsGiveTheirFonts) {
   EXPECT_EQ(r->MakeFont(nullptr, nullptr, nullptr, 0), r->hCurFont);
 }
 
+// NAME as the last word, with or without "=" and a name, ends the description; a hang here
+// holds the font and draw locks, so the watchdog is the failure.
+TEST(Fonts, NameAtTheEndOfADescriptionReturns) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  for (const char* text : {",N", ",NAME", "Arial,12,N", "Arial,12,N=", "12,name", ",N,N", "N"}) {
+    EXPECT_NE(r->MakeFont(text, nullptr, nullptr, 1), nullptr) << text;
+    EXPECT_FALSE(r->drawLock->IsHeld()) << text;
+  }
+}
+
+// Numbers in a description are decimal digits; a lexeme with letters in it is ignored, and
+// heights and widths are held at 1000 pixels.
+TEST(Fonts, SizesAreDigitsAndBounded) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  const struct {
+    const char* text;
+    int height, width;
+  } cases[] = {
+      {"Arial,1zzz", 0, 0},          {"Arial,12pt", 0, 0},
+      {"Arial,0x20", 0, 0},          {"Arial,1zzz,14", -14, 0},
+      {"Arial,1000,1000", -1000, -1000}, {"Arial,9214,1114794", -1000, -1000},
+      {"Arial,99999999999", -1000, 0}, {"Arial,4294967297", -1000, 0},
+      {"1zzz,bold", 0, 0},           {"Arial,17,5", -17, -5},
+  };
+  for (const auto& c : cases) {
+    HFONT font = r->MakeFont(c.text, nullptr, nullptr, 1);
+    ASSERT_NE(font, nullptr) << c.text;
+    LOGFONTW lf = Of(font);
+    EXPECT_EQ(lf.lfHeight, c.height) << c.text;
+    EXPECT_EQ(lf.lfWidth, c.width) << c.text;
+  }
+}
+
 TEST(Fonts, TheCacheAnswersAgainAndNamesFindTheirRecords) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();

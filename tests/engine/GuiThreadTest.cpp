@@ -67,6 +67,50 @@ TEST(GuiThread, HostWindowFailureIsReportedNotAHang) {
   EXPECT_EQ(r.output, "0 2 1 0 0 quick");
 }
 
+// A "HARBEL" class registered first whose window creation waits until the test lets it go, so
+// that the starter's time limit passes while the GUI thread is still getting ready.
+HANDLE g_letCreationGo = nullptr;
+LRESULT CALLBACK HeldProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CREATE) WaitForSingleObject(g_letCreationGo, 20000);
+  return HostWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A starter that gave up is not answered later: the GUI thread, once it gets there, builds no
+// engine host and ends, taking its host window with it.
+TEST(GuiThread, LateStartIsAbandoned) {
+  if (g_guiState.load() != kGuiStarting) GTEST_SKIP() << "needs a process whose GUI thread has not started";
+  stChildResult_t r = RunInChild(
+      [] {
+        g_letCreationGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = HeldProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"HARBEL";
+        RegisterClassExW(&wc);
+        bool ready = StartGuiThread(100);
+        int stateAfter = g_guiState.load();
+        SetEvent(g_letCreationGo);
+        // Waits for the outcome itself: a host built, or the host window gone.
+        const char* outcome = "neither";
+        for (long start = QuorClockMs(); QuorClockMs() - start < 20000; Sleep(1)) {
+          if (g_engineHost.load()) {
+            outcome = "built";
+            break;
+          }
+          HWND host = g_hostWindow.load();
+          if (host && !IsWindow(host)) {
+            outcome = "ended";
+            break;
+          }
+        }
+        std::printf("%d %d %s %d", ready ? 1 : 0, stateAfter, outcome, g_guiState.load());
+      },
+      40);
+  ASSERT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.output, "0 2 ended 2");
+}
+
 TEST(GuiThread, ControlCKeyDownEndsTheProcessWithTheBreakMessage) {
   if (g_guiState.load() != kGuiStarting) GTEST_SKIP() << "needs a process whose GUI thread has not started";
   // Each row: the hook flag, the keys pressed (key up as negative), whether the process ends.

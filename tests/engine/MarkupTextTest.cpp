@@ -133,6 +133,33 @@ TEST(MarkupText, ExpandingAndDeeplyNestedTagsStayInBounds) {
   EXPECT_FALSE(page.r->drawLock->IsHeld());
 }
 
+// A size tag whose description ends in NAME writes its text instead of hanging the window.
+TEST(MarkupText, SizeTagEndingInNameReturns) {
+  QUOR_WATCHDOG(30);
+  stPage_t page;
+  page.r->WriteMarkupText("{1,N}x", false);
+  EXPECT_FALSE(page.r->drawLock->IsHeld());
+}
+
+// A size tag is digits, alone or before the rest of a description; "1zzz" names no size and
+// makes no font (the description reader would take the letters for digits otherwise).
+TEST(MarkupText, SizeTagsAreDigits) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = QuorTest::Engine();
+  stPage_t page;
+  page.r->WriteMarkupText("{1zzz,1114794}H{}{7zz}H", false);
+  EXPECT_EQ(e->FindFontRecord("Arial1zzz,1114794"), nullptr);
+  EXPECT_EQ(e->FindFontRecord("Arial7zz"), nullptr);
+  for (stFontRecord_t* f = e->fontList; f; f = f->next) {
+    EXPECT_GE(f->height, -1000) << f->description;
+    EXPECT_GE(f->width, -1000) << f->description;
+  }
+  page.r->WriteMarkupText("{19,bold}H{}{21 }H", false);
+  ASSERT_NE(e->FindFontRecord("Arial19,bold"), nullptr);
+  EXPECT_EQ(e->FindFontRecord("Arial19,bold")->weight, 700);
+  EXPECT_NE(e->FindFontRecord("Arial21 "), nullptr);
+}
+
 TEST(MarkupText, ColourRingSavesAndRestores) {
   QUOR_WATCHDOG(30);
   stPage_t page;

@@ -12,6 +12,7 @@
 
 #include "image/PackageBlob.h"
 #include "image/PackageBlobWriter.h"
+#include "support/AllocationBudget.h"
 
 namespace {
 
@@ -228,6 +229,49 @@ TEST(PackageBlobTest, DamagedBlobsAreRefused) {
 }
 
 // Every shorter part of a valid blob lacks bits it needs.
+// A blob of a few bytes may declare the largest output; memory for that output is taken only once
+// the codes are shown to make it. Zero-width codes make a one-byte literal each, so a count one
+// short of the declared size is a lie that costs the reader nothing.
+TEST(PackageBlobTest, DeclaredOutputIsCheckedBeforeItIsAllocated) {
+  if (!QuorTest::CAllocationBudget::Available()) GTEST_SKIP() << QuorTest::CAllocationBudget::Missing();
+  stBlob_t b;
+  b.codeWidth = 0;
+  b.literalWidthField = 1;
+  b.literalCountField = 1;
+  b.literals = {1};
+  b.outputSize = kPairGrammarMaxOutput;
+  const struct {
+    const char* what;
+    uint32_t codeCount;
+    std::vector<std::pair<uint32_t, uint32_t>> rules;
+  } cases[] = {
+      {"one code short", kPairGrammarMaxOutput - 1, {}},
+      {"one code", 1, {}},
+      {"no code", 0, {}},
+  };
+  for (const auto& c : cases) {
+    stBlob_t lie = b;
+    lie.codeCount = c.codeCount;
+    std::vector<uint8_t> bytes = lie.Bytes();
+    ASSERT_LE(bytes.size(), 16u) << c.what;
+    QuorTest::stAllocationPeak_t peak = QuorTest::CAllocationBudget::Measure(1 << 20, [&] {
+      int size = -7;
+      char* out = UnpackPairGrammar(bytes.data(), (int)bytes.size(), &size);
+      EXPECT_EQ(out, nullptr) << c.what;
+      std::free(out);
+    });
+    EXPECT_FALSE(peak.overBudget) << c.what << ": asked for " << peak.largest << " bytes at once";
+    EXPECT_LT(peak.peakBytes, 64u * 1024) << c.what;
+  }
+  // The same few bytes with every code there make the whole output: that one is no lie.
+  stBlob_t honest = b;
+  honest.codeCount = kPairGrammarMaxOutput;
+  std::optional<std::string> out = Unpack(honest.Bytes());
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->size(), kPairGrammarMaxOutput);
+  EXPECT_EQ(out->find_first_not_of('\x01'), std::string::npos);
+}
+
 TEST(PackageBlobTest, TruncatedBlobsAreRefused) {
   for (const stBlob_t& b : {Nested(), Doubling(20)}) {
     ASSERT_TRUE(Unpack(b.Bytes()).has_value());

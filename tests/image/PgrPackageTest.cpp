@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "image/PackageBlobWriter.h"
 #include "image/PackageScramble.h"
 #include "resources/tools/ImageWrite.h"
 #include "resources/tools/PackageWriter.h"
@@ -455,7 +456,7 @@ TEST(PgrPackageTest, GetBytesDecompressesUnlessRawOrBmp) {
   EXPECT_EQ(size, (int)b.bmp.size());
   EXPECT_EQ(std::memcmp(bmp, b.bmp.data(), b.bmp.size()), 0);
   CPgrPackage::FreeMem(&bmp);
-  char* jpeg = p.GetBytes(nullptr, "Photo", &size, false);  // refused by the decompressor: as stored
+  char* jpeg = p.GetBytes(nullptr, "Photo", &size, false);  // a picture kept as it is
   ASSERT_NE(jpeg, nullptr);
   EXPECT_EQ(size, (int)b.jpeg.size());
   CPgrPackage::FreeMem(&jpeg);
@@ -465,6 +466,46 @@ TEST(PgrPackageTest, GetBytesDecompressesUnlessRawOrBmp) {
   EXPECT_FALSE(p.HasBytes(nullptr, "Nothing"));
   EXPECT_FALSE(p.HasBytes(nullptr, "Dangling"));
   EXPECT_FALSE(p.HasBytes("Missing", "Photo"));
+}
+
+// A stored blob that is neither a picture kept as it is nor a blob that decodes gives no data: its
+// stored bytes are never handed out as if they were what it holds. Asking for the raw bytes still
+// gives them.
+TEST(PgrPackageTest, BlobsThatDoNotDecodeGiveNoData) {
+  std::vector<uint8_t> text(600);
+  for (size_t i = 0; i < text.size(); i++) text[i] = (uint8_t)"lie about it "[i % 13];
+  // Fifteen bytes that declare 3 MB of output and hold one code too few for it.
+  stBitWriter_t lie;
+  for (auto [value, bits] : {std::pair{0u, 8}, {1u, 3}, {1u, 8}, {0u, 16}, {3145728u, 32}, {0u, 8}, {1u, 1},
+                             {3145727u, 32}})
+    lie.WriteBits(value, bits);
+  std::vector<uint8_t> stored = lie.Finish();
+  stored.resize(15, 0);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"a lying output size", stored},
+      {"bytes of no format", std::vector<uint8_t>(15, 0x07)},
+  };
+  for (const auto& c : cases) {
+    CPackageWriter w;
+    ASSERT_TRUE(w.AddBlob("Lie", text, ePackBlob::kCompressed));
+    PackageBytes package = w.Build();
+    QuorTest::SetBlobBytes(package, 0, c.bytes);
+    CPgrPackage p;
+    ASSERT_EQ(p.OpenMem(package.data(), (uint32_t)package.size()), kPgrOk) << c.what;
+    int size = -1;
+    char* bytes = p.GetBytes(nullptr, "Lie", &size, false);
+    EXPECT_EQ(bytes, nullptr) << c.what << " gave " << size << " bytes";
+    CPgrPackage::FreeMem(&bytes);
+    char* raw = p.GetBytes(nullptr, "Lie", &size, true);
+    ASSERT_NE(raw, nullptr) << c.what;
+    EXPECT_EQ(size, 15);
+    EXPECT_EQ(std::memcmp(raw, c.bytes.data(), 15), 0) << c.what;
+    CPgrPackage::FreeMem(&raw);
+    EXPECT_FALSE(p.GetBitmapEx("Lie").HasData());
+  }
 }
 
 TEST(PgrPackageTest, GetPackageBitmapNeedsAHeader) {

@@ -16,7 +16,7 @@ namespace {
 using Quor::CBitmap;
 using Quor::CPng;
 
-const std::string kSuite = std::string(QUOR_TESTDATA_DIR) + "/pngsuite/";
+const std::string kSuite = QuorTest::PngSuiteDir();
 
 std::vector<unsigned char> SuiteFile(const std::string& name) {
   std::vector<unsigned char> data = QuorTest::ReadFileBytes(kSuite + "png/" + name + ".png");
@@ -36,6 +36,7 @@ CBitmap Decode(const std::vector<unsigned char>& data, bool* ok, std::string* er
 // refused: for the two of them that come with expected pixels the damage is a wrong checksum of a
 // critical chunk, which the reader does not overlook.
 TEST(PngDecodeTest, PngSuite) {
+  QUOR_NEEDS_PNGSUITE();
   std::vector<std::string> names = QuorTest::ListFiles(kSuite + "png", ".png");
   ASSERT_EQ(names.size(), 175u);
   int compared = 0;
@@ -61,6 +62,7 @@ TEST(PngDecodeTest, PngSuite) {
 }
 
 TEST(PngDecodeTest, MaskOfImagesWithoutAlphaIsOpaque) {
+  QUOR_NEEDS_PNGSUITE();
   for (const char* name : {"basn2c08", "basn0g01", "basn3p04", "basn0g16"}) {
     bool ok = false;
     CBitmap b = Decode(SuiteFile(name), &ok);
@@ -77,6 +79,7 @@ TEST(PngDecodeTest, MaskOfImagesWithoutAlphaIsOpaque) {
 }
 
 TEST(PngDecodeTest, Messages) {
+  QUOR_NEEDS_PNGSUITE();
   std::vector<unsigned char> data = SuiteFile("basn2c08");
   struct {
     const unsigned char* data;
@@ -104,6 +107,7 @@ TEST(PngDecodeTest, Messages) {
 // Every prefix of a real file that cuts into its image data is refused with an empty bitmap, and
 // none is read past its end; losing only the closing chunk loses nothing of the image.
 TEST(PngDecodeTest, RefusesEveryTruncation) {
+  QUOR_NEEDS_PNGSUITE();
   for (const char* name : {"basn6a08", "basi3p02"}) {
     std::vector<unsigned char> whole = SuiteFile(name);
     size_t end = whole.size() - 12;  // the closing chunk: length, "IEND", checksum
@@ -138,6 +142,7 @@ std::vector<unsigned char> WithDimensions(std::vector<unsigned char> d, uint32_t
 }
 
 TEST(PngDecodeTest, RefusesLyingDimensions) {
+  QUOR_NEEDS_PNGSUITE();
   std::vector<unsigned char> real = SuiteFile("basn6a08");  // 32 x 32
   ASSERT_FALSE(real.empty());
   struct {
@@ -165,6 +170,7 @@ TEST(PngDecodeTest, RefusesLyingDimensions) {
 
 // Each reader keeps its state in itself: decodes on several threads at once give the same images.
 TEST(PngDecodeTest, ConcurrentDecodes) {
+  QUOR_NEEDS_PNGSUITE();
   std::vector<unsigned char> data = SuiteFile("basi6a08");
   bool ok = false;
   CBitmap expected = Decode(data, &ok);

@@ -76,15 +76,16 @@ void Replay(const std::vector<Bytes>& seeds, uint64_t seed, const std::function<
   EXPECT_LT(accepted, total);
 }
 
-const std::string kSuite = std::string(QUOR_TESTDATA_DIR) + "/pngsuite/";
+const std::string kSuite = QuorTest::PngSuiteDir();
 
 TEST(ReaderFuzzReplayTest, Bmp) {
   QuorTest::stBmpLayout_t plain, alpha;
   alpha.bitsPerPixel = 32;
   alpha.compression = 3;
   alpha.infoBytes = 124;
-  std::vector<Bytes> seeds = {QuorTest::MakeBmp(plain), QuorTest::MakeBmp(alpha),
-                              QuorTest::ReadFileBytes(kSuite + "bmp/basn3p01.bmp")};
+  std::vector<Bytes> seeds = {QuorTest::MakeBmp(plain), QuorTest::MakeBmp(alpha)};
+  // The suite adds a palette image when it is there; the made seeds hold without it.
+  if (QuorTest::HavePngSuite()) seeds.push_back(QuorTest::ReadFileBytes(kSuite + "bmp/basn3p01.bmp"));
   Replay(seeds, 0x5EED0001, nullptr, [](const Bytes& d, const std::string& what) {
     stBitmap24_t b = Quor::ReadBmpFromMemory(d.data(), d.size());
     bool ok = b.memory != nullptr;
@@ -95,6 +96,7 @@ TEST(ReaderFuzzReplayTest, Bmp) {
 }
 
 TEST(ReaderFuzzReplayTest, Png) {
+  QUOR_NEEDS_PNGSUITE();
   std::vector<Bytes> seeds;
   for (const char* name : {"basn6a08", "basi3p02", "tbbn0g04", "basn0g16", "s03i3p01"}) {
     seeds.push_back(QuorTest::ReadFileBytes(kSuite + "png/" + name + ".png"));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Color.h"
+#include "core/TokenScanner.h"
+#include "support/DecimalComma.h"
 
 #include <climits>
 #include <cstring>
@@ -165,6 +167,20 @@ TEST(OptionTextTest, BuilderOutputForEachForm) {
       {"empty value", text(opt::Word(GetOptText(), "x", "")), "x=\"\","},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+// A real written under a decimal-comma locale keeps its point and reads back as written.
+TEST(OptionTextTest, RealsIgnoreTheLocale) {
+  QuorTest::CDecimalComma comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Missing();
+  std::string written = opt::MaxValue(GetOptText(), 1.5).GetText();
+  EXPECT_EQ(written, " MaxValue=1.50000000,");
+  CToken scanner;
+  std::string value = written.substr(written.find('=') + 1);
+  scanner.Init(value.c_str(), nullptr);
+  stToken_t* number = GetToken(&scanner, 0);
+  ASSERT_EQ(number->kind, kTokenFloat);
+  EXPECT_EQ(number->Float(), 1.5f);
 }
 
 TEST(OptionTextTest, BackgroundColourPairs) {

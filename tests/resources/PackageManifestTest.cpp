@@ -2,6 +2,7 @@
 #include "resources/tools/PackageManifest.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,6 +66,8 @@ TEST_F(ManifestTest, ErrorsNameTheLine) {
       {"B = @up.bmp zipped\n", "line 1: unknown blob mode zipped"},
       {" = 5\n", "line 1: empty key"},
       {"T = @up.bmp\nU = @up.bmp raw\nV = @../nothing\n", "line 3: cannot read"},
+      {"K = @.\n", "line 1: cannot read"},
+      {"A = 1\nK = @/ raw\n", "line 2: cannot read"},
   };
   for (const auto& c : cases) {
     CPackageWriter w;
@@ -72,6 +75,36 @@ TEST_F(ManifestTest, ErrorsNameTheLine) {
     EXPECT_FALSE(ReadPackageManifest(c.text, m_dir, w, &error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
   }
+}
+
+// The packer tool reports what it cannot read and exits with 1: a folder named as the manifest or
+// as a blob, a missing manifest.
+TEST_F(ManifestTest, ThePackerReportsFoldersAndMissingFiles) {
+  std::string manifest = m_dir + "/folder.txt";
+  std::ofstream(manifest) << "A = 1\nK = @.\n";
+  std::string out = m_dir + "/out.pgr";
+  struct {
+    std::string manifest;
+    const char* said;
+  } cases[] = {
+      {m_dir, "it is a folder"},
+      {manifest, "line 2: cannot read"},
+      {m_dir + "/none.txt", "cannot read"},
+  };
+  for (const auto& c : cases) {
+    std::string command = std::string(QUOR_PACKTOOL) + " '" + c.manifest + "' '" + out + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) said.append(chunk, n);
+    int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << c.manifest << ": " << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.manifest << ": " << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.manifest << " said " << said;
+  }
+  std::remove(manifest.c_str());
+  std::remove(out.c_str());
 }
 
 }  // namespace

@@ -78,6 +78,23 @@ void SetNameField(PackageBytes& package, int row, int offset, uint32_t value) {
         (size_t)row * kPackageNameBytes + offset, value);
 }
 
+void SetBlobBytes(PackageBytes& package, int row, const std::vector<unsigned char>& stored) {
+  stLayout_t l = Layout(package);
+  size_t at = l.entriesAt + (size_t)row * kPackageEntryBytes;
+  uint8_t table[kPackageEntryBytes * 64];
+  size_t length = (size_t)l.entries * kPackageEntryBytes;
+  if (row < 0 || (uint32_t)row >= l.entries || length > sizeof table) return;
+  std::copy(package.begin() + l.entriesAt, package.begin() + l.entriesAt + length, table);
+  UnscrambleBlock(table, length, PackageScramble::EntryTableKey(l.entries));
+  const uint8_t* entry = table + (at - l.entriesAt);
+  uint32_t size = GetLE32(entry + 4), dataOffset = GetLE32(entry + 8);
+  if (stored.size() > size) return;
+  std::vector<uint8_t> bytes(stored.begin(), stored.end());
+  ScrambleBlob(bytes.data(), bytes.size(), dataOffset);
+  std::copy(bytes.begin(), bytes.end(), package.begin() + l.body + GetInfoField(package, kInfoBlobArea) + dataOffset);
+  SetEntryField(package, row, 4, (uint32_t)stored.size());
+}
+
 std::vector<unsigned char> GetPool(const PackageBytes& package) {
   stLayout_t l = Layout(package);
   std::vector<unsigned char> pool(package.begin() + l.poolAt, package.begin() + l.poolAt + l.pool);

@@ -20,6 +20,9 @@ void SetInfoField(PackageBytes& package, int offset, uint32_t value);
 // A field of one row of the entry table (offsets 0, 4, 8) or of the name index (0, 4).
 void SetEntryField(PackageBytes& package, int row, int offset, uint32_t value);
 void SetNameField(PackageBytes& package, int row, int offset, uint32_t value);
+// Puts other bytes in place of the stored bytes of the blob of entry row, scrambled as the reader
+// expects; they may be shorter than what was stored, never longer (the entry's size follows them).
+void SetBlobBytes(PackageBytes& package, int row, const std::vector<unsigned char>& stored);
 // The string pool's stored bytes, unscrambled as one range; and its rewrite.
 std::vector<unsigned char> GetPool(const PackageBytes& package);
 void SetPool(PackageBytes& package, const std::vector<unsigned char>& pool);

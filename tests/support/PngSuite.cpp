@@ -15,6 +15,18 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string PngSuiteDir() { return std::string(QUOR_TESTDATA_DIR) + "/pngsuite/"; }
+
+bool HavePngSuite() {
+  DIR* d = opendir((PngSuiteDir() + "png").c_str());
+  if (d) closedir(d);
+  return d != nullptr;
+}
+
+std::string PngSuiteMissing() {
+  return "no PngSuite at " + PngSuiteDir() + " (the test data lives beside the repository, in ../shared/testdata)";
+}
+
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& ext) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {

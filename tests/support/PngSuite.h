@@ -10,6 +10,13 @@ namespace QuorTest {
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 
+// The PngSuite folder ("<testdata>/pngsuite/", with png/, bmp/ and json/ in it). It lives beside
+// the repository, not in it: a clone of the repository alone has none, and the tests that need it
+// skip with the reason PngSuiteMissing() gives.
+std::string PngSuiteDir();
+bool HavePngSuite();
+std::string PngSuiteMissing();
+
 // Base names (no folder, no extension) of the files in dir that end in ext, sorted.
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& ext);
 
@@ -24,3 +31,7 @@ std::string CompareWithRgba(const Quor::stBitmap24_t& bmp, const std::vector<int
                             bool colourOfTransparent);
 
 }  // namespace QuorTest
+
+// Skips the running test when the PngSuite is not there.
+#define QUOR_NEEDS_PNGSUITE() \
+  if (!::QuorTest::HavePngSuite()) GTEST_SKIP() << ::QuorTest::PngSuiteMissing()

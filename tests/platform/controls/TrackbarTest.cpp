@@ -2,6 +2,9 @@
 // every gesture ending with SB_ENDSCROLL, no notices for set messages, custom-draw stages.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/testing/TestEntry.h"
 #include "support/ControlFixture.h"
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
@@ -74,6 +77,34 @@ TEST_F(TrackbarTest, LosingTheCaptureEndsADrag) {
   Forget();
   Release(t, th.left + 30, th.top + 2);
   EXPECT_TRUE(ScrollCodes().empty());
+}
+
+TEST_F(TrackbarTest, TooltipsShowThePositionBesideTheThumbWhileDragging) {
+  HWND t = MakeTrackbar(TBS_FIXEDLENGTH | TBS_TOOLTIPS);
+  HWND plain = MakeTrackbar(TBS_FIXEDLENGTH);
+  SetWindowPos(plain, nullptr, 20, 80, 220, 25, SWP_NOZORDER);
+  RECT th = Thumb(t);
+  int x = (th.left + th.right) / 2, y = (th.top + th.bottom) / 2;
+  Press(t, x, y);
+  EXPECT_NE(quor_test_find_window("0"), 0u);
+  Move(t, x + 60, y);
+  std::string shown = std::to_string(Pos(t));
+  uintptr_t tip = quor_test_find_window(shown.c_str());
+  ASSERT_NE(tip, 0u);
+  RECT tipRect{}, bar{};
+  GetWindowRect((HWND)tip, &tipRect);
+  GetWindowRect(t, &bar);
+  EXPECT_LE(tipRect.bottom, bar.top + th.top);  // above the thumb
+  EXPECT_NE(GetFocus(), (HWND)tip);  // the tip never takes the focus
+  EXPECT_EQ(GetFocus(), t);
+  Release(t, x + 60, y);
+  EXPECT_EQ(quor_test_find_window(shown.c_str()), 0u);
+  // Without the style no tip appears.
+  th = Thumb(plain);
+  Press(plain, (th.left + th.right) / 2, (th.top + th.bottom) / 2);
+  Move(plain, (th.left + th.right) / 2 + 60, (th.top + th.bottom) / 2);
+  EXPECT_EQ(quor_test_find_window(std::to_string(Pos(plain)).c_str()), 0u);
+  Release(plain, (th.left + th.right) / 2 + 60, (th.top + th.bottom) / 2);
 }
 
 TEST_F(TrackbarTest, WheelStepsByLinesAndEnds) {

@@ -18,10 +18,11 @@ TEST(FrameClock, FlushReturnsOnceAFrame) {
   EXPECT_LT(ms, 1000.0);
 }
 
-TEST(FrameClock, CompositionIsOnAndAttributesAreAccepted) {
-  BOOL enabled = FALSE;
+TEST(FrameClock, CompositionIsOffAndAttributesAreAccepted) {
+  // Off: no compositor of ours draws window shadows, so the toolkit draws its own.
+  BOOL enabled = TRUE;
   EXPECT_EQ(DwmIsCompositionEnabled(&enabled), S_OK);
-  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(enabled);
   EXPECT_EQ(DwmIsCompositionEnabled(nullptr), E_INVALIDARG);
   int value = 1;
   EXPECT_EQ(DwmSetWindowAttribute(nullptr, 2, &value, sizeof(value)), S_OK);

@@ -186,6 +186,18 @@ TEST_F(WindowDcTest, UpdateLayeredWindowPlacesAndFillsTheWindow) {
   auto at32 = [&](int x, int y) { return screen.pixels[(size_t)y * screen.width + x] & 0xFFFFFF; };
   EXPECT_EQ(at32(302, 202), 0xFF0000u);
   EXPECT_EQ(at32(312, 202), Plat::kDesktopColour);
+  // The picture covers the whole window: a framed style loses its frame to it.
+  HWND framed = Make(WS_POPUPWINDOW | WS_VISIBLE, 0, 0, 10, 10, WS_EX_LAYERED);
+  POINT at2{400, 300};
+  ASSERT_TRUE(UpdateLayeredWindow(framed, nullptr, &at2, &size, image.Dc(), &from, 0, &blend, ULW_ALPHA));
+  RECT client{};
+  GetClientRect(framed, &client);
+  EXPECT_EQ(client.right, 16);
+  EXPECT_EQ(client.bottom, 8);
+  Plat::ComposeDesktop(&screen);
+  EXPECT_EQ(at32(400, 300), 0xFF0000u);  // the corner, where a frame line would be
+  EXPECT_EQ(at32(407, 307), 0xFF0000u);
+  EXPECT_EQ(at32(415, 307), Plat::kDesktopColour);
   HWND plain = Make(WS_POPUP, 0, 0, 10, 10);
   EXPECT_FALSE(UpdateLayeredWindow(plain, nullptr, nullptr, nullptr, image.Dc(), &from, 0, &blend, ULW_ALPHA));
 }

@@ -5,11 +5,11 @@
 
 namespace {
 
-TEST(Library, TheThreeModulesLoadByAnySpellingAndOthersDoNot) {
+TEST(Library, TheFourModulesLoadByAnySpellingAndOthersDoNot) {
   // Each row: a name and whether it loads.
   const std::pair<const wchar_t*, bool> cases[] = {
       {L"dwmapi.dll", true}, {L"uxTheme.dll", true},           {L"Msimg32.dll", true},
-      {L"MSIMG32.DLL", true}, {L"C:\\Windows\\System32\\dwmapi.dll", true},
+      {L"MSIMG32.DLL", true}, {L"C:\\Windows\\System32\\dwmapi.dll", true}, {L"USER32.DLL", true},
       {L"kernel32.dll", false}, {L"", false},
   };
   for (const auto& [name, loads] : cases) {
@@ -32,9 +32,12 @@ TEST(Library, ExportsAreTheLayersFunctions) {
   HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
   auto isEnabled = reinterpret_cast<HRESULT (*)(BOOL*)>(GetProcAddress(dwm, "DwmIsCompositionEnabled"));
   ASSERT_NE(isEnabled, nullptr);
-  BOOL enabled = FALSE;
+  BOOL enabled = TRUE;
   EXPECT_EQ(isEnabled(&enabled), S_OK);
-  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(enabled);
+  HMODULE user = LoadLibraryW(L"user32.dll");
+  EXPECT_EQ(GetProcAddress(user, "UpdateLayeredWindow"), reinterpret_cast<FARPROC>(&UpdateLayeredWindow));
+  EXPECT_EQ(GetProcAddress(user, "AlphaBlend"), nullptr);
   HMODULE themes = LoadLibraryW(L"uxtheme.dll");
   for (const char* name : {"OpenThemeData", "DrawThemeBackground", "DrawThemeText", "DrawThemeTextEx",
                            "GetThemeMetric", "GetThemePartSize"})

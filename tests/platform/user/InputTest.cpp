@@ -153,6 +153,30 @@ TEST_F(InputTest, DisabledTopLevelWindowGetsNoClicks) {
   EnableWindow(top, TRUE);
 }
 
+TEST_F(InputTest, ClicksPassThroughMouseTransparentLayeredWindows) {
+  // Each row: extended style of a shown layered window over the top window's child a; whether
+  // the press reaches a below it.
+  struct stCase_t {
+    DWORD exStyle;
+    bool reachesBelow;
+  } cases[] = {
+      {WS_EX_LAYERED | WS_EX_TRANSPARENT, true},
+      {WS_EX_LAYERED, false},
+  };
+  for (const stCase_t& c : cases) {
+    HWND over = CreateWindowExW(c.exStyle, L"QuorInputPlain", L"", WS_POPUP | WS_VISIBLE, 105, 105, 60, 60, nullptr,
+                                nullptr, nullptr, nullptr);
+    SetLayeredWindowAttributes(over, 0, 128, LWA_ALPHA);
+    Pump();
+    Log().ClearMessages();
+    Click(POINT{120, 120});
+    EXPECT_EQ(Log().Count(a, WM_LBUTTONDOWN), c.reachesBelow ? 1 : 0) << c.exStyle;
+    EXPECT_EQ(Log().Count(over, WM_LBUTTONDOWN), c.reachesBelow ? 0 : 1) << c.exStyle;
+    DestroyWindow(over);
+    Pump();
+  }
+}
+
 TEST_F(InputTest, RightButtonAndModifierFlags) {
   Plat::InjectKey(VK_CONTROL, true);
   Plat::InjectMouseButton(eMouseButton::Right, true, POINT{115, 115});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
@@ -56,11 +57,13 @@ struct SendMessageTest : ::testing::Test {
   // itself, not a guess at how long it takes to happen). Each resume is counted in *resumed just
   // before it is made, so a wait that ends early shows as a count that is still short. The pause
   // before each resume gives a wait that would end early the chance to do so.
-  HANDLE ResumeOnceSuspended(HANDLE thread, HANDLE suspended, int times, std::atomic<int>* resumed) {
+  HANDLE ResumeOnceSuspended(HANDLE thread, HANDLE suspended, int times, std::atomic<int>* resumed,
+                             DWORD pauseMs = 30) {
     struct stArgs_t {
       HANDLE thread, suspended;
       int times;
       std::atomic<int>* resumed;
+      DWORD pauseMs;
     };
     return CreateThread(
         nullptr, 0,
@@ -68,13 +71,13 @@ struct SendMessageTest : ::testing::Test {
           std::unique_ptr<stArgs_t> a((stArgs_t*)p);
           WaitForSingleObject(a->suspended, INFINITE);
           for (int i = 0; i < a->times; i++) {
-            Sleep(30);
+            Sleep(a->pauseMs);
             a->resumed->fetch_add(1);
             ResumeThread(a->thread);
           }
           return 0;
         },
-        new stArgs_t{thread, suspended, times, resumed}, 0, nullptr);
+        new stArgs_t{thread, suspended, times, resumed, pauseMs}, 0, nullptr);
   }
 };
 
@@ -173,6 +176,39 @@ TEST_F(SendMessageTest, SenderSuspendedByReceiverReturnsOnlyAfterResume) {
     CloseHandle(self);
     CloseHandle(suspended);
   }
+}
+
+// A sender suspended by the receiver past its timeout stays parked until it is resumed, and parked
+// it uses no processor time: its deadline has passed, so only the resumption can wake it.
+TEST_F(SendMessageTest, SenderSuspendedPastItsTimeoutDoesNotSpin) {
+  QUOR_WATCHDOG(30);
+  CGuiThread gui;
+  HWND theirs = MakeWindowOn(gui);
+  HANDLE self = DuplicateSelf();
+  HANDLE suspended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> resumed{0};
+  CAnswer answer([&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+    if (msg == kSuspend) {
+      SuspendThread((HANDLE)wp);
+      SetEvent(suspended);
+      return 7;
+    }
+    return Answer(h, msg, wp, lp);
+  });
+  // The resume comes well after the send's deadline: the sender stays parked past it.
+  HANDLE resumer = ResumeOnceSuspended(self, suspended, 1, &resumed, 1300);
+  timespec before{}, after{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+  DWORD_PTR result = 99;
+  LRESULT sent = SendMessageTimeoutW(theirs, kSuspend, (WPARAM)self, 0, SMTO_NORMAL, 1000, &result);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+  double cpuMs = (double)(after.tv_sec - before.tv_sec) * 1e3 + (double)(after.tv_nsec - before.tv_nsec) / 1e6;
+  EXPECT_EQ(sent, 1);  // the reply came before the timeout; the sender only woke later
+  EXPECT_EQ(result, 7u);
+  EXPECT_EQ(resumed.load(), 1);
+  EXPECT_LT(cpuMs, 100.0) << "processor time used while parked";
+  WaitForSingleObject(resumer, INFINITE);
+  for (HANDLE h : {resumer, self, suspended}) CloseHandle(h);
 }
 
 TEST_F(SendMessageTest, TimeoutGivesUpOnABusyReceiver) {

@@ -2,6 +2,9 @@
 // values, text in both character sets, and the tree.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <vector>
+
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
 
@@ -96,6 +99,28 @@ TEST_F(WindowTest, OnlyTheOwnerThreadDestroys) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
   EXPECT_TRUE(IsWindow(w));
   EXPECT_TRUE(gui.Run([w] { return (LRESULT)DestroyWindow(w); }));
+}
+
+// Another thread may ask after a window at any time, also while its owner destroys it: the
+// answer turns from true to false and never reads the window's state unguarded (the sanitizer
+// build with threads checked reports it otherwise).
+TEST_F(WindowTest, IsWindowWhileTheOwnerDestroys) {
+  QUOR_WATCHDOG(60);
+  CGuiThread gui;
+  for (int round = 0; round < 20; round++) {
+    std::vector<HWND> windows;
+    for (int i = 0; i < 20; i++) windows.push_back((HWND)gui.Run([this] { return (LRESULT)Make(WS_POPUP); }));
+    std::atomic<bool> destroyed{false};
+    gui.Post([&] {
+      for (HWND w : windows) DestroyWindow(w);
+      destroyed = true;
+    });
+    // Polls until the owner says it is done; every window must be gone by then.
+    while (!destroyed.load()) {
+      for (HWND w : windows) (void)IsWindow(w);
+    }
+    for (HWND w : windows) EXPECT_FALSE(IsWindow(w));
+  }
 }
 
 TEST_F(WindowTest, LongValues) {

@@ -1,0 +1,188 @@
+// Composite button styles from resource packages: the record, its colour styles, and loading it.
+// Invariant: a failed load leaves a freed record behind; nothing half-loaded is ever registered.
+// Sections: Records, Loading
+#include "engine/ButtonStyles.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "image/PgrPackage.h"
+#include "engine/OptionTextScan.h"
+
+namespace Quor {
+
+// [SECTION] Records
+
+void stStateComponents_t::Free() {
+  for (stBitmap24_t& b : bitmaps) b.Free();
+}
+
+void stBitmapSet_t::Free() {
+  for (stBitmap24_t& b : images) b.Free();
+}
+
+void stButtonStyle_t::Init() {
+  *this = stButtonStyle_t();
+  colorStyles = new (std::nothrow) stColorStyle_t[kColorStyleLimit];
+}
+
+void stButtonStyle_t::Free() {
+  for (stStateComponents_t& s : states) s.Free();
+  delete[] colorStyles;
+  colorStyles = nullptr;
+  colorStyleCount = 0;
+  kind = 0;
+}
+
+bool stButtonStyle_t::SelectColorStyle(const char* name) {
+  if (!name || !*name || !colorStyles || colorStyleCount <= 0) return false;
+  for (int i = 0; i < colorStyleCount; i++) {
+    const stColorStyle_t& c = colorStyles[i];
+    if (!StrEqualNoCase(c.name, name)) continue;
+    buttonColor = c.button;
+    outlineColor = c.outline;
+    textNormal = c.textNormal;
+    textHigh = c.textHigh;
+    textPressed = c.textPressed;
+    textDisabled = c.textDisabled;
+    return true;
+  }
+  return false;
+}
+
+// [SECTION] Loading
+
+namespace {
+
+void CopyText(char* out, size_t size, const char* text) {
+  if (!text) text = "";
+  size_t n = strnlen(text, size - 1);
+  std::memmove(out, text, n);
+  out[n] = 0;
+}
+
+// A bitmap of the package: false when the value is there but is no picture.
+bool LoadStyleBitmap(CPgrPackage* package, const std::string& key, stBitmap24_t* out) {
+  if (!package->HasBytes(key.c_str())) return true;
+  *out = package->GetBitmap(key.c_str());
+  return out->pixels != nullptr && out->width > 0 && out->height > 0;
+}
+
+RgbColor ReadRgb(CPgrPackage* package, const std::string& key, RgbColor fallback) {
+  int r = 0, g = 0, b = 0;
+  package->ReadRgbOr(&r, &g, &b, fallback.red, fallback.green, fallback.blue, key.c_str());
+  return RgbColor(r, g, b);
+}
+
+const char* const kStateNames[kStateCount] = {"Normal", "High", "Pressed", "Disabled", "CheckedHigh", "DisabledChecked"};
+const char* const kComponentNames[kCompCount] = {"Stroke", "Glow", "Gloss", "Graphic", "GraphicMask",
+                                                 "Outline", "Shadow", "Button"};
+
+bool LoadStates(CPgrPackage* package, const std::string& section, stButtonStyle_t* style) {
+  for (int s = 0; s < kStateCount; s++) {
+    std::string k = section + ":" + kStateNames[s];
+    stStateComponents_t& state = style->states[s];
+    state.strokeColor = ReadRgb(package, k + ":StrokeColor", RgbColor(0, 0, 0));
+    int x = 0, y = 0;
+    if (package->ReadPoint(&x, &y, (k + ":TextOffset").c_str()) == 0) state.textOffset = {x, y};
+    for (int c = 0; c < kCompCount; c++)
+      if (!LoadStyleBitmap(package, k + ":Bitmaps:" + kComponentNames[c], &state.bitmaps[c])) return false;
+  }
+  return true;
+}
+
+bool ReadZone(CPgrPackage* package, const std::string& section, const char* name, RECT* zone) {
+  int x = 0, y = 0, w = 0, h = 0;
+  if (package->ReadPoint(&x, &y, (section + ":" + name + ":TopLeft").c_str()) != 0) return false;
+  if (package->ReadPoint(&w, &h, (section + ":" + name + ":Size").c_str()) != 0) return false;
+  *zone = {x, y, w, h};
+  return true;
+}
+
+}  // namespace
+
+bool LoadCompButtonStyle(CWinEngine*, stButtonStyle_t* style, CPgrPackage* package, const char* name) {
+  if (!style || !package) return false;
+  style->Init();
+  if (!style->colorStyles) return false;
+  std::string section;
+  const char* packageName = nullptr;
+  if ((packageName = package->GetString("CompButton:Name"))) {
+    section = "CompButton";
+    style->kind = 1;
+  } else if ((packageName = package->GetString("CompCheckbox:Name"))) {
+    section = "CompCheckbox";
+    style->kind = 2;
+  } else {
+    style->Free();
+    return false;
+  }
+  CopyText(style->packageName, sizeof(style->packageName), packageName);
+  CopyText(style->styleName, sizeof(style->styleName), name && *name ? name : packageName);
+  bool ok = true;
+  if (style->kind == 1)
+    ok = ReadZone(package, section, "TextZone", &style->textZone) && ReadZone(package, section, "MiddleZone", &style->middleZone);
+  style->defaultPad[0] = package->GetIntOr(0, (section + ":DefaultPad").c_str());
+  CopyText(style->defaultFont, sizeof(style->defaultFont), package->GetString((section + ":DefaultFont").c_str()));
+  ok = ok && LoadStates(package, section, style);
+  const stBitmap24_t& normal = style->states[kStateNormal].bitmaps[kCompButton];
+  ok = ok && normal.pixels && normal.width > 0 && normal.height > 0;
+  if (!ok) {
+    style->Free();
+    return false;
+  }
+  int x = style->middleZone.left, w = style->middleZone.right;
+  style->leftWidth = x >= 2 ? x - 1 : 1;
+  style->rightWidth = std::max(1, normal.width - w - x);
+  style->edgeWidth = style->leftWidth + style->rightWidth;
+  style->width = normal.width;
+  style->height = normal.height;
+  style->stride = normal.stride;
+  for (int n = 1; n <= kColorStyleLimit; n++) {
+    std::string k = section + ":ColorStyles:" + std::to_string(n) + ":";
+    const char* styleName = package->GetString((k + "Name").c_str());
+    if (!styleName) break;
+    stColorStyle_t& c = style->colorStyles[style->colorStyleCount++];
+    CopyText(c.name, sizeof(c.name), styleName);
+    c.button = ReadRgb(package, k + "ButtonColor", RgbColor(0, 0, 0));
+    c.textNormal = ReadRgb(package, k + "TextNormal", RgbColor(220, 220, 220));
+    c.textHigh = ReadRgb(package, k + "TextHigh", c.textNormal);
+    c.textPressed = ReadRgb(package, k + "TextPressed", c.textHigh);
+    c.textDisabled = ReadRgb(package, k + "TextDisabled", RgbColor(128, 128, 128));
+    c.outline = ReadRgb(package, k + "OutlineColor", RgbColor(220, 220, 220));
+  }
+  CopyText(style->defaultColorStyle, sizeof(style->defaultColorStyle),
+           package->GetString((section + ":DefaultColorStyle").c_str()));
+  CopyText(style->styleText, sizeof(style->styleText), package->GetString((section + ":Style").c_str()));
+  style->defaultStyle = package->GetBool(false, (section + ":DefaultStyle").c_str());
+  style->SelectColorStyle(style->defaultColorStyle);
+  return true;
+}
+
+void stStaticBitmap_t::Free() {
+  graphic.Free();
+  mask.Free();
+  shadowMask.Free();
+  spare.Free();
+}
+
+bool LoadStaticBitmapStyle(CWinEngine*, stStaticBitmap_t* style, CPgrPackage* package, const char* name) {
+  if (!style || !package) return false;
+  *style = stStaticBitmap_t();
+  const char* packageName = package->GetString("StaticBitmap:Name");
+  CopyText(style->packageName, sizeof(style->packageName), packageName ? packageName : "Error_No_Name_Specified");
+  CopyText(style->styleName, sizeof(style->styleName), name && *name ? name : style->packageName);
+  int x = 0, y = 0;
+  if (package->ReadPoint(&x, &y, "StaticBitmap:Center") == 0) style->center = {x, y};
+  bool ok = LoadStyleBitmap(package, "StaticBitmap:Bitmaps:Graphic", &style->graphic);
+  // The masks are optional: one that is not a picture is left out.
+  if (!LoadStyleBitmap(package, "StaticBitmap:Bitmaps:Mask", &style->mask)) style->mask.Free();
+  if (!LoadStyleBitmap(package, "StaticBitmap:Bitmaps:ShadowMask", &style->shadowMask)) style->shadowMask.Free();
+  if (!ok) style->Free();
+  return ok;
+}
+
+}  // namespace Quor

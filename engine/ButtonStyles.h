@@ -1,0 +1,163 @@
+// Skinned button styles: the composite style records read from resource packages (weight bitmaps
+// per state and named colour styles), the state images a button gets from them, and the slider's
+// skin.
+// Invariants:
+// - A registered style record is copied bytewise into the style registry, which then owns what
+//   its pointers and bitmaps hold; a button's images are its own deep copies (stButtonImages_t),
+//   never shared with the registered record, so each block of pixels has exactly one owner.
+// - Every weight bitmap is used only when it has its state's Button size: a package with a
+//   component of another size loses that component, never reads or writes past an image.
+// - Registry lookups mark the nodes they find, so they never overlap: they run on the one caller
+//   thread, or on the GUI thread while that thread waits in a send.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <string>
+
+#include "core/Bitmap.h"
+#include "core/Color.h"
+#include "platform/Win32.h"
+
+namespace Quor {
+
+class CWinEngine;
+class CPgrPackage;
+struct stEngineWindow_t;
+struct stEngineControl_t;
+struct stButtonData_t;
+
+// The component bitmaps of one state, in package order.
+enum : int {
+  kCompStroke,
+  kCompGlow,
+  kCompGloss,
+  kCompGraphic,
+  kCompGraphicMask,
+  kCompOutline,
+  kCompShadow,
+  kCompButton,
+  kCompCount
+};
+
+// The states of a composite style, in package order; the state images of a button follow
+// kImage... below.
+enum : int { kStateNormal, kStateHigh, kStatePressed, kStateDisabled, kStateCheckedHigh, kStateDisabledChecked, kStateCount };
+
+struct stStateComponents_t {
+  POINT textOffset{0, 0};
+  RgbColor strokeColor{0, 0, 0};
+  stBitmap24_t bitmaps[kCompCount];  // bottom row first; weights in every channel
+
+  void Free();
+};
+
+struct stColorStyle_t {
+  char name[50] = {};
+  RgbColor button{0, 0, 0}, outline{220, 220, 220};
+  RgbColor textNormal{220, 220, 220}, textHigh{220, 220, 220}, textPressed{220, 220, 220}, textDisabled{128, 128, 128};
+};
+
+constexpr int kColorStyleLimit = 50;
+
+// Six state images: normal, highlighted, pressed (checked), disabled, checked highlighted,
+// disabled checked. A push button leaves the last two empty.
+struct stBitmapSet_t {
+  stBitmap24_t images[kStateCount];
+  void Free();
+};
+
+struct stButtonStyle_t {
+  char styleName[100] = {};
+  char packageName[100] = {};
+  char styleText[50] = {};
+  char defaultColorStyle[50] = {};
+  uint8_t defaultStyle = 0;
+  int kind = 0;  // 1 composite button, 2 composite checkbox, 0 not loaded
+  int colorStyleCount = 0;
+  stColorStyle_t* colorStyles = nullptr;  // owned array of kColorStyleLimit
+  stStateComponents_t states[kStateCount];
+  int defaultPad[2] = {0, 0};
+  char defaultFont[100] = {};
+  int leftWidth = 0, rightWidth = 0, edgeWidth = 0;
+  int width = 0, height = 0, stride = 0;
+  RgbColor buttonColor{64, 64, 64}, outlineColor{220, 220, 220};
+  RgbColor background{0, 0, 0};
+  RgbColor textNormal{220, 220, 220}, textHigh{255, 255, 255}, textPressed{255, 255, 255}, textDisabled{128, 128, 128};
+  RECT textZone{0, 0, 0, 0};    // left, top, width, height
+  RECT middleZone{0, 0, 0, 0};  // left, top, width, height
+
+  void Init();
+  void Free();
+  // Takes the colours of the colour style of that name (case ignored); false when there is none.
+  bool SelectColorStyle(const char* name);
+};
+
+// A registry node's data holds a record bytewise and need not be aligned for it: records are
+// copied out (the copy shares the node's bitmaps and arrays, read only).
+template <class T>
+T RecordOf(const void* data) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  T out;
+  std::memcpy(static_cast<void*>(&out), data, sizeof(T));
+  return out;
+}
+
+// A picture drawn over a window's background (the dialogs' icons).
+struct stStaticBitmap_t {
+  char styleName[100] = {};
+  char packageName[100] = {};
+  stBitmap24_t graphic, mask, shadowMask, spare;
+  POINT center{0, 0};
+
+  void Free();
+};
+
+// Reads the "StaticBitmap" section of a package; false (bitmaps freed) when its graphic is there
+// but is no picture.
+bool LoadStaticBitmapStyle(CWinEngine* engine, stStaticBitmap_t* style, CPgrPackage* package, const char* name);
+
+// A button's own state images, made from a style for its caption, font, size and background.
+struct stButtonImages_t {
+  stBitmapSet_t set;
+  int width = 0, height = 0;
+  int kind = 0;  // kStyleCompButton or kStyleCompCheckbox of engine/ControlBlocks.h
+};
+
+// Reads the "CompButton" or "CompCheckbox" section of a package into style; false (style freed)
+// when the package holds no usable composite style.
+bool LoadCompButtonStyle(CWinEngine* engine, stButtonStyle_t* style, CPgrPackage* package, const char* name);
+
+// Composes the state images of a composite style for one button into out: caption in font (the
+// style's own font unless useFont), colourStyle (may be null) chosen, the background colour behind
+// it. requestWidth / requestHeight 0 ask for the caption's size. False (out empty) on failure.
+bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out, RgbColor background,
+                       const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle, int extraPad,
+                       int requestWidth);
+bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
+                         RgbColor background, const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle,
+                         int padX, int padY, int requestWidth, int requestHeight);
+
+// [SECTION] Skinned buttons (engine/SkinnedButtons.cpp)
+
+// Resolves a style reference through a style group: the registered style it names, else the
+// group's style joined with it; false (out = groupName) when neither is registered.
+bool ResolveButtonStyleName(CWinEngine* engine, std::string* out, const char* style, const char* groupName, int kind,
+                            bool accept);
+// Chooses a new button's style from its "Style" option (may be null) and its caption.
+void ChooseButtonStyle(CWinEngine* engine, stButtonData_t& block, const char* styleOption);
+// Composes the chosen style's images for the record (the create template while it is made);
+// false leaves the button without a style (at creation its style name is dropped as well).
+bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record, bool atCreation);
+void FreeButtonImages(stButtonData_t& block);
+// Paints the image of the button's state; answers 1.
+int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item);
+
+// The slider's skin, read once at start-up.
+struct stSliderSkin_t {
+  int startX = 0, startY = 0, leftBarWidth = 0, rightBarWidth = 0, middleLine = 0;
+  stBitmap24_t bar, handle, shadowMask, glowMask;
+};
+
+}  // namespace Quor

@@ -1,0 +1,195 @@
+// Control teardown and attachment: destroy callbacks and handlers attached by the front ends, the
+// front end letting go of its control, and what the engine frees when a control's window goes.
+// Invariants:
+// - Records are never freed or unlinked: the caller's thread walks the list without a lock. A torn
+//   down record is inactive, unbound from its window (user data 0) and keeps its readable fields.
+// - The destroy callback is taken with an exchange by whichever side ends the relation first
+//   (teardown on the GUI thread, release on the caller's), so it runs at most once.
+// Sections: Attachment, Release, Per-kind resources, Teardown
+#include <cstdlib>
+
+#include "engine/ButtonStyles.h"
+#include "engine/CWinEngine.h"
+
+namespace Quor {
+
+// [SECTION] Attachment
+
+bool CWinEngine::SetControlCallback(stEngineControl_t* record, void* argument, ControlCallback callback) {
+  if (!record) return false;
+  record->callbackUser = argument;
+  record->callback.store(callback, std::memory_order_release);
+  return true;
+}
+
+namespace {
+
+template <class H>
+bool Attach(CWinEngine* engine, int index, int kind, H* handler, void* served) {
+  stEngineControl_t* record = engine->FindControl(index);
+  if (!record || record->kind != kind) return false;
+  H** link = &record->Block<H*>();
+  if (handler) {
+    handler->engineLink = engine;
+    handler->served = served;
+  }
+  StoreHandlerLink(link, handler);
+  if (handler) handler->Init(served);
+  return true;
+}
+
+}  // namespace
+
+bool CWinEngine::SetButtonHandler(int index, CButtonHandler* handler, void* served) {
+  return Attach(this, index, kKindButton, handler, served);
+}
+bool CWinEngine::SetEditHandler(int index, CEditBoxHandler* handler, void* served) {
+  return Attach(this, index, kKindEditBox, handler, served);
+}
+bool CWinEngine::SetSliderHandler(int index, CSliderHandler* handler, void* served) {
+  return Attach(this, index, kKindSlider, handler, served);
+}
+bool CWinEngine::SetListBoxHandler(int index, CListBoxHandler* handler, void* served) {
+  return Attach(this, index, kKindListBox, handler, served);
+}
+bool CWinEngine::SetComboBoxHandler(int index, CComboBoxHandler* handler, void* served) {
+  return Attach(this, index, kKindComboBox, handler, served);
+}
+
+// [SECTION] Release
+
+bool CWinEngine::RemoveHooks(void* key) {
+  std::erase_if(hooks, [key](const stEventHook_t& hook) { return hook.ownerKey == key; });
+  hookCount = (int)hooks.size();
+  return false;
+}
+
+bool CWinEngine::ReleaseControl(int index, void* owner) {
+  stEngineControl_t* record = FindControl(index);
+  if (!record) return false;
+  if (owner && owner != record->callbackUser) return false;
+  if (record->hWnd) ::ShowWindow(record->hWnd, SW_HIDE);
+  record->destroying = 1;
+  // Only the hooks this record owns go with it. The hook list belongs to the GUI thread (events
+  // walk it, retiring windows change it), so the change is made there.
+  bool removed = false;
+  GuiCallable remove = [this, record, &removed] {
+    RemoveHooks(record);
+    removed = true;
+  };
+  CallOnGuiThread(&remove);
+  if (!removed && OnGuiThread()) RemoveHooks(record);
+  if (record->kind == kKindWindow && record->window) RemoveAutoUpdate(record->window);
+  record->active = 0;
+  record->callback.exchange(nullptr, std::memory_order_acq_rel);
+  record->callbackUser = nullptr;
+  return true;
+}
+
+bool CWinEngine::CloseControl(stEngineControl_t* record) {
+  if (!record) return false;
+  windowRegistry.MarkClosed(record->index);
+  if (record->kind == kKindWindow && record->window) RemoveAutoUpdate(record->window);
+  record->destroying = 1;
+  return true;
+}
+
+// [SECTION] Per-kind resources
+
+namespace {
+
+void FreeText(char*& text) {
+  std::free(text);
+  text = nullptr;
+}
+
+void DeleteBrush(HBRUSH& brush) {
+  if (brush) DeleteObject(brush);
+  brush = nullptr;
+}
+
+}  // namespace
+
+// Frees what a control block owns; the block stays readable with its texts empty. Used by the
+// teardown and for a create template whose control was never made.
+void FreeKindBlock(stEngineControl_t& record) {
+  switch (record.kind) {
+    case kKindButton: {
+      stButtonData_t& b = record.Block<stButtonData_t>();
+      b.caption.Free();
+      b.captionNarrow.Free();
+      b.background.Free();
+      b.hasBackground = 0;
+      FreeText(b.groupName);
+      FreeText(b.radioGroupName);
+      FreeText(b.validateGroup);
+      b.styleName.Free();
+      b.styleRegName.Free();
+      FreeButtonImages(b);
+      DeleteBrush(b.hBrush);
+      if (b.hTheme) CloseThemeData(b.hTheme);
+      b.hTheme = nullptr;
+      break;
+    }
+    case kKindEditBox: {
+      stEditBoxData_t& e = record.Block<stEditBoxData_t>();
+      e.Free();
+      DeleteBrush(e.hBrush);
+      break;
+    }
+    case kKindSlider: {
+      stSliderData_t& s = record.Block<stSliderData_t>();
+      s.background.Free();
+      s.title.Free();
+      FreeText(s.valuePrefix);
+      FreeText(s.valueSuffix);
+      DeleteBrush(s.hBrush);
+      break;
+    }
+    case kKindListBox:
+      DeleteBrush(record.Block<stListBoxData_t>().hBrush);
+      break;
+    case kKindComboBox: {
+      stComboBoxData_t& c = record.Block<stComboBoxData_t>();
+      c.cueBanner.Free();
+      DeleteBrush(c.hBrush);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// [SECTION] Teardown
+
+bool CWinEngine::DestroyControlRecord(stEngineControl_t* record) {
+  stEngineControl_t* found = nullptr;
+  for (stEngineControl_t* r = controlList.load(); r && !found; r = r->next)
+    if (r == record && (r->active || r->destroying)) found = r;
+  if (!found) return false;
+  HWND hwnd = record->hWnd;
+  if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  windowRegistry.MarkClosed(record->index);
+  if (hwnd && record->kind != kKindWindow) ::ShowWindow(hwnd, SW_HIDE);
+  if (record->kind == kKindComboBox && hwnd)
+    std::erase_if(comboLists, [hwnd](const stComboList_t& pair) { return pair.combo == hwnd || pair.list == hwnd; });
+  if (record->kind == kKindListBox || record->kind == kKindComboBox) {
+    // The brush may still be selected in a DC of the box: a stock brush takes its place first.
+    if (hwnd) {
+      HDC dc = GetDC(hwnd);
+      SelectObject(dc, GetStockObject(BLACK_BRUSH));
+      ReleaseDC(hwnd, dc);
+    }
+  }
+  FreeKindBlock(*record);
+  RemoveHooks(record);
+  record->userId = -1;
+  record->userIdGiven = 0;
+  record->active = 0;
+  record->destroying = 0;
+  // The handle stays in the record: the caller's thread reads it without a lock, and an inactive
+  // record is found by no lookup.
+  return true;
+}
+
+}  // namespace Quor

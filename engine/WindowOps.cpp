@@ -1,0 +1,381 @@
+// The caller's small operations on windows and controls by index or id: finding records, their
+// position and size, size limits and canvas size, showing and hiding with the focus handed on,
+// counting the visible primary windows, titles and the close flags.
+// Invariants:
+// - They run on the caller's thread (a few also on the GUI thread) and touch record fields that
+//   are written whole; where the GUI thread must act they send it a request and wait.
+// - A record is read as a kind only after its kind was checked: a window's fields through its
+//   window record, everything else through the record's common fields.
+// Sections: Lookups, Record geometry, Window geometry, Showing and counting, Titles and closing
+#include "engine/CWinEngine.h"
+
+namespace Quor {
+
+namespace {
+
+bool HasBit15(const stEngineControl_t* r) { return (r->kind & 0x8000) != 0; }
+
+// The window record behind an index, when the record there is a window.
+stEngineWindow_t* WindowAt(CWinEngine* engine, int index) {
+  stEngineControl_t* r = engine->FindControl(index);
+  return r && r->kind == kKindWindow ? r->window : nullptr;
+}
+
+stEngineControl_t* OfKindAt(CWinEngine* engine, int index, int kind) {
+  stEngineControl_t* r = engine->FindControl(index);
+  return r && r->kind == kind ? r : nullptr;
+}
+
+// A toolkit window's record for a top-level handle, or null.
+stEngineControl_t* ToolkitWindow(CWinEngine* engine, HWND hwnd) {
+  stEngineControl_t* r = engine->FindControlByHwnd(hwnd);
+  return r && r->kind == kKindWindow && r->window ? r : nullptr;
+}
+
+}  // namespace
+
+// [SECTION] Lookups
+
+stEngineControl_t* CWinEngine::FindControlOfKind(int id, int kind) {
+  stEngineControl_t* r = FindById(id);
+  return r && r->kind == kind ? r : nullptr;
+}
+
+stEngineControl_t* CWinEngine::FindControlByOwner(void* object, bool bDestroyingOnly, bool* outDestroying) {
+  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
+    if (r->attachedFrontEnd != object || HasBit15(r) || !r->active) continue;
+    if (bDestroyingOnly != (r->destroying != 0)) continue;
+    if (outDestroying) *outDestroying = r->destroying != 0;
+    return r;
+  }
+  return nullptr;
+}
+
+bool CWinEngine::IsControlValid(int index, stEngineControl_t* record, bool bAllowDestroying) {
+  if (index < 1) return false;
+  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
+    if (!r->active || r->index != index) continue;
+    if (r->destroying && !bAllowDestroying) return false;
+    return !record || record == r;
+  }
+  return false;
+}
+
+bool CWinEngine::IsControlOwnedBy(int index, void* window) {
+  stEngineControl_t* r = FindControl(index);
+  return r && r->callbackUser == window;
+}
+
+HWND CWinEngine::GetControlHwnd(int index) {
+  stEngineControl_t* r = FindControl(index);
+  return r ? r->hWnd : nullptr;
+}
+
+bool CWinEngine::IsControlVisible(int index) {
+  stEngineControl_t* r = FindControl(index);
+  return r && r->hWnd && IsWindowVisible(r->hWnd);
+}
+
+// [SECTION] Record geometry
+
+// stEngineControl_t::RefreshRect lives in engine/ControlRect.cpp; the operations below use it.
+
+void stEngineControl_t::Redraw() {
+  RefreshRect(true);
+  InvalidateRect(hWnd, nullptr, TRUE);
+}
+
+bool stEngineControl_t::Move(int newX, int newY) {
+  if (!IsLive() || !hWnd) return false;
+  SetWindowPos(hWnd, nullptr, newX, newY, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+  RefreshRect(true);
+  InvalidateRect(hWnd, nullptr, TRUE);
+  return true;
+}
+
+POINT stEngineControl_t::GetLocation() {
+  if (!IsLive() || !hWnd) return POINT{0, 0};
+  RefreshRect(true);
+  return POINT{x, y};
+}
+
+SIZE stEngineControl_t::GetSize(bool bWindow) {
+  RECT r{0, 0, 0, 0};
+  if (bWindow)
+    GetWindowRect(hWnd, &r);
+  else
+    GetClientRect(hWnd, &r);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+POINT stEngineControl_t::GetParentLocation() {
+  // A window's own record is its self; any other record answers for itself too, so nothing of
+  // another kind's block is read.
+  RefreshRect(false);
+  return POINT{x, y};
+}
+
+POINT stEngineControl_t::GetScreenLocation() {
+  RECT r{0, 0, 0, 0};
+  if (!hWnd || !GetWindowRect(hWnd, &r)) return POINT{0, 0};
+  return POINT{r.left, r.top};
+}
+
+namespace {
+
+// The record's rectangle refreshed, for a record of the given kind; null otherwise.
+stEngineControl_t* Refreshed(CWinEngine* engine, int index, int kind, bool bAlsoWindow) {
+  stEngineControl_t* r = OfKindAt(engine, index, kind);
+  if (r) r->RefreshRect(bAlsoWindow);
+  return r;
+}
+
+}  // namespace
+
+POINT* CWinEngine::GetButtonLocation(POINT* out, int index) {
+  stEngineControl_t* r = Refreshed(this, index, kKindButton, true);
+  *out = r ? POINT{r->x, r->y} : POINT{0, 0};
+  return out;
+}
+
+SIZE* CWinEngine::GetButtonSize(SIZE* out, int index) {
+  stEngineControl_t* r = Refreshed(this, index, kKindButton, true);
+  *out = r ? SIZE{r->width, r->height} : SIZE{0, 0};
+  return out;
+}
+
+SIZE* CWinEngine::GetSliderSize(SIZE* out, int index) {
+  stEngineControl_t* r = Refreshed(this, index, kKindSlider, true);
+  *out = r ? SIZE{r->width, r->height} : SIZE{0, 0};
+  return out;
+}
+
+SIZE* CWinEngine::GetControlSize(SIZE* out, int index) {
+  stEngineControl_t* r = Refreshed(this, index, kKindWindow, false);
+  *out = r ? SIZE{r->width, r->height} : SIZE{0, 0};
+  return out;
+}
+
+// [SECTION] Window geometry
+
+bool stEngineWindow_t::GetClientSize(stEngineWindow_t* w, SIZE* out) {
+  if (!w || !out) return false;
+  RECT r{0, 0, 0, 0};
+  GetClientRect(w->hWnd, &r);
+  *out = SIZE{r.right - r.left, r.bottom - r.top};
+  return true;
+}
+
+SIZE* CWinEngine::GetCanvasSize(SIZE* out, int index) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  *out = w ? w->backBufferSize : SIZE{0, 0};
+  return out;
+}
+
+bool CWinEngine::SetControlLocation(int index, int x, int y) {
+  stEngineControl_t* r = OfKindAt(this, index, kKindWindow);
+  if (!r || !r->hWnd) return false;
+  // The request lives while the send waits for the GUI thread.
+  stPositionRequest_t at{x, y};
+  SendMessageW(r->hWnd, kEngineMessage, 24, (LPARAM)&at);
+  r->RefreshRect(false);
+  SendMessageW(r->hWnd, kEngineMessage, 31, (LPARAM)r->hWnd);
+  return true;
+}
+
+bool CWinEngine::SetResizable(int index, bool bResizable) {
+  stEngineControl_t* r = FindControl(index);
+  if (!r || !r->window) return false;
+  HWND hwnd = r->window->hWnd;
+  LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  style = bResizable ? (style | WS_THICKFRAME) : (style & ~(LONG_PTR)WS_THICKFRAME);
+  SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+  r->window->sizingAllowed = bResizable;
+  return true;
+}
+
+bool CWinEngine::SetMaxWindowSize(int index, SIZE size) {
+  stEngineControl_t* r = FindControl(index);
+  if (!r || !r->window || size.cx < 0 || size.cy < 0) return false;
+  r->window->maxClientSize = size;
+  return true;
+}
+
+bool CWinEngine::SetMinWindowSize(int index, SIZE size) {
+  stEngineControl_t* r = FindControl(index);
+  if (!r || !r->window || size.cx < 0 || size.cy < 0) return false;
+  r->window->minClientSize = size;
+  return true;
+}
+
+bool CWinEngine::SetWindowSize(int index, int width, int height, bool bNotify) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  if (!w || width < 1 || height < 1) return false;
+  // A negative height asks the GUI thread to tell the window's handler of the new size.
+  w->sizeRequest = {width, bNotify ? -height : height};
+  return SendMessageW(w->hWnd, kEngineMessage, 25, (LPARAM)&w->sizeRequest) != 0;
+}
+
+bool CWinEngine::SetCanvasSize(int index, int width, int height) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  if (!w || width < 1 || height < 1) return false;
+  w->sizeRequest = {width, height};
+  return SendMessageW(w->hWnd, kEngineMessage, 28, (LPARAM)&w->sizeRequest) != 0;
+}
+
+// [SECTION] Showing and counting
+
+bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
+  if (!w || !w->hWnd) return false;
+  if ((IsWindowVisible(w->hWnd) != FALSE) == bShow) return true;
+  CWinEngine* engine = w->engine;
+  HWND foreground = bShow ? GetForegroundWindow() : nullptr;
+  ::ShowWindow(w->hWnd, bShow ? SW_SHOW : SW_HIDE);
+  if (!engine) return true;
+  engine->CountVisibleWindows(false);
+  // The keyboard focus goes to the window shown, unless a visible window above it keeps it, or
+  // on hiding to the topmost visible window that is not a tool window.
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    stEngineControl_t* r = ToolkitWindow(engine, h);
+    if (!r) continue;
+    bool tool = r->window->isToolWindow != 0;
+    bool visible = IsWindowVisible(h) != FALSE;
+    if (!bShow) {
+      if (!visible || tool) continue;
+      SendMessageW(h, kEngineMessage, 16, (LPARAM)h);
+      break;
+    }
+    if (h == w->hWnd) {
+      if (h != foreground) SendMessageW(h, kEngineMessage, 16, (LPARAM)h);
+      break;
+    }
+    if (!visible) continue;
+    if (h == foreground) break;
+    if (!tool) {
+      SendMessageW(h, kEngineMessage, 16, (LPARAM)w->hWnd);
+      break;
+    }
+  }
+  return true;
+}
+
+bool CWinEngine::ShowWindow(int index, bool bShow) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  return w && stEngineWindow_t::ShowWindow(w, bShow);
+}
+
+void CWinEngine::CountVisibleWindows(bool bSetAllClosed) {
+  int primary = 0, keptOpen = 0;
+  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
+    if (!r->active || r->destroying || r->kind != kKindWindow || !r->window) continue;
+    stEngineWindow_t* w = r->window;
+    if (!w->isPrimary && !w->isPrimary2) continue;
+    if (!IsWindowVisible(r->hWnd)) continue;
+    if (w->isPrimary) primary++;
+    if (w->isPrimary2) keptOpen++;
+  }
+  visibleCounts[0] = primary;
+  visibleCounts[1] = keptOpen;
+  if (primary + keptOpen <= 0 && bSetAllClosed) allClosed = 1;
+}
+
+bool stEngineWindow_t::SetPrimaryWindow(stEngineWindow_t* w, bool bPrimary) {
+  if (!w || !w->hWnd) return false;
+  w->isPrimary = bPrimary;
+  if (!bPrimary) w->isPrimary2 = 0;
+  if (w->engine) w->engine->CountVisibleWindows(false);
+  return true;
+}
+
+bool CWinEngine::MakeToolWindow(int index, bool bKeepOpen) {
+  stEngineControl_t* r = FindControl(index);
+  if (!r || !r->IsLiveWindow() || !r->window) return true;
+  r->window->isPrimary = 0;
+  r->window->isToolWindow = 1;
+  r->window->isPrimary2 = bKeepOpen;
+  CountVisibleWindows(false);
+  return true;
+}
+
+bool stEngineWindow_t::SetKeepOpen(stEngineWindow_t* w, bool bKeepOpen) {
+  if (!w || !w->hWnd || !w->isToolWindow) return false;
+  w->isPrimary2 = bKeepOpen;
+  if (w->engine) w->engine->CountVisibleWindows(false);
+  return true;
+}
+
+bool CWinEngine::ShowControl(int index, bool bShow) {
+  stEngineControl_t* r = OfKindAt(this, index, kKindButton);
+  if (!r || !r->hWnd) return false;
+  ::ShowWindow(r->hWnd, bShow ? SW_SHOW : SW_HIDE);
+  return true;
+}
+
+bool stEngineControl_t::Show(bool bShow) {
+  if (!active || !hWnd) return false;
+  // A control on its way out stays hidden.
+  bool shown = bShow && !destroying;
+  ::ShowWindow(hWnd, shown ? SW_SHOW : SW_HIDE);
+  hidden = !shown;
+  return true;
+}
+
+bool CWinEngine::EnableWindow(int index, bool bEnable) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  if (!w) return false;
+  ::EnableWindow(w->hWnd, bEnable);
+  return true;
+}
+
+bool CWinEngine::AddDropShadow(int index, bool bForce) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  if (!w) return false;
+  if (!w->shadow) SendMessageW(w->hWnd, kEngineMessage, 10, bForce ? 1 : 0);
+  return true;
+}
+
+// [SECTION] Titles and closing
+
+bool stEngineWindow_t::SetWindowTitle(stEngineWindow_t* w, const char* text) {
+  if (!w || !w->hWnd) return false;
+  if (!text) text = "";
+  SetWindowTextA(w->hWnd, text);
+  stEngineControl_t* r = w->controlRecord;
+  if (r && r->IsLive() && r->kind == kKindWindow) r->WindowBlock().title = text;
+  return true;
+}
+
+bool stEngineWindow_t::SimulateClose(stEngineWindow_t* w) {
+  if (!w) return false;
+  w->closeButtonPressed = 1;
+  if (!w->noClose) w->closeRequested = 1;
+  return true;
+}
+
+bool stEngineWindow_t::SetClosing(stEngineWindow_t* w) {
+  if (!w) return false;
+  w->closeRequested = 1;
+  return true;
+}
+
+bool stEngineWindow_t::SetCloseButton(stEngineWindow_t* w, HWND button) {
+  if (!w) return false;
+  w->closeButtonHwnd = button;
+  return true;
+}
+
+bool CWinEngine::SetHideOnClose(int index, bool bHide) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  if (!w) return false;
+  w->noClose = bHide;
+  return true;
+}
+
+bool CWinEngine::SetWindowFlag(int index, bool bHideWhenClosed) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  if (!w || !w->hWnd) return false;
+  w->hideWhenClosed = bHideWhenClosed;
+  return true;
+}
+
+}  // namespace Quor

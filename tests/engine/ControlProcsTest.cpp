@@ -1,0 +1,412 @@
+// The control procedures: button presses, releases and keys; radio groups; the edit box's filter,
+// Escape, Return and wheel; the break key in controls.
+#include <gtest/gtest.h>
+
+#include "ControlTestKit.h"
+#include "engine/MessageDispatch.h"
+#include "support/ChildProcess.h"
+#include "support/Watchdog.h"
+
+using namespace Quor;
+using namespace QuorTest;
+
+namespace {
+
+struct stButton_t {
+  int id;
+  stEngineControl_t* record;
+  stButtonData_t* block;
+};
+
+stButton_t MakeButton(CTestWindow& w, int type, int x, int y, const wchar_t* caption, const char* options) {
+  int id = Engine()->CreateButton(w.window, type, x, y, 0, 0, caption, options);
+  stEngineControl_t* r = Engine()->FindById(id);
+  EXPECT_NE(r, nullptr);
+  return {id, r, r ? &r->Block<stButtonData_t>() : nullptr};
+}
+
+TEST(ControlProcs, EveryKindOfButtonRecordsItsPressAndRelease) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 420, 320);
+  const char* styles[] = {"", "system", "themed", "nothemes", "Style=Panel", "Style=Panel3", "Style=Windows"};
+  int row = 0;
+  for (const char* style : styles) {
+    for (int type = 0; type < 3; type++) {
+      SCOPED_TRACE(std::string(style) + " type " + std::to_string(type));
+      stButton_t b = MakeButton(w, type, 10 + type * 130, 10 + row * 40, L"Button", style);
+      ASSERT_NE(b.block, nullptr);
+      TakePending();
+      ClickCentre(b.record->hWnd);
+      EXPECT_EQ(Flag(b.block->pressed), 1);
+      EXPECT_EQ(Flag(b.block->pressedPeek), 1);
+      EXPECT_EQ(Flag(b.block->released), 1);
+      EXPECT_TRUE(TakePending());
+      // A push button toggles its flag too; a first radio click checks.
+      EXPECT_EQ(Flag(b.block->checked), 1);
+      if (type > 0) {
+        EXPECT_EQ(SendMessageW(b.record->hWnd, BM_GETCHECK, 0, 0), BST_CHECKED);
+      }
+      SetFlag(b.block->pressed, 0);
+      ClickCentre(b.record->hWnd);
+      // A checked radio button pressed again changes nothing.
+      EXPECT_EQ(Flag(b.block->pressed), type == 2 ? 0 : 1);
+      EXPECT_EQ(Flag(b.block->checked), type == 2 ? 1 : 0);
+    }
+    row++;
+  }
+}
+
+TEST(ControlProcs, RadioButtonsOfAButtonGroupUncheckEachOther) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t a = MakeButton(w, 2, 10, 10, L"A", "Group=Colors");
+  stButton_t b = MakeButton(w, 2, 10, 40, L"B", "Group=Colors");
+  stButton_t c = MakeButton(w, 2, 10, 70, L"C", "GroupID=7");
+  stButton_t d = MakeButton(w, 2, 10, 100, L"D", "RadioGroup=R");
+  stButton_t e = MakeButton(w, 2, 10, 130, L"E", "RadioGroup=R");
+  // The first member of a button group starts checked; a radio group checks nothing.
+  EXPECT_EQ(Flag(a.block->checked), 1);
+  EXPECT_EQ(Flag(b.block->checked), 0);
+  EXPECT_EQ(Flag(c.block->checked), 1);
+  EXPECT_EQ(Flag(d.block->checked), 0);
+  EXPECT_EQ(a.block->groupId, b.block->groupId);
+  EXPECT_EQ(a.block->groupId, -10000);
+  EXPECT_EQ(c.block->groupId, -10001);
+  ClickCentre(b.record->hWnd);
+  EXPECT_EQ(Flag(b.block->checked), 1);
+  EXPECT_EQ(Flag(a.block->checked), 0);
+  EXPECT_EQ(SendMessageW(a.record->hWnd, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(Flag(c.block->checked), 1);  // another group
+  // Buttons sharing only a radio group do not uncheck each other.
+  ClickCentre(d.record->hWnd);
+  ClickCentre(e.record->hWnd);
+  EXPECT_EQ(Flag(d.block->checked), 1);
+  EXPECT_EQ(Flag(e.block->checked), 1);
+  // A checkbox with Checked starts checked; a radio button outside a group ignores it.
+  stButton_t box = MakeButton(w, 1, 150, 10, L"Box", "Checked");
+  stButton_t radio = MakeButton(w, 2, 150, 40, L"R", "Checked");
+  EXPECT_EQ(Flag(box.block->checked), 1);
+  EXPECT_EQ(Flag(radio.block->checked), 0);
+}
+
+TEST(ControlProcs, HandlerAnswersShapeThePress) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t b = MakeButton(w, 1, 10, 10, L"Box", "");
+  CButtonRecorder h;
+  ASSERT_TRUE(Engine()->SetButtonHandler(b.record->index, &h, nullptr));
+  h.answer = 2;  // consumed: the state changes, nothing is recorded
+  TakePending();
+  ClickCentre(b.record->hWnd);
+  EXPECT_EQ(h.presses.load(), 1);
+  EXPECT_EQ(Flag(b.block->checked), 1);
+  EXPECT_EQ(Flag(b.block->pressed), 0);
+  h.answer = 0;  // ignored: nothing at all
+  ClickCentre(b.record->hWnd);
+  EXPECT_EQ(Flag(b.block->checked), 1);
+  EXPECT_EQ(Flag(b.block->pressed), 0);
+  h.answer = 1;
+  ClickCentre(b.record->hWnd);
+  EXPECT_EQ(Flag(b.block->checked), 0);
+  EXPECT_EQ(Flag(b.block->pressed), 1);
+  EXPECT_EQ(h.ups.load(), 3);
+  EXPECT_FALSE(Engine()->SetButtonHandler(b.record->index + 1000, &h, nullptr));
+  Engine()->SetButtonHandler(b.record->index, nullptr, nullptr);
+}
+
+TEST(ControlProcs, SpaceOnAFocusedButtonPressesIt) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t b = MakeButton(w, 0, 10, 10, L"Go", "");
+  CButtonRecorder h;
+  Engine()->SetButtonHandler(b.record->index, &h, nullptr);
+  ClickCentre(b.record->hWnd);
+  SetFlag(b.block->pressed, 0);
+  int before = h.presses;
+  quor_test_type_text("x");
+  WaitIdle();
+  EXPECT_EQ(h.presses.load(), before);
+  EXPECT_EQ(Flag(b.block->pressed), 0);
+  ASSERT_FALSE(h.keys.empty());
+  EXPECT_EQ(h.keys.back(), 'x');
+  quor_test_type_text(" ");
+  WaitIdle();
+  EXPECT_EQ(h.presses.load(), before + 1);
+  EXPECT_EQ(Flag(b.block->pressed), 1);
+  Engine()->SetButtonHandler(b.record->index, nullptr, nullptr);
+}
+
+// [SECTION] Edit boxes
+
+struct stEdit_t {
+  stEngineControl_t* record;
+  stEditBoxData_t* block;
+  HWND hwnd;
+};
+
+stEdit_t MakeEdit(CTestWindow& w, int y, const char* options) {
+  int id = Engine()->CreateEditBox(w.window, 10, y, 100, 0, options, false);
+  stEngineControl_t* r = Engine()->FindById(id);
+  EXPECT_NE(r, nullptr);
+  return {r, r ? &r->Block<stEditBoxData_t>() : nullptr, r ? r->hWnd : nullptr};
+}
+
+TEST(ControlProcs, NumericBoxesFilterTypingAndEscapeEmptiesAnyBox) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stEdit_t numeric = MakeEdit(w, 10, "numbersonly");
+  stEdit_t plain = MakeEdit(w, 50, "");
+  ClickCentre(numeric.hwnd);
+  quor_test_type_text("1a2-b.3");
+  WaitIdle();
+  EXPECT_EQ(TextOf(numeric.hwnd), "12-.3");
+  Key(VK_BACK);
+  EXPECT_EQ(TextOf(numeric.hwnd), "12-.");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(TextOf(numeric.hwnd), "");
+  ClickCentre(plain.hwnd);
+  quor_test_type_text("abc");
+  WaitIdle();
+  EXPECT_EQ(TextOf(plain.hwnd), "abc");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(TextOf(plain.hwnd), "");
+}
+
+TEST(ControlProcs, ReturnValidatesAndPressesTheLinkedButtonOnly) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 260);
+  stButton_t ok = MakeButton(w, 0, 200, 10, L"OK", "Name=OKButton");
+  stEdit_t box = MakeEdit(w, 10, "MinValue=1, MaxValue=10, Button=OKButton");
+  // An edit box whose name the other box links to: it must never be treated as a button.
+  stEdit_t named = MakeEdit(w, 50, "Name=Target");
+  stEdit_t wrong = MakeEdit(w, 90, "Button=Target");
+
+  ClickCentre(box.hwnd);
+  quor_test_type_text("5");
+  WaitIdle();
+  TakePending();
+  Key(VK_RETURN);
+  EXPECT_EQ(Flag(box.block->returnPressed), 1);
+  EXPECT_EQ(Flag(ok.block->pressed), 1);
+  EXPECT_EQ(Flag(ok.block->pressedByEdit), box.record->index);
+  EXPECT_TRUE(TakePending());
+
+  // Invalid text: the message is shown (and answered) and nothing is pressed.
+  SetFlag(ok.block->pressed, 0);
+  SetFlag(box.block->returnPressed, uint8_t(0));
+  // The press took the focus to the button, as a click does.
+  ClickCentre(box.hwnd);
+  Key(VK_BACK);
+  quor_test_type_text("11");
+  WaitIdle();
+  quor_test_answer_message_box(IDOK);
+  Key(VK_RETURN);
+  EXPECT_EQ(TextOf(box.hwnd), "11");
+  EXPECT_EQ(Flag(box.block->returnPressed), 0);
+  EXPECT_EQ(Flag(ok.block->pressed), 0);
+
+  ClickCentre(wrong.hwnd);
+  quor_test_type_text("x");
+  Key(VK_RETURN);
+  EXPECT_EQ(Flag(wrong.block->returnPressed), 1);
+  EXPECT_EQ(wrong.block->linkedButton, nullptr);
+  EXPECT_EQ(named.block->handler, nullptr);  // its block was left alone
+}
+
+TEST(ControlProcs, ValidationExplainsTheRange) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 260);
+  struct {
+    const char* options;
+    const char* text;
+    int code;
+    const char* title;
+    const char* message;
+  } cases[] = {
+      {"MinValue=1, MaxValue=10", "11", 3, "Value out of Range",
+       "Please enter a value between 1 and 10 on selected Edit Box."},
+      {"MinValue=1, MaxValue=10", "5", 0, "", ""},
+      {"MinValue=1, MaxValue=10", "", 6, "Entry Blank", "Please enter a value between 1 and 10 on selected Edit Box."},
+      {"MaxValue=10", "12", 3, "Value out of Range", "Please enter a value less than or equal to10 on selected Edit Box"},
+      {"MinValue=0.5, MaxValue=2.5, floatsonly", "3", 5, "Value out of Range",
+       "Please enter a value between 0.5 and 2.5 on selected Edit Box."},
+      {"", "anything", 0, "", ""},
+      {"", "", 6, "Entry Blank", ""},
+      {"__TempEmptyOk", "", 0, "Entry Blank", ""},
+  };
+  int y = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " / " + c.text);
+    stEdit_t e = MakeEdit(w, y, c.options);
+    y += 25;
+    SetWindowTextA(e.hwnd, c.text);
+    EXPECT_EQ(e.block->Validate(false), c.code);
+    EXPECT_STREQ(e.block->title.GetText() ? e.block->title.GetText() : "", c.title);
+    EXPECT_STREQ(e.block->message.GetText() ? e.block->message.GetText() : "", c.message);
+  }
+}
+
+TEST(ControlProcs, TheWheelStepsAnEditBoxWithinItsRange) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stEdit_t e = MakeEdit(w, 10, "");
+  e.block->intWheel = 1;
+  e.block->intStep1 = 1;   // per notch away from the user
+  e.block->intStep2 = -1;  // per notch towards the user
+  e.block->intWheelMin = 0;
+  e.block->intWheelMax = 10;
+  e.block->hasMin = e.block->hasMax = 1;
+  SetWindowTextA(e.hwnd, "10");
+  WheelAt(e.hwnd, 120);  // away: 11 is past the end, held at 10 and refused
+  EXPECT_EQ(TextOf(e.hwnd), "10");
+  EXPECT_EQ(TakeFlag(e.block->wheelMoved), 1);
+  EXPECT_EQ(Flag(e.block->returnPressed), 0);
+  WheelAt(e.hwnd, -120);  // towards: 9, accepted like a Return
+  EXPECT_EQ(TextOf(e.hwnd), "9");
+  EXPECT_EQ(Flag(e.block->returnPressed), 1);
+  EXPECT_EQ(Flag(e.block->wheelMoved), 0);
+  EXPECT_EQ(e.block->wheelSteps, 1);
+
+  stEdit_t f = MakeEdit(w, 50, "");
+  f.block->floatWheel = 1;
+  f.block->floatStep1 = 0.5;
+  f.block->floatStep2 = -0.25;
+  SetWindowTextA(f.hwnd, "1");
+  WheelAt(f.hwnd, 120);
+  EXPECT_EQ(TextOf(f.hwnd), "1.5");
+  WheelAt(f.hwnd, -240);
+  EXPECT_EQ(TextOf(f.hwnd), "1");
+  // Without stepping the wheel is only reported.
+  stEdit_t g = MakeEdit(w, 90, "");
+  WheelAt(g.hwnd, 120);
+  EXPECT_EQ(TakeFlag(g.block->wheelMoved), 1);
+}
+
+// [SECTION] The break key
+
+class CSysCommandRecorder : public CWindowHandler {
+ public:
+  int OnSysCommand(int command) override {
+    commands.push_back(command);
+    return 0;  // keeps the process alive: the command goes no further
+  }
+  std::vector<int> commands;
+};
+
+TEST(ControlProcs, ControlCReachesTheParentOnlyWhenTheSwitchAllowsIt) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  CSysCommandRecorder h;
+  h.engineLink = e;
+  StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(&h));
+  stEdit_t box = MakeEdit(w, 10, "");
+  stButton_t button = MakeButton(w, 0, 150, 10, L"B", "");
+  bool before = g_ctrlCTerminate.load();
+  g_ctrlCTerminate = true;
+
+  ClickCentre(box.hwnd);
+  // Control let go elsewhere, then a plain C: nothing.
+  ClickCentre(button.record->hWnd);
+  quor_test_key_down(VK_CONTROL);
+  quor_test_key_up(VK_CONTROL);
+  WaitIdle();
+  ClickCentre(box.hwnd);
+  Key('C');
+  // Control with Numpad 3 (0x63, the code of a lower-case c): nothing.
+  quor_test_key_down(VK_CONTROL);
+  Key(0x63);
+  quor_test_key_up(VK_CONTROL);
+  WaitIdle();
+  EXPECT_TRUE(h.commands.empty());
+  // Control+C in the box: the break command reaches the parent.
+  quor_test_key_down(VK_CONTROL);
+  Key('C');
+  quor_test_key_up(VK_CONTROL);
+  WaitIdle();
+  ASSERT_FALSE(h.commands.empty());
+  EXPECT_EQ(h.commands.back(), 32);
+  // The application keeps Control+C for itself: nothing.
+  h.commands.clear();
+  e->SetBreakOverride(true);
+  quor_test_key_down(VK_CONTROL);
+  Key('C');
+  quor_test_key_up(VK_CONTROL);
+  WaitIdle();
+  EXPECT_TRUE(h.commands.empty());
+  e->SetBreakOverride(false);
+  g_ctrlCTerminate = false;
+  quor_test_key_down(VK_CONTROL);
+  Key('C');
+  quor_test_key_up(VK_CONTROL);
+  WaitIdle();
+  EXPECT_TRUE(h.commands.empty());
+  g_ctrlCTerminate = before;
+  StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(nullptr));
+}
+
+TEST(ControlProcs, TheBreakCommandOfAFocusedControlGoesToItsParent) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t button = MakeButton(w, 0, 10, 10, L"B", "");
+  stEdit_t box = MakeEdit(w, 50, "");
+  int id = Engine()->CreateListBox(w.window, 150, 10, 80, 60, "");
+  // The parent's raw hook takes the command before the break path would act on it.
+  class CCommands : public CWindowHandler {
+   public:
+    int OnMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT* result) override {
+      if (msg != WM_COMMAND || LOWORD(wParam) != kCtrlCCommand) return 0;
+      seen++;
+      *result = 0;
+      return 1;
+    }
+    int seen = 0;
+  } parent;
+  parent.engineLink = Engine();
+  StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(&parent));
+  HWND targets[] = {button.record->hWnd, box.hwnd, Engine()->FindById(id)->hWnd};
+  int expected = 0;
+  for (HWND target : targets) {
+    // As the loop's accelerator sends it to the focused control.
+    SendMessageW(target, WM_COMMAND, MAKEWPARAM(kCtrlCCommand, 1), 0);
+    EXPECT_EQ(parent.seen, ++expected);
+  }
+  StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(nullptr));
+}
+
+TEST(ControlProcs, SystemCommandsEndTheProcessOrReachTheMenuHandler) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  auto run = [&](int command) {
+    return QuorTest::RunInChild([&] {
+      stWinMsgContext_t c;
+      c.hwnd = w.hwnd;
+      c.msg = WM_SYSCOMMAND;
+      c.wParam = (WPARAM)command;
+      c.record = w.record;
+      c.window = w.window;
+      c.engine = Engine();
+      c.OnSysCommand();
+    });
+  };
+  QuorTest::stChildResult_t end = run(32);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(run(16).status, 0);
+
+  class CMenu : public CWindowHandler {
+   public:
+    int OnSysMenuItem(int id) override {
+      items.push_back(id);
+      return 1;
+    }
+    std::vector<int> items;
+  } menu;
+  menu.engineLink = Engine();
+  StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(&menu));
+  for (int command : {63, 64, 114, 115}) SendMessageW(w.hwnd, WM_SYSCOMMAND, (WPARAM)command, 0);
+  EXPECT_EQ(menu.items, (std::vector<int>{64, 114}));
+  StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Skinned buttons: the default styles and groups, the choice of a button's style, the composed
+// state images, and packages that lie about their components.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ControlTestKit.h"
+#include "engine/ButtonStyles.h"
+#include "image/PgrPackage.h"
+#include "resources/tools/PackageWriter.h"
+#include "support/BmpMake.h"
+#include "support/Watchdog.h"
+
+using namespace Quor;
+using namespace QuorTest;
+
+namespace {
+
+// A copy of the registered record (it shares the registry's bitmaps: read only).
+const stButtonStyle_t* Registered(const char* name) {
+  static stButtonStyle_t copies[4];
+  static int next = 0;
+  stStyleNode_t* node = Engine()->FindStyle(kStyleKeyButton, name);
+  if (!node) return nullptr;
+  stButtonStyle_t& copy = copies[next++ % 4];
+  copy = RecordOf<stButtonStyle_t>(node->data);
+  return &copy;
+}
+
+std::string GroupStyle(const char* group, int kind) {
+  CSmallString s = Engine()->styleGroups.Lookup(group, kind);
+  return s.GetText() ? s.GetText() : "";
+}
+
+// The pixel at x, y counted from the image's top.
+RgbColor At(const stBitmap24_t& b, int x, int y) {
+  const unsigned char* p = b.pixels + (size_t)(b.height - 1 - y) * (size_t)b.stride + (size_t)x * 3;
+  return RgbColor(p[2], p[1], p[0]);
+}
+
+bool Near(RgbColor a, RgbColor b, int tolerance) {
+  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+         std::abs(a.blue - b.blue) <= tolerance;
+}
+
+TEST(SkinnedButtons, TheDefaultStylesAndGroupsAreRegistered) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  const stButtonStyle_t* med = Registered("QuorDefaultButtonMed");
+  const stButtonStyle_t* small = Registered("QuorDefaultButtonSmall");
+  const stButtonStyle_t* box = Registered("QuorDefaultCheckboxMed");
+  ASSERT_NE(med, nullptr);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Engine()->FindStyle(kStyleKeyButton, "QuorDefaultButtonMed")->kind, kStyleKindCompButton);
+  EXPECT_EQ(Engine()->FindStyle(kStyleKeyButton, "QuorDefaultCheckboxMed")->kind, kStyleKindCompCheckbox);
+  EXPECT_EQ(med->kind, 1);
+  EXPECT_EQ(box->kind, 2);
+  EXPECT_GT(med->colorStyleCount, 1);
+  EXPECT_EQ(med->edgeWidth, med->leftWidth + med->rightWidth);
+  EXPECT_EQ(GroupStyle("Default", kStyleControlPushButton), "QuorDefaultButtonSmall");
+  EXPECT_EQ(GroupStyle("Default", kStyleControlCheckbox), "QuorDefaultCheckboxMed");
+  EXPECT_EQ(GroupStyle("Default", kStyleControlRadioButton), "");
+  // A group that takes "default" as its parent falls back to it for kinds it lacks.
+  EXPECT_EQ(GroupStyle("DefaultComponent", kStyleControlCheckbox), "QuorDefaultCheckboxMed");
+  EXPECT_EQ(GroupStyle("DefaultLight", kStyleControlPushButton), "QuorDefaultButtonMed:gray");
+  EXPECT_EQ(GroupStyle("DefaultLight", kStyleControlCheckbox), "");
+  // The icons.
+  for (const char* icon : {"IconInfoSmall", "IconStopSmall", "IconEnterDataSmall", "IconQuestionSmall",
+                           "IconWarningSmall"}) {
+    stStyleNode_t* node = Engine()->FindStyle(kStyleKeyIcon, icon);
+    ASSERT_NE(node, nullptr) << icon;
+    EXPECT_EQ(node->kind, kStyleKindIcon);
+    EXPECT_NE(RecordOf<stStaticBitmap_t>(node->data).graphic.pixels, nullptr);
+  }
+  // The slider skin.
+  EXPECT_NE(Engine()->sliderSkin.bar.pixels, nullptr);
+  EXPECT_NE(Engine()->sliderSkin.handle.pixels, nullptr);
+}
+
+TEST(SkinnedButtons, AButtonsStyleComesFromItsOptionsCaptionAndKind) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 400, 300);
+  struct {
+    int type;
+    const wchar_t* caption;
+    const char* options;
+    const char* styleName;  // "" for an unskinned button
+    const wchar_t* shownCaption;
+  } cases[] = {
+      {0, L"Go", "", "QuorDefaultButtonSmall", L"Go"},
+      {1, L"Box", "", "QuorDefaultCheckboxMed", L"Box"},
+      {2, L"Radio", "", "", L"Radio"},
+      {0, L"Go", "Style=large", "QuorDefaultButtonMed", L"Go"},
+      {0, L"Go", "Style=DefaultLight", "QuorDefaultButtonMed:gray", L"Go"},
+      {0, L"Go", "Style=Windows", "", L"Go"},
+      {0, L"Go", "Style=NoSuchStyle", "", L"Go"},
+      {0, L"QuorDefaultButtonMed", "", "QuorDefaultButtonMed", L""},
+      {0, L"Go", "Style=QuorDefaultButtonMed:nosuchword", "QuorDefaultButtonMed:nosuchword", L"Go"},
+  };
+  int y = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    int id = e->CreateButton(w.window, c.type, 5, y, 0, 0, c.caption, c.options);
+    y += 30;
+    ASSERT_GT(id, 0);
+    stButtonData_t& b = e->FindById(id)->Block<stButtonData_t>();
+    bool skinned = *c.styleName != 0;
+    EXPECT_EQ(b.drawnByStyle != 0, skinned);
+    EXPECT_STREQ(b.styleName.GetText() ? b.styleName.GetText() : "", c.styleName);
+    EXPECT_STREQ(b.caption.GetText() ? b.caption.GetText() : L"", c.shownCaption);
+    if (skinned) {
+      ASSERT_NE(b.styleImages, nullptr);
+      EXPECT_EQ(e->FindById(id)->width, b.styleImages->width);
+      RECT r{};
+      GetClientRect(e->FindById(id)->hWnd, &r);
+      EXPECT_EQ(r.right, b.styleImages->width);
+    }
+  }
+}
+
+TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("", 200, 100);
+  const stButtonStyle_t* style = Registered("QuorDefaultButtonMed");
+  ASSERT_NE(style, nullptr);
+  stButtonImages_t images;
+  RgbColor background(200, 210, 220);
+  ASSERT_TRUE(ComposeCompButton(w.window, style, &images, background, L"Caption", nullptr, false, "blue", 0, 0));
+  const stBitmapSet_t& set = images.set;
+  for (int s = 0; s < 4; s++) ASSERT_NE(set.images[s].pixels, nullptr) << s;
+  EXPECT_EQ(set.images[kStateCheckedHigh].pixels, nullptr);
+  // Each image owns its pixels.
+  EXPECT_NE(set.images[kStateNormal].pixels, set.images[kStateHigh].pixels);
+  int h = images.height;
+  EXPECT_EQ(h, style->height);
+  // Width: the fixed edges, the caption and the pad on both sides.
+  EXPECT_GT(images.width, style->edgeWidth + 2 * style->defaultPad[0]);
+  // The body's face in the colour style's colour, the corner outside it in the background.
+  EXPECT_TRUE(Near(At(set.images[kStateNormal], 3, h / 2 + 3), RgbColor(45, 116, 240), 30));
+  EXPECT_TRUE(Near(At(set.images[kStateNormal], 0, h - 1), background, 40));
+  // The highlighted face glows, the pressed one is darker.
+  RgbColor normal = At(set.images[kStateNormal], 3, h / 2 + 3);
+  RgbColor high = At(set.images[kStateHigh], 3, h / 2 + 3);
+  RgbColor pressed = At(set.images[kStatePressed], 3, h / 2 + 3);
+  EXPECT_GT(high.red + high.green + high.blue, normal.red + normal.green + normal.blue);
+  EXPECT_LT(pressed.red + pressed.green + pressed.blue, normal.red + normal.green + normal.blue);
+  // The caption is in the images: some pixel of the middle row is near white.
+  bool white = false;
+  for (int x = style->leftWidth; x < images.width - style->rightWidth; x++)
+    white = white || Near(At(set.images[kStateNormal], x, (h - 2) / 2), RgbColor(255, 255, 255), 60);
+  EXPECT_TRUE(white);
+
+  stButtonImages_t narrow;
+  ASSERT_TRUE(ComposeCompButton(w.window, style, &narrow, background, L"Caption", nullptr, false, nullptr, 0, 20));
+  EXPECT_EQ(narrow.width, style->edgeWidth + 10);
+  images.set.Free();
+  narrow.set.Free();
+
+  const stButtonStyle_t* box = Registered("QuorDefaultCheckboxMed");
+  ASSERT_NE(box, nullptr);
+  stButtonImages_t boxImages;
+  ASSERT_TRUE(ComposeCompCheckbox(w.window, box, &boxImages, background, L"Tick", nullptr, false, nullptr, 0, 0, 0, 0));
+  for (int s = 0; s < kStateCount; s++) EXPECT_NE(boxImages.set.images[s].pixels, nullptr) << s;
+  EXPECT_GE(boxImages.height, box->height);
+  EXPECT_GT(boxImages.width, box->width);
+  // Refusals: a button composer for a checkbox style, no caption.
+  stButtonImages_t refused;
+  EXPECT_FALSE(ComposeCompButton(w.window, box, &refused, background, L"x", nullptr, false, nullptr, 0, 0));
+  EXPECT_FALSE(ComposeCompButton(w.window, style, &refused, background, nullptr, nullptr, false, nullptr, 0, 0));
+  EXPECT_EQ(refused.set.images[0].pixels, nullptr);
+  boxImages.set.Free();
+}
+
+// [SECTION] Packages that lie
+
+std::vector<uint8_t> SolidBmp(int width, int height, uint8_t value) {
+  stBmpLayout_t layout;
+  layout.width = width;
+  layout.height = height;
+  std::vector<unsigned char> bytes = MakeBmp(layout);
+  size_t start = bytes.size() - (size_t)stBitmap24_t::StrideFor(width) * (size_t)height;
+  std::fill(bytes.begin() + (long)start, bytes.end(), value);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::vector<uint8_t> ButtonPackage(bool wrongGlow, bool wrongHigh, bool brokenButton) {
+  CPackageWriter p;
+  p.SetHeader(true);
+  p.AddValue("CompButton:Name", "Lying");
+  p.AddPoint("CompButton:TextZone:TopLeft", 0, 0);
+  p.AddPoint("CompButton:TextZone:Size", 40, 20);
+  p.AddPoint("CompButton:MiddleZone:TopLeft", 5, 0);
+  p.AddPoint("CompButton:MiddleZone:Size", 30, 20);
+  if (brokenButton)
+    p.AddBlob("CompButton:Normal:Bitmaps:Button", {'B', 'M', 1, 2, 3}, ePackBlob::kRaw);
+  else
+    p.AddBlob("CompButton:Normal:Bitmaps:Button", SolidBmp(40, 20, 255));
+  p.AddBlob("CompButton:Normal:Bitmaps:Glow", wrongGlow ? SolidBmp(7, 9, 255) : SolidBmp(40, 20, 0));
+  if (wrongHigh) p.AddBlob("CompButton:High:Bitmaps:Button", SolidBmp(90, 40, 255));
+  p.AddValue("CompButton:ColorStyles:1:Name", "green");
+  p.AddColor("CompButton:ColorStyles:1:ButtonColor", 10, 200, 10);
+  p.AddValue("CompButton:DefaultColorStyle", "green");
+  return p.Build();
+}
+
+TEST(SkinnedButtons, ComponentsOfTheWrongSizeAreLeftOutAndBrokenStylesRefused) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("", 200, 100);
+  std::vector<uint8_t> bytes = ButtonPackage(true, true, false);
+  ASSERT_FALSE(bytes.empty());
+  CPgrPackage package;
+  ASSERT_EQ(package.OpenMem(bytes.data(), 0), 0);
+  stButtonStyle_t style;
+  ASSERT_TRUE(LoadCompButtonStyle(Engine(), &style, &package, nullptr));
+  EXPECT_STREQ(style.styleName, "Lying");
+  EXPECT_EQ(style.leftWidth, 4);
+  stButtonImages_t images;
+  ASSERT_TRUE(ComposeCompButton(w.window, &style, &images, RgbColor(0, 0, 0), L"Wide caption here", nullptr, false,
+                                nullptr, 0, 0));
+  // The glow of another size is ignored; the highlighted state of another size falls back to a
+  // copy of the normal one.
+  EXPECT_TRUE(Near(At(images.set.images[kStateNormal], 20, 10), RgbColor(10, 200, 10), 2) ||
+              Near(At(images.set.images[kStateNormal], 2, 2), RgbColor(10, 200, 10), 2));
+  ASSERT_NE(images.set.images[kStateHigh].pixels, nullptr);
+  EXPECT_NE(images.set.images[kStateHigh].pixels, images.set.images[kStateNormal].pixels);
+  EXPECT_EQ(images.set.images[kStateHigh].width, images.width);
+  images.set.Free();
+  style.Free();
+
+  std::vector<uint8_t> broken = ButtonPackage(false, false, true);
+  CPgrPackage brokenPackage;
+  ASSERT_EQ(brokenPackage.OpenMem(broken.data(), 0), 0);
+  stButtonStyle_t refused;
+  EXPECT_FALSE(LoadCompButtonStyle(Engine(), &refused, &brokenPackage, nullptr));
+  EXPECT_EQ(refused.colorStyles, nullptr);
+  // A package without a composite section is no composite style.
+  CPackageWriter empty;
+  empty.SetHeader(true);
+  empty.AddValue("Other:Name", "x");
+  std::vector<uint8_t> none = empty.Build();
+  CPgrPackage nonePackage;
+  ASSERT_EQ(nonePackage.OpenMem(none.data(), 0), 0);
+  EXPECT_FALSE(LoadCompButtonStyle(Engine(), &refused, &nonePackage, nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Control teardown: destroy callbacks when a window closes, a front end releasing its control, and
+// the two racing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "ControlTestKit.h"
+#include "support/Watchdog.h"
+
+using namespace Quor;
+using namespace QuorTest;
+
+namespace {
+
+struct stCallbackLog_t {
+  std::map<void*, int> calls;
+  std::atomic<int> total{0};
+};
+stCallbackLog_t* g_log = nullptr;
+
+void Record(void* user) {
+  g_log->calls[user]++;
+  g_log->total++;
+}
+
+TEST(Teardown, ClosingAWindowCallsEachControlsCallbackOnceAndKeepsTheRecords) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  stCallbackLog_t log;
+  g_log = &log;
+  int users[4] = {};
+  stEngineControl_t* records[4] = {};
+  HWND handles[4] = {};
+  {
+    CTestWindow w("", 300, 200);
+    int ids[4] = {e->CreateButton(w.window, 0, 5, 5, 0, 0, L"B", "Name=Keep, Group=G"),
+                  e->CreateEditBox(w.window, 5, 40, 60, 0, "", false),
+                  e->CreateSlider(w.window, 5, 80, 100, 100, L"Title", "", 0, nullptr),
+                  e->CreateComboBox(w.window, 5, 140, 80, 20, "Title=x")};
+    for (int i = 0; i < 4; i++) {
+      records[i] = e->FindById(ids[i]);
+      ASSERT_NE(records[i], nullptr);
+      handles[i] = records[i]->hWnd;
+      ASSERT_TRUE(e->SetControlCallback(records[i], &users[i], Record));
+    }
+    EXPECT_FALSE(e->SetControlCallback(nullptr, &users[0], Record));
+  }
+  WaitIdle();
+  EXPECT_EQ(log.total.load(), 4);
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(log.calls[&users[i]], 1);
+    // Kept, readable and inactive; messages of the handle no longer reach the record.
+    EXPECT_FALSE(records[i]->active);
+    EXPECT_FALSE(records[i]->destroying);
+    EXPECT_EQ(e->ControlFromHwnd(nullptr, handles[i], true), nullptr);
+    EXPECT_EQ(e->FindById(records[i]->index + 1), nullptr);
+  }
+  EXPECT_STREQ(records[0]->name.GetText(), "Keep");
+  EXPECT_EQ(records[0]->kind, kKindButton);
+  EXPECT_EQ(records[0]->Block<stButtonData_t>().groupName, nullptr);  // freed
+  EXPECT_EQ(records[3]->Block<stComboBoxData_t>().hBrush, nullptr);
+  EXPECT_EQ(e->FindComboByListHwnd(handles[3]), nullptr);
+  g_log = nullptr;
+}
+
+TEST(Teardown, ReleaseHidesTheControlAndWithdrawsTheCallback) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  stCallbackLog_t log;
+  g_log = &log;
+  int owner = 0, other = 0;
+  stEngineControl_t* r = nullptr;
+  {
+    CTestWindow w("", 300, 200);
+    r = e->FindById(e->CreateButton(w.window, 0, 5, 5, 0, 0, L"B", ""));
+    ASSERT_NE(r, nullptr);
+    e->SetControlCallback(r, &owner, Record);
+    // The wrong owner changes nothing.
+    EXPECT_FALSE(e->ReleaseControl(r->index, &other));
+    EXPECT_TRUE(r->IsLive());
+    EXPECT_TRUE(IsWindowVisible(r->hWnd));
+    EXPECT_FALSE(e->ReleaseControl(-1, &owner));
+    EXPECT_TRUE(e->ReleaseControl(r->index, &owner));
+    EXPECT_FALSE(IsWindowVisible(r->hWnd));
+    EXPECT_FALSE(r->active);
+    EXPECT_TRUE(r->destroying);
+    EXPECT_FALSE(e->ReleaseControl(r->index, &owner));  // already let go
+  }
+  WaitIdle();
+  EXPECT_EQ(log.total.load(), 0);
+  EXPECT_FALSE(r->destroying);
+  g_log = nullptr;
+}
+
+std::atomic<int> g_raceCalls{0};
+void CountCall(void*) { g_raceCalls++; }
+
+TEST(Teardown, AReleaseRacingTheWindowsDestructionCallsBackAtMostOnce) {
+  QUOR_WATCHDOG(120);
+  CWinEngine* e = Engine();
+  for (int round = 0; round < 40; round++) {
+    g_raceCalls = 0;
+    int owner = 0;
+    auto* w = new CTestWindow("", 200, 100);
+    stEngineControl_t* r = e->FindById(e->CreateButton(w->window, 0, 5, 5, 0, 0, L"B", ""));
+    ASSERT_NE(r, nullptr);
+    e->SetControlCallback(r, &owner, CountCall);
+    int index = r->index;
+    std::atomic<bool> go{false};
+    std::thread releaser([&] {
+      while (!go) std::this_thread::yield();
+      e->ReleaseControl(index, &owner);
+    });
+    HWND hwnd = w->hwnd;
+    go = true;
+    PostMessageW(e->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
+    releaser.join();
+    WaitIdle();
+    EXPECT_LE(g_raceCalls.load(), 1);
+    w->hwnd = nullptr;  // already destroyed
+    delete w;
+  }
+}
+
+TEST(Teardown, LinkedVariablesAreLetGo) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  stEngineControl_t* b = e->FindById(e->CreateButton(w.window, 0, 5, 5, 0, 0, L"B", ""));
+  stEngineControl_t* s = e->FindById(e->CreateSlider(w.window, 5, 60, 100, 100, L"", "", 0, nullptr));
+  bool pressed = false;
+  uint8_t moved = 0;
+  b->Block<stButtonData_t>().linkPressed = &pressed;
+  s->Block<stSliderData_t>().linkMoved = &moved;
+  HWND hb = b->hWnd, hs = s->hWnd;
+  EXPECT_TRUE(w.window->UnlinkControlVariables(&hb));
+  EXPECT_TRUE(w.window->UnlinkControlVariables(&hs));
+  EXPECT_EQ(b->Block<stButtonData_t>().linkPressed, nullptr);
+  EXPECT_EQ(s->Block<stSliderData_t>().linkMoved, nullptr);
+  ClickCentre(hb);
+  EXPECT_FALSE(pressed);
+}
+
+}  // namespace
