@@ -139,4 +139,10 @@ HWND OpenLibInfoWindow() {
   return hwnd;
 }
 
+void RunToolkitSysCommand(int command) {
+  if (command == 16) OpenLibInfoWindow();
+  // FIXME: 48 shows the process window with its text area open, when it is not visible, once the
+  // application object owns the process window and its show service.
+}
+
 }  // namespace Quor

@@ -21,4 +21,7 @@ inline constexpr wchar_t kLibInfoTitle[] = L"Quorkit Windows C++ Tools  (Procedu
 // null when no window opened (no memory, no module, or no picture: then it closes at once).
 HWND OpenLibInfoWindow();
 
+// The toolkit's own system-menu items that the engine hands up (16 and 48); runs on the GUI thread.
+void RunToolkitSysCommand(int command);
+
 }  // namespace Quor

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "app/CQuorkit.h"
 #include "app/LibraryInfo.h"
 #include "platform/testing/TestEntry.h"
 #include "support/DibCanvas.h"
+#include "support/Watchdog.h"
 
 using namespace Quor;
 
@@ -75,6 +77,44 @@ TEST(LibInfoWindow, EachRequestOpensOneWithTheVersionInItsCorner) {
   EXPECT_TRUE(IsWindow(second));
   SendMessageW(second, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(second));
+}
+
+}  // namespace
+
+namespace {
+
+BOOL CALLBACK CollectInfoWindows(HWND hwnd, LPARAM list) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  if (wcscmp(name, kLibInfoClassName) == 0) ((std::vector<HWND>*)list)->push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> InfoWindows() {
+  std::vector<HWND> out;
+  EnumWindows(CollectInfoWindows, (LPARAM)&out);
+  return out;
+}
+
+// The system command reaches the engine's window procedure on the GUI thread, which opens the
+// window there, beside the window whose menu was used.
+TEST(LibInfoWindow, SystemCommand16OpensOnePerPick) {
+  QUOR_WATCHDOG(30);
+  CQuorkit* app = CQuorkit::GetStaticQuorkit();
+  ASSERT_NE(app, nullptr);
+  HWND main = app->GetMainWindowHandle();
+  ASSERT_NE(main, nullptr);
+  size_t before = InfoWindows().size();
+  SendMessageW(main, WM_SYSCOMMAND, 16, 0);
+  SendMessageW(main, WM_SYSCOMMAND, 16, 0);
+  quor_test_wait_idle(5000);
+  std::vector<HWND> open = InfoWindows();
+  ASSERT_EQ(open.size(), before + 2);
+  for (HWND w : open) {
+    EXPECT_EQ(GetWindowThreadProcessId(w, nullptr), GetWindowThreadProcessId(main, nullptr));
+    SendMessageW(w, WM_CLOSE, 0, 0);
+  }
+  EXPECT_TRUE(InfoWindows().empty());
 }
 
 }  // namespace
