@@ -65,6 +65,17 @@ CProcessWindow::CProcessWindow() = default;
 
 CProcessWindow::~CProcessWindow() {
   Stop();
+  // The thread has ended: its buffers are nobody else's now.
+  if (m_backDc) {
+    SelectObject(m_backDc, m_backOld);
+    DeleteDC(m_backDc);
+  }
+  if (m_backBitmap) DeleteObject(m_backBitmap);
+  if (m_textBitmap) {  // the window's own buffer, not a target a test lent
+    SelectObject(m_textDc, m_textOld);
+    DeleteDC(m_textDc);
+    DeleteObject(m_textBitmap);
+  }
   for (stProcessFont_t& f : m_fonts)
     if (f.font) DeleteObject(f.font);
   if (m_lineNumBrush) DeleteObject(m_lineNumBrush);
@@ -77,10 +88,11 @@ int CProcessWindow::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 // [SECTION] Caller side
 
 bool CProcessWindow::Start(HINSTANCE instance, int mode) {
+  // A running window is the window thread's to change.
+  if (m_running) return true;
   m_textShown = mode == 2;
   m_showAtStart = mode != 1;
   if (m_failed || !instance) return false;
-  if (m_running) return true;
   m_instance = instance;
   LoadSkin();
   MakeRing();  // without a ring, writes keep nothing but the window still runs
