@@ -14,6 +14,7 @@
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
+#include "engine/MessageDispatch.h"
 #include "engine/Vsync.h"
 
 namespace Quor {
@@ -66,7 +67,10 @@ void CQuorkit::Init(const char* programName) {
     // FIXME: the dialog helper is bound to the shared main window once the window class exists.
     return;
   }
-  // FIXME: the process window object is made here once its class exists.
+  // FIXME: the process window object is made here (made, not started); the start-up of the
+  // module starts it in its start mode.
+  // The toolkit's own system-menu items reach the application through the engine.
+  SetSysCommandAction(RunToolkitSysCommand);
   // Code that runs during start-up already finds the application object.
   g_quorkit.store(this, std::memory_order_release);
 

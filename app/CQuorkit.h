@@ -67,6 +67,12 @@ class CQuorkit {
   CWinEngine* m_engine = nullptr;
   CEngineHost* m_host = nullptr;
   CDevControls* m_devControls = nullptr;  // FIXME: made on the first developer-controls call
+  // FIXME: the process window (app/ProcessWindow.h), made with the object and started by the
+  // module in its start mode, and its services: ShowProcessWindow, DebugShow, DebugWrite,
+  // DebugWriteViaWindow, DebugWriteTo, DebugPrintf (formatting into the main window's scratch text,
+  // bounded by its capacity), SetProcessWindowMode, ShowProcessWindowLineNumbers (true when the
+  // window exists and the call was sent) and IsProcessWindowVisible, once the main window is a
+  // CWindow.
 };
 
 // What one module of the process hands another: the application object, the engine and its host.

@@ -218,15 +218,22 @@ HBRUSH stListBoxData_t::GetBrush(HDC dc) {
 
 // [SECTION] System commands
 
+namespace {
+std::atomic<SysCommandAction> g_sysCommandAction{nullptr};
+}  // namespace
+
+void SetSysCommandAction(SysCommandAction action) { g_sysCommandAction.store(action, std::memory_order_release); }
+
 int stWinMsgContext_t::OnSysCommand() {
   int command = (int)(wParam & 0xFFFF);
   bool menuItem = command >= 64 && command <= 114;
   int answer = record->CallWindowHandler(19, command);
   if (answer == 0) return kGoesOn;
   if (menuItem && record->CallWindowHandler(20, command) == 0) return kGoesOn;
-  // FIXME: 16 opens the library information window and 48 the process and debug output window
-  // once those windows exist.
   if (command == 32) TerminateProcess(GetCurrentProcess(), (UINT)-1);
+  if (command == 48 || command == 16) {
+    if (SysCommandAction action = g_sysCommandAction.load(std::memory_order_acquire)) action(command);
+  }
   if (answer == 3) {
     record->CallWindowHandlerAgain(19, command);
     if (menuItem) record->CallWindowHandlerAgain(20, command);

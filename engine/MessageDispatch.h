@@ -66,6 +66,12 @@ struct stWinMsgContext_t {
   void Raise(int code);
 };
 
+// The toolkit's own system-menu items that live above the engine (16 the library information
+// window, 48 the process window): the application installs their action at load time; without one
+// they do nothing.
+using SysCommandAction = void (*)(int command);
+void SetSysCommandAction(SysCommandAction action);
+
 // The toolkit key code of a virtual key (13 for keys without one of their own).
 int ToolkitKeyCode(int virtualKey);
 

@@ -9,6 +9,7 @@
 #include "platform/base/Utf.h"
 #include "platform/console/Console.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/ScrollBar.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/display/FrameClock.h"
 #include "platform/gdi/Blit.h"

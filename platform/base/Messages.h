@@ -192,6 +192,10 @@
 #define TBM_SETTHUMBLENGTH (WM_USER + 27)
 #define TBM_GETTHUMBLENGTH (WM_USER + 28)
 
+// Scroll bars
+#define SBM_SETSCROLLINFO 0x00E9
+#define SBM_GETSCROLLINFO 0x00EA
+
 // [SECTION] Message arguments
 // WM_SIZE wParam
 #define SIZE_RESTORED 0
@@ -469,6 +473,29 @@ struct NMCUSTOMDRAW {
   LPARAM lItemlParam;
 };
 typedef NMCUSTOMDRAW* LPNMCUSTOMDRAW;
+
+// SetScrollInfo / GetScrollInfo (SBM_SETSCROLLINFO / SBM_GETSCROLLINFO): which bar, which fields
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+typedef SCROLLINFO* LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
 
 // CB_GETCOMBOBOXINFO
 #define STATE_SYSTEM_PRESSED 0x00000008

@@ -261,6 +261,9 @@
 #define TBS_NOTHUMB 0x0080
 #define TBS_TOOLTIPS 0x0100
 
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+
 // [SECTION] Notification codes
 #define BN_CLICKED 0
 #define BN_DBLCLK 5

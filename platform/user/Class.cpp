@@ -27,6 +27,7 @@ const stBuiltinClass_t kBuiltinClasses[] = {
     {L"Button", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, ButtonBaseProc, IDC_ARROW},
     {L"STATIC", CS_DBLCLKS | CS_PARENTDC, StaticBaseProc, IDC_ARROW},
     {L"msctls_trackbar32", CS_GLOBALCLASS, TrackbarBaseProc, IDC_ARROW},
+    {L"SCROLLBAR", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, ScrollBarBaseProc, IDC_ARROW},
     {L"edit", CS_DBLCLKS | CS_PARENTDC, EditBaseProc, IDC_IBEAM},
     {L"ComboBox", CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, ComboBoxBaseProc, IDC_ARROW},
     {L"ListBox", CS_DBLCLKS | CS_PARENTDC, ListBoxBaseProc, IDC_ARROW},

@@ -24,6 +24,13 @@ LRESULT SelectionOf(HWND control) {
   return 0;
 }
 
+// A trackbar's or a scroll bar's position.
+LRESULT PositionOf(HWND control) {
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS};
+  if (GetScrollInfo(control, SB_CTL, &si)) return si.nPos;
+  return SendMessageW(control, TBM_GETPOS, 0, 0);
+}
+
 }  // namespace
 
 LRESULT CALLBACK CControlFixture::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -35,7 +42,8 @@ LRESULT CALLBACK CControlFixture::ParentProc(HWND hwnd, UINT msg, WPARAM wParam,
   n.lParam = lParam;
   switch (msg) {
     case WM_COMMAND: n.probe = SelectionOf((HWND)lParam); break;
-    case WM_HSCROLL: n.probe = SendMessageW((HWND)lParam, TBM_GETPOS, 0, 0); break;
+    case WM_HSCROLL:
+    case WM_VSCROLL: n.probe = PositionOf((HWND)lParam); break;
     case WM_DRAWITEM: n.item = *(const DRAWITEMSTRUCT*)lParam; break;
     case WM_NOTIFY: {
       const NMHDR* h = (const NMHDR*)lParam;
@@ -125,9 +133,9 @@ std::vector<WORD> CControlFixture::CommandCodes(HWND control) const {
   return out;
 }
 
-std::vector<WORD> CControlFixture::ScrollCodes() const {
+std::vector<WORD> CControlFixture::ScrollCodes(UINT msg) const {
   std::vector<WORD> out;
-  for (const stNotice_t& n : Of(WM_HSCROLL)) out.push_back(LOWORD(n.wParam));
+  for (const stNotice_t& n : Of(msg)) out.push_back(LOWORD(n.wParam));
   return out;
 }
 

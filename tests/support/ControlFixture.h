@@ -23,7 +23,7 @@ struct stNotice_t {
   DWORD stage = 0;             // NM_CUSTOMDRAW
   DWORD_PTR part = 0;          // NM_CUSTOMDRAW item
   RECT partRect{};             // NM_CUSTOMDRAW item
-  LRESULT probe = 0;           // WM_HSCROLL: TBM_GETPOS; WM_COMMAND: LB_/CB_GETCURSEL, at that moment
+  LRESULT probe = 0;           // WM_H/VSCROLL: the position; WM_COMMAND: LB_/CB_GETCURSEL, at that moment
   UINT code() const { return HIWORD(wParam); }
 };
 
@@ -38,7 +38,7 @@ class CControlFixture : public ::testing::Test {
   // The messages among msgs, in the order they came.
   std::vector<UINT> Sequence(const std::vector<UINT>& msgs) const;
   std::vector<WORD> CommandCodes(HWND control) const;
-  std::vector<WORD> ScrollCodes() const;
+  std::vector<WORD> ScrollCodes(UINT msg = WM_HSCROLL) const;
   void Forget() { m_notices.clear(); }
 
   // Input, in client coordinates of w; each pumps the thread's messages afterwards.
