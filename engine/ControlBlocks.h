@@ -233,6 +233,9 @@ struct stEditBoxData_t {
   HBRUSH GetBrush(HDC dc);
   // Detaches the handler and the mirrors and frees the texts.
   void Free();
+  // The window height a one-line box needs: its font's height (measured in dc, or in the box's
+  // own device context when dc is null) + its border + extraHeight + 2.
+  int FittedHeight(HDC dc);
 };
 
 // [SECTION] Slider

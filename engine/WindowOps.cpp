@@ -186,17 +186,7 @@ int CWinEngine::FitEditBoxHeight(stEngineControl_t* record, HDC dc) {
     SetWindowPos(e.hEdit, nullptr, record->x, record->y, record->width, record->height, flags);
     return record->height;
   }
-  HDC own = dc ? nullptr : ::GetDC(e.hEdit);
-  HDC measure = dc ? dc : own;
-  HGDIOBJ old = e.hFont ? SelectObject(measure, e.hFont) : nullptr;
-  TEXTMETRICW tm{};
-  GetTextMetricsW(measure, &tm);
-  if (old) SelectObject(measure, old);
-  if (own) ReleaseDC(e.hEdit, own);
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, e.borderStyle, FALSE, e.borderExStyle);
-  int frameHeight = frame.bottom - frame.top;
-  int height = tm.tmHeight + (frameHeight > 0 ? frameHeight : 0) + e.extraHeight + 2;
+  int height = e.FittedHeight(dc);
   SetWindowPos(e.hEdit, nullptr, record->x, record->y, record->width, height, flags);
   return height;
 }
