@@ -277,6 +277,16 @@ class CWinEngine {
   bool AddDropShadow(int index, bool bForce);
   bool SetHideOnClose(int index, bool bHide);
   bool SetWindowFlag(int index, bool bHideWhenClosed);
+  // Moves the button with that index through its own procedure; false for anything else.
+  bool SetWidgetLocation(int index, int x, int y);
+  // Lets the button with that index size itself to its caption again in width and/or height.
+  bool ClearFixedSize(int index, bool bWidth, bool bHeight);
+  // Sizes a live edit box: its record's height when not 0, else the height its font and border
+  // need (the font measured in dc, or in the box's own when dc is null). Answers the window height
+  // set, 0 for anything but a live edit box.
+  int FitEditBoxHeight(stEngineControl_t* record, HDC dc);
+  // ShowWindow with the command as given, on the slider with that id.
+  bool ShowControlCmd(int id, int command);
 
   // [SECTION] Per-id mouse, text state and messages (engine/ControlOps.cpp)
   bool CaptureMouse(int index, bool bReleaseOnUp);
@@ -293,6 +303,15 @@ class CWinEngine {
   bool SetEventCallback(void (*function)(void* user, void* data));
   int TrackbarGetPos(HWND trackbar);
   bool FocusButton(int index);
+  // The slider's moved flag, cleared unless kept; false for anything but a live slider.
+  bool SliderMoved(stEngineControl_t* slider, bool bKeep);
+  // Controls made in a window, which the first two find by id and the last two by index; each
+  // answers the new control's id, or 0.
+  int NewButton(int type, int windowId, int x, int y, int width, int height, const wchar_t* caption,
+                const char* options);
+  int NewEditBox(int windowId, int x, int y, int width, int height, const char* options, bool createHidden);
+  int NewComboBox(int windowIndex, int x, int y, int width, int height, const char* options);
+  int NewListBox(int windowIndex, int x, int y, int width, int height, const char* options);
 
   // Other names some callers use for the operations above.
   bool InsertMenuEntry(int menuId, const char* text, uintptr_t itemId, const char* options) {
@@ -303,6 +322,7 @@ class CWinEngine {
     return SetWindowSize(index, width, height, bNotify);
   }
   bool IsControlOwner(int index, void* window) { return IsControlOwnedBy(index, window); }
+  bool ClearFixedWidth(int index, bool bWidth, bool bHeight) { return ClearFixedSize(index, bWidth, bHeight); }
   bool BeginSync(int id, bool bBegin) { return HoldWindow(id, bBegin); }
   bool EndSync(int id, bool bEnd) { return ReleaseWindow(id, bEnd); }
   bool ClsWindow(int index, int colour1, int colour2, bool childKind) { return Cls(index, colour1, colour2, childKind); }

@@ -144,6 +144,9 @@ struct stButtonData_t {
   bool SetText(const wchar_t* wide, const char* narrow);
   // Moves the button; with keepPlacement a centred or right-aligned button keeps its placement.
   bool MoveTo(int x, int y, bool keepPlacement);
+  // Asks the button's own procedure to move it (its code 0) and waits; false for null data, else
+  // whether the move was made.
+  static bool SendMove(stButtonData_t* data, int x, int y, bool keepPlacement);
   // Composes a skinned button's images again (caption, font, size or place changed); true.
   bool RebuildStyleImages();
 };
@@ -230,6 +233,9 @@ struct stEditBoxData_t {
   HBRUSH GetBrush(HDC dc);
   // Detaches the handler and the mirrors and frees the texts.
   void Free();
+  // The window height a one-line box needs: its font's height (measured in dc, or in the box's
+  // own device context when dc is null) + its border + extraHeight + 2.
+  int FittedHeight(HDC dc);
 };
 
 // [SECTION] Slider

@@ -559,15 +559,7 @@ stEngineControl_t* CWinEngine::DoCreateEditBox() {
   if (height > 0) {
     SetWindowPos(hwnd, nullptr, 0, 0, t.width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, e.hFont ? (HGDIOBJ)e.hFont : GetStockObject(SYSTEM_FONT));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, border, FALSE, exStyle);
-    height = tm.tmHeight + std::max(0, (int)(frame.bottom - frame.top)) + e.extraHeight + 2;
+    height = e.FittedHeight(nullptr);
     SetWindowPos(hwnd, nullptr, 0, 0, t.width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   // The rectangle of the box as made: an automatic height is its computed one.

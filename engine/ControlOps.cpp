@@ -6,7 +6,7 @@
 // - A posted widget message is a heap copy that belongs to the message: the receiver frees it
 //   (or the sender, when the post fails). A sent message uses the sender's own block.
 // - Text the GUI thread reads while it runs (the hover text) is written on the GUI thread.
-// Sections: Mouse, Drawing and text state, Messages and links, Controls
+// Sections: Mouse, Drawing and text state, Messages and links, Controls, Creation in a window
 #include "engine/CWinEngine.h"
 
 namespace Quor {
@@ -286,6 +286,12 @@ bool CWinEngine::FocusButton(int index) {
   return true;
 }
 
+bool CWinEngine::SliderMoved(stEngineControl_t* slider, bool bKeep) {
+  if (!slider || !slider->active || slider->kind != kKindSlider) return false;
+  uint8_t& moved = slider->Block<stSliderData_t>().moved;
+  return (bKeep ? Flag(moved) : TakeFlag(moved)) != 0;
+}
+
 bool stEngineControl_t::SetHoverText(const char* text) {
   if (!hoverCallback || !hoverHost) return false;
   bool written = false;
@@ -298,6 +304,36 @@ bool stEngineControl_t::SetHoverText(const char* text) {
   // Without a running GUI thread no tip can be reading the text.
   if (!written) write();
   return true;
+}
+
+// [SECTION] Creation in a window
+
+namespace {
+
+// The window record of a live window record, or null.
+stEngineWindow_t* LiveWindowOf(stEngineControl_t* r) { return r && r->IsLiveWindow() ? r->window : nullptr; }
+
+}  // namespace
+
+int CWinEngine::NewButton(int type, int windowId, int x, int y, int width, int height, const wchar_t* caption,
+                          const char* options) {
+  stEngineWindow_t* w = LiveWindowOf(FindById(windowId));
+  return w ? CreateButton(w, type, x, y, width, height, caption, options) : 0;
+}
+
+int CWinEngine::NewEditBox(int windowId, int x, int y, int width, int height, const char* options, bool createHidden) {
+  stEngineWindow_t* w = LiveWindowOf(FindById(windowId));
+  return w ? CreateEditBox(w, x, y, width, height, options, createHidden) : 0;
+}
+
+int CWinEngine::NewComboBox(int windowIndex, int x, int y, int width, int height, const char* options) {
+  stEngineWindow_t* w = LiveWindowOf(FindControl(windowIndex));
+  return w ? CreateComboBox(w, x, y, width, height, options) : 0;
+}
+
+int CWinEngine::NewListBox(int windowIndex, int x, int y, int width, int height, const char* options) {
+  stEngineWindow_t* w = LiveWindowOf(FindControl(windowIndex));
+  return w ? CreateListBox(w, x, y, width, height, options) : 0;
 }
 
 }  // namespace Quor

@@ -60,6 +60,23 @@ void stEditBoxData_t::RefreshRect() {
   if (self) self->RefreshRect(true);
 }
 
+int stEditBoxData_t::FittedHeight(HDC dc) {
+  HDC own = dc ? nullptr : ::GetDC(hEdit);
+  HDC measure = dc ? dc : own;
+  // A caller's context keeps its own font unless the box has one; the box's own context measures
+  // the system font then.
+  HGDIOBJ font = hFont ? (HGDIOBJ)hFont : own ? GetStockObject(SYSTEM_FONT) : nullptr;
+  HGDIOBJ old = font ? SelectObject(measure, font) : nullptr;
+  TEXTMETRICW tm{};
+  GetTextMetricsW(measure, &tm);
+  if (old) SelectObject(measure, old);
+  if (own) ReleaseDC(hEdit, own);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, borderStyle, FALSE, borderExStyle);
+  int frameHeight = frame.bottom - frame.top;
+  return tm.tmHeight + (frameHeight > 0 ? frameHeight : 0) + extraHeight + 2;
+}
+
 void stEditBoxData_t::Free() {
   handler = nullptr;
   returnMirror = nullptr;

@@ -649,6 +649,22 @@ struct stEngineWindow_t {
   static bool SendToWindow(stEngineWindow_t* w, HWND target, void* sender, int value);
   static stEngineControl_t* SetTransparentParent(stEngineWindow_t* w, stEngineWindow_t* other);
 
+  // Button groups (engine/GroupOps.cpp). Members are looked up by their control index; only those
+  // that are live buttons take part, the others are passed over.
+  // The first group whose id or user id is key.
+  static stGroupNode_t* FindGroup(stEngineWindow_t* w, int key);
+  // The value of the first checked member; with none checked, -1 when the smallest value is 0 or
+  // less, else 0.
+  static int GetGroupChecked(stEngineWindow_t* w, stGroupNode_t* group);
+  // Member n of the group, when it is a live button.
+  static stEngineControl_t* FindGroupButton(stEngineWindow_t* w, int key, int n);
+  static stEngineControl_t* FindGroupButtonByName(stEngineWindow_t* w, const char* name, int n);
+  // Whether a member was pressed; the last pressed gives the value (also kept as the group's
+  // checked value). The pressed flags are cleared unless kept.
+  static bool GroupPressed(stEngineWindow_t* w, int key, bool bKeep, int* out);
+  // Checks the members whose value is the value and unchecks the rest; whether any matched.
+  static bool SetGroupChecked(stEngineWindow_t* w, int value, stGroupNode_t* group);
+
   // Other names some callers use for the operations above.
   static bool SetTitle(stEngineWindow_t* w, const char* text) { return SetWindowTitle(w, text); }
   static bool PressCloseButton(stEngineWindow_t* w) { return SimulateClose(w); }
@@ -659,6 +675,11 @@ struct stEngineWindow_t {
     return PostToWindow(w, target, sender, value);
   }
   void SetWritePosXY(int x, int y) { SetWritePos(x, y); }
+  static bool GetGroupPressed(stEngineWindow_t* w, int key, bool bKeep, int* out) {
+    return GroupPressed(w, key, bKeep, out);
+  }
+  static stGroupNode_t* FindGroupById(stEngineWindow_t* w, int key) { return FindGroup(w, key); }
+  static int GetGroupIdByName(stEngineWindow_t* w, const char* name) { return w ? w->GetGroupId(name) : 0; }
 };
 
 // Takes a window's draw lock for a scope.

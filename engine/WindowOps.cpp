@@ -156,6 +156,41 @@ SIZE* CWinEngine::GetControlSize(SIZE* out, int index) {
   return out;
 }
 
+bool stButtonData_t::SendMove(stButtonData_t* data, int x, int y, bool keepPlacement) {
+  if (!data || !data->hButton) return false;
+  // The request lives while the send waits for the GUI thread.
+  stButtonMove_t move{x, y, uint8_t(keepPlacement)};
+  return SendMessageW(data->hButton, kEngineMessage, 0, (LPARAM)&move) != 0;
+}
+
+bool CWinEngine::SetWidgetLocation(int index, int x, int y) {
+  stEngineControl_t* r = OfKindAt(this, index, kKindButton);
+  return r && stButtonData_t::SendMove(&r->Block<stButtonData_t>(), x, y, true);
+}
+
+bool CWinEngine::ClearFixedSize(int index, bool bWidth, bool bHeight) {
+  stEngineControl_t* r = OfKindAt(this, index, kKindButton);
+  if (!r) return false;
+  stButtonData_t& b = r->Block<stButtonData_t>();
+  if (bWidth) b.reqWidth = 0;
+  if (bHeight) b.reqHeight = 0;
+  return true;
+}
+
+int CWinEngine::FitEditBoxHeight(stEngineControl_t* record, HDC dc) {
+  if (!record || !record->IsLive() || record->kind != kKindEditBox) return 0;
+  stEditBoxData_t& e = record->Block<stEditBoxData_t>();
+  if (!e.hEdit) return 0;
+  const UINT flags = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE;
+  if (record->height != 0) {
+    SetWindowPos(e.hEdit, nullptr, record->x, record->y, record->width, record->height, flags);
+    return record->height;
+  }
+  int height = e.FittedHeight(dc);
+  SetWindowPos(e.hEdit, nullptr, record->x, record->y, record->width, height, flags);
+  return height;
+}
+
 // [SECTION] Window geometry
 
 bool stEngineWindow_t::GetClientSize(stEngineWindow_t* w, SIZE* out) {
@@ -308,6 +343,15 @@ bool CWinEngine::ShowControl(int index, bool bShow) {
   stEngineControl_t* r = OfKindAt(this, index, kKindButton);
   if (!r || !r->hWnd) return false;
   ::ShowWindow(r->hWnd, bShow ? SW_SHOW : SW_HIDE);
+  return true;
+}
+
+bool CWinEngine::ShowControlCmd(int id, int command) {
+  stEngineControl_t* r = FindControlOfKind(id, kKindSlider);
+  if (!r) return false;
+  HWND track = r->Block<stSliderData_t>().hSlider;
+  if (!track) return false;
+  ::ShowWindow(track, command);
   return true;
 }
 

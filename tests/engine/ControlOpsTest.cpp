@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -322,6 +323,68 @@ TEST(ControlOps, HoverTextWritesDoNotRaceTheTip) {
   EXPECT_STREQ(w.record->hoverText.GetText(), longText.c_str());
   EXPECT_GT(g_hoverChars.load(), 0u);
   w.record->SetHoverCallback(nullptr, nullptr);
+}
+
+TEST(ControlOps, SliderMovedReportsAUserMoveOnceUnlessKept) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  stEngineControl_t* slider = e->FindById(e->CreateSlider(w.window, 10, 10, 200, 200, L"", "MaxValue=100", 0, nullptr));
+  ASSERT_NE(slider, nullptr);
+  ShowWindow(slider->hWnd, SW_SHOW);
+  WaitIdle();
+  EXPECT_FALSE(e->SliderMoved(slider, false));
+  POINT p = Screen(slider->hWnd, 195, 10);  // a page toward the maximum
+  quor_test_mouse_move(p.x, p.y);
+  quor_test_click(0, p.x, p.y);
+  WaitIdle();
+  EXPECT_TRUE(e->SliderMoved(slider, true));
+  EXPECT_TRUE(e->SliderMoved(slider, true));
+  EXPECT_TRUE(e->SliderMoved(slider, false));
+  EXPECT_FALSE(e->SliderMoved(slider, false));
+  EXPECT_FALSE(e->SliderMoved(nullptr, false));
+}
+
+TEST(ControlOps, ButtonsAndEditBoxesAreMadeByWindowIdListsAndCombosByIndex) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  // Records laid out so that each addressing misread names a control: a button in another window
+  // just before this window, and a button in this window just after it.
+  CTestWindow before("", 100, 100);
+  stEngineControl_t* left = e->FindById(e->CreateButton(before.window, 0, 5, 5, 0, 0, L"L", ""));
+  CTestWindow w("", 300, 200);
+  stEngineControl_t* right = e->FindById(e->CreateButton(w.window, 0, 5, 150, 0, 0, L"R", ""));
+  int id = w.id, index = w.id - 1;
+  ASSERT_TRUE(left && right);
+  ASSERT_EQ(left->index, index - 1);
+  ASSERT_EQ(right->index, index + 1);
+  struct {
+    const char* name;
+    std::function<int(int)> make;
+    int argument;  // the window as the operation addresses it
+    int kind;
+  } rows[] = {
+      {"NewButton", [&](int a) { return e->NewButton(0, a, 5, 5, 0, 0, L"Go", ""); }, id, kKindButton},
+      {"NewEditBox", [&](int a) { return e->NewEditBox(a, 5, 40, 60, 0, "", false); }, id, kKindEditBox},
+      {"NewComboBox", [&](int a) { return e->NewComboBox(a, 5, 70, 80, 20, ""); }, index, kKindComboBox},
+      {"NewListBox", [&](int a) { return e->NewListBox(a, 100, 5, 80, 60, ""); }, index, kKindListBox},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    int made = row.make(row.argument);
+    ASSERT_GT(made, 0);
+    stEngineControl_t* r = e->FindById(made);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->kind, row.kind);
+    EXPECT_EQ(r->window, w.window);
+    // The other addressing names one of the buttons: nothing is made.
+    int count = e->recordCount.load();
+    int other = row.argument == id ? index : id;
+    EXPECT_EQ(row.make(other), 0);
+    EXPECT_EQ(row.make(made), 0);  // a control is no window
+    EXPECT_EQ(row.make(-1), 0);
+    EXPECT_EQ(e->recordCount.load(), count);
+  }
 }
 
 }  // namespace

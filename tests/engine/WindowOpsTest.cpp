@@ -33,8 +33,8 @@ struct stFakes_t {
   std::vector<stEngineControl_t*> records;
 };
 
-// A control record of the given kind over a system control made in the window, as a creator
-// would make it (the creators of these kinds live elsewhere).
+// A control record of the given kind over a system control made in the window, for the tests
+// that rewrite a record's index or destroying flag, which a creator's record must not go through.
 stEngineControl_t* FakeControl(const CTestWindow& parent, int kind, const wchar_t* cls, RECT at) {
   CWinEngine* e = Engine();
   stEngineControl_t* made = nullptr;
@@ -56,42 +56,46 @@ stEngineControl_t* FakeControl(const CTestWindow& parent, int kind, const wchar_
   return made;
 }
 
-int ListBox(const CTestWindow& parent) {
-  CWinEngine* e = Engine();
-  e->ClearCreateTemplate();
-  e->createTemplate.kind = kKindListBox;
-  e->createTemplate.window = parent.window;
-  e->createTemplate.x = 5;
-  e->createTemplate.y = 60;
-  e->createTemplate.width = 50;
-  e->createTemplate.height = 30;
-  new (e->createTemplate.kindBlock) stListBoxData_t();
-  return e->SendCreateRequest();
+// A real control made by its creator, shown as a front end would show it.
+stEngineControl_t* Shown(int id) {
+  stEngineControl_t* r = Engine()->FindById(id);
+  if (r) ShowWindow(r->hWnd, SW_SHOW);
+  return r;
+}
+
+// The control's window destroyed on the GUI thread: its record stays in the list, inactive.
+void DestroyControl(stEngineControl_t* r) {
+  HWND h = r->hWnd;
+  CQuorkit::RunOnGuiThread([h] { DestroyWindow(h); });
+  WaitIdle();
 }
 
 TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
   QUOR_WATCHDOG(60);
-  stFakes_t fakes;
-  g_fakes = &fakes;
   CWinEngine* e = Engine();
-  CTestWindow w("", 200, 160, 300, 200);
-  stEngineControl_t* button = FakeControl(w, kKindButton, L"Button", RECT{7, 9, 37, 29});
-  stEngineControl_t* slider = FakeControl(w, kKindSlider, L"msctls_trackbar32", RECT{7, 40, 107, 60});
-  stEngineControl_t* gone = FakeControl(w, kKindButton, L"Button", RECT{50, 9, 80, 29});
-  gone->destroying = 1;
-  int list = ListBox(w);
+  CTestWindow w("", 200, 160, 300, 220);
+  stEngineControl_t* button = Shown(e->CreateButton(w.window, 0, 7, 9, 30, 20, L"b", ""));
+  stEngineControl_t* slider = Shown(e->CreateSlider(w.window, 7, 40, 100, 100, L"", "", 0, nullptr));
+  stEngineControl_t* edit = Shown(e->CreateEditBox(w.window, 120, 9, 60, 0, "", false));
+  stEngineControl_t* gone = Shown(e->CreateButton(w.window, 0, 50, 9, 30, 20, L"g", ""));
+  int list = e->CreateListBox(w.window, 5, 70, 50, 30, "");
   int menu = e->CreateMenuRecord(w.id - 1);
-  ASSERT_TRUE(button && slider && gone && list && menu);
+  ASSERT_TRUE(button && slider && edit && gone && list && menu);
+  DestroyControl(gone);
+  ASSERT_FALSE(gone->active);
+  SetFlag(slider->Block<stSliderData_t>().moved, uint8_t(1));
 
   // The records, by the kind they are (or the reason they are nothing).
   struct stTarget_t {
     const char* name;
     int index;
   } targets[] = {
-      {"window", w.id - 1},  {"button", button->index}, {"slider", slider->index},  {"list", list - 1},
-      {"menu", menu - 1},    {"gone", gone->index},     {"unknown", 1000000},       {"negative", -1},
+      {"window", w.id - 1}, {"button", button->index}, {"slider", slider->index}, {"edit", edit->index},
+      {"list", list - 1},   {"menu", menu - 1},        {"gone", gone->index},     {"unknown", 1000000},
+      {"negative", -1},
   };
-  // Each row: an operation that answers whether it acted, and the target it acts on.
+  // Each row: an operation that answers whether it acted, and the target it acts on. Operations
+  // by id are given index + 1.
   struct stOp_t {
     const char* name;
     std::function<bool(int)> run;
@@ -104,8 +108,13 @@ TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
       {"GetCanvasSize", [&](int i) { SIZE s{1, 1}; e->GetCanvasSize(&s, i); return s.cx || s.cy; }, "window"},
       {"ShowControl", [&](int i) { return e->ShowControl(i, true); }, "button"},
       {"FocusButton", [&](int i) { return e->FocusButton(i); }, "button"},
-      {"SetWindowSize", [&](int i) { return e->SetWindowSize(i, 180, 150, false); }, "window"},
-      {"SetCanvasSize", [&](int i) { return e->SetCanvasSize(i, 180, 150); }, "window"},
+      {"SetWidgetLocation", [&](int i) { return e->SetWidgetLocation(i, 7, 9); }, "button"},
+      {"ClearFixedSize", [&](int i) { return e->ClearFixedSize(i, false, false); }, "button"},
+      {"ShowControlCmd", [&](int i) { return e->ShowControlCmd(i + 1, SW_SHOW); }, "slider"},
+      {"SliderMoved", [&](int i) { return e->SliderMoved(e->FindControl(i), true); }, "slider"},
+      {"FitEditBoxHeight", [&](int i) { return e->FitEditBoxHeight(e->FindControl(i), nullptr) != 0; }, "edit"},
+      {"SetWindowSize", [&](int i) { return e->SetWindowSize(i, 200, 220, false); }, "window"},
+      {"SetCanvasSize", [&](int i) { return e->SetCanvasSize(i, 200, 220); }, "window"},
       {"ShowWindow", [&](int i) { return e->ShowWindow(i, true); }, "window"},
       {"EnableWindow", [&](int i) { return e->EnableWindow(i, true); }, "window"},
       {"SetHideOnClose", [&](int i) { return e->SetHideOnClose(i, false); }, "window"},
@@ -115,6 +124,10 @@ TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
       {"SetWriteIndent", [&](int i) { return e->SetWriteIndent(i, 0); }, "window"},
       {"SetWindowControlValue", [&](int i) { return e->SetWindowControlValue(i, 0); }, "window"},
       {"GetSelectedMenuItem", [&](int i) { w.window->menuId = 7; return e->GetSelectedMenuItem(i) == 7; }, "window"},
+      {"NewButton", [&](int i) { return e->NewButton(0, i + 1, 150, 120, 20, 20, L"n", "") != 0; }, "window"},
+      {"NewEditBox", [&](int i) { return e->NewEditBox(i + 1, 150, 150, 40, 0, "", true) != 0; }, "window"},
+      {"NewComboBox", [&](int i) { return e->NewComboBox(i, 100, 70, 40, 20, "") != 0; }, "window"},
+      {"NewListBox", [&](int i) { return e->NewListBox(i, 100, 100, 40, 30, "") != 0; }, "window"},
   };
   for (const stOp_t& op : ops)
     for (const stTarget_t& t : targets)
@@ -130,15 +143,18 @@ TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
   }
   EXPECT_FALSE(e->AddDropShadow(button->index, false));
   EXPECT_FALSE(e->AddDropShadow(menu - 1, false));
+  // The destroyed record itself, given directly, is nothing either.
+  EXPECT_FALSE(e->SliderMoved(gone, true));
+  EXPECT_EQ(e->FitEditBoxHeight(gone, nullptr), 0);
+  EXPECT_EQ(e->FitEditBoxHeight(nullptr, nullptr), 0);
 }
 
 TEST(WindowOps, RecordGeometryFollowsTheSystemWindow) {
   QUOR_WATCHDOG(30);
-  stFakes_t fakes;
-  g_fakes = &fakes;
   CWinEngine* e = Engine();
   CTestWindow w("", 200, 160, 300, 200);
-  stEngineControl_t* button = FakeControl(w, kKindButton, L"Button", RECT{7, 9, 37, 29});
+  stEngineControl_t* button = Shown(e->CreateButton(w.window, 0, 7, 9, 30, 20, L"b", "Style=Windows"));
+  ASSERT_NE(button, nullptr);
   POINT p{};
   e->GetButtonLocation(&p, button->index);
   EXPECT_EQ(p.x, 7);  // in the parent's client coordinates
@@ -375,6 +391,82 @@ TEST(WindowOps, HidingHandsTheFocusToTheTopmostVisibleWindow) {
   ASSERT_TRUE(e->ShowWindow(above.id - 1, true));
   CQuorkit::RunOnGuiThread([&] { focus = GetFocus(); });
   EXPECT_EQ(focus, above.hwnd);
+}
+
+TEST(WindowOps, ButtonMovesThroughItsProcedureAndSizesToItsCaptionWhenFreed) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 200, 160, 400, 300);
+  stEngineControl_t* plain = Shown(e->CreateButton(w.window, 0, 10, 10, 0, 0, L"Caption", "Style=Windows"));
+  stEngineControl_t* fixed = Shown(e->CreateButton(w.window, 0, 10, 90, 77, 33, L"Caption", "Style=Windows"));
+  ASSERT_TRUE(plain && fixed);
+  EXPECT_TRUE(e->SetWidgetLocation(fixed->index, 40, 120));
+  POINT p{};
+  e->GetButtonLocation(&p, fixed->index);
+  EXPECT_EQ(p.x, 40);
+  EXPECT_EQ(p.y, 120);
+  EXPECT_FALSE(stButtonData_t::SendMove(nullptr, 1, 1, true));
+
+  // Width freed, height kept: the next sizing fits the caption's width only.
+  EXPECT_TRUE(e->ClearFixedWidth(fixed->index, true, false));
+  stButtonData_t& b = fixed->Block<stButtonData_t>();
+  EXPECT_EQ(b.reqWidth, 0);
+  EXPECT_EQ(b.reqHeight, 33);
+  ASSERT_TRUE(b.SetText(nullptr, "Caption"));
+  SIZE s{};
+  e->GetButtonSize(&s, fixed->index);
+  EXPECT_EQ(s.cx, plain->width);
+  EXPECT_EQ(s.cy, 33);
+  EXPECT_TRUE(e->ClearFixedSize(fixed->index, false, true));
+  EXPECT_EQ(b.reqHeight, 0);
+}
+
+TEST(WindowOps, EditBoxHeightFollowsItsFontOrTheRecordsHeight) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 200, 160, 300, 200);
+  stEngineControl_t* edit = Shown(e->CreateEditBox(w.window, 10, 10, 80, 0, "", false));
+  ASSERT_NE(edit, nullptr);
+  HWND h = edit->Block<stEditBoxData_t>().hEdit;
+  auto outerHeight = [h] {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return (int)(r.bottom - r.top);
+  };
+  int automatic = outerHeight();
+  ASSERT_GT(automatic, 2);
+  SetWindowPos(h, nullptr, 0, 0, 80, automatic + 25, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_EQ(outerHeight(), automatic + 25);
+  // A height of 0 asks for the height its font and border need, the same as when it was made;
+  // with or without a device context of the caller's.
+  edit->height = 0;
+  EXPECT_EQ(e->FitEditBoxHeight(edit, nullptr), automatic);
+  EXPECT_EQ(outerHeight(), automatic);
+  HDC dc = GetDC(h);
+  SetWindowPos(h, nullptr, 0, 0, 80, automatic + 25, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(e->FitEditBoxHeight(edit, dc), automatic);
+  ReleaseDC(h, dc);
+  EXPECT_EQ(outerHeight(), automatic);
+  edit->height = 40;
+  EXPECT_EQ(e->FitEditBoxHeight(edit, nullptr), 40);
+  EXPECT_EQ(outerHeight(), 40);
+}
+
+TEST(WindowOps, SliderShowCommandsReachItsTrackbar) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 200, 160, 300, 200);
+  stEngineControl_t* slider = Shown(e->CreateSlider(w.window, 10, 10, 120, 120, L"", "", 0, nullptr));
+  ASSERT_NE(slider, nullptr);
+  HWND track = slider->Block<stSliderData_t>().hSlider;
+  int id = slider->index + 1;
+  EXPECT_TRUE(e->ShowControlCmd(id, SW_HIDE));
+  EXPECT_FALSE(IsWindowVisible(track));
+  EXPECT_TRUE(e->ShowControlCmd(id, SW_SHOWNA));
+  EXPECT_TRUE(IsWindowVisible(track));
+  // By id: the index of the same slider names another record (or none).
+  EXPECT_FALSE(e->ShowControlCmd(slider->index, SW_HIDE));
+  EXPECT_TRUE(IsWindowVisible(track));
 }
 
 }  // namespace
