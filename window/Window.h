@@ -1,0 +1,167 @@
+// CWindow: the caller-side object of one toolkit window. It is bound to the engine's window by
+// index, forwards its operations to the engine and is the window's primary event handler.
+// Invariants:
+// - Every operation checks the binding first (engine, window record, valid flag) and answers its
+//   neutral value when the window is not there: false, 0, -1 for an id, null, "" or 0, 0.
+// - A CWindow outlives its window. When the engine destroys the window, the destroy callback
+//   registered at binding unbinds the object (under the binding lock) and never deletes it; the
+//   records it pointed at are kept readable by the engine, so a snapshot taken before the unbind
+//   stays safe to read.
+// Sections (window/Window.cpp): Fallback, Binding, Closing and destruction, Accessors, Sync and lock
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/Color.h"
+#include "core/SpinLock.h"
+#include "engine/Handlers.h"
+#include "platform/Win32.h"
+
+namespace Quor {
+
+class CWinEngine;
+class CEngineHost;
+class CQuorkit;
+class CWindowRegistry;
+class CTextWidget;
+class CMouseRegion;
+struct stEngineWindow_t;
+struct stEngineControl_t;
+struct stWindowRegEntry_t;
+
+// The value that marks an unset coordinate or area.
+constexpr int kUnsetCoord = INT32_MIN;
+
+// What a window keeps beside the engine's records, made at binding.
+struct stWinExtras_t {
+  CTextWidget* attachedWidget = nullptr;  // owned: a caption label that follows the window
+  int sysMenuItemCount = 0;
+  uint8_t separatorAdded = 0;
+  uint8_t restorePosition = 0;
+  int windowType = 0;           // 0 ordinary, 1 owns ownedObject, 2 wraps another window
+  void* ownedObject = nullptr;  // owned when windowType is 1
+  int desktopWidth = 0, desktopHeight = 0;
+  CMouseRegion* mouseRegion = nullptr;             // owned; made on first use
+  stColorGradient_t* radialColors = nullptr;       // owned
+  POINT* radialCenter = nullptr;                   // owned
+  POINT* lastRadialCenter = nullptr;               // owned
+  uint8_t radialOn = 0;
+  int brushGradientArea[4] = {kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord};
+  int penGradientArea[4] = {kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord};
+  int brushGradientAngle = 0, penGradientAngle = 0;
+  uint8_t clsSkipsUpdate = 0;
+};
+
+class CWindow : public CWindowHandler {
+ public:
+  CWindow();
+  ~CWindow() override;
+  CWindow(const CWindow&) = delete;
+  CWindow& operator=(const CWindow&) = delete;
+
+  // The process's shared unbound window, handed out where a window does not exist. What is
+  // changed through it lasts only until the next CWindow is made.
+  static CWindow& Fallback();
+
+  // [SECTION] Binding and lifecycle
+  // Binds to the engine window with that 1-based index; index 0 or no engine leaves it unbound.
+  void InitWindow(int index, CWinEngine* engine, CQuorkit* application, CEngineHost* host);
+  // The engine host's form (the link is the host's window link): the application comes from the
+  // host.
+  void InitWindow(int index, CWinEngine* engine, void* windowLink, CEngineHost* host);
+  // Hides the window, lets go of its handlers and asks the engine to close it; the object stays
+  // and answers neutrally from then on. False when not valid.
+  bool CloseWindow();
+  bool SetWindowClosing(bool closing);
+
+  // [SECTION] Accessors
+  // True while the index, engine and record are set; the valid flag is not looked at, so a
+  // window closed from the caller's side still answers true until its window is destroyed.
+  bool isValid();
+  bool isVisible();
+  int GetWindowIndex() const { return m_index; }
+  HWND GetWindowHandle();
+  HDC GetWindowDC();
+  CEngineHost* GetEngineHost();
+  CWindowRegistry* GetLiveWindowRegistry();
+  int GetControlID();
+  const char* GetName();
+  SIZE GetDesktopSize();
+  int GetDrawOpacity();
+  bool SetDrawOpacity(int opacity);
+  bool SetDrawOpacity(float opacity);
+  RgbColor GetDefaultBgColor();
+  RgbColor GetDefaultFgColor();
+  bool SetDrawnFlag(bool drawn);
+  bool SetWinControlValue(int value);
+  void SetEngineMode(bool mode1);
+  bool SetTransparentParent(CWindow* other);
+  bool SetSecondaryMessageHandler(CWindowHandler* handler, void* user);
+  CWindowRegistry* AcquireLinkedWindowEntry(int* key, stWindowRegEntry_t** entry);
+  void RegisterWidget(void* object, void* data);
+  void UnregisterWidget(void* object);
+  void SetMainWindowFlag(bool on) { m_mainWindowFlag = on; }
+  bool IsMainWindow() const { return m_mainWindowFlag; }
+  stWinExtras_t* GetExtras() { return m_extras; }
+  CWindow* GetParentWindow() { return m_parentWindow; }
+  void SetLinkedChild(CWindow* child) { m_linkedChild = child; }
+
+  // [SECTION] Sync and lock
+  bool BeginSync();
+  // Ends a hold: the window copies its buffer to the screen once and paints as usual again.
+  bool EndSync();
+  bool LockWindow();
+  bool UnlockWindow();
+  void SetRealTime();
+  bool QueryWinFlag();
+  bool SetPrimaryWindow(bool primary);
+  bool StopVsync();
+
+  virtual void Reserved26() {}
+  virtual void Reserved27() {}
+
+ protected:
+  // The binding as one consistent copy, taken under the binding lock.
+  struct stBinding_t {
+    CWinEngine* engine = nullptr;
+    stEngineWindow_t* record = nullptr;
+    stEngineControl_t* control = nullptr;
+  };
+  // False, with b untouched, when the window is unbound, closed or gone.
+  bool Bound(stBinding_t& b);
+
+ private:
+  static void OnWindowDestroyed(void* user);
+  void Unbind();
+  void AddSystemMenuItems();
+  void FreeExtras();
+  void RemoveHandlers(stEngineControl_t* control);
+
+  CSpinLock m_bindLock;
+  uint32_t m_savedStyle = 0;
+  bool m_syncHold = false;
+  bool m_firstEvent = false;
+  bool m_mainWindowFlag = false;
+  bool m_shownOnce = false;
+  stWinExtras_t* m_extras = nullptr;  // owned
+  int m_closedPolls = 0;
+  char* m_textBuffer1 = nullptr;  // the record's buffers; not owned
+  char* m_textBuffer2 = nullptr;
+  int m_fastReturns = 0;
+  HWND m_hwnd = nullptr;
+  HMENU m_menu = nullptr;
+  stEngineControl_t* m_control = nullptr;
+  void* m_controlBlock = nullptr;
+  int m_index = 0;
+  CWindow* m_linkedChild = nullptr;  // not owned
+  std::atomic<int32_t> m_busy{0};
+  bool m_valid = false;
+  stEngineWindow_t* m_record = nullptr;
+  CEngineHost* m_host = nullptr;
+  CQuorkit* m_application = nullptr;
+  CWinEngine* m_engine = nullptr;
+  CWindow* m_parentWindow = nullptr;  // not owned
+};
+
+}  // namespace Quor
