@@ -7,7 +7,9 @@
 //   registered at binding unbinds the object (under the binding lock) and never deletes it; the
 //   records it pointed at are kept readable by the engine, so a snapshot taken before the unbind
 //   stays safe to read.
-// Sections (window/Window.cpp): Fallback, Binding, Closing and destruction, Accessors, Sync and lock
+// Where each group is implemented: window/Window.cpp (fallback, binding, closing, accessors, sync
+// and lock), window/WindowOptions.cpp (option text), window/WindowSettings.cpp (settings),
+// window/HostWindows.cpp (the engine host's window creators).
 #pragma once
 
 #include <atomic>
@@ -15,6 +17,7 @@
 
 #include "core/Color.h"
 #include "core/SpinLock.h"
+#include "core/String.h"
 #include "engine/Handlers.h"
 #include "platform/Win32.h"
 
@@ -29,6 +32,28 @@ class CMouseRegion;
 struct stEngineWindow_t;
 struct stEngineControl_t;
 struct stWindowRegEntry_t;
+
+// A whole file or text read into memory.
+struct stDataBuffer_t {
+  int size = 0;
+  uint8_t* data = nullptr;  // heap block (malloc)
+};
+// Frees the data when set and empties the record.
+void DataBufferFree(stDataBuffer_t& buffer);
+
+// Results of the option readers.
+struct stOptInt_t {
+  int value = 0;
+  bool present = false;
+};
+struct stOptPair_t {
+  int a = 0, b = 0;
+  bool valid = false;
+};
+struct stOptColor_t {
+  RgbColor color;
+  bool present = false;
+};
 
 // The value that marks an unset coordinate or area.
 constexpr int kUnsetCoord = INT32_MIN;
@@ -107,6 +132,42 @@ class CWindow : public CWindowHandler {
   CWindow* GetParentWindow() { return m_parentWindow; }
   void SetLinkedChild(CWindow* child) { m_linkedChild = child; }
 
+  // [SECTION] Option text (window/WindowOptions.cpp)
+  // The option text the next readers look in; copied, so the caller's text may go at once. Null
+  // clears it. Names may be synonym lists (";Width;w") where the reader says so.
+  void SetOptionText(const char* text);
+  bool OptionBool(const char* name, bool defaultValue);
+  bool OptionInt(const char* name, int& out);
+  bool OptionIntValue(const char* names, int& out);
+  int OptionIntOrZero(const char* names);
+  int OptionIntFound(const char* names, bool& found);
+  int OptionIntDefault(const char* names, int defaultValue);
+  stOptInt_t OptionIntOpt(const char* names);
+  // Two numbers "a,b": both must be read, and neither may carry a sign.
+  stOptPair_t ParseOptionPair(stOptPair_t& out, const char* name);
+  void OptionPairOpt(stOptPair_t& out, const char* name);
+  stOptPair_t OptionPair(const char* name, stOptPair_t defaultPair);
+  CString OptionString(const char* name, bool* found = nullptr);
+  bool OptionStringTo(const char* name, CString& out);
+  // Colours go through the engine's parser, so an unbound window finds none.
+  RgbColor OptionColor(const char* names, RgbColor defaultColor);
+  void OptionColorOpt(stOptColor_t& out, const char* names);
+  bool OptionColorValue(const char* names, RgbColor& out);
+
+  // [SECTION] Settings (window/WindowSettings.cpp)
+  CQuorkit* GetApp();
+  // The application's hidden main window; the application is made on first use.
+  static CWindow* GetMainWindow();
+  bool SetHideOnClosePress(int flag);
+  // Posts a copy of the message, so two posts in a row both arrive.
+  bool PostWidgetMessage(HWND target, CWindow* sender, int message);
+  bool SetCanvasSize(int width, int height, bool resizable);
+  bool SetPenGradientDefault(int angle);
+  bool SetPenGradientDefault(const RECT& area, int angle);
+  bool SetBottomMost();
+  bool IsMenuItemSelected(const char* path);
+  bool GetButtonGroupPressed(int group, bool peek, int* value);
+
   // [SECTION] Sync and lock
   bool BeginSync();
   // Ends a hold: the window copies its buffer to the screen once and paints as usual again.
@@ -138,7 +199,12 @@ class CWindow : public CWindowHandler {
   void FreeExtras();
   void RemoveHandlers(stEngineControl_t* control);
 
+  // A value of the pending text, "none" counting as absent when the module says so.
+  const char* OptionValue(const char* name, bool synonyms);
+
   CSpinLock m_bindLock;
+  CString m_optionText;
+  bool m_hasOptionText = false;
   uint32_t m_savedStyle = 0;
   bool m_syncHold = false;
   bool m_firstEvent = false;
