@@ -168,6 +168,37 @@ class CWindow : public CWindowHandler {
   bool IsMenuItemSelected(const char* path);
   bool GetButtonGroupPressed(int group, bool peek, int* value);
 
+  // [SECTION] Placement, size and state (window/WindowPlacement.cpp)
+  POINT GetWinLocation();
+  SIZE GetWindowSize(bool outer);
+  int GetWindowWidth(bool outer) { return GetWindowSize(outer).cx; }
+  int GetWindowHeight(bool outer) { return GetWindowSize(outer).cy; }
+  POINT GetWindowCenter();
+  SIZE GetClientSize();
+  bool WindowResized(bool peek);
+  bool SetWinLocation(int x, int y);
+  bool SetWindowSize(int width, int height, bool innerSize);
+  bool SetWindowSize(SIZE size, bool innerSize) { return SetWindowSize(size.cx, size.cy, innerSize); }
+  bool SetWindowSize2(SIZE size, bool resizable) { return SetCanvasSize(size.cx, size.cy, resizable); }
+  bool SetSizeLimits(SIZE minSize, SIZE maxSize);
+  bool SetMaxSize(SIZE maxSize) { return SetSizeLimits(SIZE{0, 0}, maxSize); }
+  bool SetMinSize(SIZE minSize);
+  // Keeps the window inside the desktop (reference null) or the reference window; true when it
+  // was inside. Modes 1 and 2 move it back in; modes 0 and 2 tint it red on the screen.
+  bool PlaceWindow(CWindow* reference, int marginX, int marginY, int mode);
+  bool SetWinLocationSize(int marginX, int marginY, int mode) { return PlaceWindow(nullptr, marginX, marginY, mode); }
+  bool SetFullScreen(bool on, bool visible);
+  bool Show(bool show);
+  bool Hide(bool hide);
+  bool BringToTop();
+  bool SetTopMost(bool topMost);
+  bool Maximize();
+  bool Enable(bool enable);
+  bool SetResizable(bool resizable);
+  bool AddDropShadow();
+  bool SetHideOnClose(bool hide);
+  bool SetWindowTitle(const char* text);
+
   // [SECTION] Sync and lock
   bool BeginSync();
   // Ends a hold: the window copies its buffer to the screen once and paints as usual again.
@@ -210,6 +241,7 @@ class CWindow : public CWindowHandler {
   bool m_firstEvent = false;
   bool m_mainWindowFlag = false;
   bool m_shownOnce = false;
+  bool m_fullScreen = false;  // the saved style is the full-screen one to restore
   stWinExtras_t* m_extras = nullptr;  // owned
   int m_closedPolls = 0;
   char* m_textBuffer1 = nullptr;  // the record's buffers; not owned
