@@ -2,7 +2,9 @@
 // objects, which the engine may not name. Each window is owned by the engine's status window
 // (id 1), drawn through the back buffer (drawing mode 2) and bound right after it is made.
 // Invariant: the objects made here are never freed; a window that goes leaves its object unbound.
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
@@ -12,6 +14,15 @@
 namespace Quor {
 
 namespace {
+
+// Every object the creators made, for the life of the process: a window that goes only unbinds
+// its object, and scripts may still hold it.
+void KeepForProcess(CWindow* window) {
+  static std::mutex lock;
+  static std::vector<CWindow*>* made = new std::vector<CWindow*>();
+  std::lock_guard<std::mutex> hold(lock);
+  made->push_back(window);
+}
 
 // The option text of a keyword chain, as the window creator reads it.
 void WindowOptionText(const kwType::ckw* options, stOptText_t& out) {
@@ -28,6 +39,7 @@ CWindow* MakeBound(CEngineHost* host, int x, int y, int width, int height, const
   engine->SetEngineMode2(id);
   CWindow* window = new (std::nothrow) CWindow();
   if (!window) return nullptr;
+  KeepForProcess(window);
   window->InitWindow(id, engine, static_cast<CQuorkit*>(host->application), host);
   return window;
 }
