@@ -184,3 +184,27 @@ TEST(CWindowPlacement, ShowTitleAndState) {
   EXPECT_FALSE(w->Show(true));
   EXPECT_FALSE(w->SetWindowTitle("x"));
 }
+
+TEST(CWindowPlacement, ChildMovedBackInItsParentsCoordinates) {
+  CWindow* parent = NewBound("", 0, 200, 300, 200);
+  int id = Engine()->CreateWindow(parent->GetWindowIndex(), 30, 40, 80, 60, "", "child,noborder");
+  ASSERT_GT(id, 0);
+  CWindow* child = new CWindow();
+  child->InitWindow(id, Engine(), CQuorkit::Current(), CQuorkit::Current()->GetEngineHost());
+  WaitIdle();
+  ASSERT_TRUE(child->isValid());
+  EXPECT_EQ(child->GetParentWindow(), parent);
+  HWND hwnd = child->GetWindowHandle();
+  // Far enough left in its parent's client area to hang off the desktop.
+  ASSERT_TRUE(child->SetWinLocation(-60, 10));
+  RECT screen{};
+  GetWindowRect(hwnd, &screen);
+  ASSERT_LT(screen.left, 0);
+  EXPECT_FALSE(child->SetWinLocationSize(0, 0, 1));
+  GetWindowRect(hwnd, &screen);
+  EXPECT_EQ(screen.left, 0);
+  // The vertical position, already inside, is kept in the parent's coordinates.
+  EXPECT_EQ(child->GetWinLocation().y, 10);
+  Destroy(parent);
+  EXPECT_FALSE(child->isValid());
+}
