@@ -16,6 +16,7 @@
 #include "engine/GuiThread.h"
 #include "engine/MessageDispatch.h"
 #include "engine/Vsync.h"
+#include "window/Window.h"
 
 namespace Quor {
 
@@ -58,6 +59,7 @@ void CQuorkit::Init(const char* programName) {
                 "Multiple Quorkit Instantiations", MB_ICONWARNING | MB_OK);
   }
   if (CQuorkit* existing = Current()) {
+    m_main = existing->m_main;
     m_mainWindowId = existing->m_mainWindowId;
     m_mainWindow = existing->m_mainWindow;
     m_engine = existing->m_engine;
@@ -85,10 +87,13 @@ void CQuorkit::Init(const char* programName) {
   }
   m_host->consoleWindow = GetConsoleWindow();
   m_host->application = this;
-  // FIXME: the main window becomes a CWindow (its main-window flag set, the dialog helper bound).
-  m_mainWindowId = m_engine->CreateWindow(1, 0, 0, 20, 20, "__", "hide,noautoupdate");
-  if (stEngineWindow_t* main = m_engine->FindWindowById(m_mainWindowId)) {
-    m_mainWindow = main->hWnd;
+  // FIXME: the dialog helper is bound to the main window once the dialog class exists.
+  CWindow* main = m_host->NewHiddenWindow(0, 0, 20, 20, "__", "hide,noautoupdate");
+  if (main && main != &CWindow::Fallback()) {
+    m_main = main;
+    m_main->SetMainWindowFlag(true);
+    m_mainWindowId = m_main->GetWindowIndex();
+    m_mainWindow = m_main->GetWindowHandle();
     m_engine->SetMainWindow(m_mainWindow);
   }
   m_engine->SetBreakOverride(m_breakOverride);

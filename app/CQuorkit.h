@@ -22,6 +22,7 @@ namespace Quor {
 class CWinEngine;
 class CEngineHost;
 class CDevControls;
+class CWindow;
 struct stDllPackage_t;
 
 class CQuorkit {
@@ -48,6 +49,9 @@ class CQuorkit {
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }
   bool CtrlCTerminates() const { return m_ctrlCTerminate; }
+  // The hidden main window "__" that serves the module-level services; null when it could not be
+  // made.
+  CWindow* GetMainWindow() const { return m_main; }
   int GetMainWindowId() const { return m_mainWindowId; }
   HWND GetMainWindowHandle() const { return m_mainWindow; }
   HWND GetConsoleWindowHandle() const { return m_consoleWindow; }
@@ -58,7 +62,7 @@ class CQuorkit {
   // Sets the console title and prints the banner, unless the console already has output.
   void ShowConsoleBanner(const char* programName);
 
-  // FIXME: the main window becomes a CWindow bound to this id with the window class.
+  CWindow* m_main = nullptr;  // never freed
   int m_mainWindowId = 0;
   HWND m_mainWindow = nullptr;
   HWND m_consoleWindow = nullptr;

@@ -11,11 +11,13 @@
 #include "controls/DialogBuilder.h"
 #include "core/TextBuf.h"
 #include "engine/ButtonStyles.h"
+#include "options/KwType.h"
 #include "platform/Win32.h"
 
 namespace Quor {
 
 class CWinEngine;
+class CWindow;
 class CPgrPackage;
 struct stEngineWindow_t;
 struct stEngineControl_t;
@@ -33,6 +35,15 @@ class CEngineHost {
   CDialogBuilder* GetDialogLayout() { return &dialogLayout; }
   HINSTANCE GetInstance() const { return instance; }
   CWinEngine* GetEngine() const { return engine; }
+
+  // Window creators (defined with the window class, window/HostWindows.cpp): top-level windows
+  // owned by the engine's status window, each bound to a CWindow. NewWindow and NewHiddenWindow
+  // answer the shared fallback window when the engine refuses the window, null when the object
+  // cannot be allocated. CreateWindow binds the given object (a new one when null).
+  CWindow* NewWindow(int x, int y, int width, int height, const char* title, const kwType::ckw* options);
+  CWindow* NewHiddenWindow(int x, int y, int width, int height, const char* title, const char* optionText);
+  CWindow* CreateWindow(CWindow* window, int x, int y, int width, int height, const char* title,
+                        const kwType::ckw* options);
 
   // The engine's colour text parser: the packed colour (COLORREF layout) of a recognised text.
   bool GetColor(const char* name, COLORREF* colour) const;

@@ -1,0 +1,158 @@
+// CWindow's settings: the application and main window, hide on close, widget posts, the canvas
+// size, the pen-gradient area, menu and button-group queries, the data buffer record.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "options/KwFactories.h"
+#include "support/EngineFixture.h"
+#include "support/Watchdog.h"
+#include "window/Window.h"
+
+using namespace Quor;
+using namespace QuorTest;
+
+namespace {
+
+CWindow* NewBound(int width = 160, int height = 100) {
+  Engine();
+  kwType::ckw text = kw::Options("");
+  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(30, 30, width, height, "set", &text);
+  WaitIdle();
+  return w;
+}
+
+void Destroy(CWindow* w) {
+  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
+  WaitIdle();
+}
+
+class CWidgetLog : public CWindowHandler {
+ public:
+  int OnWidgetMessage(void* sender, int message) override {
+    got.push_back({sender, message});
+    return 1;
+  }
+  std::vector<std::pair<void*, int>> got;
+};
+
+}  // namespace
+
+TEST(CWindowSettings, AppAndMainWindow) {
+  CWindow* w = NewBound();
+  EXPECT_EQ(w->GetApp(), CQuorkit::Current());
+  EXPECT_EQ(CWindow::GetMainWindow(), CQuorkit::Current()->GetMainWindow());
+  EXPECT_NE(CWindow::GetMainWindow(), nullptr);
+  Destroy(w);
+  EXPECT_EQ(w->GetApp(), nullptr);
+}
+
+TEST(CWindowSettings, HideOnClosePressSetsTheRecordFlag) {
+  CWindow* w = NewBound();
+  stEngineWindow_t* r = Engine()->FindWindowById(w->GetWindowIndex());
+  EXPECT_TRUE(w->SetHideOnClosePress(1));
+  EXPECT_TRUE(r->hideWhenClosed);
+  EXPECT_TRUE(w->SetHideOnClosePress(0));
+  EXPECT_FALSE(r->hideWhenClosed);
+  Destroy(w);
+  EXPECT_FALSE(w->SetHideOnClosePress(1));
+}
+
+TEST(CWindowSettings, TwoPostsInARowBothArrive) {
+  QUOR_WATCHDOG(60);
+  CWindow* sender = NewBound();
+  CTestWindow target("", 120, 80, 400, 400, "target");
+  CWidgetLog log;
+  log.engineLink = Engine();
+  StoreHandlerLink(&target.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(&log));
+  // Both posted before the GUI thread handles either.
+  CQuorkit::RunOnGuiThread([&] {
+    EXPECT_TRUE(sender->PostWidgetMessage(target.hwnd, nullptr, 1));
+    EXPECT_TRUE(sender->PostWidgetMessage(target.hwnd, nullptr, 2));
+  });
+  WaitIdle();
+  ASSERT_EQ(log.got.size(), 2u);
+  EXPECT_EQ(log.got[0], std::make_pair((void*)sender, 1));
+  EXPECT_EQ(log.got[1], std::make_pair((void*)sender, 2));
+  EXPECT_FALSE(sender->PostWidgetMessage(nullptr, nullptr, 3));
+  StoreHandlerLink(&target.record->WindowBlock().primaryHandler, (CWindowHandler*)nullptr);
+  Destroy(sender);
+}
+
+TEST(CWindowSettings, CanvasSizeRefusesSidesBelowOne) {
+  CWindow* w = NewBound();
+  stEngineWindow_t* r = Engine()->FindWindowById(w->GetWindowIndex());
+  SIZE before = r->backBufferSize;
+  EXPECT_FALSE(w->SetCanvasSize(0, 50, false));
+  EXPECT_FALSE(w->SetCanvasSize(50, -1, false));
+  EXPECT_EQ(r->backBufferSize.cx, before.cx);
+  EXPECT_EQ(r->backBufferSize.cy, before.cy);
+  EXPECT_TRUE(w->SetCanvasSize(400, 300, true));
+  WaitIdle();
+  EXPECT_GE(r->backBufferSize.cx, 400);
+  EXPECT_GE(r->backBufferSize.cy, 300);
+  Destroy(w);
+}
+
+TEST(CWindowSettings, PenGradientDefaultsToTheCanvasOrTheWindowGradient) {
+  CWindow* w = NewBound();
+  stEngineWindow_t* r = Engine()->FindWindowById(w->GetWindowIndex());
+  stWinExtras_t* x = w->GetExtras();
+  ASSERT_TRUE(w->SetPenGradientDefault(30));
+  EXPECT_EQ(x->penGradientArea[0], 0);
+  EXPECT_EQ(x->penGradientArea[1], 0);
+  EXPECT_EQ(x->penGradientArea[2], r->backBufferSize.cx);
+  EXPECT_EQ(x->penGradientArea[3], r->backBufferSize.cy);
+  EXPECT_EQ(x->penGradientAngle, 30);
+  int brush[4] = {5, 6, 70, 80};
+  for (int i = 0; i < 4; ++i) x->brushGradientArea[i] = brush[i];
+  ASSERT_TRUE(w->SetPenGradientDefault(45));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(x->penGradientArea[i], brush[i]);
+  ASSERT_TRUE(w->SetPenGradientDefault(RECT{1, 2, 3, 4}, 9));
+  EXPECT_EQ(x->penGradientArea[3], 4);
+  EXPECT_EQ(x->penGradientAngle, 9);
+  Destroy(w);
+  EXPECT_FALSE(w->SetPenGradientDefault(1));
+}
+
+TEST(CWindowSettings, MenuPathNotInTheMenuIsNotSelected) {
+  CWindow* w = NewBound();
+  EXPECT_FALSE(w->IsMenuItemSelected("File:Save"));
+  EXPECT_FALSE(w->IsMenuItemSelected(""));
+  EXPECT_FALSE(w->IsMenuItemSelected(nullptr));
+  EXPECT_TRUE(w->SetBottomMost());
+  Destroy(w);
+  EXPECT_FALSE(w->SetBottomMost());
+}
+
+TEST(CWindowSettings, ButtonGroupPressWithAndWithoutPeek) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewBound(300, 200);
+  CWinEngine* e = Engine();
+  stEngineWindow_t* r = e->FindWindowById(w->GetWindowIndex());
+  int first = e->CreateButton(r, 0, 10, 10, 80, 30, L"one", "GroupID=77");
+  int second = e->CreateButton(r, 0, 10, 50, 80, 30, L"two", "GroupID=77");
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  stEngineControl_t* b2 = e->FindById(second);
+  ASSERT_TRUE(r->SetGroupMemberValue(77, b2, 42));
+  int value = -1;
+  EXPECT_FALSE(w->GetButtonGroupPressed(77, false, &value));
+  EXPECT_FALSE(w->GetButtonGroupPressed(78, false, &value));
+  // The GUI thread marks a press as the button procedure does.
+  CQuorkit::RunOnGuiThread([&] { SetFlag(b2->Block<stButtonData_t>().pressed, int32_t(1)); });
+  EXPECT_TRUE(w->GetButtonGroupPressed(77, true, &value));
+  EXPECT_EQ(value, 42);
+  EXPECT_TRUE(w->GetButtonGroupPressed(77, false, nullptr));
+  EXPECT_FALSE(w->GetButtonGroupPressed(77, false, &value));
+  Destroy(w);
+}
+
+TEST(CWindowSettings, DataBufferFreeEmptiesTheRecord) {
+  stDataBuffer_t buffer{16, static_cast<uint8_t*>(std::malloc(16))};
+  DataBufferFree(buffer);
+  EXPECT_EQ(buffer.size, 0);
+  EXPECT_EQ(buffer.data, nullptr);
+  DataBufferFree(buffer);
+}
