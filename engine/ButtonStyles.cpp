@@ -1,15 +1,17 @@
 // Composite button styles from resource packages: the record, its colour styles, and loading it.
 // Invariant: a failed load leaves a freed record behind; nothing half-loaded is ever registered.
-// Sections: Records, Loading
+// Sections: Records, Loading, Static styles
 #include "engine/ButtonStyles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "image/PgrPackage.h"
+#include "engine/CWinEngine.h"
 #include "engine/OptionTextScan.h"
 
 namespace Quor {
@@ -183,6 +185,160 @@ bool LoadStaticBitmapStyle(CWinEngine*, stStaticBitmap_t* style, CPgrPackage* pa
   if (!LoadStyleBitmap(package, "StaticBitmap:Bitmaps:ShadowMask", &style->shadowMask)) style->shadowMask.Free();
   if (!ok) style->Free();
   return ok;
+}
+
+// [SECTION] Static styles
+
+void stStaticButtonStyle_t::Free() {
+  for (stBitmap24_t& b : images) b.Free();
+  for (int i = 0; plates && i < plateCount; i++)
+    for (stBitmap24_t& b : plates[i].images) b.Free();
+  delete[] plates;
+  plates = nullptr;
+  plateCount = 0;
+  valid = 0;
+}
+
+namespace {
+
+constexpr const char* kTextColorNames[kTextColorCount] = {"ButtonTextColor_Normal", "ButtonTextColor_Highlighted",
+                                                          "ButtonTextColor_Pressed", "ButtonTextColor_Highlighted",
+                                                          "ButtonTextColor_Disabled"};
+
+COLORREF NamedColor(CWinEngine* engine, const char* name) {
+  bool found = false;
+  COLORREF c = engine ? engine->GetColor(name, &found) : 0;
+  return found ? c : kNoTextColor;
+}
+
+// "r,g,b" (all three negative: none) or a colour name.
+COLORREF ReadTextColor(CWinEngine* engine, const char* text, COLORREF fallback) {
+  int r = 0, g = 0, b = 0;
+  if (std::sscanf(text, " %d , %d , %d", &r, &g, &b) == 3) {
+    if (r < 0 && g < 0 && b < 0) return kNoTextColor;
+    return RGB(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+  }
+  COLORREF named = NamedColor(engine, text);
+  return named == kNoTextColor ? fallback : named;
+}
+
+bool CopyBitmap(const stBitmap24_t& from, stBitmap24_t& to) {
+  to.Free();
+  if (!from.pixels || from.width <= 0 || from.height <= 0) return true;
+  if (!stBitmap24_t::Allocate(from.width, from.height, to)) return false;
+  std::memcpy(to.pixels, from.pixels, (size_t)from.stride * (size_t)from.height);
+  return true;
+}
+
+}  // namespace
+
+bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package, const char* name) {
+  if (!style || !package) return false;
+  *style = stStaticButtonStyle_t();
+  const std::string section = "StaticButtonStyle:";
+  const char* packageName = package->GetString("StaticButtonStyle:Name");
+  if (!packageName || !*packageName || std::strlen(packageName) > 100) return false;
+  CopyText(style->packageName, sizeof(style->packageName), packageName);
+  CopyText(style->styleName, sizeof(style->styleName), name && *name ? name : packageName);
+  bool checkbox = package->HasBytes("StaticButtonStyle:Bitmaps:Checkbox:Normal") &&
+                  !package->HasBytes("StaticButtonStyle:Bitmaps:Button:Normal");
+  bool button = package->HasBytes("StaticButtonStyle:Bitmaps:Button:Normal");
+  style->checkbox = checkbox ? 1 : 0;
+  struct {
+    const char* key;
+    int image;
+  } const buttonKeys[] = {{"Normal", kStaticNormal},     {"Highlighted", kStaticHigh}, {"Pressed", kStaticPressed},
+                          {"Disabled", kStaticDisabled}, {"Mask", kStaticMask},        {"ShadowMask", kStaticShadowMask}},
+          checkboxKeys[] = {{"Normal", kStaticNormal},
+                            {"Highlighted", kStaticHigh},
+                            {"Checked", kStaticPressed},
+                            {"CheckedHigh", kStaticCheckedHigh},
+                            {"Disabled", kStaticDisabled},
+                            {"DisabledChecked", kStaticDisabledChecked},
+                            {"Mask", kStaticMask},
+                            {"ShadowMask", kStaticShadowMask}};
+  bool ok = true;
+  if (button)
+    for (const auto& k : buttonKeys)
+      ok = ok && LoadStyleBitmap(package, section + "Bitmaps:Button:" + k.key, &style->images[k.image]);
+  else if (checkbox)
+    for (const auto& k : checkboxKeys)
+      ok = ok && LoadStyleBitmap(package, section + "Bitmaps:Checkbox:" + k.key, &style->images[k.image]);
+  if (!ok) {
+    style->Free();
+    return false;
+  }
+  style->width = style->images[kStaticNormal].width;
+  style->height = style->images[kStaticNormal].height;
+  auto readInt = [&](const char* key) { return package->GetIntOr(0, (section + key).c_str()); };
+  style->mouseZone = {readInt("MouseZone:StartX"), readInt("MouseZone:StartY"), readInt("MouseZone:Width"),
+                      readInt("MouseZone:Height")};
+  style->allowText = package->GetBool(false, "StaticButtonStyle:TextZone:AllowText");
+  CopyText(style->defaultFont, sizeof(style->defaultFont), package->GetString("StaticButtonStyle:TextZone:Default_font"));
+  style->textRegion = {readInt("TextZone:TextRegion:StartX"), readInt("TextZone:TextRegion:StartY"),
+                       readInt("TextZone:TextRegion:Width"), readInt("TextZone:TextRegion:Height")};
+  style->pressMove = readInt("TextZone:PressMove");
+  style->staticPress = package->GetBool(false, "StaticButtonStyle:TextZone:StaticPress");
+  for (int i = 0; i < kTextColorCount; i++)
+    style->textColors[i] = i == kTextHighChecked ? 0 : NamedColor(engine, kTextColorNames[i]);
+  const char* const colourKeys[4] = {"Normal", "Highlighted", "Pressed", "Disabled"};
+  const int colourSlots[4] = {kTextNormal, kTextHigh, kTextPressed, kTextDisabled};
+  for (int i = 0; i < 4; i++)
+    if (const char* text = package->GetString((section + "TextZone:Colors:" + colourKeys[i]).c_str()))
+      style->textColors[colourSlots[i]] = ReadTextColor(engine, text, style->textColors[colourSlots[i]]);
+  int count = 0;
+  while (count < 10000 &&
+         package->GetString((section + "GraphicPlates:" + std::to_string(count + 1) + ":Name").c_str()))
+    count++;
+  style->plateOrigin = {readInt("GraphicPlates:StartX"), readInt("GraphicPlates:StartY")};
+  if (count > 0) {
+    style->plates = new (std::nothrow) stGraphicPlate_t[count]();
+    if (!style->plates) {
+      style->Free();
+      return false;
+    }
+    style->plateCount = count;
+  }
+  for (int n = 1; n <= count; n++) {
+    stGraphicPlate_t& plate = style->plates[n - 1];
+    std::string k = section + "GraphicPlates:" + std::to_string(n) + ":";
+    plate.pressMove = package->GetIntOr(0, (k + "PressMove").c_str());
+    plate.staticPress = package->GetBool(false, (k + "StaticPress").c_str());
+    CopyText(plate.name, sizeof(plate.name), package->GetString((k + "Name").c_str()));
+    bool normal = package->HasBytes((k + "Normal").c_str()) && LoadStyleBitmap(package, k + "Normal", &plate.images[kStateNormal]);
+    if (!normal || !LoadStyleBitmap(package, k + "Pressed", &plate.images[kStatePressed])) {
+      style->Free();
+      return false;
+    }
+  }
+  style->valid = 1;
+  return true;
+}
+
+bool StaticButtonStyleFromBitmapSet(CWinEngine* engine, const char* name, const stBitmapSet_t* set,
+                                    stStaticButtonStyle_t* style) {
+  if (!style || !set || !set->images[kStateNormal].pixels) return false;
+  *style = stStaticButtonStyle_t();
+  const int from[4] = {kStateNormal, kStateHigh, kStatePressed, kStateDisabled};
+  const int to[4] = {kStaticNormal, kStaticHigh, kStaticPressed, kStaticDisabled};
+  bool ok = true;
+  for (int i = 0; i < 4; i++) ok = ok && CopyBitmap(set->images[from[i]], style->images[to[i]]);
+  if (!style->images[kStaticHigh].pixels) ok = ok && CopyBitmap(style->images[kStaticNormal], style->images[kStaticHigh]);
+  if (!style->images[kStaticPressed].pixels) ok = ok && CopyBitmap(style->images[kStaticHigh], style->images[kStaticPressed]);
+  if (!style->images[kStaticDisabled].pixels) ok = ok && CopyBitmap(style->images[kStaticNormal], style->images[kStaticDisabled]);
+  if (!ok) {
+    style->Free();
+    return false;
+  }
+  CopyText(style->styleName, sizeof(style->styleName), name);
+  CopyText(style->packageName, sizeof(style->packageName), name);
+  style->width = style->images[kStaticNormal].width;
+  style->height = style->images[kStaticNormal].height;
+  for (int i = 0; i < kTextColorCount; i++) style->textColors[i] = NamedColor(engine, kTextColorNames[i]);
+  style->textRegion = {0, 0, style->width, style->height};
+  style->pressMove = 1;
+  style->valid = 1;
+  return true;
 }
 
 }  // namespace Quor

@@ -118,12 +118,89 @@ struct stStaticBitmap_t {
 // but is no picture.
 bool LoadStaticBitmapStyle(CWinEngine* engine, stStaticBitmap_t* style, CPgrPackage* package, const char* name);
 
+// The images of a static style, in package order.
+enum : int {
+  kStaticNormal,
+  kStaticHigh,
+  kStaticPressed,  // a checkbox's Checked
+  kStaticCheckedHigh,
+  kStaticDisabled,
+  kStaticDisabledChecked,
+  kStaticShadowMask,
+  kStaticMask,
+  kStaticImageCount
+};
+
+// The caption colours of a static style; kNoTextColor where none is set.
+enum : int { kTextNormal, kTextHigh, kTextPressed, kTextHighChecked, kTextDisabled, kTextColorCount };
+constexpr COLORREF kNoTextColor = 0xFFFFFFFFu;
+
+// A picture laid on a static button (a colour style of it). Its pictures follow the state images
+// of stBitmapSet_t; a package gives only the normal and the pressed one.
+struct stGraphicPlate_t {
+  char name[100] = {};
+  int pressMove = 0;
+  uint8_t staticPress = 0;
+  stBitmap24_t images[kStateCount];
+};
+
+// A button or checkbox style of ready pictures: a state image each, masks for the shadow and the
+// shape, the zone the caption goes in, and the plates a button may choose by name.
+struct stStaticButtonStyle_t {
+  int valid = 0;
+  char styleName[100] = {};
+  char packageName[101] = {};
+  char defaultFont[101] = {};
+  stBitmap24_t images[kStaticImageCount];
+  int checkbox = 0;
+  int width = 0, height = 0;
+  RECT mouseZone{0, 0, 0, 0};   // x, y, width, height
+  RECT textRegion{0, 0, 0, 0};  // x, y, width, height; a negative right or bottom counts from the edge
+  int pressMove = 0;
+  uint8_t staticPress = 0;
+  COLORREF textColors[kTextColorCount] = {kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor};
+  uint8_t allowText = 0;
+  int plateCount = 0;
+  POINT plateOrigin{0, 0};
+  stGraphicPlate_t* plates = nullptr;  // owned array of plateCount
+
+  void Free();
+};
+
+// Reads the "StaticButtonStyle" section of a package; false (style freed) when it holds none or a
+// picture of it does not decode.
+bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package, const char* name);
+// A static button style from a ready set of pictures (deep copies: the set stays the caller's);
+// false when the set has no normal picture.
+bool StaticButtonStyleFromBitmapSet(CWinEngine* engine, const char* name, const stBitmapSet_t* set,
+                                    stStaticButtonStyle_t* style);
+
 // A button's own state images, made from a style for its caption, font, size and background.
 struct stButtonImages_t {
   stBitmapSet_t set;
   int width = 0, height = 0;
-  int kind = 0;  // kStyleCompButton or kStyleCompCheckbox of engine/ControlBlocks.h
+  int kind = 0;  // kStyleStatic, kStyleCompButton or kStyleCompCheckbox of engine/ControlBlocks.h
+  // Static styles: the caption is drawn at paint time, in the text zone, moved by the press move.
+  COLORREF textColors[kTextColorCount] = {kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor};
+  RECT textRegion{0, 0, 0, 0};
+  int pressMove = 0;
+  int checkbox = 0;
 };
+
+// A copy of the pixels of a window's back buffer at (x, y), width x height; empty when the window
+// has none or its drawing does not let go of it soon.
+stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int x, int y, int width, int height);
+
+// Composes a static style's state images for one button: the window's pixels under (x, y) as the
+// background (the background colour when noCapture or nothing could be read), the chosen plate
+// (-1: none) laid on. False (out empty) when out already holds images or the style has no normal
+// picture.
+bool ComposeStaticButton(CWinEngine* engine, stEngineWindow_t* window, const stStaticButtonStyle_t* style,
+                         stButtonImages_t* out, RgbColor background, bool noCapture, int plateIndex, int x, int y);
+// The picture of a static bitmap over the window's pixels at (x, y) (or the background colour
+// where none could be read) into out; false without window or graphic.
+bool ComposeStaticBitmap(CWinEngine* engine, stEngineWindow_t* window, RgbColor background,
+                         const stStaticBitmap_t* style, stBitmap24_t* out, int x, int y);
 
 // Reads the "CompButton" or "CompCheckbox" section of a package into style; false (style freed)
 // when the package holds no usable composite style.

@@ -155,7 +155,7 @@ const char* CEngineHost::AddPackageButtonStyles(const char* path, const char* na
     if (!path || own.OpenFile(path) != 0) return nullptr;
     package = &own;
   }
-  // FIXME: static button styles ("StaticButtonStyle") are registered here once they can be drawn.
+  if (package->GetString("StaticButtonStyle:Name") && AddStaticButtonStyle(package, name)) return nullptr;
   bool hasButton = package->GetString("CompButton:Name") != nullptr;
   bool hasCheckbox = package->GetString("CompCheckbox:Name") != nullptr;
   // A package holds one composite style: the loader prefers the button, so it is added once.
@@ -199,6 +199,34 @@ bool CEngineHost::AddCompositeStyle(CPgrPackage* package, const char* name) {
   styleRecords.push_back(style);
   stStyleNode_t* node = engine->FindStyle(kStyleKeyButton, style.styleName);
   for (int i = 0; node && i < style.colorStyleCount; i++) node->AddItem(i, style.colorStyles[i].name, 0);
+  return false;
+}
+
+bool CEngineHost::AddStaticButtonStyle(CPgrPackage* package, const char* name) {
+  if (!engine) return true;
+  stStaticButtonStyle_t style;
+  if (!LoadStaticButtonStyle(engine, &style, package, name)) return true;
+  return RegisterStaticStyle(style);
+}
+
+bool CEngineHost::AddBitmapButtonStyle(const char* name, const stBitmapSet_t* source) {
+  if (!engine || !name || !*name) return true;
+  if (engine->FindStyle(kStyleKeyButton, name)) return false;
+  stStaticButtonStyle_t style;
+  if (!StaticButtonStyleFromBitmapSet(engine, name, source, &style)) return true;
+  return RegisterStaticStyle(style);
+}
+
+bool CEngineHost::RegisterStaticStyle(stStaticButtonStyle_t& style) {
+  static_assert(sizeof(stStaticButtonStyle_t) <= kStyleDataSize);
+  if (!engine->AddStyle(kStyleKeyButton, kStyleKindStaticButton, style.styleName, &style, (int)sizeof(style))) {
+    style.Free();
+    return true;
+  }
+  // As for the composite styles: the registry holds the record now; its plates are its items.
+  staticRecords.push_back(style);
+  stStyleNode_t* node = engine->FindStyle(kStyleKeyButton, style.styleName);
+  for (int i = 0; node && i < style.plateCount; i++) node->AddItem(i, style.plates[i].name, 0);
   return false;
 }
 

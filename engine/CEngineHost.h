@@ -62,15 +62,21 @@ class CEngineHost {
   // style groups, and the slider's skin.
   void LoadDefaultStyles();
   void LoadSliderSkin();
-  // Registers the composite styles of a package in memory or in a file; the registered name of
-  // the last style, or null when the package holds none or a style fails.
+  // Registers the button styles (static and composite) of a package in memory or in a file; the
+  // registered name of the last style, or null when the package holds none or a style fails.
   const char* AddMemoryButtonStyles(const void* data, uint32_t size, const char* name);
   const char* AddPackageButtonStyles(const char* path, const char* name, CPgrPackage* package);
   // Answers true when it failed.
   bool AddCompositeStyle(CPgrPackage* package, const char* name);
+  bool AddStaticButtonStyle(CPgrPackage* package, const char* name);
+  // A static style made of a ready set of pictures (copied): true (failed) for an empty name, a
+  // set without a normal picture or a failed registration; a name already registered is kept as it
+  // is and answers success.
+  bool AddBitmapButtonStyle(const char* name, const stBitmapSet_t* source);
   // Registers the picture of an icon package; the answers as for the button styles.
   const char* AddMemoryIcon(const void* data, uint32_t size, const char* name);
   bool AddIconStyle(CPgrPackage* package, const char* name);
+  bool RegisterStaticStyle(stStaticButtonStyle_t& style);
 
   // The integer's id: a new address gets count + 1, which is also stored into the integer; an
   // address already registered keeps the id it was given.
@@ -100,6 +106,7 @@ class CEngineHost {
   // The registered style records as registered: the registry keeps them bytewise, unaligned, so
   // the owning pointers are held here as well (for the process's life).
   std::vector<stButtonStyle_t> styleRecords;
+  std::vector<stStaticButtonStyle_t> staticRecords;
   std::vector<stStaticBitmap_t> iconRecords;
   CTextBuf programName;
   void* windowLink = nullptr;

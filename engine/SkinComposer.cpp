@@ -6,13 +6,15 @@
 //   size; every placement is clipped to the image it lands in.
 // - Fill-ins (a state without its own Button) are deep copies, so the caption is drawn into each
 //   image once and every image has one owner.
-// Sections: Pixels, Widening and placing, State images, Captions, Composers
+// Sections: Pixels, Widening and placing, State images, Captions, Composers, Static styles
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "engine/ButtonStyles.h"
 #include "engine/CWinEngine.h"
+#include "engine/MemoryDC.h"
+#include "platform/kernel/Clock.h"
 
 namespace Quor {
 
@@ -330,6 +332,177 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
   out->width = width;
   out->height = height;
   out->kind = kStyleCompCheckbox;
+  return true;
+}
+
+// [SECTION] Static styles
+
+stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int x, int y, int width, int height) {
+  if (!window || !window->hBackDC || width <= 0 || height <= 0) return stBitmap24_t();
+  // The drawing thread may hold the buffer for a while; a capture that cannot have it soon is
+  // left out rather than waited for.
+  long start = QuorClockMs();
+  while (!window->TryLockDraw(0)) {
+    if (QuorClockMs() - start > 500) return stBitmap24_t();
+    Sleep(0);
+  }
+  stBitmap24_t out;
+  {
+    CMemoryDC surface(engine, window->hBackDC, width, height);
+    out = surface.CaptureToBitmap24(window->hBackDC, x, y);
+  }
+  window->UnlockDraw();
+  return out;
+}
+
+namespace {
+
+// The picture copied onto image with its top left at (left, top) from the image's top; clipped.
+void PlacePicture(stBitmap24_t& image, const stBitmap24_t& picture, int left, int top) {
+  if (!image.pixels || !picture.pixels) return;
+  for (int py = 0; py < picture.height; py++) {
+    int iy = top + py;
+    if (iy < 0 || iy >= image.height) continue;
+    unsigned char* d = Row(image, image.height - 1 - iy);
+    const unsigned char* s = Row(picture, picture.height - 1 - py);
+    int from = std::max(0, -left), to = std::min(picture.width, image.width - left);
+    if (to > from) std::memcpy(d + (size_t)(left + from) * 3, s + (size_t)from * 3, (size_t)(to - from) * 3);
+  }
+}
+
+// The start of a state image: the captured background when it has the image's size, else the
+// background colour.
+void StartImage(stBitmap24_t& image, const stBitmap24_t& background, RgbColor colour) {
+  if (SameSize(image, background)) {
+    for (int y = 0; y < image.height; y++) std::memcpy(Row(image, y), Row(background, y), (size_t)image.width * 3);
+  } else {
+    Fill(image, colour);
+  }
+}
+
+// The picture blended in through its own 8-bit mask (one byte a pixel, rows as the pixels').
+void BlendOwnMask(stBitmap24_t& image, const stBitmap24_t& picture) {
+  if (!SameSize(image, picture) || !picture.mask) return;
+  for (int y = 0; y < image.height; y++) {
+    unsigned char* p = Row(image, y);
+    const unsigned char* s = Row(picture, y);
+    const unsigned char* m = picture.mask + (size_t)y * (size_t)picture.width;
+    for (int x = 0; x < image.width; x++)
+      for (int ch = 0; ch < 3; ch++) {
+        int w = m[x];
+        p[x * 3 + ch] = (unsigned char)((s[x * 3 + ch] * w + p[x * 3 + ch] * (255 - w)) / 255);
+      }
+  }
+}
+
+struct stStaticWork_t {
+  const stStaticButtonStyle_t* style;
+  const stBitmap24_t* background;
+  RgbColor colour;
+};
+
+bool ComposeStaticState(stBitmap24_t& image, const stStaticWork_t& w, const stBitmap24_t& picture,
+                        const stBitmap24_t* plate, POINT offset) {
+  if (!picture.pixels) return false;
+  if (!Make(image, picture.width, picture.height)) return false;
+  StartImage(image, *w.background, w.colour);
+  const stBitmap24_t& shadow = w.style->images[kStaticShadowMask];
+  const stBitmap24_t& mask = w.style->images[kStaticMask];
+  BlendColor(image, shadow, RgbColor(0, 0, 0));
+  bool masked = SameSize(image, mask);
+  if (masked) BlendPicture(image, picture, mask);
+  if (picture.mask)
+    BlendOwnMask(image, picture);
+  else if (!masked)
+    std::memcpy(image.pixels, picture.pixels, (size_t)picture.stride * (size_t)picture.height);
+  if (plate && plate->pixels)
+    PlacePicture(image, *plate, w.style->plateOrigin.x + offset.x, w.style->plateOrigin.y + offset.y);
+  return true;
+}
+
+bool ComposeStaticStates(stBitmapSet_t& set, const stStaticWork_t& w, int plateIndex) {
+  const stStaticButtonStyle_t* style = w.style;
+  const stBitmap24_t* plates[kStateCount] = {};
+  POINT pressed{0, 0}, checkedHigh{0, 0};
+  if (plateIndex >= 0 && plateIndex < style->plateCount && style->plates) {
+    const stGraphicPlate_t& plate = style->plates[plateIndex];
+    for (int s = 0; s < kStateCount; s++) plates[s] = &plate.images[s];
+    if (!plates[kStateHigh]->pixels) plates[kStateHigh] = plates[kStateNormal];
+    if (!plates[kStatePressed]->pixels) plates[kStatePressed] = plates[kStateNormal];
+    if (!plates[kStateDisabled]->pixels) plates[kStateDisabled] = plates[kStateNormal];
+    if (!plates[kStateCheckedHigh]->pixels) plates[kStateCheckedHigh] = plates[kStatePressed];
+    if (!plates[kStateDisabledChecked]->pixels) plates[kStateDisabledChecked] = plates[kStateDisabled];
+    pressed = {plate.pressMove, plate.pressMove};
+    if (plate.staticPress) checkedHigh = pressed;
+  }
+  struct {
+    int state, image;
+    POINT offset;
+  } const steps[] = {{kStateNormal, kStaticNormal, {0, 0}},
+                     {kStateHigh, kStaticHigh, {0, 0}},
+                     {kStatePressed, kStaticPressed, pressed},
+                     {kStateDisabled, kStaticDisabled, {0, 0}},
+                     {kStateCheckedHigh, kStaticCheckedHigh, checkedHigh},
+                     {kStateDisabledChecked, kStaticDisabledChecked, {0, 0}}};
+  for (const auto& step : steps) {
+    const stBitmap24_t& picture = style->images[step.image];
+    if (!picture.pixels) continue;
+    if (!ComposeStaticState(set.images[step.state], w, picture, plates[step.state], step.offset)) return false;
+  }
+  if (!set.images[kStateNormal].pixels) return false;
+  FillIn(set, kStateHigh, kStateNormal);
+  FillIn(set, kStatePressed, kStateHigh);
+  FillIn(set, kStateDisabled, kStateNormal);
+  if (style->checkbox) {
+    FillIn(set, kStateCheckedHigh, kStatePressed);
+    FillIn(set, kStateDisabledChecked, kStatePressed);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ComposeStaticButton(CWinEngine* engine, stEngineWindow_t* window, const stStaticButtonStyle_t* style,
+                         stButtonImages_t* out, RgbColor background, bool noCapture, int plateIndex, int x, int y) {
+  if (!out || out->set.images[kStateNormal].pixels) return false;
+  out->set.Free();
+  if (!window || !style || !style->images[kStaticNormal].pixels) return false;
+  stBitmap24_t captured;
+  if (!noCapture) captured = CaptureBackBuffer(engine, window, x, y, style->width, style->height);
+  stStaticWork_t work{style, &captured, background.IsValid() ? background : RgbColor(0, 0, 0)};
+  bool ok = ComposeStaticStates(out->set, work, plateIndex);
+  captured.Free();
+  if (!ok) {
+    out->set.Free();
+    return false;
+  }
+  out->kind = kStyleStatic;
+  out->width = style->width;
+  out->height = style->height;
+  std::memcpy(out->textColors, style->textColors, sizeof(out->textColors));
+  out->textRegion = style->textRegion;
+  out->pressMove = style->pressMove;
+  out->checkbox = style->checkbox;
+  return true;
+}
+
+bool ComposeStaticBitmap(CWinEngine* engine, stEngineWindow_t* window, RgbColor background,
+                         const stStaticBitmap_t* style, stBitmap24_t* out, int x, int y) {
+  if (!window || !style || !out || !style->graphic.pixels) return false;
+  const stBitmap24_t& graphic = style->graphic;
+  stBitmap24_t captured = CaptureBackBuffer(engine, window, x, y, graphic.width, graphic.height);
+  if (!Make(*out, graphic.width, graphic.height)) {
+    captured.Free();
+    return false;
+  }
+  StartImage(*out, captured, background.IsValid() ? background : RgbColor(0, 0, 0));
+  captured.Free();
+  // Masks of another size than the graphic are left out.
+  BlendColor(*out, style->shadowMask, RgbColor(0, 0, 0));
+  if (SameSize(*out, style->mask))
+    BlendPicture(*out, graphic, style->mask);
+  else
+    std::memcpy(out->pixels, graphic.pixels, (size_t)graphic.stride * (size_t)graphic.height);
   return true;
 }
 

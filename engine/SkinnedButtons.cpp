@@ -4,7 +4,9 @@
 // (creation) or on the GUI thread while the caller waits, never from two threads at once: lookups
 // mark the nodes they find.
 // Sections: Style choice, Application, Painting
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/ButtonStyles.h"
@@ -98,12 +100,50 @@ const char* SelectedColorStyle(stStyleNode_t* node, const stButtonStyle_t* style
   return chosen;
 }
 
+// The plate a lookup selected: the last selected item that names one of the style's plates; -1
+// when none.
+int SelectedPlate(stStyleNode_t* node, const stStaticButtonStyle_t* style) {
+  int chosen = -1;
+  for (int i = 0; i < node->itemCount; i++) {
+    if (!node->items[i].selected) continue;
+    for (int p = 0; p < style->plateCount; p++)
+      if (StrEqualNoCase(style->plates[p].name, node->items[i].name)) chosen = p;
+  }
+  return chosen;
+}
+
+bool ApplyStaticButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record,
+                            stStyleNode_t* node, bool atCreation) {
+  stButtonData_t& b = record->Block<stButtonData_t>();
+  const stStaticButtonStyle_t style = RecordOf<stStaticButtonStyle_t>(node->data);
+  auto* images = new (std::nothrow) stButtonImages_t();
+  if (!images) return false;
+  RgbColor background = b.windowColorValid ? b.windowColor : RgbColor();
+  if (!ComposeStaticButton(engine, window, &style, images, background, !b.windowColorValid, SelectedPlate(node, &style),
+                           record->x, record->y)) {
+    delete images;
+    if (atCreation) b.styleName.Free();
+    return false;
+  }
+  b.styleImages = images;
+  b.isCheckbox = style.checkbox;
+  b.isRadio = 0;
+  b.themed = 0;
+  b.padX = b.padY = 0;
+  record->width = b.reqWidth = b.styleWidth = images->width;
+  record->height = b.reqHeight = b.styleHeight = images->height;
+  b.styled = 1;
+  b.styleKind = kStyleStatic;
+  return true;
+}
+
 }  // namespace
 
 bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record, bool atCreation) {
   stButtonData_t& b = record->Block<stButtonData_t>();
   const char* name = b.styleName.GetText();
   stStyleNode_t* node = name && *name ? engine->FindStyle(kStyleKeyButton, name) : nullptr;
+  if (node && node->kind == kStyleKindStaticButton) return ApplyStaticButtonStyle(engine, window, record, node, atCreation);
   if (!node || (node->kind != kStyleKindCompButton && node->kind != kStyleKindCompCheckbox)) {
     if (atCreation) b.styleName.Free();
     return false;
@@ -142,6 +182,48 @@ void FreeButtonImages(stButtonData_t& b) {
 
 // [SECTION] Painting
 
+namespace {
+
+// The caption of a static style, drawn over its state image in the style's text zone.
+void DrawStaticCaption(stButtonData_t& b, const stButtonImages_t* images, HDC dc, int state, bool pressed,
+                       const stBitmap24_t& image) {
+  const wchar_t* caption = b.caption.GetText();
+  if (!caption || !*caption) return;
+  int slot = state == kStateHigh || state == kStateCheckedHigh ? kTextHigh
+             : state == kStatePressed                           ? kTextPressed
+             : state == kStateDisabled || state == kStateDisabledChecked ? kTextDisabled
+                                                                          : kTextNormal;
+  COLORREF colour = images->textColors[slot];
+  if (b.textColorGiven && slot != kTextDisabled) colour = b.textColor;
+  if (colour == kNoTextColor) colour = 0;
+  const RECT& zone = images->textRegion;  // x, y, width, height
+  int left = std::max<int>(zone.left, 0), top = std::max<int>(zone.top, 0);
+  int right = zone.left + zone.right, bottom = zone.top + zone.bottom;
+  if (right < 0) right = image.width + 1 + right;
+  if (bottom < 0) bottom = image.height + bottom;
+  right = std::max(right, 0);
+  bottom = std::max(bottom, 0);
+  HGDIOBJ oldFont = SelectObject(dc, b.hFont ? b.hFont : (HFONT)GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, colour);
+  if (right - left < 10 || bottom - top < 10) {
+    // A zone too small to hold a caption says so over the whole button.
+    RECT whole{0, 0, image.width + 1, image.height + 1};
+    DrawTextW(dc, L"##BAD CLIP##", -1, &whole, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+  } else {
+    RECT measure{left, top, right, bottom};
+    DrawTextW(dc, caption, -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    int height = measure.bottom - measure.top;
+    int middle = (top + bottom) / 2;
+    RECT place{left, middle - height / 2, right, middle - height / 2 + height};
+    if (pressed) OffsetRect(&place, images->pressMove, images->pressMove);
+    DrawTextW(dc, caption, -1, &place, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+  }
+  SelectObject(dc, oldFont);
+}
+
+}  // namespace
+
 int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   stButtonData_t& b = record->Block<stButtonData_t>();
   stButtonImages_t* images = b.styleImages;
@@ -150,7 +232,8 @@ int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   bool hot = Flag(b.hot) != 0;
   UINT s = item->itemState;
   int state = checked ? (hot ? kStateCheckedHigh : kStatePressed) : (hot ? kStateHigh : kStateNormal);
-  if ((s & ODS_SELECTED) && (s & ODS_FOCUS)) state = b.isCheckbox || b.isRadio ? kStateCheckedHigh : kStatePressed;
+  bool press = (s & ODS_SELECTED) && (s & ODS_FOCUS);
+  if (press) state = b.isCheckbox || b.isRadio ? kStateCheckedHigh : kStatePressed;
   if (s & ODS_HOTLIGHT) state = checked ? kStateCheckedHigh : kStateHigh;
   if ((s & ODS_DISABLED) || b.disabled) state = checked ? kStateDisabledChecked : kStateDisabled;
   const stBitmap24_t& image = images->set.images[state].pixels ? images->set.images[state] : images->set.images[kStateNormal];
@@ -164,6 +247,7 @@ int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   info.bmiHeader.biCompression = BI_RGB;
   SetDIBitsToDevice(item->hDC, 0, 0, (DWORD)image.width, (DWORD)image.height, 0, 0, 0, (UINT)image.height, image.pixels,
                     &info, DIB_RGB_COLORS);
+  if (images->kind == kStyleStatic) DrawStaticCaption(b, images, item->hDC, state, checked || press, image);
   return 1;
 }
 
