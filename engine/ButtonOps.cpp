@@ -61,6 +61,13 @@ bool CWinEngine::SetButtonTextColor(int id, COLORREF colour) {
 
 bool stButtonData_t::SetText(const wchar_t* wide, const char* narrow) {
   if (!self || !engine) return false;
+  // The caption's text, size and text position are read by the painter: all change on the GUI
+  // thread, between two paints.
+  if (!engine->OnGuiThread()) {
+    GuiCallable set = [=, this] { SetText(wide, narrow); };
+    engine->CallOnGuiThread(&set);
+    return true;
+  }
   if (narrow)
     caption = narrow;
   else

@@ -351,6 +351,12 @@ stEngineControl_t* CWinEngine::DoCreateButton() {
 
 void CWinEngine::SizeButton(stEngineControl_t* record, bool redraw, HDC hdc) {
   if (!record) return;
+  // The painter reads the size and the text position: they change on the GUI thread, between paints.
+  if (!OnGuiThread()) {
+    GuiCallable size = [=, this] { SizeButton(record, redraw, hdc); };
+    CallOnGuiThread(&size);
+    return;
+  }
   stButtonData_t& b = record->Block<stButtonData_t>();
   HWND hwnd = record->hWnd;
   if (b.drawnByStyle) {
