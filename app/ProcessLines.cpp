@@ -295,13 +295,13 @@ void CProcessWindow::SetPaintTarget(HDC textDc, POINT regionLoc, POINT regionSiz
 }
 
 void CProcessWindow::CreateFonts(HDC dc) {
-  struct stFontSpec_t {
+  struct stFontEntry_t {
     int height;
     int weight;
     bool italic;
     const char* face;
   };
-  static const stFontSpec_t kSpecs[kFontCount] = {
+  static const stFontEntry_t kFontEntries[kFontCount] = {
       {-12, 400, false, "Arial"}, {-12, 900, false, "Arial"}, {-12, 400, true, "Arial"},
       {-12, 900, true, "Arial"},  {-11, 400, false, "Consolas"},
   };
@@ -310,7 +310,7 @@ void CProcessWindow::CreateFonts(HDC dc) {
   codes[127] = 0;
   for (int f = 0; f < kFontCount; f++) {
     stProcessFont_t& font = m_fonts[f];
-    const stFontSpec_t& s = kSpecs[f];
+    const stFontEntry_t& s = kFontEntries[f];
     if (font.font) DeleteObject(font.font);
     font = stProcessFont_t{};
     font.font = CreateFontA(s.height, 0, 0, 0, s.weight, s.italic, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,

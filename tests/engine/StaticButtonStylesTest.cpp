@@ -63,7 +63,7 @@ bool Same(RgbColor a, RgbColor b) { return a.red == b.red && a.green == b.green 
 const RgbColor kFace(40, 90, 160), kHigh(60, 130, 220), kPressed(20, 50, 100), kDisabled(128, 128, 128);
 const RgbColor kPlate(250, 200, 0), kPlatePressed(200, 0, 0);
 
-struct stPackageSpec_t {
+struct stPackageRecipe_t {
   const char* name = "PlateStyle";
   bool button = true, checkbox = false;
   bool brokenHigh = false;
@@ -72,34 +72,34 @@ struct stPackageSpec_t {
   int zoneWidth = 40;
 };
 
-std::vector<uint8_t> StaticPackage(const stPackageSpec_t& spec) {
+std::vector<uint8_t> StaticPackage(const stPackageRecipe_t& recipe) {
   CPackageWriter p;
   p.SetHeader(true);
-  if (spec.name) p.AddValue("StaticButtonStyle:Name", spec.name);
-  if (spec.button) {
+  if (recipe.name) p.AddValue("StaticButtonStyle:Name", recipe.name);
+  if (recipe.button) {
     p.AddBlob("StaticButtonStyle:Bitmaps:Button:Normal", ColorBmp(60, 24, kFace));
-    if (spec.brokenHigh)
+    if (recipe.brokenHigh)
       p.AddBlob("StaticButtonStyle:Bitmaps:Button:Highlighted", {'B', 'M', 9, 9}, ePackBlob::kRaw);
     else
       p.AddBlob("StaticButtonStyle:Bitmaps:Button:Highlighted", ColorBmp(60, 24, kHigh));
     p.AddBlob("StaticButtonStyle:Bitmaps:Button:Pressed", ColorBmp(60, 24, kPressed));
   }
-  if (spec.checkbox) {
+  if (recipe.checkbox) {
     p.AddBlob("StaticButtonStyle:Bitmaps:Checkbox:Normal", ColorBmp(20, 20, kFace));
     p.AddBlob("StaticButtonStyle:Bitmaps:Checkbox:Checked", ColorBmp(20, 20, kPressed));
   }
   p.AddInt("StaticButtonStyle:TextZone:TextRegion:StartX", 14);
   p.AddInt("StaticButtonStyle:TextZone:TextRegion:StartY", 2);
-  p.AddInt("StaticButtonStyle:TextZone:TextRegion:Width", spec.zoneWidth);
+  p.AddInt("StaticButtonStyle:TextZone:TextRegion:Width", recipe.zoneWidth);
   p.AddInt("StaticButtonStyle:TextZone:TextRegion:Height", 20);
   p.AddInt("StaticButtonStyle:TextZone:PressMove", 1);
   p.AddValue("StaticButtonStyle:TextZone:Colors:Normal", "255,255,0");
   p.AddValue("StaticButtonStyle:TextZone:Colors:Pressed", "-1,-1,-1");
-  p.AddInt("StaticButtonStyle:GraphicPlates:StartX", spec.plateX);
-  p.AddInt("StaticButtonStyle:GraphicPlates:StartY", spec.plateY);
+  p.AddInt("StaticButtonStyle:GraphicPlates:StartX", recipe.plateX);
+  p.AddInt("StaticButtonStyle:GraphicPlates:StartY", recipe.plateY);
   p.AddValue("StaticButtonStyle:GraphicPlates:1:Name", "sun");
   p.AddInt("StaticButtonStyle:GraphicPlates:1:PressMove", 2);
-  if (!spec.plateWithoutNormal) p.AddBlob("StaticButtonStyle:GraphicPlates:1:Normal", ColorBmp(8, 8, kPlate));
+  if (!recipe.plateWithoutNormal) p.AddBlob("StaticButtonStyle:GraphicPlates:1:Normal", ColorBmp(8, 8, kPlate));
   p.AddBlob("StaticButtonStyle:GraphicPlates:1:Pressed", ColorBmp(8, 8, kPlatePressed));
   p.AddValue("StaticButtonStyle:GraphicPlates:2:Name", "plain");
   p.AddBlob("StaticButtonStyle:GraphicPlates:2:Normal", ColorBmp(4, 4, RgbColor(0, 255, 0)));
@@ -141,13 +141,13 @@ TEST(StaticButtonStyles, PackagesLoadIntoStyleRecords) {
   style.Free();
 
   // Both kinds of picture: a button style.
-  stPackageSpec_t both;
+  stPackageRecipe_t both;
   both.checkbox = true;
   ASSERT_TRUE(Load(StaticPackage(both), &style));
   EXPECT_EQ(style.checkbox, 0);
   EXPECT_EQ(style.width, 60);
   style.Free();
-  stPackageSpec_t box;
+  stPackageRecipe_t box;
   box.button = false;
   box.checkbox = true;
   ASSERT_TRUE(Load(StaticPackage(box), &style));
@@ -158,19 +158,19 @@ TEST(StaticButtonStyles, PackagesLoadIntoStyleRecords) {
 
   // Refused: no name, a name too long, a picture that does not decode, a plate without its picture.
   std::string tooLong(101, 'n');
-  stPackageSpec_t noName, longName, broken, noPlate;
+  stPackageRecipe_t noName, longName, broken, noPlate;
   noName.name = nullptr;
   longName.name = tooLong.c_str();
   broken.brokenHigh = true;
   noPlate.plateWithoutNormal = true;
-  for (const stPackageSpec_t* spec : {&noName, &longName, &broken, &noPlate}) {
+  for (const stPackageRecipe_t* recipe : {&noName, &longName, &broken, &noPlate}) {
     stStaticButtonStyle_t refused;
-    EXPECT_FALSE(Load(StaticPackage(*spec), &refused));
+    EXPECT_FALSE(Load(StaticPackage(*recipe), &refused));
     EXPECT_EQ(refused.plates, nullptr);
     EXPECT_EQ(refused.images[kStaticNormal].pixels, nullptr);
   }
   std::string longest(100, 'n');
-  stPackageSpec_t fits;
+  stPackageRecipe_t fits;
   fits.name = longest.c_str();
   ASSERT_TRUE(Load(StaticPackage(fits), &style));
   EXPECT_EQ(std::strlen(style.packageName), 100u);
@@ -227,11 +227,11 @@ TEST(StaticButtonStyles, StateImagesCarryThePlateClippedToTheImage) {
   } cases[] = {{4, 6, 0}, {56, 20, 0}, {-5, -5, 0}, {4, 6, 1}, {4, 6, -1}, {4, 6, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.plateX << "," << c.plateY << " plate " << c.plate);
-    stPackageSpec_t spec;
-    spec.plateX = c.plateX;
-    spec.plateY = c.plateY;
+    stPackageRecipe_t recipe;
+    recipe.plateX = c.plateX;
+    recipe.plateY = c.plateY;
     stStaticButtonStyle_t style;
-    ASSERT_TRUE(Load(StaticPackage(spec), &style));
+    ASSERT_TRUE(Load(StaticPackage(recipe), &style));
     stButtonImages_t out;
     ASSERT_TRUE(ComposeStaticButton(Engine(), w.window, &style, &out, RgbColor(1, 2, 3), true, c.plate, 0, 0));
     EXPECT_EQ(out.kind, kStyleStatic);
@@ -394,7 +394,7 @@ TEST(StaticButtonStyles, AButtonOfAStaticStyleShowsItsStateWithTheCaptionInItsZo
   CWinEngine* e = Engine();
   std::vector<uint8_t> bytes = StaticPackage({});
   ASSERT_STREQ(Host()->AddMemoryButtonStyles(bytes.data(), 0, "StaticPlates"), "StaticPlates");
-  stPackageSpec_t narrow;
+  stPackageRecipe_t narrow;
   narrow.zoneWidth = 8;
   std::vector<uint8_t> narrowBytes = StaticPackage(narrow);
   ASSERT_NE(Host()->AddMemoryButtonStyles(narrowBytes.data(), 0, "StaticNarrow"), nullptr);
