@@ -619,6 +619,19 @@ void NoteRect(CWinEngine* engine, int x, int y, int width, int height) {
   engine->lastControlRect[3] = height;
 }
 
+// Puts a box's template in its window at the size asked for, and remembers the rectangle for the
+// control placed after it.
+void PlaceBox(CWinEngine* engine, stEngineControl_t& t, stEngineWindow_t* window, int x, int y, int width,
+              int height) {
+  t.x = x;
+  t.y = y;
+  t.width = width;
+  t.height = height;
+  t.window = window;
+  t.hParent = window->hWnd;
+  NoteRect(engine, x, y, width, height);
+}
+
 }  // namespace
 
 int CWinEngine::CreateComboBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options) {
@@ -641,13 +654,7 @@ int CWinEngine::CreateComboBox(stEngineWindow_t* window, int x, int y, int width
   c.hBrush = CreateSolidBrush(c.bgColor);
   c.hParentCaller = window->hWnd;
   ReadNameAndId(t, options);
-  t.x = x;
-  t.y = y;
-  t.width = width;
-  t.height = height;
-  t.window = window;
-  t.hParent = window->hWnd;
-  NoteRect(this, x, y, width, height);
+  PlaceBox(this, t, window, x, y, width, height);
   // A box that was not made leaves its brush and texts to the template's next clearing.
   return SendCreateRequest();
 }
@@ -705,13 +712,7 @@ int CWinEngine::CreateListBox(stEngineWindow_t* window, int x, int y, int width,
   l.bgColor = colors.background;
   l.hBrush = CreateSolidBrush(l.bgColor);
   ReadNameAndId(t, options);
-  t.x = x;
-  t.y = y;
-  t.width = width;
-  t.height = height;
-  t.window = window;
-  t.hParent = window->hWnd;
-  NoteRect(this, x, y, width, height);
+  PlaceBox(this, t, window, x, y, width, height);
   return SendCreateRequest();
 }
 

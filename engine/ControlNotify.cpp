@@ -196,25 +196,24 @@ int stWinMsgContext_t::OnCtlColor() {
   return kReturns;
 }
 
-HBRUSH stComboBoxData_t::GetBrush(HDC dc) {
-  if (!dc || (hBrush && !brushStale)) return hBrush;
-  HBRUSH made = CreateSolidBrush(bgColor);
+namespace {
+
+// A box's background brush, made again in its colour when the colour changed since.
+HBRUSH FreshBrush(HDC dc, COLORREF colour, HBRUSH& brush, uint8_t& stale) {
+  if (!dc || (brush && !stale)) return brush;
+  HBRUSH made = CreateSolidBrush(colour);
   SelectObject(dc, made);
-  if (hBrush) DeleteObject(hBrush);
-  hBrush = made;
-  brushStale = 0;
+  if (brush) DeleteObject(brush);
+  brush = made;
+  stale = 0;
   return made;
 }
 
-HBRUSH stListBoxData_t::GetBrush(HDC dc) {
-  if (!dc || (hBrush && !brushStale)) return hBrush;
-  HBRUSH made = CreateSolidBrush(bgColor);
-  SelectObject(dc, made);
-  if (hBrush) DeleteObject(hBrush);
-  hBrush = made;
-  brushStale = 0;
-  return made;
-}
+}  // namespace
+
+HBRUSH stComboBoxData_t::GetBrush(HDC dc) { return FreshBrush(dc, bgColor, hBrush, brushStale); }
+
+HBRUSH stListBoxData_t::GetBrush(HDC dc) { return FreshBrush(dc, bgColor, hBrush, brushStale); }
 
 // [SECTION] System commands
 
