@@ -15,25 +15,6 @@ using namespace QuorTest;
 
 namespace {
 
-// Writes the window's client area as a PNG where QUORLET_SNAPSHOT_DIR (or the build folder) says.
-std::string SavePng(HWND hwnd, const char* name) {
-  int width = 0, height = 0;
-  long long bytes = quor_test_snapshot_window((uintptr_t)hwnd, 1, nullptr, 0, &width, &height);
-  if (bytes <= 0) return {};
-  std::vector<uint32_t> pixels((size_t)bytes / 4);
-  quor_test_snapshot_window((uintptr_t)hwnd, 1, pixels.data(), bytes, &width, &height);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < height; y++)
-    std::memcpy(data + (size_t)y * stride, pixels.data() + (size_t)y * width, (size_t)width * 4);
-  cairo_surface_mark_dirty(s);
-  const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
-  std::string path = std::string(dir ? dir : ".") + "/" + name;
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
-  return path;
-}
 
 stEngineControl_t* Make(int id) {
   stEngineControl_t* r = Engine()->FindById(id);
@@ -73,7 +54,7 @@ TEST(OwnerDraw, AWindowWithEveryControlInEachStateLooksRight) {
   quor_test_mouse_move(p.x, p.y);
   quor_test_button_down(0, p.x, p.y);
   WaitIdle();
-  std::string path = SavePng(w.hwnd, "controls.png");
+  std::string path = SaveWindowPng(w.hwnd, "controls.png");
   EXPECT_FALSE(path.empty());
 
   // The plain button's face in its colour, with its raised white edge at the top left.

@@ -324,24 +324,6 @@ TEST(StaticButtonStyles, MasksBlendThePicturesOverTheWindowsPixels) {
 
 // [SECTION] Buttons of a static style
 
-std::string SavePng(HWND hwnd, const char* name) {
-  int width = 0, height = 0;
-  long long bytes = quor_test_snapshot_window((uintptr_t)hwnd, 1, nullptr, 0, &width, &height);
-  if (bytes <= 0) return {};
-  std::vector<uint32_t> pixels((size_t)bytes / 4);
-  quor_test_snapshot_window((uintptr_t)hwnd, 1, pixels.data(), bytes, &width, &height);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < height; y++)
-    std::memcpy(data + (size_t)y * stride, pixels.data() + (size_t)y * width, (size_t)width * 4);
-  cairo_surface_mark_dirty(s);
-  const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
-  std::string path = std::string(dir ? dir : ".") + "/" + name;
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
-  return path;
-}
 
 // Paints the button as its parent's draw notice would, with the given item state, into a surface
 // of its own; the pixels top row first.
@@ -419,7 +401,7 @@ TEST(StaticButtonStyles, AButtonOfAStaticStyleShowsItsStateWithTheCaptionInItsZo
   // A static button style makes a push button whatever the kind asked for.
   EXPECT_EQ(e->FindById(box)->Block<stButtonData_t>().isCheckbox, 0);
   WaitIdle();
-  SavePng(w.window->hWnd, "static-button-styles.png");
+  SaveWindowPng(w.window->hWnd, "static-button-styles.png");
   EXPECT_EQ(ScreenPixel(r->hWnd, 4, 6) & 0xFFFFFF, Bgrx(RGB(kPlate.red, kPlate.green, kPlate.blue)));
   EXPECT_EQ(ScreenPixel(r->hWnd, 50, 3) & 0xFFFFFF, Bgrx(RGB(kFace.red, kFace.green, kFace.blue)));
   EXPECT_EQ(ScreenPixel(e->FindById(box)->hWnd, 4, 6) & 0xFFFFFF, Bgrx(RGB(0, 255, 0)));

@@ -1,5 +1,12 @@
 #include "EngineFixture.h"
 
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 using namespace Quor;
 
 namespace QuorTest {
@@ -31,6 +38,25 @@ void DrawRect(stEngineWindow_t* window, const RECT& rect, COLORREF colour) {
   FillRect(window->hDrawDC, &rect, brush);
   window->AfterDrawUpdate();
   DeleteObject(brush);
+}
+
+std::string SaveWindowPng(HWND hwnd, const char* name) {
+  int width = 0, height = 0;
+  long long bytes = quor_test_snapshot_window((uintptr_t)hwnd, 1, nullptr, 0, &width, &height);
+  if (bytes <= 0) return {};
+  std::vector<uint32_t> pixels((size_t)bytes / 4);
+  quor_test_snapshot_window((uintptr_t)hwnd, 1, pixels.data(), bytes, &width, &height);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < height; y++)
+    std::memcpy(data + (size_t)y * stride, pixels.data() + (size_t)y * width, (size_t)width * 4);
+  cairo_surface_mark_dirty(s);
+  const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
+  std::string path = std::string(dir ? dir : ".") + "/" + name;
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+  return path;
 }
 
 uint32_t ScreenPixel(HWND hwnd, int x, int y) {

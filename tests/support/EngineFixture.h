@@ -2,6 +2,8 @@
 // and shared by every test, with helpers to open windows, draw and read the screen.
 #pragma once
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -38,6 +40,9 @@ class CTestWindow {
 void DrawRect(Quor::stEngineWindow_t* window, const RECT& rect, COLORREF colour);
 // The pixel (BGRX) at client x, y as the window's surface shows it.
 uint32_t ScreenPixel(HWND hwnd, int x, int y);
+// Writes the window's client area as a PNG in QUORLET_SNAPSHOT_DIR (or the working folder);
+// answers the path, empty when there was nothing to write.
+std::string SaveWindowPng(HWND hwnd, const char* name);
 // The pixel at x, y of the back buffer.
 uint32_t BufferPixel(Quor::stEngineWindow_t* window, int x, int y);
 // A COLORREF as a BGRX pixel.
