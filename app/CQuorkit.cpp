@@ -47,7 +47,7 @@ void CQuorkit::EnsureStatic() { GetStaticQuorkit(); }
 
 CQuorkit::CQuorkit(const char* programName) {
   Init(programName);
-  // FIXME: the environment and the defaults file are read and applied here.
+  SearchDefaults();
 }
 
 void CQuorkit::Init(const char* programName) {

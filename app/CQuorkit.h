@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/Bitmap.h"
 #include "core/Color.h"
 #include "platform/Win32.h"
 
@@ -56,7 +57,28 @@ class CQuorkit {
   HWND GetMainWindowHandle() const { return m_mainWindow; }
   HWND GetConsoleWindowHandle() const { return m_consoleWindow; }
 
+  // [SECTION] Defaults file (app/Defaults.cpp)
+  // Reads the file as the defaults text; false (the text loaded before kept) for no path, a file
+  // that cannot be read or a text empty up to its first zero byte.
+  static bool LoadDefaultsFile(const char* path);
+  // Takes the process-wide defaults from the loaded text; nothing without one.
+  static void ApplyDefaults();
+  // Names the defaults file; with the application running it is loaded and applied at once.
+  static void SetDefaultsFile(const char* path);
+  // No defaults from now on: a later start-up searches none, and with the application running
+  // the applied ones (all but the update timer's period) are dropped.
+  static void DisableDefaults();
+  // Prints where the defaults file is searched, in order, on standard output.
+  static void DisplayDefaultPaths();
+  // A BMP, PNG or JPEG image from memory. code (may be null): 0 decoded, 4 no known signature,
+  // 5 fewer than 56 bytes, 6 no memory, 7 decoding failed or no image; an empty bitmap on failure.
+  static CBitmap ReadImageMem(const unsigned char* data, size_t size, int* code);
+  // The same from a file; error (may be null): 1 no path, 2 no file or an empty one, else as above.
+  static CBitmap ReadImageFile(const char* path, int* error);
+
  private:
+  // The defaults search of every construction: switch-off, the search places in order, apply.
+  void SearchDefaults();
   friend stDllPackage_t* GetQuorDLLControl(stDllPackage_t* record);
   void Init(const char* programName);
   // Sets the console title and prints the banner, unless the console already has output.
