@@ -219,6 +219,9 @@ class CWinEngine {
   // [SECTION] Markup text by id (engine/MarkupText.cpp)
   // 1 when the window's text lock is busy (nothing written), else 0. childKind: kind 5 records.
   int WriteTextById(int id, const char* text, bool childKind);
+  // As WriteTextById, but waits for the text lock instead of giving up: false only when there is
+  // no such window or nothing to write.
+  bool WriteTextTo(int id, const char* text, bool childKind);
   bool Cls(int index, int colour1, int colour2, bool childKind);
   bool ClsBuffer(int index, int colour1, int colour2, bool childKind);
 

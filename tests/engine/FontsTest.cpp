@@ -151,7 +151,11 @@ TEST(Fonts, CurrentFontMeasuresAndTheRingKeepsThirtyTwo) {
   HFONT small = r->MakeFont("Arial,10", nullptr, nullptr, 1);
   HFONT first = r->hCurFont;
   EXPECT_EQ(r->PopFont(1), first);  // an empty ring changes nothing
-  for (int i = 0; i < 33; i++) r->PushFont(i % 2 ? big : small);
+  for (int i = 0; i < 32; i++) EXPECT_TRUE(r->PushFont(i % 2 ? big : small));
+  EXPECT_EQ(r->hCurFont, big);
+  // The 33rd push is refused whole: the font stays and nothing is remembered.
+  EXPECT_FALSE(r->PushFont(small));
+  EXPECT_EQ(r->hCurFont, big);
   EXPECT_EQ(r->fontRingCount, 32);
   EXPECT_EQ(r->PopFont(0), small);  // remembered by the 32nd push: the font of the 31st
   EXPECT_EQ(r->PopFont(100), first);
