@@ -186,3 +186,22 @@ TEST(Fonts, MakingLeavesTheErrorContextAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The waiting writer by id: nothing for a missing window, an empty text or a control that is not
+// a window; otherwise it writes, as the trying writer does when the lock is free.
+TEST(WriteTextTo, WritesOnlyToWindows) {
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  EXPECT_FALSE(e->WriteTextTo(w.id, "", false));
+  EXPECT_FALSE(e->WriteTextTo(w.id, nullptr, false));
+  EXPECT_FALSE(e->WriteTextTo(987654, "x", false));
+  EXPECT_FALSE(e->WriteTextTo(w.id, "x", true)) << "not a child-kind record";
+  w.window->SetWritePos(0, 0);
+  EXPECT_TRUE(e->WriteTextTo(w.id, "abc", false));
+  EXPECT_GT(w.window->writePos.x, 0);
+  EXPECT_FALSE(w.window->textLock->IsHeld()) << "the lock is given back";
+}
+
+}  // namespace

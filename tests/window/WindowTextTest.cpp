@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <string>
 #include <thread>
 
@@ -164,6 +165,41 @@ TEST(CWindowText, AnEarlierClipComesBackAfterAClipRegionWrite) {
   Destroy(t.w);
 }
 
+TEST(CWindowText, PositionIndentAndPadding) {
+  stTextWindow_t t = NewTextWindow();
+  struct stIndentCase_t {
+    int given, kept;
+  };
+  for (stIndentCase_t c : {stIndentCase_t{-5, 0}, stIndentCase_t{0, 0}, stIndentCase_t{25, 25}}) {
+    t.w->SetWritePos(100, 7);
+    t.w->SetWriteIndent(c.given);
+    EXPECT_EQ(t.r->leftMargin, c.kept);
+    EXPECT_EQ(t.w->GetWritePos().x, c.kept);
+    EXPECT_EQ(t.w->GetWritePos().y, 7);
+  }
+  t.w->SetWritePadding(-3);
+  EXPECT_EQ(t.r->lineGap, 0);
+  t.w->SetWritePadding(6);
+  EXPECT_EQ(t.r->lineGap, 6);
+  t.w->SetWritePos(INT_MIN, 50);
+  EXPECT_EQ(t.w->GetWritePos().x, 25) << "INT_MIN keeps a coordinate";
+  EXPECT_EQ(t.w->GetWritePos().y, 50);
+
+  // The engine path leaves the position after the text, also for WriteXY.
+  t.w->WriteXY(40, 60, "abc");
+  EXPECT_EQ(t.w->GetWritePos().x, 40 + t.w->GetTextSize("abc").cx);
+  EXPECT_EQ(t.w->GetWritePos().y, 60);
+  // Writeln breaks the line to the indent, one line plus the padding lower.
+  t.w->WritelnXY(POINT{40, 60}, "abc");
+  EXPECT_EQ(t.w->GetWritePos().x, 25);
+  EXPECT_GE(t.w->GetWritePos().y, 60 + t.w->GetTextSize("abc").cy + 6);
+  // An x option is this call's left margin; the window's indent comes back.
+  t.w->Write("one\ntwo", kw::Option84(70));
+  EXPECT_EQ(t.w->GetWritePos().x, 70 + t.w->GetTextSize("two").cx);
+  EXPECT_EQ(t.r->leftMargin, 25);
+  Destroy(t.w);
+}
+
 // [SECTION] Placed lines
 
 TEST(CWindowText, CentredInARegion) {
@@ -176,7 +212,7 @@ TEST(CWindowText, CentredInARegion) {
     SIZE size = t.w->GetTextSize("Centre");
     t.w->Write("Centre", kw::SetRegion(RECT{10, 20, 200, 100}) + kw::Center(true) + kw::PadX(c.padX) +
                              kw::PadY(c.padY));
-    // The position region hands the caller's position back; the ink shows where it went.
+    // The ink shows where the line went: nowhere outside its centred box.
     int left = 10 + c.padX + (200 - size.cx) / 2;
     int top = 20 + c.padY + (100 - size.cy) / 2;
     EXPECT_EQ(CountPixels(t.r, 0, 0, left - 1, 200, IsDark), 0) << c.name;
