@@ -148,7 +148,11 @@ void CWindow::Write(const char* text, const kwType::ckw& options) {
   if (o.regionGiven && o.regionKind == 1) {
     hadClip = r->hClipRegion != nullptr;
     oldClip = r->clipRect;
+    POINT at = r->writePos;
     ClipWindow(o.region[0], o.region[1], o.region[2], o.region[3], false);
+    // Setting a clip sends the position to the window's corner, where text outside the clip would
+    // never show: the text goes where the caller put it, cut to the clip.
+    r->writePos = at;
   }
 
   bool placed = o.placement && WritePlaced(b, text, o);

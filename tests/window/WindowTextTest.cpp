@@ -152,6 +152,19 @@ TEST(CWindowText, RegionsLendTheirPlaceForOneCall) {
   }
 }
 
+TEST(CWindowText, AClipRegionCutsTheTextAtTheWritePosition) {
+  stTextWindow_t t = NewTextWindow();
+  SIZE size = t.w->GetTextSize("clipped text");
+  // The clip covers the left half of the line only.
+  int half = size.cx / 2;
+  t.w->Write("clipped text", kw::Pos(POINT{60, 70}) + kw::ClipRegion(RECT{60, 70, half, size.cy}));
+  EXPECT_GT(CountPixels(t.r, 60, 70, 60 + half, 70 + size.cy, IsDark), 20) << "inside the clip";
+  EXPECT_EQ(CountPixels(t.r, 60 + half, 0, 320, 200, IsDark), 0) << "cut at the clip's right edge";
+  EXPECT_EQ(CountPixels(t.r, 0, 0, 59, 200, IsDark), 0);
+  Snapshot(t, "cwindow-text-clip.png");
+  Destroy(t.w);
+}
+
 TEST(CWindowText, AnEarlierClipComesBackAfterAClipRegionWrite) {
   stTextWindow_t t = NewTextWindow();
   ASSERT_TRUE(t.w->ClipWindow(10, 10, 100, 50, false));
