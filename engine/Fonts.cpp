@@ -227,6 +227,14 @@ stFontRecord_t* CWinEngine::FindFontRecord(const char* name) {
   return nullptr;
 }
 
+HFONT CWinEngine::FindFontByDescription(const char* description) {
+  if (!description || !*description) return nullptr;
+  CFontLock lock(this);
+  for (stFontRecord_t* r = fontList; r; r = r->next)
+    if (r->regular && strcasecmp(r->description, description) == 0) return r->regular;
+  return nullptr;
+}
+
 // [SECTION] Making
 
 HFONT stEngineWindow_t::MakeFont(const char* description, const char* name, uint8_t* companions, int mode) {

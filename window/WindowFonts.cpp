@@ -113,10 +113,7 @@ HFONT CWindow::FindTagFont(const char* description) {
   if (std::strlen(description) < 99) {
     if (HFONT font = b.record->MakeFont(description, description, nullptr, 2)) return font;
   }
-  for (stFontRecord_t* r = b.engine->fontList; r; r = r->next) {
-    if (r->regular && EqualsNoCase(r->description, description)) return r->regular;
-  }
-  return nullptr;
+  return b.engine->FindFontByDescription(description);
 }
 
 HFONT CWindow::SetFont(const char* description, const char* name) {
