@@ -401,24 +401,20 @@ TEST(CWindowFonts, Colours) {
   Destroy(t.w);
 }
 
+// The font text of an option chain; the chain's temporaries live to the end of the caller's full
+// expression, so it is built in the call.
+std::string FontTextOf(const kwType::ckw& options) {
+  stKwTable_t table;
+  kwType::BuildKwTable(&options, &table);
+  return KeywordValueText(table, "dflt").GetText();
+}
+
 TEST(CWindowFonts, KeywordValueText) {
-  struct stCase_t {
-    const char* name;
-    kwType::ckw options;
-    const char* expected;
-  };
   Engine();
-  const stCase_t cases[] = {
-      {"float when the int is 0", kw::Font(0) + kw::Font(12.5f), "12.5"},
-      {"int", kw::Font(20), "20"},
-      {"text wins", kw::Font("Courier New,11") + kw::Font(20), "Courier New,11"},
-      {"nothing", kwType::ckw(), "dflt"},
-  };
-  for (const auto& c : cases) {
-    stKwTable_t table;
-    kwType::BuildKwTable(&c.options, &table);
-    EXPECT_STREQ(KeywordValueText(table, "dflt").GetText(), c.expected) << c.name;
-  }
+  EXPECT_EQ(FontTextOf(kw::Font(0) + kw::Font(12.5f)), "12.5") << "float when the int is 0";
+  EXPECT_EQ(FontTextOf(kw::Font(20)), "20");
+  EXPECT_EQ(FontTextOf(kw::Font("Courier New,11") + kw::Font(20)), "Courier New,11") << "text wins";
+  EXPECT_EQ(FontTextOf(kwType::ckw()), "dflt") << "nothing given";
   // A font object gives the description the engine keeps it under.
   HFONT font = CWindow::GetMainWindow()->GetFont("Arial,23", nullptr);
   kwType::ckw object = kw::Font(font);
