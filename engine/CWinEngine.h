@@ -210,6 +210,9 @@ class CWinEngine {
   // [SECTION] Fonts (engine/Fonts.cpp)
   // The first record whose name equals name without regard to case; null when absent or too long.
   stFontRecord_t* FindFontRecord(const char* name);
+  // The regular font of the first record made from that description (letter case ignored); null
+  // when none was.
+  HFONT FindFontByDescription(const char* description);
   // The extent of the text in the window with that 0-based record index; out is 0, 0 otherwise.
   bool GetTextSize(int index, const char* text, SIZE* out);
   bool GetTextSizeW(int index, const wchar_t* text, SIZE* out);
@@ -219,6 +222,9 @@ class CWinEngine {
   // [SECTION] Markup text by id (engine/MarkupText.cpp)
   // 1 when the window's text lock is busy (nothing written), else 0. childKind: kind 5 records.
   int WriteTextById(int id, const char* text, bool childKind);
+  // As WriteTextById, but waits for the text lock instead of giving up: false only when there is
+  // no such window or nothing to write.
+  bool WriteTextTo(int id, const char* text, bool childKind);
   bool Cls(int index, int colour1, int colour2, bool childKind);
   bool ClsBuffer(int index, int colour1, int colour2, bool childKind);
 

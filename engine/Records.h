@@ -488,6 +488,8 @@ struct stEngineWindow_t {
   void WriteShadowText(int x, int y, const char* text);
   // Writes a non-empty text, then releases textLock, which the caller took.
   void WriteText(const char* text, int unused, bool keep);
+  // Takes textLock, waiting for a write of another thread to end; false without a lock word.
+  bool LockText();
   void SkipNextUpdate() {
     if (immediateUpdate) skipNextUpdate = 1;
   }
@@ -515,7 +517,9 @@ struct stEngineWindow_t {
   HFONT MakeFont(const char* description, const char* name, uint8_t* companions, int mode);
   // Selects the font into the window's DCs as the current font; null does nothing.
   HFONT SetFont(HFONT font);
-  HFONT PushFont(HFONT font);
+  // Remembers the current font on the ring and makes font (when not null) current. A full ring
+  // refuses: false, and nothing changes, so callers pop only what they pushed.
+  bool PushFont(HFONT font);
   HFONT PopFont(int n);
   HFONT GetCurrentFont() const { return hCurFont; }
   HFONT fontRing[kFontRingSize] = {};

@@ -19,6 +19,7 @@
 #include "core/SpinLock.h"
 #include "core/String.h"
 #include "engine/Handlers.h"
+#include "options/KwType.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -54,6 +55,45 @@ struct stOptColor_t {
   RgbColor color;
   bool present = false;
 };
+
+// What one write's keyword options ask for (CWindow::ParseWriteOptions).
+struct stWriteOptions_t {
+  HFONT savedFont = nullptr;  // the font before the call, when a font option was given
+  RgbColor bgColor{0, 0, 0};
+  bool bgSet = false;
+  RgbColor textColor{0, 0, 0};
+  bool textColorSet = false;
+  HFONT font = nullptr;
+  bool fontSet = false;
+  int padX = 0, padY = 0;
+  int x = 0;
+  bool xSet = false;
+  int y = 0;
+  bool ySet = false;
+  int region[4] = {0, 0, 0, 0};  // x, y, width, height
+  uint8_t regionKind = 0;        // 1 clips, 0 only places
+  bool regionGiven = false;
+  bool updateNow = false;
+  bool placement = false;
+  int horizontal = 0;  // 0 none, 1 left, 2 right, 5 centre
+  int vertical = 0;    // 0 none, 3 bottom, 4 top, 5 centre
+  bool rotation = false;
+  bool opacity = false;
+};
+
+// A named colour (names, numbers, the engine's dictionary); (-1, -1, -1) and found false when the
+// text names none or no engine runs yet.
+RgbColor LookUpColorName(const char* text, bool* found);
+// The colour the record gives when it is valid; else the named colour when the name is not empty,
+// known and valid; else false with out untouched.
+bool ResolveColor(const RgbColor* color, const char* const* name, RgbColor& out);
+// As ResolveColor with a default; a given record that is not valid gives the default at once.
+RgbColor& ResolveColorOr(RgbColor& out, const RgbColor* color, const char* const* name, const RgbColor& defaultColor);
+// The font text a keyword-option table gives (text, else int size, else float size, else the name
+// of a font object), else defaultText (null = empty).
+CString KeywordValueText(const stKwTable_t& table, const char* defaultText);
+// True when the table names a font; the text then replaces out.
+bool GetFontText(const stKwTable_t& table, CString& out);
 
 // The value that marks an unset coordinate or area.
 constexpr int kUnsetCoord = INT32_MIN;
@@ -154,6 +194,73 @@ class CWindow : public CWindowHandler {
   void OptionColorOpt(stOptColor_t& out, const char* names);
   bool OptionColorValue(const char* names, RgbColor& out);
 
+  // [SECTION] Text output (window/WindowText.cpp)
+  // Writes at the write position with the markup writer; the options (font, colours, position,
+  // region, placement, update) last for this call only. Null or empty text does nothing at all.
+  void Write(const char* text, const kwType::ckw& options = kwType::ckw());
+  void Writeln(const char* text, const kwType::ckw& options = kwType::ckw());
+  // Only a line break; the options are not applied.
+  void WritelnDefault(const kwType::ckw& options = kwType::ckw());
+  // Writes at x, y (INT_MIN keeps a coordinate); the position ends after the text.
+  void WriteXY(int x, int y, const char* text, const kwType::ckw& options = kwType::ckw());
+  void WriteXY(POINT p, const char* text, const kwType::ckw& options = kwType::ckw()) { WriteXY(p.x, p.y, text, options); }
+  void WritelnXY(POINT p, const char* text, const kwType::ckw& options = kwType::ckw());
+  // Formats into the window's printf buffer (at most 10239 characters kept) and writes it at x, y,
+  // waiting for another thread's write to end. Hand script text as an argument ("%s"), never as
+  // the format.
+  void printfXY(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+  stWriteOptions_t& ParseWriteOptions(stWriteOptions_t& out, const kwType::ckw& options);
+  POINT GetWritePos();
+  void SetWritePos(int x, int y);
+  void SetWritePos(POINT p) { SetWritePos(p.x, p.y); }
+  // Left margin of new lines; the write x moves there too. Negative becomes 0.
+  void SetWriteIndent(int indent);
+  // Extra pixels between lines; negative becomes 0.
+  void SetWritePadding(int padding);
+  // Clips drawing and text to the rectangle, which becomes the text area; false when a clip is
+  // already set.
+  bool ClipWindow(int x, int y, int width, int height, bool scroll);
+  bool ResetClip();
+
+  // [SECTION] Fonts and text colours (window/WindowFonts.cpp)
+  // Fonts belong to the engine's cache: callers never delete them. An empty description answers
+  // the current font.
+  HFONT GetFont(const char* description, const char* name = nullptr);  // made, not selected
+  HFONT FindTagFont(const char* description);                          // only a font already known
+  HFONT SetFont(const char* description, const char* name = nullptr);  // made and made current
+  // "Arial,<size>" made current; null below 1.
+  HFONT GetDefaultFont(int size);
+  HFONT SelectFont(HFONT font);
+  HFONT GetCurrentFont();
+  // Remembers the current font and makes the described one current (an empty text keeps it). On a
+  // full font ring the font is still made current, though nothing is remembered.
+  HFONT PushFont(const char* description);
+  HFONT RestoreFont(int n = 1);
+  // The description (else the name) the engine keeps the font under; empty when unknown.
+  CString& GetFontName(CString& out, HFONT font);
+  // False for a colour that is not valid.
+  bool SetFgColor(RgbColor color);
+  bool SetTextColorRef(COLORREF color);
+  // None (all negative) is stored as no colour; components out of range are clamped to 0-255.
+  bool SetBgColor(RgbColor color);
+  // Remembers the pair on the colour ring and sets the valid ones; false on a full ring.
+  bool SetTextColors(RgbColor text, RgbColor background);
+  bool PopColors(int n = 1);
+  void SetOpaqueText(bool opaque);
+  RgbColor GetFgColor();
+  RgbColor GetBgColor();
+  RgbColor GetDrawColor();
+  int SetPenSize(int width);
+  SIZE GetTextSize(const char* text);
+  // In the font (the current one when null); the font ring is left as it was.
+  SIZE GetTextSize(HFONT font, const char* text);
+  SIZE GetTextSize(const char* description, const char* text);
+  bool MeasureTextInFont(const char* description, const char* text, SIZE& out);
+  bool MeasureText(const char* text, SIZE& out);
+  // (average character width, height) of the font, the current one when null.
+  SIZE GetCharSize(HFONT font = nullptr);
+  int GetCharWidth();
+
   // [SECTION] Settings (window/WindowSettings.cpp)
   CQuorkit* GetApp();
   // The application's hidden main window; the application is made on first use.
@@ -225,6 +332,9 @@ class CWindow : public CWindowHandler {
 
  private:
   static void OnWindowDestroyed(void* user);
+  // Writes the text line by line, each placed in the box by the options; false when the text
+  // gives no lines to place (then it is written plainly).
+  bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o);
   void Unbind();
   void AddSystemMenuItems();
   void FreeExtras();
