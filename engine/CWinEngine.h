@@ -210,6 +210,9 @@ class CWinEngine {
   // [SECTION] Fonts (engine/Fonts.cpp)
   // The first record whose name equals name without regard to case; null when absent or too long.
   stFontRecord_t* FindFontRecord(const char* name);
+  // The text under which the font list keeps the record holding that font in any of its styles
+  // (its description, else its name), copied into out; false, with out empty, when none does.
+  bool FindFontNameByHandle(HFONT font, CString& out);
   // The extent of the text in the window with that 0-based record index; out is 0, 0 otherwise.
   bool GetTextSize(int index, const char* text, SIZE* out);
   bool GetTextSizeW(int index, const wchar_t* text, SIZE* out);
