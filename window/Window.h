@@ -258,6 +258,7 @@ class CWindow : public CWindowHandler {
   SIZE GetClientSize();
   bool WindowResized(bool peek);
   bool SetWinLocation(int x, int y);
+  bool SetWinLocation(POINT at) { return SetWinLocation(at.x, at.y); }
   bool SetWindowSize(int width, int height, bool innerSize);
   bool SetWindowSize(SIZE size, bool innerSize) { return SetWindowSize(size.cx, size.cy, innerSize); }
   bool SetWindowSize2(SIZE size, bool resizable) { return SetCanvasSize(size.cx, size.cy, resizable); }
