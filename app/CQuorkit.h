@@ -16,6 +16,7 @@
 
 #include "core/Bitmap.h"
 #include "core/Color.h"
+#include "core/String.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -46,6 +47,12 @@ class CQuorkit {
   static void RunOnGuiThread(const std::function<void()>& fn);
   // Set by the Python module's start-up.
   static bool IsPythonMode();
+  // The colour the main window's colour lookup finds for the name, into out; a name it does not
+  // find, or no application, gives (-1, -1, -1) and found false.
+  static RgbColor& GetColor(RgbColor& out, const char* name, bool* found);
+  // The text under which the engine's font list keeps the font; empty for a font it does not know,
+  // a null font or no application.
+  static CString GetFontName(HFONT font);
 
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }

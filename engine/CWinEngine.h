@@ -213,6 +213,9 @@ class CWinEngine {
   // The regular font of the first record made from that description (letter case ignored); null
   // when none was.
   HFONT FindFontByDescription(const char* description);
+  // The text under which the font list keeps the record holding that font in any of its styles
+  // (its description, else its name), copied into out; false, with out empty, when none does.
+  bool FindFontNameByHandle(HFONT font, CString& out);
   // The extent of the text in the window with that 0-based record index; out is 0, 0 otherwise.
   bool GetTextSize(int index, const char* text, SIZE* out);
   bool GetTextSizeW(int index, const wchar_t* text, SIZE* out);

@@ -235,6 +235,20 @@ HFONT CWinEngine::FindFontByDescription(const char* description) {
   return nullptr;
 }
 
+bool CWinEngine::FindFontNameByHandle(HFONT font, CString& out) {
+  out.Assign("");
+  if (!font) return false;
+  // Under the font lock: another thread may be appending a record to the list.
+  CFontLock hold(this);
+  for (stFontRecord_t* r = fontList; r; r = r->next) {
+    if (r->regular != font && r->bold != font && r->italic != font && r->boldItalic != font) continue;
+    const char* text = r->description[0] ? r->description : r->name.GetText();
+    out = text ? text : "";
+    return true;
+  }
+  return false;
+}
+
 // [SECTION] Making
 
 HFONT stEngineWindow_t::MakeFont(const char* description, const char* name, uint8_t* companions, int mode) {

@@ -19,6 +19,7 @@
 #include "python/SharedPackage.h"
 #include "python/functions/Tables.h"
 #include "python/keywords/NameTables.h"
+#include "window/NameMaps.h"
 
 namespace Quorbind {
 
@@ -32,6 +33,7 @@ void BindingLoadTimeInit() {
   if (built) return;
   built = true;
   Quor::AppLoadTimeInit();
+  Quor::InitWindowNameMaps();
   BuildKeywordMaps();
 }
 

@@ -425,7 +425,7 @@ void CWindow::SetRealTime() {
   stBinding_t b;
   if (!Bound(b)) return;
   b.record->realTime = 1;
-  // FIXME: update mode 0 is set here once the update-mode operations exist.
+  SetAutoUpdate(0);
 }
 
 bool CWindow::QueryWinFlag() {

@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
+#include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/SpinLock.h"
 #include "core/String.h"
@@ -275,6 +277,85 @@ class CWindow : public CWindowHandler {
   bool IsMenuItemSelected(const char* path);
   bool GetButtonGroupPressed(int group, bool peek, int* value);
 
+  // [SECTION] Updates and clearing (window/WindowUpdates.cpp, window/WindowClear.cpp)
+  // Update modes: 0 off, 1 on (a draw copies when 10 ms have passed), 2 timer (the engine's
+  // update timer copies), anything else immediate (every draw copies).
+  bool SetAutoUpdate(int mode);
+  // A mode by name ("off", "on", "immediate", "timer" and its synonyms); blanks and letter case
+  // are ignored. False, with nothing changed, for a name that is no mode.
+  bool SetAutoUpdateName(const char* name);
+  // On ("on" mode) or off, without first copying what other windows have drawn.
+  bool SetAutoUpdateRaw(int on);
+  // Enables updates and copies when something was drawn, unless minMs have not yet passed since
+  // the last copy.
+  bool Update(int minMs = 0);
+  bool UpdateAllWindows(int unused = 0);
+  // Every window whose update mode is not off.
+  bool UpdateAutoWindows(int unused = 0);
+  bool DontUpdate(bool dontUpdate, bool updateNow);
+  // Shows the frame drawn so far, then clears invisibly for the next one.
+  bool ClsHold(RgbColor colour, RgbColor colour2);
+  // -1, -1 clears to the window's own background (its Cls bitmap when it has one).
+  bool Cls(int colour = -1, int colour2 = -1);
+  bool Cls(RgbColor colour);
+  bool Cls(RgbColor colour, RgbColor colour2);
+  // As Cls, over the whole back-buffer canvas, keeping the write position and any radial
+  // background.
+  bool ClsColor(int colour, int colour2);
+  bool ClsColor(RgbColor colour);
+  bool ClsColor(RgbColor colour, RgbColor colour2);
+  bool ClsColor(const char* name, const char* name2);
+  // Keeps a copy of the bitmap as the background picture of later clears.
+  bool SetClsBitmap(const stBitmap24_t& bitmap, bool clsNow);
+  bool UseWinAsCls(bool use);
+  // Set for a child window that shows its parent's drawing as its background.
+  void SetBgFromParent(bool on) { m_bgFromParent = on; }
+  bool UpdateBgFromParent(bool updateNow);
+  bool SetWinGradientDefault(int angle);
+  bool SetWinGradient(const RECT& area, int angle);
+
+  // Bitmaps on the window; each applies the after-draw rule.
+  bool DisplayBitmap(const stBitmap24_t& bitmap) { return DisplayBitmap(0, 0, bitmap); }
+  bool DisplayBitmap(int x, int y, const stBitmap24_t& bitmap);
+  bool DisplayBitmap(POINT at, const stBitmap24_t& bitmap) { return DisplayBitmap(at.x, at.y, bitmap); }
+  // Raw 24-bit rows (each padded to four bytes), bottom row first; bytes is the length of pixels,
+  // and a buffer shorter than the rows it claims draws nothing.
+  bool DisplayBitmapRaw(int x, int y, int width, int height, const void* pixels, size_t bytes);
+  // Flipped top to bottom.
+  bool DisplayBitmapRev(int x, int y, const stBitmap24_t& bitmap);
+  bool DisplayBitmapR(POINT at, const stBitmap24_t& bitmap) { return DisplayBitmapRev(at.x, at.y, bitmap); }
+  // Through a mask: the bitmap's own, else the given one (same size); with neither, a plain draw.
+  bool DisplayBitmapMasked(int x, int y, const stBitmap24_t& bitmap, const stBitmap24_t* mask = nullptr);
+  bool DisplayBitmapMasked(POINT at, const stBitmap24_t& bitmap, const stBitmap24_t* mask = nullptr) {
+    return DisplayBitmapMasked(at.x, at.y, bitmap, mask);
+  }
+  // Stretched to the rectangle at, size.
+  bool DisplayBitmapEx(const stBitmap24_t& bitmap, POINT at, SIZE size);
+  bool DisplayBitmapRevEx(const stBitmap24_t& bitmap, POINT at, SIZE size);
+  // A copy of a region of the back buffer, or of what the window shows when screenSide.
+  CBitmap GetWindowBitmap(POINT at, SIZE size, bool screenSide);
+  CBitmap GetClientBitmap(bool screenSide);
+  const CBitmap& GetClsBitmap() const { return m_clsBitmap; }
+
+  // [SECTION] Colour lookup and queries (window/WindowQueries.cpp, with the menu bar)
+  // (-1, -1, -1) for a text that is no colour, an empty text or an unbound window.
+  RgbColor FindColor(const char* text);
+  // (-1, -1, -1) and found false for a text that is no colour; an unbound window answers
+  // (0, 0, 0) and found false.
+  RgbColor GetColor(const char* text, bool* found = nullptr);
+  SIZE GetCanvasSize();
+  // Whether the window (a wrapper's: the window it wraps) was asked to close; clears the request.
+  bool TestAndResetClosing();
+  // The button that a press of the close box clicks; null forgets it.
+  bool SetCloseButton(HWND button);
+  // The menu bar: shown, hidden, and the check marks and selection of its items.
+  bool ShowMenu(bool show);
+  bool HideMenu(bool hide) { return ShowMenu(!hide); }
+  bool SetMenuItemCheck(int id, bool on);
+  bool SetMenuItemCheck(const char* path, bool on);
+  // The id of the item picked since the last query (kept when peek); empty when none was.
+  std::optional<int> MenuItemSelected(bool peek);
+
   // [SECTION] Placement, size and state (window/WindowPlacement.cpp)
   POINT GetWinLocation();
   SIZE GetWindowSize(bool outer);
@@ -284,6 +365,7 @@ class CWindow : public CWindowHandler {
   SIZE GetClientSize();
   bool WindowResized(bool peek);
   bool SetWinLocation(int x, int y);
+  bool SetWinLocation(POINT at) { return SetWinLocation(at.x, at.y); }
   bool SetWindowSize(int width, int height, bool innerSize);
   bool SetWindowSize(SIZE size, bool innerSize) { return SetWindowSize(size.cx, size.cy, innerSize); }
   bool SetWindowSize2(SIZE size, bool resizable) { return SetCanvasSize(size.cx, size.cy, resizable); }
@@ -346,6 +428,8 @@ class CWindow : public CWindowHandler {
   CSpinLock m_bindLock;
   CString m_optionText;
   bool m_hasOptionText = false;
+  CBitmap m_clsBitmap;         // the background picture of clears; empty when none
+  bool m_bgFromParent = false;  // a child window showing its parent's drawing as background
   uint32_t m_savedStyle = 0;
   bool m_syncHold = false;
   bool m_firstEvent = false;
