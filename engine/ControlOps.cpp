@@ -78,12 +78,17 @@ bool CWinEngine::MouseWheelMoved(int index, int* steps, bool bKeep) {
   stEngineControl_t* r = FindControl(index);
   if (!r || !r->window) return false;
   stEngineWindow_t* w = r->window;
-  bool pending = w->wheelPending.load() != 0;
-  if (pending) {
-    if (steps) *steps = w->wheelSteps;
-    if (!bKeep) w->wheelPending = 0;
+  if (bKeep) {
+    bool pending = w->wheelPending.load() != 0;
+    if (pending && steps) *steps = w->wheelSteps.load();
+    return pending;
   }
-  return pending;
+  // The pending flag first, then the sum: notches added in between are reported now, and at
+  // worst a later query sees a pending turn of 0 steps; none is lost.
+  if (!w->wheelPending.exchange(0)) return false;
+  int taken = w->wheelSteps.exchange(0);
+  if (steps) *steps = taken;
+  return true;
 }
 
 int CWinEngine::GetWheelSteps(int index, bool bClear) {
