@@ -56,11 +56,13 @@ bool CWinEngine::ReportMouseEvents(int index, bool bReport) {
   return true;
 }
 
+// The buttons as the system sees them now: the caller's thread reads no input messages, so its
+// own per-thread key state would never change.
 bool stEngineWindow_t::MouseButtonDown(stEngineWindow_t* w) {
-  return w && GetKeyState(VK_LBUTTON) < 0 && (w->mouseState.load() & kMouseLeftDown);
+  return w && GetAsyncKeyState(VK_LBUTTON) < 0 && (w->mouseState.load() & kMouseLeftDown);
 }
 
-bool CWinEngine::MouseRButtonDown(int) { return GetKeyState(VK_RBUTTON) < 0; }
+bool CWinEngine::MouseRButtonDown(int) { return GetAsyncKeyState(VK_RBUTTON) < 0; }
 
 bool stEngineWindow_t::MouseMoved(stEngineWindow_t* w, bool bKeep) { return TakeBit(w, kMouseMoved, bKeep); }
 
