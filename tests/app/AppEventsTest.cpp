@@ -13,6 +13,7 @@
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
+#include "engine/Vsync.h"
 #include "options/KwFactories.h"
 #include "platform/testing/TestEntry.h"
 #include "support/Watchdog.h"
@@ -272,4 +273,34 @@ TEST(AppEvents, VSyncWaitAnswersTrueAndTakesTheAllClosedByte) {
   EXPECT_FALSE(CQuorkit::VSyncWait(true));
   EXPECT_EQ(Engine()->allClosed.load(), 0);
   EXPECT_TRUE(CQuorkit::VSyncWait(true));
+}
+
+namespace {
+std::atomic<int> g_callbacks{0};
+void CountCallback(void*, void*) { g_callbacks++; }
+}  // namespace
+
+TEST(AppEvents, EventCallbackRunsOnEventsUntilCleared) {
+  QUOR_WATCHDOG(60);
+  CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
+  CQuorkit::SetEventCallback(&CountCallback);
+  int before = g_callbacks.load();
+  ASSERT_TRUE(main->SendWidgetEvent(nullptr));
+  EXPECT_GT(g_callbacks.load(), before);
+  CQuorkit::ClearEventCallback();
+  before = g_callbacks.load();
+  ASSERT_TRUE(main->SendWidgetEvent(nullptr));
+  EXPECT_EQ(g_callbacks.load(), before);
+  CQuorkit::EventPending(false);
+}
+
+TEST(AppEvents, StartVSyncRunsTheThreadForTheWindow) {
+  QUOR_WATCHDOG(60);
+  CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
+  ASSERT_TRUE(CQuorkit::StartVSync(main));
+  EXPECT_TRUE(CVsync::Running());
+  EXPECT_EQ(CVsync::Owner(), main);
+  EXPECT_TRUE(CQuorkit::StartVSync(main));
+  CVsync::Stop();
+  EXPECT_FALSE(CVsync::Running());
 }

@@ -333,6 +333,25 @@ TEST(CWindowEvents, ResizeEventsFollowTheEnginesCounters) {
   w->CloseWindow();
 }
 
+TEST(CWindowEvents, WaitforCloseShowsTheWindowAndReturnsItsValueOnTheCloseBox) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewBound("hidden");
+  HWND hwnd = w->GetWindowHandle();
+  ASSERT_FALSE(IsWindowVisible(hwnd));
+  ASSERT_TRUE(w->SetHideOnClose(true));  // the close box then only reports the press
+  ClearPending();
+  {
+    CWhenParked close([hwnd] { quor_test_click_close_box((uintptr_t)hwnd); });
+    EXPECT_EQ(w->WaitforClose(17), 17);
+  }
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  EXPECT_FALSE(w->CloseButtonPressed(true));  // taken by the wait
+  // A window already closing returns at once.
+  EXPECT_TRUE(w->SetWindowClosing(true));
+  EXPECT_EQ(w->WaitforClose(3), 3);
+  w->CloseWindow();
+}
+
 TEST(CWindowEvents, StickyWindowClosedFlag) {
   ClearWindowClosedFlag();
   EXPECT_FALSE(SetWindowClosedFlag(false));
