@@ -1,7 +1,8 @@
 // How long an injected click takes to end a wait, measured side by side in one run: the script's
 // CWindow::GetEvent against the engine's own WaitForEvent, woken the same way. A helper thread
 // waits until the caller is parked, notes the time and clicks; the caller notes the time when
-// its call returns. Medians and 90th percentiles over many rounds.
+// its call returns. Medians and 90th percentiles over many rounds. Then the rate at which the
+// vertical-sync thread wakes a waiting GetEvent.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "app/CQuorkit.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
+#include "engine/Vsync.h"
 #include "options/KwFactories.h"
 #include "platform/testing/TestEntry.h"
 #include "window/Window.h"
@@ -81,5 +83,17 @@ int main() {
   std::printf("  CWindow::GetEvent        median %8.1f us   p90 %8.1f us\n", a.median, a.p90);
   std::printf("  CWinEngine::WaitForEvent median %8.1f us   p90 %8.1f us\n", b.median, b.p90);
   std::printf("  ratio of medians %.2f\n", b.median > 0 ? a.median / b.median : 0.0);
+
+  // The vertical-sync handler wakes the owner's waiting GetEvent once per frame.
+  w->VsyncStartThread();
+  int wakes = 0;
+  Clock::time_point start = Clock::now();
+  while (Clock::now() - start < std::chrono::seconds(2)) {
+    w->GetEvent();
+    wakes++;
+  }
+  CVsync::Stop();
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("vsync wakes of GetEvent: %.1f per second (target: about 60)\n", wakes / seconds);
   return 0;
 }
