@@ -136,7 +136,7 @@ class CWindow : public CWindowHandler {
   // The script's event loop call: true at once on the first call, then true after each event.
   // False for an unbound window, once the window is closing (calls past the 2001st sleep 100 ms
   // first), when the window is gone and when the engine is halted. status receives the wait's
-  // status when one was waited for.
+  // status when one was waited for, and 4 for an unbound window.
   bool GetEvent(int* status = nullptr);
   // One wait for any event: 0 event, 5 event and the window is closing, 1 returned at once
   // (engine halted), 2 the thousandth such return in a row, 4 the window is unbound or gone.
