@@ -25,7 +25,9 @@ class CWinEngine;
 class CEngineHost;
 class CDevControls;
 class CWindow;
+class CWindowRegistry;
 struct stDllPackage_t;
+struct stWindowRegEntry_t;
 
 class CQuorkit {
  public:
@@ -53,6 +55,46 @@ class CQuorkit {
   // The text under which the engine's font list keeps the font; empty for a font it does not know,
   // a null font or no application.
   static CString GetFontName(HFONT font);
+
+  // [SECTION] Events, waiting and the GUI thread (app/AppEvents.cpp). Each obtains the
+  // application and needs its main window, engine and host; without them it answers its neutral
+  // value (false, 0, null) and does nothing.
+  // The global event pump: with endCheck, false once no primary window is left (after one was
+  // seen) or nothing is open at all; otherwise the main window's GetEvent.
+  static bool GetEvent(bool endCheck);
+  static bool EventPending(bool peek);
+  // Wait until a window closes (WaitCloseAny) or no primary window is left (WaitPending); answer
+  // the milliseconds waited, 0 at once when nothing is open, INT_MIN when the clock overflowed.
+  // A timeout of 0 or less waits without limit.
+  static int WaitCloseAny(int timeoutMs);
+  static int WaitPending(int timeoutMs);
+  static bool UpdateAutoWindows();
+  static bool IsWaiting();
+  static bool IsInWaitPending();
+  // Written by the developer-controls window: with auto-close off the pump keeps waiting after
+  // the last primary window closed.
+  static void SetAutoCloseOff(bool off);
+  static bool VSyncWait(bool wait);
+  static bool StartVSync(CWindow* window);
+  static void SetEventCallback(void (*function)(void* user, void* data));
+  static void ClearEventCallback();
+  static bool IsWindowOpen(CWindow* window);
+  static void RegisterMouseRegionWindow(CWindow* window);
+  static bool UnregisterMouseRegionWindow(CWindow* window);
+  // Removes every entry of the window without starting the application (for its destructor).
+  static void ForgetMouseRegionWindow(CWindow* window);
+  static int MouseRegionWindowCount();
+  static int GetLeftButtonDownCount();
+  static int GetMouseMoveCount();
+  static int GetLeftButtonUpCount();
+  static CWindowRegistry* GetLiveWindowRegistry();
+  // A fresh temporary entry of the live-window registry; null when there is none (never a shared
+  // entry that the caller could fill).
+  static stWindowRegEntry_t* GetLiveWindowRegistryEntry();
+  static CWindowRegistry* NewLiveWindowEntry(int* key, stWindowRegEntry_t** entry);
+  // The update timer's period: below 22 sets 22 and answers false; above 10,000 keeps the period
+  // and answers false.
+  static bool SetWinUpdateTimerMs(int ms);
 
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }

@@ -463,7 +463,8 @@ class CWinEngine {
   std::atomic<uint8_t> suspended{0};
   std::atomic<uint8_t> timerRunning{0};
   int defaultUpdateInterval = 10;
-  int visibleCounts[2] = {0, 0};
+  // Primary and held visible windows; written by whichever thread recounts, polled by the caller.
+  std::atomic<int> visibleCounts[2] = {0, 0};
   CAutoUpdateList* autoUpdateList = nullptr;  // owned
   std::atomic<uint8_t> eventPending{0};
   CStyleGroupTable styleGroups;
@@ -472,7 +473,7 @@ class CWinEngine {
   int filterEnabled = 0;
   UINT filterMessage = 0;
   void* filterUser = nullptr;
-  uint8_t allClosed = 0;
+  std::atomic<uint8_t> allClosed{0};
   HWND mainWindow = nullptr;
   uint8_t hasDwm = 0, hasThemes = 0, hasMsimg = 0, missingSome = 0;
   HMODULE hDwmapi = nullptr;

@@ -453,7 +453,7 @@ struct stEngineWindow_t {
   std::atomic<uint8_t> captured{0};
   std::atomic<uint8_t> captureLost{0};
   uint8_t releaseCaptureOnUp = 0;
-  uint8_t clickSeen = 0;
+  std::atomic<uint8_t> clickSeen{0};
   POINT dragPos{0, 0};
   POINT dragPrevPos{0, 0};
   POINT dragStart{0, 0};

@@ -174,6 +174,71 @@ class CWindow : public CWindowHandler {
   CWindow* GetParentWindow() { return m_parentWindow; }
   void SetLinkedChild(CWindow* child) { m_linkedChild = child; }
 
+  // [SECTION] Events and waiting (window/WindowEvents.cpp)
+  // The script's event loop call: true at once on the first call, then true after each event.
+  // False for an unbound window, once the window is closing (calls past the 2001st sleep 100 ms
+  // first), when the window is gone and when the engine is halted. status receives the wait's
+  // status when one was waited for, and 4 for an unbound window.
+  bool GetEvent(int* status = nullptr);
+  // One wait for any event: 0 event, 5 event and the window is closing, 1 returned at once
+  // (engine halted), 2 the thousandth such return in a row, 4 the window is unbound or gone.
+  int WaitforEvent();
+  // Shows the window and waits until its close box is pressed or it closes; answers value
+  // (-1 when unbound).
+  int WaitforClose(int value);
+  bool WindowClosing();
+  bool CloseButtonPressed(bool peek);
+  bool ResetClosing();
+  // The four size counters and flags, read once; all zero when unbound.
+  struct stResizeEvents_t {
+    int resizedCount = 0;
+    bool resized = false;
+    int resizeDoneCount = 0;
+    bool resizeDone = false;
+  };
+  stResizeEvents_t GetResizeEvents();
+  bool SendWidgetMessage(HWND target, CWindow* sender, int message);
+  bool SendWidgetMessage(CWindow* target, CWindow* sender, int message);
+  // Has the GUI thread raise an event in other (null: this window), waking a waiting caller.
+  bool SendWidgetEvent(CWindow* other);
+  bool SetMessageHandler(CWindowHandler* handler, void* user);
+  bool AddMessageHandler(CWindowHandler* handler, void* user);
+  // The frame-seen flag of the vertical-sync thread, which is started for this window (taking it
+  // over from another window) when needed; true when the thread could never be started.
+  bool VsyncReady(bool peek);
+  bool VsyncStartThread();
+  // Waits for one frame on the caller's thread (the thread is stopped first); false when unbound
+  // or when the window is closing afterwards.
+  bool VsyncWait(int mode);
+
+  // [SECTION] Mouse (window/WindowMouse.cpp)
+  bool MouseButtonDown();
+  bool MouseRButtonDown();
+  bool MouseClicked(bool peek);
+  bool MouseMoved(bool peek);
+  bool MouseRClicked(bool peek);
+  // These two keep their flag only for peek given as exactly 1.
+  bool MouseDragEnded(int peek);
+  bool MouseDragPending(int peek);
+  // The drag-moved flag (kept only for peek 1); with includeClick a press that may start a drag
+  // counts too. The press is forgotten by every call.
+  bool MouseDragEvent(bool includeClick, int peek);
+  POINT MouseDragPos();
+  // The previous drag position; the current one becomes the previous, so calls give the steps.
+  POINT MouseDragPrev();
+  bool ResetMouseDrag();
+  // Whole wheel notches since the last query (away from the user negative); absent when no turn is
+  // pending.
+  stOptInt_t MouseWheelMoved(bool peek);
+  bool MouseWheelMoved(int& steps, bool peek);
+  POINT GetMousePos();
+  POINT GetMouseClickPos();
+  POINT GetDragStartPos();
+  bool CaptureMouse(bool autoRelease);
+  bool ReleaseCapture();
+  bool CaptureReleased(bool peek);
+  bool ReportMouseEvents(bool on);
+
   // [SECTION] Option text (window/WindowOptions.cpp)
   // The option text the next readers look in; copied, so the caller's text may go at once. Null
   // clears it. Names may be synonym lists (";Width;w") where the reader says so.
@@ -426,6 +491,9 @@ class CWindow : public CWindowHandler {
   const char* OptionValue(const char* name, bool synonyms);
 
   CSpinLock m_bindLock;
+  bool m_goneReported = false;  // the "window gone" box was shown once
+  // The binding of the window whose close state this one answers for (its parent for a wrapper).
+  bool CloseTarget(stBinding_t& b);
   CString m_optionText;
   bool m_hasOptionText = false;
   CBitmap m_clsBitmap;         // the background picture of clears; empty when none
@@ -455,5 +523,12 @@ class CWindow : public CWindowHandler {
   CWinEngine* m_engine = nullptr;
   CWindow* m_parentWindow = nullptr;  // not owned
 };
+
+// The sticky "a window was closed" flag of the process: true sets it; answers it afterwards.
+bool SetWindowClosedFlag(bool set);
+void ClearWindowClosedFlag();
+// Starts the vertical-sync thread for the window with the toolkit's handler, which wakes the
+// window's waiting caller on every frame.
+bool StartVsyncFor(CWindow* window);
 
 }  // namespace Quor
