@@ -39,7 +39,7 @@ CDcSurfaceAccess::~CDcSurfaceAccess() = default;
 bool CDcSurfaceAccess::Ok() const { return state_->painter && state_->painter->Ok(); }
 
 bool CDcSurfaceAccess::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                                 const std::vector<stDcRowSpan_t>* rows) {
+                                 const stDcRowSpans_t* rows) {
   return Ok() && state_->painter->WithCairo(bounds, draw, rows);
 }
 

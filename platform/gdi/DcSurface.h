@@ -44,6 +44,11 @@ struct stDcSurface_t {
 struct stDcRowSpan_t {
   int left = 0, right = 0;
 };
+// Spans of consecutive device rows from top; rows it does not cover are taken whole.
+struct stDcRowSpans_t {
+  int top = 0;
+  std::vector<stDcRowSpan_t> spans;
+};
 
 class CDcSurfaceAccess {
  public:
@@ -58,10 +63,10 @@ class CDcSurfaceAccess {
   // Draws with Cairo over the device rectangle `bounds`, clipped to the DC's clip; the context
   // has an identity matrix in device pixels. Surfaces that are not 32-bit top-down are drawn
   // through a copy. False when nothing of bounds is visible.
-  // rows, when given, holds a span per row of bounds that the drawing stays within; only those
-  // pixels then get 0 in their fourth byte.
+  // rows, when given, holds for rows of bounds the span that the drawing stays within; only
+  // those pixels then get 0 in their fourth byte.
   bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                 const std::vector<stDcRowSpan_t>* rows = nullptr);
+                 const stDcRowSpans_t* rows = nullptr);
   // Reports pixels written through Surface() (device rectangle), for window surfaces.
   void MarkChanged(const RECT& device);
 

@@ -116,7 +116,7 @@ void CPainter::FillRect(const RECT& device, uint32_t native, eMix mix) {
 }
 
 bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                         const std::vector<stDcRowSpan_t>* rows) {
+                         const stDcRowSpans_t* rows) {
   if (!ok_) return false;
   const RECT area = RectIntersect(bounds, clipBox_);
   if (RectEmpty(area)) return false;
@@ -162,13 +162,13 @@ bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>
     const ptrdiff_t stride = direct ? surface_.pitch : cairo_image_surface_get_stride(target);
     const POINT base = direct ? POINT{0, 0} : POINT{area.left, area.top};
     // A copy is written back whole, so its every pixel must hold 0.
-    const bool narrow = direct && rows && (ptrdiff_t)rows->size() == (ptrdiff_t)bounds.bottom - bounds.top;
+    const bool narrow = direct && rows;
     for (const RECT& r : clip_) {
       const RECT part = RectIntersect(r, area);
       for (int y = part.top; y < part.bottom; y++) {
         int left = part.left, right = part.right;
-        if (narrow) {
-          const stDcRowSpan_t& span = (*rows)[(size_t)(y - bounds.top)];
+        if (narrow && y >= rows->top && y - rows->top < (int)rows->spans.size()) {
+          const stDcRowSpan_t& span = rows->spans[(size_t)(y - rows->top)];
           left = std::max(left, span.left);
           right = std::min(right, span.right);
         }

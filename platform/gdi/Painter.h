@@ -50,9 +50,9 @@ class CPainter {
 
   // Runs draw with a Cairo context over the device rectangle `bounds`, clipped to the DC's clip.
   // The context is in device coordinates. False when nothing of bounds is visible. rows, when
-  // given, holds one span per row of bounds: the columns the drawing may reach on that row.
+  // given, holds for rows of bounds the columns the drawing may reach on each.
   bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                 const std::vector<stDcRowSpan_t>* rows = nullptr);
+                 const stDcRowSpans_t* rows = nullptr);
 
  private:
   CDc& dc_;

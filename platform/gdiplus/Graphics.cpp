@@ -240,16 +240,17 @@ inline int CeilInt(double x) {
   return i + (x > i);
 }
 
-// For each row of the box (moved by origin), the columns that the straight segments of the box's
-// path (closing segments where a figure closes) reach once grown by the box's reach on every side.
-// A pixel row y covers [y, y + 1): a point of a segment can touch it when its y lies within reach
-// of that, and then only columns within reach of its x.
-void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, std::vector<stDcRowSpan_t>& rows) {
+// For the device rows top to bottom (within the box moved by origin), the columns that the
+// straight segments of the box's path (closing segments where a figure closes) reach once grown by
+// the box's reach on every side. A pixel row y covers [y, y + 1): a point of a segment can touch
+// it when its y lies within reach of that, and then only columns within reach of its x.
+void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int top, int bottom,
+              stDcRowSpans_t& rows) {
   const GpPath& path = *box.segments;
   const double reach = box.reach + 1;
-  const int top = box.top + origin.y, bottom = box.bottom + origin.y;
   const int left = box.left + origin.x, right = box.right + origin.x;
-  rows.assign((size_t)(bottom - top), stDcRowSpan_t{right, left});
+  rows.top = top;
+  rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{right, left});
   cairo_matrix_t m;
   GdiplusLayer::DrawingMatrix(g, &m);
   m.x0 += origin.x;
@@ -272,7 +273,7 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, std::
       double x0 = ax, x1 = bx;
       if (by > ay) x0 = ax + (lo - ay) * slope, x1 = ax + (hi - ay) * slope;
       if (x0 > x1) std::swap(x0, x1);
-      stDcRowSpan_t& span = rows[(size_t)(y - top)];
+      stDcRowSpan_t& span = rows.spans[(size_t)(y - top)];
       span.left = std::max(left, std::min(span.left, FloorInt(x0 - reach)));
       span.right = std::min(right, std::max(span.right, CeilInt(x1 + reach)));
     }
@@ -298,10 +299,13 @@ Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw
   const POINT origin = access.Surface().origin;
   const RECT bounds{box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y};
   // Kept across calls: most strokes are short, and this saves an allocation for each. Nothing
-  // draws on a second DC from inside a drawing, so no nested call overwrites it in use.
-  thread_local std::vector<stDcRowSpan_t> rows;
-  rows.clear();
-  if (box.segments) RowSpans(g, box, origin, rows);
+  // draws on a second DC from inside a drawing, so no nested call overwrites it in use. Only the
+  // rows the clip lets through: a line may run far beyond the surface.
+  thread_local stDcRowSpans_t rows;
+  const RECT& clip = access.Surface().clipBox;
+  const int rowTop = std::max<int>(bounds.top, clip.top), rowBottom = std::min<int>(bounds.bottom, clip.bottom);
+  const bool spans = box.segments && rowTop < rowBottom;
+  if (spans) RowSpans(g, box, origin, rowTop, rowBottom, rows);
   Status result = Ok;
   access.WithCairo(bounds, [&](cairo_t* cr) {
     ApplyClipAndSmoothing(g, cr, origin);
@@ -313,7 +317,7 @@ Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw
     cairo_new_path(cr);
     result = draw(context, cr);
     if (result == Ok) result = CairoStatus(cr);
-  }, rows.empty() ? nullptr : &rows);
+  }, spans ? &rows : nullptr);
   return result;
 }
 

@@ -327,6 +327,11 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
          GdipDrawLine(g, pen, -60, 0, 60, 5);
          GdipResetWorldTransform(g);
        }},
+      {"lines running far past the surface", 3,
+       [](GpGraphics* g, GpPen* pen) {
+         GdipDrawLine(g, pen, 60, -3e6, 100, 3e6);
+         GdipDrawLine(g, pen, -3e6, 50, 3e6, 70);
+       }},
       {"curves", 4,
        [](GpGraphics* g, GpPen* pen) {
          GpPointF bezier[] = {{10, 110}, {10, -40}, {150, 160}, {150, 10}};
