@@ -222,6 +222,7 @@ CWindow::~CWindow() {
   }
   FreeExtras();
   Unbind();
+  FreeGraphics();
 }
 
 // [SECTION] Accessors

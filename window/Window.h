@@ -18,11 +18,14 @@
 
 #include "core/Bitmap.h"
 #include "core/Color.h"
+#include "core/Points.h"
 #include "core/SpinLock.h"
 #include "core/String.h"
 #include "engine/Handlers.h"
 #include "options/KwType.h"
 #include "platform/Win32.h"
+
+struct GpGraphics;
 
 namespace Quor {
 
@@ -35,6 +38,12 @@ class CMouseRegion;
 struct stEngineWindow_t;
 struct stEngineControl_t;
 struct stWindowRegEntry_t;
+
+// A window's GDI+ graphics and the status of the last drawing call that failed on it.
+struct stGdiGraphics_t {
+  GpGraphics* graphics = nullptr;
+  int lastStatus = 0;
+};
 
 // A whole file or text read into memory.
 struct stDataBuffer_t {
@@ -453,6 +462,122 @@ class CWindow : public CWindowHandler {
   bool SetHideOnClose(bool hide);
   bool SetWindowTitle(const char* text);
 
+  // [SECTION] Drawing
+  // Graphics hooks and draw state: window/WindowGraphics.cpp. Fast GDI shapes (integer geometry,
+  // explicit pen size, drawn by the engine): draw/FastShapes.cpp. Shapes through the GDI+ pipeline
+  // (colour record plus options): draw/Shapes.cpp and draw/Lines.cpp. Grid, gradient rectangle and
+  // radial background: draw/Backgrounds.cpp.
+
+  // The window's GDI+ graphics, made on first use; an unbound window gets the static empty holder,
+  // whose graphics is null.
+  stGdiGraphics_t* GetGdiGraphics();
+  // The caller takes the back buffer for direct writes until ResetDirty. Drawing calls of the same
+  // thread meanwhile pass the hold instead of waiting on it; paints wait for its end.
+  bool MarkDirty();
+  // Ends this thread's MarkDirty hold without copying to the screen.
+  bool ResetDirty();
+  // (-1, -1, -1) when not valid.
+  RgbColor GetDrawColor();
+
+  bool DrawCircleFast(int x, int y, int radius, stColorGradient_t color, int penSize = 0);
+  bool DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t color, int penSize = 0);
+  bool FillCircleFast(int x, int y, int radius, stColorGradient_t fill, stColorGradient_t border, int penSize = 0);
+  bool FillEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t fill, stColorGradient_t border,
+                       int penSize = 0);
+  bool DrawRectangleFast(int x, int y, int width, int height, stColorGradient_t color, int penSize = 0);
+  bool FillRectangleFast(int x, int y, int width, int height, stColorGradient_t fill, stColorGradient_t border,
+                         int penSize = 0);
+  bool DrawTriangleFast(CPoint a, CPoint b, CPoint c, stColorGradient_t color, int penSize = 0);
+  bool FillTriangleFast(CPoint a, CPoint b, CPoint c, stColorGradient_t fill, stColorGradient_t border,
+                        int penSize = 0);
+  bool DrawQuadrangleFast(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t color, int penSize = 0);
+  bool FillQuadrangleFast(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t fill, stColorGradient_t border,
+                          int penSize = 0);
+  bool DrawLineFast(int x1, int y1, int x2, int y2, stColorGradient_t color, int penSize = 0);
+  bool DrawLineFast(CPoint from, CPoint to, stColorGradient_t color, int penSize = 0);
+  bool DrawLine2(CPoint start, CPoint length, stColorGradient_t color);
+  bool LineToFast(int x, int y, stColorGradient_t color, int penSize = 0);
+  bool LineToFast(CPoint to, stColorGradient_t color, int penSize = 0);
+  bool DrawPixel(int x, int y, RgbColor color);
+  bool DrawPixel(int x, int y, stColorGradient_t color) { return DrawPixel(x, y, color.color1); }
+
+  bool DrawCircle(int x, int y, int radius, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawCircle(CPoint centre, int radius, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawCircleF(float x, float y, float radius, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawEllipse(int x, int y, int radiusX, int radiusY, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawEllipse(CfPointf centre, CfPointf radii, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawEllipseF(float x, float y, float radiusX, float radiusY, stColorGradient_t color,
+                    const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircle(int x, int y, int radius, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircleF(float x, float y, float radius, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircle(double x, double y, double radius, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircle(CfPoint centre, double radius, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool FillEllipse(int x, int y, int radiusX, int radiusY, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool FillEllipse(float x, float y, float radiusX, float radiusY, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawRectangle(int x, int y, int width, int height, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawRectangleF(float x, float y, float width, float height, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillRectangle(int x, int y, int width, int height, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool FillRectangleF(float x, float y, float width, float height, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillRectangle(double x, double y, double width, double height, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawTriangle(CPoint a, CPoint b, CPoint c, stColorGradient_t color,
+                    const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawTriangleF(CfPointf a, CfPointf b, CfPointf c, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool FillTriangle(CPoint a, CPoint b, CPoint c, stColorGradient_t color,
+                    const kwType::ckw& options = kwType::kNoOptions);
+  bool FillTriangleF(CfPointf a, CfPointf b, CfPointf c, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadrangle(CfPointf a, CfPointf b, CfPointf c, CfPointf d, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadrangle(CfPoint a, CfPoint b, CfPoint c, CfPoint d, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadrangle(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillRectangleAsQuad(CfPoint a, CfPoint b, CfPoint c, CfPoint d, stColorGradient_t color,
+                           const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadrangleF(CfPointf a, CfPointf b, CfPointf c, CfPointf d, stColorGradient_t color,
+                       const kwType::ckw& options = kwType::kNoOptions);
+
+  bool DrawLine(int x1, int y1, int x2, int y2, stColorGradient_t color,
+                const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLine(CPoint from, CPoint to, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLineF(float x1, float y1, float x2, float y2, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLineF(CfPointf from, CfPointf to, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool LineTo(int x, int y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool LineToF(float x, float y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool LineToEx(bool first, int x, int y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool LineToExF(bool first, float x, float y, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+
+  bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal);
+  // A radial gradient over the rectangle {x, y, width, height}, from colour 1 at the centre to
+  // colour 2 at the edge.
+  bool FillRadial(RECT area, stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
+  // FillRadial over the whole drawing area.
+  bool ClsRadial(stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
+  // Radial clears that also become the window's background, repeated by later plain clears.
+  bool ClsRadial(stColorGradient_t inner, stColorGradient_t outer, const kwType::ckw& options);
+  bool ClsRadialFill(stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
+  bool ClsRadialDefault();
+
   // [SECTION] Sync and lock
   bool BeginSync();
   // Ends a hold: the window copies its buffer to the screen once and paints as usual again.
@@ -485,6 +610,7 @@ class CWindow : public CWindowHandler {
   void Unbind();
   void AddSystemMenuItems();
   void FreeExtras();
+  void FreeGraphics();
   void RemoveHandlers(stEngineControl_t* control);
 
   // A value of the pending text, "none" counting as absent when the module says so.
@@ -500,6 +626,8 @@ class CWindow : public CWindowHandler {
   bool m_bgFromParent = false;  // a child window showing its parent's drawing as background
   uint32_t m_savedStyle = 0;
   bool m_syncHold = false;
+  std::atomic<stGdiGraphics_t*> m_graphics{nullptr};  // owned (GdipAlloc); made on first use
+  int m_gradientWrapMode = 3;                          // the wrap mode of every linear-gradient brush
   bool m_firstEvent = false;
   bool m_mainWindowFlag = false;
   bool m_shownOnce = false;
