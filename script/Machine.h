@@ -28,7 +28,7 @@ struct stScriptRun_t {
 };
 
 // The address space: the data space at 0, the main stack and the thread stacks above it.
-constexpr uint32_t kMainStackBase = 0x00100000;
+constexpr uint32_t kMainStackBase = 0x00180000;  // apart from the data space's end
 constexpr uint32_t kThreadStackBase = 0x00200000;
 constexpr uint32_t kThreadStackStride = 0x00010000;
 constexpr int32_t kThreadStackSize = 40960;
