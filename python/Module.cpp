@@ -19,6 +19,7 @@
 #include "python/SharedPackage.h"
 #include "python/functions/Tables.h"
 #include "python/keywords/NameTables.h"
+#include "script/StartUp.h"
 
 namespace Quorbind {
 
@@ -33,6 +34,9 @@ void BindingLoadTimeInit() {
   built = true;
   Quor::AppLoadTimeInit();
   BuildKeywordMaps();
+  // The script host compiles and runs its empty program once; whatever it fails at stays inside
+  // (its message text holds it) and the module loads regardless.
+  Quor::Script::GuardedStartUp();
 }
 
 std::vector<PyMethodDef>& MethodTable() {
