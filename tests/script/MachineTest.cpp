@@ -233,6 +233,21 @@ TEST_F(MachineTest, HostileProgramsEndWithTheirErrorTexts) {
   }
 }
 
+TEST_F(MachineTest, DeepExpressionsRunOrAreRefusedAtCompileTime) {
+  auto nested = [](int depth) {
+    std::string text = "Var x : int; Begin x = ";
+    for (int i = 0; i < depth; ++i) text += "1 + (";
+    text += "1";
+    text += std::string(depth, ')');
+    return text + "; End;";
+  };
+  RunOk(nested(200).c_str());
+  EXPECT_EQ(r.Int("x"), 201) << "each level takes the next data register";
+  EXPECT_FALSE(r.Run(nested(600).c_str()));
+  EXPECT_NE(std::string(ScriptMessageText().GetText()).find("err_token_too_large"), std::string::npos)
+      << ScriptMessageText().GetText();
+}
+
 TEST_F(MachineTest, GlobalsPastTheDataSpaceAreRefused) {
   std::string manyStrings = "Var ";
   for (int i = 0; i < 4200; ++i) manyStrings += (i ? ",s" : "s") + std::to_string(i);
