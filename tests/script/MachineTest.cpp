@@ -238,7 +238,7 @@ TEST_F(MachineTest, DeepExpressionsRunOrAreRefusedAtCompileTime) {
     std::string text = "Var x : int; Begin x = ";
     for (int i = 0; i < depth; ++i) text += "1 + (";
     text += "1";
-    text += std::string(depth, ')');
+    for (int i = 0; i < depth; ++i) text += ") ";  // a run of operator characters is one lexeme
     return text + "; End;";
   };
   RunOk(nested(200).c_str());
