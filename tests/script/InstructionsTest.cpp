@@ -68,6 +68,7 @@ TEST_F(InstructionsTest, ListingNamesGlobalsLocalsAndUserFunctions) {
   stUserFunction_t f{};
   std::strcpy(f.displayName, "work");
   f.id = 0x20;
+  stUserFunction_t* registered = p.program.functionList;
   p.program.functionList = &f;
   char expected[64];
   std::snprintf(expected, sizeof expected, "gmovra0%xh    (%xh = alpha)", a->offset, a->offset);
@@ -75,7 +76,7 @@ TEST_F(InstructionsTest, ListingNamesGlobalsLocalsAndUserFunctions) {
   EXPECT_EQ(Line({opGMovr, 0x4000, (uint32_t)a->offset}), expected);
   EXPECT_EQ(Line({opCall, 0x20}), "call020h        (work())");
   EXPECT_EQ(Line({opCall, 0x24}), "call024h");
-  p.program.functionList = nullptr;
+  p.program.functionList = registered;
 }
 
 TEST_F(InstructionsTest, TheTableAgreesWithTheLengthsTheMachineReads) {
