@@ -87,7 +87,11 @@ int CQuorScript::CompileAndRun(int runIt, const char* text) {
     ScriptMessageText().Set("");
     if (!parseHolder) return 0;
     stScriptProgram_t* compiled = Compile(parseHolder, 0, nullptr, text);
-    if (!compiled) return 0;
+    if (!compiled) {
+      // The failed compile made handlers for the program it released; the kept one gets its own back.
+      if (program) CreateOverloadHandlers(program);
+      return 0;
+    }
     // One program at a time: a new compile replaces the one before.
     if (program && program != compiled) ReleaseCompiledProgram(program);
     program = compiled;

@@ -77,6 +77,11 @@ TEST_F(CompileTest, ReuseCompilesTheDefaultSourceIntoTheSameProgram) {
   EXPECT_EQ(Compile(r.engine.parseHolder, 1, program, nullptr), program);
   EXPECT_NE(FindScopeVar(program->globalScope, "I2"), nullptr);
   EXPECT_EQ(Compile(r.engine.parseHolder, 1, program, ""), program);
+
+  // After a failed fresh compile the kept program still compiles with its own overload handlers.
+  EXPECT_FALSE(r.Compile("Var s : Strng; Begin End;"));
+  ASSERT_EQ(r.engine.program, program);
+  EXPECT_EQ(Compile(r.engine.parseHolder, 1, program, "Var t : String; Begin t = 'x' + 5; End;"), program);
 }
 
 TEST_F(CompileTest, TheCallersTextIsNotWrittenAndItsEndIsNeverPassed) {
