@@ -164,6 +164,23 @@ TEST_F(MachineTest, ThreadsInterleaveEveryHundredInstructions) {
   EXPECT_EQ(r.Int("n"), 1);
 }
 
+// Main starts a thread, then reads a flag the thread sets, 40 times, three instructions a read. The
+// thread's start is the first counted instruction and the call's value the second, so the switch
+// comes after the 100th: in the middle of the 33rd read, which still finds the flag clear.
+TEST_F(MachineTest, TheFirstSwitchComesAfterAHundredInstructions) {
+  std::string text = "Var flag : int; Thread t; Begin flag = 1; End; Var x1";
+  for (int i = 2; i <= 40; ++i) text += ", x" + std::to_string(i);
+  text += " : int; Begin t;";
+  for (int i = 1; i <= 40; ++i) text += " x" + std::to_string(i) + " = flag;";
+  text += " End;";
+  RunOk(text.c_str());
+  int clear = 0;
+  for (int i = 1; i <= 40; ++i) clear += r.Int(("x" + std::to_string(i)).c_str()) == 0;
+  EXPECT_EQ(clear, 33);
+  EXPECT_EQ(r.Int("x33"), 0);
+  EXPECT_EQ(r.Int("x34"), 1);
+}
+
 TEST_F(MachineTest, ThreadLimitsAndBlocking) {
   struct {
     const char* text;
@@ -199,6 +216,10 @@ TEST_F(MachineTest, ThreadLimitsAndBlocking) {
     ASSERT_TRUE(runner.Run(c.text)) << ScriptMessageText().GetText() << ScriptErrorText();
     EXPECT_EQ(runner.Result(), c.result) << ScriptErrorText();
     EXPECT_EQ(runner.Int(c.variable), c.value);
+    // Main ending before its threads leaves the status of the run before (the host's "Ok.").
+    if (c.result == 3) {
+      EXPECT_STREQ(runner.Status(), "Ok.");
+    }
   }
 }
 
