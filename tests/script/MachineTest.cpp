@@ -90,6 +90,15 @@ TEST_F(MachineTest, ProgramsComputeTheirKnownResults) {
 }
 
 
+// A function's local initialisers run after its entry sequence has set up the frame they live in.
+TEST_F(MachineTest, LocalInitialisersRunInsideTheirFrame) {
+  RunOk(
+      "Var x, y : int; Function f(a : int) : int; Var t : int = 5; u : int = 7; Begin f = a + t * u; End;"
+      "Begin y = 100; x = f(1); x = x + f(2); End;");
+  EXPECT_EQ(r.Int("x"), 36 + 37);
+  EXPECT_EQ(r.Int("y"), 100) << "the caller's globals are untouched";
+}
+
 // Byte and halfword locals and parameters take whole slots, and the frame reserves all of them: a
 // call made between their stores and their loads pushes below them, not over them.
 TEST_F(MachineTest, CharAndShortLocalsSurviveACall) {
