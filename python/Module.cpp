@@ -19,6 +19,7 @@
 #include "python/SharedPackage.h"
 #include "python/functions/Tables.h"
 #include "python/keywords/NameTables.h"
+#include "script/StartUp.h"
 #include "window/NameMaps.h"
 
 namespace Quorbind {
@@ -35,6 +36,9 @@ void BindingLoadTimeInit() {
   Quor::AppLoadTimeInit();
   Quor::InitWindowNameMaps();
   BuildKeywordMaps();
+  // The script host compiles and runs its empty program once; whatever it fails at stays inside
+  // (its message text holds it) and the module loads regardless.
+  Quor::Script::GuardedStartUp();
 }
 
 std::vector<PyMethodDef>& MethodTable() {
