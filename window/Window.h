@@ -476,8 +476,6 @@ class CWindow : public CWindowHandler {
   bool MarkDirty();
   // Ends this thread's MarkDirty hold without copying to the screen.
   bool ResetDirty();
-  // (-1, -1, -1) when not valid.
-  RgbColor GetDrawColor();
 
   bool DrawCircleFast(int x, int y, int radius, stColorGradient_t color, int penSize = 0);
   bool DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t color, int penSize = 0);

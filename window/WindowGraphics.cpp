@@ -71,11 +71,4 @@ bool CWindow::ResetDirty() {
   return true;
 }
 
-RgbColor CWindow::GetDrawColor() {
-  stBinding_t b;
-  if (!Bound(b)) return RgbColor();
-  COLORREF c = b.record->GetDrawColor();
-  return RgbColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 }  // namespace Quor
