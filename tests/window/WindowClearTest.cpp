@@ -10,6 +10,7 @@
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/NameMaps.h"
 #include "window/Window.h"
 
@@ -26,19 +27,8 @@ class CWindowClear : public ::testing::Test {
 constexpr int kWidth = 120, kHeight = 90;
 
 CWindow* NewBound(const char* options = "") {
-  Engine();
-  kwType::ckw text = kw::Options(options);
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(90, 90, kWidth, kHeight, "clear", &text);
-  WaitIdle();
-  return w;
+  return NewBoundWindow(90, 90, kWidth, kHeight, "clear", options);
 }
-
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
-
-stEngineWindow_t* RecordOf(CWindow* w) { return Engine()->FindWindowById(w->GetWindowIndex()); }
 
 uint32_t Px(CWindow* w, int x, int y) { return BufferPixel(RecordOf(w), x, y); }
 
@@ -94,7 +84,7 @@ TEST_F(CWindowClear, ColoursAndGradients) {
   ASSERT_TRUE(w->Cls());
   EXPECT_EQ(RecordOf(w)->writePos.x, 0);
   EXPECT_EQ(RecordOf(w)->writePos.y, 0);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowClear, ColoursOutOfRangeAreRefusedNotCut) {
@@ -119,7 +109,7 @@ TEST_F(CWindowClear, ColoursOutOfRangeAreRefusedNotCut) {
   EXPECT_TRUE(Near(Px(w, 5, kHeight - 1), kRed));
   ASSERT_TRUE(w->ClsColor(RgbColor(0, 0, 255), RgbColor(-7, 0, 0)));
   EXPECT_TRUE(Near(Px(w, 5, kHeight - 1), kBlue));
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowClear, CanvasClearAndColourNames) {
@@ -149,7 +139,7 @@ TEST_F(CWindowClear, CanvasClearAndColourNames) {
     EXPECT_TRUE(Near(Px(w, 5, 0), c.top, 8)) << c.name;
     EXPECT_TRUE(Near(Px(w, 5, 199), c.bottom, 8)) << c.name;
   }
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowClear, SnapshotsInEachUpdateMode) {
@@ -180,7 +170,7 @@ TEST_F(CWindowClear, SnapshotsInEachUpdateMode) {
     EXPECT_TRUE(Near(ScreenPixel(hwnd, 5, 0), kBlue, 8)) << m.file;
     EXPECT_TRUE(Near(ScreenPixel(hwnd, 5, kHeight - 1), RGB(255, 255, 0), 8)) << m.file;
     EXPECT_FALSE(SaveWindowPng(hwnd, m.file).empty());
-    Destroy(w);
+    DestroyBound(w);
   }
 }
 
@@ -222,8 +212,8 @@ TEST_F(CWindowClear, BackgroundPicture) {
   EXPECT_TRUE(fresh->GetClsBitmap().IsEmpty());
   ASSERT_TRUE(fresh->Cls((int)kRed, -1));
   EXPECT_TRUE(Near(Px(fresh, 10, 10), kRed));
-  Destroy(w);
-  Destroy(fresh);
+  DestroyBound(w);
+  DestroyBound(fresh);
 }
 
 TEST_F(CWindowClear, ChildTakesItsParentsDrawingAsBackground) {
@@ -248,7 +238,7 @@ TEST_F(CWindowClear, ChildTakesItsParentsDrawingAsBackground) {
   for (POINT p : {POINT{1, 1}, POINT{15, 15}, POINT{29, 29}, POINT{35, 20}})
     EXPECT_EQ(Px(child, p.x, p.y), Px(parent, at.x + p.x, at.y + p.y)) << p.x << "," << p.y;
   EXPECT_TRUE(Near(Px(child, 20 - at.x + 5, 20 - at.y + 5), kYellow));
-  Destroy(parent);
+  DestroyBound(parent);
   EXPECT_FALSE(child->UpdateBgFromParent(false));
   delete child;
 }
@@ -279,7 +269,7 @@ TEST_F(CWindowClear, BitmapsOnTheWindow) {
   // The plain forms accept a bitmap with no pixels and draw nothing.
   EXPECT_TRUE(w->DisplayBitmap(0, 0, CBitmap()));
   EXPECT_TRUE(Near(Px(w, 0, 0), kGrey));
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowClear, RawPixelsAreCheckedAgainstTheirLength) {
@@ -303,7 +293,7 @@ TEST_F(CWindowClear, RawPixelsAreCheckedAgainstTheirLength) {
     EXPECT_EQ(Near(Px(w, 31, 31), kRed), c.drawn) << c.bytes;
   }
   EXPECT_FALSE(w->DisplayBitmapRaw(30, 30, 5, 4, nullptr, 1000));
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowClear, MaskedBitmaps) {
@@ -337,7 +327,7 @@ TEST_F(CWindowClear, MaskedBitmaps) {
   EXPECT_FALSE(w->DisplayBitmapMasked(70, 10, plain, &small));
   EXPECT_TRUE(Near(Px(w, 71, 11), kGrey));
   EXPECT_FALSE(w->DisplayBitmapMasked(70, 10, CBitmap()));
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowClear, ReadingTheWindowBack) {
@@ -361,7 +351,7 @@ TEST_F(CWindowClear, ReadingTheWindowBack) {
   EXPECT_EQ(screen.height, kHeight);
   EXPECT_EQ(RGB(screen.pixels[2], screen.pixels[1], screen.pixels[0]), kRed);
   EXPECT_TRUE(w->GetWindowBitmap(POINT{0, 0}, SIZE{0, 5}, false).IsEmpty());
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowClear, GradientAreas) {
@@ -380,5 +370,5 @@ TEST_F(CWindowClear, GradientAreas) {
   ASSERT_TRUE(w->SetWinGradientDefault(90));
   EXPECT_EQ(extras->brushGradientArea[2], 70);
   EXPECT_EQ(extras->brushGradientAngle, 90);
-  Destroy(w);
+  DestroyBound(w);
 }

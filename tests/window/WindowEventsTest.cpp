@@ -15,6 +15,7 @@
 #include "platform/user/MessageBox.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/Window.h"
 
 using namespace Quor;
@@ -28,10 +29,7 @@ CEngineHost* Host() {
 }
 
 CWindow* NewBound(const char* options = "") {
-  kwType::ckw text = kw::Options(options);
-  CWindow* w = Host()->NewWindow(80, 80, 160, 100, "events", &text);
-  WaitIdle();
-  return w;
+  return NewBoundWindow(80, 80, 160, 100, "events", options);
 }
 
 // Clears what earlier steps left pending, so that the next wait really waits.
@@ -64,12 +62,6 @@ POINT ScreenPoint(HWND hwnd, int x, int y) {
 void ClickAt(HWND hwnd, int x, int y) {
   POINT p = ScreenPoint(hwnd, x, y);
   quor_test_click(0, p.x, p.y);
-}
-
-// Destroys the window on the GUI thread, as a closed window goes.
-void DestroyOnGuiThread(HWND hwnd) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
-  WaitIdle();
 }
 
 // Every event and mouse operation of an unbound window answers its neutral value.

@@ -5,6 +5,7 @@
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/Window.h"
 
 using namespace Quor;
@@ -12,13 +13,7 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewBound() {
-  Engine();
-  kwType::ckw text = kw::Options("");
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(100, 100, 200, 150, "mouse", &text);
-  WaitIdle();
-  return w;
-}
+CWindow* NewBound() { return NewBoundWindow(100, 100, 200, 150, "mouse"); }
 
 // Input at a client point of the window, each step handled before the next.
 class CMouse {

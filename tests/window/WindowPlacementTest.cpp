@@ -6,6 +6,7 @@
 
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
+#include "support/WindowFixture.h"
 #include "window/Window.h"
 
 using namespace Quor;
@@ -14,16 +15,7 @@ using namespace QuorTest;
 namespace {
 
 CWindow* NewBound(const char* options = "", int x = 100, int y = 100, int width = 200, int height = 150) {
-  Engine();
-  kwType::ckw text = kw::Options(options);
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(x, y, width, height, "place", &text);
-  WaitIdle();
-  return w;
-}
-
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
+  return NewBoundWindow(x, y, width, height, "place", options);
 }
 
 SIZE Client(HWND hwnd) {
@@ -66,7 +58,7 @@ TEST(CWindowPlacement, SizesOuterInnerAndRaisedToOne) {
   POINT centre = w->GetWindowCenter();
   EXPECT_EQ(centre.x, 100);
   EXPECT_EQ(centre.y, 75);
-  Destroy(w);
+  DestroyBound(w);
   EXPECT_EQ(w->GetWindowSize(false).cx, 0);
   EXPECT_FALSE(w->SetWindowSize(10, 10, false));
 }
@@ -93,7 +85,7 @@ TEST(CWindowPlacement, SizeLimits) {
   EXPECT_GE(r->backBufferSize.cy, 400);
   ASSERT_TRUE(w->SetMinSize({120, 90}));
   EXPECT_EQ(r->minClientSize.cx, 120);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST(CWindowPlacement, PlaceWindowKeepsItOnTheDesktop) {
@@ -110,7 +102,7 @@ TEST(CWindowPlacement, PlaceWindowKeepsItOnTheDesktop) {
   EXPECT_FALSE(w->SetWinLocationSize(10, 0, 1));
   EXPECT_EQ(w->GetWinLocation().x, 1920 - outer.cx);
   EXPECT_EQ(w->GetWinLocation().y, 100);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST(CWindowPlacement, TintShowsOnTheScreenOnly) {
@@ -126,7 +118,7 @@ TEST(CWindowPlacement, TintShowsOnTheScreenOnly) {
   EXPECT_EQ(w->GetWinLocation().x, -300);  // mode 0 does not move it
   EXPECT_EQ(ScreenPixel(w->GetWindowHandle(), 10, 10), Bgrx(RGB(255, 0, 200)));
   EXPECT_EQ(BufferPixel(r, 10, 10), Bgrx(RGB(0, 0, 200)));
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST(CWindowPlacement, FullScreenTwiceStillBringsTheFrameBack) {
@@ -142,12 +134,12 @@ TEST(CWindowPlacement, FullScreenTwiceStillBringsTheFrameBack) {
   ASSERT_TRUE(w->SetFullScreen(false, true));
   EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_STYLE) & ~(LONG_PTR)WS_VISIBLE, framed & ~(LONG_PTR)WS_VISIBLE);
   EXPECT_LT(Client(hwnd).cx, Outer(hwnd).cx);
-  Destroy(w);
+  DestroyBound(w);
 
   CWindow* never = NewBound();
   ASSERT_TRUE(never->SetFullScreen(false, false));
   EXPECT_EQ(GetWindowLongPtrW(never->GetWindowHandle(), GWL_STYLE), (LONG_PTR)WS_OVERLAPPEDWINDOW);
-  Destroy(never);
+  DestroyBound(never);
 }
 
 TEST(CWindowPlacement, ShowTitleAndState) {
@@ -180,7 +172,7 @@ TEST(CWindowPlacement, ShowTitleAndState) {
   ASSERT_TRUE(w->SetResizable(false));
   EXPECT_FALSE(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME);
   EXPECT_TRUE(w->Maximize());
-  Destroy(w);
+  DestroyBound(w);
   EXPECT_FALSE(w->Show(true));
   EXPECT_FALSE(w->SetWindowTitle("x"));
 }
@@ -205,6 +197,6 @@ TEST(CWindowPlacement, ChildMovedBackInItsParentsCoordinates) {
   EXPECT_EQ(screen.left, 0);
   // The vertical position, already inside, is kept in the parent's coordinates.
   EXPECT_EQ(child->GetWinLocation().y, 10);
-  Destroy(parent);
+  DestroyBound(parent);
   EXPECT_FALSE(child->isValid());
 }

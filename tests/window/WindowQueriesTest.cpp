@@ -8,6 +8,7 @@
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/NameMaps.h"
 #include "window/Window.h"
 
@@ -22,19 +23,8 @@ class CWindowQueries : public ::testing::Test {
 };
 
 CWindow* NewBound(const char* options = "") {
-  Engine();
-  kwType::ckw text = kw::Options(options);
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(70, 70, 160, 110, "queries", &text);
-  WaitIdle();
-  return w;
+  return NewBoundWindow(70, 70, 160, 110, "queries", options);
 }
-
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
-
-stEngineWindow_t* RecordOf(CWindow* w) { return Engine()->FindWindowById(w->GetWindowIndex()); }
 
 bool Checked(HMENU menu, UINT id) {
   MENUITEMINFOW info{};
@@ -117,7 +107,7 @@ TEST_F(CWindowQueries, ColourLookup) {
   bool found = true;
   EXPECT_EQ(w->GetColor(nullptr, &found), RgbColor(-1, -1, -1));
   EXPECT_FALSE(found);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowQueries, ApplicationColourAndFontName) {
@@ -145,7 +135,7 @@ TEST_F(CWindowQueries, ApplicationColourAndFontName) {
   HFONT stranger = CreateFontW(-9, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
   EXPECT_STREQ(CQuorkit::GetFontName(stranger).GetText(), "");
   DeleteObject(stranger);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowQueries, CanvasSize) {
@@ -157,7 +147,7 @@ TEST_F(CWindowQueries, CanvasSize) {
   WaitIdle();
   EXPECT_EQ(w->GetCanvasSize().cx, 700);
   EXPECT_EQ(w->GetCanvasSize().cy, 500);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowQueries, CloseRequestIsTestedAndClearedOnce) {
@@ -178,7 +168,7 @@ TEST_F(CWindowQueries, CloseRequestIsTestedAndClearedOnce) {
   EXPECT_EQ(r->closeRequested.load(), 1);
   EXPECT_FALSE(w->SetCloseButton(w->GetWindowHandle()));
   w->GetExtras()->windowType = 0;
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowQueries, CloseButton) {
@@ -188,8 +178,8 @@ TEST_F(CWindowQueries, CloseButton) {
   EXPECT_EQ(RecordOf(w)->closeButtonHwnd.load(), other->GetWindowHandle());
   ASSERT_TRUE(w->SetCloseButton(nullptr));
   EXPECT_EQ(RecordOf(w)->closeButtonHwnd.load(), nullptr);
-  Destroy(w);
-  Destroy(other);
+  DestroyBound(w);
+  DestroyBound(other);
 }
 
 TEST_F(CWindowQueries, MenuBar) {
@@ -249,7 +239,7 @@ TEST_F(CWindowQueries, MenuBar) {
   EXPECT_EQ(w->MenuItemSelected(true), std::optional<int>(200));
   EXPECT_EQ(w->MenuItemSelected(false), std::optional<int>(200));
   EXPECT_FALSE(w->MenuItemSelected(false).has_value());
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowQueries, UnboundWindowsAnswerNeutrally) {
@@ -259,6 +249,6 @@ TEST_F(CWindowQueries, UnboundWindowsAnswerNeutrally) {
   // A window destroyed under its object.
   CWindow* w = NewBound();
   ASSERT_TRUE(w->Cls(0x00FF00, -1));
-  Destroy(w);
+  DestroyBound(w);
   ExpectNeutral(*w);
 }

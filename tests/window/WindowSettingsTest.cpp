@@ -8,6 +8,7 @@
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/Window.h"
 
 using namespace Quor;
@@ -15,18 +16,7 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewBound(int width = 160, int height = 100) {
-  Engine();
-  kwType::ckw text = kw::Options("");
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(30, 30, width, height, "set", &text);
-  WaitIdle();
-  return w;
-}
-
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
+CWindow* NewBound(int width = 160, int height = 100) { return NewBoundWindow(30, 30, width, height, "set"); }
 
 class CWidgetLog : public CWindowHandler {
  public:
@@ -44,7 +34,7 @@ TEST(CWindowSettings, AppAndMainWindow) {
   EXPECT_EQ(w->GetApp(), CQuorkit::Current());
   EXPECT_EQ(CWindow::GetMainWindow(), CQuorkit::Current()->GetMainWindow());
   EXPECT_NE(CWindow::GetMainWindow(), nullptr);
-  Destroy(w);
+  DestroyBound(w);
   EXPECT_EQ(w->GetApp(), nullptr);
 }
 
@@ -55,7 +45,7 @@ TEST(CWindowSettings, HideOnClosePressSetsTheRecordFlag) {
   EXPECT_TRUE(r->hideWhenClosed);
   EXPECT_TRUE(w->SetHideOnClosePress(0));
   EXPECT_FALSE(r->hideWhenClosed);
-  Destroy(w);
+  DestroyBound(w);
   EXPECT_FALSE(w->SetHideOnClosePress(1));
 }
 
@@ -77,7 +67,7 @@ TEST(CWindowSettings, TwoPostsInARowBothArrive) {
   EXPECT_EQ(log.got[1], std::make_pair((void*)sender, 2));
   EXPECT_FALSE(sender->PostWidgetMessage(nullptr, nullptr, 3));
   StoreHandlerLink(&target.record->WindowBlock().primaryHandler, (CWindowHandler*)nullptr);
-  Destroy(sender);
+  DestroyBound(sender);
 }
 
 TEST(CWindowSettings, CanvasSizeRefusesSidesBelowOne) {
@@ -92,7 +82,7 @@ TEST(CWindowSettings, CanvasSizeRefusesSidesBelowOne) {
   WaitIdle();
   EXPECT_GE(r->backBufferSize.cx, 400);
   EXPECT_GE(r->backBufferSize.cy, 300);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST(CWindowSettings, PenGradientDefaultsToTheCanvasOrTheWindowGradient) {
@@ -112,7 +102,7 @@ TEST(CWindowSettings, PenGradientDefaultsToTheCanvasOrTheWindowGradient) {
   ASSERT_TRUE(w->SetPenGradientDefault(RECT{1, 2, 3, 4}, 9));
   EXPECT_EQ(x->penGradientArea[3], 4);
   EXPECT_EQ(x->penGradientAngle, 9);
-  Destroy(w);
+  DestroyBound(w);
   EXPECT_FALSE(w->SetPenGradientDefault(1));
 }
 
@@ -122,7 +112,7 @@ TEST(CWindowSettings, MenuPathNotInTheMenuIsNotSelected) {
   EXPECT_FALSE(w->IsMenuItemSelected(""));
   EXPECT_FALSE(w->IsMenuItemSelected(nullptr));
   EXPECT_TRUE(w->SetBottomMost());
-  Destroy(w);
+  DestroyBound(w);
   EXPECT_FALSE(w->SetBottomMost());
 }
 
@@ -146,7 +136,7 @@ TEST(CWindowSettings, ButtonGroupPressWithAndWithoutPeek) {
   EXPECT_EQ(value, 42);
   EXPECT_TRUE(w->GetButtonGroupPressed(77, false, nullptr));
   EXPECT_FALSE(w->GetButtonGroupPressed(77, false, &value));
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST(CWindowSettings, DataBufferFreeEmptiesTheRecord) {

@@ -14,6 +14,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "options/KwFactories.h"
 
 using namespace Quor;
@@ -28,16 +29,7 @@ CEngineHost* Host() {
 
 // A bound window from the host's creator; its object stays for the process, as the module's do.
 CWindow* NewBound(const char* options = "") {
-  kwType::ckw text = kw::Options(options);
-  CWindow* w = Host()->NewWindow(60, 60, 160, 100, "cwin", &text);
-  WaitIdle();
-  return w;
-}
-
-// Destroys the window on the GUI thread, as a closed window goes.
-void DestroyOnGuiThread(HWND hwnd) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
-  WaitIdle();
+  return NewBoundWindow(60, 60, 160, 100, "cwin", options);
 }
 
 // Every operation of an unbound window answers its neutral value.

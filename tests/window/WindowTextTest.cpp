@@ -12,6 +12,7 @@
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/Window.h"
 
 using namespace Quor;
@@ -28,20 +29,12 @@ struct stTextWindow_t {
 
 // A bound window cleared to white, writing black text from its top-left corner.
 stTextWindow_t NewTextWindow(int width = 320, int height = 200) {
-  Engine();
-  kwType::ckw options = kw::Options("");
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(40, 40, width, height, "text", &options);
-  WaitIdle();
-  stEngineWindow_t* r = Engine()->FindWindowById(w->GetWindowIndex());
+  CWindow* w = NewBoundWindow(40, 40, width, height, "text");
+  stEngineWindow_t* r = RecordOf(w);
   r->Cls((int)kWhite, -1);
   r->SetTextColor(RGB(0, 0, 0));
   w->SetWritePos(0, 0);
   return {w, r};
-}
-
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
 }
 
 bool IsRed(uint32_t bgrx) {
@@ -99,7 +92,7 @@ TEST(CWindowText, WritesTagsFontsAndColoursAtTheWritePosition) {
   auto yellow = [](uint32_t p) { return (p & 255) < 80 && ((p >> 8) & 255) > 200 && ((p >> 16) & 255) > 200; };
   EXPECT_GT(CountPixels(t.r, 20, 140, 120, 156, yellow), 100) << "opaque yellow behind the text";
   Snapshot(t, "cwindow-text-write.png");
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 TEST(CWindowText, NothingToWriteAppliesNoOption) {
@@ -118,7 +111,7 @@ TEST(CWindowText, NothingToWriteAppliesNoOption) {
   EXPECT_EQ(t.w->GetWritePos().x, 12);
   EXPECT_GT(t.w->GetWritePos().y, 10);
   EXPECT_LT(t.w->GetWritePos().y, 60);
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 TEST(CWindowText, NoBackgroundColourSurvivesAWriteWithABackgroundOption) {
@@ -127,7 +120,7 @@ TEST(CWindowText, NoBackgroundColourSurvivesAWriteWithABackgroundOption) {
   EXPECT_EQ(t.r->bgColor, (COLORREF)-1);
   t.w->Write("x", kw::BgColor(RgbColor(0, 200, 0)));
   EXPECT_EQ(t.r->bgColor, (COLORREF)-1) << "restored as none, not as white";
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 struct stRegionCase_t {
@@ -148,7 +141,7 @@ TEST(CWindowText, RegionsLendTheirPlaceForOneCall) {
     EXPECT_EQ(t.w->GetWritePos().x, 30) << c.name;
     EXPECT_EQ(t.w->GetWritePos().y, 40) << c.name;
     EXPECT_EQ(t.r->hClipRegion, nullptr) << c.name << ": no clip is left behind";
-    Destroy(t.w);
+    DestroyBound(t.w);
   }
 }
 
@@ -162,7 +155,7 @@ TEST(CWindowText, AClipRegionCutsTheTextAtTheWritePosition) {
   EXPECT_EQ(CountPixels(t.r, 60 + half, 0, 320, 200, IsDark), 0) << "cut at the clip's right edge";
   EXPECT_EQ(CountPixels(t.r, 0, 0, 59, 200, IsDark), 0);
   Snapshot(t, "cwindow-text-clip.png");
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 TEST(CWindowText, AnEarlierClipComesBackAfterAClipRegionWrite) {
@@ -175,7 +168,7 @@ TEST(CWindowText, AnEarlierClipComesBackAfterAClipRegionWrite) {
   EXPECT_EQ(t.r->clipRect.bottom, 60);
   EXPECT_TRUE(t.w->ResetClip());
   EXPECT_EQ(t.r->hClipRegion, nullptr);
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 TEST(CWindowText, PositionIndentAndPadding) {
@@ -210,7 +203,7 @@ TEST(CWindowText, PositionIndentAndPadding) {
   t.w->Write("one\ntwo", kw::Option84(70));
   EXPECT_EQ(t.w->GetWritePos().x, 70 + t.w->GetTextSize("two").cx);
   EXPECT_EQ(t.r->leftMargin, 25);
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 // [SECTION] Placed lines
@@ -234,7 +227,7 @@ TEST(CWindowText, CentredInARegion) {
     EXPECT_EQ(CountPixels(t.r, 0, top + size.cy + 1, 320, 200, IsDark), 0) << c.name;
     EXPECT_GT(CountPixels(t.r, left, top, left + size.cx, top + size.cy, IsDark), 30) << c.name;
     if (c.padX == 0) Snapshot(t, "cwindow-text-centred.png");
-    Destroy(t.w);
+    DestroyBound(t.w);
   }
 }
 
@@ -254,7 +247,7 @@ TEST(CWindowText, PlacedLinesKeepTheirTagsAndTheWindowFontComesBack) {
   EXPECT_GT(CountPixels(t.r, client.cx - first.cx, 0, client.cx - first.cx + 6, first.cy, IsRed), 0);
   EXPECT_EQ(CountPixels(t.r, 0, 0, client.cx - first.cx - 2, first.cy - 2, IsRed), 0);
   Snapshot(t, "cwindow-text-placed.png");
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 // [SECTION] printf output
@@ -277,7 +270,7 @@ TEST(CWindowText, PrintfWaitsForAnotherThreadsWrite) {
   EXPECT_TRUE(done.load());
   EXPECT_GT(t.w->GetWritePos().x, 40) << "written once the lock was free";
   EXPECT_GT(CountPixels(t.r, 10, 10, 100, 26, IsDark), 20);
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 TEST(CWindowText, PrintfKeepsTheFirst10239Characters) {
@@ -289,7 +282,7 @@ TEST(CWindowText, PrintfKeepsTheFirst10239Characters) {
   ASSERT_LT(kept.cx, oneMore.cx);
   t.w->printfXY(0, 0, "%s", long20000.c_str());
   EXPECT_EQ(t.w->GetWritePos().x, kept.cx);
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 // [SECTION] Fonts and colours
@@ -314,7 +307,7 @@ TEST(CWindowFonts, DefaultFontAndNamedTagFonts) {
   CString name;
   EXPECT_STREQ(t.w->GetFontName(name, f14).GetText(), "Arial,14");
   EXPECT_STREQ(t.w->GetFontName(name, nullptr).GetText(), "");
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 TEST(CWindowFonts, PushRestoreAndMeasuringLeaveTheRingAsItWas) {
@@ -355,7 +348,7 @@ TEST(CWindowFonts, PushRestoreAndMeasuringLeaveTheRingAsItWas) {
   EXPECT_GE(chars.cy, 30);
   EXPECT_EQ(t.w->GetCurrentFont(), first);
   EXPECT_GT(t.w->GetCharWidth(), 0);
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 TEST(CWindowFonts, Colours) {
@@ -398,7 +391,7 @@ TEST(CWindowFonts, Colours) {
   EXPECT_EQ(t.w->GetFgColor(), RgbColor(9, 9, 9));
   EXPECT_EQ(t.w->SetPenSize(0), 1);
   EXPECT_EQ(t.w->SetPenSize(4), 4);
-  Destroy(t.w);
+  DestroyBound(t.w);
 }
 
 // The font text of an option chain; the chain's temporaries live to the end of the caller's full
@@ -447,7 +440,7 @@ TEST(CWindowFonts, ResolveColor) {
 
 TEST(CWindowText, UnboundWindowAnswersNeutrally) {
   stTextWindow_t t = NewTextWindow();
-  Destroy(t.w);
+  DestroyBound(t.w);
   for (CWindow* w : {t.w, &CWindow::Fallback()}) {
     w->Write("x", kw::TextColor(RgbColor(1, 1, 1)));
     w->Writeln("x");

@@ -5,6 +5,7 @@
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/NameMaps.h"
 #include "window/Window.h"
 
@@ -19,19 +20,8 @@ class CWindowUpdates : public ::testing::Test {
 };
 
 CWindow* NewBound(const char* options = "") {
-  Engine();
-  kwType::ckw text = kw::Options(options);
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(80, 80, 120, 90, "updates", &text);
-  WaitIdle();
-  return w;
+  return NewBoundWindow(80, 80, 120, 90, "updates", options);
 }
-
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
-
-stEngineWindow_t* RecordOf(CWindow* w) { return Engine()->FindWindowById(w->GetWindowIndex()); }
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 200, 0);
@@ -63,7 +53,7 @@ TEST_F(CWindowUpdates, ModesSetTheEngineRecord) {
     EXPECT_EQ(r->immediateUpdate.load(), c.immediate) << c.mode;
     EXPECT_EQ(Engine()->autoUpdateList->Contains(r), c.onTimerList) << c.mode;
   }
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowUpdates, ModesByName) {
@@ -86,7 +76,7 @@ TEST_F(CWindowUpdates, ModesByName) {
   ASSERT_TRUE(w->SetAutoUpdateName("off"));
   EXPECT_EQ(r->autoUpdate.load(), 0);
   EXPECT_FALSE(Engine()->autoUpdateList->Contains(r));
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowUpdates, WhenADrawingReachesTheScreen) {
@@ -122,7 +112,7 @@ TEST_F(CWindowUpdates, WhenADrawingReachesTheScreen) {
   r->lastUpdate = QuorClockMs() - 1000;
   Draw(r, kGreen);
   while (!Shows(w, kGreen)) Sleep(1);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowUpdates, UpdateWithAMinimumInterval) {
@@ -140,7 +130,7 @@ TEST_F(CWindowUpdates, UpdateWithAMinimumInterval) {
   EXPECT_FALSE(Shows(w, kGreen));
   EXPECT_TRUE(w->Update(0));
   EXPECT_TRUE(Shows(w, kGreen));
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowUpdates, HeldUpdatesShowFramesOnlyAtTheNextHold) {
@@ -165,7 +155,7 @@ TEST_F(CWindowUpdates, HeldUpdatesShowFramesOnlyAtTheNextHold) {
   EXPECT_TRUE(Shows(w, RGB(0, 0, 255)));
   ASSERT_TRUE(w->DontUpdate(true, false));
   EXPECT_EQ(r->updatesEnabled.load(), 0);
-  Destroy(w);
+  DestroyBound(w);
 }
 
 TEST_F(CWindowUpdates, UpdateAllAndAutoWindows) {
@@ -181,8 +171,8 @@ TEST_F(CWindowUpdates, UpdateAllAndAutoWindows) {
   EXPECT_FALSE(Shows(off, kRed));
   ASSERT_TRUE(on->UpdateAllWindows());
   EXPECT_TRUE(Shows(off, kRed));
-  Destroy(off);
-  Destroy(on);
+  DestroyBound(off);
+  DestroyBound(on);
 }
 
 TEST_F(CWindowUpdates, RealTimeSetsModeOff) {
@@ -191,5 +181,5 @@ TEST_F(CWindowUpdates, RealTimeSetsModeOff) {
   w->SetRealTime();
   EXPECT_EQ(RecordOf(w)->autoUpdate.load(), 0);
   EXPECT_EQ(RecordOf(w)->immediateUpdate.load(), 0);
-  Destroy(w);
+  DestroyBound(w);
 }
