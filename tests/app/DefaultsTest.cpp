@@ -16,6 +16,7 @@
 #include "AppChild.h"
 #include "app/CQuorkit.h"
 #include "engine/GuiThread.h"
+#include "support/BmpMake.h"
 #include "support/VolumeText.h"
 
 using namespace Quor;
@@ -27,29 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 2 x 1 24-bit BMP file: a blue and a red pixel.
+// A width x 1 24-bit BMP file.
 std::vector<uint8_t> TinyBmp(int width = 2) {
-  int stride = (width * 3 + 3) & ~3;
-  int size = 54 + stride;
-  std::vector<uint8_t> b((size_t)size, 0);
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; i++) b[(size_t)(at + i)] = (uint8_t)(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, (uint32_t)size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, (uint32_t)width);
-  put32(22, 1);
-  b[26] = 1;
-  b[28] = 24;
-  put32(34, (uint32_t)stride);
-  for (int x = 0; x < width; x++) {
-    b[(size_t)(54 + x * 3)] = x % 2 ? 0 : 255;      // blue
-    b[(size_t)(54 + x * 3 + 2)] = x % 2 ? 255 : 0;  // red
-  }
-  return b;
+  QuorTest::stBmpLayout_t layout;
+  layout.width = width;
+  layout.height = 1;
+  return QuorTest::MakeBmp(layout);
 }
 
 // A fresh folder of the test's own, removed at the end.
@@ -132,8 +116,7 @@ TEST(DefaultsTest, ImagesFromMemoryAnswerTheirCodes) {
   }
   CBitmap image = CQuorkit::ReadImageMem(bmp.data(), bmp.size(), nullptr);
   ASSERT_EQ(image.width, 2);
-  EXPECT_EQ(image.pixels[0], 255);  // blue first
-  EXPECT_EQ(image.pixels[5], 255);  // then red
+  for (int c = 0; c < 3; c++) EXPECT_EQ(image.pixels[3 + c], QuorTest::BmpChannel(1, 0, c)) << c;
 
   CTempDir dir;
   int error = -1;
