@@ -225,6 +225,8 @@ class CWindow : public CWindowHandler {
   bool ResetDirty();
   // (-1, -1, -1) when not valid.
   RgbColor GetDrawColor();
+  // The engine's record of the bound window, null when not bound.
+  stEngineWindow_t* GetEngineRecord();
 
   bool DrawCircleFast(int x, int y, int radius, stColorGradient_t color, int penSize = 0);
   bool DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t color, int penSize = 0);

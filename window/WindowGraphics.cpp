@@ -71,6 +71,11 @@ bool CWindow::ResetDirty() {
   return true;
 }
 
+stEngineWindow_t* CWindow::GetEngineRecord() {
+  stBinding_t b;
+  return Bound(b) ? b.record : nullptr;
+}
+
 RgbColor CWindow::GetDrawColor() {
   stBinding_t b;
   if (!Bound(b)) return RgbColor();
