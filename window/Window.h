@@ -9,7 +9,8 @@
 //   stays safe to read.
 // Where each group is implemented: window/Window.cpp (fallback, binding, closing, accessors, sync
 // and lock), window/WindowOptions.cpp (option text), window/WindowSettings.cpp (settings),
-// window/HostWindows.cpp (the engine host's window creators).
+// window/HostWindows.cpp (the engine host's window creators), window/WindowGraphics.cpp and draw/
+// (drawing: see the Drawing section).
 #pragma once
 
 #include <atomic>
