@@ -346,3 +346,33 @@ TEST(Shapes, AClosedWindowAnswersFalse) {
   EXPECT_FALSE(w.window->DrawLine(1, 1, 5, 5, kRed));
   (void)record;
 }
+
+// One picture of the pens: caps, joins, a pen gradient and a turned, bordered ellipse.
+TEST(Shapes, PenShowcaseSnapshot) {
+  InitValueMaps();
+  stDrawWindow_t w(320, 200);
+  w.Clear(RGB(250, 250, 250));
+  const char* caps[] = {"flat", "round", "square", "arrow", "diamondanchor,roundanchor"};
+  for (int i = 0; i < 5; i++) {
+    kwType::ckw cap = kw::LineCaps(caps[i]);
+    kwType::ckw pen = kw::PenSize(8.0f);
+    cap + pen;
+    ASSERT_TRUE(w.window->DrawLine(30, 20 + 30 * i, 130, 20 + 30 * i, Solid(40, 40, 160), cap));
+  }
+  kwType::ckw bevel = kw::JoinType("bevel");
+  kwType::ckw pen = kw::PenSize(10.0f);
+  bevel + pen;
+  ASSERT_TRUE(w.window->DrawTriangle(CPoint(170, 80), CPoint(300, 80), CPoint(235, 15), Pair(RgbColor(255, 0, 0),
+                                                                                            RgbColor(0, 160, 0)),
+                                     bevel));
+  stColorGradient_t border = Solid(0, 0, 0);
+  kwType::ckw turn = kw::AngleDeg(30.0f);
+  kwType::ckw borderColour = kw::BorderColor(&border);
+  kwType::ckw width = kw::PenSize(3.0f);
+  turn + borderColour + width;
+  ASSERT_TRUE(w.window->FillEllipse(235.0f, 140.0f, 60.0f, 30.0f, Pair(RgbColor(255, 200, 0), RgbColor(200, 0, 200)),
+                                    turn));
+  EXPECT_TRUE(LockFree(w.record));
+  w.Show();
+  w.Snapshot("shapes_pens.png");
+}
