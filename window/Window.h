@@ -318,6 +318,10 @@ class CWindow : public CWindowHandler {
   bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
   bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
   bool GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal);
+  // A frame of one (type 0) or two (type 1) outlines, or none (type 2), with a label inside a gap
+  // of the top edge (placement 0), above the frame (1) or below it (2).
+  bool DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, bool updateNow, int frameType, int placement,
+                      const kwType::ckw& options = kwType::kNoOptions);
   // A radial gradient over the rectangle {x, y, width, height}, from colour 1 at the centre to
   // colour 2 at the edge.
   bool FillRadial(RECT area, stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
