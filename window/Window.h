@@ -9,7 +9,8 @@
 //   stays safe to read.
 // Where each group is implemented: window/Window.cpp (fallback, binding, closing, accessors, sync
 // and lock), window/WindowOptions.cpp (option text), window/WindowSettings.cpp (settings),
-// window/HostWindows.cpp (the engine host's window creators).
+// window/HostWindows.cpp (the engine host's window creators), window/WindowGraphics.cpp and draw/
+// (drawing: see the Drawing section).
 #pragma once
 
 #include <atomic>
@@ -476,6 +477,8 @@ class CWindow : public CWindowHandler {
   bool MarkDirty();
   // Ends this thread's MarkDirty hold without copying to the screen.
   bool ResetDirty();
+  // The engine's record of the bound window, null when not bound.
+  stEngineWindow_t* GetEngineRecord();
 
   bool DrawCircleFast(int x, int y, int radius, stColorGradient_t color, int penSize = 0);
   bool DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t color, int penSize = 0);
@@ -566,6 +569,10 @@ class CWindow : public CWindowHandler {
   bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
   bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
   bool GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal);
+  // A frame of one (type 0) or two (type 1) outlines, or none (type 2), with a label inside a gap
+  // of the top edge (placement 0), above the frame (1) or below it (2).
+  bool DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, bool updateNow, int frameType, int placement,
+                      const kwType::ckw& options = kwType::kNoOptions);
   // A radial gradient over the rectangle {x, y, width, height}, from colour 1 at the centre to
   // colour 2 at the edge.
   bool FillRadial(RECT area, stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
