@@ -158,6 +158,8 @@ TEST(OwnerDraw, TransparentThemedButtonsBlendOverTheBackdropWindowsCorner) {
     OnGui([&] { b.bgWindowId = backdrop.id; });
     Repaint(box->hWnd);
     EXPECT_TRUE(Near(ScreenPixel(w.hwnd, at.x, at.y), Mix(face, Bgrx(kBackdrop), c.alpha), 3));
+    // The last column is left to the erased background: the backdrop's pixels too.
+    EXPECT_EQ(ScreenPixel(w.hwnd, box->x + box->width - 1, box->y + box->height / 2), Bgrx(kBackdrop));
     y += 30;
   }
   SaveWindowPng(w.hwnd, "blended_buttons.png");
