@@ -325,8 +325,10 @@ TEST(AppSystemMenu, TerminateItemEndsTheProcessWithStatus255) {
       [] {
         CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
         if (!main) _exit(10);
-        quor_test_choose_system_menu_item((uintptr_t)main->GetWindowHandle(), kTerminateItem);
-        _exit(11);
+        if (!quor_test_choose_system_menu_item((uintptr_t)main->GetWindowHandle(), kTerminateItem)) _exit(11);
+        // The command is posted: the GUI thread ends the process when it gets to it; a child that
+        // never ends is ended by the time limit, and the test fails.
+        for (;;) Sleep(1000);
       },
       60);
   EXPECT_TRUE(r.exited);
