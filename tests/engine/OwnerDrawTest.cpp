@@ -239,7 +239,7 @@ TEST(OwnerDraw, TransparentRadioButtonKeepsThePixelsUnderItAndTakesThemAgainWhen
   w.window->Update(0, true, false);
   stButtonMove_t move{120, 120, 0};
   SendMessageW(radio->hWnd, kEngineMessage, 0, (LPARAM)&move);
-  radio->RefreshRect(true);
+  OnGui([&] { radio->RefreshRect(true); });  // the painter reads the record's place
   Repaint(radio->hWnd);
   RECT moved{0, 0, 0, 0};
   OnGui([&] { moved = b.backgroundRect; });
