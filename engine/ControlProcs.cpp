@@ -83,7 +83,8 @@ void EraseButton(stWinMsgContext_t& c, stButtonData_t& b) {
   HDC dc = (HDC)c.wParam;
   RECT area{};
   GetClientRect(c.hwnd, &area);
-  stEngineWindow_t* backdropWindow = b.transparent && b.bgWindowId ? c.engine->FindWindowById(b.bgWindowId) : nullptr;
+  stEngineWindow_t* backdropWindow =
+      b.transparent && b.bgWindowId ? c.engine->FindWindowById(b.bgWindowId) : nullptr;
   if (backdropWindow) {
     stBitmap24_t backdrop = CaptureBackBuffer(c.engine, backdropWindow, 0, 0, area.right, area.bottom);
     DrawBitmap24(dc, backdrop, 0, 0, area.right, area.bottom);

@@ -100,9 +100,10 @@ void DrawThemed(CWinEngine* engine, stEngineControl_t* record, DRAWITEMSTRUCT* i
   stButtonData_t& b = record->Block<stButtonData_t>();
   int state = ThemeState(item, b);
   int w = record->width - 1, h = record->height - 1;
-  stEngineWindow_t* backdropWindow = b.opacity >= 0 && b.bgWindowId ? engine->FindWindowById(b.bgWindowId) : nullptr;
-  stBitmap24_t backdrop = backdropWindow && w > 0 && h > 0 ? CaptureBackBuffer(engine, backdropWindow, 0, 0, w, h)
-                                                             : stBitmap24_t();
+  stEngineWindow_t* backdropWindow =
+      b.opacity >= 0 && b.bgWindowId ? engine->FindWindowById(b.bgWindowId) : nullptr;
+  stBitmap24_t backdrop;
+  if (backdropWindow && w > 0 && h > 0) backdrop = CaptureBackBuffer(engine, backdropWindow, 0, 0, w, h);
   if (!backdrop.pixels) {
     backdrop.Free();
     DrawThemedFace(record, item, item->hDC, state);

@@ -32,7 +32,8 @@ using QuorTest::RunAppChild;
 using QuorTest::stAppChild_t;
 
 #define QUOR_NEEDS_FRESH_PROCESS() \
-  if (!FreshProcess()) GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
+  if (!FreshProcess())             \
+  GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
 
 constexpr char kAboutItem[] = "About Quorkit Alpha Version (personal)";
 constexpr char kProcessItem[] = "Show Process Monitor/Debug Window";
@@ -161,9 +162,9 @@ TEST(AppDebugOutput, NeutralAnswersWhenTheApplicationCannotServe) {
         wc.lpszClassName = L"HARBEL";
         RegisterClassExW(&wc);
         int marker = 0;
-        std::printf("%d%d%d%d%d%d%d%d%d %d %d", CQuorkit::ShowProcessWindow(0), CQuorkit::DebugShow(true, true),
-                    CQuorkit::DebugShow(false, false), CQuorkit::DebugWrite("text\n"),
-                    CQuorkit::DebugWriteViaWindow("text\n"), CQuorkit::DebugPrintf("%d\n", 5),
+        std::printf("%d%d%d%d%d%d%d%d%d %d %d", CQuorkit::ShowProcessWindow(0),
+                    CQuorkit::DebugShow(true, true), CQuorkit::DebugShow(false, false),
+                    CQuorkit::DebugWrite("text\n"), CQuorkit::DebugWriteViaWindow("text\n"), CQuorkit::DebugPrintf("%d\n", 5),
                     CQuorkit::SetProcessWindowMode(1), CQuorkit::ShowProcessWindowLineNumbers(true),
                     CQuorkit::IsProcessWindowVisible(), CQuorkit::DebugWriteTo(&marker, "text\n") == &marker,
                     ProcessWindow()->IsRunning());
@@ -230,7 +231,8 @@ TEST(AppDebugOutput, DebugPrintfCutsLongOutputAtTheScratchTextsCapacity) {
   int capacity = record->textBuffer2.GetCapacity();
   ASSERT_GE(capacity, 10241);
   std::string text;
-  for (int i = 0; (int)text.size() < capacity + 500; i++) text += "line " + std::to_string(i) + " of the long text\n";
+  for (int i = 0; (int)text.size() < capacity + 500; i++)
+    text += "line " + std::to_string(i) + " of the long text\n";
   ASSERT_TRUE(CQuorkit::DebugPrintf("%s", text.c_str()));
   std::string kept = text.substr(0, (size_t)capacity - 1);
   EXPECT_EQ(std::string(record->textBuffer2.GetText()), kept);

@@ -119,13 +119,16 @@ int Channel(uint32_t pixel, int shift) { return (int)((pixel >> shift) & 0xFF); 
 uint32_t Mix(uint32_t drawn, uint32_t backdrop, int alpha) {
   uint32_t out = 0;
   for (int shift : {0, 8, 16})
-    out |= (uint32_t)((Channel(drawn, shift) * alpha + Channel(backdrop, shift) * (255 - alpha)) / 255) << shift;
+    out |= (uint32_t)((Channel(drawn, shift) * alpha + Channel(backdrop, shift) * (255 - alpha)) / 255)
+           << shift;
   return out;
 }
 
 // A point of a themed checkbox or radio button that only its glyph-area fill covers: between the
 // glyph and the caption.
-POINT FillPoint(stEngineControl_t* r) { return POINT{r->x + r->Block<stButtonData_t>().glyphWidth + 2, r->y + 1}; }
+POINT FillPoint(stEngineControl_t* r) {
+  return POINT{r->x + r->Block<stButtonData_t>().glyphWidth + 2, r->y + 1};
+}
 
 constexpr COLORREF kBackdrop = RGB(20, 40, 230);
 
@@ -143,7 +146,8 @@ TEST(OwnerDraw, TransparentThemedButtonsBlendOverTheBackdropWindowsCorner) {
   const struct {
     const char* options;
     int alpha;
-  } cases[] = {{"transparent=0", 0}, {"transparent=128", 128}, {"transparent=255", 255}, {"transparent=300", 255}};
+  } cases[] = {
+      {"transparent=0", 0}, {"transparent=128", 128}, {"transparent=255", 255}, {"transparent=300", 255}};
   int y = 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
@@ -174,7 +178,8 @@ TEST(OwnerDraw, HotOpacityWhileHighlightedAndAPressedButtonStaysDrawn) {
   backdrop.window->ClsBuffer((int)kBackdrop, -1);
   backdrop.window->Update(0, true, false);
   CTestWindow w("", 300, 200);
-  stEngineControl_t* hot = Make(e->CreateButton(w.window, 1, 10, 20, 0, 0, L"Hot", "Style=Windows, transparent=40/hot=230"));
+  stEngineControl_t* hot =
+      Make(e->CreateButton(w.window, 1, 10, 20, 0, 0, L"Hot", "Style=Windows, transparent=40/hot=230"));
   stEngineControl_t* push =
       Make(e->CreateButton(w.window, 0, 10, 80, 0, 0, L"Pressed", "Style=Windows, themed, transparent=200"));
   ASSERT_TRUE(hot && push);
@@ -217,7 +222,8 @@ TEST(OwnerDraw, TransparentRadioButtonKeepsThePixelsUnderItAndTakesThemAgainWhen
   w.window->ClsBuffer((int)RGB(240, 240, 240), -1);
   DrawRect(w.window, RECT{0, 30, 300, 75}, first);  // under the transparent radio button only
   w.window->Update(0, true, false);
-  stEngineControl_t* radio = Make(e->CreateButton(w.window, 2, 10, 40, 0, 0, L"Radio", "Style=Windows, transparent"));
+  stEngineControl_t* radio =
+      Make(e->CreateButton(w.window, 2, 10, 40, 0, 0, L"Radio", "Style=Windows, transparent"));
   stEngineControl_t* plain = Make(e->CreateButton(w.window, 2, 10, 80, 0, 0, L"Plain", "Style=Windows"));
   ASSERT_TRUE(radio && plain);
   WaitIdle();
@@ -266,7 +272,8 @@ TEST(OwnerDraw, FocusCallbackRunsOnTheGuiThreadOrOnAThreadOfItsOwn) {
   CTestWindow w("", 300, 200);
   for (int onThread : {0, 1}) {
     SCOPED_TRACE(onThread);
-    stEngineControl_t* box = Make(e->CreateButton(w.window, 1, 10, 20 + 40 * onThread, 0, 0, L"Focus", "Style=Windows"));
+    stEngineControl_t* box =
+        Make(e->CreateButton(w.window, 1, 10, 20 + 40 * onThread, 0, 0, L"Focus", "Style=Windows"));
     ASSERT_NE(box, nullptr);
     stButtonData_t& b = box->Block<stButtonData_t>();
     OnGui([&] {
