@@ -11,6 +11,7 @@
 
 #include "app/ConsoleOutput.h"
 #include "app/LibraryInfo.h"
+#include "app/ProcessWindow.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
@@ -58,6 +59,8 @@ void CQuorkit::Init(const char* programName) {
                 "Quorkit, use CQuorkit::GetStaticQuorkit() to get the Quorkit object rather than creating a new one.",
                 "Multiple Quorkit Instantiations", MB_ICONWARNING | MB_OK);
   }
+  // Made, not started: its thread and window come with the first debug output or show request.
+  if (!m_processWindow) m_processWindow = new (std::nothrow) CProcessWindow();
   if (CQuorkit* existing = Current()) {
     m_main = existing->m_main;
     m_mainWindowId = existing->m_mainWindowId;
@@ -69,8 +72,6 @@ void CQuorkit::Init(const char* programName) {
     // FIXME: the dialog helper is bound to the shared main window once the window class exists.
     return;
   }
-  // FIXME: the process window object is made here (made, not started); the start-up of the
-  // module starts it in its start mode.
   // The toolkit's own system-menu items reach the application through the engine.
   SetSysCommandAction(RunToolkitSysCommand);
   // Code that runs during start-up already finds the application object.

@@ -25,6 +25,7 @@ class CWinEngine;
 class CEngineHost;
 class CDevControls;
 class CWindow;
+class CProcessWindow;
 class CWindowRegistry;
 struct stDllPackage_t;
 struct stWindowRegEntry_t;
@@ -142,12 +143,37 @@ class CQuorkit {
   CWinEngine* m_engine = nullptr;
   CEngineHost* m_host = nullptr;
   CDevControls* m_devControls = nullptr;  // FIXME: made on the first developer-controls call
-  // FIXME: the process window (app/ProcessWindow.h), made with the object and started by the
-  // module in its start mode, and its services: ShowProcessWindow, DebugShow, DebugWrite,
-  // DebugWriteViaWindow, DebugWriteTo, DebugPrintf (formatting into the main window's scratch text,
-  // bounded by its capacity), SetProcessWindowMode, ShowProcessWindowLineNumbers (true when the
-  // window exists and the call was sent) and IsProcessWindowVisible, once the main window is a
-  // CWindow.
+  CProcessWindow* m_processWindow = nullptr;    // made with the object, started on demand; never freed
+  std::atomic<bool> m_processWindowShown{false};  // set by the caller's thread and the GUI thread
+
+ public:
+  // [SECTION] Process window and debug output (app/AppDebugOutput.cpp)
+  // Each first obtains the application and needs its main window, engine and host; without them it
+  // answers false. The process window itself runs on its own thread: these calls reach it by
+  // message and may come from the caller's thread or, for the system-menu command, the GUI thread.
+  //
+  // Starts the process window when it is not running: mode 1 shown with its text area open, 2
+  // hidden, any other shown with the text area closed. Answers whether it runs.
+  static bool ShowProcessWindow(int mode);
+  // Starts the window hidden when needed, then shows or hides it. False without a process window
+  // object when hiding; else whether it runs.
+  static bool DebugShow(bool show, bool openTextArea);
+  // Writes tagged text to the process window, starting it first; an empty text only starts it.
+  // Answers whether the window runs (false: the text was dropped).
+  static bool DebugWrite(const char* text);
+  // DebugWrite, when the main window is valid.
+  static bool DebugWriteViaWindow(const char* text);
+  // DebugWriteViaWindow with a given text; answers the pointer, for chaining.
+  static void* DebugWriteTo(void* pointer, const char* text);
+  // Formats into the main window's scratch text (cut at its capacity less one) and writes that.
+  static bool DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // Mode 1 starts with the text area closed, 2 open, 3 open with line numbers, any other hidden;
+  // then switches Control+C termination on. Answers the start's result.
+  static bool SetProcessWindowMode(int mode);
+  // True when the process window runs and the switch was sent to it.
+  static bool ShowProcessWindowLineNumbers(bool on);
+  static bool IsProcessWindowVisible();
+  CProcessWindow* GetProcessWindow() const { return m_processWindow; }
 };
 
 // What one module of the process hands another: the application object, the engine and its host.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/CQuorkit.h"
 #include "app/LibraryInfo.h"
 #include "app/ProcessWindow.h"
 #include "image/BuiltinPackages.h"
@@ -140,9 +141,8 @@ HWND OpenLibInfoWindow() {
 }
 
 void RunToolkitSysCommand(int command) {
+  if (command == 48 && !CQuorkit::IsProcessWindowVisible()) CQuorkit::DebugShow(true, true);
   if (command == 16) OpenLibInfoWindow();
-  // FIXME: 48 shows the process window with its text area open, when it is not visible, once the
-  // application object owns the process window and its show service.
 }
 
 }  // namespace Quor

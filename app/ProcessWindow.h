@@ -187,7 +187,7 @@ class CProcessWindow {
   bool m_newLinePending = false;
   // State.
   std::atomic<bool> m_running{false};
-  bool m_failed = false;
+  std::atomic<bool> m_failed{false};  // written by the starting thread, read by any
   bool m_showAtStart = true;
   std::atomic<bool> m_visible{false};
   bool m_ending = false;

@@ -354,8 +354,13 @@ void CString::SetFormat(const char* format) {
 const char* CString::Printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int r = FormatTextV(m_text, (size_t)GetCapacity(), format, args);
+  PrintfV(format, args);
   va_end(args);
+  return m_text;
+}
+
+const char* CString::PrintfV(const char* format, va_list args) {
+  int r = FormatTextV(m_text, (size_t)GetCapacity(), format, args);
   if (r < 0) m_text[0] = 0;
   FixLength();
   return m_text;

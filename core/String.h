@@ -8,6 +8,7 @@
 // - Case folding is ASCII only; bytes 128-255 are parts of UTF-8 characters, never blanks.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ class CString : public CTextStore<char> {
   void SetFormat(const char* format);
   // Formats into the buffer in use without growing it: output is cut at GetCapacity() - 1 characters.
   const char* Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  const char* PrintfV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
   const char* FindChar(char c, bool endOnMiss) const;
   static const char* FindAnyChar(const char* text, const char* set, bool endOnMiss);

@@ -190,6 +190,15 @@ struct stButtonImages_t {
 // A copy of the pixels of a window's back buffer at (x, y), width x height; empty when the window
 // has none or its drawing does not let go of it soon.
 stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int x, int y, int width, int height);
+// The parent window's pixels under a button into its background, with where they were taken (the
+// parent's client coordinates) in backgroundRect; hasBackground is set even when nothing could be
+// read, so the painter looks at the pixels.
+void CaptureButtonBackground(CWinEngine* engine, stEngineWindow_t* parent, stButtonData_t& b, HWND button);
+// The window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND hwnd);
+// Draws the top-left width x height of a bottom-up 24-bit record at (x, y) of dc; nothing for an
+// empty record.
+void DrawBitmap24(HDC dc, const stBitmap24_t& bitmap, int x, int y, int width, int height);
 
 // Composes a static style's state images for one button: the window's pixels under (x, y) as the
 // background (the background colour when noCapture or nothing could be read), the chosen plate

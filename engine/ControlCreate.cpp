@@ -314,6 +314,9 @@ stEngineControl_t* CWinEngine::DoCreateButton() {
   }
   t.hWnd = hwnd;
   SizeButton(&t, false, nullptr);
+  // A transparent radio button keeps the window's pixels under it: its glyph area is painted over
+  // them instead of a face colour.
+  if (b.transparent && b.isRadio) CaptureButtonBackground(this, parent, b, hwnd);
   SetFlag(b.checked, 0);
   SetFlag(b.pressed, 0);
   SetFlag(b.released, 0);

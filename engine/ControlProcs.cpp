@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/ButtonStyles.h"
 #include "engine/CWinEngine.h"
 #include "engine/ControlProcs.h"
 #include "engine/GuiThread.h"
@@ -74,6 +75,34 @@ void StopTracking(stWinMsgContext_t& c, stButtonData_t& b) {
 void StartTracking(stWinMsgContext_t& c, stButtonData_t& b, DWORD flags, DWORD hoverTime) {
   TRACKMOUSEEVENT track{sizeof(track), flags, c.hwnd, hoverTime};
   b.tracking = TrackMouseEvent(&track) ? 1 : 0;
+}
+
+// A drawn button's background: the backdrop window's pixels for a transparent button that has
+// one, the pixels under a radio button (taken again when it moved since), else its face colour.
+void EraseButton(stWinMsgContext_t& c, stButtonData_t& b) {
+  HDC dc = (HDC)c.wParam;
+  RECT area{};
+  GetClientRect(c.hwnd, &area);
+  stEngineWindow_t* backdropWindow =
+      b.transparent && b.bgWindowId ? c.engine->FindWindowById(b.bgWindowId) : nullptr;
+  if (backdropWindow) {
+    stBitmap24_t backdrop = CaptureBackBuffer(c.engine, backdropWindow, 0, 0, area.right, area.bottom);
+    DrawBitmap24(dc, backdrop, 0, 0, area.right, area.bottom);
+    bool drawn = backdrop.pixels != nullptr;
+    backdrop.Free();
+    if (drawn) return;
+  } else if (b.isRadio && b.hasBackground && b.background.pixels) {
+    RECT now = RectInParent(c.hwnd);
+    if (!EqualRect(&now, &b.backgroundRect) && c.record->window)
+      CaptureButtonBackground(c.engine, c.record->window, b, c.hwnd);
+    if (b.background.pixels) {
+      DrawBitmap24(dc, b.background, 0, 0, area.right, area.bottom);
+      return;
+    }
+  }
+  HBRUSH brush = CreateSolidBrush(b.bgColor);
+  FillRect(dc, &area, brush);
+  DeleteObject(brush);
 }
 
 // Validates the edit boxes of the button's validation group, in every window holding a group of
@@ -147,13 +176,7 @@ int ButtonMessage(stWinMsgContext_t& c) {
     switch (msg) {
       case WM_ERASEBKGND: {
         c.result = 1;
-        if (b.ownerDrawn && !b.drawnByStyle) {
-          RECT area{};
-          GetClientRect(c.hwnd, &area);
-          HBRUSH brush = CreateSolidBrush(b.bgColor);
-          FillRect((HDC)c.wParam, &area, brush);
-          DeleteObject(brush);
-        }
+        if (b.ownerDrawn && !b.drawnByStyle) EraseButton(c, b);
         return kHandled;
       }
       case WM_SETCURSOR:

@@ -3,6 +3,7 @@
 // notices.
 // Invariant: runs on the GUI thread inside the parent window's procedure; nothing here waits.
 // Sections: Themed buttons, Plain buttons, Dispatch, Slider text
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/ButtonStyles.h"
 #include "engine/CWinEngine.h"
 #include "engine/ControlProcs.h"
+#include "engine/MemoryDC.h"
 
 namespace Quor {
 
@@ -46,16 +48,26 @@ void CallFocusFunction(stButtonData_t& b) {
   std::thread([fn, arg] { fn(arg); }).detach();
 }
 
-void DrawThemed(CWinEngine* engine, stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+// The constant alpha of a blended button: its hot opacity while highlighted or pressed, when it has
+// one and is not disabled; its opacity otherwise. A pressed button without a hot opacity keeps its
+// opacity, so it never vanishes under the pointer.
+int BlendAlpha(const DRAWITEMSTRUCT* item, const stButtonData_t& b, int state) {
+  bool hotOrPressed = (item->itemState & ODS_HOTLIGHT) || state == 3;
+  int alpha = hotOrPressed && b.opacityHot != 0 && state != 4 ? b.opacityHot : b.opacity;
+  return std::clamp(alpha, 0, 255);
+}
+
+void DrawThemedFace(stEngineControl_t* record, DRAWITEMSTRUCT* item, HDC dc, int state) {
   stButtonData_t& b = record->Block<stButtonData_t>();
-  HDC dc = item->hDC;
   int w = record->width, h = record->height;
-  int state = ThemeState(item, b);
   SetBkMode(dc, OPAQUE);
   bool glyph = b.isCheckbox || b.isRadio;
   if (glyph) {
     RECT area{0, 0, b.glyphPad + 1, h};
-    if (HBRUSH brush = b.GetBrush(dc)) FillRect(dc, &area, brush);
+    if (b.hasBackground && b.background.pixels)
+      DrawBitmap24(dc, b.background, 0, 0, area.right, area.bottom);
+    else if (HBRUSH brush = b.GetBrush(dc))
+      FillRect(dc, &area, brush);
   }
   RECT whole{0, 0, w - 1, h - 1};
   RECT glyphRect = b.glyphWidth ? RECT{0, 0, b.glyphWidth, h - 1} : whole;
@@ -79,6 +91,33 @@ void DrawThemed(CWinEngine* engine, stEngineControl_t* record, DRAWITEMSTRUCT* i
                     &textRect, &options);
   }
   SelectObject(dc, oldFont);
+}
+
+// A button with an opacity and a backdrop window is drawn onto a copy of the backdrop's top-left
+// corner, then blended over a second copy, which goes to the button: the backdrop shows through.
+// Without the backdrop's pixels it is drawn as any themed button.
+void DrawThemed(CWinEngine* engine, stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+  stButtonData_t& b = record->Block<stButtonData_t>();
+  int state = ThemeState(item, b);
+  int w = record->width - 1, h = record->height - 1;
+  stEngineWindow_t* backdropWindow =
+      b.opacity >= 0 && b.bgWindowId ? engine->FindWindowById(b.bgWindowId) : nullptr;
+  stBitmap24_t backdrop;
+  if (backdropWindow && w > 0 && h > 0) backdrop = CaptureBackBuffer(engine, backdropWindow, 0, 0, w, h);
+  if (!backdrop.pixels) {
+    backdrop.Free();
+    DrawThemedFace(record, item, item->hDC, state);
+  } else {
+    CMemoryDC drawing(engine, item->hDC, w, h), blended(engine, item->hDC, w, h);
+    DrawBitmap24(drawing.GetDC(), backdrop, 0, 0, w, h);
+    DrawBitmap24(blended.GetDC(), backdrop, 0, 0, w, h);
+    backdrop.Free();
+    DrawThemedFace(record, item, drawing.GetDC(), state);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, (BYTE)BlendAlpha(item, b, state), 0};
+    AlphaBlend(blended.GetDC(), 0, 0, w, h, drawing.GetDC(), 0, 0, w, h, blend);
+    BitBlt(item->hDC, 0, 0, w, h, blended.GetDC(), 0, 0, SRCCOPY);
+  }
+  bool glyph = b.isCheckbox || b.isRadio;
   if ((item->itemAction & ODA_FOCUS) && (item->itemState & ODS_FOCUS) && !b.disabled && glyph) {
     CallFocusFunction(b);
     engine->RaiseEvent(6, item->hwndItem, engine->FindControlByHwnd(b.hParent));

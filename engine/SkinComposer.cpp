@@ -355,6 +355,33 @@ stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int
   return out;
 }
 
+RECT RectInParent(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  MapWindowPoints(nullptr, GetParent(hwnd), (POINT*)&r, 2);
+  return r;
+}
+
+void CaptureButtonBackground(CWinEngine* engine, stEngineWindow_t* parent, stButtonData_t& b, HWND button) {
+  RECT r = RectInParent(button);
+  b.background.Free();
+  b.backgroundRect = r;
+  b.background = CaptureBackBuffer(engine, parent, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  b.hasBackground = 1;
+}
+
+void DrawBitmap24(HDC dc, const stBitmap24_t& bitmap, int x, int y, int width, int height) {
+  if (!bitmap.pixels || bitmap.width <= 0 || bitmap.height <= 0) return;
+  width = std::min(width, bitmap.width);
+  height = std::min(height, bitmap.height);
+  if (width <= 0 || height <= 0) return;
+  BITMAPINFO info{};
+  InitBitmapInfo24(info.bmiHeader, bitmap.width, bitmap.height);
+  // Rows are kept bottom first: the top rows start height rows above the bottom.
+  SetDIBitsToDevice(dc, x, y, (DWORD)width, (DWORD)height, 0, bitmap.height - height, 0, (UINT)bitmap.height,
+                    bitmap.pixels, &info, DIB_RGB_COLORS);
+}
+
 namespace {
 
 // The picture copied onto image with its top left at (left, top) from the image's top; clipped.

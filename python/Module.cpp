@@ -71,8 +71,8 @@ PyMODINIT_FUNC PyInit__quorlet() {
   Quor::CQuorkit::EnsureStatic();
   // 3. Control+C in a toolkit window ends the process.
   Quor::CQuorkit::SetCtrlCTerminate(true);
-  // 4. FIXME: start the process and debug output window in its start mode (SetProcessWindowMode
-  //    with 0) once the process window exists.
+  // 4. The process and debug output window, started hidden: debug output then only shows it.
+  Quor::CQuorkit::SetProcessWindowMode(0);
   // 5. numpy's interface; without it there is no module.
   if (!ImportNumpy()) return nullptr;
   // 6. The binding's shared state.

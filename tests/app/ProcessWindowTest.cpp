@@ -316,8 +316,8 @@ TEST(ProcessWindow, EndButtonEndsTheProcess) {
         Idle();
         MoveTo(At(w, POINT{100, 4}));
         ClickAt(At(w, kEndButton));
-        Sleep(5000);
-        _exit(11);
+        // The window thread ends the process; a child that never ends is ended by the time limit.
+        for (;;) Sleep(1000);
       },
       60);
   EXPECT_TRUE(r.exited);

@@ -136,6 +136,53 @@ TEST(ControlProcs, SpaceOnAFocusedButtonPressesIt) {
   Engine()->SetButtonHandler(b.record->index, nullptr, nullptr);
 }
 
+// Held down, an auto-repeating push button presses again and again: first after its interval, then
+// while the pointer rests; the release or the pointer leaving ends it.
+TEST(ControlProcs, AutoRepeatPressesWhileHeldUntilReleasedOrLeft) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t b = MakeButton(w, 0, 10, 10, L"Repeat", "Style=Windows");
+  CButtonRecorder h;
+  ASSERT_TRUE(Engine()->SetButtonHandler(b.record->index, &h, nullptr));
+  GuiCallable arm = [&] {
+    b.block->autoRepeat = 1;
+    b.block->repeatInterval = 40;
+  };
+  Engine()->CallOnGuiThread(&arm);
+  auto tracking = [&] {
+    int on = 0;
+    GuiCallable read = [&] { on = b.block->tracking; };
+    Engine()->CallOnGuiThread(&read);
+    return on;
+  };
+  // Each row: how the hold ends.
+  const struct {
+    const char* name;
+    bool leave;
+  } ends[] = {{"release", false}, {"leave", true}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    POINT p = ScreenOf(b.record->hWnd, 5, 5);
+    quor_test_mouse_move(p.x, p.y);
+    int before = h.presses;
+    quor_test_button_down(0, p.x, p.y);
+    // The first press comes with the button going down; three repeats follow.
+    while (h.presses < before + 4) Sleep(1);  // the watchdog ends a wait that never ends
+    EXPECT_EQ(tracking(), 1);
+    EXPECT_EQ(Flag(b.block->pressed), 1);
+    if (end.leave) {
+      quor_test_mouse_move(p.x + 250, p.y + 150);
+      WaitIdle();
+      EXPECT_EQ(tracking(), 0);
+    }
+    quor_test_button_up(0, end.leave ? p.x + 250 : p.x, end.leave ? p.y + 150 : p.y);
+    WaitIdle();
+    EXPECT_EQ(tracking(), 0);
+  }
+  EXPECT_EQ(Flag(b.block->released), 1);  // from the release on the button
+  Engine()->SetButtonHandler(b.record->index, nullptr, nullptr);
+}
+
 // [SECTION] Edit boxes
 
 struct stEdit_t {

@@ -3,11 +3,14 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ControlTestKit.h"
+#include "engine/GuiThread.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -83,6 +86,210 @@ TEST(OwnerDraw, AWindowWithEveryControlInEachStateLooksRight) {
   EXPECT_TRUE(skinnedBox->Block<stButtonData_t>().drawnByStyle);
   (void)disabled, (void)recessed, (void)box, (void)boxOn, (void)radioA, (void)radioB, (void)system, (void)edit,
       (void)combo;
+}
+
+}  // namespace
+
+// [SECTION] Transparent and blended themed buttons, the focus callback
+
+namespace {
+
+// Runs fn on the GUI thread, where the painter reads the button's block.
+void OnGui(const std::function<void()>& fn) {
+  GuiCallable call = fn;
+  Engine()->CallOnGuiThread(&call);
+}
+
+void Repaint(HWND hwnd) {
+  OnGui([hwnd] { InvalidateRect(hwnd, nullptr, TRUE); });
+  WaitIdle();
+}
+
+int Channel(uint32_t pixel, int shift) { return (int)((pixel >> shift) & 0xFF); }
+
+// Two pixels within tolerance in each channel.
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance)
+      return ::testing::AssertionFailure() << std::hex << "pixel " << actual << " is not near " << expected;
+  return ::testing::AssertionSuccess();
+}
+
+// The constant-alpha mix of a drawn pixel over a backdrop pixel.
+uint32_t Mix(uint32_t drawn, uint32_t backdrop, int alpha) {
+  uint32_t out = 0;
+  for (int shift : {0, 8, 16})
+    out |= (uint32_t)((Channel(drawn, shift) * alpha + Channel(backdrop, shift) * (255 - alpha)) / 255)
+           << shift;
+  return out;
+}
+
+// A point of a themed checkbox or radio button that only its glyph-area fill covers: between the
+// glyph and the caption.
+POINT FillPoint(stEngineControl_t* r) {
+  return POINT{r->x + r->Block<stButtonData_t>().glyphWidth + 2, r->y + 1};
+}
+
+constexpr COLORREF kBackdrop = RGB(20, 40, 230);
+
+TEST(OwnerDraw, TransparentThemedButtonsBlendOverTheBackdropWindowsCorner) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow backdrop("", 240, 120, 700, 40, "backdrop");
+  backdrop.window->ClsBuffer((int)kBackdrop, -1);
+  // Pixels of the backdrop at the button's own place would show here: the backdrop is taken from
+  // the window's top-left corner instead.
+  DrawRect(backdrop.window, RECT{10, 20, 200, 60}, RGB(250, 250, 0));
+  backdrop.window->Update(0, true, false);
+  CTestWindow w("", 300, 200);
+  // Each row: the transparency option and the alpha the button is drawn with while it rests.
+  const struct {
+    const char* options;
+    int alpha;
+  } cases[] = {
+      {"transparent=0", 0}, {"transparent=128", 128}, {"transparent=255", 255}, {"transparent=300", 255}};
+  int y = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::string options = std::string("Style=Windows, ") + c.options;
+    stEngineControl_t* box = Make(e->CreateButton(w.window, 1, 10, y, 0, 0, L"Blended", options.c_str()));
+    ASSERT_NE(box, nullptr);
+    stButtonData_t& b = box->Block<stButtonData_t>();
+    ASSERT_TRUE(b.themed);
+    WaitIdle();  // painted once, without a backdrop window
+    POINT at = FillPoint(box);
+    uint32_t face = ScreenPixel(w.hwnd, at.x, at.y);  // not yet blended: no backdrop window
+    OnGui([&] { b.bgWindowId = backdrop.id; });
+    Repaint(box->hWnd);
+    EXPECT_TRUE(Near(ScreenPixel(w.hwnd, at.x, at.y), Mix(face, Bgrx(kBackdrop), c.alpha), 3));
+    // The last column is left to the erased background: the backdrop's pixels too.
+    EXPECT_EQ(ScreenPixel(w.hwnd, box->x + box->width - 1, box->y + box->height / 2), Bgrx(kBackdrop));
+    y += 30;
+  }
+  SaveWindowPng(w.hwnd, "blended_buttons.png");
+}
+
+// Highlighted, a button takes its hot opacity; pressed without one it keeps its opacity instead of
+// vanishing.
+TEST(OwnerDraw, HotOpacityWhileHighlightedAndAPressedButtonStaysDrawn) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow backdrop("", 240, 120, 700, 40, "backdrop");
+  backdrop.window->ClsBuffer((int)kBackdrop, -1);
+  backdrop.window->Update(0, true, false);
+  CTestWindow w("", 300, 200);
+  stEngineControl_t* hot =
+      Make(e->CreateButton(w.window, 1, 10, 20, 0, 0, L"Hot", "Style=Windows, transparent=40/hot=230"));
+  stEngineControl_t* push =
+      Make(e->CreateButton(w.window, 0, 10, 80, 0, 0, L"Pressed", "Style=Windows, themed, transparent=200"));
+  ASSERT_TRUE(hot && push);
+  ASSERT_TRUE(push->Block<stButtonData_t>().themed);
+  WaitIdle();
+  POINT at = FillPoint(hot);
+  uint32_t face = ScreenPixel(w.hwnd, at.x, at.y);
+  OnGui([&] { hot->Block<stButtonData_t>().bgWindowId = backdrop.id; });
+  Repaint(hot->hWnd);
+  EXPECT_TRUE(Near(ScreenPixel(w.hwnd, at.x, at.y), Mix(face, Bgrx(kBackdrop), 40), 3));
+  POINT over = ScreenOf(hot->hWnd, hot->width - 4, hot->height / 2);
+  quor_test_mouse_move(over.x, over.y);
+  WaitIdle();
+  Repaint(hot->hWnd);
+  EXPECT_TRUE(Near(ScreenPixel(w.hwnd, at.x, at.y), Mix(face, Bgrx(kBackdrop), 230), 3));
+
+  // A push button held down: its face as drawn without a backdrop, then blended at its opacity.
+  POINT down = ScreenOf(push->hWnd, push->width / 2, push->height / 2);
+  POINT in{push->x + push->width / 2, push->y + 2};
+  quor_test_mouse_move(down.x, down.y);
+  quor_test_button_down(0, down.x, down.y);
+  WaitIdle();
+  uint32_t pressedFace = ScreenPixel(w.hwnd, in.x, in.y);
+  quor_test_button_up(0, down.x, down.y);
+  WaitIdle();
+  OnGui([&] { push->Block<stButtonData_t>().bgWindowId = backdrop.id; });
+  quor_test_button_down(0, down.x, down.y);
+  WaitIdle();
+  SaveWindowPng(w.hwnd, "blended_pressed.png");
+  EXPECT_TRUE(Near(ScreenPixel(w.hwnd, in.x, in.y), Mix(pressedFace, Bgrx(kBackdrop), 200), 3));
+  quor_test_button_up(0, down.x, down.y);
+  WaitIdle();
+}
+
+TEST(OwnerDraw, TransparentRadioButtonKeepsThePixelsUnderItAndTakesThemAgainWhenMoved) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  const COLORREF first = RGB(200, 100, 50), second = RGB(50, 150, 60);
+  w.window->ClsBuffer((int)RGB(240, 240, 240), -1);
+  DrawRect(w.window, RECT{0, 30, 300, 75}, first);  // under the transparent radio button only
+  w.window->Update(0, true, false);
+  stEngineControl_t* radio =
+      Make(e->CreateButton(w.window, 2, 10, 40, 0, 0, L"Radio", "Style=Windows, transparent"));
+  stEngineControl_t* plain = Make(e->CreateButton(w.window, 2, 10, 80, 0, 0, L"Plain", "Style=Windows"));
+  ASSERT_TRUE(radio && plain);
+  WaitIdle();
+  stButtonData_t& b = radio->Block<stButtonData_t>();
+  ASSERT_TRUE(b.hasBackground);
+  ASSERT_NE(b.background.pixels, nullptr);
+  EXPECT_EQ(b.background.width, radio->width);
+  EXPECT_EQ(b.background.height, radio->height);
+  RECT expected{radio->x, radio->y, radio->x + radio->width, radio->y + radio->height};
+  EXPECT_TRUE(EqualRect(&b.backgroundRect, &expected));
+  EXPECT_FALSE(plain->Block<stButtonData_t>().hasBackground);
+  POINT at = FillPoint(radio);
+  EXPECT_EQ(ScreenPixel(w.hwnd, at.x, at.y), Bgrx(first));
+  at = FillPoint(plain);
+  EXPECT_NE(ScreenPixel(w.hwnd, at.x, at.y), Bgrx(first));
+
+  // The window under it changes and the button moves: the next erase takes the pixels again.
+  w.window->ClsBuffer((int)second, -1);
+  w.window->Update(0, true, false);
+  stButtonMove_t move{120, 120, 0};
+  SendMessageW(radio->hWnd, kEngineMessage, 0, (LPARAM)&move);
+  OnGui([&] { radio->RefreshRect(true); });  // the painter reads the record's place
+  Repaint(radio->hWnd);
+  RECT moved{0, 0, 0, 0};
+  OnGui([&] { moved = b.backgroundRect; });
+  EXPECT_EQ(moved.left, radio->x);
+  EXPECT_EQ(moved.top, radio->y);
+  at = FillPoint(radio);
+  EXPECT_EQ(ScreenPixel(w.hwnd, at.x, at.y), Bgrx(second));
+  SaveWindowPng(w.hwnd, "transparent_radio.png");
+}
+
+std::atomic<int> g_focusCalls{0};
+std::atomic<int64_t> g_focusArg{0};
+std::atomic<DWORD> g_focusThread{0};
+
+void RecordFocus(int64_t arg) {
+  g_focusArg = arg;
+  g_focusThread = GetCurrentThreadId();
+  g_focusCalls++;
+}
+
+TEST(OwnerDraw, FocusCallbackRunsOnTheGuiThreadOrOnAThreadOfItsOwn) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  for (int onThread : {0, 1}) {
+    SCOPED_TRACE(onThread);
+    stEngineControl_t* box =
+        Make(e->CreateButton(w.window, 1, 10, 20 + 40 * onThread, 0, 0, L"Focus", "Style=Windows"));
+    ASSERT_NE(box, nullptr);
+    stButtonData_t& b = box->Block<stButtonData_t>();
+    OnGui([&] {
+      b.focusFunc = RecordFocus;
+      b.focusArg = 4200 + onThread;
+      b.focusOnThread = onThread;
+    });
+    int before = g_focusCalls;
+    TakePending();
+    FocusOn(box->hWnd);
+    while (g_focusCalls == before) Sleep(1);  // the watchdog ends a wait that never ends
+    EXPECT_EQ(g_focusArg.load(), 4200 + onThread);
+    EXPECT_EQ(g_focusThread.load() == g_guiThreadId.load(), onThread == 0);
+    EXPECT_TRUE(TakePending());  // the focus event reached the window
+    OnGui([&] { b.focusFunc = nullptr; });
+  }
 }
 
 }  // namespace

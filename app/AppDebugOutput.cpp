@@ -1,0 +1,128 @@
+// The application's debug output services: starting and showing the process window, writing
+// tagged or formatted text to it, its start modes and line numbers.
+// Invariants:
+// - Starting is serialised: the caller's thread (debug output) and the GUI thread (the system-menu
+//   command) may both ask for it, and the window must be made once. The lock is held only while
+//   the start runs; what is sent to the running window is sent outside it.
+// - DebugPrintf formats into the main window's scratch text and never past its capacity; the
+//   scratch text is the caller's thread's, as every use of the main window's text is.
+#include <cstdarg>
+#include <mutex>
+
+#include "app/CQuorkit.h"
+#include "app/ProcessWindow.h"
+#include "engine/CEngineHost.h"
+#include "engine/CWinEngine.h"
+#include "window/Window.h"
+
+namespace Quor {
+
+namespace {
+
+std::mutex g_processStartLock;
+
+// The application when it can serve: made on first use (a second try after a failed allocation),
+// with its main window, engine and host.
+CQuorkit* ServingApp() {
+  CQuorkit* app = CQuorkit::GetStaticQuorkit();
+  if (!app) app = CQuorkit::GetStaticQuorkit();
+  if (!app || !app->GetMainWindow() || !app->GetEngine() || !app->GetEngineHost()) return nullptr;
+  return app;
+}
+
+// The running process window of a serving application; null otherwise.
+CProcessWindow* RunningWindow(CQuorkit* app) {
+  CProcessWindow* w = app ? app->GetProcessWindow() : nullptr;
+  return w && w->IsRunning() && !w->HasFailed() ? w : nullptr;
+}
+
+}  // namespace
+
+bool CQuorkit::ShowProcessWindow(int mode) {
+  CQuorkit* app = ServingApp();
+  CProcessWindow* w = app ? app->m_processWindow : nullptr;
+  if (!w) return false;
+  bool running;
+  {
+    std::lock_guard<std::mutex> hold(g_processStartLock);
+    if (w->IsRunning() && !w->HasFailed()) return true;
+    // The process window's start modes: 0 shown and closed, 1 hidden, 2 shown and open.
+    int startMode = mode == 2 ? 1 : mode == 1 ? 2 : 0;
+    w->Start(app->m_host->GetInstance(), startMode);
+    running = w->IsRunning() && !w->HasFailed();
+    app->m_processWindowShown.store(running);
+  }
+  w->ShowLineNumbers(true);
+  return running;
+}
+
+bool CQuorkit::DebugShow(bool show, bool openTextArea) {
+  CQuorkit* app = ServingApp();
+  if (!app || (!app->m_processWindow && !show)) return false;
+  if (ShowProcessWindow(2)) {
+    if (CProcessWindow* w = RunningWindow(app)) w->Show(show, openTextArea);
+  }
+  return app->m_processWindowShown.load();
+}
+
+bool CQuorkit::DebugWrite(const char* text) {
+  CQuorkit* app = ServingApp();
+  if (!app) return false;
+  if (ShowProcessWindow(0) && text && *text) {
+    if (CProcessWindow* w = RunningWindow(app)) w->Write(text);
+  }
+  return app->m_processWindowShown.load();
+}
+
+bool CQuorkit::DebugWriteViaWindow(const char* text) {
+  CQuorkit* app = ServingApp();
+  if (!app || !app->GetMainWindow()->isValid()) return false;
+  return DebugWrite(text);
+}
+
+void* CQuorkit::DebugWriteTo(void* pointer, const char* text) {
+  if (text) DebugWriteViaWindow(text);
+  return pointer;
+}
+
+bool CQuorkit::DebugPrintf(const char* format, ...) {
+  CQuorkit* app = ServingApp();
+  if (!app || !format) return false;
+  stEngineWindow_t* record = app->GetEngine()->FindWindowById(app->GetMainWindowId());
+  if (!record || record->textBuffer2.GetCapacity() <= 1) return false;
+  va_list args;
+  va_start(args, format);
+  // Longer output is cut at the scratch text's capacity less one.
+  const char* text = record->textBuffer2.PrintfV(format, args);
+  va_end(args);
+  return DebugWrite(text);
+}
+
+bool CQuorkit::SetProcessWindowMode(int mode) {
+  CQuorkit* app = ServingApp();
+  if (!app || !app->GetMainWindow()->isValid()) return false;
+  bool result;
+  switch (mode) {
+    case 1: result = ShowProcessWindow(0); break;
+    case 2: result = ShowProcessWindow(1); break;
+    case 3:
+      result = ShowProcessWindow(1);
+      ShowProcessWindowLineNumbers(true);
+      break;
+    default: result = ShowProcessWindow(2); break;
+  }
+  SetCtrlCTerminate(true);
+  return result;
+}
+
+bool CQuorkit::ShowProcessWindowLineNumbers(bool on) {
+  CProcessWindow* w = RunningWindow(ServingApp());
+  return w && w->ShowLineNumbers(on);
+}
+
+bool CQuorkit::IsProcessWindowVisible() {
+  CProcessWindow* w = RunningWindow(ServingApp());
+  return w && w->IsVisible();
+}
+
+}  // namespace Quor
