@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,13 @@ std::string SaveWindowPng(HWND hwnd, const char* name) {
   for (int y = 0; y < height; y++)
     std::memcpy(data + (size_t)y * stride, pixels.data() + (size_t)y * width, (size_t)width * 4);
   cairo_surface_mark_dirty(s);
+  // Never the working folder: a test program run from a checkout would leave its pictures there.
   const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
-  std::string path = std::string(dir ? dir : ".") + "/" + name;
+  std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir)
+                                             : std::filesystem::temp_directory_path() / "quorlet-snapshots";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  std::string path = (folder / name).string();
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
   return path;

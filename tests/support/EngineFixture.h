@@ -40,8 +40,8 @@ class CTestWindow {
 void DrawRect(Quor::stEngineWindow_t* window, const RECT& rect, COLORREF colour);
 // The pixel (BGRX) at client x, y as the window's surface shows it.
 uint32_t ScreenPixel(HWND hwnd, int x, int y);
-// Writes the window's client area as a PNG in QUORLET_SNAPSHOT_DIR (or the working folder);
-// answers the path, empty when there was nothing to write.
+// Writes the window's client area as a PNG in QUORLET_SNAPSHOT_DIR (else quorlet-snapshots in the
+// system's temporary folder); answers the path, empty when there was nothing to write.
 std::string SaveWindowPng(HWND hwnd, const char* name);
 // The pixel at x, y of the back buffer.
 uint32_t BufferPixel(Quor::stEngineWindow_t* window, int x, int y);
