@@ -259,9 +259,10 @@ void MoveFocusByTab(HWND hwnd) {
 }
 
 // The box's text is accepted: the caller's mirrors get it.
+// The text goes first and the Return byte last, so a caller that sees the byte finds the text.
 void MirrorText(stEditBoxData_t& e) {
-  if (e.returnMirror) std::atomic_ref<char>(*e.returnMirror).store(1);
   if (e.textMirror && e.textMirrorSize > 0) e.GetText(e.textMirror, e.textMirrorSize);
+  if (e.returnMirror) std::atomic_ref<char>(*e.returnMirror).store(1, std::memory_order_release);
 }
 
 int EditChar(stWinMsgContext_t& c) {
@@ -302,8 +303,9 @@ int EditChar(stWinMsgContext_t& c) {
     if (e.buttonName && !e.linkedButton) {
       // Only a button may be pressed by name: another kind's block is no button block.
       if (stEngineControl_t* button = c.engine->FindControlByName(e.buttonName, kKindButton)) {
-        e.linkedButton = button;
         e.hLinkedButton = button->hWnd;
+        // The caller's thread reads the link when it takes the Return.
+        std::atomic_ref<stEngineControl_t*>(e.linkedButton).store(button, std::memory_order_release);
       }
     }
     if (e.linkedButton && e.hLinkedButton && e.linkedButton->IsLive()) {

@@ -17,6 +17,7 @@
 #include "python/Module.h"
 #include "python/Numpy.h"
 #include "python/SharedPackage.h"
+#include "controls/EmptyControls.h"
 #include "python/functions/Tables.h"
 #include "python/keywords/NameTables.h"
 
@@ -32,6 +33,7 @@ void BindingLoadTimeInit() {
   if (built) return;
   built = true;
   Quor::AppLoadTimeInit();
+  Quor::InitEmptyControls();
   BuildKeywordMaps();
 }
 
