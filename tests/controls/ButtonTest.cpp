@@ -134,7 +134,8 @@ TEST(Button, SizeAndPlaceComePacked) {
   EXPECT_EQ(HighOf(place), 50);
   EXPECT_TRUE(b->SetText("Renamed"));
   EXPECT_EQ(b->GetText(), "Renamed");
-  SaveWindowPng(w->GetWindowHandle(), "button_front_end");
+  WaitIdle();
+  SaveWindowPng(w->GetWindowHandle(), "button_front_end.png");
   DestroyWindow(w);
 }
 
