@@ -76,11 +76,12 @@ stFrontEndLink_t::stSnap_t CListBox::Valid(bool bAllowDestroying) {
 
 bool CListBox::isValid() { return Valid().engine != nullptr; }
 
-bool CListBox::AddString(const char* text) {
-  if (!Valid().engine) return false;
+bool CListBox::AddString(const char* text) { return AddLine(text) != kNotAdded; }
+
+int CListBox::AddLine(const char* text) {
+  if (!Valid().engine) return kNotAdded;
   std::wstring wide = Utf::ToWide(text ? text : "");
-  SendMessageW(m_hwnd, LB_ADDSTRING, 0, (LPARAM)wide.c_str());
-  return true;
+  return (int)SendMessageW(m_hwnd, LB_ADDSTRING, 0, (LPARAM)wide.c_str());
 }
 
 bool CListBox::AddItem(const char* text) {
@@ -88,12 +89,12 @@ bool CListBox::AddItem(const char* text) {
   // Only the engine is asked here: each added line asks for validity itself, so a box whose
   // control went adds nothing and still answers true.
   if (!m_link.engine.load(std::memory_order_acquire)) return false;
+  // The marked item is chosen by the place the box gave it, which differs from the line's number
+  // when the box held items before.
   int chosen = -1;
-  int n = 0;
   for (const stLineItem_t& line : ItemLines(text)) {
-    AddString(line.text.GetText());
-    if (line.state) chosen = n;
-    n++;
+    int at = AddLine(line.text.GetText());
+    if (line.state && at >= 0) chosen = at;
   }
   if (chosen >= 0 && Valid().engine) SendMessageW(m_hwnd, LB_SETCURSEL, (WPARAM)chosen, 0);
   return true;
@@ -172,17 +173,19 @@ stFrontEndLink_t::stSnap_t CComboBox::Valid() {
   return s;
 }
 
-bool CComboBox::AddString(const char* text) {
+bool CComboBox::AddString(const char* text) { return AddLine(text) != kNotAdded; }
+
+int CComboBox::AddLine(const char* text) {
   auto s = Valid();
-  if (!s.engine) return false;
+  if (!s.engine) return kNotAdded;
   std::wstring wide = Utf::ToWide(text ? text : "");
-  SendMessageW(m_hwnd, CB_ADDSTRING, 0, (LPARAM)wide.c_str());
+  int at = (int)SendMessageW(m_hwnd, CB_ADDSTRING, 0, (LPARAM)wide.c_str());
   // A box without a cue banner shows its first item as soon as it has one.
   bool noTitle = false;
   GuiCallable look = [&s, &noTitle] { noTitle = s.record->Block<stComboBoxData_t>().cueBanner.GetLength() == 0; };
   s.engine->CallOnGuiThread(&look);
   if (noTitle && SendMessageW(m_hwnd, CB_GETCOUNT, 0, 0) == 1) SetSelection(0);
-  return true;
+  return at;
 }
 
 bool CComboBox::AddItem(const char* text) {
@@ -190,9 +193,9 @@ bool CComboBox::AddItem(const char* text) {
   std::vector<stLineItem_t> lines = ItemLines(text);
   if (lines.empty()) return false;
   int chosen = -1;
-  for (size_t i = 0; i < lines.size(); i++) {
-    AddString(lines[i].text.GetText());
-    if (lines[i].state) chosen = (int)i;
+  for (const stLineItem_t& line : lines) {
+    int at = AddLine(line.text.GetText());
+    if (line.state && at >= 0) chosen = at;
   }
   if (chosen >= 0) SetSelection(chosen);
   return true;

@@ -42,6 +42,9 @@ class CListBox : public CListBoxHandler {
  private:
   stFrontEndLink_t::stSnap_t Valid(bool bAllowDestroying = false);
   void Detach();
+  // The place the box gave the new item (negative when it refused it), kNotAdded when not valid.
+  static constexpr int kNotAdded = -1000;
+  int AddLine(const char* text);
 
   int32_t m_word = 0;
   stFrontEndLink_t m_link;
@@ -81,6 +84,8 @@ class CComboBox : public CComboBoxHandler {
  private:
   stFrontEndLink_t::stSnap_t Valid();
   void Detach();
+  static constexpr int kNotAdded = -1000;
+  int AddLine(const char* text);
 
   int32_t m_word = 0;
   stFrontEndLink_t m_link;

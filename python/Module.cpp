@@ -11,13 +11,13 @@
 
 #include "app/AppLoadTime.h"
 #include "app/CQuorkit.h"
+#include "controls/EmptyControls.h"
 #include "engine/GuiThread.h"
 #include "python/CallFrame.h"
 #include "python/DebugOut.h"
 #include "python/Module.h"
 #include "python/Numpy.h"
 #include "python/SharedPackage.h"
-#include "controls/EmptyControls.h"
 #include "python/functions/Tables.h"
 #include "python/keywords/NameTables.h"
 
