@@ -16,6 +16,8 @@
 
 namespace Quor {
 
+static_assert(CEditBox::kReturnMirrorSize == CWinEngine::kReturnMirrorSize);
+
 // [SECTION] Attach and detach
 
 CEditBox::~CEditBox() { Detach(); }
