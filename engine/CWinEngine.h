@@ -601,6 +601,19 @@ constexpr int64_t PackLowHigh(int low, int high) {
 constexpr int LowOf(int64_t packed) { return (int)(uint32_t)((uint64_t)packed & 0xFFFFFFFFu); }
 constexpr int HighOf(int64_t packed) { return (int)(uint32_t)((uint64_t)packed >> 32); }
 
+// Pairs an edit box's Return with the press it gives its linked button: the GUI thread records
+// the pair, and either front end consumes it, inside this short lock (never held across a message
+// or a wait), so that the Return and the press are taken together or not at all.
+class CEditLinkGuard {
+ public:
+  CEditLinkGuard();
+  ~CEditLinkGuard();
+  CEditLinkGuard(const CEditLinkGuard&) = delete;
+  CEditLinkGuard& operator=(const CEditLinkGuard&) = delete;
+};
+// Marks the WM_LBUTTONDOWN an edit box's Return sends its button (in wParam, beside MK_ flags).
+constexpr WPARAM kPressFromEditBox = 0x40000000;
+
 // [SECTION] Process-wide state
 
 // The process's engine and module instance, filled in while the engine host is being made.

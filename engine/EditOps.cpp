@@ -335,6 +335,7 @@ bool CWinEngine::EditReturnPressed(int index, bool bPeek) {
   if (!r) return false;
   stEditBoxData_t& e = r->Block<stEditBoxData_t>();
   if (bPeek) return Flag(e.returnPressed) != 0;
+  CEditLinkGuard pairing;
   if (!TakeFlag(e.returnPressed)) return false;
   SetFlag(e.keyEvent, uint8_t(0));
   // The press this Return gave its button goes with it, unless the button's link names another

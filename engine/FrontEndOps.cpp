@@ -4,9 +4,27 @@
 // Invariant: a flag both threads touch is read and cleared in one exchange; the link between an
 // edit box and its button is taken the same way, so of two callers only one consumes the pair.
 // Sections: Buttons, Places, Caller variables
+#include <atomic>
+
 #include "engine/CWinEngine.h"
 
 namespace Quor {
+
+namespace {
+
+std::atomic<int32_t> g_editLinkLock{0};
+
+}  // namespace
+
+CEditLinkGuard::CEditLinkGuard() {
+  int32_t expected = 0;
+  while (!g_editLinkLock.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
+    expected = 0;
+    Sleep(0);
+  }
+}
+
+CEditLinkGuard::~CEditLinkGuard() { g_editLinkLock.store(0, std::memory_order_release); }
 
 namespace {
 
@@ -24,6 +42,7 @@ bool CWinEngine::TakeButtonPressed(stEngineControl_t* button, bool bPeek) {
   if (!r) return false;
   stButtonData_t& b = r->Block<stButtonData_t>();
   if (bPeek) return Flag(b.pressed) != 0;
+  CEditLinkGuard pairing;
   if (!TakeFlag(b.pressed)) return false;
   // The Return that pressed the button is consumed with the press.
   int32_t linked = TakeFlag(b.pressedByEdit);

@@ -83,6 +83,39 @@ TEST(EditBox, TakingTheReturnOrThePressConsumesBoth) {
   DestroyWindow(w);
 }
 
+// Takes the box's Return at the moment its button is being pressed: the caller's take landing
+// between the Return and the press it gives.
+class CTakeReturnOnPress : public CButtonHandler {
+ public:
+  explicit CTakeReturnOnPress(CEditBox* box) : m_box(box) {}
+  int OnButtonPress() override {
+    taken = m_box->ReturnPressed(false);
+    return 1;
+  }
+  std::atomic<bool> taken{false};
+
+ private:
+  CEditBox* m_box;
+};
+
+TEST(EditBox, AReturnTakenBeforeItsPressArrivesTakesThePressToo) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewWindow(320, 200);
+  CButton* ok = NewButton(w, 0, 200, 10, L"OK", "Name=GoButton");
+  CEditBox* e = NewEditBox(w, 10, 10, "Button=GoButton");
+  static CTakeReturnOnPress handler(e);
+  EXPECT_TRUE(ok->SetHandler(&handler, nullptr));
+  EnterText(e, "1");
+  EXPECT_TRUE(handler.taken.load());
+  EXPECT_FALSE(ok->Pressed(true));
+  EXPECT_FALSE(e->ReturnPressed(true));
+  // A click of its own still presses the button.
+  ok->SetHandler(nullptr, nullptr);
+  ClickCentre(ok->GetWindowHandle());
+  EXPECT_TRUE(ok->Pressed(false));
+  DestroyWindow(w);
+}
+
 TEST(EditBox, AnInvalidReturnExplainsItselfAndSetsNothing) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewWindow(320, 420);
@@ -220,7 +253,9 @@ TEST(EditBox, TheWheelStepsWithinTheRangeAndStopsAtItsEnds) {
     EXPECT_FALSE(e->MouseWheelMoved(true));
     // An accepted step writes the mirror as a Return does.
     EXPECT_EQ(std::atomic_ref<char>(mirror[0]).load(), c.accepted ? 1 : 0);
-    if (c.accepted) EXPECT_STREQ(mirror + 1, c.after);
+    if (c.accepted) {
+      EXPECT_STREQ(mirror + 1, c.after);
+    }
     e->SetReturnMirror(nullptr, 0);
   }
   // Without stepping the wheel is only reported.
