@@ -130,6 +130,25 @@ TEST(Slider, TheWheelRollsOverWithTheSamePeriod) {
   DestroyWindow(w);
 }
 
+TEST(Slider, ValueTextAndTooltipAreTakenWhileBound) {
+  CWindow* w = NewWindow(320, 160);
+  CSlider* s = NewSlider(w, 10, 10, 240, "MinValue=0, MaxValue=100, ShowValue, Default=25");
+  EXPECT_TRUE(s->SetValueText("Volume ", " %"));
+  stSliderData_t& b = Engine()->FindById(s->GetID())->Block<stSliderData_t>();
+  EXPECT_STREQ(b.valuePrefix, "Volume ");
+  EXPECT_STREQ(b.valueSuffix, " %");
+  EXPECT_EQ(b.valueTextOn, 1);
+  EXPECT_FALSE(s->SetTooltip(""));
+  EXPECT_FALSE(s->SetTooltip(nullptr));
+  EXPECT_TRUE(s->RefreshBackground());
+  EXPECT_TRUE(s->Update());
+  EXPECT_TRUE(s->SetLocation(20, 40));
+  EXPECT_GT(LowOf(s->GetSize()), 0);
+  WaitIdle();
+  SaveWindowPng(w->GetWindowHandle(), "slider_value_text.png");
+  DestroyWindow(w);
+}
+
 TEST(Slider, UnboundSlidersAnswerNeutrally) {
   CWindow* w = NewWindow();
   CSlider* s = NewSlider(w, 10, 10, 120, "");
