@@ -6,6 +6,7 @@
 
 #include "app/CQuorkit.h"
 #include "app/ConsoleOutput.h"
+#include "app/Defaults.h"
 
 namespace Quor {
 
@@ -20,6 +21,7 @@ CConsoleOutput* g_consoleWriter = nullptr;
 void AppLoadTimeInit() {
   std::call_once(g_loadOnce, [] {
     g_consoleWriter = new CConsoleOutput;
+    DefaultsLoadTimeInit();
     // Registered after the objects above exist, so it runs before anything built earlier is torn
     // down.
     std::atexit(AppObjectExitHook);

@@ -1,7 +1,7 @@
 // The application layer's load-time objects, built in one place in a fixed order: the console
-// writer (unbound until the first console call) and the registration of the exit hook. The
-// module's start-up calls AppLoadTimeInit before anything else of the toolkit; a C++ program that
-// never calls it gets the same objects on the first console call.
+// writer (unbound until the first console call), the defaults records and the registration of the
+// exit hook. The module's start-up calls AppLoadTimeInit before anything else of the toolkit; a
+// C++ program that never calls it gets the same objects on the first console call.
 #pragma once
 
 namespace Quor {

@@ -47,7 +47,7 @@ void CQuorkit::EnsureStatic() { GetStaticQuorkit(); }
 
 CQuorkit::CQuorkit(const char* programName) {
   Init(programName);
-  // FIXME: the environment and the defaults file are read and applied here.
+  SearchDefaults();
 }
 
 void CQuorkit::Init(const char* programName) {
@@ -174,6 +174,25 @@ void AppObjectExitHook() {
 }
 
 int ConsoleShownAtExitCount() { return g_consoleShownAtExit.load(); }
+
+RgbColor& CQuorkit::GetColor(RgbColor& out, const char* name, bool* found) {
+  CQuorkit* app = GetStaticQuorkit();
+  CWindow* main = app ? app->GetMainWindow() : nullptr;
+  bool hit = false;
+  out = main ? main->GetColor(name, &hit) : RgbColor(-1, -1, -1);
+  // An unbound main window answers black; a name it did not find is no colour either way.
+  if (!hit) out = RgbColor(-1, -1, -1);
+  if (found) *found = hit;
+  return out;
+}
+
+CString CQuorkit::GetFontName(HFONT font) {
+  CString name;
+  CQuorkit* app = GetStaticQuorkit();
+  CWinEngine* engine = app && app->GetMainWindow() ? app->GetEngine() : nullptr;
+  if (engine) engine->FindFontNameByHandle(font, name);
+  return name;
+}
 
 RgbColor GetColorByName(const char* text) {
   CQuorkit::EnsureStatic();

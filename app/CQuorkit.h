@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/Bitmap.h"
 #include "core/Color.h"
+#include "core/String.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -23,7 +25,9 @@ class CWinEngine;
 class CEngineHost;
 class CDevControls;
 class CWindow;
+class CWindowRegistry;
 struct stDllPackage_t;
+struct stWindowRegEntry_t;
 
 class CQuorkit {
  public:
@@ -45,6 +49,52 @@ class CQuorkit {
   static void RunOnGuiThread(const std::function<void()>& fn);
   // Set by the Python module's start-up.
   static bool IsPythonMode();
+  // The colour the main window's colour lookup finds for the name, into out; a name it does not
+  // find, or no application, gives (-1, -1, -1) and found false.
+  static RgbColor& GetColor(RgbColor& out, const char* name, bool* found);
+  // The text under which the engine's font list keeps the font; empty for a font it does not know,
+  // a null font or no application.
+  static CString GetFontName(HFONT font);
+
+  // [SECTION] Events, waiting and the GUI thread (app/AppEvents.cpp). Each obtains the
+  // application and needs its main window, engine and host; without them it answers its neutral
+  // value (false, 0, null) and does nothing.
+  // The global event pump: with endCheck, false once no primary window is left (after one was
+  // seen) or nothing is open at all; otherwise the main window's GetEvent.
+  static bool GetEvent(bool endCheck);
+  static bool EventPending(bool peek);
+  // Wait until a window closes (WaitCloseAny) or no primary window is left (WaitPending); answer
+  // the milliseconds waited, 0 at once when nothing is open, INT_MIN when the clock overflowed.
+  // A timeout of 0 or less waits without limit.
+  static int WaitCloseAny(int timeoutMs);
+  static int WaitPending(int timeoutMs);
+  static bool UpdateAutoWindows();
+  static bool IsWaiting();
+  static bool IsInWaitPending();
+  // Written by the developer-controls window: with auto-close off the pump keeps waiting after
+  // the last primary window closed.
+  static void SetAutoCloseOff(bool off);
+  static bool VSyncWait(bool wait);
+  static bool StartVSync(CWindow* window);
+  static void SetEventCallback(void (*function)(void* user, void* data));
+  static void ClearEventCallback();
+  static bool IsWindowOpen(CWindow* window);
+  static void RegisterMouseRegionWindow(CWindow* window);
+  static bool UnregisterMouseRegionWindow(CWindow* window);
+  // Removes every entry of the window without starting the application (for its destructor).
+  static void ForgetMouseRegionWindow(CWindow* window);
+  static int MouseRegionWindowCount();
+  static int GetLeftButtonDownCount();
+  static int GetMouseMoveCount();
+  static int GetLeftButtonUpCount();
+  static CWindowRegistry* GetLiveWindowRegistry();
+  // A fresh temporary entry of the live-window registry; null when there is none (never a shared
+  // entry that the caller could fill).
+  static stWindowRegEntry_t* GetLiveWindowRegistryEntry();
+  static CWindowRegistry* NewLiveWindowEntry(int* key, stWindowRegEntry_t** entry);
+  // The update timer's period: below 22 sets 22 and answers false; above 10,000 keeps the period
+  // and answers false.
+  static bool SetWinUpdateTimerMs(int ms);
 
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }
@@ -56,7 +106,28 @@ class CQuorkit {
   HWND GetMainWindowHandle() const { return m_mainWindow; }
   HWND GetConsoleWindowHandle() const { return m_consoleWindow; }
 
+  // [SECTION] Defaults file (app/Defaults.cpp)
+  // Reads the file as the defaults text; false (the text loaded before kept) for no path, a file
+  // that cannot be read or a text empty up to its first zero byte.
+  static bool LoadDefaultsFile(const char* path);
+  // Takes the process-wide defaults from the loaded text; nothing without one.
+  static void ApplyDefaults();
+  // Names the defaults file; with the application running it is loaded and applied at once.
+  static void SetDefaultsFile(const char* path);
+  // No defaults from now on: a later start-up searches none, and with the application running
+  // the applied ones (all but the update timer's period) are dropped.
+  static void DisableDefaults();
+  // Prints where the defaults file is searched, in order, on standard output.
+  static void DisplayDefaultPaths();
+  // A BMP, PNG or JPEG image from memory. code (may be null): 0 decoded, 4 no known signature,
+  // 5 fewer than 56 bytes, 6 no memory, 7 decoding failed or no image; an empty bitmap on failure.
+  static CBitmap ReadImageMem(const unsigned char* data, size_t size, int* code);
+  // The same from a file; error (may be null): 1 no path, 2 no file or an empty one, else as above.
+  static CBitmap ReadImageFile(const char* path, int* error);
+
  private:
+  // The defaults search of every construction: switch-off, the search places in order, apply.
+  void SearchDefaults();
   friend stDllPackage_t* GetQuorDLLControl(stDllPackage_t* record);
   void Init(const char* programName);
   // Sets the console title and prints the banner, unless the console already has output.

@@ -1,6 +1,7 @@
 // Presenting a whole 1200x800 window on the x11 display, against XShmPutImage of a buffer of the
-// same size alone, in the same run. A change of the window's pixels costs composing the window
-// and sending it; the sending should dominate. Target: within 1.2x.
+// same size alone, in the same run. The window has no frame and no children, so its pixels go to
+// the server straight from its surface; "of which composing" shows what a window that has to be
+// composed would pay on top. Target: within 1.2x.
 // Uses DISPLAY when it names a server that answers, else starts an Xvfb; says so and ends when
 // neither is there.
 #include <signal.h>

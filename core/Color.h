@@ -27,6 +27,12 @@ struct RgbColor {
   }
   constexpr bool IsValid() const { return !IsInvalid(); }
   constexpr RgbaColor ToRgba() const { return RgbaColor{red, green, blue, 255}; }
+  // The COLORREF layout (red in the low byte); -1 (all bits) only when all three are negative. A
+  // component out of range contributes its low byte.
+  constexpr unsigned ToColorRef() const {
+    if (red < 0 && green < 0 && blue < 0) return 0xFFFFFFFFu;
+    return (unsigned)(red & 255) | (unsigned)(green & 255) << 8 | (unsigned)(blue & 255) << 16;
+  }
 
   friend constexpr bool operator==(const RgbColor&, const RgbColor&) = default;
 };

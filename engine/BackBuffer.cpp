@@ -36,6 +36,10 @@ void FreeLockWord(stLockWord_t*& word) {
 
 void stEngineWindow_t::LockDraw(int reason) {
   if (!drawLock) return;
+  if (OwnsDrawHold()) {
+    ++drawHoldNesting;
+    return;
+  }
   if (drawLock->IsHeld()) prevLockReason = lockReason.load();
   lockReason = reason;
   while (!drawLock->TryTake()) {
@@ -44,9 +48,39 @@ void stEngineWindow_t::LockDraw(int reason) {
 
 bool stEngineWindow_t::TryLockDraw(int reason) {
   if (!drawLock) return true;
+  if (OwnsDrawHold()) {
+    ++drawHoldNesting;
+    return true;
+  }
   if (drawLock->IsHeld()) prevLockReason = lockReason.load();
   lockReason = reason;
   return drawLock->TryTake();
+}
+
+bool stEngineWindow_t::TryLockDrawForPaint(int reason) {
+  if (TryLockDraw(reason)) return true;
+  paintDeferred.store(1);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  // The holder may have let go between the two looks; then the flag is ours to clear.
+  if (!TryLockDraw(reason)) return false;
+  paintDeferred.store(0);
+  return true;
+}
+
+bool stEngineWindow_t::BeginDrawHold(int reason) {
+  if (!drawLock || OwnsDrawHold()) return false;
+  LockDraw(reason);
+  drawHoldNesting = 0;
+  drawHoldThread.store(GetCurrentThreadId(), std::memory_order_relaxed);
+  return true;
+}
+
+bool stEngineWindow_t::EndDrawHold() {
+  if (!drawLock || !OwnsDrawHold()) return false;
+  drawHoldThread.store(0, std::memory_order_relaxed);
+  drawHoldNesting = 0;
+  UnlockDraw();
+  return true;
 }
 
 void stEngineWindow_t::LockBlit() {
@@ -432,6 +466,12 @@ HBITMAP MakeMaskBitmapFromBytes(const uint8_t* bytes, int width, int height, int
   HBITMAP bitmap = CreateBitmap(width, height, 1, 1, bits);
   std::free(bits);
   return bitmap;
+}
+
+HBITMAP CreateMaskBitmap(const stBitmap24_t& bitmap, int threshold) {
+  if (!bitmap.mask || bitmap.height == INT32_MIN) return nullptr;
+  return MakeMaskBitmapFromBytes(bitmap.mask, bitmap.width, bitmap.height < 0 ? -bitmap.height : bitmap.height,
+                                 threshold);
 }
 
 }  // namespace Quor

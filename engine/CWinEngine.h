@@ -213,6 +213,12 @@ class CWinEngine {
   // [SECTION] Fonts (engine/Fonts.cpp)
   // The first record whose name equals name without regard to case; null when absent or too long.
   stFontRecord_t* FindFontRecord(const char* name);
+  // The regular font of the first record made from that description (letter case ignored); null
+  // when none was.
+  HFONT FindFontByDescription(const char* description);
+  // The text under which the font list keeps the record holding that font in any of its styles
+  // (its description, else its name), copied into out; false, with out empty, when none does.
+  bool FindFontNameByHandle(HFONT font, CString& out);
   // The extent of the text in the window with that 0-based record index; out is 0, 0 otherwise.
   bool GetTextSize(int index, const char* text, SIZE* out);
   bool GetTextSizeW(int index, const wchar_t* text, SIZE* out);
@@ -222,6 +228,9 @@ class CWinEngine {
   // [SECTION] Markup text by id (engine/MarkupText.cpp)
   // 1 when the window's text lock is busy (nothing written), else 0. childKind: kind 5 records.
   int WriteTextById(int id, const char* text, bool childKind);
+  // As WriteTextById, but waits for the text lock instead of giving up: false only when there is
+  // no such window or nothing to write.
+  bool WriteTextTo(int id, const char* text, bool childKind);
   bool Cls(int index, int colour1, int colour2, bool childKind);
   bool ClsBuffer(int index, int colour1, int colour2, bool childKind);
 
@@ -535,7 +544,8 @@ class CWinEngine {
   std::atomic<uint8_t> suspended{0};
   std::atomic<uint8_t> timerRunning{0};
   int defaultUpdateInterval = 10;
-  int visibleCounts[2] = {0, 0};
+  // Primary and held visible windows; written by whichever thread recounts, polled by the caller.
+  std::atomic<int> visibleCounts[2] = {0, 0};
   CAutoUpdateList* autoUpdateList = nullptr;  // owned
   std::atomic<uint8_t> eventPending{0};
   CStyleGroupTable styleGroups;
@@ -544,7 +554,7 @@ class CWinEngine {
   int filterEnabled = 0;
   UINT filterMessage = 0;
   void* filterUser = nullptr;
-  uint8_t allClosed = 0;
+  std::atomic<uint8_t> allClosed{0};
   HWND mainWindow = nullptr;
   uint8_t hasDwm = 0, hasThemes = 0, hasMsimg = 0, missingSome = 0;
   HMODULE hDwmapi = nullptr;

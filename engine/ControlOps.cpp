@@ -56,11 +56,13 @@ bool CWinEngine::ReportMouseEvents(int index, bool bReport) {
   return true;
 }
 
+// The buttons as the system sees them now: the caller's thread reads no input messages, so its
+// own per-thread key state would never change.
 bool stEngineWindow_t::MouseButtonDown(stEngineWindow_t* w) {
-  return w && GetKeyState(VK_LBUTTON) < 0 && (w->mouseState.load() & kMouseLeftDown);
+  return w && GetAsyncKeyState(VK_LBUTTON) < 0 && (w->mouseState.load() & kMouseLeftDown);
 }
 
-bool CWinEngine::MouseRButtonDown(int) { return GetKeyState(VK_RBUTTON) < 0; }
+bool CWinEngine::MouseRButtonDown(int) { return GetAsyncKeyState(VK_RBUTTON) < 0; }
 
 bool stEngineWindow_t::MouseMoved(stEngineWindow_t* w, bool bKeep) { return TakeBit(w, kMouseMoved, bKeep); }
 
@@ -78,12 +80,17 @@ bool CWinEngine::MouseWheelMoved(int index, int* steps, bool bKeep) {
   stEngineControl_t* r = FindControl(index);
   if (!r || !r->window) return false;
   stEngineWindow_t* w = r->window;
-  bool pending = w->wheelPending.load() != 0;
-  if (pending) {
-    if (steps) *steps = w->wheelSteps;
-    if (!bKeep) w->wheelPending = 0;
+  if (bKeep) {
+    bool pending = w->wheelPending.load() != 0;
+    if (pending && steps) *steps = w->wheelSteps.load();
+    return pending;
   }
-  return pending;
+  // The pending flag first, then the sum: notches added in between are reported now, and at
+  // worst a later query sees a pending turn of 0 steps; none is lost.
+  if (!w->wheelPending.exchange(0)) return false;
+  int taken = w->wheelSteps.exchange(0);
+  if (steps) *steps = taken;
+  return true;
 }
 
 int CWinEngine::GetWheelSteps(int index, bool bClear) {

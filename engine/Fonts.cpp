@@ -227,6 +227,28 @@ stFontRecord_t* CWinEngine::FindFontRecord(const char* name) {
   return nullptr;
 }
 
+HFONT CWinEngine::FindFontByDescription(const char* description) {
+  if (!description || !*description) return nullptr;
+  CFontLock lock(this);
+  for (stFontRecord_t* r = fontList; r; r = r->next)
+    if (r->regular && strcasecmp(r->description, description) == 0) return r->regular;
+  return nullptr;
+}
+
+bool CWinEngine::FindFontNameByHandle(HFONT font, CString& out) {
+  out.Assign("");
+  if (!font) return false;
+  // Under the font lock: another thread may be appending a record to the list.
+  CFontLock hold(this);
+  for (stFontRecord_t* r = fontList; r; r = r->next) {
+    if (r->regular != font && r->bold != font && r->italic != font && r->boldItalic != font) continue;
+    const char* text = r->description[0] ? r->description : r->name.GetText();
+    out = text ? text : "";
+    return true;
+  }
+  return false;
+}
+
 // [SECTION] Making
 
 HFONT stEngineWindow_t::MakeFont(const char* description, const char* name, uint8_t* companions, int mode) {
@@ -358,14 +380,15 @@ HFONT stEngineWindow_t::SetFont(HFONT font) {
   return font;
 }
 
-HFONT stEngineWindow_t::PushFont(HFONT font) {
-  HFONT remembered = hCurFont;
-  if (font) SetFont(font);
-  if (fontRingCount >= kFontRingSize) return hCurFont;
-  fontRing[fontRingNext] = remembered;
+bool stEngineWindow_t::PushFont(HFONT font) {
+  // A full ring refuses the push whole: selecting the font without remembering the one it
+  // replaces would make the matching pop take an older push's entry.
+  if (fontRingCount >= kFontRingSize) return false;
+  fontRing[fontRingNext] = hCurFont;
   fontRingNext = (fontRingNext + 1) % kFontRingSize;
   fontRingCount++;
-  return font;
+  if (font) SetFont(font);
+  return true;
 }
 
 HFONT stEngineWindow_t::PopFont(int n) {

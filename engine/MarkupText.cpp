@@ -443,6 +443,21 @@ int CWinEngine::WriteTextById(int id, const char* text, bool childKind) {
   return 0;
 }
 
+bool CWinEngine::WriteTextTo(int id, const char* text, bool childKind) {
+  if (!text || !*text) return false;
+  stEngineWindow_t* w = TextWindow(FindById(id), childKind);
+  if (!w || !w->LockText()) return false;
+  w->WriteText(text, 0, false);
+  return true;
+}
+
+bool stEngineWindow_t::LockText() {
+  if (!textLock) return false;
+  // Writes are short; yield so that the writer holding it on another thread gets on.
+  while (!textLock->TryTake()) Sleep(0);
+  return true;
+}
+
 bool CWinEngine::Cls(int index, int colour1, int colour2, bool childKind) {
   stEngineWindow_t* w = TextWindow(FindControl(index), childKind);
   if (w) w->Cls(colour1, colour2);

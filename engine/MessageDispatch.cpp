@@ -5,7 +5,8 @@
 // - A window is bound from WM_CREATE (which makes its control record) to WM_DESTROY (which tears
 //   it down); messages of an unbound window go to the default procedure.
 // - WM_PAINT takes the draw lock so that the caller is not drawing into the back buffer while it
-//   is copied to the screen; the paint lock keeps two dispatches of one window apart, and a
+//   is copied to the screen; it only tries once and, when the lock is taken, defers the paint to
+//   the lock's release instead of waiting (engine/BackBuffer.cpp); the paint lock keeps two dispatches of one window apart, and a
 //   nested message of the same window passes.
 #include "engine/MessageDispatch.h"
 
@@ -234,9 +235,14 @@ LRESULT CWinEngine::UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   if (msg == WM_DESTROY) return Dispatch(c);
 
   stEngineWindow_t* window = record->window;
-  if (msg == WM_PAINT) {
-    while (window->drawLock && window->drawLock->IsHeld()) Sleep(0);
-    window->LockDraw(100);
+  if (msg == WM_PAINT && !window->TryLockDrawForPaint(100)) {
+    // The caller is drawing or holds the back buffer for direct writes: waiting here could wait
+    // for ever (the holder may wait on this thread). The region is validated now and the window
+    // invalidated again when the lock is released.
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
   }
   LRESULT result = DispatchLocked(c);
   if (msg == WM_PAINT) window->UnlockDraw();

@@ -196,7 +196,7 @@ bool stEngineWindow_t::LineTo(int x, int y, int colour) {
 }
 
 void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour) {
-  while (drawLock && drawLock->IsHeld()) Sleep(0);
+  while (!OwnsDrawHold() && drawLock && drawLock->IsHeld()) Sleep(0);
   LockDraw(kReasonLine);
   MoveToEx(hDrawDC, x1, y1, nullptr);
   StrokeTo(this, x2, y2, colour);

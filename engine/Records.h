@@ -400,11 +400,40 @@ struct stEngineWindow_t {
   void InitDCs(int width, int height);
   void CreateBackBufferDib(int width, int height, HDC dc);
   void GrowBackBuffer(SIZE size);
+  // A thread that holds the draw lock through BeginDrawHold (the caller's direct-write hold) is
+  // let through by its own later LockDraw/TryLockDraw calls, which only count a nesting level:
+  // the lock is not re-entrant, and without this the caller would spin on itself forever.
   void LockDraw(int reason);
   bool TryLockDraw(int reason);
   void UnlockDraw() {
-    if (drawLock) drawLock->Release();
+    if (!drawLock) return;
+    if (OwnsDrawHold()) {
+      --drawHoldNesting;
+      return;
+    }
+    drawLock->Release();
+    WakeDeferredPaint();
   }
+  // Takes the draw lock for the calling thread until EndDrawHold; false when it already holds it.
+  bool BeginDrawHold(int reason);
+  // Ends the calling thread's hold; false when it holds none.
+  bool EndDrawHold();
+  bool OwnsDrawHold() const {
+    DWORD holder = drawHoldThread.load(std::memory_order_relaxed);
+    return holder != 0 && holder == GetCurrentThreadId();
+  }
+  // A paint that found the draw lock taken validated its region and set paintDeferred; whoever
+  // releases the lock next invalidates the window again, so the screen catches up.
+  void WakeDeferredPaint() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (paintDeferred.load(std::memory_order_relaxed) && paintDeferred.exchange(0) && hWnd)
+      InvalidateRect(hWnd, nullptr, FALSE);
+  }
+  // The paint's side: true when the lock was taken; otherwise the paint is deferred as above.
+  bool TryLockDrawForPaint(int reason);
+  std::atomic<DWORD> drawHoldThread{0};
+  int drawHoldNesting = 0;  // touched only by the holding thread
+  std::atomic<uint8_t> paintDeferred{0};
   void LockBlit();
   void UnlockBlit() {
     if (blitLock) blitLock->Release();
@@ -453,7 +482,7 @@ struct stEngineWindow_t {
   std::atomic<uint8_t> captured{0};
   std::atomic<uint8_t> captureLost{0};
   uint8_t releaseCaptureOnUp = 0;
-  uint8_t clickSeen = 0;
+  std::atomic<uint8_t> clickSeen{0};
   POINT dragPos{0, 0};
   POINT dragPrevPos{0, 0};
   POINT dragStart{0, 0};
@@ -488,6 +517,8 @@ struct stEngineWindow_t {
   void WriteShadowText(int x, int y, const char* text);
   // Writes a non-empty text, then releases textLock, which the caller took.
   void WriteText(const char* text, int unused, bool keep);
+  // Takes textLock, waiting for a write of another thread to end; false without a lock word.
+  bool LockText();
   void SkipNextUpdate() {
     if (immediateUpdate) skipNextUpdate = 1;
   }
@@ -515,7 +546,9 @@ struct stEngineWindow_t {
   HFONT MakeFont(const char* description, const char* name, uint8_t* companions, int mode);
   // Selects the font into the window's DCs as the current font; null does nothing.
   HFONT SetFont(HFONT font);
-  HFONT PushFont(HFONT font);
+  // Remembers the current font on the ring and makes font (when not null) current. A full ring
+  // refuses: false, and nothing changes, so callers pop only what they pushed.
+  bool PushFont(HFONT font);
   HFONT PopFont(int n);
   HFONT GetCurrentFont() const { return hCurFont; }
   HFONT fontRing[kFontRingSize] = {};
@@ -531,6 +564,10 @@ struct stEngineWindow_t {
   void DrawTriangle(POINT a, POINT b, POINT c, int fill, int pen, bool noFill);
   void DrawQuadrangle(POINT a, POINT b, POINT c, POINT d, int fill, int pen, bool noFill);
   void SetPixel(int x, int y, int colour);
+  // The pen width of the engine's own GDI drawing; a negative width is stored as 0.
+  int GetPenSize() const { return penSize; }
+  void SetPenSize(int width) { penSize = width < 0 ? 0 : width; }
+  COLORREF GetDrawColor() const { return drawColor; }
   void DrawLine(int x1, int y1, int x2, int y2, int colour);
   bool LineTo(int x, int y, int colour);
   // 0x80000000 for x or y: a coordinate that is not given (the point stays).
@@ -562,6 +599,8 @@ struct stEngineWindow_t {
   // The rule every drawing operation applies after drawing: releases the draw lock, marks the
   // back buffer changed and updates the screen as the update mode says.
   void AfterDrawUpdate();
+  // The same rule for a caller whose draw lock was already released (by a CDrawLock guard).
+  void AfterDrawUnlocked();
   void OnPaint();
   bool IsObscured();
   void DrawToBackBuffer();
@@ -752,5 +791,8 @@ HBITMAP EngineCreateCompatibleBitmap(HWND window, HDC dc, int width, int height,
 // A monochrome bitmap from 8-bit values, one per pixel, top row first: a bit is set where the
 // value exceeds the threshold (clamped to 0..254). Null for bad sizes, missing bytes or no memory.
 HBITMAP MakeMaskBitmapFromBytes(const uint8_t* bytes, int width, int height, int threshold);
+// The monochrome bitmap of a bitmap's 8-bit mask (as MakeMaskBitmapFromBytes); null when the
+// bitmap has no mask.
+HBITMAP CreateMaskBitmap(const stBitmap24_t& bitmap, int threshold);
 
 }  // namespace Quor

@@ -152,6 +152,10 @@ bool stEngineWindow_t::UpdateIfDue(bool bIfDirty, bool bForce) {
 
 void stEngineWindow_t::AfterDrawUpdate() {
   UnlockDraw();
+  AfterDrawUnlocked();
+}
+
+void stEngineWindow_t::AfterDrawUnlocked() {
   dirty = 1;
   if (immediateUpdate) {
     if (!skipNextUpdate) Update(0, false, false);

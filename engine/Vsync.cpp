@@ -135,9 +135,24 @@ bool CVsync::Running() {
   return running;
 }
 
+void* CVsync::Owner() {
+  g_vsync.lock.Lock();
+  void* owner = g_vsync.window;
+  g_vsync.lock.Unlock();
+  return owner;
+}
+
+bool CVsync::StartFailed() {
+  g_vsync.lock.Lock();
+  bool failed = g_vsync.startFailed;
+  g_vsync.lock.Unlock();
+  return failed;
+}
+
 int CVsync::FrameCount() { return g_vsync.frameCount.load(); }
 int CVsync::MissedCount() { return g_vsync.missedCount.load(); }
 bool CVsync::TakeFrameArrived() { return g_vsync.frameArrived.exchange(0) != 0; }
+bool CVsync::PeekFrameArrived() { return g_vsync.frameArrived.load() != 0; }
 
 bool StartGdiplusOnce() {
   // The start is never ended: the layer stays up for the process's life.

@@ -38,11 +38,17 @@ class CVsync {
   static void SetFrameWait(FrameWait wait);
 
   static bool Running();
+  // The window the thread reports to (null when none runs or a stop is pending).
+  static void* Owner();
+  // True for good once a thread could not be made.
+  static bool StartFailed();
   static int FrameCount();
   // Wakes more than 18 ms after the previous one.
   static int MissedCount();
   // Reads and clears the flag set before each report.
   static bool TakeFrameArrived();
+  // Reads the flag and leaves it set.
+  static bool PeekFrameArrived();
 };
 
 // Starts the drawing layer the first time it is called in the process; true when it is started.

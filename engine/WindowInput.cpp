@@ -156,13 +156,13 @@ int stWinMsgContext_t::OnMouseMove() {
     ClearBits(w, kMouseLeftDown);
   uint16_t state = w->mouseState;
   bool armed = (state & kMouseDragArmed) != 0;
-  bool movedWhileArmed = armed || (state & kMouseDragMoved);
-  bool ended = (state & kMouseDragEnded) != 0;
+  bool wasArmed = armed;
+  bool endsNow = false;
   if (!left) {
     if (armed) {
       armed = false;
       w->dragEndStart = w->dragStart;
-      ended = true;
+      endsNow = true;
     }
   } else if (!armed) {
     armed = true;
@@ -185,12 +185,17 @@ int stWinMsgContext_t::OnMouseMove() {
     }
     w->mouseSeen = 1;
     w->mousePos = {x, y};
-    uint16_t keep = (uint16_t)(w->mouseState & ~(kMouseDragArmed | kMouseDragMoved | kMouseDragEnded));
-    keep |= kMouseMoved;
-    if (armed) keep |= kMouseDragArmed;
-    if (movedWhileArmed) keep |= kMouseDragMoved;
-    if (ended) keep |= kMouseDragEnded;
-    w->mouseState = keep;
+    // One compare-and-swap step: the caller clears bits at any moment, and a bit it cleared
+    // since the read above must stay cleared unless this move sets it anew.
+    uint16_t current = w->mouseState.load();
+    uint16_t next;
+    do {
+      next = (uint16_t)(current & ~(kMouseDragArmed | kMouseDragMoved | kMouseDragEnded));
+      next |= kMouseMoved;
+      if (armed) next |= kMouseDragArmed;
+      if (wasArmed || (current & kMouseDragMoved)) next |= kMouseDragMoved;
+      if (endsNow || (current & kMouseDragEnded)) next |= kMouseDragEnded;
+    } while (!w->mouseState.compare_exchange_weak(current, next));
     Raise(0);
   }
   if (answer == 3) record->CallWindowHandlerAgain(5, x, y);
@@ -214,7 +219,9 @@ int stWinMsgContext_t::OnMouseWheel() {
   int x = LowSigned(lParam) - outer.left, y = HighSigned(lParam) - outer.top;
   int answer = record->CallWindowHandler(16, steps, x, y);
   if (answer == 1 || answer == 3) {
-    w->wheelSteps = steps;
+    // Added, not stored: notches that come before the script asks are all counted. The reader
+    // takes the sum with an exchange.
+    w->wheelSteps.fetch_add(steps);
     w->wheelPending = 1;
     Raise(0);
     if (answer == 3) record->CallWindowHandlerAgain(16, steps, x, y);

@@ -20,6 +20,8 @@
 #include "python/SharedPackage.h"
 #include "python/functions/Tables.h"
 #include "python/keywords/NameTables.h"
+#include "script/StartUp.h"
+#include "window/NameMaps.h"
 
 namespace Quorbind {
 
@@ -33,8 +35,12 @@ void BindingLoadTimeInit() {
   if (built) return;
   built = true;
   Quor::AppLoadTimeInit();
+  Quor::InitWindowNameMaps();
   Quor::InitEmptyControls();
   BuildKeywordMaps();
+  // The script host compiles and runs its empty program once; whatever it fails at stays inside
+  // (its message text holds it) and the module loads regardless.
+  Quor::Script::GuardedStartUp();
 }
 
 std::vector<PyMethodDef>& MethodTable() {

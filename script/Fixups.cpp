@@ -241,6 +241,11 @@ void AllocateSymbol(stScope_t* scope, int typeIndex, int, int flags, int value, 
     v->offset = scope->dataOffset - slot + 4;
     scope->dataOffset -= slot;
   } else {
+    // A global lies in the data space; one that would pass its end is refused rather than placed
+    // where the machine would find some other memory.
+    if (!scope->parent && scope->dataCapacity > 0 && (int64_t)scope->dataOffset + slot > scope->dataCapacity) {
+      cError::ReportMessage("Global variables do not fit the data space.");
+    }
     v->offset = scope->dataOffset;
     scope->dataOffset += slot;
   }

@@ -85,6 +85,7 @@ stExprNode_t* CQuorScript::COverload::MakeCallNode(stExprNode_t* node, const cha
     call->token.value.function = function;
     call->token.typeIndex = function->returnType;
     call->token.pointerLevel = function->returnPointerLevel;
+    call->token.indirection = 0;  // a call's value is its result, whatever the operand it replaces was
     call->left = call->right = nullptr;
     call->first = call;
 

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "script/Compile.h"
+#include "script/Instructions.h"
 #include "script/Overloads.h"
+#include "script/Tokenizer.h"
 
 namespace Quor::Script {
 
@@ -35,7 +38,9 @@ CQuorScript::~CQuorScript() {
     delete slot;
     slot = nullptr;
   }
+  if (parseHolder) delete parseHolder->tokenizer;
   delete parseHolder;
+  ReleaseCompiledProgram(program);
 }
 
 int CQuorScript::Init(int initMode) {
@@ -58,15 +63,51 @@ int CQuorScript::Init(int initMode) {
       result = 1;
     }
   }
-  for (COverload*& slot : handlers) slot = nullptr;
+  // The handlers belong to the engine; a new start drops the ones it made for an earlier program.
+  for (COverload*& slot : handlers) {
+    delete slot;
+    slot = nullptr;
+  }
   return result;
 }
 
 void CQuorScript::CreateOverloadHandlers(stScriptProgram_t* forProgram) {
+  for (COverload*& slot : handlers) {
+    delete slot;
+    slot = nullptr;
+  }
   handlers[kStringHandler] = new CStringOverload(forProgram);
   handlers[kCharHandler] = new CCharOverloads(forProgram);
   handlers[kIntHandler] = new CIntOverloads(forProgram);
   handlers[kFloatHandler] = new CFloatOverloads(forProgram);
+}
+
+int CQuorScript::CompileAndRun(int runIt, const char* text) {
+  try {
+    ScriptMessageText().Set("");
+    if (!parseHolder) return 0;
+    stScriptProgram_t* compiled = Compile(parseHolder, 0, nullptr, text);
+    if (!compiled) {
+      // The failed compile made handlers for the program it released; the kept one gets its own back.
+      if (program) CreateOverloadHandlers(program);
+      return 0;
+    }
+    // One program at a time: a new compile replaces the one before.
+    if (program && program != compiled) ReleaseCompiledProgram(program);
+    program = compiled;
+    codeContext = stCodeContext_t{compiled->globalScope, compiled};
+    savedCodeSize = compiled->codeSize;
+    if (runIt) {
+      RunMain();
+      compiled->codeSize = savedCodeSize;
+      compiled->writePosition = compiled->code + savedCodeSize;
+    }
+    return 1;
+  } catch (...) {
+    // Nothing leaves the engine: an error that no context kept ends the call as a failure.
+    if (ScriptMessageText().GetLength() == 0) ScriptMessageText().Set("HardExit: unexpected failure");
+    return 0;
+  }
 }
 
 }  // namespace Quor::Script

@@ -71,7 +71,14 @@ class CQuorScript {
   // Answers 0, or 1 when a step failed (its message is in ScriptMessageText); nothing is thrown.
   int Init(int mode);
 
-  // Makes the four handlers for a program and puts them in their slots.
+  // Compiles the text (a fresh program) and, when run is non-zero, runs its main routine; the code
+  // size is put back after the run. 1 when a program was made, else 0 (messages in
+  // ScriptMessageText). Nothing is thrown.
+  int CompileAndRun(int run, const char* text);
+  // Runs the compiled program; the outcome is runStatus (and lastRunResult). Always 0.
+  int RunMain();
+
+  // Makes the four handlers for a program and puts them in their slots (replacing earlier ones).
   void CreateOverloadHandlers(stScriptProgram_t* program);
 
   CScriptHost* host = nullptr;
@@ -87,6 +94,7 @@ class CQuorScript {
   const char* source = nullptr;
   char defaultSource[32] = {};
   char runStatus[200] = {};
+  int32_t lastRunResult = -1;  // the machine's result of the last run
   COverload* handlers[kHandlerCount] = {};
 
   // Test seam: the allocator of the two stacks (null answers are failures).

@@ -19,6 +19,7 @@ CScriptHost::CScriptHost() {
   // A message error is not logged where it is raised; the host makes sure a failed start-up step
   // leaves its message in the engine's message text.
   if (failed && ScriptMessageText().GetLength() == 0) ScriptMessageText().Set(ScriptErrorText());
+  if (!failed) engine->CompileAndRun(1, "Begin;End;");
 }
 
 CScriptHost::~CScriptHost() { delete engine; }

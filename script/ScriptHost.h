@@ -28,7 +28,7 @@ class CScriptHost {
  public:
   static constexpr int kGetVarNameSize = 100;
 
-  // Makes the engine and prepares it (Init with mode 1).
+  // Makes the engine, prepares it (Init with mode 1), then compiles and runs "Begin;End;".
   CScriptHost();
   ~CScriptHost();
   CScriptHost(const CScriptHost&) = delete;

@@ -16,7 +16,8 @@ DEB_PACKAGES=(
   python3-dev
   locales
 )
-PY_PACKAGES=(numpy pytest)
+# Each as pip-name:import-name; scikit-build-core builds the module for `pip install .`.
+PY_PACKAGES=(numpy:numpy pytest:pytest scikit-build-core:scikit_build_core)
 # libFuzzer is in the compiler runtime package, which clang only recommends.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 if [ "${1:-}" = --fuzz ]; then
@@ -48,7 +49,7 @@ fi
 PY=${PYTHON:-python3}
 pymissing=()
 for p in "${PY_PACKAGES[@]}"; do
-  "$PY" -c "import $p" 2>/dev/null || pymissing+=("$p")
+  "$PY" -c "import ${p#*:}" 2>/dev/null || pymissing+=("${p%%:*}")
 done
 if [ ${#pymissing[@]} -gt 0 ]; then
   echo "bootstrap: pip installing ${pymissing[*]}"

@@ -88,3 +88,16 @@ fi
 if [ "$ci_fuzz" = ON ]; then
   build_and_run_fuzz
 fi
+
+if [ "${CI:-}" = true ]; then
+  # The installed way, as a new user takes it: `pip install .` into a fresh virtual environment
+  # (with the build requirements the bootstrap installed, so no download), then the module imported
+  # from outside the repository.
+  echo "== pip install . =="
+  venv=$(mktemp -d)
+  trap 'rm -rf "$venv"' EXIT
+  python3 -m venv --system-site-packages "$venv"
+  "$venv/bin/python" -m pip install -q --no-build-isolation .
+  (cd "$venv" && QUORLET_DISPLAY=headless "$venv/bin/python" -c \
+    "import _quorlet, os; assert _quorlet.__file__.startswith(os.getcwd()), _quorlet.__file__; print('installed:', _quorlet.__file__)")
+fi

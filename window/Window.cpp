@@ -202,14 +202,14 @@ void CWindow::FreeExtras() {
 }
 
 CWindow::~CWindow() {
-  // FIXME: the window leaves the application's mouse-region list here once that list exists.
+  CQuorkit::ForgetMouseRegionWindow(this);
   m_bindLock.Lock();
   m_valid = false;
   CWinEngine* engine = m_engine;
   stEngineControl_t* control = m_control;
   m_bindLock.Unlock();
-  // FIXME: the vertical-sync thread is stopped here when it runs for this window; it does not
-  // yet say which window it runs for.
+  // The thread must not report to this object once it is gone; Stop waits for a report in flight.
+  if (CVsync::Owner() == this) CVsync::Stop();
   if (engine) {
     if (m_host) m_host->RemoveWindowWidgets(this);
     if (control && engine->IsControlOwnedBy(m_index - 1, this)) {
@@ -222,6 +222,7 @@ CWindow::~CWindow() {
   }
   FreeExtras();
   Unbind();
+  FreeGraphics();
 }
 
 // [SECTION] Accessors
@@ -425,7 +426,7 @@ void CWindow::SetRealTime() {
   stBinding_t b;
   if (!Bound(b)) return;
   b.record->realTime = 1;
-  // FIXME: update mode 0 is set here once the update-mode operations exist.
+  SetAutoUpdate(0);
 }
 
 bool CWindow::QueryWinFlag() {

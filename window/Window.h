@@ -14,12 +14,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
+#include "core/Bitmap.h"
 #include "core/Color.h"
+#include "core/Points.h"
 #include "core/SpinLock.h"
 #include "core/String.h"
 #include "engine/Handlers.h"
+#include "options/KwType.h"
 #include "platform/Win32.h"
+
+struct GpGraphics;
 
 namespace Quor {
 
@@ -32,6 +38,12 @@ class CMouseRegion;
 struct stEngineWindow_t;
 struct stEngineControl_t;
 struct stWindowRegEntry_t;
+
+// A window's GDI+ graphics and the status of the last drawing call that failed on it.
+struct stGdiGraphics_t {
+  GpGraphics* graphics = nullptr;
+  int lastStatus = 0;
+};
 
 // A whole file or text read into memory.
 struct stDataBuffer_t {
@@ -54,6 +66,45 @@ struct stOptColor_t {
   RgbColor color;
   bool present = false;
 };
+
+// What one write's keyword options ask for (CWindow::ParseWriteOptions).
+struct stWriteOptions_t {
+  HFONT savedFont = nullptr;  // the font before the call, when a font option was given
+  RgbColor bgColor{0, 0, 0};
+  bool bgSet = false;
+  RgbColor textColor{0, 0, 0};
+  bool textColorSet = false;
+  HFONT font = nullptr;
+  bool fontSet = false;
+  int padX = 0, padY = 0;
+  int x = 0;
+  bool xSet = false;
+  int y = 0;
+  bool ySet = false;
+  int region[4] = {0, 0, 0, 0};  // x, y, width, height
+  uint8_t regionKind = 0;        // 1 clips, 0 only places
+  bool regionGiven = false;
+  bool updateNow = false;
+  bool placement = false;
+  int horizontal = 0;  // 0 none, 1 left, 2 right, 5 centre
+  int vertical = 0;    // 0 none, 3 bottom, 4 top, 5 centre
+  bool rotation = false;
+  bool opacity = false;
+};
+
+// A named colour (names, numbers, the engine's dictionary); (-1, -1, -1) and found false when the
+// text names none or no engine runs yet.
+RgbColor LookUpColorName(const char* text, bool* found);
+// The colour the record gives when it is valid; else the named colour when the name is not empty,
+// known and valid; else false with out untouched.
+bool ResolveColor(const RgbColor* color, const char* const* name, RgbColor& out);
+// As ResolveColor with a default; a given record that is not valid gives the default at once.
+RgbColor& ResolveColorOr(RgbColor& out, const RgbColor* color, const char* const* name, const RgbColor& defaultColor);
+// The font text a keyword-option table gives (text, else int size, else float size, else the name
+// of a font object), else defaultText (null = empty).
+CString KeywordValueText(const stKwTable_t& table, const char* defaultText);
+// True when the table names a font; the text then replaces out.
+bool GetFontText(const stKwTable_t& table, CString& out);
 
 // The value that marks an unset coordinate or area.
 constexpr int kUnsetCoord = INT32_MIN;
@@ -132,6 +183,71 @@ class CWindow : public CWindowHandler {
   CWindow* GetParentWindow() { return m_parentWindow; }
   void SetLinkedChild(CWindow* child) { m_linkedChild = child; }
 
+  // [SECTION] Events and waiting (window/WindowEvents.cpp)
+  // The script's event loop call: true at once on the first call, then true after each event.
+  // False for an unbound window, once the window is closing (calls past the 2001st sleep 100 ms
+  // first), when the window is gone and when the engine is halted. status receives the wait's
+  // status when one was waited for, and 4 for an unbound window.
+  bool GetEvent(int* status = nullptr);
+  // One wait for any event: 0 event, 5 event and the window is closing, 1 returned at once
+  // (engine halted), 2 the thousandth such return in a row, 4 the window is unbound or gone.
+  int WaitforEvent();
+  // Shows the window and waits until its close box is pressed or it closes; answers value
+  // (-1 when unbound).
+  int WaitforClose(int value);
+  bool WindowClosing();
+  bool CloseButtonPressed(bool peek);
+  bool ResetClosing();
+  // The four size counters and flags, read once; all zero when unbound.
+  struct stResizeEvents_t {
+    int resizedCount = 0;
+    bool resized = false;
+    int resizeDoneCount = 0;
+    bool resizeDone = false;
+  };
+  stResizeEvents_t GetResizeEvents();
+  bool SendWidgetMessage(HWND target, CWindow* sender, int message);
+  bool SendWidgetMessage(CWindow* target, CWindow* sender, int message);
+  // Has the GUI thread raise an event in other (null: this window), waking a waiting caller.
+  bool SendWidgetEvent(CWindow* other);
+  bool SetMessageHandler(CWindowHandler* handler, void* user);
+  bool AddMessageHandler(CWindowHandler* handler, void* user);
+  // The frame-seen flag of the vertical-sync thread, which is started for this window (taking it
+  // over from another window) when needed; true when the thread could never be started.
+  bool VsyncReady(bool peek);
+  bool VsyncStartThread();
+  // Waits for one frame on the caller's thread (the thread is stopped first); false when unbound
+  // or when the window is closing afterwards.
+  bool VsyncWait(int mode);
+
+  // [SECTION] Mouse (window/WindowMouse.cpp)
+  bool MouseButtonDown();
+  bool MouseRButtonDown();
+  bool MouseClicked(bool peek);
+  bool MouseMoved(bool peek);
+  bool MouseRClicked(bool peek);
+  // These two keep their flag only for peek given as exactly 1.
+  bool MouseDragEnded(int peek);
+  bool MouseDragPending(int peek);
+  // The drag-moved flag (kept only for peek 1); with includeClick a press that may start a drag
+  // counts too. The press is forgotten by every call.
+  bool MouseDragEvent(bool includeClick, int peek);
+  POINT MouseDragPos();
+  // The previous drag position; the current one becomes the previous, so calls give the steps.
+  POINT MouseDragPrev();
+  bool ResetMouseDrag();
+  // Whole wheel notches since the last query (away from the user negative); absent when no turn is
+  // pending.
+  stOptInt_t MouseWheelMoved(bool peek);
+  bool MouseWheelMoved(int& steps, bool peek);
+  POINT GetMousePos();
+  POINT GetMouseClickPos();
+  POINT GetDragStartPos();
+  bool CaptureMouse(bool autoRelease);
+  bool ReleaseCapture();
+  bool CaptureReleased(bool peek);
+  bool ReportMouseEvents(bool on);
+
   // [SECTION] Option text (window/WindowOptions.cpp)
   // The option text the next readers look in; copied, so the caller's text may go at once. Null
   // clears it. Names may be synonym lists (";Width;w") where the reader says so.
@@ -154,6 +270,73 @@ class CWindow : public CWindowHandler {
   void OptionColorOpt(stOptColor_t& out, const char* names);
   bool OptionColorValue(const char* names, RgbColor& out);
 
+  // [SECTION] Text output (window/WindowText.cpp)
+  // Writes at the write position with the markup writer; the options (font, colours, position,
+  // region, placement, update) last for this call only. Null or empty text does nothing at all.
+  void Write(const char* text, const kwType::ckw& options = kwType::ckw());
+  void Writeln(const char* text, const kwType::ckw& options = kwType::ckw());
+  // Only a line break; the options are not applied.
+  void WritelnDefault(const kwType::ckw& options = kwType::ckw());
+  // Writes at x, y (INT_MIN keeps a coordinate); the position ends after the text.
+  void WriteXY(int x, int y, const char* text, const kwType::ckw& options = kwType::ckw());
+  void WriteXY(POINT p, const char* text, const kwType::ckw& options = kwType::ckw()) { WriteXY(p.x, p.y, text, options); }
+  void WritelnXY(POINT p, const char* text, const kwType::ckw& options = kwType::ckw());
+  // Formats into the window's printf buffer (at most 10239 characters kept) and writes it at x, y,
+  // waiting for another thread's write to end. Hand script text as an argument ("%s"), never as
+  // the format.
+  void printfXY(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+  stWriteOptions_t& ParseWriteOptions(stWriteOptions_t& out, const kwType::ckw& options);
+  POINT GetWritePos();
+  void SetWritePos(int x, int y);
+  void SetWritePos(POINT p) { SetWritePos(p.x, p.y); }
+  // Left margin of new lines; the write x moves there too. Negative becomes 0.
+  void SetWriteIndent(int indent);
+  // Extra pixels between lines; negative becomes 0.
+  void SetWritePadding(int padding);
+  // Clips drawing and text to the rectangle, which becomes the text area; false when a clip is
+  // already set.
+  bool ClipWindow(int x, int y, int width, int height, bool scroll);
+  bool ResetClip();
+
+  // [SECTION] Fonts and text colours (window/WindowFonts.cpp)
+  // Fonts belong to the engine's cache: callers never delete them. An empty description answers
+  // the current font.
+  HFONT GetFont(const char* description, const char* name = nullptr);  // made, not selected
+  HFONT FindTagFont(const char* description);                          // only a font already known
+  HFONT SetFont(const char* description, const char* name = nullptr);  // made and made current
+  // "Arial,<size>" made current; null below 1.
+  HFONT GetDefaultFont(int size);
+  HFONT SelectFont(HFONT font);
+  HFONT GetCurrentFont();
+  // Remembers the current font and makes the described one current (an empty text keeps it). On a
+  // full font ring the font is still made current, though nothing is remembered.
+  HFONT PushFont(const char* description);
+  HFONT RestoreFont(int n = 1);
+  // The description (else the name) the engine keeps the font under; empty when unknown.
+  CString& GetFontName(CString& out, HFONT font);
+  // False for a colour that is not valid.
+  bool SetFgColor(RgbColor color);
+  bool SetTextColorRef(COLORREF color);
+  // None (all negative) is stored as no colour; components out of range are clamped to 0-255.
+  bool SetBgColor(RgbColor color);
+  // Remembers the pair on the colour ring and sets the valid ones; false on a full ring.
+  bool SetTextColors(RgbColor text, RgbColor background);
+  bool PopColors(int n = 1);
+  void SetOpaqueText(bool opaque);
+  RgbColor GetFgColor();
+  RgbColor GetBgColor();
+  RgbColor GetDrawColor();
+  int SetPenSize(int width);
+  SIZE GetTextSize(const char* text);
+  // In the font (the current one when null); the font ring is left as it was.
+  SIZE GetTextSize(HFONT font, const char* text);
+  SIZE GetTextSize(const char* description, const char* text);
+  bool MeasureTextInFont(const char* description, const char* text, SIZE& out);
+  bool MeasureText(const char* text, SIZE& out);
+  // (average character width, height) of the font, the current one when null.
+  SIZE GetCharSize(HFONT font = nullptr);
+  int GetCharWidth();
+
   // [SECTION] Settings (window/WindowSettings.cpp)
   CQuorkit* GetApp();
   // The application's hidden main window; the application is made on first use.
@@ -168,6 +351,85 @@ class CWindow : public CWindowHandler {
   bool IsMenuItemSelected(const char* path);
   bool GetButtonGroupPressed(int group, bool peek, int* value);
 
+  // [SECTION] Updates and clearing (window/WindowUpdates.cpp, window/WindowClear.cpp)
+  // Update modes: 0 off, 1 on (a draw copies when 10 ms have passed), 2 timer (the engine's
+  // update timer copies), anything else immediate (every draw copies).
+  bool SetAutoUpdate(int mode);
+  // A mode by name ("off", "on", "immediate", "timer" and its synonyms); blanks and letter case
+  // are ignored. False, with nothing changed, for a name that is no mode.
+  bool SetAutoUpdateName(const char* name);
+  // On ("on" mode) or off, without first copying what other windows have drawn.
+  bool SetAutoUpdateRaw(int on);
+  // Enables updates and copies when something was drawn, unless minMs have not yet passed since
+  // the last copy.
+  bool Update(int minMs = 0);
+  bool UpdateAllWindows(int unused = 0);
+  // Every window whose update mode is not off.
+  bool UpdateAutoWindows(int unused = 0);
+  bool DontUpdate(bool dontUpdate, bool updateNow);
+  // Shows the frame drawn so far, then clears invisibly for the next one.
+  bool ClsHold(RgbColor colour, RgbColor colour2);
+  // -1, -1 clears to the window's own background (its Cls bitmap when it has one).
+  bool Cls(int colour = -1, int colour2 = -1);
+  bool Cls(RgbColor colour);
+  bool Cls(RgbColor colour, RgbColor colour2);
+  // As Cls, over the whole back-buffer canvas, keeping the write position and any radial
+  // background.
+  bool ClsColor(int colour, int colour2);
+  bool ClsColor(RgbColor colour);
+  bool ClsColor(RgbColor colour, RgbColor colour2);
+  bool ClsColor(const char* name, const char* name2);
+  // Keeps a copy of the bitmap as the background picture of later clears.
+  bool SetClsBitmap(const stBitmap24_t& bitmap, bool clsNow);
+  bool UseWinAsCls(bool use);
+  // Set for a child window that shows its parent's drawing as its background.
+  void SetBgFromParent(bool on) { m_bgFromParent = on; }
+  bool UpdateBgFromParent(bool updateNow);
+  bool SetWinGradientDefault(int angle);
+  bool SetWinGradient(const RECT& area, int angle);
+
+  // Bitmaps on the window; each applies the after-draw rule.
+  bool DisplayBitmap(const stBitmap24_t& bitmap) { return DisplayBitmap(0, 0, bitmap); }
+  bool DisplayBitmap(int x, int y, const stBitmap24_t& bitmap);
+  bool DisplayBitmap(POINT at, const stBitmap24_t& bitmap) { return DisplayBitmap(at.x, at.y, bitmap); }
+  // Raw 24-bit rows (each padded to four bytes), bottom row first; bytes is the length of pixels,
+  // and a buffer shorter than the rows it claims draws nothing.
+  bool DisplayBitmapRaw(int x, int y, int width, int height, const void* pixels, size_t bytes);
+  // Flipped top to bottom.
+  bool DisplayBitmapRev(int x, int y, const stBitmap24_t& bitmap);
+  bool DisplayBitmapR(POINT at, const stBitmap24_t& bitmap) { return DisplayBitmapRev(at.x, at.y, bitmap); }
+  // Through a mask: the bitmap's own, else the given one (same size); with neither, a plain draw.
+  bool DisplayBitmapMasked(int x, int y, const stBitmap24_t& bitmap, const stBitmap24_t* mask = nullptr);
+  bool DisplayBitmapMasked(POINT at, const stBitmap24_t& bitmap, const stBitmap24_t* mask = nullptr) {
+    return DisplayBitmapMasked(at.x, at.y, bitmap, mask);
+  }
+  // Stretched to the rectangle at, size.
+  bool DisplayBitmapEx(const stBitmap24_t& bitmap, POINT at, SIZE size);
+  bool DisplayBitmapRevEx(const stBitmap24_t& bitmap, POINT at, SIZE size);
+  // A copy of a region of the back buffer, or of what the window shows when screenSide.
+  CBitmap GetWindowBitmap(POINT at, SIZE size, bool screenSide);
+  CBitmap GetClientBitmap(bool screenSide);
+  const CBitmap& GetClsBitmap() const { return m_clsBitmap; }
+
+  // [SECTION] Colour lookup and queries (window/WindowQueries.cpp, with the menu bar)
+  // (-1, -1, -1) for a text that is no colour, an empty text or an unbound window.
+  RgbColor FindColor(const char* text);
+  // (-1, -1, -1) and found false for a text that is no colour; an unbound window answers
+  // (0, 0, 0) and found false.
+  RgbColor GetColor(const char* text, bool* found = nullptr);
+  SIZE GetCanvasSize();
+  // Whether the window (a wrapper's: the window it wraps) was asked to close; clears the request.
+  bool TestAndResetClosing();
+  // The button that a press of the close box clicks; null forgets it.
+  bool SetCloseButton(HWND button);
+  // The menu bar: shown, hidden, and the check marks and selection of its items.
+  bool ShowMenu(bool show);
+  bool HideMenu(bool hide) { return ShowMenu(!hide); }
+  bool SetMenuItemCheck(int id, bool on);
+  bool SetMenuItemCheck(const char* path, bool on);
+  // The id of the item picked since the last query (kept when peek); empty when none was.
+  std::optional<int> MenuItemSelected(bool peek);
+
   // [SECTION] Placement, size and state (window/WindowPlacement.cpp)
   POINT GetWinLocation();
   SIZE GetWindowSize(bool outer);
@@ -177,6 +439,7 @@ class CWindow : public CWindowHandler {
   SIZE GetClientSize();
   bool WindowResized(bool peek);
   bool SetWinLocation(int x, int y);
+  bool SetWinLocation(POINT at) { return SetWinLocation(at.x, at.y); }
   bool SetWindowSize(int width, int height, bool innerSize);
   bool SetWindowSize(SIZE size, bool innerSize) { return SetWindowSize(size.cx, size.cy, innerSize); }
   bool SetWindowSize2(SIZE size, bool resizable) { return SetCanvasSize(size.cx, size.cy, resizable); }
@@ -198,6 +461,120 @@ class CWindow : public CWindowHandler {
   bool AddDropShadow();
   bool SetHideOnClose(bool hide);
   bool SetWindowTitle(const char* text);
+
+  // [SECTION] Drawing
+  // Graphics hooks and draw state: window/WindowGraphics.cpp. Fast GDI shapes (integer geometry,
+  // explicit pen size, drawn by the engine): draw/FastShapes.cpp. Shapes through the GDI+ pipeline
+  // (colour record plus options): draw/Shapes.cpp and draw/Lines.cpp. Grid, gradient rectangle and
+  // radial background: draw/Backgrounds.cpp.
+
+  // The window's GDI+ graphics, made on first use; an unbound window gets the static empty holder,
+  // whose graphics is null.
+  stGdiGraphics_t* GetGdiGraphics();
+  // The caller takes the back buffer for direct writes until ResetDirty. Drawing calls of the same
+  // thread meanwhile pass the hold instead of waiting on it; paints wait for its end.
+  bool MarkDirty();
+  // Ends this thread's MarkDirty hold without copying to the screen.
+  bool ResetDirty();
+
+  bool DrawCircleFast(int x, int y, int radius, stColorGradient_t color, int penSize = 0);
+  bool DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t color, int penSize = 0);
+  bool FillCircleFast(int x, int y, int radius, stColorGradient_t fill, stColorGradient_t border, int penSize = 0);
+  bool FillEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t fill, stColorGradient_t border,
+                       int penSize = 0);
+  bool DrawRectangleFast(int x, int y, int width, int height, stColorGradient_t color, int penSize = 0);
+  bool FillRectangleFast(int x, int y, int width, int height, stColorGradient_t fill, stColorGradient_t border,
+                         int penSize = 0);
+  bool DrawTriangleFast(CPoint a, CPoint b, CPoint c, stColorGradient_t color, int penSize = 0);
+  bool FillTriangleFast(CPoint a, CPoint b, CPoint c, stColorGradient_t fill, stColorGradient_t border,
+                        int penSize = 0);
+  bool DrawQuadrangleFast(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t color, int penSize = 0);
+  bool FillQuadrangleFast(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t fill, stColorGradient_t border,
+                          int penSize = 0);
+  bool DrawLineFast(int x1, int y1, int x2, int y2, stColorGradient_t color, int penSize = 0);
+  bool DrawLineFast(CPoint from, CPoint to, stColorGradient_t color, int penSize = 0);
+  bool DrawLine2(CPoint start, CPoint length, stColorGradient_t color);
+  bool LineToFast(int x, int y, stColorGradient_t color, int penSize = 0);
+  bool LineToFast(CPoint to, stColorGradient_t color, int penSize = 0);
+  bool DrawPixel(int x, int y, RgbColor color);
+  bool DrawPixel(int x, int y, stColorGradient_t color) { return DrawPixel(x, y, color.color1); }
+
+  bool DrawCircle(int x, int y, int radius, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawCircle(CPoint centre, int radius, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawCircleF(float x, float y, float radius, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawEllipse(int x, int y, int radiusX, int radiusY, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawEllipse(CfPointf centre, CfPointf radii, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawEllipseF(float x, float y, float radiusX, float radiusY, stColorGradient_t color,
+                    const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircle(int x, int y, int radius, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircleF(float x, float y, float radius, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircle(double x, double y, double radius, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircle(CfPoint centre, double radius, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool FillEllipse(int x, int y, int radiusX, int radiusY, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool FillEllipse(float x, float y, float radiusX, float radiusY, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawRectangle(int x, int y, int width, int height, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawRectangleF(float x, float y, float width, float height, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillRectangle(int x, int y, int width, int height, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool FillRectangleF(float x, float y, float width, float height, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillRectangle(double x, double y, double width, double height, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawTriangle(CPoint a, CPoint b, CPoint c, stColorGradient_t color,
+                    const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawTriangleF(CfPointf a, CfPointf b, CfPointf c, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool FillTriangle(CPoint a, CPoint b, CPoint c, stColorGradient_t color,
+                    const kwType::ckw& options = kwType::kNoOptions);
+  bool FillTriangleF(CfPointf a, CfPointf b, CfPointf c, stColorGradient_t color,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadrangle(CfPointf a, CfPointf b, CfPointf c, CfPointf d, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadrangle(CfPoint a, CfPoint b, CfPoint c, CfPoint d, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadrangle(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillRectangleAsQuad(CfPoint a, CfPoint b, CfPoint c, CfPoint d, stColorGradient_t color,
+                           const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadrangleF(CfPointf a, CfPointf b, CfPointf c, CfPointf d, stColorGradient_t color,
+                       const kwType::ckw& options = kwType::kNoOptions);
+
+  bool DrawLine(int x1, int y1, int x2, int y2, stColorGradient_t color,
+                const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLine(CPoint from, CPoint to, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLineF(float x1, float y1, float x2, float y2, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLineF(CfPointf from, CfPointf to, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool LineTo(int x, int y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool LineToF(float x, float y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool LineToEx(bool first, int x, int y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool LineToExF(bool first, float x, float y, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+
+  bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal);
+  // A radial gradient over the rectangle {x, y, width, height}, from colour 1 at the centre to
+  // colour 2 at the edge.
+  bool FillRadial(RECT area, stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
+  // FillRadial over the whole drawing area.
+  bool ClsRadial(stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
+  // Radial clears that also become the window's background, repeated by later plain clears.
+  bool ClsRadial(stColorGradient_t inner, stColorGradient_t outer, const kwType::ckw& options);
+  bool ClsRadialFill(stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
+  bool ClsRadialDefault();
 
   // [SECTION] Sync and lock
   bool BeginSync();
@@ -225,19 +602,30 @@ class CWindow : public CWindowHandler {
 
  private:
   static void OnWindowDestroyed(void* user);
+  // Writes the text line by line, each placed in the box by the options; false when the text
+  // gives no lines to place (then it is written plainly).
+  bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o);
   void Unbind();
   void AddSystemMenuItems();
   void FreeExtras();
+  void FreeGraphics();
   void RemoveHandlers(stEngineControl_t* control);
 
   // A value of the pending text, "none" counting as absent when the module says so.
   const char* OptionValue(const char* name, bool synonyms);
 
   CSpinLock m_bindLock;
+  bool m_goneReported = false;  // the "window gone" box was shown once
+  // The binding of the window whose close state this one answers for (its parent for a wrapper).
+  bool CloseTarget(stBinding_t& b);
   CString m_optionText;
   bool m_hasOptionText = false;
+  CBitmap m_clsBitmap;         // the background picture of clears; empty when none
+  bool m_bgFromParent = false;  // a child window showing its parent's drawing as background
   uint32_t m_savedStyle = 0;
   bool m_syncHold = false;
+  std::atomic<stGdiGraphics_t*> m_graphics{nullptr};  // owned (GdipAlloc); made on first use
+  int m_gradientWrapMode = 3;                          // the wrap mode of every linear-gradient brush
   bool m_firstEvent = false;
   bool m_mainWindowFlag = false;
   bool m_shownOnce = false;
@@ -261,5 +649,12 @@ class CWindow : public CWindowHandler {
   CWinEngine* m_engine = nullptr;
   CWindow* m_parentWindow = nullptr;  // not owned
 };
+
+// The sticky "a window was closed" flag of the process: true sets it; answers it afterwards.
+bool SetWindowClosedFlag(bool set);
+void ClearWindowClosedFlag();
+// Starts the vertical-sync thread for the window with the toolkit's handler, which wakes the
+// window's waiting caller on every frame.
+bool StartVsyncFor(CWindow* window);
 
 }  // namespace Quor

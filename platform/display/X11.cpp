@@ -27,7 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <atomic>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -132,6 +134,78 @@ void Wake() {
   (void)ignored;
 }
 
+// [SECTION] Shared pixel store
+
+// Top-level surfaces keep their pixels in shared memory segments, so that a window whose picture
+// is its surface alone goes to the server without being copied first.
+struct stShmBlock_t {
+  XShmSegmentInfo info{};
+  XImage* image = nullptr;  // the block as a picture (X thread), made at its first sending
+  int width = 0, height = 0;  // of that picture
+  bool attached = false;    // the server maps it (X thread, under the surface's lock)
+};
+
+class CShmPixelStore final : public CPixelStore {
+ public:
+  std::atomic<bool> enabled{false};  // off for good once the server cannot map our memory
+
+  stPixelBlock_t Allocate(size_t count) override {
+    stPixelBlock_t b;
+    if (!enabled.load() || count > SIZE_MAX / 4) return b;
+    int id = shmget(IPC_PRIVATE, count * 4, IPC_CREAT | 0600);
+    if (id < 0) return b;
+    void* at = shmat(id, nullptr, 0);
+    // Marked for removal at once: the segment goes when the last of us and the server let go,
+    // even when the process dies first. Linux lets the server attach it until then.
+    shmctl(id, IPC_RMID, nullptr);
+    if (at == (void*)-1) return b;
+    auto* block = new (std::nothrow) stShmBlock_t;
+    if (!block) {
+      shmdt(at);
+      return b;
+    }
+    block->info.shmid = id;
+    block->info.shmaddr = (char*)at;
+    block->info.readOnly = True;
+    b.pixels = (uint32_t*)at;
+    b.handle = block;
+    return b;
+  }
+
+  void Release(stPixelBlock_t& b) override {
+    auto* block = (stShmBlock_t*)b.handle;
+    if (!block) return;
+    shmdt(block->info.shmaddr);
+    {
+      std::lock_guard lock(m);
+      retired.push_back(block);  // the X thread detaches it from the server and frees the record
+    }
+    Wake();
+  }
+
+  // The X thread: lets the server go of the blocks surfaces gave back.
+  void DetachRetired() {
+    std::vector<stShmBlock_t*> list;
+    {
+      std::lock_guard lock(m);
+      list.swap(retired);
+    }
+    for (stShmBlock_t* block : list) {
+      if (block->attached) XShmDetach(g_x.dpy, &block->info);
+      if (block->image) {
+        block->image->data = nullptr;
+        XDestroyImage(block->image);
+      }
+      delete block;
+    }
+  }
+
+ private:
+  std::mutex m;
+  std::vector<stShmBlock_t*> retired;
+};
+CShmPixelStore& g_store = *new CShmPixelStore;  // never destroyed: surfaces may outlive everything
+
 RECT Union(const RECT& a, const RECT& b) {
   if (IsRectEmpty(&a)) return b;
   if (IsRectEmpty(&b)) return a;
@@ -235,6 +309,10 @@ bool OpenConnection(stDisplayConfig_t& config) {
   Bool pixmaps;
   // Shared memory is only for a server on this machine; attaching proves it (see MakeBuffer).
   g_x.shm = XShmQueryVersion(dpy, &major, &minor, &pixmaps);
+  if (g_x.shm && g_x.depth == 24) {
+    g_store.enabled = true;
+    SetPixelStore(&g_store);
+  }
   FindCompositor();
   g_x.gc = XCreateGC(dpy, g_x.root, 0, nullptr);
   X11::OpenKeyboard(dpy);
@@ -284,6 +362,7 @@ bool MakeBuffer(stImageBuffer_t& b, int width, int height, Visual* visual, int d
         // A server elsewhere cannot see our memory: plain pictures from now on.
         shmdt(at);
         g_x.shm = false;
+        g_store.enabled = false;
       } else if (b.shm.shmid >= 0) {
         shmctl(b.shm.shmid, IPC_RMID, nullptr);
       }
@@ -354,6 +433,64 @@ void FillWithAlpha(stXWindow_t& x, const RECT& area) {
       }
       out[(size_t)y * stride + xx] = v;
     }
+}
+
+// The surface of a window whose picture is that surface alone (no frame, no child shown, not
+// blended), when it lives in a block the server can map: such a window is sent without being
+// composed. Null when the window has to be composed.
+std::shared_ptr<CWindowSurface> DirectSurface(const stXWindow_t& x) {
+  if (x.argb || x.layered || !g_store.enabled.load()) return nullptr;
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(x.hwnd);
+  if (!w || !w->surface || (w->exStyle & WS_EX_LAYERED)) return nullptr;
+  RECT outer = WindowRectOnScreen(w), client = ClientRectOnScreen(w);
+  if (!EqualRect(&outer, &client)) return nullptr;
+  for (const CWindowObject* c : w->children)
+    if (c->style & WS_VISIBLE) return nullptr;
+  return w->surface;
+}
+
+// Sends the damaged area of the window from its locked surface. False, with nothing sent, when
+// the surface cannot be sent directly after all (another size than the window, not in a shared
+// block, or a server that cannot map it).
+bool PutDirect(stXWindow_t& x, CWindowSurface& surface) {
+  int width = x.rect.right - x.rect.left, height = x.rect.bottom - x.rect.top;
+  RECT all{0, 0, width, height}, area;
+  auto* block = (stShmBlock_t*)surface.StoreHandle();
+  if (!block || surface.Width() != width || surface.Height() != height || !IntersectRect(&area, &x.damage, &all))
+    return false;
+  if (!block->attached) {
+    g_x.lastError = 0;
+    XShmAttach(g_x.dpy, &block->info);
+    XSync(g_x.dpy, False);
+    if (g_x.lastError != 0) {
+      // A server elsewhere cannot see our memory: every window is composed from now on.
+      g_store.enabled = false;
+      return false;
+    }
+    block->attached = true;
+  }
+  if (!block->image || block->width != width || block->height != height) {
+    if (block->image) {
+      block->image->data = nullptr;
+      XDestroyImage(block->image);
+    }
+    block->image = XShmCreateImage(g_x.dpy, g_x.visual, (unsigned)g_x.depth, ZPixmap, block->info.shmaddr,
+                                   &block->info, (unsigned)width, (unsigned)height);
+    block->width = width;
+    block->height = height;
+    if (block->image && block->image->bytes_per_line != width * 4) {
+      block->image->data = nullptr;
+      XDestroyImage(block->image);
+      block->image = nullptr;
+    }
+    if (!block->image) return false;
+  }
+  XShmPutImage(g_x.dpy, x.xid, g_x.gc, block->image, area.left, area.top, area.left, area.top,
+               (unsigned)(area.right - area.left), (unsigned)(area.bottom - area.top), False);
+  x.damage = RECT{};
+  FreeBuffer(x.buffer);  // a composed picture is made again when the window needs one
+  return true;
 }
 
 // Shows the damaged part of a window again: composed into its picture, then sent.
@@ -916,6 +1053,47 @@ void ApplyNotes() {
   if (captureChanged || !changes.empty()) SyncGrab();
 }
 
+// Shows every window's damage, and with a wait for the server when asked or when it reads our
+// memory. Composed windows go first: composing takes the window manager's lock and surface locks,
+// which may not be taken while the surfaces of the direct windows are held. Those stay locked
+// until the server has read them, then windows that could not be sent directly are composed.
+void PresentAll(bool wait) {
+  bool shared = false;
+  std::vector<std::pair<stXWindow_t*, std::shared_ptr<CWindowSurface>>> direct;
+  for (auto& [hwnd, x] : g_x.windows) {
+    if (IsRectEmpty(&x.damage) || !x.mapped) continue;
+    if (std::shared_ptr<CWindowSurface> surface = DirectSurface(x)) {
+      direct.emplace_back(&x, std::move(surface));
+      continue;
+    }
+    shared |= x.buffer.shared;
+    Present(x);
+  }
+  std::vector<CWindowSurface*> held;
+  std::vector<stXWindow_t*> later;
+  for (auto& [x, surface] : direct) {
+    surface->Lock();
+    if (PutDirect(*x, *surface)) {
+      held.push_back(surface.get());
+    } else {
+      surface->Unlock();
+      later.push_back(x);
+    }
+  }
+  // A shared picture may be drawn again only after the server has read it.
+  if (shared || wait || !held.empty()) XSync(g_x.dpy, False);
+  else XFlush(g_x.dpy);
+  for (CWindowSurface* surface : held) surface->Unlock();
+  if (later.empty()) return;
+  shared = false;
+  for (stXWindow_t* x : later) {
+    shared |= x->buffer.shared;
+    Present(*x);
+  }
+  if (shared || wait) XSync(g_x.dpy, False);
+  else XFlush(g_x.dpy);
+}
+
 void Loop() {
   int fd = ConnectionNumber(g_x.dpy);
   for (;;) {
@@ -932,14 +1110,8 @@ void Loop() {
       HandleEvent(e);
     }
     ApplyNotes();
-    bool shared = false;
-    for (auto& [hwnd, x] : g_x.windows) {
-      shared |= x.buffer.shared && !IsRectEmpty(&x.damage);
-      Present(x);
-    }
-    // A shared picture may be drawn again only after the server has read it.
-    if (shared || flushWanted) XSync(g_x.dpy, False);
-    else XFlush(g_x.dpy);
+    g_store.DetachRetired();
+    PresentAll(flushWanted != 0);
     {
       std::lock_guard lock(g_notes.m);
       if (flushWanted > g_notes.flushDone) {

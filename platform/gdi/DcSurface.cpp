@@ -38,8 +38,9 @@ CDcSurfaceAccess::~CDcSurfaceAccess() = default;
 
 bool CDcSurfaceAccess::Ok() const { return state_->painter && state_->painter->Ok(); }
 
-bool CDcSurfaceAccess::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw) {
-  return Ok() && state_->painter->WithCairo(bounds, draw);
+bool CDcSurfaceAccess::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
+                                 const stDcRowSpans_t* rows) {
+  return Ok() && state_->painter->WithCairo(bounds, draw, rows);
 }
 
 void CDcSurfaceAccess::MarkChanged(const RECT& device) {

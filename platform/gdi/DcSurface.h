@@ -13,7 +13,8 @@
 //   top-left pixel of the surface whatever its row order.
 // - Only WithCairo and the changes reported through MarkChanged reach a window's display; write
 //   the pixels through Surface() only within the clip.
-// - WithCairo leaves 0 in the fourth byte of the 32-bit pixels of its area, as GDI drawing does.
+// - WithCairo leaves 0 in the fourth byte of the 32-bit pixels it may have drawn on (its area, or
+//   the row spans given), as GDI drawing does.
 #pragma once
 
 #include <cairo.h>
@@ -39,6 +40,16 @@ struct stDcSurface_t {
   int bkMode = 0;
 };
 
+// The columns [left, right) of one device row that a drawing may reach.
+struct stDcRowSpan_t {
+  int left = 0, right = 0;
+};
+// Spans of consecutive device rows from top; rows it does not cover are taken whole.
+struct stDcRowSpans_t {
+  int top = 0;
+  std::vector<stDcRowSpan_t> spans;
+};
+
 class CDcSurfaceAccess {
  public:
   explicit CDcSurfaceAccess(HDC dc);
@@ -52,7 +63,10 @@ class CDcSurfaceAccess {
   // Draws with Cairo over the device rectangle `bounds`, clipped to the DC's clip; the context
   // has an identity matrix in device pixels. Surfaces that are not 32-bit top-down are drawn
   // through a copy. False when nothing of bounds is visible.
-  bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw);
+  // rows, when given, holds for rows of bounds the span that the drawing stays within; only
+  // those pixels then get 0 in their fourth byte.
+  bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
+                 const stDcRowSpans_t* rows = nullptr);
   // Reports pixels written through Surface() (device rectangle), for window surfaces.
   void MarkChanged(const RECT& device);
 

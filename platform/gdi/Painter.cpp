@@ -4,7 +4,27 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Gdi {
+namespace {
+
+// Puts 0 in the fourth byte of count 32-bit pixels, four at a time where the processor allows.
+void ClearFourthBytes(uint8_t* pixels, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 4 <= count; i += 4) {
+    auto* at = reinterpret_cast<__m128i*>(pixels + (size_t)i * 4);
+    _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep));
+  }
+#endif
+  for (; i < count; i++) pixels[(size_t)i * 4 + 3] = 0;
+}
+
+}  // namespace
 
 RECT RectIntersect(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -95,7 +115,8 @@ void CPainter::FillRect(const RECT& device, uint32_t native, eMix mix) {
   Touch(device);
 }
 
-bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw) {
+bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
+                         const stDcRowSpans_t* rows) {
   if (!ok_) return false;
   const RECT area = RectIntersect(bounds, clipBox_);
   if (RectEmpty(area)) return false;
@@ -132,16 +153,28 @@ bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>
   cairo_destroy(cr);
   cairo_surface_flush(target);
   // Cairo keeps coverage in the fourth byte; GDI drawing leaves 0 there. Every pixel of the area
-  // within the clip gets 0, drawn on or not, which is what any GDI call drawing there would leave.
+  // within the clip that Cairo may have reached gets 0, which is what any GDI call drawing there
+  // would leave. The whole area, unless the caller knows on which columns of each row the drawing
+  // lies: a thin slanted line reaches a sliver of its box, and clearing the rest cost more than
+  // drawing the line.
   {
     uint8_t* data = direct ? surface_.top : cairo_image_surface_get_data(target);
     const ptrdiff_t stride = direct ? surface_.pitch : cairo_image_surface_get_stride(target);
     const POINT base = direct ? POINT{0, 0} : POINT{area.left, area.top};
+    // A copy is written back whole, so its every pixel must hold 0.
+    const bool narrow = direct && rows;
     for (const RECT& r : clip_) {
       const RECT part = RectIntersect(r, area);
       for (int y = part.top; y < part.bottom; y++) {
+        int left = part.left, right = part.right;
+        if (narrow && y >= rows->top && y - rows->top < (int)rows->spans.size()) {
+          const stDcRowSpan_t& span = rows->spans[(size_t)(y - rows->top)];
+          left = std::max(left, span.left);
+          right = std::min(right, span.right);
+        }
+        if (left >= right) continue;
         uint8_t* row = data + (ptrdiff_t)(y - base.y) * stride;
-        for (int x = part.left; x < part.right; x++) row[(size_t)(x - base.x) * 4 + 3] = 0;
+        ClearFourthBytes(row + (size_t)(left - base.x) * 4, right - left);
       }
     }
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/Fail.h"
+#include "platform/gdi/DcSurface.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Raster.h"
 
@@ -48,8 +49,10 @@ class CPainter {
   void Touch(const RECT& device);
 
   // Runs draw with a Cairo context over the device rectangle `bounds`, clipped to the DC's clip.
-  // The context is in device coordinates. False when nothing of bounds is visible.
-  bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw);
+  // The context is in device coordinates. False when nothing of bounds is visible. rows, when
+  // given, holds for rows of bounds the columns the drawing may reach on each.
+  bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
+                 const stDcRowSpans_t* rows = nullptr);
 
  private:
   CDc& dc_;

@@ -230,6 +230,63 @@ Status CairoStatus(cairo_t* cr) {
   return Fail(status == CAIRO_STATUS_NO_MEMORY ? OutOfMemory : GenericError);
 }
 
+// Whole numbers below and above x without a library call: RowSpans runs them for every row.
+inline int FloorInt(double x) {
+  int i = (int)x;
+  return i - (x < i);
+}
+inline int CeilInt(double x) {
+  int i = (int)x;
+  return i + (x > i);
+}
+
+// For the device rows top to bottom (within the box moved by origin), the columns that the
+// straight segments of the box's path (closing segments where a figure closes) reach once grown by
+// the box's reach on every side. A pixel row y covers [y, y + 1): a point of a segment can touch
+// it when its y lies within reach of that, and then only columns within reach of its x.
+void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int top, int bottom,
+              stDcRowSpans_t& rows) {
+  const GpPath& path = *box.segments;
+  const double reach = box.reach + 1;
+  const int left = box.left + origin.x, right = box.right + origin.x;
+  rows.top = top;
+  rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{right, left});
+  cairo_matrix_t m;
+  GdiplusLayer::DrawingMatrix(g, &m);
+  m.x0 += origin.x;
+  m.y0 += origin.y;
+  auto device = [&](size_t i) {
+    double x = path.points[i].X, y = path.points[i].Y;
+    cairo_matrix_transform_point(&m, &x, &y);
+    return std::pair<double, double>{x, y};
+  };
+  auto segment = [&](std::pair<double, double> a, std::pair<double, double> b) {
+    if (a.second > b.second) std::swap(a, b);
+    const auto [ax, ay] = a;
+    const auto [bx, by] = b;
+    const double slope = by > ay ? (bx - ax) / (by - ay) : 0;
+    const int first = std::max(top, FloorInt(ay - reach));
+    const int last = std::min(bottom - 1, CeilInt(by + reach));
+    for (int y = first; y <= last; ++y) {
+      // The part of the segment within reach of the row, by its ends' y.
+      const double lo = std::max(ay, y - reach), hi = std::min(by, y + 1 + reach);
+      double x0 = ax, x1 = bx;
+      if (by > ay) x0 = ax + (lo - ay) * slope, x1 = ax + (hi - ay) * slope;
+      if (x0 > x1) std::swap(x0, x1);
+      stDcRowSpan_t& span = rows.spans[(size_t)(y - top)];
+      span.left = std::max(left, std::min(span.left, FloorInt(x0 - reach)));
+      span.right = std::min(right, std::max(span.right, CeilInt(x1 + reach)));
+    }
+  };
+  size_t start = 0;
+  for (size_t i = 0; i < path.points.size(); ++i) {
+    if ((path.types[i] & GdiplusLayer::kPointTypeMask) == GdiplusLayer::kPointStart) start = i;
+    if (i == start) segment(device(i), device(i));  // a lone point still has its caps
+    if (i > start) segment(device(i - 1), device(i));
+    if ((path.types[i] & GdiplusLayer::kPointClose) && i > start) segment(device(i), device(start));
+  }
+}
+
 // A Graphics on a device context draws through the context's own cairo access, which locks the
 // DC (and a window's surface), clips to the DC's clip, converts other pixel formats and reports
 // the change to the window; the DC's surface may differ from one call to the next.
@@ -241,6 +298,14 @@ Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw
   }
   const POINT origin = access.Surface().origin;
   const RECT bounds{box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y};
+  // Kept across calls: most strokes are short, and this saves an allocation for each. Nothing
+  // draws on a second DC from inside a drawing, so no nested call overwrites it in use. Only the
+  // rows the clip lets through: a line may run far beyond the surface.
+  thread_local stDcRowSpans_t rows;
+  const RECT& clip = access.Surface().clipBox;
+  const int rowTop = std::max<int>(bounds.top, clip.top), rowBottom = std::min<int>(bounds.bottom, clip.bottom);
+  const bool spans = box.segments && rowTop < rowBottom;
+  if (spans) RowSpans(g, box, origin, rowTop, rowBottom, rows);
   Status result = Ok;
   access.WithCairo(bounds, [&](cairo_t* cr) {
     ApplyClipAndSmoothing(g, cr, origin);
@@ -252,7 +317,7 @@ Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw
     cairo_new_path(cr);
     result = draw(context, cr);
     if (result == Ok) result = CairoStatus(cr);
-  });
+  }, spans ? &rows : nullptr);
   return result;
 }
 
@@ -269,7 +334,9 @@ Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t& box, Status
   return drawn != Ok ? drawn : finished;
 }
 
-Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, double margin, stDeviceBox_t* box) {
+
+Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, double margin, stDeviceBox_t* box,
+                                   bool stroke) {
   cairo_matrix_t m;
   DrawingMatrix(g, &m);
   // An upper bound of how far `margin` world units reach in device pixels.
@@ -280,8 +347,9 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
   *box = {};
   if (path.points.empty()) return Ok;
   double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-  for (const GpPointF& p : path.points) {
-    double x = p.X, y = p.Y;
+  bool straight = stroke && path.types.size() == path.points.size();
+  for (size_t i = 0; i < path.points.size(); ++i) {
+    double x = path.points[i].X, y = path.points[i].Y;
     cairo_matrix_transform_point(&m, &x, &y);
     if (!IsFinite(x) || !IsFinite(y)) return Fail(InvalidParameter);
     if (std::abs(x) > limit || std::abs(y) > limit) return Fail(ValueOverflow);
@@ -289,10 +357,11 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
     top = std::min(top, y);
     right = std::max(right, x);
     bottom = std::max(bottom, y);
+    if (straight) straight = (path.types[i] & kPointTypeMask) != kPointBezier;
   }
   // One pixel more on every side for anti-aliasing.
   *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
-          int(std::ceil(bottom + reach)) + 1};
+          int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, reach};
   return Ok;
 }
 

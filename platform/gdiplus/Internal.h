@@ -105,16 +105,22 @@ struct stGraphicsState_t {
   TextRenderingHint textHint;
 };
 
-// Whole device pixels a drawing call may touch.
+// Whole device pixels a drawing call may touch. A stroke of straight segments also keeps its path
+// and reach, from which a call on a device context narrows that to a span of columns per row.
 struct stDeviceBox_t {
   int left = 0, top = 0, right = 0, bottom = 0;
+  const GpPath* segments = nullptr;
+  double reach = 0;
 };
 
 // World to device pixels, pixel centres on integer world coordinates.
 void DrawingMatrix(const GpGraphics* graphics, cairo_matrix_t* matrix);
 // Refuses geometry that would leave cairo's coordinate range once `margin` world units are added
-// around every point, and gives the device pixels the geometry so grown may touch.
-Status MeasureDevice(const GpGraphics* graphics, const GpPath& path, double margin, stDeviceBox_t* box);
+// around every point, and gives the device pixels the geometry so grown may touch. With stroke,
+// a path of straight segments is kept in the box (it must outlive the box's use) for the spans
+// of the rows that the segments so grown reach.
+Status MeasureDevice(const GpGraphics* graphics, const GpPath& path, double margin, stDeviceBox_t* box,
+                     bool stroke = false);
 
 // One drawing call: binds a cairo context (following a moved surface, rebuilding a context in
 // error, mirroring clip and smoothing, world matrix set), runs draw(cr), which may touch `box`

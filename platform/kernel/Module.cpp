@@ -76,6 +76,19 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   return CopyTruncated(Utf::ToWide(ExePath().c_str()), buffer, size);
 }
 
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+  std::string path(256, '\0');
+  while (!getcwd(path.data(), path.size())) {
+    if (errno != ERANGE || path.size() > (1u << 20)) return Plat::Fail(ERROR_FILE_NOT_FOUND, (DWORD)0);
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::strlen(path.c_str()));
+  std::wstring wide = Utf::ToWide(path.c_str());
+  if (!buffer || wide.size() >= size) return (DWORD)(wide.size() + 1);
+  std::memcpy(buffer, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+  return (DWORD)wide.size();
+}
+
 HMODULE GetModuleHandleA(LPCSTR name) {
   if (!name || NamesExecutable(name)) return kExeInstance;
   return Plat::Fail(ERROR_MOD_NOT_FOUND, (HMODULE) nullptr);

@@ -9,6 +9,10 @@
 // the truncated, terminated path, answer size and ERROR_INSUFFICIENT_BUFFER, as on Windows.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+// The process's current directory. When it fits (with its terminating zero) it is copied and its
+// length answered; otherwise nothing is copied and the size it needs, terminator included, is
+// answered, as on Windows. 0 when the directory cannot be read (removed, say).
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 // The executable's instance token for null, its full path or its file name; null for other names.
 HMODULE GetModuleHandleA(LPCSTR name);
 HMODULE GetModuleHandleW(LPCWSTR name);

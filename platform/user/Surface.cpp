@@ -2,7 +2,9 @@
 #include "platform/user/Surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 
 #include "platform/display/Display.h"
 #include "platform/user/UserInternal.h"
@@ -11,16 +13,48 @@ namespace Plat {
 
 void CWindowSurface::Changed(const RECT* rect) { DisplaySurfaceChanged(m_window, rect); }
 
+namespace {
+std::atomic<CPixelStore*> g_pixelStore{nullptr};
+}  // namespace
+
+void SetPixelStore(CPixelStore* store) { g_pixelStore.store(store); }
+
+CWindowSurface::~CWindowSurface() { FreeBlock(m_block); }
+
+void CWindowSurface::FreeBlock(stPixelBlock_t& block) {
+  if (block.store) {
+    block.store->Release(block);
+  } else {
+    delete[] block.pixels;
+  }
+  block = stPixelBlock_t{};
+}
+
 void CWindowSurface::Resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   CSurfaceLock lock(*this);
   if (width == m_width && height == m_height) return;
-  std::vector<uint32_t> pixels((size_t)width * (size_t)height, kBlank);
+  size_t count = (size_t)width * (size_t)height;
+  stPixelBlock_t block;
+  if (count) {
+    CPixelStore* store = m_topLevel ? g_pixelStore.load() : nullptr;
+    if (store) {
+      block = store->Allocate(count);
+      block.store = block.pixels ? store : nullptr;
+    }
+    if (!block.pixels) {
+      block = stPixelBlock_t{};
+      block.pixels = new (std::nothrow) uint32_t[count];
+    }
+    if (!block.pixels) return;  // keeps the old pixels and size: a later resize tries again
+    std::fill_n(block.pixels, count, kBlank);
+  }
   int w = std::min(width, m_width), h = std::min(height, m_height);
   for (int y = 0; y < h; y++)
-    std::memcpy(&pixels[(size_t)y * width], &m_pixels[(size_t)y * m_width], (size_t)w * 4);
-  m_pixels.swap(pixels);
+    std::memcpy(block.pixels + (size_t)y * width, m_block.pixels + (size_t)y * m_width, (size_t)w * 4);
+  FreeBlock(m_block);
+  m_block = block;
   m_width = width;
   m_height = height;
   m_generation++;

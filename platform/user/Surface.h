@@ -6,7 +6,10 @@
 // - Pixels, size and generation may only be read while the surface is locked; a resize replaces
 //   the memory and bumps the generation, so a drawing context built over older memory rebuilds.
 // - Lock order: the window manager's lock may be held when a surface is locked, never the other
-//   way round. Nothing else is taken while a surface is locked.
+//   way round. Nothing else is taken while a surface is locked, except by the display, which may
+//   wait for its server while it holds the lock of a surface it sends.
+// - The pixels of a top-level window may live in memory the display shares with its server (see
+//   CPixelStore), so that it can send them without a copy; other surfaces use the heap.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +21,42 @@
 
 namespace Plat {
 
+// A block of pixels from a pixel store.
+struct stPixelBlock_t {
+  uint32_t* pixels = nullptr;
+  void* handle = nullptr;  // the store's own record of the block; null for heap blocks
+  class CPixelStore* store = nullptr;  // where the block goes back to; null for heap blocks
+};
+
+// Memory for the pixels of top-level windows, offered by a display that can send pixels from it
+// directly. Allocate and Release run on any thread, under the surface's lock.
+class CPixelStore {
+ public:
+  virtual ~CPixelStore() = default;
+  // A block of count pixels, or a block with null pixels when the store has none to give.
+  virtual stPixelBlock_t Allocate(size_t count) = 0;
+  virtual void Release(stPixelBlock_t& block) = 0;
+};
+
+// Installs the store top-level surfaces take their next memory from (null: the heap). Set by the
+// display when it opens; the store must live to the end of the process.
+void SetPixelStore(CPixelStore* store);
+
 class CWindowSurface {
  public:
-  explicit CWindowSurface(HWND window) : m_window(window) {}
+  // topLevel: the surface may take its memory from the display's pixel store.
+  explicit CWindowSurface(HWND window, bool topLevel = false) : m_window(window), m_topLevel(topLevel) {}
+  ~CWindowSurface();
+  CWindowSurface(const CWindowSurface&) = delete;
+  CWindowSurface& operator=(const CWindowSurface&) = delete;
 
   void Lock() { m_lock.lock(); }
   void Unlock() { m_lock.unlock(); }
 
   // Valid while locked.
-  uint32_t* Pixels() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+  uint32_t* Pixels() { return m_block.pixels; }
+  // The pixel store's record of the memory, or null when the memory is the heap's.
+  void* StoreHandle() const { return m_block.handle; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   int Stride() const { return m_width * 4; }
@@ -46,9 +76,12 @@ class CWindowSurface {
   static constexpr uint32_t kBlank = 0x00FFFFFF;
 
  private:
+  void FreeBlock(stPixelBlock_t& block);
+
   std::mutex m_lock;
   HWND m_window;
-  std::vector<uint32_t> m_pixels;
+  bool m_topLevel;
+  stPixelBlock_t m_block;  // null pixels when the surface is empty
   int m_width = 0;
   int m_height = 0;
   uint64_t m_generation = 0;

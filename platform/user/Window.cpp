@@ -258,7 +258,7 @@ HWND CreateWindowCore(stCreateArgs_t a) {
   w->window = w->client = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
   w->normal = w->window;
   w->hwnd = (HWND)AddHandle(w);
-  w->surface = std::make_shared<CWindowSurface>(w->hwnd);
+  w->surface = std::make_shared<CWindowSurface>(w->hwnd, !child);
   {
     UserGuard guard(UserLock());
     if (parentObj && parentObj->dead) {

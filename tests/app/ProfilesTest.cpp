@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/Mutate.h"
+#include "support/VolumeText.h"
 
 using namespace Quor;
 
@@ -20,30 +21,8 @@ using Bytes = std::vector<uint8_t>;
 
 int ParseText(CProfiles& p, const std::string& text) { return p.Parse(text.data(), text.size()); }
 
-// The volume's data text for bytes: four characters from 32 to 95 for every three bytes, quoted
-// lines of at most perLine characters, quotes and backslashes escaped.
-std::string EncodeBlob(const Bytes& bytes, size_t perLine = 40) {
-  std::string chars;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint8_t b0 = bytes[i], b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0, b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
-    int v[4] = {b0 >> 2, ((b0 & 3) << 4) | (b1 >> 4), ((b1 & 15) << 2) | (b2 >> 6), b2 & 63};
-    for (int x : v) chars += (char)(x + 32);
-  }
-  std::string out;
-  for (size_t at = 0; at < chars.size(); at += perLine) {
-    out += '"';
-    for (char c : chars.substr(at, perLine)) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += "\"\r\n";
-  }
-  return out;
-}
-
 std::string Volume(const std::string& name, const Bytes& bytes, long long checksum) {
-  return "FileType=Volume\r\n[$VolumeDirectory]\r\n" + name + "," + std::to_string(bytes.size()) + "," +
-         std::to_string(checksum) + "\r\n[$VolumeData]\r\n[$" + name + "]\r\n" + EncodeBlob(bytes);
+  return "FileType=Volume\r\n" + QuorTest::VolumeEntry(name, bytes, checksum);
 }
 
 std::string TempFile(const std::string& contents) {
@@ -194,7 +173,7 @@ TEST(Profiles, AnyByteMayStartALine) {
 
 TEST(Profiles, BlobOfThreeBytes) {
   // "abc" is written as the characters of codes 56, 54, 41 and 67; its byte sum is 294.
-  EXPECT_EQ(EncodeBlob({'a', 'b', 'c'}), "\"86)C\"\r\n");
+  EXPECT_EQ(QuorTest::EncodeBlob({'a', 'b', 'c'}), "\"86)C\"\r\n");
   EXPECT_EQ(VolumeByteSum((const uint8_t*)"abc", 3), 294u);
   CProfiles p;
   ASSERT_EQ(ParseText(p, Volume("Abc", {'a', 'b', 'c'}, 294)), CProfiles::kRead);

@@ -50,3 +50,23 @@ TEST(ColorTest, GradientConstructorsStoreWhatTheyAreGiven) {
 }
 
 }  // namespace
+
+namespace Quor {
+namespace {
+
+TEST(ColorTest, ToColorRef) {
+  struct stCase_t {
+    RgbColor color;
+    unsigned expected;
+  };
+  const stCase_t cases[] = {
+      {RgbColor(255, 0, 128), 0x8000FFu},
+      {RgbColor(-1, -1, -1), 0xFFFFFFFFu},
+      {RgbColor(-1, 5, 5), 0x505FFu},  // only all three negative mean none
+      {RgbColor(0, 0, 0), 0u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.color.ToColorRef(), c.expected);
+}
+
+}  // namespace
+}  // namespace Quor

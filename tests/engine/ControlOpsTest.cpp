@@ -96,6 +96,10 @@ TEST(ControlOps, MouseStateFromRealInput) {
   EXPECT_TRUE(e->MouseWheelMoved(index, &steps, true));
   EXPECT_TRUE(e->MouseWheelMoved(index, &steps, false));
   EXPECT_FALSE(e->MouseWheelMoved(index, &steps, false));
+  // Reading without keeping takes the steps along; a new turn brings its own.
+  EXPECT_EQ(e->GetWheelSteps(index, false), 0);
+  ASSERT_EQ(quor_test_wheel(q.x, q.y, -240), 1);
+  WaitIdle();
   EXPECT_EQ(e->GetWheelSteps(index, true), 2);
   EXPECT_EQ(e->GetWheelSteps(index, false), 0);
   EXPECT_FALSE(e->MouseWheelMoved(-1, &steps, true));

@@ -151,7 +151,11 @@ TEST(Fonts, CurrentFontMeasuresAndTheRingKeepsThirtyTwo) {
   HFONT small = r->MakeFont("Arial,10", nullptr, nullptr, 1);
   HFONT first = r->hCurFont;
   EXPECT_EQ(r->PopFont(1), first);  // an empty ring changes nothing
-  for (int i = 0; i < 33; i++) r->PushFont(i % 2 ? big : small);
+  for (int i = 0; i < 32; i++) EXPECT_TRUE(r->PushFont(i % 2 ? big : small));
+  EXPECT_EQ(r->hCurFont, big);
+  // The 33rd push is refused whole: the font stays and nothing is remembered.
+  EXPECT_FALSE(r->PushFont(small));
+  EXPECT_EQ(r->hCurFont, big);
   EXPECT_EQ(r->fontRingCount, 32);
   EXPECT_EQ(r->PopFont(0), small);  // remembered by the 32nd push: the font of the 31st
   EXPECT_EQ(r->PopFont(100), first);
@@ -179,6 +183,25 @@ TEST(Fonts, MakingLeavesTheErrorContextAsItWas) {
   EXPECT_EQ(w.window->MakeFont("Nosuch,12", "Nosuchrecord", nullptr, 2), nullptr);
   EXPECT_EQ(cError::Head(), &caller);
   EXPECT_EQ(caller.armed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The waiting writer by id: nothing for a missing window, an empty text or a control that is not
+// a window; otherwise it writes, as the trying writer does when the lock is free.
+TEST(WriteTextTo, WritesOnlyToWindows) {
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  EXPECT_FALSE(e->WriteTextTo(w.id, "", false));
+  EXPECT_FALSE(e->WriteTextTo(w.id, nullptr, false));
+  EXPECT_FALSE(e->WriteTextTo(987654, "x", false));
+  EXPECT_FALSE(e->WriteTextTo(w.id, "x", true)) << "not a child-kind record";
+  w.window->SetWritePos(0, 0);
+  EXPECT_TRUE(e->WriteTextTo(w.id, "abc", false));
+  EXPECT_GT(w.window->writePos.x, 0);
+  EXPECT_FALSE(w.window->textLock->IsHeld()) << "the lock is given back";
 }
 
 }  // namespace

@@ -22,20 +22,33 @@ class ScriptHostTest : public ::testing::Test {
 };
 
 TEST_F(ScriptHostTest, InitAllocatesTheStacksAndMakesTheEngineCurrent) {
+  CQuorScript engine;
+  ASSERT_EQ(engine.Init(1), 0);
+  EXPECT_EQ(engine.mode, 1);
+  EXPECT_NE(engine.dataStack, nullptr);
+  EXPECT_NE(engine.registerStack, nullptr);
+  ASSERT_NE(engine.parseHolder, nullptr);
+  EXPECT_EQ(engine.parseHolder->engine, &engine);
+  EXPECT_EQ(engine.parseHolder->tokenizer, nullptr);
+  EXPECT_STREQ(engine.source, "i2 = 10; Begin End;\n");
+  EXPECT_EQ(CurrentEngine(), &engine);
+  for (CQuorScript::COverload* slot : engine.handlers) EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(engine.Init(1), 0) << "a second start keeps its stacks";
+  EXPECT_STREQ(ScriptMessageText().GetText(), "");
+}
+
+TEST_F(ScriptHostTest, TheHostCompilesAndRunsTheEmptyProgramOnce) {
   CScriptHost host;
   CQuorScript* engine = host.engine;
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->host, &host);
-  EXPECT_EQ(engine->mode, 1);
-  EXPECT_NE(engine->dataStack, nullptr);
-  EXPECT_NE(engine->registerStack, nullptr);
-  ASSERT_NE(engine->parseHolder, nullptr);
-  EXPECT_EQ(engine->parseHolder->engine, engine);
-  EXPECT_EQ(engine->parseHolder->tokenizer, nullptr);
-  EXPECT_STREQ(engine->source, "i2 = 10; Begin End;\n");
   EXPECT_EQ(CurrentEngine(), engine);
-  for (CQuorScript::COverload* slot : engine->handlers) EXPECT_EQ(slot, nullptr);
-  EXPECT_EQ(engine->Init(1), 0) << "a second start keeps its stacks";
+  ASSERT_NE(engine->program, nullptr);
+  EXPECT_EQ(engine->program->mainEntry, 0);
+  EXPECT_EQ(engine->savedCodeSize, 4) << "main's one ret";
+  EXPECT_EQ(engine->lastRunResult, 0);
+  EXPECT_STREQ(engine->runStatus, "Ok.");
+  for (CQuorScript::COverload* slot : engine->handlers) EXPECT_NE(slot, nullptr);
   EXPECT_EQ(host.pairCount, 0);
   EXPECT_TRUE(host.pairs.empty());
   EXPECT_STREQ(ScriptMessageText().GetText(), "");

@@ -1,7 +1,9 @@
 // The Graphics object: start-up, pixel centres, surfaces, containers, clip, rebinding and recovery
 // from bad input.
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "support/DibCanvas.h"
 #include "DrawFixture.h"
@@ -278,6 +280,90 @@ TEST_F(GpDeviceContextTest, FollowsTheOriginClipAndBitmapOfTheDc) {
   EXPECT_EQ(static_cast<DWORD*>(bits)[65 * 120 + 65] & 0xFFFFFF, 0u);
   SelectObject(canvas.Dc(), first);
   DeleteObject(second);
+}
+
+// Strokes through a DC clear the fourth byte only along what they may reach, not their whole box:
+// every pixel they change must still come out with 0 there, whatever widens the stroke (caps,
+// miters, a turned world, the DC's origin).
+TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChange) {
+  struct {
+    const char* what;
+    REAL width;
+    std::function<void(GpGraphics*, GpPen*)> draw;
+  } cases[] = {
+      {"2-px lines at every angle", 2,
+       [](GpGraphics* g, GpPen* pen) {
+         for (int deg = 0; deg < 360; deg += 7) {
+           double a = deg * M_PI / 180;
+           GdipDrawLine(g, pen, 80, 60, REAL(80 + 55 * std::cos(a)), REAL(60 + 55 * std::sin(a)));
+         }
+       }},
+      {"wide round caps", 15,
+       [](GpGraphics* g, GpPen* pen) {
+         GdipSetPenLineCap197819(pen, LineCapRound, LineCapRound, DashCapFlat);
+         GdipDrawLine(g, pen, 20, 20, 140, 90);
+         GdipDrawLine(g, pen, 30, 100, 30, 100);  // a dot: only its caps
+       }},
+      {"square and arrow caps", 6,
+       [](GpGraphics* g, GpPen* pen) {
+         GdipSetPenLineCap197819(pen, LineCapSquare, LineCapArrowAnchor, DashCapFlat);
+         GdipDrawLine(g, pen, 20, 100, 130, 15);
+         GdipDrawLine(g, pen, 140, 110, 20, 110);
+       }},
+      {"sharp miters", 8,
+       [](GpGraphics* g, GpPen* pen) {
+         GdipSetPenLineJoin(pen, LineJoinMiter);
+         GpPointF zigzag[] = {{10, 110}, {40, 20}, {50, 110}, {80, 20}, {150, 30}};
+         GdipDrawLines(g, pen, zigzag, 5);
+         GpPointF spike[] = {{20, 60}, {150, 64}, {20, 68}};
+         GdipDrawPolygon(g, pen, spike, 3);
+       }},
+      {"turned world", 5,
+       [](GpGraphics* g, GpPen* pen) {
+         GdipTranslateWorldTransform(g, 80, 60, MatrixOrderPrepend);
+         GdipRotateWorldTransform(g, 33, MatrixOrderPrepend);
+         GpPointF box[] = {{-50, -20}, {50, -20}, {50, 20}, {-50, 20}};
+         GdipDrawPolygon(g, pen, box, 4);
+         GdipDrawLine(g, pen, -60, 0, 60, 5);
+         GdipResetWorldTransform(g);
+       }},
+      {"lines running far past the surface", 3,
+       [](GpGraphics* g, GpPen* pen) {
+         GdipDrawLine(g, pen, 60, -3e6, 100, 3e6);
+         GdipDrawLine(g, pen, -3e6, 50, 3e6, 70);
+       }},
+      {"curves", 4,
+       [](GpGraphics* g, GpPen* pen) {
+         GpPointF bezier[] = {{10, 110}, {10, -40}, {150, 160}, {150, 10}};
+         GdipDrawBeziers(g, pen, bezier, 4);
+         GdipDrawEllipse(g, pen, 30, 20, 100, 70);
+       }},
+  };
+  for (bool bottomUp : {false, true}) {
+    for (bool moved : {false, true}) {
+      for (const auto& c : cases) {
+        CDibCanvas canvas(160, 120, RGB(255, 255, 255), 32, bottomUp);
+        for (int y = 0; y < canvas.Height(); ++y)
+          for (int x = 0; x < canvas.Width(); ++x) canvas.Row(y)[x * 4 + 3] = 0x55;
+        if (moved) SetViewportOrgEx(canvas.Dc(), 7, -5, nullptr);
+        GpGraphics* g = On(canvas.Dc());
+        c.draw(g, Pen(kBlack, c.width));
+        int changed = 0, kept = 0;
+        for (int y = 0; y < canvas.Height(); ++y) {
+          for (int x = 0; x < canvas.Width(); ++x) {
+            if (canvas.At(x, y) == RGB(255, 255, 255)) continue;
+            ++changed;
+            if (canvas.Row(y)[x * 4 + 3] != 0) ++kept;
+          }
+        }
+        EXPECT_GT(changed, 100) << c.what;
+        EXPECT_EQ(kept, 0) << c.what << (bottomUp ? ", bottom-up" : "") << (moved ? ", moved origin" : "");
+        if (kept) canvas.SavePng(std::string("fourth-byte-") + (bottomUp ? "up-" : "down-") + c.what + ".png");
+        GdipDeleteGraphics(dcGraphics);
+        dcGraphics = nullptr;
+      }
+    }
+  }
 }
 
 TEST_F(GpDeviceContextTest, RefusesWhatIsNoDcAndNoticesADeletedOne) {

@@ -30,6 +30,29 @@ TEST(ModuleTest, FileNameIsTheExecutableWithWindowsBufferRules) {
   EXPECT_EQ(std::string(small), exe.substr(0, 4));
 }
 
+// Runs in a child: the current directory is the process's own, and the test moves it.
+TEST(ModuleTest, CurrentDirectoryFollowsChdirWithWindowsBufferRules) {
+  QuorTest::stChildResult_t r = QuorTest::RunInChild(
+      [] {
+        char dir[] = "/tmp/quor-cwd-\xc3\xa9-XXXXXX";  // a non-ASCII name comes back as wide text
+        if (!mkdtemp(dir) || chdir(dir) != 0) _exit(10);
+        std::wstring expected = Utf::ToWide(dir);
+        wchar_t buf[512];
+        DWORD n = GetCurrentDirectoryW(512, buf);
+        bool ok = n == expected.size() && std::wstring(buf) == expected;
+        // Too small (one short of the terminator): the size needed, terminator included.
+        wchar_t small[4] = {L'x', L'x', L'x', 0};
+        ok &= GetCurrentDirectoryW((DWORD)expected.size(), small) == expected.size() + 1;
+        ok &= GetCurrentDirectoryW(0, nullptr) == expected.size() + 1;
+        // A directory removed under the process cannot be read.
+        ok &= rmdir(dir) == 0 && GetCurrentDirectoryW(512, buf) == 0;
+        _exit(ok ? 0 : 1);
+      },
+      30);
+  EXPECT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(ModuleTest, InstanceTokenForNullPathOrFileName) {
   wchar_t path[2047];
   GetModuleFileNameW(nullptr, path, 2047);

@@ -1,0 +1,74 @@
+// The start-up global and its release at exit.
+#include "script/StartUp.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace Quor::Script {
+
+namespace {
+
+stScriptHostGlobal_t* g_global = nullptr;
+bool g_attempted = false;
+int g_runs = 0;
+
+void ReleaseStartupGlobal() {
+  delete g_global;
+  g_global = nullptr;
+}
+
+bool FaultRequested() {
+  const char* fault = std::getenv("QUORLET_TEST_SCRIPT_STARTUP_FAULT");
+  return fault && std::strcmp(fault, "1") == 0;
+}
+
+}  // namespace
+
+void BuildStartupGlobal() {
+  if (g_attempted) return;
+  g_attempted = true;
+  if (FaultRequested()) {
+    ScriptMessageText().Set("");
+    throw std::runtime_error("script start-up fault requested");
+  }
+  g_global = new stScriptHostGlobal_t();
+  std::atexit(ReleaseStartupGlobal);
+  CQuorScript* engine = g_global->holder.host ? g_global->holder.host->engine : nullptr;
+  if (engine && engine->lastRunResult >= 0) ++g_runs;
+}
+
+bool GuardedStartUp() {
+  try {
+    BuildStartupGlobal();
+  } catch (const std::exception& e) {
+    ScriptMessageText().Set("HardExit: script start-up failed: ");
+    ScriptMessageText().Append(e.what());
+  } catch (...) {
+    ScriptMessageText().Set("HardExit: script start-up failed");
+  }
+  return g_global != nullptr;
+}
+
+stScriptHostGlobal_t* StartupGlobal() { return g_global; }
+
+int StartupRuns() { return g_runs; }
+
+}  // namespace Quor::Script
+
+extern "C" {
+
+__attribute__((visibility("default"))) const char* QuorTestScriptMessageText() {
+  return Quor::Script::ScriptMessageText().GetText();
+}
+
+__attribute__((visibility("default"))) int QuorTestScriptStartupRuns() { return Quor::Script::StartupRuns(); }
+
+__attribute__((visibility("default"))) const char* QuorTestScriptRunStatus() {
+  Quor::Script::stScriptHostGlobal_t* global = Quor::Script::StartupGlobal();
+  Quor::Script::CScriptHost* host = global ? global->holder.host : nullptr;
+  return host && host->engine ? host->engine->runStatus : "";
+}
+
+}  // extern "C"

@@ -1,0 +1,53 @@
+"""The script engine's start-up at import: the empty program compiled and run once, and an import
+that survives a start-up that fails."""
+
+import os
+import pathlib
+import subprocess
+import sys
+import textwrap
+
+import _quorlet
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+PROBE = """
+    import ctypes
+    import _quorlet
+    lib = ctypes.CDLL(_quorlet.__file__)
+    lib.QuorTestScriptMessageText.restype = ctypes.c_char_p
+    lib.QuorTestScriptRunStatus.restype = ctypes.c_char_p
+    print(repr(lib.QuorTestScriptMessageText().decode()))
+    print(lib.QuorTestScriptStartupRuns())
+    print(repr(lib.QuorTestScriptRunStatus().decode()))
+    print(sorted(name for name in dir(_quorlet) if not name.startswith("__")))
+"""
+
+
+def run_probe(env_extra=None):
+    env = dict(os.environ, QUORLET_DISPLAY="headless", **(env_extra or {}))
+    if not env_extra:
+        env.pop("QUORLET_TEST_SCRIPT_STARTUP_FAULT", None)
+    env["PYTHONPATH"] = os.pathsep.join([str(pathlib.Path(_quorlet.__file__).parent), str(HERE)])
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(PROBE)], env=env, capture_output=True, text=True,
+                          timeout=120)
+
+
+def test_import_compiles_and_runs_the_empty_program_once():
+    out = run_probe()
+    assert out.returncode == 0, out.stderr
+    message, runs, status, functions = out.stdout.splitlines()
+    assert message == "''"
+    assert runs == "1"
+    assert status == "'Ok.'"
+    assert functions == "['SetDebug', 'SetDebugStr']"
+
+
+def test_import_succeeds_when_the_start_up_fails():
+    out = run_probe({"QUORLET_TEST_SCRIPT_STARTUP_FAULT": "1"})
+    assert out.returncode == 0, out.stderr
+    message, runs, status, functions = out.stdout.splitlines()
+    assert message.startswith("'HardExit: script start-up failed")
+    assert runs == "0"
+    assert status == "''"
+    assert functions == "['SetDebug', 'SetDebugStr']"

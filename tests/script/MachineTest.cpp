@@ -1,0 +1,321 @@
+// Whole programs on the machine: known results in every type, strings and their cuts, loops,
+// functions with parameters and references, short-circuit conditions, green threads, and hostile
+// programs that must end with their error texts instead of touching memory outside the machine.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "script/Machine.h"
+#include "script/ScriptError.h"
+#include "support/ScriptRunner.h"
+
+namespace {
+
+using namespace Quor::Script;
+using QuorTest::CScriptRunner;
+
+class MachineTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(cError::Head(), nullptr); }
+
+  // Runs the program and expects it to end normally.
+  void RunOk(const char* text) {
+    ASSERT_TRUE(r.Run(text)) << text << "\nmessage: " << ScriptMessageText().GetText()
+                             << "\nerror: " << ScriptErrorText();
+    ASSERT_EQ(r.Result(), 0) << text << "\nerror: " << ScriptErrorText() << "\n" << r.Listing();
+  }
+
+  CScriptRunner r;
+};
+
+TEST_F(MachineTest, ProgramsComputeTheirKnownResults) {
+  struct {
+    const char* text;
+    const char* variable;
+    int32_t value;
+  } cases[] = {
+      {"Var x : int; Begin x = 2 + 3 * 4; End;", "x", 14},
+      {"Var x : int; Begin x = (2 + 3) * 4 - 6 DIV 4; End;", "x", 19},
+      {"Var x : int; Begin x = 17 MOD 5; End;", "x", 2},
+      {"Var x : int; Begin x = -7 DIV 2; End;", "x", -3},
+      {"Var x : int; Begin x = 0 - 2147483647 - 1; x = x - 1; End;", "x", 2147483647},
+      {"Var x : int; Begin x = 65536 * 65536 + 5; End;", "x", 5},
+      {"Var x : int; Begin x = -(3 - 10); End;", "x", 7},
+      {"Var x : int; Begin x = NOT 0; End;", "x", 1},
+      {"Var x : int; Begin x = 3 <> 3; End;", "x", 0},
+      {"Var x : int; Begin x = 2 < 3; End;", "x", 1},
+      {"Var x : int; Begin x = 2 > 3; End;", "x", 0},
+      {"Var c : char; x : int; Begin c = 65; x = c + 1; End;", "x", 66},
+      {"Var u : UNSIGNED; x : int; Begin u = 7; x = u * 3; End;", "x", 21},
+      {"Var p : *int; y, x : int; Begin y = 41; p = @y; *p = *p + 1; x = y; End;", "x", 42},
+      {"x = 5; Begin x = x * 2; End;", "x", 10},
+      {"Var x : int = 6; Begin x = x + 1; End;", "x", 7},
+      {"Var a, b : int = 5; x : int; Begin x = a + b; End;", "x", 10},
+      {"Var x : int; Begin IF 1 THEN x = 1; ELSE x = 2; End;", "x", 1},
+      {"Var x : int; Begin IF 0 THEN x = 1; ELSE x = 2; End;", "x", 2},
+      {"Var x : int; Begin x = 9; IF 0 THEN BEGIN x = 1; END End;", "x", 9},
+      {"Var i, t : int; Begin t = 0; FOR i = 1 TO 10 DO t = t + i; End;", "t", 55},
+      {"Var i, t : int; Begin t = 0; FOR i = 3 TO 1 DO t = t + 1; End;", "t", 0},
+      {"Var i, t : int; Begin t = 0; FOR i = 0 TO 20 STEP 5 DO t = t + 1; End;", "t", 5},
+      {"Var i, t : int; Begin i = 0; t = 0; REPEAT BEGIN i = i + 1; t = t + i; END UNTIL i > 3; End;", "t", 10},
+      {"Var i : int; Begin i = 0; REPEAT i = i + 1; UNTIL NOT (i < 3); End;", "i", 3},
+      {"Var a, x : int; Begin a = 1; x = a ORIF 0; End;", "x", 1},
+      {"Var a, x : int; Begin a = 0; x = a ANDIF 1; End;", "x", 0},
+      {"Var a, x : int; Begin a = 0; x = 7; x = 3 + (a ANDIF 1); End;", "x", 3},
+      {"Var a, x : int; Begin a = 5; x = 10 + (a ORIF 0); End;", "x", 11},
+      {"Var a, x : int; Begin a = 1; x = 0; IF a ORIF 0 THEN x = 4; End;", "x", 4},
+      {"Var a, x : int; Begin a = 1; x = 0; IF 0 ANDIF a THEN x = 4; End;", "x", 0},
+      {"Function sq(n : int) : int; Begin sq = n * n; End; Var x : int; Begin x = sq(9); End;", "x", 81},
+      {"Function sub2(a : int, b : int) : int; Begin sub2 = a - b; End; Var x : int; Begin x = sub2(10, 3); End;",
+       "x", 7},
+      // Inside a function its name is its result variable, so recursion goes through a procedure.
+      {"Var x : int; Procedure fact(n : int); Begin IF n < 2 THEN RETURN; x = x * n; fact(n - 1); End; "
+       "Begin x = 1; fact(10); End;",
+       "x", 3628800},
+      {"Function f(n : int) : int; Begin IF n < 2 THEN RETURN 1; RETURN n * 2; End; Var x, y : int; "
+       "Begin x = f(1); y = f(5); x = x * 100 + y; End;",
+       "x", 110},
+      {"Var x : int; Procedure p; Begin x = x + 1; End; Begin x = 0; p; p(); p; End;", "x", 3},
+      {"Var x : int; Procedure p(a : int); Var t : int; Begin t = a * 2; x = t; End; Begin p(21); End;", "x", 42},
+      {"Var x : int; Procedure p(a : int); Begin IF a > 3 THEN RETURN; x = a; End; Begin p(2); p(9); End;", "x", 2},
+      {"Var x : int; Procedure set(q : *int); Begin *q = 77; End; Begin set(@x); End;", "x", 77},
+      {"Var x : int; Begin x = 5; RETURN 9; x = 6; End;", "x", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RunOk(c.text);
+    EXPECT_EQ(r.Int(c.variable), c.value);
+  }
+}
+
+
+// A function's local initialisers run after its entry sequence has set up the frame they live in.
+TEST_F(MachineTest, LocalInitialisersRunInsideTheirFrame) {
+  RunOk(
+      "Var x, y : int; Function f(a : int) : int; Var t : int = 5; u : int = 7; Begin f = a + t * u; End;"
+      "Begin y = 100; x = f(1); x = x + f(2); End;");
+  EXPECT_EQ(r.Int("x"), 36 + 37);
+  EXPECT_EQ(r.Int("y"), 100) << "the caller's globals are untouched";
+}
+
+// Byte and halfword locals and parameters take whole slots, and the frame reserves all of them: a
+// call made between their stores and their loads pushes below them, not over them.
+TEST_F(MachineTest, CharAndShortLocalsSurviveACall) {
+  RunOk(
+      "Var x : int;"
+      "Procedure g(a : int); Var z1, z2, z3, z4 : int; Begin z1 = a; z2 = a; z3 = a; z4 = a; End;"
+      "Function f(c : char, s : short, a : int) : int; Var lc : char; ls : short; t : int;"
+      "Begin lc = c; ls = s; t = a; g(99); f = lc + ls + t; End;"
+      "Begin x = f(1, 20, 300); End;");
+  EXPECT_EQ(r.Int("x"), 321);
+}
+
+TEST_F(MachineTest, StringsAndTheirCuts) {
+  std::string a200(200, 'a'), b200(200, 'b');
+  std::string text = "Var a, b, c, d, e : String; n, x : int; Begin a = '" + a200 + "'; b = '" + b200 +
+                     "'; c = a + b; d = 'n=' + 5; e = 'abc'; e = e + 'def'; e = e + 7; n = 12; e = e + n; "
+                     "x = d; d = '0x1F'; x = d; End;";
+  RunOk(text.c_str());
+  EXPECT_EQ(r.String("a"), a200);
+  EXPECT_EQ(r.String("c"), std::string(54, 'a') + b200) << "the first text gives way to the second";
+  EXPECT_EQ(r.String("d"), "0x1F");
+  EXPECT_EQ(r.String("e"), "abcdef712");
+  EXPECT_EQ(r.Int("x"), 31);
+
+  std::string long300(300, 'z');
+  text = "Var s : String; Begin s = '" + long300 + "'; s = s + 'tail'; End;";
+  RunOk(text.c_str());
+  EXPECT_EQ(r.String("s"), std::string(250, 'z') + "tail");
+}
+
+TEST_F(MachineTest, FloatsUseTheFloatOperations) {
+  RunOk(
+      "Var f, g, h : Float; x, y, z : int;"
+      "Begin f = 1.5; g = f * 2.0; h = g - f / 3.0; x = Trunc(h * 10.0); IF g > f THEN y = 1;"
+      "z = Trunc(Sqrt(Real(81))); End;");
+  EXPECT_FLOAT_EQ(r.Float("g"), 3.0f);
+  EXPECT_FLOAT_EQ(r.Float("h"), 2.5f);
+  EXPECT_EQ(r.Int("x"), 25);
+  EXPECT_EQ(r.Int("y"), 1);
+  EXPECT_EQ(r.Int("z"), 9);
+}
+
+TEST_F(MachineTest, TheLanguagesBitwiseOperatorsDoNotWork) {
+  EXPECT_TRUE(r.Run("Var a, x : int; Begin a = 6; x = a ^ 3; End;"));
+  EXPECT_EQ(r.Result(), 1);
+  EXPECT_STREQ(ScriptMessageText().GetText(), "SoftExit: Unknown Opcode");
+  EXPECT_FALSE(r.Run("Var a, x : int; Begin a = 6; x = a & 3; End;"));
+  EXPECT_STREQ(ScriptErrorText(), "Couldn't find operation.");
+}
+
+// [SECTION] Green threads
+
+TEST_F(MachineTest, YieldSwitchesToTheWaitingThreadRightAway) {
+  RunOk(
+      "Var flag, before, seen : int; Thread t; Begin flag = 1; End;"
+      "Begin flag = 0; t; before = flag; Yield(); seen = flag; End;");
+  EXPECT_EQ(r.Int("before"), 0) << "a new thread waits for the next switch";
+  EXPECT_EQ(r.Int("seen"), 1);
+}
+
+TEST_F(MachineTest, ThreadsInterleaveEveryHundredInstructions) {
+  RunOk(
+      "Var a, b, first, stop, id, n : int;"
+      "Thread spin(k : int); Begin id = ThreadNumber(); n = ThreadsActive(); REPEAT a = a + k; UNTIL stop; End;"
+      "Begin a = 0; b = 0; stop = 0; spin(2); first = a;"
+      "REPEAT b = b + 1; UNTIL b > 200; stop = 1; REPEAT UNTIL ThreadsActive() < 1; End;");
+  EXPECT_EQ(r.Int("first"), 0);
+  EXPECT_GT(r.Int("a"), 0) << "the thread ran while main looped";
+  EXPECT_EQ(r.Int("a") % 2, 0) << "the thread found its argument";
+  EXPECT_EQ(r.Int("b"), 201);
+  EXPECT_EQ(r.Int("id"), 1);
+  EXPECT_EQ(r.Int("n"), 1);
+}
+
+// Main starts a thread, then reads a flag the thread sets, 40 times, three instructions a read. The
+// thread's start is the first counted instruction and the call's value the second, so the switch
+// comes after the 100th: in the middle of the 33rd read, which still finds the flag clear.
+TEST_F(MachineTest, TheFirstSwitchComesAfterAHundredInstructions) {
+  std::string text = "Var flag : int; Thread t; Begin flag = 1; End; Var x1";
+  for (int i = 2; i <= 40; ++i) text += ", x" + std::to_string(i);
+  text += " : int; Begin t;";
+  for (int i = 1; i <= 40; ++i) text += " x" + std::to_string(i) + " = flag;";
+  text += " End;";
+  RunOk(text.c_str());
+  int clear = 0;
+  for (int i = 1; i <= 40; ++i) clear += r.Int(("x" + std::to_string(i)).c_str()) == 0;
+  EXPECT_EQ(clear, 33);
+  EXPECT_EQ(r.Int("x33"), 0);
+  EXPECT_EQ(r.Int("x34"), 1);
+}
+
+TEST_F(MachineTest, ThreadLimitsAndBlocking) {
+  struct {
+    const char* text;
+    int result;
+    const char* variable;
+    int32_t value;
+  } cases[] = {
+      // A maximum of 0 is taken as 1: the second start waits until the first thread ends.
+      {"Var a : int; Thread t; Var i : int; Begin FOR i = 1 TO 50 DO a = a + 1; End;"
+       "Begin SetMaxThreads(0); t; t; t; REPEAT UNTIL ThreadsActive() < 1; End;",
+       0, "a", 150},
+      {"Var a : int; Thread t; Begin a = a + 1; End;"
+       "Begin SetMaxThreads(-5); t; t; REPEAT UNTIL ThreadsActive() < 1; End;",
+       0, "a", 2},
+      // Above 20 is taken as 20. A thread resumed after its Yield has a whole turn before the next
+      // switch, so its increments are not cut in two by another thread's.
+      {"Var a, i, top, n : int; Thread t; Begin Yield(); a = a + 1; n = ThreadNumber(); IF n > top THEN top = n; End;"
+       "Begin SetMaxThreads(100); FOR i = 1 TO 25 DO t; REPEAT UNTIL ThreadsActive() < 1; a = a * 100 + top; End;",
+       0, "a", 2520},
+      {"Var m : int; Begin SetMaxThreads(7); m = GetMaxThreads(); End;", 0, "m", 20},
+      // Without blocking a start past the maximum answers 0 at once.
+      {"Var s1, s2 : int; Thread t; Begin REPEAT UNTIL 0; End;"
+       "Begin SetThreadBlocking(0); SetMaxThreads(1); s1 = t; s2 = t; s2 = s2 + 10 * s1; End;",
+       3, "s2", 10},
+      {"Var x : int; Thread inner; Begin x = 1; End; Thread outer; Begin inner; End;"
+       "Begin outer; REPEAT UNTIL ThreadsActive() < 1; End;",
+       1, "x", 0},
+      {"Var x : int; Thread t; Begin REPEAT UNTIL 0; End; Begin t; x = 3; End;", 3, "x", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CScriptRunner runner;
+    ASSERT_TRUE(runner.Run(c.text)) << ScriptMessageText().GetText() << ScriptErrorText();
+    EXPECT_EQ(runner.Result(), c.result) << ScriptErrorText();
+    EXPECT_EQ(runner.Int(c.variable), c.value);
+    // Main ending before its threads leaves the status of the run before (the host's "Ok.").
+    if (c.result == 3) {
+      EXPECT_STREQ(runner.Status(), "Ok.");
+    }
+  }
+}
+
+// [SECTION] Hostile programs
+
+TEST_F(MachineTest, HostileProgramsEndWithTheirErrorTexts) {
+  struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"Var x, y : int; Begin x = 5; y = 0; x = x DIV y; End;", "Error -> Cannot Divide by 0."},
+      {"Var x, y : int; Begin x = 0 - 2147483647 - 1; y = -1; x = x DIV y; End;",
+       "Error -> Division overflows (most negative / -1)."},
+      {"Var x, y : int; Begin x = 5; y = 0; x = x MOD y; End;", "Error -> Cannot Mod 0."},
+      {"Procedure p(n : int); Begin p(n + 1); End; Begin p(0); End;",
+       "Register outside the machine's register file."},
+      {"Procedure p; Begin p; End; Begin p; End;", "Calls nested too deep."},
+      // A reference parameter holds whatever the caller passed as the address it writes through.
+      {"Procedure wr(@v : int); Begin v = 1; End; Begin wr(5000000); End;",
+       "Address outside the machine's memory."},
+      {"Var x : int; Begin x = MemCopy(0, 2000000, 4); End;", "Built-in argument outside the machine's memory."},
+      {"Var x : int; Begin x = MemCopy(2000000, 0, 4); End;", "Built-in argument outside the machine's memory."},
+      {"Var x : int; Begin x = MemCopy(0, 4, 2000000); End;", "Built-in argument outside the machine's memory."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    SetScriptErrorText("");
+    ASSERT_TRUE(r.Run(c.text.c_str())) << ScriptMessageText().GetText() << ScriptErrorText();
+    EXPECT_EQ(r.Result(), 1);
+    EXPECT_STREQ(ScriptErrorText(), c.error);
+    EXPECT_STREQ(r.Status(), "Halted. Reason unknown.");
+  }
+}
+
+TEST_F(MachineTest, DeepExpressionsRunOrAreRefusedAtCompileTime) {
+  auto nested = [](int depth) {
+    std::string text = "Var x : int; Begin x = ";
+    for (int i = 0; i < depth; ++i) text += "1 + (";
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += ") ";  // a run of operator characters is one lexeme
+    return text + "; End;";
+  };
+  RunOk(nested(200).c_str());
+  EXPECT_EQ(r.Int("x"), 201) << "each level takes the next data register";
+  EXPECT_FALSE(r.Run(nested(600).c_str()));
+  EXPECT_NE(std::string(ScriptMessageText().GetText()).find("err_token_too_large"), std::string::npos)
+      << ScriptMessageText().GetText();
+}
+
+TEST_F(MachineTest, GlobalsPastTheDataSpaceAreRefused) {
+  std::string manyStrings = "Var ";
+  for (int i = 0; i < 4200; ++i) manyStrings += (i ? ",s" : "s") + std::to_string(i);
+  manyStrings += " : String; Begin s0 = s4199; End;";
+  EXPECT_FALSE(r.Run(manyStrings.c_str()));
+  EXPECT_STREQ(ScriptErrorText(), "Global variables do not fit the data space.");
+}
+
+TEST_F(MachineTest, JumpsOutOfTheCodeAndUnknownOpcodesStopTheRun) {
+  struct {
+    uint32_t words[3];
+    const char* message;  // in the error text, or the message text for an unknown opcode
+    bool inMessageText;
+  } cases[] = {
+      {{2, 0x100000, 43}, "Jump outside the program's code.", false},
+      {{2, 6, 43}, "Jump outside the program's code.", false},  // not on an instruction's word
+      {{12, 2000, 0}, "Register outside the machine's register file.", false},
+      {{12, 0x4000 + 999, 7}, "Jump outside the program's code.", false},  // runs off the end
+      {{70, 0, 0}, "SoftExit: Unknown Opcode", true},
+      {{5, 0, 43}, "SoftExit: Unknown Opcode", true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(r.Compile("Begin;End;"));
+    Quor::stScriptProgram_t* program = r.engine.program;
+    std::memcpy(program->code, c.words, sizeof c.words);
+    program->codeSize = sizeof c.words;
+    SetScriptErrorText("");
+    ScriptMessageText().Set("");
+    r.engine.RunMain();
+    EXPECT_EQ(r.engine.lastRunResult, 1);
+    EXPECT_STREQ(c.inMessageText ? ScriptMessageText().GetText() : ScriptErrorText(), c.message);
+  }
+}
+
+TEST_F(MachineTest, RandomOfMinusOneAndMemCopyWithinMemoryRunToTheirEnd) {
+  RunOk("Var x : int; y : int; z : int; Begin x = 5; MemCopy(4, 0, 4); Randomize(7); z = Random(-1); z = Random(0); End;");
+  EXPECT_EQ(r.Int("y"), 5);
+  EXPECT_EQ(r.Int("z"), 0);
+}
+
+}  // namespace
