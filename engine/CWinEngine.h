@@ -40,6 +40,8 @@
 //   engine/Teardown.cpp       control teardown, destroy callbacks, handler attachment, release
 //   engine/ButtonOps.cpp      a button's text, colours, font, size and place
 //   engine/ControlRect.cpp    a control record's rectangle from its window
+//   engine/FrontEndOps.cpp    flags, links and places that the control front ends read and set
+//   engine/EditOps.cpp        the edit box's operations by index
 // Beside the class: engine/ButtonStyles.h (composite style records and loading, ButtonStyles.cpp;
 // image composition, SkinComposer.cpp; a button's skin, SkinnedButtons.cpp), engine/ControlBlocks.h
 // (the per-kind blocks of control records and the group nodes), engine/ControlProcs.h.
@@ -50,6 +52,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/StyleGroupTable.h"
@@ -339,6 +342,84 @@ class CWinEngine {
     return ClsBuffer(index, colour1, colour2, childKind);
   }
 
+  // [SECTION] Operations of the control front ends (engine/FrontEndOps.cpp). Flags are taken with
+  // one exchange, so an event set between a read and a clear is never lost.
+  // The button's pressed flag, cleared unless bPeek; taking it also takes the Return of the edit
+  // box whose Return pressed the button (its key-event and Return flags) and the link.
+  bool TakeButtonPressed(stEngineControl_t* button, bool bPeek);
+  // The released flag of the live push button with that id, cleared unless bPeek.
+  bool TakeButtonReleased(int id, bool bPeek);
+  bool GetButtonChecked(int id);
+  // Press repetition at that interval (ms) while the button is held; the second value is unused.
+  bool SetButtonRepeat(int index, int unused, int interval);
+  // The control's position in its parent's client area, x in the low and y in the high 32 bits.
+  int64_t GetControlLocation(int index);
+  // Primary handlers of the control kinds, by the handler's type.
+  bool SetWindowHandler(int index, CButtonHandler* handler, void* served) { return SetButtonHandler(index, handler, served); }
+  bool SetWindowHandler(int index, CSliderHandler* handler, void* served) { return SetSliderHandler(index, handler, served); }
+  bool SetWindowHandler(int index, CListBoxHandler* handler, void* served) {
+    return SetListBoxHandler(index, handler, served);
+  }
+  bool SetWindowHandler(int index, CComboBoxHandler* handler, void* served) {
+    return SetComboBoxHandler(index, handler, served);
+  }
+  // Asks the parent window to forget the caller variables of the control *handle (sub-code 33).
+  bool DropControlHandle(HWND parent, HWND* handle);
+  bool SetButtonValidationGroup(stEngineControl_t* button, const char* name) { return SetValidateGroup(button, name); }
+  bool SetControlFocus(int index) { return FocusButton(index); }
+  bool ClearSliderSelection(int index, bool recapture) { return NudgeSlider(index, recapture); }
+  bool SetSliderPosf(int index, double value) { return SetSliderValue(index, value); }
+  static bool SetSliderValueText(stSliderData_t* slider, const char* before, const char* after, double offset,
+                                 double scale, bool asFloat) {
+    return slider && slider->SetValueDisplay(before, after, offset, scale, asFloat);
+  }
+  static bool RedrawSlider(stSliderData_t* slider) { return slider && slider->Redraw(); }
+  static bool SetSliderTooltip(stEngineControl_t* record, const char* text) {
+    return record && record->SetHoverText(text);
+  }
+
+  // [SECTION] Edit box operations (engine/EditOps.cpp), by 0-based index; a missing edit box gives
+  // false, 0 or an empty text. Visual changes repaint unless the box holds its drawing.
+  // The box's text as the caller's own copy.
+  std::string EditGetText(int index);
+  bool EditSetText(int index, const char* text);
+  bool EditClearText(int index);
+  bool EditEnable(int index, bool bEnable);
+  bool EditSetRedraw(int index, bool bRedraw, bool bNow);
+  bool EditSetMin(int index, int value);
+  bool EditSetMin(int index, double value);
+  bool EditSetMax(int index, int value);
+  bool EditSetMax(int index, double value);
+  bool EditSetMouseWheel(int index, int first, int second, int low, int high);
+  bool EditSetMouseWheel(int index, double first, double second, double low, double high);
+  bool EditSetBgColor(int index, COLORREF colour);
+  bool EditSetFgColor(int index, COLORREF colour);
+  bool EditUseWinColors(int index, int* bg, int* fg);
+  bool EditSetFont(int id, HFONT font);
+  bool EditSetBorder(int index, bool bBorder);
+  bool EditSetAutoHScroll(int index, bool bScroll);
+  bool EditSetNumbersOnly(int index, bool bOnly);
+  bool EditSetLocation(int index, int x, int y);
+  bool EditSetSize(int index, int width, int height);
+  bool EditShow(int id, bool bShow);
+  bool EditHide(int id, bool bHide) { return EditShow(id, !bHide); }
+  int64_t EditGetLocation(int index);
+  int64_t EditGetSize(int index);
+  int EditGetWidth(int index);
+  int EditGetHeight(int index);
+  int EditGetUserID(int index);
+  bool EditWheelMoved(int index, bool bPeek);
+  int EditGetWheelSteps(int index);
+  // The Return flag, cleared unless bPeek together with the key event and the press of the button
+  // the Return pressed.
+  bool EditReturnPressed(int index, bool bPeek);
+  // Points the Return mirror at buffer[0] and the text mirror at the rest; a buffer below
+  // kReturnMirrorSize bytes is refused. Null withdraws both.
+  static constexpr int kReturnMirrorSize = 41;
+  bool EditSetReturnMirror(int index, char* buffer, int size);
+  // Validation with or without the message box; -1 for a missing box.
+  int EditValidate(int index, bool bShowMessage);
+
   // [SECTION] Updates (engine/Updates.cpp)
   bool UpdateAllWindows();
   bool UpdateAllWindowsNow();
@@ -521,6 +602,27 @@ void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
 
 // Frees what a control block owns (engine/Teardown.cpp); the block stays readable.
 void FreeKindBlock(stEngineControl_t& record);
+
+// Two 32-bit values in one word, as control positions and sizes are handed out: the first in the
+// low half, the second in the high half.
+constexpr int64_t PackLowHigh(int low, int high) {
+  return (int64_t)(((uint64_t)(uint32_t)high << 32) | (uint64_t)(uint32_t)low);
+}
+constexpr int LowOf(int64_t packed) { return (int)(uint32_t)((uint64_t)packed & 0xFFFFFFFFu); }
+constexpr int HighOf(int64_t packed) { return (int)(uint32_t)((uint64_t)packed >> 32); }
+
+// Pairs an edit box's Return with the press it gives its linked button: the GUI thread records
+// the pair, and either front end consumes it, inside this short lock (never held across a message
+// or a wait), so that the Return and the press are taken together or not at all.
+class CEditLinkGuard {
+ public:
+  CEditLinkGuard();
+  ~CEditLinkGuard();
+  CEditLinkGuard(const CEditLinkGuard&) = delete;
+  CEditLinkGuard& operator=(const CEditLinkGuard&) = delete;
+};
+// Marks the WM_LBUTTONDOWN an edit box's Return sends its button (in wParam, beside MK_ flags).
+constexpr WPARAM kPressFromEditBox = 0x40000000;
 
 // [SECTION] Process-wide state
 

@@ -147,10 +147,19 @@ static int ButtonPressed(stWinMsgContext_t& c) {
   int32_t now = !Flag(b.checked);
   SetFlag(b.checked, now);
   if (answer != 2) {
-    SetFlag(b.pressed, int32_t(1));
-    SetFlag(b.pressedPeek, int32_t(1));
+    // A press given by an edit box's Return is recorded only while that Return is still pending:
+    // a caller that took the Return already took this press with it.
+    bool recorded = true;
+    {
+      CEditLinkGuard pairing;
+      if ((c.wParam & kPressFromEditBox) && Flag(b.pressedByEdit) <= 0)
+        recorded = false;
+      else
+        SetFlag(b.pressed, int32_t(1));
+    }
+    if (recorded) SetFlag(b.pressedPeek, int32_t(1));
     if (b.linkPressed || b.linkChecked) {
-      if (b.linkPressed) std::atomic_ref<bool>(*b.linkPressed).store(true);
+      if (b.linkPressed && recorded) std::atomic_ref<bool>(*b.linkPressed).store(true);
       if (b.linkChecked) std::atomic_ref<bool>(*b.linkChecked).store(now != 0);
       if (b.linkFunc) b.linkFunc(b.linkArg1, b.linkArg2);
     }
@@ -282,9 +291,10 @@ void MoveFocusByTab(HWND hwnd) {
 }
 
 // The box's text is accepted: the caller's mirrors get it.
+// The text goes first and the Return byte last, so a caller that sees the byte finds the text.
 void MirrorText(stEditBoxData_t& e) {
-  if (e.returnMirror) std::atomic_ref<char>(*e.returnMirror).store(1);
   if (e.textMirror && e.textMirrorSize > 0) e.GetText(e.textMirror, e.textMirrorSize);
+  if (e.returnMirror) std::atomic_ref<char>(*e.returnMirror).store(1, std::memory_order_release);
 }
 
 int EditChar(stWinMsgContext_t& c) {
@@ -313,26 +323,29 @@ int EditChar(stWinMsgContext_t& c) {
   if (isReturn) {
     if (e.Validate(true) != 0) return kHandled;
     MirrorText(e);
+    if (e.buttonName && !e.linkedButton) {
+      // Only a button may be pressed by name: another kind's block is no button block.
+      if (stEngineControl_t* button = c.engine->FindControlByName(e.buttonName, kKindButton)) {
+        e.hLinkedButton = button->hWnd;
+        // The caller's thread reads the link when it takes the Return.
+        std::atomic_ref<stEngineControl_t*>(e.linkedButton).store(button, std::memory_order_release);
+      }
+    }
   }
+  bool pressesButton = isReturn && e.linkedButton && e.hLinkedButton && e.linkedButton->IsLive();
   if (answer != 2) {
+    // The Return and the link to the press it is about to give are recorded as one, so that a
+    // caller taking the Return meanwhile takes the coming press with it.
+    CEditLinkGuard pairing;
+    if (pressesButton) SetFlag(e.linkedButton->Block<stButtonData_t>().pressedByEdit, (int32_t)r->index);
     SetFlag(e.keyEvent, uint8_t(1));
     if (isReturn) SetFlag(e.returnPressed, uint8_t(1));
     e.lastChar = (uint8_t)ch;
     e.lastCharCode = (uint16_t)key;
-    RaiseForParent(c, 18);
   }
+  if (answer != 2) RaiseForParent(c, 18);
   if (isReturn) {
-    if (e.buttonName && !e.linkedButton) {
-      // Only a button may be pressed by name: another kind's block is no button block.
-      if (stEngineControl_t* button = c.engine->FindControlByName(e.buttonName, kKindButton)) {
-        e.linkedButton = button;
-        e.hLinkedButton = button->hWnd;
-      }
-    }
-    if (e.linkedButton && e.hLinkedButton && e.linkedButton->IsLive()) {
-      SetFlag(e.linkedButton->Block<stButtonData_t>().pressedByEdit, (int32_t)r->index);
-      SendMessageW(e.hLinkedButton, WM_LBUTTONDOWN, 0, 0);
-    }
+    if (pressesButton) SendMessageW(e.hLinkedButton, WM_LBUTTONDOWN, kPressFromEditBox, 0);
     return kHandled;
   }
   if (answer == 3) CallControlHandlerAgain<CEditBoxHandler>(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });

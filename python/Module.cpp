@@ -11,6 +11,7 @@
 
 #include "app/AppLoadTime.h"
 #include "app/CQuorkit.h"
+#include "controls/EmptyControls.h"
 #include "engine/GuiThread.h"
 #include "python/CallFrame.h"
 #include "python/DebugOut.h"
@@ -35,6 +36,7 @@ void BindingLoadTimeInit() {
   built = true;
   Quor::AppLoadTimeInit();
   Quor::InitWindowNameMaps();
+  Quor::InitEmptyControls();
   BuildKeywordMaps();
   // The script host compiles and runs its empty program once; whatever it fails at stays inside
   // (its message text holds it) and the module loads regardless.

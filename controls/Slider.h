@@ -1,0 +1,88 @@
+// CSlider: the caller-side front end of a slider (a trackbar control), integer or floating-point.
+// Invariants:
+// - Bound means engine and record set (the parent window is not asked); operations marked valid
+//   also need the engine to know the record as a live control of that index.
+// - Rollover wraps a requested position with the period max - min + 1, the period the engine's
+//   wheel stepping uses, so both ends of every range are reachable.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/Button.h"
+#include "controls/FrontEnd.h"
+#include "engine/Handlers.h"
+
+namespace Quor {
+
+struct stSliderData_t;
+
+class CSlider : public CSliderHandler {
+ public:
+  class CWidget : public Quor::CWidget {
+   public:
+    explicit CWidget(CSlider* owner) : m_owner(owner) {}
+    CWindow* GetWindow() override { return nullptr; }
+    bool SetLocation(int x, int y) override;
+    bool isValid() override;
+    bool Show(bool bShow) override;
+    bool Hide(bool bHide) override;
+    int GetID() override;
+    const char* GetName() override;
+    bool Redraw() override { return false; }
+    bool Update() override { return false; }
+    bool Reserved9() override { return false; }
+
+   private:
+    int32_t m_word = 0;
+    CSlider* m_owner = nullptr;
+  };
+
+  CSlider();
+  ~CSlider() override;
+  CSlider(const CSlider&) = delete;
+  CSlider& operator=(const CSlider&) = delete;
+
+  static CSlider& Empty();
+
+  void Attach(int id, CWindow* window, CWinEngine* engine);
+  int GetPos();
+  double GetPosf();
+  bool SetPos(int position);
+  bool SetPosf(double value);
+  stOptionalInt_t Moved(bool bPeek);
+  bool Moved(int& out, bool bPeek);
+  bool HandleDoubleClicked(bool bPeek);
+  bool AllowRollover(bool bAllow);
+  bool SetTooltip(const char* text);
+  bool SetValueText(const char* before, const char* after);
+  bool SetLocation(int x, int y);
+  int64_t GetSize();
+  bool RefreshBackground();
+  bool Update();
+  bool ShowCmd(int command);
+  HWND GetWindowHandle();
+  CWidget* GetWidget() { return m_widget; }
+  const stControlHandle_t& Handle() const { return m_handle; }
+  int GetID() const { return m_link.id; }
+
+  // The position rollover sends for a request, in min..max unless the request lies more than one
+  // period below the minimum (the trackbar then clamps it).
+  static int WrapPosition(int position, int low, int high);
+
+  static void DestroyCallback(void* user);
+
+ private:
+  stFrontEndLink_t::stSnap_t Bound();
+  stFrontEndLink_t::stSnap_t Valid();
+  stSliderData_t* Block(const stFrontEndLink_t::stSnap_t& s);
+  void Detach();
+
+  CWidget* m_widget = nullptr;  // owned; kept for the object's life
+  stFrontEndLink_t m_link;
+  int32_t m_word = 0;
+  bool m_rollover = false;
+  CSlider* m_self = nullptr;
+  stControlHandle_t m_handle;
+};
+
+}  // namespace Quor

@@ -1,0 +1,146 @@
+// What the front-end tests share: windows from the engine host (their CWindow objects stay for the
+// process, as the module's do), controls made with the engine's creators and their front ends
+// attached here, and input in a control's own coordinates.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/Button.h"
+#include "controls/EditBox.h"
+#include "controls/ListBoxes.h"
+#include "controls/Slider.h"
+#include "options/KwFactories.h"
+#include "support/EngineFixture.h"
+#include "window/Window.h"
+
+namespace QuorTest {
+
+inline Quor::CEngineHost* Host() {
+  Engine();
+  return Quor::CQuorkit::GetStaticQuorkit()->GetEngineHost();
+}
+
+inline Quor::CWindow* NewWindow(int width = 320, int height = 240, const char* options = "") {
+  Quor::kwType::ckw text = Quor::kw::Options(options);
+  Quor::CWindow* w = Host()->NewWindow(60, 60, width, height, "controls", &text);
+  WaitIdle();
+  return w;
+}
+
+// Destroys the window on the GUI thread, as a window closed by its user goes.
+inline void DestroyWindow(Quor::CWindow* w) {
+  HWND hwnd = w->GetWindowHandle();
+  SendMessageW(Engine()->hEngineWindow, Quor::kEngineMessage, 7, (LPARAM)hwnd);
+  WaitIdle();
+}
+
+// Front ends live as long as the process, as the registry keeps them.
+inline Quor::CButton* NewButton(Quor::CWindow* w, int type, int x, int y, const wchar_t* caption,
+                                const char* options = "") {
+  int id = Engine()->NewButton(type, w->GetWindowIndex(), x, y, 0, 0, caption, options);
+  EXPECT_GT(id, 0);
+  auto* b = new Quor::CButton;
+  b->Attach(id, w, Engine());
+  WaitIdle();
+  return b;
+}
+
+inline Quor::CSlider* NewSlider(Quor::CWindow* w, int x, int y, int length, const char* options) {
+  Quor::stEngineWindow_t* record = Engine()->FindWindowById(w->GetWindowIndex());
+  int id = Engine()->CreateSlider(record, x, y, length, length, L"", options, 0, nullptr);
+  EXPECT_GT(id, 0);
+  auto* s = new Quor::CSlider;
+  s->Attach(id, w, Engine());
+  s->ShowCmd(SW_SHOWNORMAL);
+  WaitIdle();
+  return s;
+}
+
+inline Quor::CEditBox* NewEditBox(Quor::CWindow* w, int x, int y, const char* options = "") {
+  int id = Engine()->NewEditBox(w->GetWindowIndex(), x, y, 120, 0, options, false);
+  EXPECT_GT(id, 0);
+  auto* e = new Quor::CEditBox;
+  e->Attach(id, w, Engine());
+  WaitIdle();
+  return e;
+}
+
+inline Quor::CListBox* NewListBox(Quor::CWindow* w, int x, int y, int width, int height) {
+  int id = Engine()->NewListBox(w->GetWindowIndex() - 1, x, y, width, height, "");
+  EXPECT_GT(id, 0);
+  auto* l = new Quor::CListBox;
+  l->Attach(id, w, Engine());
+  WaitIdle();
+  return l;
+}
+
+inline Quor::CComboBox* NewComboBox(Quor::CWindow* w, int x, int y, const char* options = "") {
+  int id = Engine()->NewComboBox(w->GetWindowIndex() - 1, x, y, 140, 160, options);
+  EXPECT_GT(id, 0);
+  auto* c = new Quor::CComboBox;
+  c->Attach(id, w, Engine());
+  WaitIdle();
+  return c;
+}
+
+inline POINT ScreenOf(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return p;
+}
+
+inline void ClickAt(HWND hwnd, int x, int y) {
+  POINT p = ScreenOf(hwnd, x, y);
+  quor_test_mouse_move(p.x, p.y);
+  quor_test_click(0, p.x, p.y);
+  WaitIdle();
+}
+
+inline void DoubleClickAt(HWND hwnd, int x, int y) {
+  POINT p = ScreenOf(hwnd, x, y);
+  quor_test_mouse_move(p.x, p.y);
+  quor_test_double_click(0, p.x, p.y);
+  WaitIdle();
+}
+
+inline void ClickCentre(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  ClickAt(hwnd, r.right / 2, r.bottom / 2);
+}
+
+inline void FocusOn(HWND hwnd) {
+  Quor::GuiCallable focus = [hwnd] { SetFocus(hwnd); };
+  Engine()->CallOnGuiThread(&focus);
+  WaitIdle();
+}
+
+// The wheel goes to the window with the focus.
+inline void WheelAt(HWND hwnd, int delta) {
+  FocusOn(hwnd);
+  POINT p = ScreenOf(hwnd, 3, 3);
+  quor_test_mouse_move(p.x, p.y);
+  quor_test_wheel(p.x, p.y, delta);
+  WaitIdle();
+}
+
+inline void Key(int vk) {
+  quor_test_key_down(vk);
+  quor_test_key_up(vk);
+  WaitIdle();
+}
+
+inline void Type(const char* text) {
+  quor_test_type_text(text);
+  WaitIdle();
+}
+
+inline std::string TextOf(HWND hwnd) {
+  char buffer[256] = {};
+  GetWindowTextA(hwnd, buffer, sizeof(buffer));
+  return buffer;
+}
+
+}  // namespace QuorTest
