@@ -9,7 +9,8 @@
 //   stays safe to read.
 // Where each group is implemented: window/Window.cpp (fallback, binding, closing, accessors, sync
 // and lock), window/WindowOptions.cpp (option text), window/WindowSettings.cpp (settings),
-// window/HostWindows.cpp (the engine host's window creators).
+// window/HostWindows.cpp (the engine host's window creators), window/WindowGraphics.cpp and draw/
+// (drawing: see the Drawing section).
 #pragma once
 
 #include <atomic>
@@ -476,6 +477,8 @@ class CWindow : public CWindowHandler {
   bool MarkDirty();
   // Ends this thread's MarkDirty hold without copying to the screen.
   bool ResetDirty();
+  // The engine's record of the bound window, null when not bound.
+  stEngineWindow_t* GetEngineRecord();
 
   bool DrawCircleFast(int x, int y, int radius, stColorGradient_t color, int penSize = 0);
   bool DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t color, int penSize = 0);

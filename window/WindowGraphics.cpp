@@ -71,4 +71,9 @@ bool CWindow::ResetDirty() {
   return true;
 }
 
+stEngineWindow_t* CWindow::GetEngineRecord() {
+  stBinding_t b;
+  return Bound(b) ? b.record : nullptr;
+}
+
 }  // namespace Quor

@@ -9,6 +9,17 @@
 using namespace Quor;
 using namespace QuorDrawTest;
 
+namespace {
+
+// The lock is free, or comes free once a paint of the GUI thread has let it go: taking it returns
+// (the test's watchdog ends a hang).
+void ExpectLockComesFree(stEngineWindow_t* record) {
+  record->LockDraw(1);
+  record->UnlockDraw();
+}
+
+}  // namespace
+
 TEST(WindowGraphics, MadeOnceAndTheDrawLockIsFreeAfterwards) {
   stDrawWindow_t w;
   stGdiGraphics_t* first = w.window->GetGdiGraphics();
@@ -39,14 +50,17 @@ TEST(WindowGraphics, DrawingAndPaintingGoOnDuringAMarkDirtyHold) {
   EXPECT_TRUE(w.record->drawLock->IsHeld());
   ASSERT_TRUE(w.window->DrawLineFast(10, 30, 200, 30, Solid(255, 0, 0)));
   ASSERT_TRUE(w.window->FillCircleFast(60, 80, 15, Solid(0, 255, 0), Solid(0, 255, 0)));
+  ASSERT_TRUE(w.window->FillRectangle(150, 60, 30, 30, Solid(0, 0, 255)));
   EXPECT_TRUE(w.record->drawLock->IsHeld());
   InvalidateRect(w.record->hWnd, nullptr, FALSE);
   QuorTest::WaitIdle();  // returns only when the GUI thread did not wait on the hold
   ASSERT_TRUE(w.window->ResetDirty());
-  EXPECT_FALSE(w.record->drawLock->IsHeld());
+  EXPECT_FALSE(w.record->OwnsDrawHold());
+  ExpectLockComesFree(w.record);
   QuorTest::WaitIdle();
   EXPECT_TRUE(Near(QuorTest::ScreenPixel(w.record->hWnd, 100, 30), 255, 0, 0));
   EXPECT_TRUE(Near(QuorTest::ScreenPixel(w.record->hWnd, 60, 80), 0, 255, 0));
+  EXPECT_TRUE(Near(QuorTest::ScreenPixel(w.record->hWnd, 165, 75), 0, 0, 255));
 }
 
 // Another thread's drawing waits for the hold and completes once it ends.
@@ -65,15 +79,16 @@ TEST(WindowGraphics, AnotherThreadDrawsAfterTheHoldEnds) {
   while (!done) std::this_thread::yield();
   other.join();
   EXPECT_TRUE(Near(w.Pixel(15, 15), 0, 0, 255));
-  EXPECT_FALSE(w.record->drawLock->IsHeld());
+  ExpectLockComesFree(w.record);
 }
 
 TEST(WindowGraphics, ASecondMarkDirtyKeepsTheOneHold) {
+  QUOR_WATCHDOG(60);
   stDrawWindow_t w;
   ASSERT_TRUE(w.window->MarkDirty());
   ASSERT_TRUE(w.window->MarkDirty());
   ASSERT_TRUE(w.window->ResetDirty());
-  EXPECT_FALSE(w.record->drawLock->IsHeld());
+  ExpectLockComesFree(w.record);
   // A ResetDirty without a hold releases nobody's lock.
   w.record->LockDraw(1);
   EXPECT_TRUE(w.window->ResetDirty());
