@@ -89,7 +89,10 @@ CWindow* CreateTopLevel(stNewWindow_t args, const kwType::ckw& options) {
   if (size.cx <= 0) size.cx = 1200;
   if (size.cy <= 0) size.cy = 800;
   if (fullScreen && !explicitSize) size = CQuorkit::GetDesktopSize();
-  // The caller's options last, so that they win over the creation defaults above.
+  // The option text a call left with the main window shapes the window too; the caller's options
+  // come last, so that they win over the creation defaults above.
+  const char* pending = main->GetOptionText();
+  if (pending && *pending) list.Add(kw::Options(pending));
   if (options.id >= 0 || options.next) list.Add(options);
 
   CWindow* window = host->CreateWindow(nullptr, args.x, args.y, size.cx, size.cy, title, &list.Head());

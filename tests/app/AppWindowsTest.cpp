@@ -5,6 +5,7 @@
 
 #include "app/CQuorkit.h"
 #include "app/Defaults.h"
+#include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/Records.h"
 #include "options/KwFactories.h"
@@ -140,6 +141,16 @@ TEST(AppWindows, DefaultsFileTitleReachesNewWindows) {
   stClosing_t closing{w};
   WaitIdle();
   EXPECT_EQ(quor_test_find_window("Title from defaults"), (uintptr_t)w->GetWindowHandle());
+}
+
+TEST(AppWindows, PendingOptionTextOfTheMainWindowShapesTheWindow) {
+  CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
+  main->SetOptionText("AutoUpdate=3");
+  CWindow* w = CQuorkit::NewWindow();
+  main->SetOptionText(nullptr);
+  stClosing_t closing{w};
+  ASSERT_TRUE(w->isValid());
+  EXPECT_EQ(w->GetEngineRecord()->immediateUpdate.load(), 1);
 }
 
 TEST(AppWindows, DesktopSizeIsTheDesktopClientArea) {
