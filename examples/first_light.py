@@ -15,6 +15,9 @@ import os
 import _quorlet as q
 
 WIDTH, HEIGHT = 800, 500
+SNAPSHOTS = os.environ.get("QUORLET_SNAPSHOT_DIR")
+if SNAPSHOTS:
+    os.makedirs(SNAPSHOTS, exist_ok=True)  # the display writes into it, but does not make it
 
 win = q.NewWindow("First Light", size=(WIDTH, HEIGHT), at=(60, 60))
 
@@ -42,7 +45,7 @@ q.WindowDrawLineToFast(win, 760, 440, "green", 1)
 q.WindowDrawLineToFast(win, 760, 300, "green", 1)
 q.WindowWriteXY(win, 470, 360, "{g}GetEvent waits here{/}")
 
-if os.environ.get("QUORLET_SNAPSHOT_DIR"):
+if SNAPSHOTS:
     # The first GetEvent brings every window's screen up to date and answers at once; a display
     # frame later the drawing is on the screen, and the picture is written as the process ends.
     q.GetEvent()
