@@ -114,3 +114,18 @@ def test_waits_return_at_once_without_windows_and_get_event_ends_when_the_last_w
     )
     assert out.returncode == 0, out.stdout + out.stderr
     assert "ended" in out.stdout
+
+
+def test_interactive_window_goes_to_the_right_edge_and_stays_on_top():
+    layer = quortest.load()
+    win = q.NewWindow("interactive", Opt("interactive"), size=(200, 100))
+    layer.wait_idle(10000)
+    outer = layer.window(handle(win))
+    desktop = layer.desktop()
+    x, _ = layer.origin(handle(win))
+    frame = (outer.width - 200) // 2  # the frame's width on each side
+    assert x - frame + outer.width == desktop.width - 10
+    # Its close button hides it: the window stays, so its id keeps answering.
+    assert layer.click_close_box(handle(win)) == 1
+    layer.wait_idle(10000)
+    assert layer.find_window(b"interactive") == handle(win)
