@@ -10,6 +10,8 @@ import os
 import timeit
 
 os.environ.setdefault("QUORLET_DISPLAY", "headless")
+# numpy (imported by the module) would otherwise keep BLAS threads spinning beside the timed loop.
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 
 import _quorbench_null as null  # noqa: E402
 import _quorlet as q  # noqa: E402

@@ -19,6 +19,8 @@ import sys
 import time
 
 os.environ.setdefault("QUORLET_DISPLAY", "headless")
+# numpy (imported by the module) would otherwise keep BLAS threads spinning beside the timed loop.
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 os.environ.setdefault("SDL_VIDEODRIVER", "dummy")
 
 WIDTH, HEIGHT, SHAPES, FRAMES = 1200, 800, 1000, 30
