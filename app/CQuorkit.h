@@ -17,6 +17,7 @@
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/String.h"
+#include "options/KwType.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -96,6 +97,27 @@ class CQuorkit {
   // The update timer's period: below 22 sets 22 and answers false; above 10,000 keeps the period
   // and answers false.
   static bool SetWinUpdateTimerMs(int ms);
+
+  // [SECTION] Windows (app/AppWindows.cpp). Without application, main window, engine or host each
+  // creator answers the shared fallback window. New windows are top-level, owned by nothing, made
+  // hidden and shown once the toolkit defaults have been applied; they count as primary windows.
+  // Title form: the position is kw::Pos (else 50, 50); the size kw::Size (else 1200 by 800, or the
+  // desktop for a full-screen window); the title kw::Title when none is given.
+  static CWindow* NewWindow(const kwType::ckw& options = kwType::kNoOptions);
+  static CWindow* NewWindow(const char* title, const kwType::ckw& options = kwType::kNoOptions);
+  // Position form: x and y place the window; kw::Size wins over width and height when both of its
+  // numbers are above 0; a width or height of 0 or less becomes 1200 or 800.
+  static CWindow* NewWindowAt(int x, int y, int width, int height, const kwType::ckw& options = kwType::kNoOptions);
+  static CWindow* NewWindowAtPair(POINT at, SIZE size, const kwType::ckw& options = kwType::kNoOptions);
+  // The title form, then taken out of the primary windows: closing it never ends the event pump.
+  static CWindow* NewNonPrimaryWindow(const kwType::ckw& options = kwType::kNoOptions);
+  // The desktop's client size (width, height); needs no application.
+  static SIZE GetDesktopSize();
+  // Wakes the main window's waiters with the event value -1; false without a main window.
+  static bool PostMainWindowEvent();
+  // The toolkit defaults every new window gets (canvas, clears, defaults file), then shown unless
+  // hidden.
+  static void ApplyWindowDefaults(CWindow* window, bool hidden);
 
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }

@@ -253,6 +253,8 @@ class CWindow : public CWindowHandler {
   // The option text the next readers look in; copied, so the caller's text may go at once. Null
   // clears it. Names may be synonym lists (";Width;w") where the reader says so.
   void SetOptionText(const char* text);
+  // The pending option text, null when none is set.
+  const char* GetOptionText() const { return m_hasOptionText ? m_optionText.GetText() : nullptr; }
   bool OptionBool(const char* name, bool defaultValue);
   bool OptionInt(const char* name, int& out);
   bool OptionIntValue(const char* names, int& out);

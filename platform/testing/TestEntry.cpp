@@ -11,6 +11,8 @@
 #include "platform/kernel/Wait.h"
 #include "platform/user/Input.h"
 #include "platform/user/Keyboard.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowPos.h"
 #include "platform/user/MenuInternal.h"
 #include "platform/user/UserInternal.h"
 
@@ -170,6 +172,16 @@ uintptr_t quor_test_find_window(const char* utf8_title) {
   for (CWindowObject* w : Desktop()->children)
     if (w->text == title) return (uintptr_t)w->hwnd;
   return 0;
+}
+
+int quor_test_client_origin(uintptr_t hwnd, int* x, int* y) {
+  HWND window = (HWND)hwnd;
+  if (!window || !IsWindow(window)) return 0;
+  POINT origin{0, 0};
+  if (!ClientToScreen(window, &origin)) return 0;
+  if (x) *x = origin.x;
+  if (y) *y = origin.y;
+  return 1;
 }
 
 int quor_test_wait_idle(int timeout_ms) {

@@ -55,6 +55,9 @@ long long quor_test_snapshot_desktop(void* buffer, long long capacity, int* widt
 
 // The topmost top-level window with this exact title, or 0.
 uintptr_t quor_test_find_window(const char* utf8_title);
+// The screen position of the window's client area (its top-left pixel); answers 1, or 0 (x and y
+// untouched) when there is no such window.
+int quor_test_client_origin(uintptr_t hwnd, int* x, int* y);
 // Waits until every thread owning windows (other than the caller) waits for messages with
 // nothing to do; answers 1, or 0 after timeout_ms.
 int quor_test_wait_idle(int timeout_ms);

@@ -10,5 +10,8 @@
 namespace Quorbind {
 
 std::span<const PyMethodDef> DebugOutMethods();
+std::span<const PyMethodDef> ModuleWindowsMethods();
+std::span<const PyMethodDef> WindowTextMethods();
+std::span<const PyMethodDef> WindowFastDrawMethods();
 
 }  // namespace Quorbind

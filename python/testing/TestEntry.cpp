@@ -12,7 +12,9 @@
 #include "python/ConvertColor.h"
 #include "python/DebugOut.h"
 #include "python/Registry.h"
+#include "python/keywords/KeywordProcessor.h"
 #include "python/keywords/NameTables.h"
+#include "window/Window.h"
 
 using namespace Quorbind;
 
@@ -258,6 +260,33 @@ PyObject* quor_py_test_keyword(const char* name, int vector) {
   stKeywordHit_t hit = LookupKeyword(vector ? VectorKeywordNameMap() : KeywordNameMap(), name);
   if (!hit.found) Py_RETURN_NONE;
   return Py_BuildValue("(isi)", hit.id, hit.name.c_str(), (int)hit.kind);
+}
+
+// The platform window of a module window id; 0 when the id names no window (or one without a
+// platform window).
+uintptr_t quor_py_test_window_handle(PyObject* id) {
+  Quor::CWindow* window = static_cast<Quor::CWindow*>(Utils::GetScriptControl(id, Window, nullptr));
+  PyErr_Clear();
+  return window ? (uintptr_t)window->GetWindowHandle() : 0;
+}
+
+// Runs the keyword processor over the positional tuple and keyword dict: (option text, option ids of
+// the list's entries in order, whether the main window was answered).
+PyObject* quor_py_test_keywords(PyObject* args, PyObject* keywords) {
+  Utils::SetCurrentFunction("TestKeywords");
+  PyObject* slots[kArgSlots] = {};
+  for (Py_ssize_t i = 0; args && i < PyTuple_Size(args) && i < kMaxArgs; ++i) slots[i] = PyTuple_GetItem(args, i);
+  KwList list;
+  Quor::CString text;
+  Quor::CWindow* main = Utils::ProcessKeywords(slots, list, text, keywords == Py_None ? nullptr : keywords);
+  if (PyErr_Occurred()) return nullptr;
+  PyObject* ids = PyList_New(0);
+  for (int i = 0; i < list.count; ++i) {
+    PyObject* id = PyLong_FromLong(list.entries[i].id);
+    PyList_Append(ids, id);
+    Py_DECREF(id);
+  }
+  return Py_BuildValue("(sNO)", text.GetText(), ids, main ? Py_True : Py_False);
 }
 
 int quor_py_test_keyword_count(int vector) { return (int)(vector ? VectorKeywordNameMap() : KeywordNameMap()).size(); }

@@ -43,6 +43,8 @@ _ENTRY_POINTS = {
     ),
     "quor_test_find_window": (ctypes.c_size_t, [ctypes.c_char_p]),
     "quor_test_wait_idle": (ctypes.c_int, [ctypes.c_int]),
+    "quor_test_client_origin": (
+        ctypes.c_int, [ctypes.c_size_t, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]),
     "quor_test_flush_snapshots": (ctypes.c_int, []),
 }
 
@@ -98,6 +100,13 @@ class Layer:
         if got != need:
             return None
         return Picture(w.value, h.value, buf.raw)
+
+    def origin(self, hwnd):
+        """The screen position (x, y) of the window's client area, or None."""
+        x, y = ctypes.c_int(), ctypes.c_int()
+        if not self.client_origin(hwnd, ctypes.byref(x), ctypes.byref(y)):
+            return None
+        return x.value, y.value
 
     def desktop(self):
         """The whole screen as a Picture."""
@@ -155,6 +164,8 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_debug": (None, [ctypes.c_int, ctypes.c_char_p]),
     "quor_py_test_keyword": (ctypes.py_object, [ctypes.c_char_p, ctypes.c_int]),
     "quor_py_test_keyword_count": (ctypes.c_int, [ctypes.c_int]),
+    "quor_py_test_window_handle": (ctypes.c_size_t, [ctypes.py_object]),
+    "quor_py_test_keywords": (ctypes.py_object, [ctypes.py_object, ctypes.py_object]),
 }
 
 
@@ -173,7 +184,61 @@ class Binding:
     def conv(self, which, value, fallback=None):
         return self.convert(which.encode(), value, fallback)
 
+    def process_keywords(self, *args, **keywords):
+        """(option text, option ids of the typed entries, main window answered) for a call's options."""
+        return self.keywords(args, keywords)
+
 
 def binding():
     """The binding's test entry points (imports the module)."""
     return Binding()
+
+
+def read_png(path):
+    """A Picture of an 8-bit RGB or RGBA PNG file (non-interlaced), as the headless display writes."""
+    import struct
+    import zlib
+
+    raw = pathlib.Path(path).read_bytes()
+    if raw[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG file")
+    at, idat, header = 8, b"", None
+    while at < len(raw):
+        length, kind = struct.unpack(">I4s", raw[at:at + 8])
+        body = raw[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, color_type, _, _, interlace = header
+    if depth != 8 or color_type not in (2, 6) or interlace:
+        raise ValueError(f"{path}: unsupported PNG layout {header}")
+    channels = 3 if color_type == 2 else 4
+    stride = width * channels
+    data = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = data[y * (stride + 1)], bytearray(data[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, up_left = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
+        rows.append(line)
+        previous = line
+    # As the snapshot entry points answer: blue, green, red, unused.
+    out = bytearray()
+    for line in rows:
+        for x in range(width):
+            r, g, b = line[x * channels:x * channels + 3]
+            out += bytes((b, g, r, 255))
+    return Picture(width, height, bytes(out))

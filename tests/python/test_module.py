@@ -30,7 +30,17 @@ def test_module_documentation():
 
 def test_function_table_holds_exactly_the_functions_built():
     functions = {name for name in dir(_quorlet) if not name.startswith("__")}
-    assert functions == {"SetDebug", "SetDebugStr"}
+    assert functions == {
+        "SetDebug", "SetDebugStr",
+        # module windows, events and waiting
+        "Canceled", "GetEvent", "GetEventTrue", "EventPending", "WaitPending", "WaitCloseAny", "NewWindow",
+        "VSyncWait", "VSyncReady", "VSyncStartThread", "VSyncEndThread",
+        # window text and fonts
+        "WindowWrite", "WindowWriteln", "WindowWriteXY", "WindowSetFont",
+        # fast lines and circles
+        "WindowDrawLineFast", "WindowDrawLine2", "WindowDrawLineToFast", "WindowDrawCircleFast",
+        "WindowDrawFilledCircleFast",
+    }
 
 
 def fake_numpy(root, array_api):

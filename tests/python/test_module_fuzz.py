@@ -13,19 +13,48 @@ rng = random.Random(int(sys.argv[1]) if len(sys.argv) > 1 else 1)
 VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.nan, math.inf, -0.0,
           "", "off", "WARN", "  _debug ", "x" * 100000, "\ud800", "\0", b"bytes", [], (1, 2, 3), {"a": 1},
           True, False, object(), _quorlet]
-functions = [getattr(_quorlet, n) for n in dir(_quorlet) if not n.startswith("__")]
+# The raises the frames may end a call with: parse failures, missing or unusable arguments, bad ids.
+ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
+# These wait for an event or a closing window: called only while no window is open, when they answer
+# at once.
+# GetEventTrue waits without looking at the windows: only its first call answers at once.
+BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue"}
+KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
+            "resizeok", "pensize", "opacity"]
+names = [n for n in dir(_quorlet) if not n.startswith("__")]
 calls = 0
-for _ in range(4000):
-    fn = rng.choice(functions)
-    args = tuple(rng.choice(VALUES) for _ in range(rng.choice([1, 1, 1, 0, 2, 3])))
+
+
+def call(name):
+    global calls
+    fn = getattr(_quorlet, name)
+    args = tuple(rng.choice(VALUES) for _ in range(rng.choice([1, 1, 1, 0, 2, 3, 5, 7])))
+    keywords = {rng.choice(KEYWORDS): rng.choice(VALUES) for _ in range(rng.choice([0, 0, 0, 1, 2]))}
+    if keywords.get("hidden") is not True and name == "NewWindow":
+        keywords["hidden"] = True  # hidden windows keep the waiting functions answering at once
     try:
-        result = fn(*args)
+        result = fn(*args, **keywords)
     except TypeError:
-        # The interpreter's own refusal of a wrong argument count.
-        assert len(args) != 1, (fn.__name__, args)
-        continue
-    assert result in (True, False), (fn.__name__, args, result)
+        # The interpreter's own refusal of keywords or of a wrong argument count.
+        assert keywords or len(args) != 1, (name, args, keywords)
+        return
+    except ALLOWED:
+        return
+    assert isinstance(result, (bool, int)), (name, args, keywords, result)
     calls += 1
+
+
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore")
+    for _ in range(300):
+        call(rng.choice(sorted(BLOCKING - {"GetEventTrue"})))
+    assert _quorlet.GetEventTrue() is True
+    # Windows to draw and write on, then everything else.
+    for _ in range(3):
+        _quorlet.NewWindow("fuzz", hidden=True)
+    others = [n for n in names if n not in BLOCKING]
+    for _ in range(4000):
+        call(rng.choice(others))
 _quorlet.SetDebug(0)
 print("calls", calls)
 '''

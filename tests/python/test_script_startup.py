@@ -24,6 +24,10 @@ PROBE = """
 """
 
 
+# The whole function table, as this process's import has it: the script start-up changes nothing in it.
+MODULE_FUNCTIONS = sorted(name for name in dir(_quorlet) if not name.startswith("__"))
+
+
 def run_probe(env_extra=None):
     env = dict(os.environ, QUORLET_DISPLAY="headless", **(env_extra or {}))
     if not env_extra:
@@ -40,7 +44,7 @@ def test_import_compiles_and_runs_the_empty_program_once():
     assert message == "''"
     assert runs == "1"
     assert status == "'Ok.'"
-    assert functions == "['SetDebug', 'SetDebugStr']"
+    assert functions == str(MODULE_FUNCTIONS)
 
 
 def test_import_succeeds_when_the_start_up_fails():
@@ -50,4 +54,4 @@ def test_import_succeeds_when_the_start_up_fails():
     assert message.startswith("'HardExit: script start-up failed")
     assert runs == "0"
     assert status == "''"
-    assert functions == "['SetDebug', 'SetDebugStr']"
+    assert functions == str(MODULE_FUNCTIONS)

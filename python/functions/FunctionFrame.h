@@ -1,0 +1,70 @@
+// What the module functions that parse their own arguments share: the frame steps with the
+// function's own failure texts, the window lookup, failing with a chosen exception, the peek marker,
+// and the module-wide state of the window functions.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "python/CallFrame.h"
+#include "python/DebugOut.h"
+#include "python/Registry.h"
+
+namespace Quor {
+class CWindow;
+}
+
+namespace Quorbind {
+
+// The report of a failed window lookup.
+inline constexpr char kNotWindowText[] = "Input object was not a valid window.";
+
+namespace Utils {
+
+// Whether the last dialog, file dialog or bitmap call was canceled or made nothing.
+extern uint8_t CanceledFlag;
+// How many sliders have their position linked to a Python list.
+extern int32_t LinkedSliderCount;
+
+// The first peek marker among the slots (up to the first empty one): a bool decides by its value,
+// an object of a type named "__typePeekEvent" means peek; none found means no peek.
+bool FindPeek(PyObject** slots);
+bool IsPeekMarker(PyObject* object, bool& peek);
+
+}  // namespace Utils
+
+namespace detail {
+
+// The window behind the id; throws the lookup report (the registry has raised its exception).
+Quor::CWindow& LookupWindow(stCall_t& call, PyObject* id);
+
+// Ends the call with type and text, reported at level.
+[[noreturn]] void Fail(stCall_t& call, PyObject* type, const char* text, int level = kDebugFatal);
+
+// Steps 1 to 3 of a frame with the function's own texts: LookupError parseText for an argument list
+// that cannot be unpacked, AttributeError fewText when fewer than minArgs were given.
+bool BeginOwnCall(stCall_t& call, const char* name, const char* parseText, const char* fewText, int minArgs,
+                  PyObject* args);
+
+}  // namespace detail
+
+namespace Utils {
+
+// Own-parsing functions: body(call) after the frame's first steps; the result converted as the
+// templates convert theirs.
+template <class Body>
+PyObject* CallOwnFunc(const char* name, const char* parseText, const char* fewText, int minArgs, PyObject* args,
+                      Body&& body) {
+  detail::stCall_t call;
+  if (!detail::BeginOwnCall(call, name, parseText, fewText, minArgs, args)) return nullptr;
+  using R = std::invoke_result_t<Body, detail::stCall_t&>;
+  R r = detail::RunBody(call, [&] { return body(call); }, detail::Initial<R>());
+  return detail::Finish(call, r);
+}
+
+}  // namespace Utils
+
+}  // namespace Quorbind

@@ -1,0 +1,208 @@
+// Module functions a script's main loop is built from: opening windows, waiting for events in any
+// window, the pending-event flag, the canceled flag of the last dialog, and the vertical-sync pacing.
+//
+// [SECTION] Events and waiting   Canceled GetEvent GetEventTrue EventPending WaitPending WaitCloseAny
+// [SECTION] Windows              NewWindow
+// [SECTION] Vertical sync        VSyncWait VSyncReady VSyncStartThread VSyncEndThread
+// [SECTION] Method table
+#include <climits>
+
+#include "app/CQuorkit.h"
+#include "options/KwFactories.h"
+#include "python/CallFrame.h"
+#include "python/Convert.h"
+#include "python/Registry.h"
+#include "python/functions/FunctionFrame.h"
+#include "python/functions/Tables.h"
+#include "python/keywords/KeywordProcessor.h"
+#include "window/Window.h"
+
+namespace Quorbind {
+
+using Quor::CQuorkit;
+using Quor::CWindow;
+
+namespace {
+
+PyObject* Bool(bool value) { return PyBool_FromLong(value); }
+
+CWindow* MainWindow() {
+  CQuorkit* app = CQuorkit::GetStaticQuorkit();
+  return app ? app->GetMainWindow() : nullptr;
+}
+
+// [SECTION] Events and waiting
+
+PyObject* Canceled(PyObject*, PyObject*) {
+  Utils::SetCurrentFunction("Canceled");
+  return Bool(Utils::CanceledFlag != 0);
+}
+
+// Writes the position of every linked slider into its list before the wait.
+void UpdateLinkedSliders() {
+  if (Utils::LinkedSliderCount == 0) return;
+  if (!CQuorkit::EventPending(true)) return;
+  // FIXME: walk the registry's slider records once the slider binding (and its position link)
+  // exists; until then no slider can be linked and the count stays 0.
+}
+
+PyObject* GetEvent(PyObject*, PyObject*) {
+  Utils::SetCurrentFunction("GetEvent");
+  UpdateLinkedSliders();
+  return Bool(CQuorkit::GetEvent(true));
+}
+
+PyObject* GetEventTrue(PyObject*, PyObject*) {
+  Utils::SetCurrentFunction("GetEventTrue");
+  return Bool(CQuorkit::GetEvent(false));
+}
+
+PyObject* EventPending(PyObject*, PyObject* args) {
+  return Utils::CallGlobalFunc("EventPending", "(id)", 0, args, [](PyObject** slots) -> PyObject* {
+    bool peek = slots[0] && Py_IS_TYPE(slots[0], &PyBool_Type) && slots[0] == Py_True;
+    return Bool(CQuorkit::EventPending(peek));
+  });
+}
+
+PyObject* WaitPending(PyObject*, PyObject* args) {
+  return Utils::CallGlobalFunc("WaitPending", "()", 0, args,
+                               [](PyObject**) -> PyObject* { return PyLong_FromLong(CQuorkit::WaitPending(0)); });
+}
+
+PyObject* WaitCloseAny(PyObject*, PyObject* args) {
+  return Utils::CallGlobalFunc("WaitCloseAny", "()", 0, args,
+                               [](PyObject**) -> PyObject* { return PyLong_FromLong(CQuorkit::WaitCloseAny(0)); });
+}
+
+// [SECTION] Windows
+
+constexpr char kNewWindowName[] = "Quorkit::NewWindow()";
+constexpr char kNewWindowParseText[] = "Quorkit::NewWindow()() - Parse returned fail. --> Unknown Error.";
+
+constexpr int kOptWidth = 132, kOptWidthFloat = 133, kOptHeight = 134, kOptHeightFloat = 135;
+constexpr int kOptPos = 57, kOptFullScreen = 261;
+
+// An int option, or its float twin truncated toward zero.
+bool IntOrFloatOption(const Quor::stKwTable_t& table, int intId, int floatId, int& out) {
+  if (const auto* e = table.Get(intId)) {
+    out = e->Get<int32_t>();
+    return true;
+  }
+  if (const auto* e = table.Get(floatId)) {
+    out = Utils::TruncateFloat(e->Get<float>());
+    return true;
+  }
+  return false;
+}
+
+PyObject* NewWindow(PyObject*, PyObject* args, PyObject* keywords) {
+  return Utils::CallOwnFunc(kNewWindowName, kNewWindowParseText, "", 0, args, [&](detail::stCall_t& call) {
+    PyObject** slots = call.slots;
+    Quor::CString title;
+    if (slots[0] && PyUnicode_Check(slots[0])) {
+      if (auto text = Utils::GetPyString(slots[0])) title = text->GetText();
+    }
+    CQuorkit::GetStaticQuorkit();
+    int x = 50, y = 50, width = 1200, height = 800;
+
+    KwList list;
+    Quor::CString optionText;
+    CWindow* withText = Utils::ProcessKeywords(slots, list, optionText, keywords);
+    Quor::stKwTable_t table{};
+    Quor::kwType::BuildKwTable(&list.Head(), &table);
+
+    if (const auto* e = table.Get(kOptFullScreen); e && e->Get<uint8_t>()) {
+      SIZE desktop = CQuorkit::GetDesktopSize();
+      width = desktop.cx, height = desktop.cy;
+    }
+    bool interactive = false;
+    // Values written in option text win over the typed options: they are read before and after.
+    auto readOptionText = [&] {
+      if (!withText) return;
+      withText->OptionIntValue("LocX", x);
+      withText->OptionIntValue("LocY", y);
+      withText->OptionIntValue("SizeX", width);
+      withText->OptionIntValue("SizeY", height);
+    };
+    if (withText) {
+      interactive = withText->OptionBool(";Interact;Interactive", false);
+      readOptionText();
+    }
+    if (const auto* e = table.Get(kOptPos)) {
+      Quor::stKwIntPair_t p = e->Get<Quor::stKwIntPair_t>();
+      x = p.x, y = p.y;
+    }
+    IntOrFloatOption(table, kOptWidth, kOptWidthFloat, width);
+    IntOrFloatOption(table, kOptHeight, kOptHeightFloat, height);
+    readOptionText();
+    if (*title.GetText() && list.count < 50) list.Add(Quor::kw::Title(title.GetText()));
+
+    CWindow* window = CQuorkit::NewWindowAt(x, y, width, height, list.Head());
+    if (withText) withText->SetOptionText(nullptr);
+    if (interactive && window) {
+      SIZE outer = window->GetWindowSize(true);
+      POINT at = window->GetWinLocation();
+      SIZE desktop = CQuorkit::GetDesktopSize();
+      window->SetWinLocation(desktop.cx - outer.cx - 10, at.y);
+      window->Show(true);
+      window->SetHideOnClose(true);
+      window->SetTopMost(true);
+    }
+    int id = Utils::AddScriptControl(ControlType::Window, window, window, false);
+    return (PyObject*)PyLong_FromLong(id);
+  });
+}
+
+// [SECTION] Vertical sync
+
+PyObject* VSyncWait(PyObject*, PyObject* args) {
+  return Utils::CallGlobalFunc("VsyncWait", "()", 0, args,
+                               [](PyObject**) -> PyObject* { return Bool(CQuorkit::VSyncWait(true)); });
+}
+
+PyObject* VSyncReady(PyObject*, PyObject* args) {
+  return Utils::CallGlobalFunc("VsyncReady", "()", 0, args, [](PyObject**) -> PyObject* {
+    CWindow* main = MainWindow();
+    return Bool(main && main->VsyncReady(false));
+  });
+}
+
+PyObject* VSyncStartThread(PyObject*, PyObject* args) {
+  return Utils::CallGlobalFunc("VsyncStartThread", "()", 0, args, [](PyObject**) -> PyObject* {
+    CWindow* main = MainWindow();
+    return Bool(main && main->VsyncStartThread());
+  });
+}
+
+PyObject* VSyncEndThread(PyObject*, PyObject* args) {
+  return Utils::CallGlobalFunc("VsyncEndThread", "()", 0, args, [](PyObject**) -> PyObject* {
+    if (CWindow* main = MainWindow()) main->StopVsync();
+    Py_RETURN_TRUE;
+  });
+}
+
+// [SECTION] Method table
+
+constexpr char kGetEventDoc[] = "Wait until an event occurs.  Returns false when window/program closed.";
+constexpr char kVsyncDoc[] = "--comment--";
+
+const PyMethodDef kMethods[] = {
+    {"Canceled", Canceled, METH_VARARGS, nullptr},
+    {"GetEvent", GetEvent, METH_VARARGS, kGetEventDoc},
+    {"GetEventTrue", GetEventTrue, METH_VARARGS, kGetEventDoc},
+    {"EventPending", EventPending, METH_VARARGS, nullptr},
+    {"WaitPending", WaitPending, METH_VARARGS, nullptr},
+    {"WaitCloseAny", WaitCloseAny, METH_VARARGS, nullptr},
+    {"NewWindow", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(NewWindow)), METH_VARARGS | METH_KEYWORDS,
+     nullptr},
+    {"VSyncWait", VSyncWait, METH_VARARGS, kVsyncDoc},
+    {"VSyncReady", VSyncReady, METH_VARARGS, kVsyncDoc},
+    {"VSyncStartThread", VSyncStartThread, METH_VARARGS, kVsyncDoc},
+    {"VSyncEndThread", VSyncEndThread, METH_VARARGS, kVsyncDoc},
+};
+
+}  // namespace
+
+std::span<const PyMethodDef> ModuleWindowsMethods() { return kMethods; }
+
+}  // namespace Quorbind

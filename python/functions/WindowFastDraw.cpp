@@ -1,0 +1,147 @@
+// Window functions for the fast shapes: lines and circles drawn with whole-pixel coordinates and no
+// keyword options, straight into the window's back buffer. Each parses its own arguments.
+//
+// [SECTION] Lines     WindowDrawLineFast WindowDrawLine2 WindowDrawLineToFast
+// [SECTION] Circles   WindowDrawCircleFast WindowDrawFilledCircleFast
+// [SECTION] Method table
+#include <optional>
+
+#include "core/Points.h"
+#include "python/CallFrame.h"
+#include "python/Convert.h"
+#include "python/ConvertColor.h"
+#include "python/functions/FunctionFrame.h"
+#include "python/functions/Tables.h"
+#include "window/Window.h"
+
+namespace Quorbind {
+
+using Quor::CWindow;
+using Quor::RgbColor;
+using Quor::stColorGradient_t;
+
+namespace {
+
+// Only red, green and blue of a converted colour are used: an opacity is dropped.
+stColorGradient_t ColorArgument(PyObject* value, const RgbColor& fallback) {
+  stColorGradient_t converted = Utils::GetPyColorA(value, stColorGradient_t::FromRgb(fallback));
+  return stColorGradient_t::FromRgb(converted.color1);
+}
+
+const RgbColor kWhite(255, 255, 255);
+const RgbColor kNoColor(-1, -1, -1);
+
+// An int, or a float truncated toward zero; empty for anything else (a missing argument included).
+std::optional<int32_t> Coordinate(PyObject* value) {
+  if (value && PyFloat_Check(value)) return Utils::TruncateFloat(PyFloat_AsDouble(value));
+  int32_t i;
+  if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
+  return std::nullopt;
+}
+
+int PenSize(PyObject* value) { return value ? Utils::GetPyInt(value, 0) : 0; }
+
+// [SECTION] Lines
+
+PyObject* WindowDrawLineFast(PyObject*, PyObject* args) {
+  return Utils::CallOwnFunc(
+      "WindowDrawLineFast",
+      "WindowDrawLineFast() - Parse returned fail. --> Need WindowDrawLine(id,x1,y1,x2,y2,color,PenSize).",
+      "Not Enough Parameters. Need WindowDrawLine(id,x1,y1,x2,y2,color,PenSize).", 7, args,
+      [](detail::stCall_t& call) {
+        PyObject** s = call.slots;
+        stColorGradient_t color = ColorArgument(s[5], kWhite);
+        CWindow& window = detail::LookupWindow(call, s[0]);
+        auto x1 = Coordinate(s[1]), y1 = Coordinate(s[2]), x2 = Coordinate(s[3]), y2 = Coordinate(s[4]);
+        int pen = PenSize(s[6]);
+        if (!x1 || !y1 || !x2 || !y2)
+          detail::Fail(call, PyExc_AttributeError, "x1,y2, x2, and y2 must be integer or float values.");
+        window.DrawLineFast(*x1, *y1, *x2, *y2, color, pen);
+        return true;
+      });
+}
+
+PyObject* WindowDrawLine2(PyObject*, PyObject* args) {
+  return Utils::CallOwnFunc(
+      "WindowDrawLine2", "WindowDrawLine2() - Parse returned fail. --> Need WindowDrawLine(id,x1,y1,x2,y2,color).",
+      "Not Enough Parameters. Need WindowDrawLine(id,x1,y1,x2,y2,color).", 6, args, [](detail::stCall_t& call) {
+        PyObject** s = call.slots;
+        stColorGradient_t color = ColorArgument(s[5], kWhite);
+        int32_t v[4];
+        for (int i = 0; i < 4; ++i) {
+          if (!PyLong_Check(s[i + 1]) || !Utils::ReadInt32(s[i + 1], v[i]))
+            detail::Fail(call, PyExc_AttributeError, "<bad format.  See function description>");
+        }
+        CWindow& window = detail::LookupWindow(call, s[0]);
+        window.DrawLine2(Quor::CPoint(v[0], v[1]), Quor::CPoint(v[2], v[3]), color);
+        return true;
+      });
+}
+
+PyObject* WindowDrawLineToFast(PyObject*, PyObject* args) {
+  return Utils::CallOwnFunc(
+      "WindowDrawLineToFast",
+      "WindowDrawLineToFast() - Parse returned fail. --> Need WindowDrawLineto(id,x1,y1,color,PenSize).",
+      "Not Enough Parameters. Need WindowDrawLineto(id,x1,y1,color,PenSize).", 5, args, [](detail::stCall_t& call) {
+        PyObject** s = call.slots;
+        stColorGradient_t color = ColorArgument(s[3], kWhite);
+        CWindow& window = detail::LookupWindow(call, s[0]);
+        auto x = Coordinate(s[1]), y = Coordinate(s[2]);
+        int pen = PenSize(s[4]);
+        if (!x || !y) detail::Fail(call, PyExc_AttributeError, "x1 and y2 must be integer or float values.");
+        window.LineToFast(*x, *y, color, pen);
+        return true;
+      });
+}
+
+// [SECTION] Circles
+
+PyObject* DrawCircle(PyObject* args, bool filled) {
+  return Utils::CallOwnFunc(
+      "WindowDrawCircle", "WindowDrawCircle() - Parse returned fail. --> Need WindowDrawCircle(id,x,y,radius,color).",
+      "Not Enough Parameters. Need WindowDrawCircle(id,x,y,radius,color).", 5, args, [&](detail::stCall_t& call) {
+        PyObject** s = call.slots;
+        CWindow& window = detail::LookupWindow(call, s[0]);
+        stColorGradient_t color = ColorArgument(s[4], kWhite);
+        stColorGradient_t color2 = ColorArgument(s[5], kNoColor);
+        int pen = PenSize(s[6]);
+        Debug(kDebugInternal, Utils::FormatFuncMsg("rgbColor2 = %d,%d,%d", color2.color1.red, color2.color1.green,
+                                                   color2.color1.blue));
+        auto x = Coordinate(s[1]);
+        if (!x)
+          detail::Fail(call, PyExc_AttributeError,
+                       "<bad format. X value is not int or float. See function description>");
+        auto y = Coordinate(s[2]);
+        if (!y)
+          detail::Fail(call, PyExc_AttributeError,
+                       "<bad format. Y value is not int or float. See function description>");
+        auto radius = Coordinate(s[3]);
+        if (!radius)
+          detail::Fail(call, PyExc_AttributeError,
+                       "<bad format. Radius value is not int or float. See function description>");
+        if (filled)
+          window.FillCircleFast(*x, *y, *radius, color, color2, pen);
+        else
+          window.DrawCircleFast(*x, *y, *radius, color, pen);
+        return true;
+      });
+}
+
+PyObject* WindowDrawCircleFast(PyObject*, PyObject* args) { return DrawCircle(args, false); }
+PyObject* WindowDrawFilledCircleFast(PyObject*, PyObject* args) { return DrawCircle(args, true); }
+
+// [SECTION] Method table
+
+const PyMethodDef kMethods[] = {
+    {"WindowDrawLineFast", WindowDrawLineFast, METH_VARARGS, nullptr},
+    {"WindowDrawLine2", WindowDrawLine2, METH_VARARGS, nullptr},
+    {"WindowDrawLineToFast", WindowDrawLineToFast, METH_VARARGS, nullptr},
+    {"WindowDrawCircleFast", WindowDrawCircleFast, METH_VARARGS, nullptr},
+    {"WindowDrawFilledCircleFast", WindowDrawFilledCircleFast, METH_VARARGS, nullptr},
+};
+
+}  // namespace
+
+std::span<const PyMethodDef> WindowFastDrawMethods() { return kMethods; }
+
+}  // namespace Quorbind

@@ -1,0 +1,134 @@
+// Window functions that write text and choose the font: WindowWrite and WindowWriteln (one body),
+// WindowWriteXY and WindowSetFont. The text goes to the window's markup writer with the call's
+// keyword options (font, colours, justification, position).
+//
+// [SECTION] Writing   WindowWrite WindowWriteln WindowWriteXY
+// [SECTION] Font      WindowSetFont
+// [SECTION] Method table
+#include "options/KwFactories.h"
+#include "python/CallFrame.h"
+#include "python/Convert.h"
+#include "python/functions/FunctionFrame.h"
+#include "python/functions/Tables.h"
+#include "python/keywords/KeywordProcessor.h"
+#include "window/Window.h"
+
+namespace Quorbind {
+
+using Quor::CWindow;
+
+namespace {
+
+constexpr int kOptPos = 57;
+
+// [SECTION] Writing
+
+// A str's UTF-8 text; fails the call (AttributeError) for anything else.
+Quor::CString TextArgument(detail::stCall_t& call, PyObject* value) {
+  if (!value || !PyUnicode_Check(value))
+    detail::Fail(call, PyExc_AttributeError, "Incoming Parameter was not a string.", kDebugError);
+  auto text = Utils::GetPyString(value);
+  if (!text)
+    detail::Fail(call, PyExc_AttributeError, "Incoming Parameter was not a UTF8 compatible string.", kDebugError);
+  return Quor::CString(text->GetText());
+}
+
+PyObject* LocalWrite(PyObject* args, PyObject* keywords, bool newLine) {
+  return Utils::CallOwnFunc(
+      "LocalWrite", "Window::Write() - Parse returned fail. --> Need Window::Writeid,string",
+      "Not Enough Parameters. Quorlet::Window::Writeid,string.", 2, args, [&](detail::stCall_t& call) {
+        CWindow& window = detail::LookupWindow(call, call.slots[0]);
+        KwList list;
+        Quor::CString optionText;
+        Utils::ProcessKeywords(call.slots, list, optionText, keywords);
+        Quor::stKwTable_t table{};
+        Quor::kwType::BuildKwTable(&list.Head(), &table);
+        Quor::CString text = TextArgument(call, call.slots[1]);
+        if (*text.GetText()) {
+          if (const auto* pos = table.Get(kOptPos)) {
+            Quor::stKwIntPair_t p = pos->Get<Quor::stKwIntPair_t>();
+            if (newLine)
+              window.WritelnXY(POINT{p.x, p.y}, text.GetText(), list.Head());
+            else
+              window.WriteXY(p.x, p.y, text.GetText(), list.Head());
+          } else if (newLine) {
+            window.Writeln(text.GetText(), list.Head());
+          } else {
+            window.Write(text.GetText(), list.Head());
+          }
+        }
+        return true;
+      });
+}
+
+PyObject* WindowWrite(PyObject*, PyObject* args, PyObject* keywords) { return LocalWrite(args, keywords, false); }
+PyObject* WindowWriteln(PyObject*, PyObject* args, PyObject* keywords) { return LocalWrite(args, keywords, true); }
+
+// An int, or a float truncated toward zero; empty for anything else.
+std::optional<int32_t> Coordinate(PyObject* value) {
+  if (value && PyFloat_Check(value)) return Utils::TruncateFloat(PyFloat_AsDouble(value));
+  int32_t i;
+  if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
+  return std::nullopt;
+}
+
+PyObject* WindowWriteXY(PyObject*, PyObject* args, PyObject* keywords) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "WriteXY", "(id,x,y,text,options)", 4, args, kNotWindowText,
+      [&](CWindow& window, PyObject** slots, PyObject** excType) -> PyObject* {
+        auto x = Coordinate(slots[1]);
+        auto y = Coordinate(slots[2]);
+        auto text = Utils::GetPyString(slots[3]);
+        KwList list;
+        Quor::CString optionText;
+        Utils::ProcessKeywords(slots, list, optionText, keywords);
+        if (x && y && text) {
+          window.WriteXY(*x, *y, text->GetText(), list.Head());
+          Py_RETURN_TRUE;
+        }
+        *excType = PyExc_AttributeError;
+        const char* message =
+            !x || !y ? "(x,y) values must be valid integer or float values." : "text value must be a valid string.";
+        Debug(kDebugFatal, Utils::FormatFuncMsg("%s", message));
+        throw message;
+      });
+}
+
+// [SECTION] Font
+
+PyObject* WindowSetFont(PyObject*, PyObject* args) {
+  return Utils::CallOwnFunc("SetFont", "Window::SetFont() - Parse returned fail. --> Need Window::SetFontid,opt",
+                            "Not Enough Parameters. Quorlet::Window::SetFontid,opt.", 2, args,
+                            [&](detail::stCall_t& call) {
+                              CWindow& window = detail::LookupWindow(call, call.slots[0]);
+                              Quor::CString collected;
+                              Quor::CString font;
+                              if (CWindow* holder = Utils::GetOptsWindow(call.slots, collected)) {
+                                font = holder->OptionString("Font").GetText();
+                                holder->SetOptionText(nullptr);
+                              }
+                              if (!*font.GetText()) Debug(kDebugWarning, Utils::FormatFuncMsg("Input font was an empty string."));
+                              Debug(kDebugInternal, Utils::FormatFuncMsg("Font String = %s", font.GetText()));
+                              if (*font.GetText()) window.SetFont(font.GetText());
+                              return true;
+                            });
+}
+
+// [SECTION] Method table
+
+PyCFunction WithKeywords(PyObject* (*f)(PyObject*, PyObject*, PyObject*)) {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
+}
+
+const PyMethodDef kMethods[] = {
+    {"WindowWrite", WithKeywords(WindowWrite), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowWriteln", WithKeywords(WindowWriteln), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowWriteXY", WithKeywords(WindowWriteXY), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowSetFont", WindowSetFont, METH_VARARGS, nullptr},
+};
+
+}  // namespace
+
+std::span<const PyMethodDef> WindowTextMethods() { return kMethods; }
+
+}  // namespace Quorbind

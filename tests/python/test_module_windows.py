@@ -1,0 +1,131 @@
+"""Module windows, events and waiting: NewWindow, the pending flag, the canceled flag, the vertical
+sync functions, and the event pump ending when the last window closes."""
+
+import pytest
+
+import _quorlet as q
+import quortest
+from test_module import run_python
+
+
+class Opt:
+    def __init__(self, text):
+        self._opt__text = text
+
+
+def handle(win):
+    return quortest.binding().window_handle(win)
+
+
+def test_canceled_is_false_after_load():
+    assert q.Canceled() is False
+    assert q.Canceled(1, "ignored") is False
+
+
+def test_new_window_registers_a_fresh_id_and_bears_its_title():
+    layer = quortest.load()
+    first = q.NewWindow("Titled window")
+    second = q.NewWindow(42)  # not a text: no title, no error
+    assert isinstance(first, int) and second == first + 1
+    layer.wait_idle(10000)
+    assert layer.find_window(b"Titled window") == handle(first) != 0
+    assert handle(second) not in (0, handle(first))
+
+
+def client_size(win):
+    layer = quortest.load()
+    layer.wait_idle(10000)
+    p = layer.window(handle(win), client_only=True)
+    return p.width, p.height
+
+
+@pytest.mark.parametrize("args, keywords, size", [
+    ((), {}, (1200, 800)),
+    ((), {"size": (320, 200)}, (320, 200)),
+    ((), {"width": 500, "height": 300.9}, (500, 300)),
+    ((Opt("SizeX=300,SizeY=200"),), {"width": 500}, (300, 200)),  # the option text wins
+], ids=["default", "size", "width-height", "option-text-wins"])
+def test_new_window_size(args, keywords, size):
+    assert client_size(q.NewWindow("sized", *args, **keywords)) == size
+
+
+def test_new_window_place():
+    layer = quortest.load()
+    win = q.NewWindow("placed", x=70, y=80, size=(100, 100))
+    layer.wait_idle(10000)
+    origin = layer.origin(handle(win))
+    assert origin is not None and origin[0] >= 70 and origin[1] >= 80
+
+
+def test_new_window_with_twenty_arguments_fails_to_parse():
+    with pytest.raises(LookupError) as e:
+        q.NewWindow(*range(20))
+    assert str(e.value) == "Quorkit::NewWindow()() - Parse returned fail. --> Unknown Error."
+
+
+def test_event_pending_peek_rules():
+    layer = quortest.load()
+    win = q.NewWindow("pending", size=(200, 150))
+    layer.wait_idle(10000)
+    q.EventPending()
+    x, y = layer.origin(handle(win))
+    # A click at client coordinates reaches the window as an event.
+    assert layer.click(0, x + 20, y + 20) == 1
+    layer.wait_idle(10000)
+    assert q.EventPending(True) is True
+    assert q.EventPending(True) is True
+    assert q.EventPending(1) is True  # not a bool: clears like no peek
+    assert q.EventPending() is False
+
+
+def test_vsync_functions():
+    assert q.VSyncEndThread() is True  # also when no thread runs
+    assert q.VSyncWait() in (True, False)
+    assert q.VSyncStartThread() is True
+    assert q.VSyncEndThread() is True
+
+
+def test_template_parse_failure_text():
+    with pytest.raises(LookupError) as e:
+        q.EventPending(*range(20))
+    assert str(e.value) == "EventPending() - Parse returned fail. --> Need EventPending(id)"
+
+
+def test_waits_return_at_once_without_windows_and_get_event_ends_when_the_last_window_closes():
+    out = run_python(
+        """
+        import _quorlet as q, quortest
+        assert q.WaitPending() == 0 and q.WaitCloseAny() == 0
+        win = q.NewWindow("closing", size=(200, 150))
+        layer = quortest.load()
+        layer.wait_idle(10000)
+        assert q.GetEvent() is True  # the first call answers at once
+        hwnd = quortest.binding().window_handle(win)
+        assert layer.click_close_box(hwnd) == 1
+        # Blocks until the close arrives; the pump then sees no window left.
+        while q.GetEvent():
+            pass
+        assert q.GetEvent() is False
+        # The closed window's id still answers, neutrally.
+        assert q.WindowDrawLineFast(win, 0, 0, 5, 5, "red", 1) is True
+        print("ended")
+        """,
+        timeout=120,
+    )
+    assert out.returncode == 0, out.stdout + out.stderr
+    assert "ended" in out.stdout
+
+
+def test_interactive_window_goes_to_the_right_edge_and_stays_on_top():
+    layer = quortest.load()
+    win = q.NewWindow("interactive", Opt("interactive"), size=(200, 100))
+    layer.wait_idle(10000)
+    outer = layer.window(handle(win))
+    desktop = layer.desktop()
+    x, _ = layer.origin(handle(win))
+    frame = (outer.width - 200) // 2  # the frame's width on each side
+    assert x - frame + outer.width == desktop.width - 10
+    # Its close button hides it: the window stays, so its id keeps answering.
+    assert layer.click_close_box(handle(win)) == 1
+    layer.wait_idle(10000)
+    assert layer.find_window(b"interactive") == handle(win)

@@ -1,0 +1,135 @@
+"""Window text output and fonts: failure texts, where text lands, and the font option."""
+
+import warnings
+
+import pytest
+
+import _quorlet as q
+import quortest
+
+
+class Opt:
+    """An option object, as the option helpers of a script make them."""
+
+    def __init__(self, text):
+        self._opt__text = text
+
+
+@pytest.fixture(scope="module")
+def win():
+    # Immediate update mode: every write reaches the screen at once.
+    return q.NewWindow("Text output", Opt("AutoUpdate=3"), size=(400, 300))
+
+
+def picture(win):
+    layer = quortest.load()
+    layer.wait_idle(10000)
+    return layer.window(quortest.binding().window_handle(win), client_only=True)
+
+
+def inked(p, x0, y0, x1, y1, background):
+    """Pixels inside the box that differ from the background."""
+    return sum(p.pixel(x, y) != background for y in range(y0, y1) for x in range(x0, x1))
+
+
+FAILURES = [
+    (q.WindowWrite, (), LookupError, None),
+    (q.WindowWrite, ("id",), AttributeError, "Not Enough Parameters. Quorlet::Window::Writeid,string."),
+    (q.WindowWriteln, ("id",), AttributeError, "Not Enough Parameters. Quorlet::Window::Writeid,string."),
+    (q.WindowSetFont, ("id",), AttributeError, "Not Enough Parameters. Quorlet::Window::SetFontid,opt."),
+    (q.WindowWriteXY, ("id", 10, 20), AttributeError, "Not Enough Parameters. Quorlet::WriteXY(id,x,y,text,options)."),
+]
+
+
+@pytest.mark.parametrize("fn, args, error, text", FAILURES[1:])
+def test_too_few_arguments(fn, args, error, text):
+    with pytest.raises(error) as e:
+        fn(*args)
+    assert str(e.value) == text
+
+
+@pytest.mark.parametrize("fn, text", [
+    (q.WindowWrite, "Window::Write() - Parse returned fail. --> Need Window::Writeid,string"),
+    (q.WindowSetFont, "Window::SetFont() - Parse returned fail. --> Need Window::SetFontid,opt"),
+    (q.WindowWriteXY, "WriteXY() - Parse returned fail. --> Need WriteXY(id,x,y,text,options)"),
+])
+def test_twenty_arguments_fail_to_parse(fn, text):
+    with pytest.raises(LookupError) as e:
+        fn(*range(20))
+    assert str(e.value) == text
+
+
+@pytest.mark.parametrize("fn, name", [
+    (q.WindowWrite, "LocalWrite"), (q.WindowSetFont, "SetFont"), (q.WindowWriteXY, "WriteXY")])
+def test_bad_window_id(fn, name):
+    args = {"WriteXY": (None, 1, 2, "t")}.get(name, (None, "t"))
+    with pytest.raises(IndexError) as e:
+        fn(*args)
+    assert str(e.value) == f"{name}() --> Bad Control Type.  Should be a Window, but is something else."
+
+
+@pytest.mark.parametrize("value, text", [
+    (5, "Incoming Parameter was not a string."),
+    (None, "Incoming Parameter was not a string."),
+    ("\ud800", "Incoming Parameter was not a UTF8 compatible string."),
+])
+def test_write_refuses_what_is_not_text(win, value, text):
+    for fn in (q.WindowWrite, q.WindowWriteln):
+        with pytest.raises(AttributeError) as e:
+            fn(win, value)
+        assert str(e.value) == text
+
+
+@pytest.mark.parametrize("args, text", [
+    (("a", 20, "t"), "(x,y) values must be valid integer or float values."),
+    ((10, None, "t"), "(x,y) values must be valid integer or float values."),
+    ((10, 20, 7), "text value must be a valid string."),
+])
+def test_writexy_refuses_bad_values(win, args, text):
+    with pytest.raises(AttributeError) as e:
+        q.WindowWriteXY(win, *args)
+    assert str(e.value) == text
+
+
+def test_empty_text_writes_nothing_and_answers_true(win):
+    assert q.WindowWrite(win, "") is True
+
+
+def test_text_lands_where_asked(win):
+    background = picture(win).pixel(399, 299)
+    assert q.WindowWriteXY(win, 200.9, 150, "XY") is True
+    assert q.WindowWrite(win, "Here", at=(20, 220)) is True
+    p = picture(win)
+    assert inked(p, 200, 150, 240, 180, background) > 0
+    assert inked(p, 190, 140, 199, 149, background) == 0
+    assert inked(p, 20, 220, 70, 250, background) > 0
+
+
+def test_writeln_with_a_position_starts_a_new_line_below_it(win):
+    background = picture(win).pixel(399, 299)
+    q.WindowWriteln(win, "First", at=(300, 20))
+    q.WindowWrite(win, "Next")
+    p = picture(win)
+    # The next write starts at the left margin of a lower line, not beside "First".
+    assert inked(p, 300, 20, 390, 40, background) > 0
+    assert inked(p, 0, 30, 60, 70, background) > 0
+
+
+def test_set_font_takes_the_font_of_an_option_object(win):
+    background = picture(win).pixel(399, 299)
+    assert q.WindowSetFont(win, Opt("Font=40")) is True
+    q.WindowWriteXY(win, 20, 80, "Big")
+    big = inked(picture(win), 20, 80, 200, 140, background)
+    # A plain text is no option object: nothing changes, and the call still answers True.
+    assert q.WindowSetFont(win, "Font=8") is True
+    q.WindowSetFont(win, Opt("Font=12"))
+    q.WindowWriteXY(win, 220, 80, "Big")
+    small = inked(picture(win), 220, 80, 400, 140, background)
+    assert big > small > 0
+
+
+def test_unknown_keyword_warns_and_the_write_goes_on(win):
+    with warnings.catch_warnings(record=True) as record:
+        warnings.simplefilter("always")
+        assert q.WindowWrite(win, "still written", colour="red") is True
+    assert any('Do not recognize keyword "colour"' in str(w.message) for w in record)
