@@ -94,10 +94,15 @@ if [ "${CI:-}" = true ]; then
   # (with the build requirements the bootstrap installed, so no download), then the module imported
   # from outside the repository.
   echo "== pip install . =="
+  root=$PWD
   venv=$(mktemp -d)
   trap 'rm -rf "$venv"' EXIT
   python3 -m venv --system-site-packages "$venv"
   "$venv/bin/python" -m pip install -q --no-build-isolation .
   (cd "$venv" && QUORLET_DISPLAY=headless "$venv/bin/python" -c \
     "import _quorlet, os; assert _quorlet.__file__.startswith(os.getcwd()), _quorlet.__file__; print('installed:', _quorlet.__file__)")
+  # The example runs on the installed module and leaves its window's picture.
+  (cd "$venv" && QUORLET_DISPLAY=headless QUORLET_SNAPSHOT_DIR="$venv/snapshots" \
+    timeout 120 "$venv/bin/python" "$root/examples/first_light.py")
+  ls "$venv"/snapshots/First_Light-*.png
 fi
