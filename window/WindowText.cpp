@@ -12,12 +12,16 @@
 #include <string>
 
 #include "core/ParseText.h"
+#include "core/StringW.h"
 #include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "platform/GdiPlus.h"
 #include "window/Window.h"
 
 namespace Quor {
+
+using namespace Gdiplus::DllExports;
 
 namespace {
 
@@ -125,8 +129,14 @@ void CWindow::Write(const char* text, const kwType::ckw& options) {
   stEngineWindow_t* r = b.record;
   stWriteOptions_t o;
   ParseWriteOptions(o, options);
-  // FIXME: rotated and translucent text want the GDI+ writer, which is not built yet; until then
-  // such text is written by the engine's writer, unrotated and opaque.
+  // Rotated and translucent text goes through GDI+, which places it from the write position and
+  // applies every other option itself.
+  if (o.rotation || o.opacity) {
+    CStringW wide;
+    wide.Append(text);
+    GdiplusWrite(r->writePos.x, r->writePos.y, wide.GetText(), options);
+    return;
+  }
   if (m_extras) m_extras->restorePosition = 0;
 
   const POINT remembered = r->writePos;
@@ -318,14 +328,34 @@ bool CWindow::ClipWindow(int x, int y, int width, int height, bool scroll) {
   stBinding_t b;
   if (!Bound(b)) return false;
   GdiFlush();
-  // FIXME: the window's GDI+ graphics object takes the same clip once the drawing side makes it.
-  return stEngineWindow_t::SetClipRect(b.record, x, y, x + width, y + height, scroll);
+  if (!stEngineWindow_t::SetClipRect(b.record, x, y, x + width, y + height, scroll)) return false;
+  // GDI+ drawing takes the same clip, but only when the engine took it: a refused second clip
+  // must not leave the two clips disagreeing.
+  if (stGdiGraphics_t* holder = m_graphics.load(std::memory_order_acquire); holder && holder->graphics) {
+    GpStatus status = GdipSetClipRectI(holder->graphics, x, y, width, height, Gdiplus::CombineModeReplace);
+    if (status != Gdiplus::Ok) holder->lastStatus = (int)status;
+  }
+  return true;
 }
 
 bool CWindow::ResetClip() {
   stBinding_t b;
   if (!Bound(b)) return false;
+  if (stGdiGraphics_t* holder = m_graphics.load(std::memory_order_acquire); holder && holder->graphics) {
+    GpStatus status = GdipResetClip(holder->graphics);
+    if (status != Gdiplus::Ok) holder->lastStatus = (int)status;
+  }
   return stEngineWindow_t::ClearClipRegion(b.record);
+}
+
+bool CWindow::ResetTransform() {
+  stBinding_t b;
+  if (!Bound(b)) return false;
+  stGdiGraphics_t* holder = GetGdiGraphics();
+  if (!holder->graphics) return false;
+  GpStatus status = GdipResetWorldTransform(holder->graphics);
+  if (status != Gdiplus::Ok) holder->lastStatus = (int)status;
+  return true;
 }
 
 }  // namespace Quor
