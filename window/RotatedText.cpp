@@ -229,14 +229,16 @@ void CWindow::WriteShadowed(int x, int y, const char* text, const kwType::ckw& o
   if (o.textColorSet) SetFgColor(o.textColor);
   if (o.xSet || o.ySet) r->SetWritePos(o.xSet ? o.x : r->writePos.x, o.ySet ? o.y : r->writePos.y);
 
-  // FIXME: placed shadowed text (placement options) is written as one block at the position;
-  // the per-line placement of the markup writer is not applied to the shadowed renderer yet.
-  POINT at = r->writePos;
-  if (o.regionGiven) {
-    at.x += o.region[0];
-    at.y += o.region[1];
+  // Placed text goes line by line; otherwise the whole text at the position (moved into the
+  // region when one is given).
+  if (!(o.placement && WritePlaced(b, text, o, true))) {
+    POINT at = r->writePos;
+    if (o.regionGiven) {
+      at.x += o.region[0];
+      at.y += o.region[1];
+    }
+    b.engine->WriteShadowText(b.control->index, at.x, at.y, text, false);
   }
-  b.engine->WriteShadowText(b.control->index, at.x, at.y, text, false);
 
   if (o.textColorSet) r->SetTextColor(textColor);
   if (o.bgSet) {

@@ -669,8 +669,9 @@ class CWindow : public CWindowHandler {
  private:
   static void OnWindowDestroyed(void* user);
   // Writes the text line by line, each placed in the box by the options; false when the text
-  // gives no lines to place (then it is written plainly).
-  bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o);
+  // gives no lines to place (then it is written plainly). Shadowed pieces go to the shadowed
+  // renderer, which does not advance the position.
+  bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o, bool shadowed = false);
   void Unbind();
   void AddSystemMenuItems();
   void FreeExtras();

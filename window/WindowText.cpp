@@ -231,7 +231,7 @@ void CWindow::printfXY(int x, int y, const char* format, ...) {
 
 // [SECTION] Placed lines
 
-bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o) {
+bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o, bool shadowed) {
   stEngineWindow_t* r = b.record;
   CWindowMeasurer measurer(*this);
   CParseText parser(&measurer);
@@ -265,12 +265,13 @@ bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o)
     case 4: y = baseY; break;
     case 5: y = baseY + (boxHeight - layout.height) / 2; break;
     default:
-      if (baseY != 0) y = baseY;
+      // Shadowed text without a vertical code stays at the caller's position.
+      if (baseY != 0 && !shadowed) y = baseY;
       break;
   }
   r->SetWritePos(r->writePos.x, y);
   const int pieces = layout.records;
-  if (pieces > 1) {
+  if (pieces > 1 && !shadowed) {
     // The lines' tags may change font and colour; the restore at the end of Write puts them back.
     if (!o.fontSet) {
       o.savedFont = r->GetCurrentFont();
@@ -293,7 +294,12 @@ bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o)
       default: break;
     }
     piece.assign(text + line.line[0], (size_t)line.line[1]);
-    if (!piece.empty()) WriteLocked(r, piece.c_str(), pieces > 1);
+    if (piece.empty()) continue;
+    // The shadowed renderer draws each piece at the position and leaves the position there.
+    if (shadowed)
+      b.engine->WriteShadowText(b.control->index, r->writePos.x, r->writePos.y, piece.c_str(), false);
+    else
+      WriteLocked(r, piece.c_str(), pieces > 1);
   }
   return true;
 }

@@ -299,4 +299,35 @@ TEST(RotatedText, ShadowedTextRestoresColoursIncludingNone) {
   EXPECT_FALSE(SaveWindowPng(w->GetWindowHandle(), "shadowed-text.png").empty());
 }
 
+TEST(RotatedText, ShadowedTextIsPlacedLineByLine) {
+  CWindow* w = NewCanvas();
+  const SIZE canvas = w->GetCanvasSize();
+  w->WriteShadowed(0, 0, "Centred", kw::CenterXY(true) + kw::Font("Arial,24"));
+  stBox_t one = InkBox(*w);
+  ASSERT_FALSE(one.Empty());
+  // The halo spreads a few pixels around the letters.
+  EXPECT_NEAR(one.CenterX(), canvas.cx / 2, 6);
+  EXPECT_NEAR(one.CenterY(), canvas.cy / 2, 8);
+
+  Whiten(*w);
+  w->WriteShadowed(0, 0, "A long first line\nshort", kw::CenterXY(true) + kw::Font("Arial,20"));
+  stBox_t two = InkBox(*w);
+  EXPECT_GT(two.Height(), one.Height());
+  EXPECT_NEAR(two.CenterX(), canvas.cx / 2, 6);
+  // The short second line is centred on its own: the ink's lower rows start right of the first
+  // line's left edge.
+  stEngineWindow_t* r = RecordOf(*w);
+  int lowLeft = canvas.cx;
+  for (int y = two.bottom - 8; y <= two.bottom; y++)
+    for (int x = 0; x < canvas.cx; x++)
+      if (BufferPixel(r, x, y) != 0xFFFFFF) {
+        lowLeft = std::min(lowLeft, x);
+        break;
+      }
+  EXPECT_GT(lowLeft, two.left + 20);
+  w->Update();
+  WaitIdle();
+  EXPECT_FALSE(SaveWindowPng(w->GetWindowHandle(), "shadowed-placed.png").empty());
+}
+
 }  // namespace
