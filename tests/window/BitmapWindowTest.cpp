@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "image/BuiltinPackages.h"
 #include "support/BmpMake.h"
 #include "support/EngineFixture.h"
 #include "support/JpegEncode.h"
@@ -146,6 +147,24 @@ TEST(BitmapWindow, ApplicationReadsThroughTheMainWindow) {
   CBitmap icon = CQuorkit::ReadImageFile("{QuorIcon}", &error);
   EXPECT_EQ(icon.width, 32);
   EXPECT_EQ(error, 0);
+}
+
+TEST(BitmapWindow, PackagePicturesNeedABoundWindow) {
+  CWindow* w = NewBound();
+  // The slider skin is built with its header, which the package lookup needs.
+  const stBuiltinPackage_t* skin = FindBuiltinPackage(kPkgSliderSkin);
+  ASSERT_NE(skin, nullptr);
+  ASSERT_TRUE(skin->hasHeader);
+  bool ok = false;
+  CBitmap bar = w->GetPackageBitmap("Bitmaps:BarGraphic", skin->data, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(bar.width, 200);
+  EXPECT_FALSE(w->GetPackageBitmap("Bitmaps:Missing", skin->data, &ok).HasData());
+  EXPECT_FALSE(ok);
+  CWindow unbound;
+  ok = true;
+  EXPECT_FALSE(unbound.GetPackageBitmap("Bitmaps:BarGraphic", skin->data, &ok).HasData());
+  EXPECT_FALSE(ok);
 }
 
 TEST(BitmapWindow, ResizeModes) {
