@@ -263,7 +263,18 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
     default: break;
   }
 
-  window.SetTransparentParent(this);
+  // The bitmap window's events are reported to this window. The GUI thread reads the link while
+  // it raises events, so the link is set there.
+  stEngineWindow_t* maker = b.record;
+  stEngineWindow_t* shownIn = nb.record;
+  bool linked = false;
+  GuiCallable link = [maker, shownIn, &linked] {
+    stEngineWindow_t::SetTransparentParent(shownIn, maker);
+    linked = true;
+  };
+  nb.engine->CallOnGuiThread(&link);
+  // Without a running GUI thread nothing reads the link meanwhile.
+  if (!linked) link();
   if (window.m_extras) window.m_extras->radialOn = 0;
   window.Cls(background.IsValid() ? (int)background.ToColorRef() : -1, -1);
   if (text.IsValid()) window.SetTextColorRef(text.ToColorRef());

@@ -250,6 +250,10 @@ TEST(BitmapWindow, PaddingPlacesTheBitmapAndSnapshots) {
   EXPECT_EQ(BufferPixel(record, 20, 10), Bgrx(RGB(250, 0, 0)));  // the bitmap's first column
   EXPECT_EQ(BufferPixel(record, 159, 29), Bgrx(RGB(250, 0, 0)));
   EXPECT_TRUE(right.isVisible());
+  // Its events are reported to the window that made it.
+  stEngineControl_t* own = Engine()->FindControl(right.GetWindowIndex() - 1);
+  EXPECT_EQ(own->linkType, 2);
+  EXPECT_EQ(own->linkTarget, Engine()->FindControl(maker->GetWindowIndex() - 1));
   EXPECT_FALSE(SaveWindowPng(right.GetWindowHandle(), "bitmap-window-right.png").empty());
 
   CWindow& centred = maker->BitmapWindow(100, 200, bitmap, kw::PadX(20) + kw::PadY(10) + kw::BgColor("blue"));
