@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Records.h"
+#include "image/BuiltinPackages.h"
 #include "support/EngineFixture.h"
 
 using namespace Quor;
@@ -150,6 +151,11 @@ TEST(HoverWindowSkin, MissingShapesLeaveItNotReady) {
   EXPECT_FALSE(hover.LoadSkin(notAPackage, sizeof notAPackage));
   EXPECT_FALSE(hover.IsReady());
   EXPECT_FALSE(hover.ShowText(false, "Tip"));
+  // A package that reads but holds none of the tip's pictures.
+  const stBuiltinPackage_t* other = FindBuiltinPackage(kPkgSliderSkin);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(hover.LoadSkin(other->data, other->hasHeader ? 0 : other->size));
+  EXPECT_FALSE(hover.IsReady());
   EXPECT_TRUE(hover.LoadSkin());
   EXPECT_TRUE(hover.IsReady());
 }
