@@ -17,6 +17,7 @@
 #include "engine/GuiThread.h"
 #include "engine/MessageDispatch.h"
 #include "engine/Vsync.h"
+#include "window/HoverWindow.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -97,6 +98,9 @@ void CQuorkit::Init(const char* programName) {
     m_mainWindow = m_main->GetWindowHandle();
     m_engine->SetMainWindow(m_mainWindow);
   }
+  // The host's hover window is a window object of this side, so it is made here, once the main
+  // window is bound, rather than by the engine host itself.
+  CHoverWindow::Create(m_host);
   m_engine->SetBreakOverride(m_breakOverride);
   m_devControls = nullptr;
   if (programName) m_host->programName = programName;

@@ -18,6 +18,7 @@
 #include "image/PngDecode.h"
 #include "platform/Win32.h"
 #include "platform/base/Utf.h"
+#include "window/Window.h"
 
 namespace Quor {
 
@@ -147,8 +148,16 @@ CBitmap CQuorkit::ReadImageMem(const unsigned char* data, size_t size, int* code
 }
 
 CBitmap CQuorkit::ReadImageFile(const char* path, int* error) {
-  // FIXME: the built-in icon name "{QuorIcon}" and the main window's last image error come with
-  // the window's own image reader.
+  // The main window reads it, so its last image error and the built-in icon name apply; without
+  // an application or a bound main window the same reading runs on its own.
+  CQuorkit* app = Current();
+  CWindow* main = app ? app->GetMainWindow() : nullptr;
+  if (main && main->isValid()) {
+    bool ok = false;
+    CBitmap image = main->ReadImageFile(path, &ok);
+    if (error) *error = image.HasData() ? 0 : main->GetLastImageError();
+    return image;
+  }
   int result = 0;
   CBitmap image;
   if (!path || !*path) {
@@ -157,7 +166,8 @@ CBitmap CQuorkit::ReadImageFile(const char* path, int* error) {
     int readError = 0;
     Mem<unsigned char> bytes = ReadWholeFile(path, 0, &readError);
     if (readError != 0 || !bytes.GetMemory() || bytes.GetCount() == 0) {
-      result = readError != 0 ? readError : 2;
+      // Missing, empty, too large or not read whole: the file cannot be had.
+      result = 2;
     } else {
       image = ReadImageMem(bytes.GetMemory(), (size_t)bytes.GetCount(), &result);
     }

@@ -243,9 +243,9 @@ bool CEngineHost::AttachHoverCallback(stEngineControl_t* record) {
   return record->SetHoverCallback(this, &CEngineHost::HoverCallback);
 }
 
-bool CEngineHost::HoverCallback(CEngineHost*, bool, const char*) {
-  // FIXME: the hover window shows or hides the text; without one there is nothing to show it in.
-  return false;
+bool CEngineHost::HoverCallback(CEngineHost* host, bool show, const char* text) {
+  if (!host || !host->hoverWindow) return false;
+  return host->hoverWindow->ShowText(!show, text);
 }
 
 int CEngineHost::AddWidget(void* window, void* object, WidgetCallback callback) {

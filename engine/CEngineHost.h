@@ -22,6 +22,17 @@ class CPgrPackage;
 struct stEngineWindow_t;
 struct stEngineControl_t;
 
+// The hover window as the engine sees it. The window is a caller-side object (it is a CWindow),
+// so the caller side makes it, registers it here and keeps it for the life of the process.
+class IHoverView {
+ public:
+  // Shows the text by the mouse pointer, or hides the window; GUI thread only.
+  virtual bool ShowText(bool hide, const char* text) = 0;
+
+ protected:
+  ~IHoverView() = default;
+};
+
 class CEngineHost {
  public:
   // A widget's callback, called with its object when the widget's window goes.
@@ -101,7 +112,7 @@ class CEngineHost {
   HINSTANCE instance = nullptr;
   HWND consoleWindow = nullptr;
   void* application = nullptr;  // the caller-side application object; not owned
-  void* hoverWindow = nullptr;
+  IHoverView* hoverWindow = nullptr;  // made by the caller side at start-up; not owned
   std::vector<stWidget_t> widgets;
   // The registered style records as registered: the registry keeps them bytewise, unaligned, so
   // the owning pointers are held here as well (for the process's life).

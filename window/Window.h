@@ -93,6 +93,15 @@ struct stWriteOptions_t {
   bool opacity = false;
 };
 
+// Where a label beside a rectangle went (CWindow::WriteInRect); all zero when nothing was placed.
+struct stLabel_t {
+  HFONT font = nullptr;
+  int x = 0;
+  int y = 0;
+  int offset = 0;  // |x - the rectangle's x|
+  int height = 0;  // the text's height
+};
+
 // A named colour (names, numbers, the engine's dictionary); (-1, -1, -1) and found false when the
 // text names none or no engine runs yet.
 RgbColor LookUpColorName(const char* text, bool* found);
@@ -300,6 +309,8 @@ class CWindow : public CWindowHandler {
   // already set.
   bool ClipWindow(int x, int y, int width, int height, bool scroll);
   bool ResetClip();
+  // Undoes the world transforms of the window's GDI+ graphics (made when it has none yet).
+  bool ResetTransform();
 
   // [SECTION] Fonts and text colours (window/WindowFonts.cpp)
   // Fonts belong to the engine's cache: callers never delete them. An empty description answers
@@ -339,6 +350,61 @@ class CWindow : public CWindowHandler {
   // (average character width, height) of the font, the current one when null.
   SIZE GetCharSize(HFONT font = nullptr);
   int GetCharWidth();
+
+  // [SECTION] Images and bitmap windows (window/BitmapWindow.cpp)
+  // Image error codes of ReadImageFile: kImageOk, then why a file gave no image.
+  enum : int {
+    kImageOk = 0,
+    kImageNoPath = 1,
+    kImageUnreadable = 2,  // missing, empty, too large, or not read whole
+    kImageUnknownKind = 4,  // not a BMP, PNG or JPEG image
+    kImageTooShort = 5,    // shorter than the smallest image we read (56 bytes)
+    kImageUndecodable = 7,
+  };
+  // Reads a BMP, PNG or JPEG file, chosen by its first bytes; "{QuorIcon}" (any case) is the
+  // built-in icon. An empty bitmap on failure, with ok false and the code kept as the last error.
+  CBitmap ReadImageFile(const char* path, bool* ok);
+  int GetLastImageError() const { return m_lastImageError; }
+  CBitmap ReadJpegMemory(const unsigned char* data, size_t size, bool* ok);
+  CBitmap GetPackageBitmap(const char* entry, const void* packageData, bool* ok);
+  CBitmap CreateBitmap(SIZE size);
+  // Resizes by mode (1 fit, never larger; 2 fit; 3 by width; 4 by height; 5 percent; 6 by width,
+  // never larger; 7 by height, never larger; else exactly width x height).
+  CBitmap ResizeBitmap(const stBitmap24_t& source, int width, int height, int mode);
+  bool TransformBitmap(int x, int y, const stBitmap24_t& bitmap, double angle, double zoom, int flags);
+  // A window of its own showing the bitmap, at (x, y) or, for kUnsetCoord, at the next cascade
+  // position of this window; the fallback window when this one is unbound or the bitmap unusable.
+  CWindow& BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::ckw());
+  CWindow& BitmapWindow(const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::ckw());
+  CWindow& BitmapWindowR(const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::ckw());
+  bool IsBitmapWindow() const { return m_bitmapWindow; }
+
+  // The handler a bitmap window runs on: its close box hides it, a press raises it.
+  class CBitmapWindowHandler : public CWindowHandler {
+   public:
+    void Init(void* servedObject) override { m_window = static_cast<CWindow*>(servedObject); }
+    int OnClose() override;
+    int OnNCMouseButtonDown(int x, int y) override;
+
+   private:
+    CWindow* m_window = nullptr;
+  };
+
+  // [SECTION] Rotated, shadowed and label text (window/RotatedText.cpp)
+  // A string through the window's GDI+ graphics, turned by the angle options about a pivot and
+  // blended by the opacity option; placed in the canvas (or the region) by the placement options.
+  // False for a null or empty text and on an unbound window.
+  bool GdiplusWrite(int x, int y, const wchar_t* text, const kwType::ckw& options = kwType::ckw());
+  bool GdiplusWriteAt(POINT at, const char* text, const kwType::ckw& options = kwType::ckw());
+  // Text over a blurred dark halo at x, y (kUnsetCoord keeps a coordinate); the position does
+  // not advance.
+  void WriteShadowed(int x, int y, const char* text, const kwType::ckw& options = kwType::ckw());
+  // A label beside the rectangle (left, top = x, y; right, bottom = width, height): side 1 above,
+  // 2 below, 3 right, 4 left, 12 at the x of option 84, else at x 0; centred vertically beside it.
+  stLabel_t WriteInRect(const RECT& area, const char* text, int side, bool draw,
+                        const kwType::ckw& options = kwType::ckw());
+  stLabel_t DrawLabel(const RECT& area, const char* text, int side, bool update,
+                      const kwType::ckw& options = kwType::ckw());
 
   // [SECTION] Settings (window/WindowSettings.cpp)
   CQuorkit* GetApp();
@@ -612,8 +678,9 @@ class CWindow : public CWindowHandler {
  private:
   static void OnWindowDestroyed(void* user);
   // Writes the text line by line, each placed in the box by the options; false when the text
-  // gives no lines to place (then it is written plainly).
-  bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o);
+  // gives no lines to place (then it is written plainly). Shadowed pieces go to the shadowed
+  // renderer, which does not advance the position.
+  bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o, bool shadowed = false);
   void Unbind();
   void AddSystemMenuItems();
   void FreeExtras();
@@ -629,6 +696,14 @@ class CWindow : public CWindowHandler {
   bool CloseTarget(stBinding_t& b);
   CString m_optionText;
   bool m_hasOptionText = false;
+  int m_lastImageError = 0;
+  // The cascade of bitmap windows made from this window: the next position, the start of the
+  // current diagonal and how many diagonals were started.
+  POINT m_bitmapNext{50, 50};
+  POINT m_bitmapColumn{50, 50};
+  int m_bitmapColumns = 0;
+  bool m_bitmapWindow = false;
+  CBitmapWindowHandler m_bitmapHandler;
   CBitmap m_clsBitmap;         // the background picture of clears; empty when none
   bool m_bgFromParent = false;  // a child window showing its parent's drawing as background
   uint32_t m_savedStyle = 0;

@@ -12,12 +12,16 @@
 #include <string>
 
 #include "core/ParseText.h"
+#include "core/StringW.h"
 #include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "platform/GdiPlus.h"
 #include "window/Window.h"
 
 namespace Quor {
+
+using namespace Gdiplus::DllExports;
 
 namespace {
 
@@ -125,8 +129,14 @@ void CWindow::Write(const char* text, const kwType::ckw& options) {
   stEngineWindow_t* r = b.record;
   stWriteOptions_t o;
   ParseWriteOptions(o, options);
-  // FIXME: rotated and translucent text want the GDI+ writer, which is not built yet; until then
-  // such text is written by the engine's writer, unrotated and opaque.
+  // Rotated and translucent text goes through GDI+, which places it from the write position and
+  // applies every other option itself.
+  if (o.rotation || o.opacity) {
+    CStringW wide;
+    wide.Append(text);
+    GdiplusWrite(r->writePos.x, r->writePos.y, wide.GetText(), options);
+    return;
+  }
   if (m_extras) m_extras->restorePosition = 0;
 
   const POINT remembered = r->writePos;
@@ -221,7 +231,7 @@ void CWindow::printfXY(int x, int y, const char* format, ...) {
 
 // [SECTION] Placed lines
 
-bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o) {
+bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o, bool shadowed) {
   stEngineWindow_t* r = b.record;
   CWindowMeasurer measurer(*this);
   CParseText parser(&measurer);
@@ -255,12 +265,13 @@ bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o)
     case 4: y = baseY; break;
     case 5: y = baseY + (boxHeight - layout.height) / 2; break;
     default:
-      if (baseY != 0) y = baseY;
+      // Shadowed text without a vertical code stays at the caller's position.
+      if (baseY != 0 && !shadowed) y = baseY;
       break;
   }
   r->SetWritePos(r->writePos.x, y);
   const int pieces = layout.records;
-  if (pieces > 1) {
+  if (pieces > 1 && !shadowed) {
     // The lines' tags may change font and colour; the restore at the end of Write puts them back.
     if (!o.fontSet) {
       o.savedFont = r->GetCurrentFont();
@@ -283,7 +294,12 @@ bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o)
       default: break;
     }
     piece.assign(text + line.line[0], (size_t)line.line[1]);
-    if (!piece.empty()) WriteLocked(r, piece.c_str(), pieces > 1);
+    if (piece.empty()) continue;
+    // The shadowed renderer draws each piece at the position and leaves the position there.
+    if (shadowed)
+      b.engine->WriteShadowText(b.control->index, r->writePos.x, r->writePos.y, piece.c_str(), false);
+    else
+      WriteLocked(r, piece.c_str(), pieces > 1);
   }
   return true;
 }
@@ -318,14 +334,34 @@ bool CWindow::ClipWindow(int x, int y, int width, int height, bool scroll) {
   stBinding_t b;
   if (!Bound(b)) return false;
   GdiFlush();
-  // FIXME: the window's GDI+ graphics object takes the same clip once the drawing side makes it.
-  return stEngineWindow_t::SetClipRect(b.record, x, y, x + width, y + height, scroll);
+  if (!stEngineWindow_t::SetClipRect(b.record, x, y, x + width, y + height, scroll)) return false;
+  // GDI+ drawing takes the same clip, but only when the engine took it: a refused second clip
+  // must not leave the two clips disagreeing.
+  if (stGdiGraphics_t* holder = m_graphics.load(std::memory_order_acquire); holder && holder->graphics) {
+    GpStatus status = GdipSetClipRectI(holder->graphics, x, y, width, height, Gdiplus::CombineModeReplace);
+    if (status != Gdiplus::Ok) holder->lastStatus = (int)status;
+  }
+  return true;
 }
 
 bool CWindow::ResetClip() {
   stBinding_t b;
   if (!Bound(b)) return false;
+  if (stGdiGraphics_t* holder = m_graphics.load(std::memory_order_acquire); holder && holder->graphics) {
+    GpStatus status = GdipResetClip(holder->graphics);
+    if (status != Gdiplus::Ok) holder->lastStatus = (int)status;
+  }
   return stEngineWindow_t::ClearClipRegion(b.record);
+}
+
+bool CWindow::ResetTransform() {
+  stBinding_t b;
+  if (!Bound(b)) return false;
+  stGdiGraphics_t* holder = GetGdiGraphics();
+  if (!holder->graphics) return false;
+  GpStatus status = GdipResetWorldTransform(holder->graphics);
+  if (status != Gdiplus::Ok) holder->lastStatus = (int)status;
+  return true;
 }
 
 }  // namespace Quor

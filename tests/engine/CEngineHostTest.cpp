@@ -77,7 +77,11 @@ TEST(CEngineHost, DialogLookAndStatusWindow) {
   EXPECT_STREQ(look->validationGroup, "CQuorEditBox_EditboxGroup");
   EXPECT_EQ(host->statusWindow, Engine()->statusWindow);
   EXPECT_EQ(host->GetInstance(), g_moduleInstance);
-  EXPECT_FALSE(host->AttachHoverCallback(Engine()->FindControl(0)));
+  // The application makes the hover window at start-up, so controls can take the callback.
+  ASSERT_NE(host->hoverWindow, nullptr);
+  stEngineControl_t* control = Engine()->FindControl(0);
+  EXPECT_TRUE(host->AttachHoverCallback(control));
+  control->SetHoverCallback(nullptr, nullptr);
   EXPECT_FALSE(host->AttachHoverCallback(nullptr));
 }
 

@@ -1,0 +1,311 @@
+// Images on the window side: reading image files by their first bytes, making, resizing and
+// turning bitmaps, package pictures, and bitmap windows (a bitmap shown in a window of its own).
+// Invariants:
+// - A failed read returns an empty bitmap and frees whatever the decoder made; the code says why.
+// - Bitmap windows cascade from the window that makes them; the cascade is not locked, since
+//   bitmap windows are made from the script's one thread.
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+#include "app/CQuorkit.h"
+#include "core/BmpFile.h"
+#include "draw/BitmapTransform.h"
+#include "engine/CEngineHost.h"
+#include "engine/CWinEngine.h"
+#include "image/JpegDecode.h"
+#include "image/PgrPackage.h"
+#include "image/Resize.h"
+#include "options/KwFactories.h"
+#include "options/ValueMaps.h"
+#include "window/Window.h"
+
+namespace Quor {
+
+namespace {
+
+constexpr int kCascadeStep = 100;
+constexpr int kCascadeBottom = 500;
+
+// Reads and decodes a file; every reason the file itself could not be had (missing, empty, too
+// large, short read, no memory) is one code, kImageUnreadable.
+int ReadImageBytes(const char* path, CBitmap& image) {
+  if (!path || !*path) return CWindow::kImageNoPath;
+  int readError = 0;
+  Mem<unsigned char> bytes = ReadWholeFile(path, 0, &readError);
+  if (readError != kReadFileOk || !bytes.GetMemory() || bytes.GetCount() == 0) return CWindow::kImageUnreadable;
+  // The decoder is chosen by the first bytes; a short file, an unknown kind and a decoder that
+  // made nothing each have their code, and a failed decode frees what was made.
+  int code = CWindow::kImageOk;
+  image = CQuorkit::ReadImageMem(bytes.GetMemory(), (size_t)bytes.GetCount(), &code);
+  return code;
+}
+
+// A target side from the double-precision rule, truncated toward zero; sides far beyond any
+// bitmap are held where the allocator refuses them.
+int Side(double value) {
+  if (!(value > -2e9)) return -1;
+  if (value > 2e9) return INT32_MAX;
+  return (int)value;
+}
+
+}  // namespace
+
+// [SECTION] Reading images
+
+CBitmap CWindow::ReadImageFile(const char* path, bool* ok) {
+  stBinding_t b;
+  if (!Bound(b)) return CBitmap();
+  if (path && strcasecmp(path, "{QuorIcon}") == 0) {
+    CBitmap icon = LoadBuiltinBitmap();
+    if (icon.HasData() && !icon.IsInvalid()) return icon;
+  }
+  CBitmap image;
+  int code = ReadImageBytes(path, image);
+  if (ok) *ok = code == kImageOk;
+  m_lastImageError = code;
+  return image;
+}
+
+CBitmap CWindow::ReadJpegMemory(const unsigned char* data, size_t size, bool* ok) {
+  stBinding_t b;
+  if (!Bound(b)) {
+    if (ok) *ok = false;
+    return CBitmap();
+  }
+  int status = 0;
+  bool done = false;
+  CBitmap image(ReadJpegMem(&status, data, size, &done));
+  if (ok) *ok = done;
+  return image;
+}
+
+CBitmap CWindow::GetPackageBitmap(const char* entry, const void* packageData, bool* ok) {
+  stBinding_t b;
+  if (!Bound(b) || !GetEngineHost()) {
+    if (ok) *ok = false;
+    return CBitmap();
+  }
+  return Quor::GetPackageBitmap(entry, packageData, ok);
+}
+
+// [SECTION] Making, resizing and turning bitmaps
+
+CBitmap CWindow::CreateBitmap(SIZE size) {
+  stBinding_t b;
+  if (!Bound(b)) return CBitmap();
+  return CBitmap(stBitmap24_t::Make(size.cx, size.cy));
+}
+
+CBitmap CWindow::ResizeBitmap(const stBitmap24_t& source, int W, int H, int mode) {
+  stBinding_t b;
+  if (!Bound(b) || (W < 1 && H < 1) || !source.pixels || source.IsInvalid()) return CBitmap();
+  const double sw = source.width, sh = source.height;
+  double w = 0, h = 0;
+  switch (mode) {
+    case 1: {  // fit into W x H, never larger than the source
+      w = std::min<double>(W, sw);
+      double t = w * sh / sw;
+      if (t > H && H > 0) {
+        h = std::min<double>(H, sh);
+        w = h * sw / sh;
+      } else {
+        h = t;
+      }
+      break;
+    }
+    case 2: {  // fit into W x H
+      double t = sh * W / sw;
+      if (t > H && H > 0) {
+        h = H;
+        w = sw * H / sh;
+      } else {
+        w = W;
+        h = t;
+      }
+      break;
+    }
+    case 3:
+      w = W ? W : H;
+      h = sh * w / sw;
+      break;
+    case 4:
+      h = H ? H : W;
+      w = sw * h / sh;
+      break;
+    case 5: {
+      double p = W > 0 ? W : H;
+      w = p * sw / 100;
+      h = p * sh / 100;
+      break;
+    }
+    case 6:
+      w = std::min<double>(W ? W : H, sw);
+      h = w * sh / sw;
+      break;
+    case 7:
+      h = std::min<double>(H ? H : W, sh);
+      w = h * sw / sh;
+      break;
+    default:
+      w = W;
+      h = H;
+      break;
+  }
+  // Both sides must be usable: one side of 0 (a long thin source by width) makes no bitmap.
+  int width = Side(w), height = Side(h);
+  if (width < 1 || height < 1) return CBitmap();
+  return ResizeBitmap24(source, width, height, nullptr);
+}
+
+bool CWindow::TransformBitmap(int x, int y, const stBitmap24_t& bitmap, double angle, double zoom, int flags) {
+  return Quor::TransformBitmap(*this, x, y, bitmap, angle, zoom, flags);
+}
+
+// [SECTION] Bitmap windows
+
+CWindow& CWindow::BitmapWindow(const stBitmap24_t& bitmap, const kwType::ckw& options) {
+  return BitmapWindow(kUnsetCoord, kUnsetCoord, bitmap, options);
+}
+
+CWindow& CWindow::BitmapWindowR(const stBitmap24_t& bitmap, const kwType::ckw& options) {
+  return BitmapWindow(kUnsetCoord, kUnsetCoord, bitmap.FlippedHeader(), options);
+}
+
+CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const kwType::ckw& options) {
+  stBinding_t b;
+  if (!Bound(b)) return Fallback();
+  stKwTable_t table;
+  kwType::BuildKwTable(&options, &table);
+  stBitmap24_t shown = bitmap;
+  const bool upsideDown = shown.height < 0;
+  if (upsideDown) shown.height = -shown.height;
+  if (!shown.pixels || shown.IsInvalid()) return Fallback();
+
+  // The cascade moves on every call, also when the caller places the window.
+  POINT next = m_bitmapNext;
+  m_bitmapNext.x += kCascadeStep;
+  m_bitmapNext.y += kCascadeStep;
+  if (m_bitmapNext.y >= kCascadeBottom) {
+    m_bitmapColumns++;
+    m_bitmapColumn.x += kCascadeStep;
+    m_bitmapNext = m_bitmapColumn;
+  }
+  if (x == kUnsetCoord) x = next.x;
+  if (y == kUnsetCoord) y = next.y;
+
+  auto flag = [&](int id) {
+    const kwType::ckw* e = table.Get(id);
+    return e && e->Get<uint8_t>() != 0;
+  };
+  auto number = [&](int id) {
+    const kwType::ckw* e = table.Get(id);
+    return e ? e->Get<int32_t>() : 0;
+  };
+  const bool hidden = flag(31);
+  const int padX = std::max(0, number(85)), padY = std::max(0, number(86));
+  int placement = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
+  if (flag(102)) placement = 1;
+
+  CString title;
+  if (const kwType::ckw* e = table.Get(38); e && e->Get<const char*>() && *e->Get<const char*>()) {
+    title = e->Get<const char*>();
+  } else {
+    title = "Bitmap Window";
+    CEngineHost* host = GetEngineHost();
+    if (host && host->programName.GetLength() > 0) {
+      title.Append(" - ");
+      title.Append(host->programName.GetText());
+    }
+  }
+
+  auto colorOption = [&](int recordId, int nameId) {
+    RgbColor color(-1, -1, -1);
+    if (const kwType::ckw* e = table.Get(recordId)) {
+      RgbColor given = recordId == 44 ? e->Get<stKwColorPair_t>().color1 : e->Get<RgbColor>();
+      if (given.IsValid()) return given;
+    }
+    if (const kwType::ckw* e = table.Get(nameId)) {
+      const char* name = nameId == 45 ? e->Get<stKwTextPair_t>().text1 : e->Get<const char*>();
+      bool found = false;
+      RgbColor named = GetColor(name ? name : "", &found);
+      if (found && named.IsValid()) return named;
+    }
+    return color;
+  };
+  const RgbColor background = colorOption(44, 45);
+  const RgbColor text = colorOption(46, 47);
+
+  CEngineHost* host = GetEngineHost();
+  if (!host) return Fallback();
+  // Made hidden and shown once drawn; a frame with a title and no task-bar entry. The caller's
+  // options are not passed on.
+  CWindow* made = host->NewHiddenWindow(x, y, shown.width + padX, shown.height + padY, title.GetText(),
+                                        "hide,notaskbar");
+  if (!made || !made->isValid()) return Fallback();
+  CWindow& window = *made;
+  window.SetWindowSize(shown.width + padX, shown.height + padY, true);
+  window.ReportMouseEvents(true);
+  window.SetWinLocation(x, y);
+  stBinding_t nb;
+  if (!window.Bound(nb)) return Fallback();
+  window.m_bitmapHandler.Init(&window);
+  StoreHandlerLink(&nb.control->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(&window.m_bitmapHandler));
+  nb.record->PostWakeEvent(-1);
+  window.m_bitmapWindow = true;
+
+  int offsetX = padX / 2, offsetY = padY / 2;
+  switch (placement) {
+    case 9: offsetX = 0; break;
+    case 5: offsetX = padX; break;
+    case 3: offsetY = 0; break;
+    case 7: offsetY = padY; break;
+    default: break;
+  }
+
+  // The bitmap window's events are reported to this window. The GUI thread reads the link while
+  // it raises events, so the link is set there.
+  stEngineWindow_t* maker = b.record;
+  stEngineWindow_t* shownIn = nb.record;
+  bool linked = false;
+  GuiCallable link = [maker, shownIn, &linked] {
+    stEngineWindow_t::SetTransparentParent(shownIn, maker);
+    linked = true;
+  };
+  nb.engine->CallOnGuiThread(&link);
+  // Without a running GUI thread nothing reads the link meanwhile.
+  if (!linked) link();
+  if (window.m_extras) window.m_extras->radialOn = 0;
+  window.Cls(background.IsValid() ? (int)background.ToColorRef() : -1, -1);
+  if (text.IsValid()) window.SetTextColorRef(text.ToColorRef());
+  nb.record->SetAutoUpdate(false, false);
+  if (upsideDown)
+    window.DisplayBitmapRev(offsetX, offsetY, shown);
+  else
+    nb.record->BlitBitmap(offsetX, offsetY, shown);
+  nb.record->Update(0, true, false);
+  window.BringToTop();
+  if (!hidden) window.Show(true);
+  return window;
+}
+
+// [SECTION] The bitmap window's handler (GUI thread)
+
+int CWindow::CBitmapWindowHandler::OnClose() {
+  // The close box only hides a bitmap window; the script can show it again.
+  if (m_window && m_window->isValid()) m_window->Show(false);
+  return 1;
+}
+
+int CWindow::CBitmapWindowHandler::OnNCMouseButtonDown(int x, int y) {
+  (void)x, (void)y;
+  if (!m_window) return 1;
+  HWND hwnd = m_window->GetWindowHandle();
+  if (hwnd) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetFocus(hwnd);
+  }
+  return 1;
+}
+
+}  // namespace Quor
