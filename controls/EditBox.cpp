@@ -12,6 +12,7 @@
 
 #include "controls/EmptyControls.h"
 #include "engine/CWinEngine.h"
+#include "options/KwFactories.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -287,12 +288,30 @@ bool CEditBox::SetLabel(int placement, int option, const char* text, const char*
 
 bool CEditBox::RedrawLabel() {
   if (!m_labelOn || !Bound().engine) return false;
-  return WriteLabel();
+  return WriteLabel(true);
 }
 
-// FIXME: the label goes through the window's rectangle text writer, which comes with the window's
-// text output; until then the label is kept (and shown by Show) but not drawn.
-bool CEditBox::WriteLabel() { return false; }
+// The label is text in the window's back buffer beside the box, written by the window's rectangle
+// text writer with the label's font, colour and option value.
+bool CEditBox::WriteLabel(bool update) {
+  CWindow* window = m_link.window;
+  if (!window || !Bound().engine) return false;
+  int64_t place = GetLocation(false);
+  RECT area{(LONG)(int32_t)place, (LONG)(int32_t)(place >> 32), GetWidth(), GetHeight()};
+  kwType::ckw head;
+  kwType::ckw font = kw::Font(m_labelFont.GetText());
+  kwType::ckw colour = kw::TextColor(m_labelColor);
+  kwType::ckw option = kw::Option84(m_labelOption);
+  if (*m_labelFont.GetText()) head + font;
+  if (m_labelColor.IsValid()) head + colour;
+  if (m_labelOption != (int32_t)0x80000000) head + option;
+  stLabel_t label = update ? window->DrawLabel(area, m_labelText.GetText(), m_labelPlacement, true, head)
+                           : window->WriteInRect(area, m_labelText.GetText(), m_labelPlacement, true, head);
+  m_labelX = label.x;
+  m_labelY = label.y;
+  m_labelHeight = label.height;
+  return label.height != 0;
+}
 
 // [SECTION] Mirror
 

@@ -82,7 +82,7 @@ class CEditBox : public CEditBoxHandler {
  private:
   stFrontEndLink_t::stSnap_t Bound() const;
   void Detach();
-  bool WriteLabel();
+  bool WriteLabel(bool update = false);
 
   bool m_arrowBoxAttached = false;
   bool m_labelPending = false;
@@ -92,7 +92,7 @@ class CEditBox : public CEditBoxHandler {
   RgbColor m_labelColor;
   int32_t m_labelOption = (int32_t)0x80000000;
   int32_t m_labelPlacement = 0;
-  RECT m_labelRect{0, 0, 0, 0};
+  int m_labelX = 0, m_labelY = 0, m_labelHeight = 0;  // where the label went; height 0: nowhere
   stFrontEndLink_t m_link;
 };
 

@@ -368,3 +368,50 @@ TEST(EditBox, NumberReadsRaceReturnsSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a back-buffer area holds a reddish pixel (label text in red over white).
+bool RedIn(CWindow* w, RECT area) {
+  stEngineWindow_t* record = Engine()->FindWindowById(w->GetWindowIndex());
+  for (int y = area.top; y < area.bottom; y++)
+    for (int x = area.left; x < area.right; x++) {
+      uint32_t p = BufferPixel(record, x, y);
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r > 150 && g < 120 && b < 120) return true;
+    }
+  return false;
+}
+
+// The label is drawn beside the box on the side its placement names, in its colour, when the box
+// is shown; a placement of 0 or an empty text sets none.
+TEST(EditBox, LabelsAreWrittenBesideTheBoxOnTheirSide) {
+  QUOR_WATCHDOG(60);
+  struct {
+    int placement;
+    RECT expected;   // where red must show (client coordinates)
+    RECT elsewhere;  // where it must not
+  } cases[] = {
+      {4, RECT{0, 70, 140, 100}, RECT{0, 20, 320, 65}},   // left of the box
+      {1, RECT{140, 40, 300, 78}, RECT{0, 100, 320, 140}},  // above it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.placement);
+    CWindow* w = NewWindow(320, 160);
+    Engine()->FindWindowById(w->GetWindowIndex())->Cls((int)RGB(255, 255, 255), -1);
+    CEditBox* e = NewEditBox(w, 150, 78);
+    EXPECT_FALSE(e->SetLabel(0, 0, "Name:", "", RgbColor(220, 0, 0)));
+    EXPECT_FALSE(e->SetLabel(c.placement, 0, "", "", RgbColor(220, 0, 0)));
+    EXPECT_FALSE(RedIn(w, RECT{0, 0, 320, 160}));
+    EXPECT_TRUE(e->SetLabel(c.placement, 0, "Name:", "Arial,16", RgbColor(220, 0, 0)));
+    WaitIdle();
+    EXPECT_TRUE(RedIn(w, c.expected));
+    EXPECT_FALSE(RedIn(w, c.elsewhere));
+    w->Update(0);
+    WaitIdle();
+    SaveWindowPng(w->GetWindowHandle(), c.placement == 4 ? "editbox-label-left.png" : "editbox-label-above.png");
+    DestroyWindow(w);
+  }
+}
+
+}  // namespace

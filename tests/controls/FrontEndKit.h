@@ -13,6 +13,7 @@
 #include "controls/Slider.h"
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
+#include "support/WindowFixture.h"
 #include "window/Window.h"
 
 namespace QuorTest {
@@ -23,18 +24,11 @@ inline Quor::CEngineHost* Host() {
 }
 
 inline Quor::CWindow* NewWindow(int width = 320, int height = 240, const char* options = "") {
-  Quor::kwType::ckw text = Quor::kw::Options(options);
-  Quor::CWindow* w = Host()->NewWindow(60, 60, width, height, "controls", &text);
-  WaitIdle();
-  return w;
+  return NewBoundWindow(60, 60, width, height, "controls", options);
 }
 
 // Destroys the window on the GUI thread, as a window closed by its user goes.
-inline void DestroyWindow(Quor::CWindow* w) {
-  HWND hwnd = w->GetWindowHandle();
-  SendMessageW(Engine()->hEngineWindow, Quor::kEngineMessage, 7, (LPARAM)hwnd);
-  WaitIdle();
-}
+inline void DestroyWindow(Quor::CWindow* w) { DestroyBound(w); }
 
 // Front ends live as long as the process, as the registry keeps them.
 inline Quor::CButton* NewButton(Quor::CWindow* w, int type, int x, int y, const wchar_t* caption,
