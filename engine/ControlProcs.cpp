@@ -55,12 +55,53 @@ void RaiseForParent(stWinMsgContext_t& c, int code) {
 // WM_DESTROY of a control: the record is torn down, then the front end hears of it once.
 void TearDown(stWinMsgContext_t& c) {
   stEngineControl_t* r = c.record;
+  // A tip of a control that goes must not stay on the screen.
+  if (r->tipShown && r->hoverCallback && r->hoverHost) r->hoverCallback(r->hoverHost, false, r->hoverText.GetText());
+  r->tipShown = 0;
   void* user = r->callbackUser;
   ControlCallback callback = r->callback.exchange(nullptr, std::memory_order_acq_rel);
   if (r->kind == kKindButton) r->Block<stButtonData_t>().focusFunc = nullptr;
   if (r->engine) r->engine->DestroyControlRecord(r);
   r->callbackUser = nullptr;
   if (callback) callback(user);
+}
+
+// [SECTION] Hover tips
+// A button or slider with a hover text shows it through its hover callback once the mouse has
+// rested on it for a second; the tip goes when the mouse moves on or the control is pressed. While
+// the tip shows, the control holds the capture, so the move that ends it arrives wherever it is.
+
+constexpr DWORD kHoverTipMs = 1000;
+
+bool HoverTipEnabled(const stEngineControl_t* r) {
+  return r->hoverTextSet && r->hoverCallback && r->hoverHost && r->hoverText.GetTextOrNull();
+}
+
+// Ends a shown tip unless the mouse is still where it appeared (point -1: in any case). True
+// unless it stayed.
+bool EndHoverTip(stWinMsgContext_t& c, stEngineControl_t* r, LPARAM point) {
+  if (point != -1 && r->tipShown && point == r->tipPoint) return false;
+  if (r->tipShown) {
+    r->hoverCallback(r->hoverHost, false, r->hoverText.GetText());
+    r->tipShown = 0;
+    if (GetCapture() == c.hwnd) ReleaseCapture();
+  }
+  return true;
+}
+
+// Starts the wait for the mouse to rest; false when a tip shows and the mouse has not moved.
+bool ArmHoverTip(stWinMsgContext_t& c, stEngineControl_t* r, LPARAM point) {
+  if (!EndHoverTip(c, r, point)) return false;
+  TRACKMOUSEEVENT track{sizeof(track), TME_HOVER, c.hwnd, kHoverTipMs};
+  TrackMouseEvent(&track);
+  return true;
+}
+
+void BeginHoverTip(stWinMsgContext_t& c, stEngineControl_t* r, LPARAM point) {
+  r->tipPoint = point;
+  r->hoverCallback(r->hoverHost, true, r->hoverText.GetText());
+  r->tipShown = 1;
+  SetCapture(c.hwnd);
 }
 
 // [SECTION] Buttons
@@ -138,6 +179,7 @@ static int ButtonPressed(stWinMsgContext_t& c) {
   b.lastMessage = (int)c.msg;
   b.lastWParam = (int64_t)c.wParam;
   b.lastLParam = (int64_t)c.lParam;
+  EndHoverTip(c, r, -1);
   b.tipArmed = 0;
   if (b.isRadio && Flag(b.checked)) {
     if (answer == 3)
@@ -209,7 +251,10 @@ int ButtonMessage(stWinMsgContext_t& c) {
       case WM_MOUSEMOVE: {
         int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
         if (answer == 0) return kGoesOn;
-        if (c.wParam & MK_LBUTTON) b.tipArmed = 0;
+        if (c.wParam & MK_LBUTTON)
+          b.tipArmed = 0;
+        else if (HoverTipEnabled(r))
+          b.tipArmed = ArmHoverTip(c, r, c.lParam) ? 1 : 0;
         if (answer == 3)
           CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
         return kGoesOn;
@@ -236,7 +281,10 @@ int ButtonMessage(stWinMsgContext_t& c) {
           continue;
         }
         int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
-        if (answer != 0) b.tipArmed = 0;
+        if (answer != 0) {
+          EndHoverTip(c, r, -1);
+          b.tipArmed = 0;
+        }
         if (answer == 3)
           CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
         return kGoesOn;
@@ -251,6 +299,8 @@ int ButtonMessage(stWinMsgContext_t& c) {
           }
           if (answer == 3)
             CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+        } else if (!b.tracking && b.tipArmed && HoverTipEnabled(r)) {
+          BeginHoverTip(c, r, c.lParam);
         }
         return kGoesOn;
       case WM_MOUSELEAVE:
@@ -442,7 +492,14 @@ int TrackbarMessage(stWinMsgContext_t& c) {
       c.result = 0;
       return kHandled;
     }
+    case WM_MOUSEMOVE:
+      if (HoverTipEnabled(r)) ArmHoverTip(c, r, c.lParam);
+      return kGoesOn;
+    case WM_MOUSEHOVER:
+      if (HoverTipEnabled(r)) BeginHoverTip(c, r, c.lParam);
+      return kGoesOn;
     case WM_MOUSEWHEEL: {
+      if (HoverTipEnabled(r)) ArmHoverTip(c, r, c.lParam);
       int delta = (int16_t)HIWORD(c.wParam);
       int low = s.minInt, high = s.maxInt;
       if (LOWORD(c.wParam) & MK_CONTROL) {

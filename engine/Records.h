@@ -163,6 +163,10 @@ struct stEngineControl_t {
   CTextBuf hoverText;
   CEngineHost* hoverHost = nullptr;
   uint8_t hoverTextSet = 0;
+  // The hover tip on show (GUI thread only): shown, and the point (client, packed as the mouse
+  // message gave it) where it appeared.
+  uint8_t tipShown = 0;
+  LPARAM tipPoint = 0;
   CTextBuf name;
   tSharedWord<int32_t> active{0};
   int index = 0;

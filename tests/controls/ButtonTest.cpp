@@ -11,6 +11,7 @@
 #include "FrontEndKit.h"
 #include "controls/EmptyControls.h"
 #include "support/Watchdog.h"
+#include "window/HoverWindow.h"
 
 using namespace Quor;
 using namespace QuorTest;
@@ -191,6 +192,70 @@ TEST(ButtonGroup, WithoutAWindowItAnswersItsNeutralValues) {
   EXPECT_FALSE(group.Pressed(true).valid);
   EXPECT_FALSE(group.Pressed(false).valid);
   EXPECT_FALSE(group.SetChecked(1));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the host's hover window shows a tip, read on the GUI thread that changes it.
+bool TipShown() {
+  bool shown = false;
+  Quor::GuiCallable read = [&] {
+    auto* hover = static_cast<CHoverWindow*>(Host()->hoverWindow);
+    shown = hover && hover->IsShown();
+  };
+  Engine()->CallOnGuiThread(&read);
+  return shown;
+}
+
+bool WaitForTip(bool shown) {
+  while (TipShown() != shown) Sleep(5);  // the watchdog ends a wait that never comes
+  return true;
+}
+
+// A button with a hover text shows it once the mouse has rested on it; the tip goes when the
+// mouse moves on, and when the button is pressed.
+TEST(Button, HoverTextShowsWhenTheMouseRestsAndGoesOnAMoveOrPress) {
+  QUOR_WATCHDOG(60);
+  ASSERT_NE(Host()->hoverWindow, nullptr);
+  CWindow* w = NewWindow();
+  CButton* b = NewButton(w, 0, 20, 20, L"Save", "Style=Windows");
+  stEngineControl_t* r = Engine()->FindControl(b->GetID() - 1);
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(Host()->AttachHoverCallback(r));
+  ASSERT_TRUE(r->SetHoverText("Saves the picture"));
+  WaitIdle();
+  POINT at = ScreenOf(b->GetWindowHandle(), 10, 10);
+  quor_test_mouse_move(at.x, at.y);
+  EXPECT_TRUE(WaitForTip(true));
+  quor_test_mouse_move(at.x + 25, at.y + 2);  // moved on, still over the button
+  EXPECT_TRUE(WaitForTip(false));
+  EXPECT_TRUE(WaitForTip(true));  // and rested again
+  ClickAt(b->GetWindowHandle(), 35, 12);
+  EXPECT_TRUE(WaitForTip(false));
+  DestroyWindow(w);
+}
+
+// A slider's tooltip comes and goes the same way.
+TEST(Button, SliderTooltipShowsWhenTheMouseRestsAndGoesOnAMove) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewWindow();
+  CSlider* s = NewSlider(w, 10, 60, 200, "MinValue=0, MaxValue=10");
+  stEngineControl_t* r = Engine()->FindControl(s->GetID() - 1);
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(Host()->AttachHoverCallback(r));
+  ASSERT_TRUE(s->SetTooltip("Volume"));
+  WaitIdle();
+  POINT at = ScreenOf(s->GetWindowHandle(), 30, 5);
+  quor_test_mouse_move(at.x, at.y);
+  EXPECT_TRUE(WaitForTip(true));
+  quor_test_mouse_move(at.x + 40, at.y);
+  EXPECT_TRUE(WaitForTip(false));
+  // A tip showing when its control goes goes with it.
+  EXPECT_TRUE(WaitForTip(true));
+  DestroyWindow(w);
+  EXPECT_TRUE(WaitForTip(false));
 }
 
 }  // namespace
