@@ -341,13 +341,16 @@ void CWindow::SetEngineMode(bool mode1) {
 bool CWindow::SetTransparentParent(CWindow* other) {
   stBinding_t b;
   if (!Bound(b)) return false;
-  if (!other) {
-    b.control->linkTarget = nullptr;
-    return true;
+  stEngineWindow_t* target = nullptr;
+  if (other) {
+    stBinding_t o;
+    if (other->m_index <= 0 || !other->Bound(o)) return false;
+    target = o.record;
   }
-  stBinding_t o;
-  if (other->m_index <= 0 || !other->Bound(o)) return false;
-  b.control->linkTarget = o.control;
+  // The link is read by the GUI thread as it raises events, so it changes there; the engine's
+  // operation also sets the link's kind, without which events are not passed on.
+  GuiCallable link = [&] { stEngineWindow_t::SetTransparentParent(b.record, target); };
+  b.engine->CallOnGuiThread(&link);
   return true;
 }
 

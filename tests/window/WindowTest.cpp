@@ -335,8 +335,10 @@ TEST(CWindow, ClosingFlagsAndTransparentParent) {
   EXPECT_FALSE(ra->closeRequested);
   EXPECT_TRUE(a->SetTransparentParent(b));
   EXPECT_EQ(ca->linkTarget, Engine()->FindById(b->GetWindowIndex()));
+  EXPECT_EQ(ca->linkType, 2);  // the kind that passes events on
   EXPECT_TRUE(a->SetTransparentParent(nullptr));
   EXPECT_EQ(ca->linkTarget, nullptr);
+  EXPECT_EQ(ca->linkType, 0);
   CWindow unbound;
   EXPECT_FALSE(a->SetTransparentParent(&unbound));
   DestroyOnGuiThread(a->GetWindowHandle());
