@@ -12,6 +12,7 @@
 #include "controls/ListBoxes.h"
 #include "controls/Slider.h"
 #include "options/KwFactories.h"
+#include "support/ControlInput.h"
 #include "support/EngineFixture.h"
 #include "support/WindowFixture.h"
 #include "window/Window.h"
@@ -77,64 +78,6 @@ inline Quor::CComboBox* NewComboBox(Quor::CWindow* w, int x, int y, const char* 
   c->Attach(id, w, Engine());
   WaitIdle();
   return c;
-}
-
-inline POINT ScreenOf(HWND hwnd, int x, int y) {
-  POINT p{x, y};
-  ClientToScreen(hwnd, &p);
-  return p;
-}
-
-inline void ClickAt(HWND hwnd, int x, int y) {
-  POINT p = ScreenOf(hwnd, x, y);
-  quor_test_mouse_move(p.x, p.y);
-  quor_test_click(0, p.x, p.y);
-  WaitIdle();
-}
-
-inline void DoubleClickAt(HWND hwnd, int x, int y) {
-  POINT p = ScreenOf(hwnd, x, y);
-  quor_test_mouse_move(p.x, p.y);
-  quor_test_double_click(0, p.x, p.y);
-  WaitIdle();
-}
-
-inline void ClickCentre(HWND hwnd) {
-  RECT r{};
-  GetClientRect(hwnd, &r);
-  ClickAt(hwnd, r.right / 2, r.bottom / 2);
-}
-
-inline void FocusOn(HWND hwnd) {
-  Quor::GuiCallable focus = [hwnd] { SetFocus(hwnd); };
-  Engine()->CallOnGuiThread(&focus);
-  WaitIdle();
-}
-
-// The wheel goes to the window with the focus.
-inline void WheelAt(HWND hwnd, int delta) {
-  FocusOn(hwnd);
-  POINT p = ScreenOf(hwnd, 3, 3);
-  quor_test_mouse_move(p.x, p.y);
-  quor_test_wheel(p.x, p.y, delta);
-  WaitIdle();
-}
-
-inline void Key(int vk) {
-  quor_test_key_down(vk);
-  quor_test_key_up(vk);
-  WaitIdle();
-}
-
-inline void Type(const char* text) {
-  quor_test_type_text(text);
-  WaitIdle();
-}
-
-inline std::string TextOf(HWND hwnd) {
-  char buffer[256] = {};
-  GetWindowTextA(hwnd, buffer, sizeof(buffer));
-  return buffer;
 }
 
 }  // namespace QuorTest
