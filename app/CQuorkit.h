@@ -119,6 +119,23 @@ class CQuorkit {
   // hidden.
   static void ApplyWindowDefaults(CWindow* window, bool hidden);
 
+  // [SECTION] Bitmaps and bitmap windows (app/AppImages.cpp), made by the main window. Without it
+  // bitmaps come back empty and windows as the shared fallback window.
+  // A new bitmap of that size, its pixels not cleared.
+  static CBitmap CreateBitmap(SIZE size);
+  // A resized copy of the source (modes as CWindow::ResizeBitmap).
+  static CBitmap ResizeBitmap(const stBitmap24_t& source, int width, int height, int mode);
+  static CBitmap ResizeBitmap(const stBitmap24_t& source, SIZE size, int mode) {
+    return ResizeBitmap(source, size.cx, size.cy, mode);
+  }
+  // An image entry of a built-in resource package; ok (may be null) tells whether it was read.
+  static CBitmap GetPackageBitmap(const char* entry, const void* packageData, bool* ok);
+  // A window showing the bitmap at the engine's default place, or at the given one; the R form
+  // shows its rows in the other order.
+  static CWindow* BitmapWindow(const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
+  static CWindow* BitmapWindowR(const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
+  static CWindow* BitmapWindowAt(POINT at, const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
+
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }
   bool CtrlCTerminates() const { return m_ctrlCTerminate; }
