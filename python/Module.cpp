@@ -12,6 +12,7 @@
 #include "app/AppLoadTime.h"
 #include "app/CQuorkit.h"
 #include "engine/GuiThread.h"
+#include "options/ValueMaps.h"
 #include "python/CallFrame.h"
 #include "python/DebugOut.h"
 #include "python/Module.h"
@@ -34,6 +35,8 @@ void BindingLoadTimeInit() {
   if (built) return;
   built = true;
   Quor::AppLoadTimeInit();
+  // The option-word maps, before anything that reads option text.
+  Quor::InitValueMaps();
   Quor::InitWindowNameMaps();
   BuildKeywordMaps();
   // The script host compiles and runs its empty program once; whatever it fails at stays inside
