@@ -38,6 +38,7 @@ class CTextWidget;
 class CMouseRegion;
 struct stEngineWindow_t;
 struct stEngineControl_t;
+struct stPointBuffer_t;
 struct stWindowRegEntry_t;
 
 // A window's GDI+ graphics and the status of the last drawing call that failed on it.
@@ -566,6 +567,67 @@ class CWindow : public CWindowHandler {
   bool LineToExF(bool first, float x, float y, stColorGradient_t color,
                  const kwType::ckw& options = kwType::kNoOptions);
 
+  // Arcs and pies: centre, radii, start and sweep in degrees (clockwise from the x axis). A filled
+  // arc is bounded by its chord. draw/Arcs.cpp.
+  bool DrawArc(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawArc(CPoint centre, CPoint radii, int start, int sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawArc(CfPointf centre, CfPointf radii, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool FillArc(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawPie(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool FillPie(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+
+  // Point lists (3 to 10000 points): draw/PointShapes.cpp. The *Points forms draw a buffer that
+  // is already made; a Bezier chain needs 3k + 1 points.
+  bool DrawPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
+  bool FillPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
+  bool DrawLinesPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
+  bool FillLinesPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
+  bool DrawBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
+  bool FillBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
+  bool DrawCurvePoints(stPointBuffer_t& buffer, int count, bool closed, stColorGradient_t color,
+                       const kwType::ckw& options);
+  bool FillCurvePoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
+  bool FillClosedCurvePoints(stPointBuffer_t& buffer, int count, stColorGradient_t color,
+                             const kwType::ckw& options);
+  bool DrawPolygon(const CfPointf* points, int count, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool FillPolygon(const CfPointf* points, int count, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLines(const CfPointf* points, int count, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool FillLines(const CfPointf* points, int count, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawBezier(const CfPointf* points, int count, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool FillBezier(const CfPointf* points, int count, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawBezier4(const CfPointf& start, const CfPointf& control1, const CfPointf& control2, const CfPointf& end,
+                   stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool FillBezier4(const CfPointf& start, const CfPointf& control1, const CfPointf& control2, const CfPointf& end,
+                   stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadBezier(const CfPointf& start, const CfPointf& control, const CfPointf& end, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadBezier(const CfPointf& start, const CfPointf& control, const CfPointf& end, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadBezierList(const CfPointf* points, int count, stColorGradient_t color,
+                          const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadBezierList(const CfPointf* points, int count, stColorGradient_t color,
+                          const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawCurve(const CfPointf* points, int count, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawClosedCurve(const CfPointf* points, int count, stColorGradient_t color,
+                       const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCurve(const CfPointf* points, int count, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool FillClosedCurve(const CfPointf* points, int count, stColorGradient_t color,
+                       const kwType::ckw& options = kwType::kNoOptions);
+
   bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
   bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
   bool GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal);
@@ -612,6 +674,9 @@ class CWindow : public CWindowHandler {
   // Writes the text line by line, each placed in the box by the options; false when the text
   // gives no lines to place (then it is written plainly).
   bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o);
+  // The four arc and pie operations: form 0 arc, 1 filled arc, 2 pie, 3 filled pie.
+  bool ArcShape(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+                const kwType::ckw& options, int form);
   void Unbind();
   void AddSystemMenuItems();
   void FreeExtras();
