@@ -47,6 +47,7 @@ TEST(DrawOptions, CapTextGivesStartAndEndCodes) {
 }
 
 TEST(DrawOptions, JoinWords) {
+  InitWindowNameMaps();  // module start-up builds the join names
   struct {
     const char* text;
     int code;
