@@ -24,6 +24,7 @@
 #include "core/String.h"
 #include "engine/Handlers.h"
 #include "options/KwType.h"
+#include "options/VectorKw.h"
 #include "platform/Win32.h"
 
 struct GpGraphics;
@@ -627,6 +628,12 @@ class CWindow : public CWindowHandler {
                  const kwType::ckw& options = kwType::kNoOptions);
   bool FillClosedCurve(const CfPointf* points, int count, stColorGradient_t color,
                        const kwType::ckw& options = kwType::kNoOptions);
+
+  // A line of the given size from start to end with caps, label and centre dot as the vector
+  // keywords say; false when nothing is drawn (an unbound window or a size of 0 or less).
+  // draw/VectorLine.cpp.
+  bool DrawVector(CfPoint start, CfPoint end, stColorGradient_t color, double lineSize,
+                  const vkwType::ckw& options = vkwType::ckw());
 
   bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
   bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
