@@ -50,6 +50,8 @@ CTurtleShell::CTurtleShell(CWindow* window) : m_window(window) {
     POINT centre = window->GetWindowCenter();
     m_centreX = (float)centre.x;
     m_centreY = (float)centre.y;
+    // The window's graphics first: making them starts the graphics library the path needs.
+    window->GetGdiGraphics();
   }
   GdipCreatePath(FillModeAlternate, &m_fillPath);
 }
@@ -263,6 +265,8 @@ void CTurtleShell::PaintPath(GpPath* path, ARGB argb, float penSize, bool fill) 
 // [SECTION] Fill shapes
 
 void CTurtleShell::BeginFill(const stColorGradient_t& color) {
+  if (!m_fillPath && Drawable() && m_window->GetGdiGraphics()->graphics)
+    GdipCreatePath(FillModeAlternate, &m_fillPath);
   if (!m_fillPath) return;
   m_history.clear();
   m_fillColor = color.color1;
