@@ -15,6 +15,7 @@
 #include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "platform/GdiPlus.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -318,13 +319,22 @@ bool CWindow::ClipWindow(int x, int y, int width, int height, bool scroll) {
   stBinding_t b;
   if (!Bound(b)) return false;
   GdiFlush();
-  // FIXME: the window's GDI+ graphics object takes the same clip once the drawing side makes it.
+  // Shapes drawn through the graphics object keep to the same rectangle as text and GDI drawing.
+  if (stGdiGraphics_t* g = m_graphics.load(std::memory_order_acquire); g && g->graphics) {
+    GpStatus status =
+        Gdiplus::DllExports::GdipSetClipRectI(g->graphics, x, y, width, height, Gdiplus::CombineModeReplace);
+    if (status != Gdiplus::Ok) g->lastStatus = (int)status;
+  }
   return stEngineWindow_t::SetClipRect(b.record, x, y, x + width, y + height, scroll);
 }
 
 bool CWindow::ResetClip() {
   stBinding_t b;
   if (!Bound(b)) return false;
+  if (stGdiGraphics_t* g = m_graphics.load(std::memory_order_acquire); g && g->graphics) {
+    GpStatus status = Gdiplus::DllExports::GdipResetClip(g->graphics);
+    if (status != Gdiplus::Ok) g->lastStatus = (int)status;
+  }
   return stEngineWindow_t::ClearClipRegion(b.record);
 }
 
