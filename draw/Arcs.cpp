@@ -57,7 +57,8 @@ stArcExtents_t GetArcExtents(float width, float height, float startDeg, float sw
   if (hi - lo >= 360) {
     for (int k = 0; k < 4; k++) widen(EllipsePoint(e.a, e.b, k * kPiF / 2));
   } else {
-    for (double q = std::ceil(lo / 90.0) * 90.0; q <= hi; q += 90.0) widen(EllipsePoint(e.a, e.b, q * kPiF / 180.0));
+    for (double q = std::ceil(lo / 90.0) * 90.0; q <= hi; q += 90.0)
+      widen(EllipsePoint(e.a, e.b, q * kPiF / 180.0));
   }
   if (withCentre) widen(CfPointf{0, 0});
   return e;
@@ -106,21 +107,21 @@ GpStatus FillPieCall(GpGraphics* g, GpBrush* b, const stDrawShape_t& s) {
   return GdipFillPie(g, b, s.drawX, s.drawY, s.width, s.height, s.arcStartDeg, s.arcSweepDeg);
 }
 
-constexpr stShapeCalls_t kDrawArc{eShapeGeometry::kEllipse, nullptr, DrawArcCall, true, eCapRule::kDefaultRound,
-                                  ArcGradientLine};
-constexpr stShapeCalls_t kFillArc{eShapeGeometry::kEllipse, FillArcCall, DrawArcCall, false, eCapRule::kDefaultFlat,
-                                  ArcGradientLine};
-constexpr stShapeCalls_t kDrawPie{eShapeGeometry::kEllipse, nullptr, DrawPieCall, false, eCapRule::kNone,
-                                  ArcGradientLine};
-constexpr stShapeCalls_t kFillPie{eShapeGeometry::kEllipse, FillPieCall, DrawPieCall, false, eCapRule::kNone,
-                                  ArcGradientLine};
+constexpr stShapeCalls_t kDrawArc{eShapeGeometry::kEllipse, nullptr,        DrawArcCall, true,
+                                  eCapRule::kDefaultRound,  ArcGradientLine};
+constexpr stShapeCalls_t kFillArc{eShapeGeometry::kEllipse, FillArcCall,    DrawArcCall, false,
+                                  eCapRule::kDefaultFlat,   ArcGradientLine};
+constexpr stShapeCalls_t kDrawPie{eShapeGeometry::kEllipse, nullptr,        DrawPieCall, false,
+                                  eCapRule::kNone,          ArcGradientLine};
+constexpr stShapeCalls_t kFillPie{eShapeGeometry::kEllipse, FillPieCall,    DrawPieCall, false,
+                                  eCapRule::kNone,          ArcGradientLine};
 
 }  // namespace
 
 // [SECTION] Window operations
 
-bool CWindow::ArcShape(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
-                       const kwType::ckw& options, int form) {
+bool CWindow::ArcShape(float cx, float cy, float rx, float ry, float start, float sweep,
+                       stColorGradient_t color, const kwType::ckw& options, int form) {
   QUOR_SHAPE_PROLOGUE();
   // An outline asked to fill goes to its filled form (forms: 0 arc, 1 filled arc, 2 pie, 3 filled pie).
   if ((form == 0 || form == 2) && WantsFilled(table)) form++;
@@ -134,29 +135,29 @@ bool CWindow::ArcShape(float cx, float cy, float rx, float ry, float start, floa
   return true;
 }
 
-bool CWindow::DrawArc(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
-                      const kwType::ckw& options) {
+bool CWindow::DrawArc(float cx, float cy, float rx, float ry, float start, float sweep,
+                      stColorGradient_t color, const kwType::ckw& options) {
   return ArcShape(cx, cy, rx, ry, start, sweep, color, options, 0);
 }
 bool CWindow::DrawArc(CPoint centre, CPoint radii, int start, int sweep, stColorGradient_t color,
                       const kwType::ckw& options) {
-  return DrawArc((float)centre.x, (float)centre.y, (float)radii.x, (float)radii.y, (float)start, (float)sweep, color,
-                 options);
+  return DrawArc((float)centre.x, (float)centre.y, (float)radii.x, (float)radii.y, (float)start, (float)sweep,
+                 color, options);
 }
 bool CWindow::DrawArc(CfPointf centre, CfPointf radii, float start, float sweep, stColorGradient_t color,
                       const kwType::ckw& options) {
   return DrawArc(centre.x, centre.y, radii.x, radii.y, start, sweep, color, options);
 }
-bool CWindow::FillArc(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
-                      const kwType::ckw& options) {
+bool CWindow::FillArc(float cx, float cy, float rx, float ry, float start, float sweep,
+                      stColorGradient_t color, const kwType::ckw& options) {
   return ArcShape(cx, cy, rx, ry, start, sweep, color, options, 1);
 }
-bool CWindow::DrawPie(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
-                      const kwType::ckw& options) {
+bool CWindow::DrawPie(float cx, float cy, float rx, float ry, float start, float sweep,
+                      stColorGradient_t color, const kwType::ckw& options) {
   return ArcShape(cx, cy, rx, ry, start, sweep, color, options, 2);
 }
-bool CWindow::FillPie(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
-                      const kwType::ckw& options) {
+bool CWindow::FillPie(float cx, float cy, float rx, float ry, float start, float sweep,
+                      stColorGradient_t color, const kwType::ckw& options) {
   return ArcShape(cx, cy, rx, ry, start, sweep, color, options, 3);
 }
 

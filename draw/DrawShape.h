@@ -140,11 +140,11 @@ void RunShape(stDrawShape_t& shape, const stKwTable_t& options, const stColorGra
 
 // A shape may be drawn when the window is bound and has its graphics; the options are flattened
 // into `table`.
-#define QUOR_SHAPE_PROLOGUE()                                                 \
-  if (!GetEngineRecord()) return false;                                      \
-  stGdiGraphics_t* holder = GetGdiGraphics();                                \
-  if (!holder || !holder->graphics) return false;                            \
-  stKwTable_t table;                                                         \
+#define QUOR_SHAPE_PROLOGUE()                     \
+  if (!GetEngineRecord()) return false;           \
+  stGdiGraphics_t* holder = GetGdiGraphics();     \
+  if (!holder || !holder->graphics) return false; \
+  stKwTable_t table;                              \
   kwType::BuildKwTable(&options, &table)
 
 // The rotation option of a table (5, 6 or 7) is present.

@@ -44,7 +44,9 @@ GpStatus DrawPolygonCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {
 GpStatus FillPolygonCall(GpGraphics* g, GpBrush* b, const stDrawShape_t& s) {
   return GdipFillPolygon(g, b, Pts(s), Count(s), FillModeAlternate);
 }
-GpStatus DrawLinesCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) { return GdipDrawLines(g, p, Pts(s), Count(s)); }
+GpStatus DrawLinesCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {
+  return GdipDrawLines(g, p, Pts(s), Count(s));
+}
 GpStatus FillLinesCall(GpGraphics* g, GpBrush* b, const stDrawShape_t& s) {
   return FillPathOf(g, b, [&](GpPath* path) { return GdipAddPathLine2(path, Pts(s), Count(s)); });
 }
@@ -55,7 +57,8 @@ GpStatus FillBeziersCall(GpGraphics* g, GpBrush* b, const stDrawShape_t& s) {
   return FillPathOf(g, b, [&](GpPath* path) { return GdipAddPathBeziers(path, Pts(s), Count(s)); });
 }
 GpStatus DrawCurveCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {
-  return HasTension(s) ? GdipDrawCurve2(g, p, Pts(s), Count(s), s.tension) : GdipDrawCurve(g, p, Pts(s), Count(s));
+  return HasTension(s) ? GdipDrawCurve2(g, p, Pts(s), Count(s), s.tension)
+                       : GdipDrawCurve(g, p, Pts(s), Count(s));
 }
 // The open curve's fill takes the tension as its border does, so a tension of 0 fills the polygon
 // through the points.
@@ -85,7 +88,8 @@ constexpr stShapeCalls_t kFillBeziers{eG::kPoints, FillBeziersCall, DrawBeziersC
 constexpr stShapeCalls_t kDrawCurve{eG::kPoints, nullptr, DrawCurveCall, true, eC::kDefaultRound};
 constexpr stShapeCalls_t kDrawClosedCurve{eG::kPoints, nullptr, DrawClosedCurveCall, true, eC::kNone};
 constexpr stShapeCalls_t kFillCurve{eG::kPoints, FillCurveCall, DrawCurveCall, true, eC::kDefaultRound};
-constexpr stShapeCalls_t kFillClosedCurve{eG::kPoints, FillClosedCurveCall, DrawClosedCurveCall, true, eC::kNone};
+constexpr stShapeCalls_t kFillClosedCurve{eG::kPoints, FillClosedCurveCall, DrawClosedCurveCall, true,
+                                          eC::kNone};
 
 // Option 265; a value that is no finite number counts as absent.
 float TensionOf(const stKwTable_t& t) {
@@ -101,14 +105,14 @@ bool IsBezierCount(int n) { return n >= 4 && (n - 1) % 3 == 0; }
 
 // [SECTION] Buffer methods
 
-#define QUOR_POINTS_PROLOGUE() \
+#define QUOR_POINTS_PROLOGUE()     \
   if (!buffer.valid) return false; \
   QUOR_SHAPE_PROLOGUE()
 
 namespace {
 
-void RunPoints(CWindow* w, stPointBuffer_t& buffer, int kind, const stKwTable_t& table, const stColorGradient_t& color,
-               const stShapeCalls_t& calls) {
+void RunPoints(CWindow* w, stPointBuffer_t& buffer, int kind, const stKwTable_t& table,
+               const stColorGradient_t& color, const stShapeCalls_t& calls) {
   stDrawShape_t s(w, buffer.input, buffer.count, kind);
   s.buffer = &buffer;
   s.tension = TensionOf(table);
@@ -117,13 +121,15 @@ void RunPoints(CWindow* w, stPointBuffer_t& buffer, int kind, const stKwTable_t&
 
 }  // namespace
 
-bool CWindow::DrawPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::DrawPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color,
+                                const kwType::ckw& options) {
   QUOR_POINTS_PROLOGUE();
   if (WantsFilled(table)) return FillPolygonPoints(buffer, color, options);
   RunPoints(this, buffer, kDrawOutline, table, color, kDrawPolygon);
   return true;
 }
-bool CWindow::FillPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color,
+                                const kwType::ckw& options) {
   QUOR_POINTS_PROLOGUE();
   RunPoints(this, buffer, kDrawFilled, table, color, kFillPolygon);
   return true;
@@ -147,7 +153,8 @@ bool CWindow::DrawBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradi
   RunPoints(this, buffer, kDrawOutline, table, color, kDrawBeziers);
   return true;
 }
-bool CWindow::FillBeziersPoints(stPointBuffer_t& buffer, int, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillBeziersPoints(stPointBuffer_t& buffer, int, stColorGradient_t color,
+                                const kwType::ckw& options) {
   QUOR_POINTS_PROLOGUE();
   if (!IsBezierCount(buffer.count)) return false;
   RunPoints(this, buffer, kDrawFilled, table, color, kFillBeziers);
@@ -157,12 +164,14 @@ bool CWindow::DrawCurvePoints(stPointBuffer_t& buffer, int count, bool closed, s
                               const kwType::ckw& options) {
   QUOR_POINTS_PROLOGUE();
   if (WantsFilled(table)) {
-    return closed ? FillClosedCurvePoints(buffer, count, color, options) : FillCurvePoints(buffer, count, color, options);
+    return closed ? FillClosedCurvePoints(buffer, count, color, options)
+                  : FillCurvePoints(buffer, count, color, options);
   }
   RunPoints(this, buffer, kDrawOutline, table, color, closed ? kDrawClosedCurve : kDrawCurve);
   return true;
 }
-bool CWindow::FillCurvePoints(stPointBuffer_t& buffer, int, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillCurvePoints(stPointBuffer_t& buffer, int, stColorGradient_t color,
+                              const kwType::ckw& options) {
   QUOR_POINTS_PROLOGUE();
   RunPoints(this, buffer, kDrawFilled, table, color, kFillCurve);
   return true;
@@ -176,32 +185,38 @@ bool CWindow::FillClosedCurvePoints(stPointBuffer_t& buffer, int, stColorGradien
 
 // [SECTION] Array operations
 
-bool CWindow::DrawPolygon(const CfPointf* points, int count, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::DrawPolygon(const CfPointf* points, int count, stColorGradient_t color,
+                          const kwType::ckw& options) {
   if (!GetEngineRecord() || count < 3) return false;
   stPointBuffer_t buffer(points, count);
   return DrawPolygonPoints(buffer, color, options);
 }
-bool CWindow::FillPolygon(const CfPointf* points, int count, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillPolygon(const CfPointf* points, int count, stColorGradient_t color,
+                          const kwType::ckw& options) {
   if (!GetEngineRecord() || count < 3) return false;
   stPointBuffer_t buffer(points, count);
   return FillPolygonPoints(buffer, color, options);
 }
-bool CWindow::DrawLines(const CfPointf* points, int count, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::DrawLines(const CfPointf* points, int count, stColorGradient_t color,
+                        const kwType::ckw& options) {
   if (!GetEngineRecord() || !points || count < 1) return false;
   stPointBuffer_t buffer(points, count);
   return DrawLinesPoints(buffer, color, options);
 }
-bool CWindow::FillLines(const CfPointf* points, int count, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillLines(const CfPointf* points, int count, stColorGradient_t color,
+                        const kwType::ckw& options) {
   if (!GetEngineRecord() || !points || count < 1) return false;
   stPointBuffer_t buffer(points, count);
   return FillLinesPoints(buffer, color, options);
 }
-bool CWindow::DrawBezier(const CfPointf* points, int count, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::DrawBezier(const CfPointf* points, int count, stColorGradient_t color,
+                         const kwType::ckw& options) {
   if (!points || count < 1) return false;
   stPointBuffer_t buffer(points, count);
   return DrawBeziersPoints(buffer, count, color, options);
 }
-bool CWindow::FillBezier(const CfPointf* points, int count, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillBezier(const CfPointf* points, int count, stColorGradient_t color,
+                         const kwType::ckw& options) {
   if (!points || count < 1) return false;
   stPointBuffer_t buffer(points, count);
   return FillBeziersPoints(buffer, count, color, options);
@@ -250,7 +265,8 @@ bool CWindow::FillQuadBezierList(const CfPointf* points, int count, stColorGradi
   if (!ExpandQuadraticChain(points, count, cubic, n)) return false;
   return FillBezier(cubic.points, n, color, options);
 }
-bool CWindow::DrawCurve(const CfPointf* points, int count, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::DrawCurve(const CfPointf* points, int count, stColorGradient_t color,
+                        const kwType::ckw& options) {
   if (!points || count < 1) return false;
   stPointBuffer_t buffer(points, count);
   return DrawCurvePoints(buffer, count, false, color, options);
@@ -261,7 +277,8 @@ bool CWindow::DrawClosedCurve(const CfPointf* points, int count, stColorGradient
   stPointBuffer_t buffer(points, count);
   return DrawCurvePoints(buffer, count, true, color, options);
 }
-bool CWindow::FillCurve(const CfPointf* points, int count, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillCurve(const CfPointf* points, int count, stColorGradient_t color,
+                        const kwType::ckw& options) {
   if (!points || count < 1) return false;
   stPointBuffer_t buffer(points, count);
   return FillCurvePoints(buffer, count, color, options);

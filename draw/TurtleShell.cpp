@@ -162,7 +162,8 @@ void CTurtleShell::Circle(int radius, int sweep, int steps) {
   auto deg = [](float d) { return d * kPiF / 180.0f; };
   const float mx = m_x + r * std::cos(deg(h + 90)), my = m_y + r * std::sin(deg(h + 90));
   const float start = h - 90;
-  const float ex = mx + r * std::cos(deg(start + (float)sweep)), ey = my + r * std::sin(deg(start + (float)sweep));
+  const float ex = mx + r * std::cos(deg(start + (float)sweep)),
+              ey = my + r * std::sin(deg(start + (float)sweep));
   const float wx = m_centreX + mx, wy = m_centreY + my;  // the centre in window coordinates
   kwType::ckw pen = kw::PenSize(m_penSize);
   const stColorGradient_t penColor = ColorOf(m_penColor, m_penOpacity);
@@ -180,7 +181,8 @@ void CTurtleShell::Circle(int radius, int sweep, int steps) {
         if (sweep == 360) {
           m_window->DrawCircle(CPoint((int)wx, (int)wy), radius, penColor, pen);
         } else {
-          m_window->DrawArc(CPoint((int)wx, (int)wy), CPoint(radius, radius), (int)start, sweep, penColor, pen);
+          m_window->DrawArc(CPoint((int)wx, (int)wy), CPoint(radius, radius), (int)start, sweep, penColor,
+                            pen);
         }
       }
     }
@@ -203,7 +205,8 @@ void CTurtleShell::Circle(int radius, int sweep, int steps) {
       if (m_penDown) {
         if (opaque) {
           if (Drawable())
-            m_window->DrawLine(CPoint((int)prev.x, (int)prev.y), CPoint((int)next.x, (int)next.y), penColor, pen);
+            m_window->DrawLine(CPoint((int)prev.x, (int)prev.y), CPoint((int)next.x, (int)next.y), penColor,
+                               pen);
         } else if (chords) {
           GdipAddPathLine(chords, prev.x, prev.y, next.x, next.y);
         }

@@ -35,10 +35,10 @@ struct stCapWord_t {
   int id;
 };
 constexpr stCapWord_t kCapWords[] = {
-    {"Default", 0},       {"Flat", 1},          {"Arrow", 2},        {"Round", 3},       {"Circle", 3},
-    {"Square", 4},        {"Diamond", 5},       {"ArrowAnchor", 6},  {"RoundAnchor", 7}, {"CircleAnchor", 7},
-    {"SquareAnchor", 8},  {"DiamondAnchor", 9}, {"AnchorArrow", 6},  {"AnchorRound", 7}, {"AnchorCircle", 7},
-    {"AnchorSquare", 8},  {"AnchorDiamond", 9},
+    {"Default", 0},      {"Flat", 1},          {"Arrow", 2},       {"Round", 3},       {"Circle", 3},
+    {"Square", 4},       {"Diamond", 5},       {"ArrowAnchor", 6}, {"RoundAnchor", 7}, {"CircleAnchor", 7},
+    {"SquareAnchor", 8}, {"DiamondAnchor", 9}, {"AnchorArrow", 6}, {"AnchorRound", 7}, {"AnchorCircle", 7},
+    {"AnchorSquare", 8}, {"AnchorDiamond", 9},
 };
 
 // The text lower-cased without the characters in drop.
@@ -93,9 +93,9 @@ class COpacityScope {
 // [SECTION] Words
 
 int CVectorLine::CapIdToLineCap(int id) {
-  static constexpr int kCaps[10] = {LineCapFlat,        LineCapFlat,        LineCapArrowAnchor,  LineCapRound,
-                                    LineCapSquare,      LineCapTriangle,    LineCapArrowAnchor,  LineCapRoundAnchor,
-                                    LineCapSquareAnchor, LineCapDiamondAnchor};
+  static constexpr int kCaps[10] = {
+      LineCapFlat,     LineCapFlat,        LineCapArrowAnchor, LineCapRound,        LineCapSquare,
+      LineCapTriangle, LineCapArrowAnchor, LineCapRoundAnchor, LineCapSquareAnchor, LineCapDiamondAnchor};
   return id >= 0 && id <= 9 ? kCaps[id] : LineCapFlat;
 }
 
@@ -367,7 +367,8 @@ bool CVectorLine::Render() {
   }
 
   if (m_hasCentre) {
-    const double a = std::atan2(m_end.y - m_start.y, m_end.x - m_start.x), half = Distance(m_start, m_end) / 2;
+    const double a = std::atan2(m_end.y - m_start.y, m_end.x - m_start.x),
+                 half = Distance(m_start, m_end) / 2;
     m_start = CfPoint{m_centreX - half * std::cos(a), m_centreY - half * std::sin(a)};
     m_end = CfPoint{m_centreX + half * std::cos(a), m_centreY + half * std::sin(a)};
   }
@@ -383,10 +384,17 @@ bool CVectorLine::Render() {
     const double l = w * (side == 0 ? m_begCapSize : m_endCapSize);
     const double h = m_opacity < 255 ? l / 2 : 0;
     switch (ids[side]) {
-      case 3: case 7: return h - 0.35;
-      case 4: case 8: return l / 2 - 0.35;
-      case 2: case 6: return l - 0.35;
-      default: return 0.0;
+      case 3:
+      case 7:
+        return h - 0.35;
+      case 4:
+      case 8:
+        return l / 2 - 0.35;
+      case 2:
+      case 6:
+        return l - 0.35;
+      default:
+        return 0.0;
     }
   };
   const double db = inset(0), de = inset(1);
@@ -472,10 +480,14 @@ void CVectorLine::DrawSeparateCap(bool begin) {
   const double b = std::atan2(m_end.y - m_start.y, m_end.x - m_start.x);
   kwType::ckw opacity = kw::Opacity(m_opacity);
   switch (id) {
-    case 3: case 7:
+    case 3:
+    case 7:
       m_window->FillCircle(p.x, p.y, size / 2, color, opacity);
       break;
-    case 4: case 8: case 5: case 9: {
+    case 4:
+    case 8:
+    case 5:
+    case 9: {
       const bool diamond = id == 5 || id == 9;
       const double s = diamond ? size / 1.4142135623 : size;
       kwType::ckw turn = kw::AngleRad(diamond ? b + 0.7853981852531433 : b);
@@ -483,10 +495,12 @@ void CVectorLine::DrawSeparateCap(bool begin) {
       m_window->FillRectangle(p.x - s / 2, p.y - s / 2, s, s, color, opacity);
       break;
     }
-    case 2: case 6: {
+    case 2:
+    case 6: {
       const double dir = begin ? 1 : -1;
       CPoint tip((int)p.x, (int)p.y);
-      CPoint a((int)(p.x + dir * size), (int)(p.y - size / 2)), c((int)(p.x + dir * size), (int)(p.y + size / 2));
+      CPoint a((int)(p.x + dir * size), (int)(p.y - size / 2)),
+          c((int)(p.x + dir * size), (int)(p.y + size / 2));
       kwType::ckw turn = kw::AngleRad(b);
       kwType::ckw about = kw::GradientCenter(p);
       opacity + turn;
@@ -512,7 +526,9 @@ void CVectorLine::DrawLabel() {
     std::string description = "Arial," + std::to_string((int)size);
     font = m_window->GetFont(description.c_str());
   }
-  double phi = m_labelOrientation == 1 ? (double)(-kPiF / 2) : m_labelOrientation == 2 ? (double)(kPiF / 2) : 0.0;
+  double phi = m_labelOrientation == 1   ? (double)(-kPiF / 2)
+               : m_labelOrientation == 2 ? (double)(kPiF / 2)
+                                         : 0.0;
   if (!m_staticLabel) phi += theta;
   const double rho = phi - theta;
   SIZE text = m_window->GetTextSize(font, m_label);
@@ -541,7 +557,8 @@ void CVectorLine::DrawLabel() {
   const double left = mid.x - length / 2 + offset + eb + m_padX, top = mid.y - w0 * u / 2 - bh * t + m_padY;
   const double cs = std::cos(theta), sn = std::sin(theta);
   double sx = 0, sy = 0;
-  for (CfPoint q : {CfPoint{left, top}, CfPoint{left + bw, top}, CfPoint{left + bw, top + bh}, CfPoint{left, top + bh}}) {
+  for (CfPoint q :
+       {CfPoint{left, top}, CfPoint{left + bw, top}, CfPoint{left + bw, top + bh}, CfPoint{left, top + bh}}) {
     sx += mid.x + (q.x - mid.x) * cs - (q.y - mid.y) * sn;
     sy += mid.y + (q.y - mid.y) * cs + (q.x - mid.x) * sn;
   }

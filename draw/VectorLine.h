@@ -8,9 +8,10 @@
 //   window's back, also on an early return.
 #pragma once
 
+#include <string>
+
 #include "core/Color.h"
 #include "core/Points.h"
-#include <string>
 #include "options/VectorKw.h"
 #include "platform/GdiPlus.h"
 

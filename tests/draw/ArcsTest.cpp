@@ -63,12 +63,25 @@ TEST(Arcs, EachFormDrawsItsFigure) {
   kwType::ckw pen = kw::PenSize(3);
   // Centre (120, 80), radius 50, from 0 to 90 degrees: the quarter below and right of the centre.
   const Case cases[] = {
-      {"arc", [&](CWindow* w) { return w->DrawArc(120.f, 80.f, 50.f, 50.f, 0.f, 90.f, kRed, pen); }, {155, 115}, {130, 90}},
-      {"filled arc (chord)", [&](CWindow* w) { return w->FillArc(120.f, 80.f, 50.f, 50.f, 0.f, 90.f, kRed); },
-       {155, 110}, {130, 90}},
-      {"pie", [&](CWindow* w) { return w->DrawPie(120.f, 80.f, 50.f, 50.f, 0.f, 90.f, kRed, pen); }, {150, 80}, {135, 95}},
-      {"filled pie", [&](CWindow* w) { return w->FillPie(120.f, 80.f, 50.f, 50.f, 0.f, 90.f, kRed); }, {130, 90}, {110, 70}},
-      {"half disc", [&](CWindow* w) { return w->FillArc(120.f, 80.f, 50.f, 50.f, 0.f, 180.f, kRed); }, {120, 100},
+      {"arc",
+       [&](CWindow* w) { return w->DrawArc(120.f, 80.f, 50.f, 50.f, 0.f, 90.f, kRed, pen); },
+       {155, 115},
+       {130, 90}},
+      {"filled arc (chord)",
+       [&](CWindow* w) { return w->FillArc(120.f, 80.f, 50.f, 50.f, 0.f, 90.f, kRed); },
+       {155, 110},
+       {130, 90}},
+      {"pie",
+       [&](CWindow* w) { return w->DrawPie(120.f, 80.f, 50.f, 50.f, 0.f, 90.f, kRed, pen); },
+       {150, 80},
+       {135, 95}},
+      {"filled pie",
+       [&](CWindow* w) { return w->FillPie(120.f, 80.f, 50.f, 50.f, 0.f, 90.f, kRed); },
+       {130, 90},
+       {110, 70}},
+      {"half disc",
+       [&](CWindow* w) { return w->FillArc(120.f, 80.f, 50.f, 50.f, 0.f, 180.f, kRed); },
+       {120, 100},
        {120, 60}},
   };
   for (const Case& c : cases) {

@@ -86,7 +86,8 @@ TEST(PointShapes, CountsOutsideTheirRangeAreRefusedAndDrawNothing) {
       {"five-point bezier", [&](CWindow* w) { return w->DrawBezier(seven, 5, kRed); }, false},
       {"five-point filled bezier", [&](CWindow* w) { return w->FillBezier(seven, 5, kRed); }, false},
       {"seven-point bezier", [&](CWindow* w) { return w->DrawBezier(seven, 7, kRed); }, true},
-      {"four-point quadratic chain", [&](CWindow* w) { return w->DrawQuadBezierList(seven, 4, kRed); }, false},
+      {"four-point quadratic chain", [&](CWindow* w) { return w->DrawQuadBezierList(seven, 4, kRed); },
+       false},
       {"five-point quadratic chain", [&](CWindow* w) { return w->DrawQuadBezierList(seven, 5, kRed); }, true},
   };
   for (const Case& c : cases) {
@@ -128,7 +129,8 @@ TEST(PointShapes, CurveTension) {
     const std::vector<POINT> probes = filled ? std::vector<POINT>{{70, 60}, {120, 40}, {100, 100}, {20, 40}}
                                              : std::vector<POINT>{{45, 80}, {95, 80}, {70, 35}};
     for (POINT p : probes)
-      EXPECT_EQ(Red(flat.Pixel(p.x, p.y)) > 150, Red(lines.Pixel(p.x, p.y)) > 150) << name << " " << p.x << "," << p.y;
+      EXPECT_EQ(Red(flat.Pixel(p.x, p.y)) > 150, Red(lines.Pixel(p.x, p.y)) > 150)
+          << name << " " << p.x << "," << p.y;
   }
   stDrawWindow_t none, negative;
   ASSERT_TRUE(none.window->DrawClosedCurve(kTri, 3, kRed));
@@ -165,13 +167,14 @@ TEST(PointShapes, QuadraticBezierIsItsCubic) {
   stDrawWindow_t a, b;
   kwType::ckw pen = kw::PenSize(3);
   ASSERT_TRUE(a.window->DrawQuadBezier(CfPointf{60, 40}, CfPointf{90, 70}, CfPointf{120, 40}, kRed, pen));
-  ASSERT_TRUE(b.window->DrawBezier4(CfPointf{60, 40}, CfPointf{80, 60}, CfPointf{100, 60}, CfPointf{120, 40}, kRed,
-                                    pen));
+  ASSERT_TRUE(b.window->DrawBezier4(CfPointf{60, 40}, CfPointf{80, 60}, CfPointf{100, 60}, CfPointf{120, 40},
+                                    kRed, pen));
   EXPECT_TRUE(SamePixels(a, b));
   EXPECT_GT(Red(a.Pixel(90, 55)), 150);
   stDrawWindow_t c, d;
   ASSERT_TRUE(c.window->FillQuadBezier(CfPointf{60, 40}, CfPointf{90, 100}, CfPointf{120, 40}, kRed));
-  ASSERT_TRUE(d.window->FillBezier4(CfPointf{60, 40}, CfPointf{80, 80}, CfPointf{100, 80}, CfPointf{120, 40}, kRed));
+  ASSERT_TRUE(
+      d.window->FillBezier4(CfPointf{60, 40}, CfPointf{80, 80}, CfPointf{100, 80}, CfPointf{120, 40}, kRed));
   EXPECT_TRUE(SamePixels(c, d));
   EXPECT_GT(Red(c.Pixel(90, 55)), 200);
 }

@@ -14,7 +14,9 @@ namespace {
 int g_pauses = 0;
 void CountPause(int) { g_pauses++; }
 
-stColorGradient_t Rgba(int r, int g, int b, int a) { return stColorGradient_t::FromRgba(RgbaColor{r, g, b, a}); }
+stColorGradient_t Rgba(int r, int g, int b, int a) {
+  return stColorGradient_t::FromRgba(RgbaColor{r, g, b, a});
+}
 
 // A turtle that does not animate, on the fixture's window.
 std::unique_ptr<CTurtleShell> StillTurtle(stDrawWindow_t& w) {
@@ -84,7 +86,7 @@ TEST(TurtleShell, CircleLiesOnTheRightAndLeavesTheTurtleWhereItWas) {
   w.Clear(RGB(0, 0, 0));
   t->SetPenSize(6);
   t->Circle(40, 360, 4);
-  EXPECT_GT(Red(w.Pixel(cx + 20, cy + 20)), 150);  // on the first side, from (0,0) to (40,40)
+  EXPECT_GT(Red(w.Pixel(cx + 20, cy + 20)), 150);    // on the first side, from (0,0) to (40,40)
   EXPECT_TRUE(Near(w.Pixel(cx, cy + 40), 0, 0, 0));  // the centre
 }
 

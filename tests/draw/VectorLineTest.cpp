@@ -30,8 +30,9 @@ TEST(VectorLine, CapWords) {
   const struct {
     const char* word;
     int id;
-  } cases[] = {{"AnchorRound", 7}, {"roundanchor", 7}, {"round", 3},   {"Round Anchor", 7},
-               {" flat", 1},       {"Arrow-Anchor", 6}, {"Default", 0}, {"bogus", -1}, {"", -1}};
+  } cases[] = {{"AnchorRound", 7},  {"roundanchor", 7}, {"round", 3},
+               {"Round Anchor", 7}, {" flat", 1},       {"Arrow-Anchor", 6},
+               {"Default", 0},      {"bogus", -1},      {"", -1}};
   for (const auto& c : cases) EXPECT_EQ(CVectorLine::CapIdOfWord(c.word), c.id) << c.word;
   EXPECT_EQ(CVectorLine::CapIdToLineCap(9), (int)Gdiplus::LineCapDiamondAnchor);
   EXPECT_EQ(CVectorLine::CapIdToLineCap(12), (int)Gdiplus::LineCapFlat);
@@ -182,7 +183,8 @@ TEST(VectorLine, Snapshot) {
     vkwType::ckw chain = vkw::LineCaps(c);
     vkwType::ckw green = vkw::EndCapColor(RgbColor(0, 255, 120));
     chain + green;
-    ASSERT_TRUE(w.window->DrawVector(CfPoint{40, (double)y}, CfPoint{280, (double)y}, Solid(255, 80, 80), 5, chain));
+    ASSERT_TRUE(
+        w.window->DrawVector(CfPoint{40, (double)y}, CfPoint{280, (double)y}, Solid(255, 80, 80), 5, chain));
     y += 36;
   }
   vkwType::ckw title = vkw::Title("turned");
