@@ -635,6 +635,11 @@ class CWindow : public CWindowHandler {
   bool DrawVector(CfPoint start, CfPoint end, stColorGradient_t color, double lineSize,
                   const vkwType::ckw& options = vkwType::ckw());
 
+  // The window's mouse region, made (and the window listed among the windows with regions) on
+  // first request; later requests apply their options to it. Null for an unbound window.
+  // draw/MouseRegion.cpp.
+  CMouseRegion* GetMouseRegion(const kwType::ckw& options = kwType::kNoOptions);
+
   bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
   bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
   bool GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal);
