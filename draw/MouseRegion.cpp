@@ -533,4 +533,9 @@ CMouseRegion* CWindow::GetMouseRegion(const kwType::ckw& options) {
   return extras->mouseRegion;
 }
 
+void CWindow::UpdateMouseRegion() {
+  stWinExtras_t* extras = GetExtras();
+  if (extras && extras->mouseRegion) extras->mouseRegion->UpdatePoints();
+}
+
 }  // namespace Quor

@@ -639,6 +639,8 @@ class CWindow : public CWindowHandler {
   // first request; later requests apply their options to it. Null for an unbound window.
   // draw/MouseRegion.cpp.
   CMouseRegion* GetMouseRegion(const kwType::ckw& options = kwType::kNoOptions);
+  // Brings the window's mouse region, when it has one, up to date with the mouse.
+  void UpdateMouseRegion();
 
   bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
   bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);

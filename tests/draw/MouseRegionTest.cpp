@@ -204,3 +204,16 @@ TEST(MouseRegion, DrawnPointsShowTheirStates) {
   w.Show();
   w.Snapshot("mouse_region.png");
 }
+
+// The window's frame wait brings its region up to date without the script asking.
+TEST(MouseRegion, FollowsTheMouseAfterAWait) {
+  QUOR_WATCHDOG(60);
+  stDrawWindow_t w;
+  stMouse_t m{w.record->hWnd};
+  CMouseRegion* region = w.window->GetMouseRegion();
+  const int index = region->AddPointRect(POINT{20, 20}, POINT{40, 40});
+  m.Move(30, 30);
+  EXPECT_EQ(region->Hovered(), -1);
+  w.window->VsyncWait(0);
+  EXPECT_EQ(region->Hovered(), index);
+}
