@@ -95,8 +95,8 @@ bool CQuorkit::GetEvent(bool endCheck) {
     }
   }
   bool result = app->GetMainWindow()->GetEvent(nullptr);
-  // FIXME: each window of MouseRegionWindows() updates its mouse region with the event here once
-  // mouse regions exist.
+  // Regions follow the event the script is about to look at.
+  for (CWindow* window : MouseRegionWindows()) window->UpdateMouseRegion();
   return result;
 }
 

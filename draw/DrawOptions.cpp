@@ -3,7 +3,6 @@
 // Invariants:
 // - The parser never fails: absent or unusable options fall back to the window's draw state.
 // - Every float taken from an option is finite; a NaN or infinity counts as absent.
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -11,7 +10,7 @@
 #include "engine/CWinEngine.h"
 #include "image/ColorSpace.h"
 #include "options/KwFactories.h"
-#include "options/ValueMaps.h"
+#include "window/NameMaps.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -117,36 +116,6 @@ const char* GetText(const stKwTable_t& t, int id) {
   return text && *text ? text : nullptr;
 }
 
-// Blanks, underscores and tabs removed, lower case.
-std::string NormaliseWord(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; p++) {
-    if (*p == ' ' || *p == '_' || *p == '\t') continue;
-    out += (char)std::tolower((unsigned char)*p);
-  }
-  return out;
-}
-
-int LookUpCap(const std::string& word, bool& found) {
-  found = false;
-  if (word.empty()) return 0;
-  const stWordCodeMap_t& map = LineCapWordMap();
-  auto it = map.find(word);
-  if (it == map.end()) return 0;
-  found = true;
-  return it->second;
-}
-
-struct stJoinWord_t {
-  const char* word;
-  int code;
-};
-// FIXME: the window's own join-name map replaces this table once it exists.
-constexpr stJoinWord_t kJoinWords[] = {
-    {"miter", 0}, {"miterclipped", 1}, {"clippedmiter", 1}, {"round", 2},
-    {"bevel", 3}, {"beveled", 3},      {"bevelled", 3},     {"default", 4},
-};
-
 // One colour slot of the colour parse: a colour, whether it carries its own alpha, and the alpha.
 struct stSlot_t {
   RgbColor rgb;
@@ -163,11 +132,9 @@ struct stSlot_t {
 }  // namespace
 
 int JoinCodeOf(const char* word) {
-  if (!word) return kJoinDefault;
-  std::string w = NormaliseWord(word);
-  for (const stJoinWord_t& j : kJoinWords)
-    if (w == j.word) return j.code;
-  return kJoinDefault;
+  int code = kJoinDefault;
+  if (word) LookupJoinName(word, code);
+  return code;
 }
 
 void GetGdiplusLineCap(int code, Gdiplus::LineCap& out) {
@@ -187,7 +154,7 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
   stSlot_t f2{color.color2, color.hasOpacity2, color.hasOpacity2 ? color.opacity2 : color.opacity1};
   stSlot_t p1, p2;
   if (rec) {
-    COLORREF c = rec->GetDrawColor();
+    COLORREF c = stEngineWindow_t::GetDrawColor(rec);
     p1.rgb = RgbColor(GetRValue(c), GetGValue(c), GetBValue(c));
   }
   bool border = s.drawKind == kDrawOutline;
@@ -218,7 +185,7 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
       border = true;
     }
   }
-  s.penWidth = haveWidth ? w : rec ? (float)rec->GetPenSize() : 1.0f;
+  s.penWidth = haveWidth ? w : rec ? (float)stEngineWindow_t::GetPenSize(rec) : 1.0f;
 
   if (f2.rgb.IsValid()) s.fillGradient = true;
   if (const stColorGradient_t* r = GetColorRecord(t, 268); r && r->color1.IsValid()) {
@@ -341,20 +308,7 @@ void ParseDrawOptions(stDrawShape_t& s, const stKwTable_t& t, const stColorGradi
   if (const char* word = GetText(t, 267)) s.join = JoinCodeOf(word);
 
   s.startCap = s.endCap = 0;
-  if (const char* caps = GetText(t, 263)) {
-    std::string text = NormaliseWord(caps);
-    size_t comma = text.find(',');
-    bool found = false, foundEnd = false;
-    int start = LookUpCap(text.substr(0, comma), found);
-    if (comma != std::string::npos) {
-      int end = LookUpCap(text.substr(comma + 1), foundEnd);
-      if (foundEnd) s.endCap = end;
-    }
-    if (found) {
-      s.startCap = start;
-      if (comma == std::string::npos) s.endCap = start;
-    }
-  }
+  if (const char* caps = GetText(t, 263)) LookupCapNames(caps, s.startCap, s.endCap);
 
   float radians = 0;
   if (GetFloat(t, 5, radians)) {
@@ -402,7 +356,7 @@ void ParseDrawOptions(stDrawShape_t& s, const stKwTable_t& t, const stColorGradi
     s.penGradientAngle = s.fillGradientAngle;
   }
 
-  if (s.penWidth <= 0) s.penWidth = s.record ? (float)s.record->GetPenSize() : 1.0f;
+  if (s.penWidth <= 0) s.penWidth = s.record ? (float)stEngineWindow_t::GetPenSize(s.record) : 1.0f;
 
   stWinExtras_t* extras = s.window ? s.window->GetExtras() : nullptr;
   if (s.penGradient)

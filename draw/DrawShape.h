@@ -22,6 +22,7 @@ namespace Quor {
 
 class CWindow;
 struct stEngineWindow_t;
+struct stPointBuffer_t;
 struct stGdiGraphics_t;
 
 // Draw kinds: a filled shape (the colour argument is the brush, the pen an optional border) or an
@@ -73,6 +74,13 @@ struct stDrawShape_t {
   // An integer line whose ends rotation left alone is drawn with integer coordinates.
   bool integerLine = false;
   int lineInts[4] = {};
+  // Arcs and pies: the angles in degrees, and whether the figure reaches the centre (pies).
+  float arcStartDeg = 0, arcSweepDeg = 0;
+  bool arcWithCentre = false;
+  // Point lists: the buffer whose input area the shape's points are (published before the lock)
+  // and the curve tension (negative: none given).
+  stPointBuffer_t* buffer = nullptr;
+  float tension = -1;
 
   stDrawShape_t(CWindow* w, const CfPointf (&corners4)[4], int kind);
   stDrawShape_t(CWindow* w, const CfPointf (&corners3)[3], int kind);
@@ -109,6 +117,9 @@ enum class eShapeGeometry {
   kPoints,   // triangles, quadrangles, point lists: points turned about the centre
   kLine,     // two points, turned; caps on the pen
 };
+// Which caps the stroke pen gets: none set, or the options' caps over a default (a pen of 0.5 or
+// less keeps the default).
+enum class eCapRule { kNone, kDefaultRound, kDefaultFlat };
 struct stShapeCalls_t {
   eShapeGeometry geometry;
   // The fill of a filled shape (null for outlines) and the stroke, each with the record's
@@ -117,12 +128,24 @@ struct stShapeCalls_t {
   GpStatus (*stroke)(GpGraphics* graphics, GpPen* pen, const stDrawShape_t& shape);
   // Join code 4 (none given) means round for this shape rather than the pen's own miter.
   bool roundJoinByDefault;
+  eCapRule caps = eCapRule::kNone;
+  // A gradient line the shape computes itself (arcs), instead of its geometry's.
+  void (*gradientLine)(stDrawShape_t& shape, bool pen, float angle, CfPointf (&line)[2]) = nullptr;
 };
 
 // Runs a built record through parsing, rotation, gradient geometry, the draw lock, brush, pen and
 // the after-draw rule. The caller has checked the window and its graphics.
 void RunShape(stDrawShape_t& shape, const stKwTable_t& options, const stColorGradient_t& color,
               const stShapeCalls_t& calls);
+
+// A shape may be drawn when the window is bound and has its graphics; the options are flattened
+// into `table`.
+#define QUOR_SHAPE_PROLOGUE()                     \
+  if (!GetEngineRecord()) return false;           \
+  stGdiGraphics_t* holder = GetGdiGraphics();     \
+  if (!holder || !holder->graphics) return false; \
+  stKwTable_t table;                              \
+  kwType::BuildKwTable(&options, &table)
 
 // The rotation option of a table (5, 6 or 7) is present.
 bool HasRotationOption(const stKwTable_t& options);

@@ -35,7 +35,8 @@ int ClampedColorRef(const RgbColor& c) {
 // Sets the call's pen size when its rule says so and puts the window's back when it goes.
 class CTemporaryPen {
  public:
-  CTemporaryPen(stEngineWindow_t* w, int penSize, ePenRule rule) : m_window(w), m_saved(w->GetPenSize()) {
+  CTemporaryPen(stEngineWindow_t* w, int penSize, ePenRule rule)
+      : m_window(w), m_saved(stEngineWindow_t::GetPenSize(w)) {
     bool apply = false;
     switch (rule) {
       case ePenRule::kAbove0: apply = penSize > 0; break;
@@ -45,11 +46,11 @@ class CTemporaryPen {
     }
     if (apply) {
       m_applied = true;
-      w->SetPenSize(penSize);
+      stEngineWindow_t::SetPenSize(w, penSize);
     }
   }
   ~CTemporaryPen() {
-    if (m_applied) m_window->SetPenSize(m_saved);
+    if (m_applied) stEngineWindow_t::SetPenSize(m_window, m_saved);
   }
   CTemporaryPen(const CTemporaryPen&) = delete;
   CTemporaryPen& operator=(const CTemporaryPen&) = delete;
@@ -187,7 +188,7 @@ bool CWindow::DrawPixel(int x, int y, RgbColor color) {
   stBinding_t b;
   if (!Bound(b)) return false;
   int c = ClampedColorRef(color);
-  b.record->SetPixel(x, y, c < 0 ? (int)b.record->GetDrawColor() : c);
+  b.record->SetPixel(x, y, c < 0 ? (int)stEngineWindow_t::GetDrawColor(b.record) : c);
   return true;
 }
 

@@ -11,8 +11,6 @@ namespace Quor {
 
 namespace {
 
-constexpr int kReasonLabel = 38;
-
 COLORREF ToColorRef(const RgbColor& c) { return RGB(c.red, c.green, c.blue); }
 
 // A colour option, else the named colour of its text twin; false when neither gives a colour.
@@ -77,30 +75,26 @@ bool CWindow::DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, boo
 
   SIZE labelSize{0, 0};
   const bool hasLabel = label && *label;
+  // The caller's write position and text background mode survive the label.
+  const bool wasOpaque = dc && GetBkMode(dc) == OPAQUE;
+  const POINT writePos = record->writePos;
   if (hasLabel) {
-    HFONT font = nullptr;
-    if (const kwType::ckw* e = table.Get(252)) font = e->Get<HFONT>();
-    if (!font) {
-      char description[128];
-      FontText(table, description);
-      font = record->MakeFont(description, nullptr, nullptr, 1);
-    }
-    // FIXME: the label goes through the window's text writer (colour tags, text options) once it
-    // exists; until then it is plain text in the label font and colour.
-    CDrawLock hold(record, kReasonLabel);
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    GetTextExtentPoint32A(dc, label, (int)std::strlen(label), &labelSize);
+    HFONT fontObject = nullptr;
+    if (const kwType::ckw* e = table.Get(252)) fontObject = e->Get<HFONT>();
+    char description[128];
+    FontText(table, description);
+    HFONT font = fontObject ? fontObject : record->MakeFont(description, nullptr, nullptr, 1);
+    labelSize = GetTextSize(font, label);
+    // The label goes through the window's text writer, so colour tags in it work as in any text.
+    kwType::ckw fontOption = fontObject ? kw::Font(fontObject) : kw::Font((const char*)description);
+    kwType::ckw colourOption =
+        kw::TextColor(RgbColor(GetRValue(textColour), GetGValue(textColour), GetBValue(textColour)));
+    fontOption + colourOption;
     POINT at = placement == 1   ? POINT{x, y - labelSize.cy - 2}
                : placement == 2 ? POINT{x, y + h + 2}
                                 : POINT{x + 8, y - labelSize.cy / 2};
-    COLORREF oldColour = SetTextColor(dc, textColour);
-    int oldMode = SetBkMode(dc, TRANSPARENT);
-    TextOutA(dc, at.x, at.y, label, (int)std::strlen(label));
-    SetBkMode(dc, oldMode);
-    SetTextColor(dc, oldColour);
-    if (oldFont) SelectObject(dc, oldFont);
+    WriteXY(at, label, fontOption);
   }
-  if (hasLabel) record->AfterDrawUnlocked();
 
   if (frameType != 2) {
     const int outlines = frameType == 1 ? 2 : 1;
@@ -119,6 +113,8 @@ bool CWindow::DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, boo
       DrawLineFast(fx, fy + h - 1, fx + w - 1, fy + h - 1, colour, 0);
     }
   }
+  record->SetWritePos(writePos.x, writePos.y);
+  record->SetOpaqueText(wasOpaque);
   if (updateNow) record->Update(0, true, false);
   return true;
 }

@@ -169,7 +169,9 @@ void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& c
 
   if (filled && s.fillGradient) {
     float angle = s.fillGradientAngle - s.rotationRad;
-    if (calls.geometry == eShapeGeometry::kEllipse) {
+    if (calls.gradientLine) {
+      calls.gradientLine(s, false, angle, s.fillLine);
+    } else if (calls.geometry == eShapeGeometry::kEllipse) {
       EllipseGradientLine(s, false, angle, s.fillLine);
     } else {
       PointGradientLine(s, calls, own.points, ownCount, false, angle, s.fillLine);
@@ -177,7 +179,9 @@ void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& c
   }
   if (s.penGradient && (!filled || s.drawBorder)) {
     float angle = s.penGradientAngle - s.rotationRad;
-    if (calls.geometry == eShapeGeometry::kEllipse) {
+    if (calls.gradientLine) {
+      calls.gradientLine(s, true, angle, s.penLine);
+    } else if (calls.geometry == eShapeGeometry::kEllipse) {
       EllipseGradientLine(s, true, angle, s.penLine);
     } else {
       PointGradientLine(s, calls, own.points, ownCount, true, angle, s.penLine);
@@ -194,6 +198,7 @@ void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& c
     }
   }
 
+  if (s.buffer) s.buffer->Publish();
   {
     CDrawLock hold(s.record, kReasonShape);
     if (box && s.rotated) {
@@ -237,8 +242,9 @@ void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& c
         } else {
           GdipSetPenLineJoin(pen, LineJoinMiter);
         }
-        if (calls.geometry == eShapeGeometry::kLine) {
-          LineCap start = LineCapRound, end = LineCapRound;
+        eCapRule caps = calls.geometry == eShapeGeometry::kLine ? eCapRule::kDefaultRound : calls.caps;
+        if (caps != eCapRule::kNone) {
+          LineCap start = caps == eCapRule::kDefaultRound ? LineCapRound : LineCapFlat, end = start;
           if (s.penWidth > 0.5f) {
             GetGdiplusLineCap(s.startCap, start);
             GetGdiplusLineCap(s.endCap, end);

@@ -52,14 +52,6 @@ CfPoint D(float x, float y) { return CfPoint{x, y}; }
 
 }  // namespace
 
-// A shape may be drawn when the window is bound and has its graphics.
-#define QUOR_SHAPE_PROLOGUE()                                                 \
-  if (!GetEngineRecord()) return false;                                      \
-  stGdiGraphics_t* holder = GetGdiGraphics();                                \
-  if (!holder || !holder->graphics) return false;                            \
-  stKwTable_t table;                                                         \
-  kwType::BuildKwTable(&options, &table)
-
 // [SECTION] Ellipses and circles
 
 bool CWindow::DrawEllipseF(float x, float y, float radiusX, float radiusY, stColorGradient_t color,

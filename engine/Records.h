@@ -568,10 +568,6 @@ struct stEngineWindow_t {
   void DrawTriangle(POINT a, POINT b, POINT c, int fill, int pen, bool noFill);
   void DrawQuadrangle(POINT a, POINT b, POINT c, POINT d, int fill, int pen, bool noFill);
   void SetPixel(int x, int y, int colour);
-  // The pen width of the engine's own GDI drawing; a negative width is stored as 0.
-  int GetPenSize() const { return penSize; }
-  void SetPenSize(int width) { penSize = width < 0 ? 0 : width; }
-  COLORREF GetDrawColor() const { return drawColor; }
   void DrawLine(int x1, int y1, int x2, int y2, int colour);
   bool LineTo(int x, int y, int colour);
   // 0x80000000 for x or y: a coordinate that is not given (the point stays).
@@ -671,7 +667,8 @@ struct stEngineWindow_t {
   static POINT GetDragStart(stEngineWindow_t* w);
   static bool GetMousePos(stEngineWindow_t* w, int* x, int* y);
 
-  // Drawing and text state.
+  // Drawing and text state. The pen width is that of the engine's own GDI drawing; a negative
+  // width is stored as 0, and a null record reads as 0.
   static COLORREF GetDrawColor(stEngineWindow_t* w);
   static int GetPenSize(stEngineWindow_t* w);
   static void SetPenSize(stEngineWindow_t* w, int n);

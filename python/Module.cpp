@@ -13,6 +13,7 @@
 #include "app/CQuorkit.h"
 #include "controls/EmptyControls.h"
 #include "engine/GuiThread.h"
+#include "options/ValueMaps.h"
 #include "python/CallFrame.h"
 #include "python/DebugOut.h"
 #include "python/Module.h"
@@ -35,6 +36,8 @@ void BindingLoadTimeInit() {
   if (built) return;
   built = true;
   Quor::AppLoadTimeInit();
+  // The option-word maps, before anything that reads option text.
+  Quor::InitValueMaps();
   Quor::InitWindowNameMaps();
   Quor::InitEmptyControls();
   BuildKeywordMaps();

@@ -13,6 +13,7 @@
 
 #include "app/CQuorkit.h"
 #include "core/StringW.h"
+#include "draw/MouseRegion.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/Vsync.h"
@@ -192,8 +193,9 @@ bool CWindow::SetWindowClosing(bool closing) {
 
 void CWindow::FreeExtras() {
   if (!m_extras) return;
-  // FIXME: the attached label, the owned object and the mouse region are deleted here once their
-  // classes exist; until then nothing sets them.
+  delete m_extras->mouseRegion;
+  // FIXME: the attached label and the owned object are deleted here once their classes exist;
+  // until then nothing sets them.
   delete m_extras->radialColors;
   delete m_extras->radialCenter;
   delete m_extras->lastRadialCenter;

@@ -24,6 +24,7 @@
 #include "core/String.h"
 #include "engine/Handlers.h"
 #include "options/KwType.h"
+#include "options/VectorKw.h"
 #include "platform/Win32.h"
 
 struct GpGraphics;
@@ -38,6 +39,7 @@ class CTextWidget;
 class CMouseRegion;
 struct stEngineWindow_t;
 struct stEngineControl_t;
+struct stPointBuffer_t;
 struct stWindowRegEntry_t;
 
 // A window's GDI+ graphics and the status of the last drawing call that failed on it.
@@ -634,6 +636,80 @@ class CWindow : public CWindowHandler {
   bool LineToExF(bool first, float x, float y, stColorGradient_t color,
                  const kwType::ckw& options = kwType::kNoOptions);
 
+  // Arcs and pies: centre, radii, start and sweep in degrees (clockwise from the x axis). A filled
+  // arc is bounded by its chord. draw/Arcs.cpp.
+  bool DrawArc(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawArc(CPoint centre, CPoint radii, int start, int sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawArc(CfPointf centre, CfPointf radii, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool FillArc(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawPie(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+  bool FillPie(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+               const kwType::ckw& options = kwType::kNoOptions);
+
+  // Point lists (3 to 10000 points): draw/PointShapes.cpp. The *Points forms draw a buffer that
+  // is already made; a Bezier chain needs 3k + 1 points.
+  bool DrawPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
+  bool FillPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
+  bool DrawLinesPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
+  bool FillLinesPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
+  bool DrawBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
+  bool FillBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
+  bool DrawCurvePoints(stPointBuffer_t& buffer, int count, bool closed, stColorGradient_t color,
+                       const kwType::ckw& options);
+  bool FillCurvePoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
+  bool FillClosedCurvePoints(stPointBuffer_t& buffer, int count, stColorGradient_t color,
+                             const kwType::ckw& options);
+  bool DrawPolygon(const CfPointf* points, int count, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool FillPolygon(const CfPointf* points, int count, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLines(const CfPointf* points, int count, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool FillLines(const CfPointf* points, int count, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawBezier(const CfPointf* points, int count, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool FillBezier(const CfPointf* points, int count, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawBezier4(const CfPointf& start, const CfPointf& control1, const CfPointf& control2, const CfPointf& end,
+                   stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool FillBezier4(const CfPointf& start, const CfPointf& control1, const CfPointf& control2, const CfPointf& end,
+                   stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadBezier(const CfPointf& start, const CfPointf& control, const CfPointf& end, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadBezier(const CfPointf& start, const CfPointf& control, const CfPointf& end, stColorGradient_t color,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadBezierList(const CfPointf* points, int count, stColorGradient_t color,
+                          const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadBezierList(const CfPointf* points, int count, stColorGradient_t color,
+                          const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawCurve(const CfPointf* points, int count, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawClosedCurve(const CfPointf* points, int count, stColorGradient_t color,
+                       const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCurve(const CfPointf* points, int count, stColorGradient_t color,
+                 const kwType::ckw& options = kwType::kNoOptions);
+  bool FillClosedCurve(const CfPointf* points, int count, stColorGradient_t color,
+                       const kwType::ckw& options = kwType::kNoOptions);
+
+  // A line of the given size from start to end with caps, label and centre dot as the vector
+  // keywords say; false when nothing is drawn (an unbound window or a size of 0 or less).
+  // draw/VectorLine.cpp.
+  bool DrawVector(CfPoint start, CfPoint end, stColorGradient_t color, double lineSize,
+                  const vkwType::ckw& options = vkwType::ckw());
+
+  // The window's mouse region, made (and the window listed among the windows with regions) on
+  // first request; later requests apply their options to it. Null for an unbound window.
+  // draw/MouseRegion.cpp.
+  CMouseRegion* GetMouseRegion(const kwType::ckw& options = kwType::kNoOptions);
+  // Brings the window's mouse region, when it has one, up to date with the mouse.
+  void UpdateMouseRegion();
+
   bool DrawGrid(float spacing, const kwType::ckw& options = kwType::kNoOptions);
   bool DrawGridLines(float spacing, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
   bool GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal);
@@ -681,6 +757,9 @@ class CWindow : public CWindowHandler {
   // gives no lines to place (then it is written plainly). Shadowed pieces go to the shadowed
   // renderer, which does not advance the position.
   bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o, bool shadowed = false);
+  // The four arc and pie operations: form 0 arc, 1 filled arc, 2 pie, 3 filled pie.
+  bool ArcShape(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
+                const kwType::ckw& options, int form);
   void Unbind();
   void AddSystemMenuItems();
   void FreeExtras();

@@ -47,8 +47,8 @@ bool CWindow::Cls(int colour, int colour2) {
   stBinding_t b;
   if (!Bound(b)) return false;
   if (m_extras && m_extras->clsSkipsUpdate) b.record->SkipNextUpdate();
-  // FIXME: with -1, -1 and the radial background on, the stored radial background is repeated
-  // here once the radial clears exist; until then nothing turns it on.
+  // A plain clear of a window with a radial background repeats that background.
+  if (colour == -1 && colour2 == -1 && m_extras && m_extras->radialOn) return ClsRadialDefault();
   if (m_extras) m_extras->radialOn = 0;
   if (!m_clsBitmap.IsInvalid()) {
     // The background picture wins over any colour asked for.

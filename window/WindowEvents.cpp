@@ -90,7 +90,7 @@ bool CWindow::GetEvent(int* status) {
   m_closedPolls = 0;
   int waited = WaitforEvent();
   if (status) *status = waited;
-  // FIXME: the window's mouse region follows the event here once mouse regions exist.
+  UpdateMouseRegion();
   // A window destroyed during the wait ends the loop as well.
   return (waited == 0 || waited == 5) && Bound(b);
 }
@@ -239,7 +239,7 @@ bool CWindow::VsyncWait(int) {
   if (!Bound(b)) return false;
   if (CVsync::Running()) CVsync::Stop();
   CVsync::WaitFrame();
-  // FIXME: the window's mouse region follows the frame here once mouse regions exist.
+  UpdateMouseRegion();
   stBinding_t target;
   return !(CloseTarget(target) && target.record->WindowClosing());
 }

@@ -138,6 +138,14 @@ GpStatus Gdiplus::DllExports::GdipAddPathCurve(GpPath* path, const GpPointF* poi
   return Ok;
 }
 
+GpStatus Gdiplus::DllExports::GdipAddPathCurve2(GpPath* path, const GpPointF* points, INT count,
+                                                REAL tension) {
+  if (!path || !points || count < 2 || !AllFinite(points, count)) return Fail(InvalidParameter);
+  if (!IsFinite(tension)) return Fail(InvalidParameter);
+  AppendCardinal(*path, points, count, tension, false, true);
+  return Ok;
+}
+
 GpStatus Gdiplus::DllExports::GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL height) {
   if (!path) return Fail(InvalidParameter);
   for (double v : {x, y, width, height}) {

@@ -23,6 +23,9 @@ GpStatus GdipAddPathLine2(GpPath* path, const GpPointF* points, INT count);
 GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
 GpStatus GdipAddPathBeziers(GpPath* path, const GpPointF* points, INT count);
 GpStatus GdipAddPathCurve(GpPath* path, const GpPointF* points, INT count);
+// A cardinal spline of the given tension (0 gives straight segments), as the stroked curves take
+// it; a non-finite tension is refused.
+GpStatus GdipAddPathCurve2(GpPath* path, const GpPointF* points, INT count, REAL tension);
 GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL height);
 GpStatus GdipAddPathPolygon(GpPath* path, const GpPointF* points, INT count);
 

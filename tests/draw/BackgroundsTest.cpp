@@ -108,3 +108,22 @@ TEST(Radial, NoSecondColourFadesToTheBackground) {
   EXPECT_FALSE(unbound.ClsRadial(Solid(1, 2, 3)));
   EXPECT_FALSE(unbound.ClsRadialDefault());
 }
+
+// Once a radial clear is the window's background, a plain clear repeats it (with its centre);
+// a clear to a colour turns it off, and the next plain clear uses the stored colour.
+TEST(Radial, PlainClearRepeatsTheRadialBackgroundUntilAColourClear) {
+  stDrawWindow_t w(240, 160);
+  kwType::ckw at = kw::GradientCenter(POINT{40, 40});
+  ASSERT_TRUE(w.window->ClsRadial(Solid(255, 0, 0), Solid(0, 0, 0), at));
+  w.Clear(RGB(0, 255, 0));
+  ASSERT_TRUE(w.window->Cls(-1, -1));
+  EXPECT_GT(Red(w.Pixel(40, 40)), 240);
+  EXPECT_LT(Green(w.Pixel(40, 40)), 10);
+  EXPECT_GT(Red(w.Pixel(40, 40)), Red(w.Pixel(200, 120)));
+  EXPECT_EQ(w.window->GetExtras()->radialOn, 1);
+
+  ASSERT_TRUE(w.window->Cls(RgbColor(0, 0, 255)));
+  EXPECT_EQ(w.window->GetExtras()->radialOn, 0);
+  ASSERT_TRUE(w.window->Cls(-1, -1));
+  EXPECT_TRUE(Near(w.Pixel(40, 40), 0, 0, 255, 2));
+}

@@ -5,6 +5,7 @@
 
 #include "draw/DrawShape.h"
 #include "options/ValueMaps.h"
+#include "window/NameMaps.h"
 #include "tests/draw/DrawTestKit.h"
 
 using namespace Quor;
@@ -29,6 +30,7 @@ struct stParsed_t {
 
 TEST(DrawOptions, CapTextGivesStartAndEndCodes) {
   InitValueMaps();  // module start-up builds the word maps
+  InitWindowNameMaps();
   struct {
     const char* text;
     int start, end;
@@ -45,6 +47,7 @@ TEST(DrawOptions, CapTextGivesStartAndEndCodes) {
 }
 
 TEST(DrawOptions, JoinWords) {
+  InitWindowNameMaps();  // module start-up builds the join names
   struct {
     const char* text;
     int code;
@@ -124,7 +127,7 @@ TEST(DrawOptions, SecondFillColourTakesItsOwnRecordsFirstOpacity) {
 TEST(DrawOptions, BorderOfFilledShapes) {
   stDrawWindow_t w;
   w.record->drawColor = RGB(10, 20, 30);
-  w.record->SetPenSize(2);
+  stEngineWindow_t::SetPenSize(w.record, 2);
   kwType::ckw none = kw::PenSize(0);
   stParsed_t zero(w.window, kDrawFilled, Solid(1, 2, 3), none);
   EXPECT_FALSE(zero.shape.drawBorder);
@@ -140,7 +143,7 @@ TEST(DrawOptions, BorderOfFilledShapes) {
   pen + borderColour;
   stParsed_t ignored(w.window, kDrawFilled, Solid(1, 2, 3), pen);
   EXPECT_FALSE(ignored.shape.drawBorder);
-  w.record->SetPenSize(1);
+  stEngineWindow_t::SetPenSize(w.record, 1);
 }
 
 TEST(DrawOptions, RotationRadiansWinAndGradientAngles) {

@@ -122,9 +122,10 @@ TEST(FastShapes, PenSizeIsRestoredAfterEveryCall) {
   for (const stCase_t& tc : cases) {
     for (int windowPen : {0, 1, 3}) {
       for (int given : {0, 1, 2, 5}) {
-        w.record->SetPenSize(windowPen);
+        stEngineWindow_t::SetPenSize(w.record, windowPen);
         EXPECT_TRUE(tc.draw(given));
-        EXPECT_EQ(w.record->GetPenSize(), windowPen) << tc.name << " window pen " << windowPen << " given " << given;
+        EXPECT_EQ(stEngineWindow_t::GetPenSize(w.record), windowPen)
+            << tc.name << " window pen " << windowPen << " given " << given;
       }
     }
   }
@@ -132,7 +133,7 @@ TEST(FastShapes, PenSizeIsRestoredAfterEveryCall) {
 
 TEST(FastShapes, TheGivenPenSizeIsUsedForTheCall) {
   stDrawWindow_t w;
-  w.record->SetPenSize(1);
+  stEngineWindow_t::SetPenSize(w.record, 1);
   ASSERT_TRUE(w.window->DrawRectangleFast(20, 20, 60, 40, kRed, 5));
   // A 5-pixel pen centred on the left edge covers x = 18..22.
   EXPECT_TRUE(Near(w.Pixel(18, 40), 255, 0, 0));
@@ -140,16 +141,16 @@ TEST(FastShapes, TheGivenPenSizeIsUsedForTheCall) {
   EXPECT_TRUE(Near(w.Pixel(25, 40), 0, 0, 0));
   // A rectangle takes the given size only from 2: with 1 the window's 1 stays.
   w.Clear(RGB(0, 0, 0));
-  w.record->SetPenSize(4);
+  stEngineWindow_t::SetPenSize(w.record, 4);
   ASSERT_TRUE(w.window->DrawRectangleFast(20, 20, 60, 40, kRed, 1));
   EXPECT_TRUE(Near(w.Pixel(18, 40), 255, 0, 0));
   // Lines over a window pen size of 0 keep 0 (a one-pixel pen), whatever they are given.
   w.Clear(RGB(0, 0, 0));
-  w.record->SetPenSize(0);
+  stEngineWindow_t::SetPenSize(w.record, 0);
   ASSERT_TRUE(w.window->DrawLineFast(10, 100, 100, 100, kGreen, 7));
   EXPECT_TRUE(Near(w.Pixel(50, 100), 0, 255, 0));
   EXPECT_TRUE(Near(w.Pixel(50, 103), 0, 0, 0));
-  w.record->SetPenSize(1);
+  stEngineWindow_t::SetPenSize(w.record, 1);
 }
 
 TEST(FastShapes, AClosedOrUnboundWindowDrawsNothingAndAnswersFalse) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "options/ValueMaps.h"
+#include "window/NameMaps.h"
 #include "tests/draw/DrawTestKit.h"
 
 using namespace Quor;
@@ -242,6 +243,7 @@ TEST(Shapes, LinesMoveTheCurrentPoint) {
 
 TEST(Shapes, CapsFollowTheCapTextAboveHalfAPixel) {
   InitValueMaps();
+  InitWindowNameMaps();
   stDrawWindow_t w;
   struct {
     const char* caps;
@@ -263,6 +265,7 @@ TEST(Shapes, CapsFollowTheCapTextAboveHalfAPixel) {
 
 TEST(Shapes, JoinsShapeTheCornersOfThickOutlines) {
   InitValueMaps();
+  InitWindowNameMaps();
   stDrawWindow_t w;
   struct {
     const char* join;
@@ -350,6 +353,7 @@ TEST(Shapes, AClosedWindowAnswersFalse) {
 // One picture of the pens: caps, joins, a pen gradient and a turned, bordered ellipse.
 TEST(Shapes, PenShowcaseSnapshot) {
   InitValueMaps();
+  InitWindowNameMaps();
   stDrawWindow_t w(320, 200);
   w.Clear(RGB(250, 250, 250));
   const char* caps[] = {"flat", "round", "square", "arrow", "diamondanchor,roundanchor"};

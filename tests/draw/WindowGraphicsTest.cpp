@@ -95,3 +95,17 @@ TEST(WindowGraphics, ASecondMarkDirtyKeepsTheOneHold) {
   EXPECT_TRUE(w.record->drawLock->IsHeld());
   w.record->UnlockDraw();
 }
+
+// A clip set on the window holds for shapes drawn through its graphics object too, until reset.
+TEST(WindowGraphics, ClipHoldsForShapes) {
+  stDrawWindow_t w;
+  ASSERT_NE(w.window->GetGdiGraphics()->graphics, nullptr);
+  ASSERT_TRUE(w.window->ClipWindow(40, 40, 60, 40, false));
+  ASSERT_TRUE(w.window->FillRectangle(0, 0, 240, 160, Solid(255, 0, 0)));
+  EXPECT_TRUE(Near(w.Pixel(60, 60), 255, 0, 0));
+  EXPECT_TRUE(Near(w.Pixel(20, 20), 0, 0, 0));
+  EXPECT_TRUE(Near(w.Pixel(120, 60), 0, 0, 0));
+  ASSERT_TRUE(w.window->ResetClip());
+  ASSERT_TRUE(w.window->FillRectangle(0, 0, 240, 160, Solid(0, 0, 255)));
+  EXPECT_TRUE(Near(w.Pixel(20, 20), 0, 0, 255));
+}

@@ -1,0 +1,172 @@
+// Turtle shells: moves and turns, speed and its pauses, circles, fill shapes and the replay of
+// their strokes, and turtles that outlive their windows.
+#include <memory>
+#include <vector>
+
+#include "draw/TurtleShell.h"
+#include "tests/draw/DrawTestKit.h"
+
+using namespace Quor;
+using namespace QuorDrawTest;
+
+namespace {
+
+int g_pauses = 0;
+void CountPause(int) { g_pauses++; }
+
+stColorGradient_t Rgba(int r, int g, int b, int a) {
+  return stColorGradient_t::FromRgba(RgbaColor{r, g, b, a});
+}
+
+// A turtle that does not animate, on the fixture's window.
+std::unique_ptr<CTurtleShell> StillTurtle(stDrawWindow_t& w) {
+  auto t = std::make_unique<CTurtleShell>(w.window);
+  t->SetSpeed(0);
+  return t;
+}
+
+}  // namespace
+
+TEST(TurtleShell, StartsAtTheCentreFacingRight) {
+  stDrawWindow_t w;
+  auto t = StillTurtle(w);
+  const int cx = w.width / 2, cy = w.height / 2;
+  t->Forward(100);
+  EXPECT_TRUE(Near(w.Pixel(cx + 50, cy), 255, 255, 255, 40));
+  EXPECT_TRUE(Near(w.Pixel(cx + 50, cy + 3), 0, 0, 0));
+  EXPECT_EQ(t->GetPosition().x, 100);
+  EXPECT_EQ(t->GetPosition().y, 0);
+  t->TurnRight(90);
+  t->Forward(50);
+  EXPECT_EQ(t->GetPosition().x, 100);
+  EXPECT_EQ(t->GetPosition().y, 50);
+  EXPECT_TRUE(Near(w.Pixel(cx + 100, cy + 25), 255, 255, 255, 40));
+  CTurtleShell left(w.window);
+  left.TurnLeft(450);
+  EXPECT_EQ(left.GetHeading(), -90);
+}
+
+TEST(TurtleShell, SpeedAndPauses) {
+  struct Case {
+    float speed;
+    int delay, divisor;
+  } cases[] = {{0.1f, 1, 10}, {0.001f, 0, 0}, {50, 50, 0}, {0, 0, 0}, {-3, 0, 0}, {2.9f, 2, 0}};
+  CTurtleShell t(nullptr);
+  t.SetSpeed(0.25f);
+  for (const Case& c : cases) {
+    t.SetSpeed(c.speed);
+    EXPECT_EQ(t.Delay(), c.delay) << c.speed;
+    EXPECT_EQ(t.Divisor(), c.divisor) << c.speed;
+  }
+  // Speed 0.1 pauses once every 11 moves.
+  t.SetSpeed(0.1f);
+  t.m_pauseHook = CountPause;
+  g_pauses = 0;
+  for (int i = 0; i < 22; i++) t.Forward(1);
+  EXPECT_EQ(g_pauses, 2);
+  // A raised pen does not pause.
+  t.PenUp();
+  for (int i = 0; i < 22; i++) t.Forward(1);
+  EXPECT_EQ(g_pauses, 2);
+}
+
+TEST(TurtleShell, CircleLiesOnTheRightAndLeavesTheTurtleWhereItWas) {
+  stDrawWindow_t w(320, 240);
+  auto t = StillTurtle(w);
+  const int cx = w.width / 2, cy = w.height / 2;
+  t->Circle(50, 360, 0);
+  EXPECT_GT(Red(w.Pixel(cx, cy + 100)), 150);
+  EXPECT_GT(Red(w.Pixel(cx + 50, cy + 50)), 150);
+  EXPECT_TRUE(Near(w.Pixel(cx, cy + 50), 0, 0, 0));
+  EXPECT_TRUE(Near(w.Pixel(cx, cy - 10), 0, 0, 0));
+  EXPECT_NEAR(t->GetPosition().x, 0, 1e-3);
+  EXPECT_NEAR(t->GetPosition().y, 0, 1e-3);
+  EXPECT_EQ(t->GetHeading(), 0);
+  // Four steps over a full turn: a square standing on the turtle's corner.
+  w.Clear(RGB(0, 0, 0));
+  t->SetPenSize(6);
+  t->Circle(40, 360, 4);
+  EXPECT_GT(Red(w.Pixel(cx + 20, cy + 20)), 150);    // on the first side, from (0,0) to (40,40)
+  EXPECT_TRUE(Near(w.Pixel(cx, cy + 40), 0, 0, 0));  // the centre
+}
+
+TEST(TurtleShell, FillShapeFillsThenDrawsItsStrokesOnTop) {
+  stDrawWindow_t w;
+  auto t = StillTurtle(w);
+  const int cx = w.width / 2, cy = w.height / 2;
+  t->BeginFill(Rgba(255, 0, 0, 128));
+  for (int i = 0; i < 4; i++) {
+    t->Forward(60);
+    t->TurnRight(90);
+  }
+  // Without animation nothing shows before the fill.
+  EXPECT_TRUE(Near(w.Pixel(cx + 30, cy), 0, 0, 0));
+  EXPECT_EQ(t->HistoryCount(), 4u);
+  t->FillShape();
+  EXPECT_FALSE(t->Filling());
+  EXPECT_TRUE(Near(w.Pixel(cx + 30, cy + 30), 128, 0, 0, 8));
+  EXPECT_TRUE(Near(w.Pixel(cx + 30, cy), 255, 255, 255, 40));
+  EXPECT_TRUE(Near(w.Pixel(cx + 30, cy - 20), 0, 0, 0));
+}
+
+// Translucent strokes of one colour but different widths are replayed each at its own width.
+TEST(TurtleShell, ReplayKeepsEachStrokesWidth) {
+  stDrawWindow_t w(320, 240);
+  auto t = StillTurtle(w);
+  const int cx = w.width / 2, cy = w.height / 2;
+  t->SetPenColor(Rgba(0, 255, 0, 200));
+  t->BeginFill(Rgba(0, 0, 0, 0));
+  t->Forward(50);
+  t->SetPenSize(12);
+  t->Forward(50);
+  t->SetPenSize(12);
+  t->Forward(50);
+  t->FillShape();
+  EXPECT_TRUE(Near(w.Pixel(cx + 25, cy + 4), 0, 0, 0)) << "the thin stroke stays thin";
+  EXPECT_GT(Green(w.Pixel(cx + 75, cy + 4)), 150) << "the wide stroke is wide";
+  EXPECT_GT(Green(w.Pixel(cx + 125, cy + 4)), 150);
+}
+
+TEST(TurtleShell, ManyTurtlesAndATurtleThatOutlivesItsWindow) {
+  std::vector<std::unique_ptr<CTurtleShell>> many;
+  for (int i = 0; i < 2000; i++) many.push_back(std::make_unique<CTurtleShell>(nullptr));
+  for (auto& t : many) EXPECT_EQ(t->HistoryCount(), 0u);
+  many.clear();
+
+  auto w = std::make_unique<stDrawWindow_t>();
+  CTurtleShell t(w->window);
+  t.SetSpeed(0);
+  w.reset();
+  t.Forward(30);
+  t.Circle(10, 90, 0);
+  t.BeginFill(Rgba(255, 0, 0, 128));
+  t.Forward(10);
+  t.FillShape();
+  EXPECT_NEAR(t.GetPosition().x, 40, 1.0);
+}
+
+TEST(TurtleShell, Snapshot) {
+  stDrawWindow_t w(320, 240);
+  auto t = StillTurtle(w);
+  t->PenUp();
+  t->MoveTo(-100, -60);
+  t->PenDown();
+  t->SetPenColor(Rgba(255, 220, 0, 255));
+  t->BeginFill(Rgba(0, 120, 255, 160));
+  for (int i = 0; i < 5; i++) {
+    t->Forward(120);
+    t->TurnRight(144);
+  }
+  t->FillShape();
+  t->PenUp();
+  t->MoveTo(60, -20);
+  t->PenDown();
+  t->SetPenSize(4);
+  t->SetPenColor(Rgba(255, 80, 80, 180));
+  t->BeginFill(Rgba(255, 80, 80, 90));
+  t->Circle(50, 270, 0);
+  t->Circle(20, 180, 6);
+  t->FillShape();
+  w.Show();
+  w.Snapshot("turtle.png");
+}
