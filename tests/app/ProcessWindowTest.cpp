@@ -286,6 +286,8 @@ TEST(ProcessWindow, DocksAndTogglesAtTheCornerOfANarrowScreen) {
   stChildResult_t r = RunInChild(
       [] {
         setenv("QUORLET_SCREEN", "1280x720", 1);
+        // The screen's size is read when the display opens, once per process.
+        if (GetSystemMetrics(SM_CXSCREEN) != 1280) _exit(77);
         CProcessWindow w;
         if (!w.Start(Instance(), 0)) _exit(10);
         Idle();
@@ -305,6 +307,8 @@ TEST(ProcessWindow, DocksAndTogglesAtTheCornerOfANarrowScreen) {
       },
       60);
   EXPECT_TRUE(r.exited);
+  if (r.exited && r.status == 77)
+    GTEST_SKIP() << "the display opened earlier in this process with another screen size (ctest runs each test alone)";
   EXPECT_EQ(r.status, 0);
 }
 
