@@ -2,6 +2,7 @@
 // buffer, the colour defaults, and refused bitmaps that claim more pixels than they bring.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "support/EngineFixture.h"
@@ -142,6 +143,29 @@ TEST(Primitives, ThePenAndBrushAWindowKeepsAreFreedWhenReplacedAndWithTheWindow)
   EXPECT_EQ(GetObjectType(secondPen), 0u);
   EXPECT_EQ(GetObjectType(secondBrush), 0u);
   EXPECT_EQ(w->keptPen, nullptr);
+}
+
+TEST(Primitives, TwoThreadsDrawingInTurnEachKeepTheirOwnColour) {
+  QUOR_WATCHDOG(120);
+  stCanvas_t c;
+  stEngineWindow_t* w = c.w.window;
+  // Both threads share the window's kept pen and brush; the draw lock must keep each call's
+  // colour its own however the calls interleave.
+  auto draw = [w](int y, COLORREF colour) {
+    for (int i = 0; i < 2000; i++) {
+      w->DrawLine(5, y, 100, y, (int)colour);
+      w->DrawRectangle(5, y + 4, 10, 4, (int)colour, -1, false);
+    }
+  };
+  std::thread a(draw, 10, kRed);
+  std::thread b(draw, 30, kBlue);
+  a.join();
+  b.join();
+  EXPECT_EQ(c.At(50, 10), Bgrx(kRed));
+  EXPECT_EQ(c.At(8, 16), Bgrx(kRed));
+  EXPECT_EQ(c.At(50, 30), Bgrx(kBlue));
+  EXPECT_EQ(c.At(8, 36), Bgrx(kBlue));
+  EXPECT_FALSE(w->drawLock->IsHeld());
 }
 
 TEST(Primitives, GradientRectangleRunsFromTheFirstColourToTheSecond) {
