@@ -406,6 +406,7 @@ void stEngineWindow_t::Retire() {
       break;
     }
   }
+  FreeKeptObjects();
   UnlockBlit();
   UnlockDraw();
   switchBusy = 0;
@@ -413,6 +414,8 @@ void stEngineWindow_t::Retire() {
 
 stEngineWindow_t::~stEngineWindow_t() {
   Retire();
+  // A caller that drew after the window retired may have left a kept pen or brush behind.
+  FreeKeptObjects();
   FreeLockWord(shadowTextLock);
   FreeLockWord(textLock);
   FreeLockWord(paintLock);

@@ -3,10 +3,14 @@
 // Invariants:
 // - Every GDI call on hDrawDC is made under the window's draw lock, which WM_PAINT takes too; the
 //   lock is held only around the drawing call and released by the after-draw rule.
-// - No GDI object is cached: pens and brushes are made per call and deleted at once.
+// - A window keeps the solid pen and brush of its last primitive (keptPen, keptBrush) and reuses
+//   them while width and colour stay; they are the window's own, used under the draw lock only,
+//   and replaced (the old one deleted) when a call asks for another width or colour. Without a
+//   draw lock a call makes its objects and deletes them at once.
 // - Bitmap copies never read past the caller's buffer: its length comes with the pixels.
 // Sections: Shapes, Pixels, Lines, Gradient, Bitmaps, By id
 #include <cmath>
+#include <optional>
 
 #include "engine/CWinEngine.h"
 
@@ -46,23 +50,107 @@ int64_t Bytes24(int width, int height) {
 
 }  // namespace
 
+// [SECTION] Kept objects
+
+HPEN stEngineWindow_t::KeptPen(int width, COLORREF colour) {
+  if (keptPen && keptPenWidth == width && keptPenColor == colour) return keptPen;
+  HPEN pen = CreatePen(PS_SOLID, width, colour);
+  if (!pen) return nullptr;
+  if (keptPen) DeleteObject(keptPen);
+  keptPen = pen;
+  keptPenWidth = width;
+  keptPenColor = colour;
+  return pen;
+}
+
+HBRUSH stEngineWindow_t::KeptBrush(COLORREF colour) {
+  if (keptBrush && keptBrushColor == colour) return keptBrush;
+  LOGBRUSH solid{BS_SOLID, colour, 0};
+  HBRUSH brush = CreateBrushIndirect(&solid);
+  if (!brush) return nullptr;
+  if (keptBrush) DeleteObject(keptBrush);
+  keptBrush = brush;
+  keptBrushColor = colour;
+  return brush;
+}
+
+void stEngineWindow_t::FreeKeptObjects() {
+  if (keptPen) DeleteObject(keptPen);
+  if (keptBrush) DeleteObject(keptBrush);
+  keptPen = nullptr;
+  keptBrush = nullptr;
+}
+
+namespace {
+
+// A pen or brush for one drawing call: the window's kept one when its draw lock guards it,
+// otherwise one made for the call and deleted when the call ends.
+class CPenForCall {
+ public:
+  CPenForCall(stEngineWindow_t* w, int width, COLORREF colour)
+      : m_pen(w->drawLock ? w->KeptPen(width, colour) : CreatePen(PS_SOLID, width, colour)),
+        m_own(!w->drawLock) {}
+  ~CPenForCall() {
+    if (m_own && m_pen) DeleteObject(m_pen);
+  }
+  CPenForCall(const CPenForCall&) = delete;
+  CPenForCall& operator=(const CPenForCall&) = delete;
+  HPEN Get() const { return m_pen; }
+
+ private:
+  HPEN m_pen;
+  bool m_own;
+};
+
+class CBrushForCall {
+ public:
+  CBrushForCall(stEngineWindow_t* w, COLORREF colour) : m_own(!w->drawLock) {
+    LOGBRUSH solid{BS_SOLID, colour, 0};
+    m_brush = m_own ? CreateBrushIndirect(&solid) : w->KeptBrush(colour);
+  }
+  ~CBrushForCall() {
+    if (m_own && m_brush) DeleteObject(m_brush);
+  }
+  CBrushForCall(const CBrushForCall&) = delete;
+  CBrushForCall& operator=(const CBrushForCall&) = delete;
+  HBRUSH Get() const { return m_brush; }
+
+ private:
+  HBRUSH m_brush = nullptr;
+  bool m_own;
+};
+
+}  // namespace
+
 // [SECTION] Shapes
 
 namespace {
+
+void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, int count, HPEN hPen,
+                   HBRUSH hBrush);
 
 void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* points, int count, int fill, int pen,
                bool noFill) {
   if (fill < 0) fill = (int)w->drawColor;
   w->LockDraw(kReasonShape);
   HDC dc = w->hDrawDC;
-  HPEN hPen = CreatePen(PS_SOLID, w->penSize, (COLORREF)(pen < 0 ? fill : pen));
-  HBRUSH hBrush = nullptr;
-  if (noFill) {
-    hBrush = (HBRUSH)GetStockObject(NULL_BRUSH);
-  } else {
-    LOGBRUSH solid{BS_SOLID, (COLORREF)fill, 0};
-    hBrush = CreateBrushIndirect(&solid);
+  {
+    CPenForCall hPen(w, w->penSize, (COLORREF)(pen < 0 ? fill : pen));
+    std::optional<CBrushForCall> solid;
+    HBRUSH hBrush = nullptr;
+    if (noFill) {
+      hBrush = (HBRUSH)GetStockObject(NULL_BRUSH);
+    } else {
+      solid.emplace(w, (COLORREF)fill);
+      hBrush = solid->Get();
+    }
+    DrawShapeWith(dc, shape, box, points, count, hPen.Get(), hBrush);
   }
+  w->AfterDrawUpdate();
+}
+
+void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, int count, HPEN hPen,
+                   HBRUSH hBrush) {
   HGDIOBJ oldPen = SelectObject(dc, hPen);
   HGDIOBJ oldBrush = SelectObject(dc, hBrush);
   switch (shape) {
@@ -79,9 +167,6 @@ void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* 
   }
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
-  DeleteObject(hPen);
-  if (!noFill) DeleteObject(hBrush);
-  w->AfterDrawUpdate();
 }
 
 }  // namespace
@@ -179,11 +264,10 @@ namespace {
 
 void StrokeTo(stEngineWindow_t* w, int x, int y, int colour) {
   HDC dc = w->hDrawDC;
-  HPEN pen = CreatePen(PS_SOLID, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
-  HGDIOBJ old = SelectObject(dc, pen);
+  CPenForCall pen(w, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
+  HGDIOBJ old = SelectObject(dc, pen.Get());
   for (int i = 0; i < w->retryCount && !::LineTo(dc, x, y); i++) Sleep((DWORD)w->retrySleep);
   SelectObject(dc, old);
-  DeleteObject(pen);
 }
 
 }  // namespace

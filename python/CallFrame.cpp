@@ -44,13 +44,16 @@ const char** Utils::CurrentFunctionSlot() { return &g_currentFunction; }
 int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {
   if (!args || !PyTuple_Check(args)) return -1;
   // The interpreter's own unpacking, so that its error names the call.
-  if (!PyArg_UnpackTuple(args, name, 0, kMaxArgs, &slots[0], &slots[1], &slots[2], &slots[3], &slots[4],
-                         &slots[5], &slots[6], &slots[7], &slots[8], &slots[9], &slots[10], &slots[11], &slots[12],
-                         &slots[13], &slots[14], &slots[15], &slots[16], &slots[17], &slots[18]))
+  // Read straight from the tuple: every fast drawing call passes through here, and the general
+  // unpacker's nineteen out-pointers cost more than the drawing of a short line.
+  const Py_ssize_t given = PyTuple_GET_SIZE(args);
+  if (given > kMaxArgs) {
+    PyErr_Format(PyExc_TypeError, "%s expected at most %d arguments, got %zd", name ? name : "function", kMaxArgs,
+                 given);
     return -1;
-  int count = 0;
-  while (count < kMaxArgs && slots[count]) ++count;
-  return count;
+  }
+  for (Py_ssize_t i = 0; i < given; ++i) slots[i] = PyTuple_GET_ITEM(args, i);
+  return (int)given;
 }
 
 const char* Utils::FormatFuncMsg(const char* format, ...) {

@@ -60,17 +60,17 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     case OBJ_PEN:
     case OBJ_EXTPEN: {
       HGDIOBJ old = s.pen ? s.pen->handle : nullptr;
-      s.pen = std::static_pointer_cast<CPenObj>(o);
+      s.pen = std::static_pointer_cast<CPenObj>(std::move(o));
       return old;
     }
     case OBJ_BRUSH: {
       HGDIOBJ old = s.brush ? s.brush->handle : nullptr;
-      s.brush = std::static_pointer_cast<CBrushObj>(o);
+      s.brush = std::static_pointer_cast<CBrushObj>(std::move(o));
       return old;
     }
     case OBJ_FONT: {
       HGDIOBJ old = s.font ? s.font->handle : nullptr;
-      s.font = std::static_pointer_cast<CFontObj>(o);
+      s.font = std::static_pointer_cast<CFontObj>(std::move(o));
       return old;
     }
     case OBJ_BITMAP: {

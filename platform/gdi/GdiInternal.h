@@ -47,7 +47,7 @@ template <class T>
 std::shared_ptr<T> Find(HGDIOBJ handle) {
   auto object = FindObject(handle);
   if (!object || !T::Accepts(object->type)) return {};
-  return std::static_pointer_cast<T>(object);
+  return std::static_pointer_cast<T>(std::move(object));
 }
 
 // StartGdi (platform/gdi/Start.h) makes the stock objects and hands the window manager its

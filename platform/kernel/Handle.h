@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/base/Types.h"
 
@@ -52,7 +53,8 @@ template <class T>
 std::shared_ptr<T> FindHandleOf(uintptr_t value, eObjectKind kind) {
   std::shared_ptr<CHandleObject> object = FindHandle(value);
   if (!object || object->Kind() != kind) return nullptr;
-  return std::static_pointer_cast<T>(object);
+  // Moved, not copied: each copy of a shared reference is an atomic count change.
+  return std::static_pointer_cast<T>(std::move(object));
 }
 // Removes the handle; answers false when it named nothing.
 bool RemoveHandle(uintptr_t value);

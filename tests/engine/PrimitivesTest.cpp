@@ -2,6 +2,7 @@
 // buffer, the colour defaults, and refused bitmaps that claim more pixels than they bring.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "support/EngineFixture.h"
@@ -94,6 +95,77 @@ TEST(Primitives, LinesAndTheCurrentPoint) {
     EXPECT_EQ(w->curPoint.x, 10);
     EXPECT_EQ(w->curPoint.y, 20);
   }
+}
+
+TEST(Primitives, EachCallDrawsWithItsOwnColourAndPenWidth) {
+  QUOR_WATCHDOG(30);
+  stCanvas_t c;
+  stEngineWindow_t* w = c.w.window;
+  // Runs of the same colour and width, then changes of one or the other: every line must show its
+  // own, never the pen of the call before.
+  const struct {
+    COLORREF colour;
+    int width;
+    int y;
+  } rows[] = {{kRed, 1, 10}, {kRed, 1, 14}, {kBlue, 1, 18}, {kBlue, 3, 24}, {kGreen, 3, 32}, {kGreen, 1, 40}};
+  for (const auto& r : rows) {
+    w->SetPenSize(r.width);
+    w->DrawLine(5, r.y, 100, r.y, (int)r.colour);
+    EXPECT_EQ(c.At(50, r.y), Bgrx(r.colour)) << r.y;
+    EXPECT_EQ(c.At(50, r.y + 1), r.width > 1 ? Bgrx(r.colour) : 0u) << r.y;
+    EXPECT_EQ(c.At(50, r.y + 2), 0u) << r.y;
+  }
+  w->SetPenSize(1);
+  // Fills alternate between colours the same way.
+  const COLORREF fills[] = {kRed, kRed, kBlue, kGreen};
+  for (int i = 0; i < 4; i++) {
+    w->DrawRectangle(5 + 20 * i, 60, 15, 15, (int)fills[i], -1, false);
+    EXPECT_EQ(c.At(12 + 20 * i, 67), Bgrx(fills[i])) << i;
+  }
+}
+
+TEST(Primitives, ThePenAndBrushAWindowKeepsAreFreedWhenReplacedAndWithTheWindow) {
+  QUOR_WATCHDOG(30);
+  stCanvas_t c;
+  stEngineWindow_t* w = c.w.window;
+  w->DrawRectangle(10, 10, 20, 20, (int)kRed, -1, false);
+  HPEN firstPen = w->keptPen;
+  HBRUSH firstBrush = w->keptBrush;
+  ASSERT_EQ(GetObjectType(firstPen), (DWORD)OBJ_PEN);
+  ASSERT_EQ(GetObjectType(firstBrush), (DWORD)OBJ_BRUSH);
+  w->DrawRectangle(10, 10, 20, 20, (int)kBlue, -1, false);
+  EXPECT_EQ(GetObjectType(firstPen), 0u);
+  EXPECT_EQ(GetObjectType(firstBrush), 0u);
+  HPEN secondPen = w->keptPen;
+  HBRUSH secondBrush = w->keptBrush;
+  EXPECT_EQ(GetObjectType(secondPen), (DWORD)OBJ_PEN);
+  w->Retire();
+  EXPECT_EQ(GetObjectType(secondPen), 0u);
+  EXPECT_EQ(GetObjectType(secondBrush), 0u);
+  EXPECT_EQ(w->keptPen, nullptr);
+}
+
+TEST(Primitives, TwoThreadsDrawingInTurnEachKeepTheirOwnColour) {
+  QUOR_WATCHDOG(120);
+  stCanvas_t c;
+  stEngineWindow_t* w = c.w.window;
+  // Both threads share the window's kept pen and brush; the draw lock must keep each call's
+  // colour its own however the calls interleave.
+  auto draw = [w](int y, COLORREF colour) {
+    for (int i = 0; i < 2000; i++) {
+      w->DrawLine(5, y, 100, y, (int)colour);
+      w->DrawRectangle(5, y + 4, 10, 4, (int)colour, -1, false);
+    }
+  };
+  std::thread a(draw, 10, kRed);
+  std::thread b(draw, 30, kBlue);
+  a.join();
+  b.join();
+  EXPECT_EQ(c.At(50, 10), Bgrx(kRed));
+  EXPECT_EQ(c.At(8, 16), Bgrx(kRed));
+  EXPECT_EQ(c.At(50, 30), Bgrx(kBlue));
+  EXPECT_EQ(c.At(8, 36), Bgrx(kBlue));
+  EXPECT_FALSE(w->drawLock->IsHeld());
 }
 
 TEST(Primitives, GradientRectangleRunsFromTheFirstColourToTheSecond) {
