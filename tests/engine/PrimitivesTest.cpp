@@ -109,13 +109,13 @@ TEST(Primitives, EachCallDrawsWithItsOwnColourAndPenWidth) {
     int y;
   } rows[] = {{kRed, 1, 10}, {kRed, 1, 14}, {kBlue, 1, 18}, {kBlue, 3, 24}, {kGreen, 3, 32}, {kGreen, 1, 40}};
   for (const auto& r : rows) {
-    w->SetPenSize(r.width);
+    stEngineWindow_t::SetPenSize(w, r.width);
     w->DrawLine(5, r.y, 100, r.y, (int)r.colour);
     EXPECT_EQ(c.At(50, r.y), Bgrx(r.colour)) << r.y;
     EXPECT_EQ(c.At(50, r.y + 1), r.width > 1 ? Bgrx(r.colour) : 0u) << r.y;
     EXPECT_EQ(c.At(50, r.y + 2), 0u) << r.y;
   }
-  w->SetPenSize(1);
+  stEngineWindow_t::SetPenSize(w, 1);
   // Fills alternate between colours the same way.
   const COLORREF fills[] = {kRed, kRed, kBlue, kGreen};
   for (int i = 0; i < 4; i++) {
