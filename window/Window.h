@@ -24,6 +24,7 @@
 #include "engine/Handlers.h"
 #include "options/KwType.h"
 #include "platform/Win32.h"
+#include "window/WinDialog.h"
 
 struct GpGraphics;
 
@@ -299,6 +300,14 @@ class CWindow : public CWindowHandler {
     CWindow* window = nullptr;
   };
   CBitmapWindowHandler& GetBitmapWindowHandler() { return m_bitmapHandler; }
+
+  // [SECTION] Dialogs (window/WinDialog.cpp)
+  using WinDialog = CWinDialog;
+  // The window's dialog object: its dialogs belong to this window.
+  WinDialog& GetDialog() {
+    m_dialog.window = this;
+    return m_dialog;
+  }
 
   // [SECTION] Option text (window/WindowOptions.cpp)
   // The option text the next readers look in; copied, so the caller's text may go at once. Null
@@ -669,6 +678,7 @@ class CWindow : public CWindowHandler {
   CSpinLock m_bindLock;
   CBitmapWindowHandler m_bitmapHandler;
   bool m_saveDialog = false;  // set by GetSaveFile for the length of its dialog
+  CWinDialog m_dialog;
   bool m_goneReported = false;  // the "window gone" box was shown once
   // The binding of the window whose close state this one answers for (its parent for a wrapper).
   bool CloseTarget(stBinding_t& b);
