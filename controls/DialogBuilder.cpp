@@ -1,9 +1,9 @@
 // The dialog layout object: its item table, the measuring passes that choose the dialog's width,
 // drawing the band, title and text lines, the buttons, and the modal wait.
 // Invariants:
-// - The builder owns its items, their texts and options, and the dialog window's object; the
-//   window and the controls belong to the engine and are closed here only while it still knows
-//   them.
+// - The builder owns its items, their texts and options; the window and the controls belong to
+//   the engine and are closed here only while it still knows them. The dialog window's object
+//   is kept for the process, since the engine calls back into it when it tears the window down.
 // - The wait never consumes a close request: a close that came before or during the wait stays
 //   set for the code that reads it afterwards.
 // Sections: Life, Items, Layout, Drawing, Waiting, Lookups
@@ -11,7 +11,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 #include <utility>
 
 #include "core/String.h"
@@ -27,6 +29,15 @@ namespace {
 
 constexpr int kNoButton = 5;
 constexpr char kDialogWindowOptions[] = "nosizing,nosysmenu,notaskbar,innersize,nocaption,hidden";
+
+// Dialog window objects live for the process, as every window object does: a window that goes
+// only unbinds its object.
+void KeepForProcess(CWindow* window) {
+  static std::mutex lock;
+  static std::vector<CWindow*>* kept = new std::vector<CWindow*>();
+  std::lock_guard<std::mutex> hold(lock);
+  kept->push_back(window);
+}
 
 bool SameName(const std::string& a, const char* b) { return b && EqualsNoCase(a.c_str(), b); }
 
@@ -48,8 +59,9 @@ stButtonData_t* ButtonOf(CWinEngine* engine, int id) {
 CDialogBuilder::~CDialogBuilder() {
   ClearItems();
   if (dialogWindow && m_ownsWindow) {
+    // The object stays: the engine tears the window down later (also with its owner) and then
+    // calls back into the object that was bound to it.
     if (engine && windowIndex && LiveControl(engine, windowIndex)) dialogWindow->CloseWindow();
-    delete dialogWindow;
   }
   dialogWindow = nullptr;
 }
@@ -137,6 +149,7 @@ bool CDialogBuilder::CreateWindow(CWindow* parent, bool disable) {
     parentEngine->SetEngineMode2(id);
     CWindow* window = new (std::nothrow) CWindow();
     if (!window) return false;
+    KeepForProcess(window);
     window->InitWindow(id, parentEngine, parent->GetApp(), host);
     window->ReportMouseEvents(true);
     dialogWindow = window;

@@ -143,7 +143,7 @@ class CDialogBuilder {
   void MeasureAt(int width, bool place);
   HFONT LineFont(int kind) const { return lineFonts[kind > 3 ? 1 : kind]; }
   RgbColor LineColor(int kind) const { return lineColors[kind > 3 ? 1 : kind]; }
-  bool m_ownsWindow = false;  // dialogWindow was made here and is deleted with the builder
+  bool m_ownsWindow = false;  // dialogWindow was made here: the builder closes it
 };
 
 }  // namespace Quor
