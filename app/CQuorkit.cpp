@@ -70,7 +70,7 @@ void CQuorkit::Init(const char* programName) {
     m_host = existing->m_host;
     m_consoleWindow = existing->m_consoleWindow;
     m_devControls = existing->m_devControls;
-    // FIXME: the dialog helper is bound to the shared main window once the window class exists.
+    m_dialog = existing->m_dialog;
     return;
   }
   // The toolkit's own system-menu items reach the application through the engine.
@@ -89,7 +89,6 @@ void CQuorkit::Init(const char* programName) {
   }
   m_host->consoleWindow = GetConsoleWindow();
   m_host->application = this;
-  // FIXME: the dialog helper is bound to the main window once the dialog class exists.
   CWindow* main = m_host->NewHiddenWindow(0, 0, 20, 20, "__", "hide,noautoupdate");
   if (main && main != &CWindow::Fallback()) {
     m_main = main;
@@ -97,6 +96,7 @@ void CQuorkit::Init(const char* programName) {
     m_mainWindowId = m_main->GetWindowIndex();
     m_mainWindow = m_main->GetWindowHandle();
     m_engine->SetMainWindow(m_mainWindow);
+    m_dialog = &m_main->GetDialog();
   }
   // The host's hover window is a window object of this side, so it is made here, once the main
   // window is bound, rather than by the engine host itself.

@@ -27,6 +27,7 @@ class CEngineHost;
 class CDevControls;
 class CWindow;
 class CProcessWindow;
+class CWinDialog;
 class CWindowRegistry;
 struct stDllPackage_t;
 struct stWindowRegEntry_t;
@@ -144,6 +145,9 @@ class CQuorkit {
   CWindow* GetMainWindow() const { return m_main; }
   int GetMainWindowId() const { return m_mainWindowId; }
   HWND GetMainWindowHandle() const { return m_mainWindow; }
+  // The dialog object of the main window, which the module-level dialogs run on; null while there
+  // is no main window.
+  CWinDialog* GetDialog() const { return m_dialog; }
   HWND GetConsoleWindowHandle() const { return m_consoleWindow; }
 
   // [SECTION] Defaults file (app/Defaults.cpp)
@@ -175,6 +179,7 @@ class CQuorkit {
 
   CWindow* m_main = nullptr;  // never freed
   int m_mainWindowId = 0;
+  CWinDialog* m_dialog = nullptr;  // the main window's: not owned
   HWND m_mainWindow = nullptr;
   HWND m_consoleWindow = nullptr;
   std::atomic<bool> m_ctrlCTerminate{false};  // read by the GUI thread

@@ -7,14 +7,52 @@
 // - Construction gives the member defaults; owners then run Reset and InitDefaults, in that order.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "core/Color.h"
+#include "options/KwType.h"
 #include "platform/Win32.h"
 
 namespace Quor {
 
 class CWinEngine;
 class CWindow;
-struct stDialogItem_t;
+
+// One entry of a dialog's item table. Kinds: 0-4 text lines, 5 title, 6 icon, 7 edit box,
+// 8 button, 9 marker, 10 empty.
+struct stDialogItem_t {
+  int kind = 10;
+  // Text lines and the title.
+  std::string text;
+  int justification = 0;  // 0 left, 1 right, 2 centre
+  HFONT font = nullptr;
+  int lineHeight = 0;
+  RgbColor color;
+  RECT rect{};
+  int offsetX = 0, top = 0, height = 0;
+  int x = 0, y = 0, width = 0;  // title, edit box and button places and sizes
+  // Edit boxes and buttons.
+  int key = 0;
+  std::string name, defaultText, lastText;
+  int controlId = 0;  // the engine's 1-based id, 0 while no control exists
+  int noCancel = 0;
+  int minInt = INT32_MIN, maxInt = INT32_MAX;
+  double minReal = -1e308, maxReal = 1e308;
+  int defaultInt = 0;
+  double defaultReal = 0;
+  bool minGiven = false, maxGiven = false, defaultGiven = false;
+  // The box's options, owned by the item: the group entry and the caller's whole chain.
+  std::shared_ptr<stKwList_t<20>> options;
+
+  void SetMin(int value, bool given) { SetMin((double)value, given); }
+  void SetMin(double value, bool given);
+  void SetMax(int value, bool given) { SetMax((double)value, given); }
+  void SetMax(double value, bool given);
+  void SetDefault(int value) { SetDefault((double)value); }
+  void SetDefault(double value);
+  void SetNoCancel(bool on) { noCancel = on ? 1 : 0; }
+};
 
 // The group that ties a dialog's edit boxes to its OK button.
 inline constexpr char kDialogEditGroup[] = "CQuorEditBox_EditboxGroup";
@@ -34,8 +72,33 @@ class CDialogBuilder {
   // The look's defaults: position 150,150, size 330 x 125, creation size 800 x 500, band 15 in
   // 240,240,240, margin 10; fonts and line and title colours cleared; no first background colour.
   void InitDefaults();
-  // Frees the items and their texts; the table is gone afterwards.
+  // Frees the items and their texts and closes their controls; the table is gone afterwards.
   void ClearItems();
+  // Takes the template's look (fonts, colours, sizes, margins, widths), never its items or window.
+  void CopyLookFrom(const CDialogBuilder& look);
+
+  // The dialog window, owned by the parent's engine; caption-less and hidden until CreateControls.
+  bool CreateWindow(CWindow* parent, bool disableParent);
+  bool AddTextLine(int kind, const char* text, int justification);
+  bool AddText(const char* text);
+  bool AddEditBox(int key, const char* name, const char* defaultText, const kwType::ckw* options);
+  bool AddButton(int key, const char* caption);
+  bool AddMarker(int height, const char* name);
+  bool SetButtonGap(int gap);
+  bool Layout();
+  bool CreateControls(CWinEngine* engine, bool show);
+  // Runs until a button is pressed, Return in an edit box, or the dialog or its parent is closing.
+  bool WaitforButton();
+  bool ButtonPressed(int key);
+  // The engine id of the first button with that key, 0 when none has a control.
+  int FindButton(int key);
+  stDialogItem_t* FindEditBox(const char* name);
+  const char* GetEditText(const char* name);
+  POINT GetMarkerLocation(const char* name);
+  bool HideDialog();
+  // The candidate Layout picks: closest to the target ratio while heights keep falling.
+  static int ChooseCandidate(const SIZE* sizes, int count, double targetRatio);
+  static const char* DefaultCaption(int key);
 
   int candidateCount = 4;
   int candidateWidths[4] = {380, 480, 580, 680};
@@ -74,6 +137,13 @@ class CDialogBuilder {
   bool disableParent = false;
   bool dialogClosed = false;
   bool centreOnParent = false;
+
+ private:
+  bool AddItem(stDialogItem_t&& item);
+  void MeasureAt(int width, bool place);
+  HFONT LineFont(int kind) const { return lineFonts[kind > 3 ? 1 : kind]; }
+  RgbColor LineColor(int kind) const { return lineColors[kind > 3 ? 1 : kind]; }
+  bool m_ownsWindow = false;  // dialogWindow was made here: the builder closes it
 };
 
 }  // namespace Quor

@@ -26,6 +26,7 @@
 #include "options/KwType.h"
 #include "options/VectorKw.h"
 #include "platform/Win32.h"
+#include "window/WinDialog.h"
 
 struct GpGraphics;
 
@@ -37,6 +38,8 @@ class CQuorkit;
 class CWindowRegistry;
 class CTextWidget;
 class CMouseRegion;
+struct stMenuBuilder_t;
+struct stFileDialogRequest_t;
 struct stEngineWindow_t;
 struct stEngineControl_t;
 struct stPointBuffer_t;
@@ -259,6 +262,64 @@ class CWindow : public CWindowHandler {
   bool ReleaseCapture();
   bool CaptureReleased(bool peek);
   bool ReportMouseEvents(bool on);
+
+  // [SECTION] Menus (window/WindowMenus.cpp)
+  // A menu bar from one line of text; ids given in the text or counted from 5000. False for an
+  // invalid window, empty text or a text with an error (the error is printed; the old bar stays).
+  bool CreateMenuFromString(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  // Binds the builder to a new empty menu of this window (left empty for an invalid window).
+  stMenuBuilder_t& InitMenuObject(stMenuBuilder_t& builder, int baseId);
+  // The id of the item a path names ("File:Save", any case); 0 when not found.
+  int GetMenuItemID(const char* path);
+  // True for a valid window and an id of 0 or more, also when the id is not in the menu.
+  bool EnableMenuItem(int id, bool enable);
+  bool EnableMenuItem(const char* path, bool enable);
+  int GetSelectedMenuItem();
+  void PrintMenuItems();
+  // A program item of the system menu: its id (64..114), or 0 when refused or no id is left.
+  int AddSysMenuItem(const char* text);
+  void AddSysMenuSeparator(int position);
+
+  // [SECTION] File dialogs (window/FileDialogs.cpp)
+  // The chosen path, "" when cancelled. A path the dialog could not hand back whole (longer than
+  // PATH_MAX) is a failure: "" with *failed set and a console line, never a cut path.
+  CString GetOpenFile(const char* filter = nullptr, bool* failed = nullptr);
+  CString GetSaveFile(const char* filter = nullptr, bool* failed = nullptr);
+  CString FileDialog(const stFileDialogRequest_t& request, bool* failed = nullptr);
+
+  // [SECTION] Support operations (window/WindowSupport.cpp)
+  // World transforms of the window's graphics object, put in front of the current one. False for
+  // an invalid window, one without a graphics object of its own, or a refused graphics call.
+  bool RotateTransform(int degrees) { return RotateTransform((float)degrees); }
+  bool RotateTransform(float degrees);
+  bool TranslateTransform(int dx, int dy) { return TranslateTransform((float)dx, (float)dy); }
+  bool TranslateTransform(float dx, float dy);
+  // Text written in a line taller than its font sits in the middle of the line while on.
+  bool SetTextCentring(bool on);
+  void SetClearSkipsUpdate(bool skip);
+  // The option's text, or defaultText (null = "") when it is empty.
+  CString OptionStringDefault(const char* name, const char* defaultText);
+  // out := the option's text when it is not empty; false (out untouched) otherwise.
+  bool OptionStringCopy(const char* name, CString& out);
+
+  // The handler a bitmap window runs on: its close box hides it, and a press on it (also where
+  // the window reports non-client presses) brings it to the front with the focus.
+  class CBitmapWindowHandler : public CWindowHandler {
+   public:
+    void Init(void* servedObject) override { window = static_cast<CWindow*>(servedObject); }
+    int OnClose() override;
+    int OnNCMouseButtonDown(int x, int y) override;
+    CWindow* window = nullptr;
+  };
+  CBitmapWindowHandler& GetBitmapWindowHandler() { return m_bitmapHandler; }
+
+  // [SECTION] Dialogs (window/WinDialog.cpp)
+  using WinDialog = CWinDialog;
+  // The window's dialog object: its dialogs belong to this window.
+  WinDialog& GetDialog() {
+    m_dialog.window = this;
+    return m_dialog;
+  }
 
   // [SECTION] Option text (window/WindowOptions.cpp)
   // The option text the next readers look in; copied, so the caller's text may go at once. Null
@@ -770,6 +831,9 @@ class CWindow : public CWindowHandler {
   const char* OptionValue(const char* name, bool synonyms);
 
   CSpinLock m_bindLock;
+  CBitmapWindowHandler m_bitmapHandler;
+  bool m_saveDialog = false;  // set by GetSaveFile for the length of its dialog
+  CWinDialog m_dialog;
   bool m_goneReported = false;  // the "window gone" box was shown once
   // The binding of the window whose close state this one answers for (its parent for a wrapper).
   bool CloseTarget(stBinding_t& b);

@@ -1,0 +1,142 @@
+// The ready-made message dialogs of a window: the shared frame (title band, heading, second text)
+// and the information, Ok/Cancel, Yes/No and Yes/No/Cancel dialogs.
+#include "window/WinDialog.h"
+
+#include <string>
+
+#include "controls/DialogBuilder.h"
+#include "engine/CEngineHost.h"
+#include "options/KwFactories.h"
+#include "window/Window.h"
+
+namespace Quor {
+
+namespace {
+
+constexpr int kKeyOk = 0, kKeyCancel = 1, kKeyYes = 2, kKeyNo = 3;
+constexpr int kOptTitle = 38, kOptYesNoCancel = 225, kOptDialogName = 227;
+
+const char* TextOption(const stKwTable_t& table, int id) {
+  const kwType::ckw* e = table.Get(id);
+  const char* text = e ? e->Get<const char*>() : nullptr;
+  return text ? text : "";
+}
+
+bool FlagOption(const stKwTable_t& table, int id) {
+  const kwType::ckw* e = table.Get(id);
+  return e && e->Get<bool>();
+}
+
+// The dialog's builder, starting from the host's look.
+void StartFromTemplate(CDialogBuilder& builder, CWindow* window) {
+  CEngineHost* host = window ? window->GetEngineHost() : nullptr;
+  if (host) builder.CopyLookFrom(*host->GetDialogLayout());
+}
+
+}  // namespace
+
+bool CWinDialog::Usable() { return window && window->isValid(); }
+
+void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kwType::ckw& options, int defaultIcon) {
+  (void)defaultIcon;  // FIXME: the icon row comes with the skinned static bitmaps.
+  if (!builder.CreateWindow(window, false)) return;
+  stKwTable_t table;
+  kwType::BuildKwTable(&options, &table);
+
+  // "+Title\n" first, then the heading up to the first line break, then the second text.
+  std::string body = text ? text : "";
+  std::string titleCandidate, heading, second;
+  size_t cut = body.find('\n');
+  if (!body.empty() && body[0] == '+' && cut != std::string::npos && cut + 1 < body.size()) {
+    titleCandidate = body.substr(1, cut - 1).substr(0, 207);
+    body = body.substr(cut + 1);
+  }
+  cut = body.find('\n');
+  if (cut == std::string::npos) {
+    heading = body.substr(0, 207);
+  } else {
+    heading = body.substr(0, cut).substr(0, 199);
+    second = body.substr(cut + 1).substr(0, 207);
+  }
+  builder.textMargin = 15;
+  builder.lineFonts[1] = builder.dialogWindow->GetFont("arial,17");
+  builder.lineFonts[2] = builder.dialogWindow->GetFont("arial,13");
+
+  std::string title = TextOption(table, kOptTitle);
+  if (title.empty()) title = titleCandidate;
+  if (title.empty()) title = TextOption(table, kOptDialogName);
+  if (title.empty()) {
+    CEngineHost* host = window->GetEngineHost();
+    if (host && host->title) title = host->title;
+  }
+  if (!title.empty()) builder.AddText(title.substr(0, 79).c_str());
+  builder.AddTextLine(1, heading.c_str(), 2);
+  if (!second.empty()) builder.AddTextLine(2, second.c_str(), 2);
+}
+
+void CWinDialog::QuickButton(const char* text, const kwType::ckw& options) {
+  if (!Usable() || !text || !text[0]) return;
+  stKwList_t<5> list;
+  list.Add(kw::DialogName("Info Window Dialog")).Add(options);
+  CDialogBuilder builder;
+  StartFromTemplate(builder, window);
+  BeginDialog(builder, text, list.Head(), 0);
+  // FIXME: the explicit placements by placement code and pads.
+  builder.AddButton(kKeyOk, nullptr);
+  if (!builder.Layout()) return;
+  builder.CreateControls(nullptr, true);
+  if (builder.dialogWindow) builder.dialogWindow->SetTopMost(true);
+  builder.WaitforButton();
+}
+
+bool CWinDialog::OkCancelWindow(const char* text, const kwType::ckw& options) {
+  if (!Usable() || !text || !text[0]) return false;
+  stKwList_t<5> list;
+  list.Add(kw::DialogName("Window Dialog")).Add(options);
+  CDialogBuilder builder;
+  StartFromTemplate(builder, window);
+  BeginDialog(builder, text, list.Head(), 0);
+  builder.AddButton(kKeyOk, nullptr);
+  builder.AddButton(kKeyCancel, nullptr);
+  if (!builder.Layout()) return false;
+  builder.CreateControls(nullptr, true);
+  builder.WaitforButton();
+  return builder.resultKey == kKeyOk;
+}
+
+bool CWinDialog::YesNoWindow(const char* text, const kwType::ckw& options) {
+  canceled = false;
+  if (!Usable() || !text || !text[0]) return false;
+  stKwList_t<5> list;
+  list.Add(kw::DialogName("Info Window Dialog")).Add(options);
+  stKwTable_t table;
+  kwType::BuildKwTable(&list.Head(), &table);
+  bool withCancel = FlagOption(table, kOptYesNoCancel);
+  CDialogBuilder builder;
+  StartFromTemplate(builder, window);
+  BeginDialog(builder, text, list.Head(), 2);
+  if (withCancel) builder.SetButtonGap(0);
+  builder.AddButton(kKeyYes, nullptr);
+  builder.AddButton(kKeyNo, nullptr);
+  if (withCancel) builder.AddButton(kKeyCancel, nullptr);
+  if (!builder.Layout()) {
+    canceled = true;
+    return false;
+  }
+  builder.CreateControls(nullptr, true);
+  builder.WaitforButton();
+  // Ended without Yes or No (Cancel, or the dialog or its window closing): a cancel.
+  canceled = builder.resultKey != kKeyYes && builder.resultKey != kKeyNo;
+  return builder.resultKey == kKeyYes;
+}
+
+int CWinDialog::YesNoCancelWindow(const char* text, const kwType::ckw& options) {
+  if (!Usable() || !text || !text[0]) return 2;
+  stKwList_t<5> list;
+  list.Add(kw::YesNoCancel(true)).Add(options);
+  bool yes = YesNoWindow(text, list.Head());
+  if (canceled) return 2;
+  return yes ? 1 : 0;
+}
+
+}  // namespace Quor
