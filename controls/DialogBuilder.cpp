@@ -438,13 +438,8 @@ bool CDialogBuilder::WaitforButton() {
   resultKey = kNoButton;
   if (!dialogWindow || !dialogWindow->isValid()) return false;
   if (disableParent && parentWindow) parentWindow->Enable(false);
-  for (int i = 0; i < itemCount; i++) {
-    if (items[i].kind != 8) continue;
-    if (stButtonData_t* b = ButtonOf(engine, items[i].controlId)) {
-      __atomic_store_n(&b->pressed, 0, __ATOMIC_RELEASE);
-      __atomic_store_n(&b->pressedPeek, 0, __ATOMIC_RELEASE);
-    }
-  }
+  // The buttons' pressed flags are not cleared here: the buttons were made by this dialog and
+  // start clear, and a press that came between their showing and this wait is the answer.
   CWindow* waitOn = parentWindow ? parentWindow : dialogWindow;
   for (;;) {
     bool ended = false;

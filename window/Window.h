@@ -302,16 +302,6 @@ class CWindow : public CWindowHandler {
   // out := the option's text when it is not empty; false (out untouched) otherwise.
   bool OptionStringCopy(const char* name, CString& out);
 
-  // The handler a bitmap window runs on: its close box hides it, and a press on it (also where
-  // the window reports non-client presses) brings it to the front with the focus.
-  class CBitmapWindowHandler : public CWindowHandler {
-   public:
-    void Init(void* servedObject) override { window = static_cast<CWindow*>(servedObject); }
-    int OnClose() override;
-    int OnNCMouseButtonDown(int x, int y) override;
-    CWindow* window = nullptr;
-  };
-  CBitmapWindowHandler& GetBitmapWindowHandler() { return m_bitmapHandler; }
 
   // [SECTION] Dialogs (window/WinDialog.cpp)
   using WinDialog = CWinDialog;
@@ -452,6 +442,7 @@ class CWindow : public CWindowHandler {
    private:
     CWindow* m_window = nullptr;
   };
+  CBitmapWindowHandler& GetBitmapWindowHandler() { return m_bitmapHandler; }
 
   // [SECTION] Rotated, shadowed and label text (window/RotatedText.cpp)
   // A string through the window's GDI+ graphics, turned by the angle options about a pivot and
@@ -831,7 +822,6 @@ class CWindow : public CWindowHandler {
   const char* OptionValue(const char* name, bool synonyms);
 
   CSpinLock m_bindLock;
-  CBitmapWindowHandler m_bitmapHandler;
   bool m_saveDialog = false;  // set by GetSaveFile for the length of its dialog
   CWinDialog m_dialog;
   bool m_goneReported = false;  // the "window gone" box was shown once

@@ -64,17 +64,4 @@ bool CWindow::OptionStringCopy(const char* name, CString& out) {
   return true;
 }
 
-int CWindow::CBitmapWindowHandler::OnClose() {
-  if (window && window->isValid()) window->Show(false);
-  return 1;
-}
-
-int CWindow::CBitmapWindowHandler::OnNCMouseButtonDown(int x, int y) {
-  (void)x, (void)y;
-  HWND hwnd = window && window->isValid() ? window->GetWindowHandle() : nullptr;
-  if (hwnd) SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetFocus(hwnd);
-  return 1;
-}
-
 }  // namespace Quor

@@ -102,7 +102,7 @@ class CWinDialogTest : public ::testing::Test {
   CWindow* w = nullptr;
 };
 
-TEST_F(CWinDialogTest, DISABLED_TheButtonPressedIsTheAnswer) {
+TEST_F(CWinDialogTest, TheButtonPressedIsTheAnswer) {
   QUOR_WATCHDOG(60);
   const struct {
     const wchar_t* press;
@@ -124,7 +124,7 @@ TEST_F(CWinDialogTest, DISABLED_TheButtonPressedIsTheAnswer) {
   }
 }
 
-TEST_F(CWinDialogTest, DISABLED_OkCancelAndInformation) {
+TEST_F(CWinDialogTest, OkCancelAndInformation) {
   QUOR_WATCHDOG(60);
   for (bool ok : {true, false}) {
     CDialogRun run([&] { return (int)w->GetDialog().OkCancelWindow("Go on with the copy?"); });
@@ -156,10 +156,8 @@ TEST_F(CWinDialogTest, EndedWithoutAButtonIsACancelAndTheCloseStays) {
   ASSERT_TRUE(w->ResetClosing());
 }
 
-// FIXME: the tests that answer a dialog from another thread sometimes hang: the dialog's wait in
-// WaitForEvent is not woken by the press or close that follows. Disabled until that lost wake-up
-// is found; run them with --gtest_also_run_disabled_tests.
-TEST_F(CWinDialogTest, DISABLED_TheOwnersCloseBoxCancels) {
+// The owner's close box ends the dialog as a cancel, and the close stays asked for.
+TEST_F(CWinDialogTest, TheOwnersCloseBoxCancels) {
   QUOR_WATCHDOG(60);
   CDialogRun run([&] { return w->GetDialog().YesNoCancelWindow("Quit now?"); });
   HWND yes = WaitForButton(L"Yes");
@@ -169,7 +167,7 @@ TEST_F(CWinDialogTest, DISABLED_TheOwnersCloseBoxCancels) {
   EXPECT_TRUE(w->WindowClosing() || w->CloseButtonPressed(true));
 }
 
-TEST(CWinDialogApp, DISABLED_TheApplicationsDialogsRunOnTheMainWindow) {
+TEST(CWinDialogApp, TheApplicationsDialogsRunOnTheMainWindow) {
   QUOR_WATCHDOG(60);
   Engine();
   CQuorkit* app = CQuorkit::GetStaticQuorkit();
