@@ -85,13 +85,7 @@ bool CWindow::GdiplusWrite(int x, int y, const wchar_t* text, const kwType::ckw&
   const int opacity = opacityEntry ? (opacityEntry->Get<int32_t>() & 0xFF) : 255;
 
   const bool useRegion = o.regionGiven && o.region[2] != 0 && o.region[3] != 0;
-  bool hadClip = false;
-  RECT oldClip{0, 0, 0, 0};
-  if (useRegion && o.regionKind == 1) {
-    hadClip = r->hClipRegion != nullptr;
-    oldClip = r->clipRect;
-    ClipWindow(o.region[0], o.region[1], o.region[2], o.region[3], false);
-  }
+  stLentClip_t clip = LendClip(r, useRegion && o.regionKind == 1, o.region);
 
   // The text colour is the window's unless a valid colour option replaces it. Background options
   // have no meaning here: no box is painted behind a rotated string, and they never take the
@@ -179,12 +173,7 @@ bool CWindow::GdiplusWrite(int x, int y, const wchar_t* text, const kwType::ckw&
   }
   if (gpFont) GdipDeleteFont(gpFont);
 
-  if (useRegion && o.regionKind == 1) {
-    if (hadClip)
-      ClipWindow(oldClip.left, oldClip.top, oldClip.right - oldClip.left, oldClip.bottom - oldClip.top, false);
-    else
-      ResetClip();
-  }
+  ReturnClip(clip);
   if (o.updateNow) r->Update(0, true, false);
   return true;
 }
@@ -208,15 +197,7 @@ void CWindow::WriteShadowed(int x, int y, const char* text, const kwType::ckw& o
   stWriteOptions_t o;
   ParseWriteOptions(o, options);
 
-  bool hadClip = false;
-  RECT oldClip{0, 0, 0, 0};
-  if (o.regionGiven && o.regionKind == 1) {
-    hadClip = r->hClipRegion != nullptr;
-    oldClip = r->clipRect;
-    POINT at = r->writePos;
-    ClipWindow(o.region[0], o.region[1], o.region[2], o.region[3], false);
-    r->writePos = at;
-  }
+  stLentClip_t clip = LendClip(r, o.regionGiven && o.regionKind == 1, o.region);
   // The engine's own colour words are kept, so a colour of none comes back as none.
   const COLORREF textColor = r->fgColor;
   const COLORREF bgColor = r->bgColor;
@@ -246,12 +227,7 @@ void CWindow::WriteShadowed(int x, int y, const char* text, const kwType::ckw& o
     r->SetOpaqueText(wasOpaque);
   }
   if (o.fontSet) r->SetFont(o.savedFont);
-  if (o.regionGiven && o.regionKind == 1) {
-    if (hadClip)
-      ClipWindow(oldClip.left, oldClip.top, oldClip.right - oldClip.left, oldClip.bottom - oldClip.top, false);
-    else
-      ResetClip();
-  }
+  ReturnClip(clip);
   if (o.updateNow) r->Update(0, true, false);
 }
 

@@ -809,6 +809,16 @@ class CWindow : public CWindowHandler {
   // gives no lines to place (then it is written plainly). Shadowed pieces go to the shadowed
   // renderer, which does not advance the position.
   bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o, bool shadowed = false);
+  // A clip region lent to one text call: set from region (x, y, width, height) when active, and
+  // the window's own clip, or none, given back by ReturnClip. The write position stays where it
+  // was, since setting a clip moves it to the window's corner.
+  struct stLentClip_t {
+    bool active = false;
+    bool hadClip = false;
+    RECT oldClip{0, 0, 0, 0};
+  };
+  stLentClip_t LendClip(stEngineWindow_t* r, bool active, const int region[4]);
+  void ReturnClip(const stLentClip_t& lent);
   // The four arc and pie operations: form 0 arc, 1 filled arc, 2 pie, 3 filled pie.
   bool ArcShape(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
                 const kwType::ckw& options, int form);

@@ -153,17 +153,8 @@ void CWindow::Write(const char* text, const kwType::ckw& options) {
   if (o.xSet) r->writePos.x = o.x;
   if (o.xSet || o.ySet) r->SetWritePos(o.xSet ? o.x : remembered.x, o.ySet ? o.y : remembered.y);
 
-  bool hadClip = false;
-  RECT oldClip{0, 0, 0, 0};
-  if (o.regionGiven && o.regionKind == 1) {
-    hadClip = r->hClipRegion != nullptr;
-    oldClip = r->clipRect;
-    POINT at = r->writePos;
-    ClipWindow(o.region[0], o.region[1], o.region[2], o.region[3], false);
-    // Setting a clip sends the position to the window's corner, where text outside the clip would
-    // never show: the text goes where the caller put it, cut to the clip.
-    r->writePos = at;
-  }
+  // The text goes where the caller put it, cut to the clip.
+  stLentClip_t clip = LendClip(r, o.regionGiven && o.regionKind == 1, o.region);
 
   bool placed = o.placement && WritePlaced(b, text, o);
   if (!placed) {
@@ -182,13 +173,7 @@ void CWindow::Write(const char* text, const kwType::ckw& options) {
     r->SetOpaqueText(wasOpaque);
   }
   if (o.fontSet) r->SetFont(o.savedFont);
-  if (o.regionGiven && o.regionKind == 1) {
-    if (hadClip) {
-      ClipWindow(oldClip.left, oldClip.top, oldClip.right - oldClip.left, oldClip.bottom - oldClip.top, false);
-    } else {
-      ResetClip();
-    }
-  }
+  ReturnClip(clip);
   if (o.updateNow) r->Update(0, true, false);
 }
 
@@ -328,6 +313,27 @@ void CWindow::SetWriteIndent(int indent) {
 void CWindow::SetWritePadding(int padding) {
   stBinding_t b;
   if (Bound(b)) stEngineWindow_t::SetLineGap(b.record, padding < 0 ? 0 : padding);
+}
+
+CWindow::stLentClip_t CWindow::LendClip(stEngineWindow_t* r, bool active, const int region[4]) {
+  stLentClip_t lent;
+  if (!active) return lent;
+  lent.active = true;
+  lent.hadClip = r->hClipRegion != nullptr;
+  lent.oldClip = r->clipRect;
+  POINT at = r->writePos;
+  ClipWindow(region[0], region[1], region[2], region[3], false);
+  r->writePos = at;
+  return lent;
+}
+
+void CWindow::ReturnClip(const stLentClip_t& lent) {
+  if (!lent.active) return;
+  const RECT& c = lent.oldClip;
+  if (lent.hadClip)
+    ClipWindow(c.left, c.top, c.right - c.left, c.bottom - c.top, false);
+  else
+    ResetClip();
 }
 
 bool CWindow::ClipWindow(int x, int y, int width, int height, bool scroll) {
