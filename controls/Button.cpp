@@ -4,7 +4,7 @@
 //   Pressed(true)    -> true, flag kept
 //   Pressed(false)   -> true, flag taken (with the Return of an edit box that pressed the button)
 //   Pressed(false)   -> false until the next press
-// Sections: Control handle, Attach and detach, Operations, Inner widget, Button group
+// Sections: Control handle, Attach and detach, Operations, Button group
 #include "controls/Button.h"
 
 #include "controls/EmptyControls.h"
@@ -259,32 +259,6 @@ HWND CButton::GetWindowHandle() {
   auto s = Bound();
   return s.engine ? m_handle.control : nullptr;
 }
-
-// [SECTION] Inner widget
-
-bool CButton::CWidget::SetLocation(int x, int y) {
-  if (!m_owner) return false;
-  m_owner->SetLocation(x, y);
-  return true;
-}
-
-bool CButton::CWidget::isValid() { return m_owner && m_owner->m_link.engine.load(std::memory_order_acquire); }
-
-bool CButton::CWidget::Show(bool bShow) {
-  if (!m_owner) return false;
-  m_owner->Show(bShow);
-  return true;
-}
-
-bool CButton::CWidget::Hide(bool bHide) {
-  if (!m_owner) return false;
-  m_owner->Hide(bHide);
-  return true;
-}
-
-int CButton::CWidget::GetID() { return m_owner ? WidgetIdOf(m_owner->m_link) : -1; }
-
-const char* CButton::CWidget::GetName() { return m_owner ? WidgetNameOf(m_owner->m_link) : ""; }
 
 // [SECTION] Button group
 

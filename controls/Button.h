@@ -37,24 +37,7 @@ struct stControlHandle_t {
 
 class CButton : public CButtonHandler {
  public:
-  class CWidget : public Quor::CWidget {
-   public:
-    explicit CWidget(CButton* owner) : m_owner(owner) {}
-    CWindow* GetWindow() override { return nullptr; }
-    bool SetLocation(int x, int y) override;
-    bool isValid() override;
-    bool Show(bool bShow) override;
-    bool Hide(bool bHide) override;
-    int GetID() override;
-    const char* GetName() override;
-    bool Redraw() override { return false; }
-    bool Update() override { return false; }
-    bool Reserved9() override { return false; }
-
-   private:
-    int32_t m_word = 0;
-    CButton* m_owner = nullptr;
-  };
+  using CWidget = tFrontEndWidget<CButton>;
 
   CButton();
   ~CButton() override;
@@ -89,6 +72,9 @@ class CButton : public CButtonHandler {
   bool SetValidationGroup(const char* name);
   bool Close();
   int GetID() const { return m_link.id; }
+  const stFrontEndLink_t& Link() const { return m_link; }
+  // The inner widget's showing and hiding.
+  void ShowWidget(bool show) { Show(show); }
   bool isValid() const { return m_link.id > 0 && m_link.engine.load(std::memory_order_acquire); }
   HWND GetWindowHandle();
   CWidget* GetWidget() { return m_widget; }

@@ -81,4 +81,34 @@ int WidgetIdOf(const stFrontEndLink_t& link);
 // The record's name, "" when empty or unbound.
 const char* WidgetNameOf(const stFrontEndLink_t& link);
 
+// The inner widget of a front end: it forwards to its owner, which gives it Link() (its engine
+// link), SetLocation(x, y) and ShowWidget(bool).
+template <class Owner>
+class tFrontEndWidget : public CWidget {
+ public:
+  explicit tFrontEndWidget(Owner* owner) : m_owner(owner) {}
+  CWindow* GetWindow() override { return nullptr; }
+  bool SetLocation(int x, int y) override {
+    if (!m_owner) return false;
+    m_owner->SetLocation(x, y);
+    return true;
+  }
+  bool isValid() override { return m_owner && m_owner->Link().engine.load(std::memory_order_acquire); }
+  bool Show(bool bShow) override {
+    if (!m_owner) return false;
+    m_owner->ShowWidget(bShow);
+    return true;
+  }
+  bool Hide(bool bHide) override { return Show(!bHide); }
+  int GetID() override { return m_owner ? WidgetIdOf(m_owner->Link()) : -1; }
+  const char* GetName() override { return m_owner ? WidgetNameOf(m_owner->Link()) : ""; }
+  bool Redraw() override { return false; }
+  bool Update() override { return false; }
+  bool Reserved9() override { return false; }
+
+ private:
+  int32_t m_word = 0;
+  Owner* m_owner = nullptr;
+};
+
 }  // namespace Quor

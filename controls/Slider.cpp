@@ -1,5 +1,5 @@
 // The slider front end and its inner widget.
-// Sections: Attach and detach, Positions, Events, Look and place, Inner widget
+// Sections: Attach and detach, Positions, Events, Look and place
 #include "controls/Slider.h"
 
 #include <cmath>
@@ -200,27 +200,5 @@ HWND CSlider::GetWindowHandle() {
   stSliderData_t* b = Block(s);
   return b ? b->hSlider : nullptr;
 }
-
-// [SECTION] Inner widget
-
-bool CSlider::CWidget::SetLocation(int x, int y) {
-  if (!m_owner) return false;
-  m_owner->SetLocation(x, y);
-  return true;
-}
-
-bool CSlider::CWidget::isValid() { return m_owner && m_owner->m_link.engine.load(std::memory_order_acquire); }
-
-bool CSlider::CWidget::Show(bool bShow) {
-  if (!m_owner) return false;
-  m_owner->ShowCmd(bShow ? SW_SHOWNORMAL : SW_HIDE);
-  return true;
-}
-
-bool CSlider::CWidget::Hide(bool bHide) { return Show(!bHide); }
-
-int CSlider::CWidget::GetID() { return m_owner ? WidgetIdOf(m_owner->m_link) : -1; }
-
-const char* CSlider::CWidget::GetName() { return m_owner ? WidgetNameOf(m_owner->m_link) : ""; }
 
 }  // namespace Quor

@@ -18,24 +18,7 @@ struct stSliderData_t;
 
 class CSlider : public CSliderHandler {
  public:
-  class CWidget : public Quor::CWidget {
-   public:
-    explicit CWidget(CSlider* owner) : m_owner(owner) {}
-    CWindow* GetWindow() override { return nullptr; }
-    bool SetLocation(int x, int y) override;
-    bool isValid() override;
-    bool Show(bool bShow) override;
-    bool Hide(bool bHide) override;
-    int GetID() override;
-    const char* GetName() override;
-    bool Redraw() override { return false; }
-    bool Update() override { return false; }
-    bool Reserved9() override { return false; }
-
-   private:
-    int32_t m_word = 0;
-    CSlider* m_owner = nullptr;
-  };
+  using CWidget = tFrontEndWidget<CSlider>;
 
   CSlider();
   ~CSlider() override;
@@ -64,6 +47,9 @@ class CSlider : public CSliderHandler {
   CWidget* GetWidget() { return m_widget; }
   const stControlHandle_t& Handle() const { return m_handle; }
   int GetID() const { return m_link.id; }
+  const stFrontEndLink_t& Link() const { return m_link; }
+  // The inner widget's showing and hiding.
+  void ShowWidget(bool show) { ShowCmd(show ? SW_SHOWNORMAL : SW_HIDE); }
 
   // The position rollover sends for a request, in min..max unless the request lies more than one
   // period below the minimum (the trackbar then clamps it).
