@@ -160,7 +160,7 @@ bool CWindow::DrawLineFast(int x1, int y1, int x2, int y2, stColorGradient_t col
     CTemporaryPen pen(b.record, penSize, ePenRule::kFrom1IfWindowPen);
     b.record->DrawLine(x1, y1, x2, y2, ValidatedColorRef(color.color1));
   }
-  b.record->MoveTo(x2, y2, -1);
+  b.record->KeepCurrentPoint(x2, y2);
   return true;
 }
 

@@ -233,6 +233,13 @@ bool stEngineWindow_t::MoveTo(int x, int y, int colour) {
   return true;
 }
 
+void stEngineWindow_t::KeepCurrentPoint(int x, int y) {
+  CDrawLock hold(this, kReasonMove);
+  curPoint = {x, y};
+  curPointX = (float)x;
+  curPointY = (float)y;
+}
+
 namespace {
 
 // Truncates toward zero; kNoCoordinate for NaN and values outside the int range.

@@ -217,9 +217,11 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
 
 BOOL LineTo(HDC dc, int x, int y) {
   if (Far({x, y})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
+  // The new position is set under the same hold of the DC as the stroke.
   return WithPainter(dc, [&](CDc& d, CPainter& p) {
     DrawSegment(p, d.state, ToDevice(p, d.state.current.x, d.state.current.y), ToDevice(p, x, y));
-  }) && MoveToEx(dc, x, y, nullptr);
+    d.state.current = {x, y};
+  });
 }
 
 BOOL Polyline(HDC dc, const POINT* points, int count) {
