@@ -53,14 +53,46 @@ void RasterThinLine(POINT a, POINT b, bool includeLast, const stRasterBounds_t& 
     last = std::max(last, lo);
     if (first < last) return;
   }
-  const int64_t den = std::llabs(dMajor);
-  for (int64_t m = first;; m += step) {
-    int64_t num = (m - major0) * dMinor * (dMajor > 0 ? 1 : -1);
-    int64_t minor = minor0 + RoundHalfDown(num, den);
-    int64_t x = xMajor ? m : minor, y = xMajor ? minor : m;
-    if (y >= bounds.top && y < bounds.bottom && x >= bounds.left && x < bounds.right)
-      out.Span((int)y, (int)x, (int)x + 1);
-    if (m == last) break;
+  // The minor coordinate is carried from step to step instead of divided out at each one: with
+  // e = 2 * num - den, the rounded value q is the least integer with q * 2den >= e, and rem = e -
+  // q * 2den stays in (-2den, 0]. Each step adds 2 * dMinor to e, which moves q by at most one.
+  const int64_t den = std::llabs(dMajor), den2 = 2 * den;
+  const int64_t num0 = (first - major0) * dMinor * (dMajor > 0 ? 1 : -1);
+  int64_t q = RoundHalfDown(num0, den);
+  int64_t rem = 2 * num0 - den - q * den2;
+  const int64_t grow = 2 * dMinor;
+  auto advance = [&] {
+    rem += grow;
+    if (rem > 0) {
+      rem -= den2;
+      ++q;
+    } else if (rem <= -den2) {
+      rem += den2;
+      --q;
+    }
+  };
+  if (xMajor) {
+    // Steps stay inside the columns; the pixels of one row next to each other go out as one span.
+    int64_t runFrom = first;
+    for (int64_t m = first;; m += step) {
+      const int64_t y = minor0 + q;
+      const bool end = m == last;
+      if (!end) advance();
+      if (end || minor0 + q != y) {
+        if (y >= bounds.top && y < bounds.bottom)
+          out.Span((int)y, (int)std::min(runFrom, m), (int)std::max(runFrom, m) + 1);
+        runFrom = m + step;
+      }
+      if (end) break;
+    }
+  } else {
+    // Steps stay inside the rows; each is a pixel of its own.
+    for (int64_t m = first;; m += step) {
+      const int64_t x = minor0 + q;
+      if (x >= bounds.left && x < bounds.right) out.Span((int)m, (int)x, (int)x + 1);
+      if (m == last) break;
+      advance();
+    }
   }
 }
 

@@ -40,6 +40,10 @@ class CThinLineSink : public ISpanSink {
     alternate_ = kind == PS_ALTERNATE;
   }
   void Span(int y, int x0, int x1) override {
+    if (!dash_ && !alternate_) {  // a solid pen lights the whole run
+      p_.Span(y, x0, x1, on_);
+      return;
+    }
     for (int x = x0; x < x1; x++) {
       const int step = std::max(std::abs(x - start_.x), std::abs(y - start_.y));
       if (On(step))
