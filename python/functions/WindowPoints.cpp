@@ -293,8 +293,9 @@ PyObject* WindowDrawVector(PyObject*, PyObject* args, PyObject* keywords) {
         double lineSize = Utils::GetPyDouble(s[5], 3.0);
         stColorGradient_t color = Color(s[6], kWhite);
         Quor::stVkwList_t list;
-        // FIXME: the vector keywords (caps, label, angle, centre) need the vector keyword processor;
-        // until it exists they are reported and the line is drawn with its defaults.
+        // FIXME: the vector keywords (caps, label, angle, centre) are to be filled into list by the
+        // vector keyword processor (Utils::ProcessVectorKeywords(s, list, text, keywords)); until it
+        // exists they are reported and the line is drawn with its defaults.
         if (keywords && PyDict_Size(keywords) > 0)
           Debug(kDebugWarning, Utils::FormatFuncMsg("vector keywords are not handled yet; drawing without them."));
         if (!x1 || !y1 || !x2 || !y2) Fail(exc, "p1 and p2 values must consist of either integer or float values.");

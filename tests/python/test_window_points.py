@@ -256,3 +256,31 @@ def test_eight_of_ten_locations_draw_seven_segments(canvas):
     p = picture(canvas)
     assert p.pixel(20 + 30 * 6 + 15, 120) == RED
     assert p.pixel(20 + 30 * 7 + 15, 120) == BLACK
+
+
+# [SECTION] The size-rectangle reader (through its test entry point)
+
+def size_rects(value):
+    import ctypes
+
+    fn = ctypes.PyDLL(q.__file__).quor_py_test_size_rects
+    fn.restype, fn.argtypes = ctypes.py_object, [ctypes.py_object]
+    return fn(value)
+
+
+SIZE_RECTS = [
+    ([[1, 2, 3, 4], (5, 6, 7, 8, 9)], [(1, 2, 3, 4), (5, 6, 7, 8)]),
+    ([], []),
+    (np.array([[1.9, 2.5, -3.7, 4], [5, 6, 7, 8]]), [(1, 2, -3, 4), (5, 6, 7, 8)]),
+    (np.arange(10, dtype=np.int64).reshape(2, 5), [(0, 1, 2, 3), (5, 6, 7, 8)]),
+    (np.zeros((2, 3)), "Test location array must have at least four entries (x,y,w,h) for each member."),
+    (np.zeros(8), "Test location array must have at least four entries (x,y,w,h) for each member."),
+    ([[1, 2, 3]], "Test size rect value inside of a list must be a size rect (x,y,w,h) location list or tuple."),
+    ([[1, 2, 3, 4.5]], "Test size rect value inside of a list must be a size rect (x,y,w,h) location list or tuple."),
+    ((1, 2, 3, 4), " size rect location values for Testmust be an (x,y,w,h) list or array of integer or float values."),
+]
+
+
+@pytest.mark.parametrize("value, expected", SIZE_RECTS)
+def test_size_rect_reader(value, expected):
+    assert size_rects(value) == expected
