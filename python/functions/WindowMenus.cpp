@@ -30,7 +30,8 @@ namespace {
 
 template <class Body>
 PyObject* MenuCall(const char* name, const char* usage, int minArgs, PyObject* args, Body&& body) {
-  return Utils::CallObjectFunc<ControlType::Window, CWindow>(name, usage, minArgs, args, kNotWindowText, body);
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(name, usage, minArgs, args, kNotWindowText,
+                                                             body);
 }
 
 // A non-empty str's text.
@@ -71,14 +72,14 @@ PyObject* WindowHideMenu(PyObject*, PyObject* args) {
 // [SECTION] Items
 
 PyObject* WindowGetMenuItemID(PyObject*, PyObject* args) {
-  return MenuCall("GetMenuItemID", "(Window ID,menuItemString)", 2, args,
-                  [](CWindow& w, PyObject** s, PyObject** exc) {
-                    auto path = PathArgument(s[1]);
-                    if (!path) Fail(exc, "First parameter must be a menu string ID (i.e. \"File\", \"File:Save\", etc.)");
-                    int id = w.GetMenuItemID(path->c_str());
-                    if (id == 0) Fail(exc, "Menu String Item not found (does not exist as a menu item).");
-                    return id;
-                  });
+  return MenuCall(
+      "GetMenuItemID", "(Window ID,menuItemString)", 2, args, [](CWindow& w, PyObject** s, PyObject** exc) {
+        auto path = PathArgument(s[1]);
+        if (!path) Fail(exc, "First parameter must be a menu string ID (i.e. \"File\", \"File:Save\", etc.)");
+        int id = w.GetMenuItemID(path->c_str());
+        if (id == 0) Fail(exc, "Menu String Item not found (does not exist as a menu item).");
+        return id;
+      });
 }
 
 // The shared shape of the item functions: the item by path (checked to exist first) or by id.
@@ -95,11 +96,10 @@ bool ItemCall(PyObject** s, PyObject** exc, ByPath&& byPath, ById&& byId) {
 PyObject* WindowisMenuIDSelected(PyObject*, PyObject* args) {
   return MenuCall("isMenuIDSelected", "(Window ID,menuItemString)", 2, args,
                   [](CWindow& w, PyObject** s, PyObject** exc) {
-                    return ItemCall(
-                        s, exc,
-                        std::pair([&](const char* p) { return w.GetMenuItemID(p); },
-                                  [&](const char* p) { return w.IsMenuItemSelected(p); }),
-                        [&](int id) { return w.GetSelectedMenuItem() == id; });
+                    return ItemCall(s, exc,
+                                    std::pair([&](const char* p) { return w.GetMenuItemID(p); },
+                                              [&](const char* p) { return w.IsMenuItemSelected(p); }),
+                                    [&](int id) { return w.GetSelectedMenuItem() == id; });
                   });
 }
 
@@ -109,8 +109,9 @@ PyObject* ItemFlagCall(const char* name, const char* usage, PyObject* args, bool
     bool flag = TrueUnlessFalse(s[2]) != invert;
     return ItemCall(
         s, exc,
-        std::pair([&](const char* p) { return w.GetMenuItemID(p); },
-                  [&](const char* p) { return check ? w.SetMenuItemCheck(p, flag) : w.EnableMenuItem(p, flag); }),
+        std::pair(
+            [&](const char* p) { return w.GetMenuItemID(p); },
+            [&](const char* p) { return check ? w.SetMenuItemCheck(p, flag) : w.EnableMenuItem(p, flag); }),
         [&](int id) { return check ? w.SetMenuItemCheck(id, flag) : w.EnableMenuItem(id, flag); });
   });
 }

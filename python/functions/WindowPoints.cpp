@@ -89,14 +89,15 @@ bool MakeRoom(Quor::CSmallArray<T>& buffer, Py_ssize_t n) {
 }
 
 std::string MemoryText(const char* name, Py_ssize_t items, const char* what) {
-  return std::string("Could not draw ") + name + "due to memory allocation failure for " + std::to_string(items) +
-         what;
+  return std::string("Could not draw ") + name + "due to memory allocation failure for " +
+         std::to_string(items) + what;
 }
 
 // The array checks both readers share after the entries check: data, room, flags, element type.
 // Answers false when the reader is done (message set, or no members).
 template <class T>
-bool CheckArray(std::string& message, Quor::CSmallArray<T>& buffer, const stArrayView_t& v, const char* name) {
+bool CheckArray(std::string& message, Quor::CSmallArray<T>& buffer, const stArrayView_t& v,
+                const char* name) {
   if (!v.data) {
     message = std::string("Input Location for ") + name + " array was empty.";
     return false;
@@ -112,9 +113,10 @@ bool CheckArray(std::string& message, Quor::CSmallArray<T>& buffer, const stArra
     return false;
   }
   if (!IsLocationType(PyArray_TYPE(v.array))) {
-    message = std::string(name) +
-              " Location array must be of type integer or float (specifically one of float32,float64,int,unsigned "
-              "int, long, or unsigned long).";
+    message =
+        std::string(name) +
+        " Location array must be of type integer or float (specifically one of float32,float64,int,unsigned "
+        "int, long, or unsigned long).";
     return false;
   }
   return true;
@@ -129,12 +131,14 @@ const std::string& GetLocationList(std::string& message, Quor::CSmallArray8& buf
   if (IsNumpyArray(object)) {
     stArrayView_t v = View(object);
     if (v.entries < 2) {
-      message = std::string(name) + " location array must have at least two entries (X and Y values) for each member.";
+      message = std::string(name) +
+                " location array must have at least two entries (X and Y values) for each member.";
       return message;
     }
     if (!CheckArray(message, buffer, v, name)) return message;
     CfPointf* out = buffer.GetElements();
-    for (npy_intp m = 0; m < v.members; ++m) out[m] = CfPointf{ElementAsFloat(v, m, 0), ElementAsFloat(v, m, 1)};
+    for (npy_intp m = 0; m < v.members; ++m)
+      out[m] = CfPointf{ElementAsFloat(v, m, 0), ElementAsFloat(v, m, 1)};
     count = (int)v.members;
     return message;
   }
@@ -153,7 +157,8 @@ const std::string& GetLocationList(std::string& message, Quor::CSmallArray8& buf
       auto x = pair ? IntOrFloat(PySequence_Fast_ITEMS(item)[0]) : std::nullopt;
       auto y = pair ? IntOrFloat(PySequence_Fast_ITEMS(item)[1]) : std::nullopt;
       if (!x || !y) {
-        message = std::string(name) + " location value inside of a list must be an (x,y) location list or tuple.";
+        message =
+            std::string(name) + " location value inside of a list must be an (x,y) location list or tuple.";
         return message;
       }
       out[k] = CfPointf{(float)*x, (float)*y};
@@ -161,7 +166,8 @@ const std::string& GetLocationList(std::string& message, Quor::CSmallArray8& buf
     count = (int)n;
     return message;
   }
-  message = std::string("Location values for ") + name + "must be an (x,y) list or array of integer or float values.";
+  message = std::string("Location values for ") + name +
+            "must be an (x,y) list or array of integer or float values.";
   return message;
 }
 
@@ -172,7 +178,8 @@ const std::string& GetSizeRectList(std::string& message, Quor::CSmallArray16& bu
   if (IsNumpyArray(object)) {
     stArrayView_t v = View(object);
     if (v.entries < 4) {
-      message = std::string(name) + " location array must have at least four entries (x,y,w,h) for each member.";
+      message =
+          std::string(name) + " location array must have at least four entries (x,y,w,h) for each member.";
       return message;
     }
     if (!CheckArray(message, buffer, v, name)) return message;
@@ -220,12 +227,18 @@ struct stDrawType_t {
 };
 
 const stDrawType_t kDrawTypes[] = {
-    {"Polygon", &CWindow::DrawPolygon},           {"Polygon", &CWindow::FillPolygon},
-    {"Beziers", &CWindow::DrawBezier},            {"Beziers", &CWindow::FillBezier},
-    {"Quad Beziers", &CWindow::DrawQuadBezierList}, {"Quad Beziers", &CWindow::FillQuadBezierList},
-    {"Curve", &CWindow::DrawCurve},               {"Curve", &CWindow::FillCurve},
-    {"Closed Curve", &CWindow::DrawClosedCurve},  {"Closed Curve", &CWindow::FillClosedCurve},
-    {"Draw Lines", &CWindow::DrawLines},          {"Fill Lines", &CWindow::FillLines},
+    {"Polygon", &CWindow::DrawPolygon},
+    {"Polygon", &CWindow::FillPolygon},
+    {"Beziers", &CWindow::DrawBezier},
+    {"Beziers", &CWindow::FillBezier},
+    {"Quad Beziers", &CWindow::DrawQuadBezierList},
+    {"Quad Beziers", &CWindow::FillQuadBezierList},
+    {"Curve", &CWindow::DrawCurve},
+    {"Curve", &CWindow::FillCurve},
+    {"Closed Curve", &CWindow::DrawClosedCurve},
+    {"Closed Curve", &CWindow::FillClosedCurve},
+    {"Draw Lines", &CWindow::DrawLines},
+    {"Fill Lines", &CWindow::FillLines},
 };
 
 // The point-count text for a draw type; empty when the count suits it.
@@ -238,11 +251,13 @@ std::string CountProblem(int type, int count) {
       break;
     case 1:
       if (count < 4) given("Beziers require at least 4 points. ");
-      if ((count - 1) % 3 != 0) given("Beziers require two control points for each point that is not the last point. ");
+      if ((count - 1) % 3 != 0)
+        given("Beziers require two control points for each point that is not the last point. ");
       break;
     case 2:
       if (count < 3) given("Quadratic Beziers require at least 3 points. ");
-      if (count % 2 == 0) given("Beziers require one control point for each point that is not the last point. ");
+      if (count % 2 == 0)
+        given("Beziers require one control point for each point that is not the last point. ");
       break;
     case 3:
       if (count < 1) text = "No Points were given for Curve function";
@@ -297,8 +312,10 @@ PyObject* WindowDrawVector(PyObject*, PyObject* args, PyObject* keywords) {
         // vector keyword processor (Utils::ProcessVectorKeywords(s, list, text, keywords)); until it
         // exists they are reported and the line is drawn with its defaults.
         if (keywords && PyDict_Size(keywords) > 0)
-          Debug(kDebugWarning, Utils::FormatFuncMsg("vector keywords are not handled yet; drawing without them."));
-        if (!x1 || !y1 || !x2 || !y2) Fail(exc, "p1 and p2 values must consist of either integer or float values.");
+          Debug(kDebugWarning,
+                Utils::FormatFuncMsg("vector keywords are not handled yet; drawing without them."));
+        if (!x1 || !y1 || !x2 || !y2)
+          Fail(exc, "p1 and p2 values must consist of either integer or float values.");
         w.DrawVector(Quor::CfPoint{*x1, *y1}, Quor::CfPoint{*x2, *y2}, color, lineSize, list.Head());
         return false;
       });
@@ -306,13 +323,16 @@ PyObject* WindowDrawVector(PyObject*, PyObject* args, PyObject* keywords) {
 
 // [SECTION] Segments
 
-bool IsColorType(int type) { return (type >= NPY_BYTE && type <= NPY_ULONG) || type == NPY_FLOAT || type == NPY_DOUBLE; }
+bool IsColorType(int type) {
+  return (type >= NPY_BYTE && type <= NPY_ULONG) || type == NPY_FLOAT || type == NPY_DOUBLE;
+}
 
 // A colour component: bytes and shorts unsigned, wider integers as they are, floats truncated.
 int ColorComponent(const stArrayView_t& v, npy_intp member, npy_intp entry) {
   const char* at = At(v, member, entry);
   switch (PyArray_TYPE(v.array)) {
-    case NPY_BYTE: return (uint8_t)*at;
+    case NPY_BYTE:
+      return (uint8_t)*at;
     case NPY_SHORT: {
       uint16_t u;
       std::memcpy(&u, at, sizeof u);
@@ -328,14 +348,16 @@ int ColorComponent(const stArrayView_t& v, npy_intp member, npy_intp entry) {
 PyObject* WindowDrawLineSegments(PyObject*, PyObject* args) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
       "DrawLineSegments", "(id)", 5, args, kNotWindowText, [](CWindow& w, PyObject** s, PyObject** exc) {
-        if (!IsNumpyArray(s[1])) Fail(exc, "Location value must be an array of (x,y) values (float or integer).");
+        if (!IsNumpyArray(s[1]))
+          Fail(exc, "Location value must be an array of (x,y) values (float or integer).");
         bool hasColors = IsNumpyArray(s[2]);
         int arraySize = IntOrTruncated(s[3]).value_or(0);
         int penSize = Utils::GetPyInt(s[4], 0);
         stColorGradient_t color = Color(s[5], kWhite);
 
         stArrayView_t loc = View(s[1]);
-        if (loc.entries < 2) Fail(exc, "Location array must have at least two entries (X and Y values) for each member.");
+        if (loc.entries < 2)
+          Fail(exc, "Location array must have at least two entries (X and Y values) for each member.");
         if (!loc.data) Fail(exc, "Input Locaiton array was empty.");
         if (loc.members < 2) return true;
         static constexpr char kNonStandard[] =
@@ -344,7 +366,8 @@ PyObject* WindowDrawLineSegments(PyObject*, PyObject* args) {
         int locType = PyArray_TYPE(loc.array);
         if (!IsLocationType(locType))
           Fail(exc,
-               "Location array must be of type integer or float (specifically one of float32,float64,int,unsigned "
+               "Location array must be of type integer or float (specifically one of "
+               "float32,float64,int,unsigned "
                "int, long, or unsigned long).");
 
         stArrayView_t col{};
@@ -355,31 +378,34 @@ PyObject* WindowDrawLineSegments(PyObject*, PyObject* args) {
           if (!col.data) Fail(exc, "Input Location array was empty.");
           if (!IsStandard(col.array)) Fail(exc, kNonStandard);
           if (!IsColorType(PyArray_TYPE(col.array)))
-            Fail(exc,
-                 "Color array must be of type byte, integer or float (specifically one of float32,float64,int,"
-                 "unsigned int, long, or unsigned long,byte, or unsigned byte).");
+            Fail(
+                exc,
+                "Color array must be of type byte, integer or float (specifically one of float32,float64,int,"
+                "unsigned int, long, or unsigned long,byte, or unsigned byte).");
         }
 
         npy_intp count;
         if (arraySize != 0) {
           if (hasColors && col.members < arraySize)
             Fail(exc, "Color Array is smaller than the specified array size ('ArraySize').");
-          if (loc.members < arraySize) Fail(exc, "Location Array is smaller than the specified array size ('ArraySize').");
+          if (loc.members < arraySize)
+            Fail(exc, "Location Array is smaller than the specified array size ('ArraySize').");
           count = arraySize;
         } else {
           count = loc.members;
           if (hasColors && col.members != loc.members)
-            Fail(exc, "When the Array Size is not specified, the Location and Color data must be the same size.");
+            Fail(exc,
+                 "When the Array Size is not specified, the Location and Color data must be the same size.");
         }
         if (count < 2) return false;
 
         bool floats = locType == NPY_FLOAT || locType == NPY_DOUBLE;
         Quor::kwType::ckw pen = floats ? Quor::kw::PenSize((float)penSize) : Quor::kw::PenSize(penSize);
         for (npy_intp i = 0; i < count; ++i) {
-          stColorGradient_t c = hasColors ? stColorGradient_t::FromValues(ColorComponent(col, i, 0),
-                                                                          ColorComponent(col, i, 1),
-                                                                          ColorComponent(col, i, 2))
-                                          : color;
+          stColorGradient_t c =
+              hasColors ? stColorGradient_t::FromValues(ColorComponent(col, i, 0), ColorComponent(col, i, 1),
+                                                        ColorComponent(col, i, 2))
+                        : color;
           if (floats)
             w.LineToExF(i == 0, ElementAsFloat(loc, i, 0), ElementAsFloat(loc, i, 1), c, pen);
           else
@@ -391,7 +417,8 @@ PyObject* WindowDrawLineSegments(PyObject*, PyObject* args) {
 
 // [SECTION] Method table
 
-#define QUOR_KW(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
+#define QUOR_KW(fn) \
+  reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
 
 const PyMethodDef kMethods[] = {
     {"WindowDrawPolygon", QUOR_KW(WindowDrawPolygon), nullptr},

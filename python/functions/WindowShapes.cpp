@@ -57,54 +57,58 @@ bool AllInt(std::initializer_list<stNum_t> numbers) {
 constexpr char kXYText[] = "X and Y values must be either integer or float values.";
 
 PyObject* WindowDrawCircle(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape("DrawCircle", "(id,iX,iY,radius,color,open/closed)", 6, args, keywords,
+  return OptionShape(
+      "DrawCircle", "(id,iX,iY,radius,color,open/closed)", 6, args, keywords,
+      [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
+        stNum_t x = Number(s[1]), y = Number(s[2]), r = Number(s[3]);
+        stColorGradient_t color = Color(s[4], kUnset);
+        bool open = OpenFlag(s[5]);
+        if (!x.valid || !y.valid) Fail(exc, kXYText);
+        if (!r.valid) Fail(exc, "Radius value must be an integer or float value.");
+        if (AllInt({x, y, r}))
+          open ? w.DrawCircle(x.i, y.i, r.i, color, opt) : w.FillCircle(x.i, y.i, r.i, color, opt);
+        else
+          open ? w.DrawCircleF(x.f, y.f, r.f, color, opt) : w.FillCircleF(x.f, y.f, r.f, color, opt);
+        return false;
+      });
+}
+
+PyObject* WindowDrawEllipse(PyObject*, PyObject* args, PyObject* keywords) {
+  return OptionShape("DrawEllipse", "(id,iX,iY,radiusX,radiusY,color,open/closed)", 7, args, keywords,
                      [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-                       stNum_t x = Number(s[1]), y = Number(s[2]), r = Number(s[3]);
-                       stColorGradient_t color = Color(s[4], kUnset);
-                       bool open = OpenFlag(s[5]);
+                       stNum_t x = Number(s[1]), y = Number(s[2]), rx = Number(s[3]), ry = Number(s[4]);
+                       stColorGradient_t color = Color(s[5], kUnset);
+                       bool open = OpenFlag(s[6]);
                        if (!x.valid || !y.valid) Fail(exc, kXYText);
-                       if (!r.valid) Fail(exc, "Radius value must be an integer or float value.");
-                       if (AllInt({x, y, r}))
-                         open ? w.DrawCircle(x.i, y.i, r.i, color, opt) : w.FillCircle(x.i, y.i, r.i, color, opt);
+                       if (!rx.valid || !ry.valid)
+                         Fail(exc, "Radius values must be an integer or float value.");
+                       if (AllInt({x, y, rx, ry}))
+                         open ? w.DrawEllipse(x.i, y.i, rx.i, ry.i, color, opt)
+                              : w.FillEllipse(x.i, y.i, rx.i, ry.i, color, opt);
                        else
-                         open ? w.DrawCircleF(x.f, y.f, r.f, color, opt) : w.FillCircleF(x.f, y.f, r.f, color, opt);
+                         open ? w.DrawEllipseF(x.f, y.f, rx.f, ry.f, color, opt)
+                              : w.FillEllipse(x.f, y.f, rx.f, ry.f, color, opt);
                        return false;
                      });
 }
 
-PyObject* WindowDrawEllipse(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape(
-      "DrawEllipse", "(id,iX,iY,radiusX,radiusY,color,open/closed)", 7, args, keywords,
-      [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-        stNum_t x = Number(s[1]), y = Number(s[2]), rx = Number(s[3]), ry = Number(s[4]);
-        stColorGradient_t color = Color(s[5], kUnset);
-        bool open = OpenFlag(s[6]);
-        if (!x.valid || !y.valid) Fail(exc, kXYText);
-        if (!rx.valid || !ry.valid) Fail(exc, "Radius values must be an integer or float value.");
-        if (AllInt({x, y, rx, ry}))
-          open ? w.DrawEllipse(x.i, y.i, rx.i, ry.i, color, opt) : w.FillEllipse(x.i, y.i, rx.i, ry.i, color, opt);
-        else
-          open ? w.DrawEllipseF(x.f, y.f, rx.f, ry.f, color, opt) : w.FillEllipse(x.f, y.f, rx.f, ry.f, color, opt);
-        return false;
-      });
-}
-
 PyObject* WindowDrawRectangle(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape(
-      "DrawRectangle", "(id,iX,iY,width,height,color,open/closed)", 7, args, keywords,
-      [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-        stNum_t x = Number(s[1]), y = Number(s[2]), cx = Number(s[3]), cy = Number(s[4]);
-        stColorGradient_t color = Color(s[5], kWhite);
-        bool open = OpenFlag(s[6]);
-        if (!x.valid || !y.valid) Fail(exc, kXYText);
-        if (!cx.valid || !cy.valid) Fail(exc, "Width and Height values must be an integer or float value.");
-        if (AllInt({x, y, cx, cy}))
-          open ? w.DrawRectangle(x.i, y.i, cx.i, cy.i, color, opt) : w.FillRectangle(x.i, y.i, cx.i, cy.i, color, opt);
-        else
-          open ? w.DrawRectangleF(x.f, y.f, cx.f, cy.f, color, opt)
-               : w.FillRectangleF(x.f, y.f, cx.f, cy.f, color, opt);
-        return false;
-      });
+  return OptionShape("DrawRectangle", "(id,iX,iY,width,height,color,open/closed)", 7, args, keywords,
+                     [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
+                       stNum_t x = Number(s[1]), y = Number(s[2]), cx = Number(s[3]), cy = Number(s[4]);
+                       stColorGradient_t color = Color(s[5], kWhite);
+                       bool open = OpenFlag(s[6]);
+                       if (!x.valid || !y.valid) Fail(exc, kXYText);
+                       if (!cx.valid || !cy.valid)
+                         Fail(exc, "Width and Height values must be an integer or float value.");
+                       if (AllInt({x, y, cx, cy}))
+                         open ? w.DrawRectangle(x.i, y.i, cx.i, cy.i, color, opt)
+                              : w.FillRectangle(x.i, y.i, cx.i, cy.i, color, opt);
+                       else
+                         open ? w.DrawRectangleF(x.f, y.f, cx.f, cy.f, color, opt)
+                              : w.FillRectangleF(x.f, y.f, cx.f, cy.f, color, opt);
+                       return false;
+                     });
 }
 
 PyObject* WindowDrawLine(PyObject*, PyObject* args, PyObject* keywords) {
@@ -174,10 +178,18 @@ PyObject* WindowDrawArc(PyObject*, PyObject* args, PyObject* keywords) {
         if (!sweep) Fail(exc, "sweep_angle value must be an integer or float value.");
         float v[6] = {(float)*x, (float)*y, (float)*rx, (float)*ry, (float)*start, (float)*sweep};
         switch (type) {
-          case 0: w.DrawArc(v[0], v[1], v[2], v[3], v[4], v[5], color, opt); break;
-          case 1: w.FillArc(v[0], v[1], v[2], v[3], v[4], v[5], color, opt); break;
-          case 2: w.DrawPie(v[0], v[1], v[2], v[3], v[4], v[5], color, opt); break;
-          default: w.FillPie(v[0], v[1], v[2], v[3], v[4], v[5], color, opt); break;
+          case 0:
+            w.DrawArc(v[0], v[1], v[2], v[3], v[4], v[5], color, opt);
+            break;
+          case 1:
+            w.FillArc(v[0], v[1], v[2], v[3], v[4], v[5], color, opt);
+            break;
+          case 2:
+            w.DrawPie(v[0], v[1], v[2], v[3], v[4], v[5], color, opt);
+            break;
+          default:
+            w.FillPie(v[0], v[1], v[2], v[3], v[4], v[5], color, opt);
+            break;
         }
         return false;
       });
@@ -194,8 +206,10 @@ bool FloatPoints(PyObject** s, int first, int n, CfPointf* out) {
   return ok;
 }
 
-constexpr char kThreePointsText[] = "p1,p2,p3 need to be (x,y) list or tuple values (may be float or int vlaues).";
-constexpr char kFourPointsText[] = "p1,p2,p3,p4 need to be (x,y) list or tuple values (may be float or int vlaues).";
+constexpr char kThreePointsText[] =
+    "p1,p2,p3 need to be (x,y) list or tuple values (may be float or int vlaues).";
+constexpr char kFourPointsText[] =
+    "p1,p2,p3,p4 need to be (x,y) list or tuple values (may be float or int vlaues).";
 
 PyObject* WindowDrawTriangle(PyObject*, PyObject* args, PyObject* keywords) {
   return OptionShape("DrawTriangle", "(id,p1,p2,p3,color1,bOpen)", 6, args, keywords,
@@ -205,7 +219,8 @@ PyObject* WindowDrawTriangle(PyObject*, PyObject* args, PyObject* keywords) {
                        stColorGradient_t color = Color(s[4], kUnset);
                        bool open = OpenFlag(s[5]);
                        if (!ok) Fail(exc, kThreePointsText);
-                       open ? w.DrawTriangleF(p[0], p[1], p[2], color, opt) : w.FillTriangleF(p[0], p[1], p[2], color, opt);
+                       open ? w.DrawTriangleF(p[0], p[1], p[2], color, opt)
+                            : w.FillTriangleF(p[0], p[1], p[2], color, opt);
                        return true;
                      });
 }
@@ -247,7 +262,8 @@ PyObject* WindowDrawQuadBezier(PyObject*, PyObject* args, PyObject* keywords) {
         stColorGradient_t color = Color(s[4], kUnset);
         bool open = OpenFlag(s[5]);
         if (!ok) Fail(exc, "p1,p2,p3, need to be (x,y) list or tuple values (may be float or int vlaues).");
-        open ? w.DrawQuadBezier(p[0], p[1], p[2], color, opt) : w.FillQuadBezier(p[0], p[1], p[2], color, opt);
+        open ? w.DrawQuadBezier(p[0], p[1], p[2], color, opt)
+             : w.FillQuadBezier(p[0], p[1], p[2], color, opt);
         return true;
       });
 }
@@ -318,29 +334,33 @@ constexpr char kRectParse[] =
 constexpr char kRectFew[] = "Not Enough Parameters. Need WindowDrawRectangle(id,x,y,width,height,color).";
 
 PyObject* RectangleFast(PyObject* args, bool filled) {
-  return Utils::CallOwnFunc("WindowDrawRectangle", kRectParse, kRectFew, 8, args, [&](detail::stCall_t& call) {
-    PyObject** s = call.slots;
-    stColorGradient_t color1 = Color(s[5], kWhite);
-    stColorGradient_t color2 = Color(s[6], kUnset);
-    CWindow& window = detail::LookupWindow(call, s[0]);
-    auto x = IntOrTruncated(s[1]), y = IntOrTruncated(s[2]), cx = IntOrTruncated(s[3]), cy = IntOrTruncated(s[4]);
-    int pen = Utils::GetPyInt(s[7], 0);
-    if (!x || !y || !cx || !cy)
-      detail::Fail(call, PyExc_AttributeError, "x,y, width and height must be integer or float values.");
-    if (filled)
-      window.FillRectangleFast(*x, *y, *cx, *cy, color1, color2, pen);
-    else
-      window.DrawRectangleFast(*x, *y, *cx, *cy, color1, pen);
-    return true;
-  });
+  return Utils::CallOwnFunc(
+      "WindowDrawRectangle", kRectParse, kRectFew, 8, args, [&](detail::stCall_t& call) {
+        PyObject** s = call.slots;
+        stColorGradient_t color1 = Color(s[5], kWhite);
+        stColorGradient_t color2 = Color(s[6], kUnset);
+        CWindow& window = detail::LookupWindow(call, s[0]);
+        auto x = IntOrTruncated(s[1]), y = IntOrTruncated(s[2]), cx = IntOrTruncated(s[3]),
+             cy = IntOrTruncated(s[4]);
+        int pen = Utils::GetPyInt(s[7], 0);
+        if (!x || !y || !cx || !cy)
+          detail::Fail(call, PyExc_AttributeError, "x,y, width and height must be integer or float values.");
+        if (filled)
+          window.FillRectangleFast(*x, *y, *cx, *cy, color1, color2, pen);
+        else
+          window.DrawRectangleFast(*x, *y, *cx, *cy, color1, pen);
+        return true;
+      });
 }
 
 PyObject* WindowDrawRectangleFast(PyObject*, PyObject* args) { return RectangleFast(args, false); }
 PyObject* WindowDrawFilledRectangleFast(PyObject*, PyObject* args) { return RectangleFast(args, true); }
 
 constexpr char kTriParse[] =
-    "WindowDrawTriangle() - Parse returned fail. --> Need WindowDrawRectangle(id,[list],[list],[list],color,Pensize).";
-constexpr char kTriFew[] = "Not Enough Parameters. Need WindowDrawRectangle(id,p1,p2,p3,color1,color2,Pensize).";
+    "WindowDrawTriangle() - Parse returned fail. --> Need "
+    "WindowDrawRectangle(id,[list],[list],[list],color,Pensize).";
+constexpr char kTriFew[] =
+    "Not Enough Parameters. Need WindowDrawRectangle(id,p1,p2,p3,color1,color2,Pensize).";
 
 PyObject* TriangleFast(PyObject* args, bool filled) {
   return Utils::CallOwnFunc("WindowDrawTriangle", kTriParse, kTriFew, 7, args, [&](detail::stCall_t& call) {
@@ -351,7 +371,8 @@ PyObject* TriangleFast(PyObject* args, bool filled) {
     stColorGradient_t color2 = Color(s[5], kUnset);
     // The points are checked before the window: a bad point is reported even with a bad id.
     if (!p1 || !p2 || !p3)
-      detail::Fail(call, PyExc_AttributeError, "Bad Format. p1,p2,p3 must be (x,y) list or tuple vertex values.");
+      detail::Fail(call, PyExc_AttributeError,
+                   "Bad Format. p1,p2,p3 must be (x,y) list or tuple vertex values.");
     CWindow& window = detail::LookupWindow(call, s[0]);
     if (filled)
       window.FillTriangleFast(*p1, *p2, *p3, color1, color2, pen);
@@ -404,7 +425,8 @@ PyObject* WindowDrawEllipseFast(PyObject*, PyObject* args) {
 
 // [SECTION] Method table
 
-#define QUOR_KW(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
+#define QUOR_KW(fn) \
+  reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
 
 const PyMethodDef kMethods[] = {
     {"WindowDrawCircle", QUOR_KW(WindowDrawCircle), nullptr},

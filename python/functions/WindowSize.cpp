@@ -30,42 +30,42 @@ PyObject* Pair(long a, long b) { return Py_BuildValue("[ii]", (int)a, (int)b); }
 // [SECTION] Size
 
 PyObject* WindowGetWindowSize(PyObject*, PyObject* args) {
-  return Utils::CallOwnFunc("GetWindowSize",
-                            "GetWindowSize() - Parse returned fail. --> Need GetWindowSize(id,bool bFrameSize)",
-                            "Not Enough Parameters. Quorlet::GetWindowSize(id,bool bFrameSize).", 1, args,
-                            [](detail::stCall_t& call) -> PyObject* {
-                              PyObject* flag = call.slots[1];
-                              // Any non-zero int (a bool included) asks for the whole window; other types do not.
-                              bool outer = flag && PyLong_Check(flag) && PyObject_IsTrue(flag) == 1;
-                              CWindow& window = detail::LookupWindow(call, call.slots[0]);
-                              SIZE size = window.GetWindowSize(outer);
-                              return Pair(size.cx, size.cy);
-                            });
+  return Utils::CallOwnFunc(
+      "GetWindowSize", "GetWindowSize() - Parse returned fail. --> Need GetWindowSize(id,bool bFrameSize)",
+      "Not Enough Parameters. Quorlet::GetWindowSize(id,bool bFrameSize).", 1, args,
+      [](detail::stCall_t& call) -> PyObject* {
+        PyObject* flag = call.slots[1];
+        // Any non-zero int (a bool included) asks for the whole window; other types do not.
+        bool outer = flag && PyLong_Check(flag) && PyObject_IsTrue(flag) == 1;
+        CWindow& window = detail::LookupWindow(call, call.slots[0]);
+        SIZE size = window.GetWindowSize(outer);
+        return Pair(size.cx, size.cy);
+      });
 }
 
 // The handle is the window's registry id, split into two 32-bit halves; WindowDrawTriangle_Test
 // joins them again.
 PyObject* WindowGetWindowPointer(PyObject*, PyObject* args) {
-  return Utils::CallOwnFunc(
-      "GetWindowPointer", "GetWindowPointer() - Parse returned fail. --> Need GetWindowPointer(id)", "", 0, args,
-      [](detail::stCall_t& call) -> PyObject* {
-        detail::LookupWindow(call, call.slots[0]);
-        int32_t id = 0;
-        Utils::ReadInt32(call.slots[0], id);
-        uint64_t handle = (uint64_t)(int64_t)id;
-        int low = (int)(uint32_t)handle, high = (int)(uint32_t)(handle >> 32);
-        std::printf("get_pointer(): i1 = %d,i2 = %d\n", low, high);
-        std::printf("get_pointer(): i1 = %x,i2 = %x\n", (unsigned)low, (unsigned)high);
-        std::printf("get_pointer(): pointer = %" PRIx64 "\n", handle);
-        std::fflush(stdout);
-        return Pair(low, high);
-      });
+  return Utils::CallOwnFunc("GetWindowPointer",
+                            "GetWindowPointer() - Parse returned fail. --> Need GetWindowPointer(id)", "", 0,
+                            args, [](detail::stCall_t& call) -> PyObject* {
+                              detail::LookupWindow(call, call.slots[0]);
+                              int32_t id = 0;
+                              Utils::ReadInt32(call.slots[0], id);
+                              uint64_t handle = (uint64_t)(int64_t)id;
+                              int low = (int)(uint32_t)handle, high = (int)(uint32_t)(handle >> 32);
+                              std::printf("get_pointer(): i1 = %d,i2 = %d\n", low, high);
+                              std::printf("get_pointer(): i1 = %x,i2 = %x\n", (unsigned)low, (unsigned)high);
+                              std::printf("get_pointer(): pointer = %" PRIx64 "\n", handle);
+                              std::fflush(stdout);
+                              return Pair(low, high);
+                            });
 }
 
 PyObject* WindowGetWindowCenter(PyObject*, PyObject* args) {
   return Utils::CallOwnFunc("GetWindowCenter",
-                            "GetWindowCenter() - Parse returned fail. --> Need GetWindowCenter(id)", "", 0, args,
-                            [](detail::stCall_t& call) -> PyObject* {
+                            "GetWindowCenter() - Parse returned fail. --> Need GetWindowCenter(id)", "", 0,
+                            args, [](detail::stCall_t& call) -> PyObject* {
                               POINT centre = detail::LookupWindow(call, call.slots[0]).GetWindowCenter();
                               return Pair(centre.x, centre.y);
                             });
@@ -105,7 +105,8 @@ PyObject* WindowCls(PyObject*, PyObject* args) {
         RgbColor color1, color2;
         bool radial = s[3] == Py_True;
         if (Utils::GetPyGradient(s[1], color1, color2)) {
-          if (IsUnset(color1)) WarnColor("Color was not set because the first color was not recognized as a color.");
+          if (IsUnset(color1))
+            WarnColor("Color was not set because the first color was not recognized as a color.");
           if (IsUnset(color2)) WarnColor("The second color specified was not recognized as a color.");
         }
         if (IsUnset(color1)) {
@@ -131,11 +132,12 @@ PyObject* WindowCls(PyObject*, PyObject* args) {
 }
 
 PyObject* WindowClsHold(PyObject*, PyObject* args) {
-  return Utils::CallOwnFunc("WindowClsHold", "WindowClsHold() - Parse returned fail. --> Need WindowCls(id)", kClsFew,
-                            1, args, [](detail::stCall_t& call) {
+  return Utils::CallOwnFunc("WindowClsHold", "WindowClsHold() - Parse returned fail. --> Need WindowCls(id)",
+                            kClsFew, 1, args, [](detail::stCall_t& call) {
                               PyObject** s = call.slots;
                               CWindow& window = detail::LookupWindow(call, s[0]);
-                              window.ClsHold(Utils::GetPyColor(s[1], RgbColor()), Utils::GetPyColor(s[2], RgbColor()));
+                              window.ClsHold(Utils::GetPyColor(s[1], RgbColor()),
+                                             Utils::GetPyColor(s[2], RgbColor()));
                               return true;
                             });
 }
