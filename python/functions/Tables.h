@@ -13,5 +13,9 @@ std::span<const PyMethodDef> DebugOutMethods();
 std::span<const PyMethodDef> ModuleWindowsMethods();
 std::span<const PyMethodDef> WindowTextMethods();
 std::span<const PyMethodDef> WindowFastDrawMethods();
+std::span<const PyMethodDef> WindowShapesMethods();
+std::span<const PyMethodDef> WindowPointsMethods();
+std::span<const PyMethodDef> WindowMenusMethods();
+std::span<const PyMethodDef> WindowSizeMethods();
 
 }  // namespace Quorbind

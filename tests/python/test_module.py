@@ -40,6 +40,21 @@ def test_function_table_holds_exactly_the_functions_built():
         # fast lines and circles
         "WindowDrawLineFast", "WindowDrawLine2", "WindowDrawLineToFast", "WindowDrawCircleFast",
         "WindowDrawFilledCircleFast",
+        # shapes with options, and the fast shapes with plain arguments
+        "WindowDrawCircle", "WindowDrawEllipse", "WindowDrawRectangle", "WindowDrawLine", "WindowDrawLineTo",
+        "WindowDrawLineToEx", "WindowDrawArc", "WindowDrawTriangle", "WindowDrawQuadrangle", "WindowDrawBezier",
+        "WindowDrawQuadBezier", "WindowDrawGrid", "WindowDrawPixel", "WindowDrawTriangle_Test",
+        "WindowDrawRectangleFast", "WindowDrawFilledRectangleFast", "WindowDrawTriangleFast",
+        "WindowDrawFilledTriangleFast", "WindowDrawQuadrangleFast", "WindowDrawEllipseFast",
+        # point lists, vectors and line segments
+        "WindowDrawPolygon", "WindowDrawVector", "WindowDrawLineSegments",
+        # menus
+        "WindowCreateMenuString", "WindowPrintMenuItems", "WindowGetMenuItemID", "WindowisMenuIDSelected",
+        "WindowEnableMenuItem", "WindowDisableMenuItem", "WindowSetMenuItemCheck", "WindowShowMenu",
+        "WindowHideMenu", "WindowGetSelectedMenuItem", "WindowMenuItemSelected",
+        # size and clearing
+        "WindowGetWindowSize", "WindowGetWindowPointer", "WindowGetWindowCenter", "WindowSetWindowSize",
+        "WindowCls", "WindowClsHold",
     }
 
 

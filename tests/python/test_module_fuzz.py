@@ -7,12 +7,19 @@ from test_module import run_python
 
 FUZZ = r'''
 import math, random, sys, warnings
+import numpy as np
 import _quorlet
 
 rng = random.Random(int(sys.argv[1]) if len(sys.argv) > 1 else 1)
 VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.nan, math.inf, -0.0,
           "", "off", "WARN", "  _debug ", "x" * 100000, "\ud800", "\0", b"bytes", [], (1, 2, 3), {"a": 1},
-          True, False, object(), _quorlet]
+          True, False, object(), _quorlet,
+          # points, point lists and arrays for the shape and point-list readers
+          [1, 2], (3.5, 4), [[1, 2], [3, 4], [5, 6]], [[1.5, 2], (3, 4.5), [5, 6], [7, 8]], [[1, 2], 3], [["a", 1]],
+          np.zeros(6), np.zeros((4, 2)), np.zeros((5, 3), dtype=np.uint8), np.arange(12, dtype=np.int64).reshape(6, 2),
+          np.zeros((0, 2)), np.zeros((3, 1)), np.ones((4, 4), dtype=np.float32)[:, ::3],
+          np.zeros(33, dtype=np.uint8)[1:].view(np.int32).reshape(4, 2), np.zeros((2, 2, 2)),
+          "File[Open,Save=7],Edit[Copy]", "File:Save", "red,blue"]
 # The raises the frames may end a call with: parse failures, missing or unusable arguments, bad ids.
 ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # These wait for an event or a closing window: called only while no window is open, when they answer
@@ -28,7 +35,7 @@ calls = 0
 def call(name):
     global calls
     fn = getattr(_quorlet, name)
-    args = tuple(rng.choice(VALUES) for _ in range(rng.choice([1, 1, 1, 0, 2, 3, 5, 7])))
+    args = tuple(rng.choice(VALUES) for _ in range(rng.choice([1, 1, 1, 0, 2, 3, 4, 5, 6, 7, 8, 9])))
     keywords = {rng.choice(KEYWORDS): rng.choice(VALUES) for _ in range(rng.choice([0, 0, 0, 1, 2]))}
     if keywords.get("hidden") is not True and name == "NewWindow":
         keywords["hidden"] = True  # hidden windows keep the waiting functions answering at once
@@ -40,7 +47,8 @@ def call(name):
         return
     except ALLOWED:
         return
-    assert isinstance(result, (bool, int)), (name, args, keywords, result)
+    assert isinstance(result, (bool, int)) or (
+        isinstance(result, list) and len(result) == 2 and all(type(v) is int for v in result)), (name, args, keywords, result)
     calls += 1
 
 

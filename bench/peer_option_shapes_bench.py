@@ -1,0 +1,131 @@
+"""Per-frame cost of 1,000 anti-aliased lines with options, 1,000 anti-aliased circles with options and
+1,000 point-list polygons (five points each) on 1200x800, against pygame (dummy video driver) and
+pycairo (default antialiasing, drawing to an ImageSurface), every library drawing the same sequence.
+pygame draws anti-aliased single-pixel lines (draw.aaline) but has no anti-aliased wide lines,
+circles or filled polygons: those it draws aliased, which flatters it. pygame and pycairo are
+installed from PyPI here when missing (never by the bootstrap or the tests).
+
+    PYTHONPATH=build/python python3 bench/peer_option_shapes_bench.py
+
+Reported: Quorlet's time per frame divided by each peer's (target: at most 1.0 against both). A
+Quorlet frame is the 1,000 shapes drawn into the window's back buffer (update mode off, the default).
+"""
+
+import os
+import random
+import time
+
+os.environ.setdefault("QUORLET_DISPLAY", "headless")
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+os.environ.setdefault("SDL_VIDEODRIVER", "dummy")
+
+from peer_shapes_bench import ensure, per_frame  # noqa: E402
+
+WIDTH, HEIGHT, SHAPES = 1200, 800, 1000
+
+rng = random.Random(11)
+
+
+def colour():
+    return (rng.randrange(256), rng.randrange(256), rng.randrange(256))
+
+
+LINES = [(rng.randrange(WIDTH), rng.randrange(HEIGHT), rng.randrange(WIDTH), rng.randrange(HEIGHT), colour())
+         for _ in range(SHAPES)]
+CIRCLES = [(rng.randrange(WIDTH), rng.randrange(HEIGHT), rng.randrange(5, 60), colour()) for _ in range(SHAPES)]
+
+
+def polygon():
+    cx, cy = rng.randrange(40, WIDTH - 40), rng.randrange(40, HEIGHT - 40)
+    return [[cx + rng.randrange(-40, 40), cy + rng.randrange(-40, 40)] for _ in range(5)], colour()
+
+
+POLYGONS = [polygon() for _ in range(SHAPES)]
+PEN = 2
+
+
+def quorlet():
+    import _quorlet as q
+
+    win = q.NewWindow("option shapes bench", size=(WIDTH, HEIGHT))
+
+    def lines():
+        for x1, y1, x2, y2, c in LINES:
+            q.WindowDrawLine(win, x1, y1, x2, y2, c, pensize=PEN)
+
+    def circles():
+        for x, y, r, c in CIRCLES:
+            q.WindowDrawCircle(win, x, y, r, c, True, pensize=PEN)
+
+    def polygons():
+        for points, c in POLYGONS:
+            q.WindowDrawPolygon(win, points, c, 1)
+
+    return per_frame(lines), per_frame(circles), per_frame(polygons)
+
+
+def pygame_peer():
+    pygame = ensure("pygame", "pygame")
+    pygame.display.init()
+    screen = pygame.display.set_mode((WIDTH, HEIGHT))
+    draw = pygame.draw
+
+    def lines():
+        for x1, y1, x2, y2, c in LINES:
+            draw.line(screen, c, (x1, y1), (x2, y2), PEN)
+        pygame.display.flip()
+
+    def circles():
+        for x, y, r, c in CIRCLES:
+            draw.circle(screen, c, (x, y), r, PEN)
+        pygame.display.flip()
+
+    def polygons():
+        for points, c in POLYGONS:
+            draw.polygon(screen, c, points)
+        pygame.display.flip()
+
+    return per_frame(lines), per_frame(circles), per_frame(polygons)
+
+
+def cairo_peer():
+    cairo = ensure("cairo", "pycairo")
+    surface = cairo.ImageSurface(cairo.FORMAT_RGB24, WIDTH, HEIGHT)
+    ctx = cairo.Context(surface)
+    ctx.set_line_width(PEN)
+
+    def lines():
+        for x1, y1, x2, y2, c in LINES:
+            ctx.set_source_rgb(c[0] / 255, c[1] / 255, c[2] / 255)
+            ctx.move_to(x1, y1)
+            ctx.line_to(x2, y2)
+            ctx.stroke()
+        surface.flush()
+
+    def circles():
+        for x, y, r, c in CIRCLES:
+            ctx.set_source_rgb(c[0] / 255, c[1] / 255, c[2] / 255)
+            ctx.new_sub_path()
+            ctx.arc(x, y, r, 0, 6.283185307179586)
+            ctx.stroke()
+        surface.flush()
+
+    def polygons():
+        for points, c in POLYGONS:
+            ctx.set_source_rgb(c[0] / 255, c[1] / 255, c[2] / 255)
+            ctx.move_to(*points[0])
+            for p in points[1:]:
+                ctx.line_to(*p)
+            ctx.close_path()
+            ctx.fill()
+        surface.flush()
+
+    return per_frame(lines), per_frame(circles), per_frame(polygons)
+
+
+if __name__ == "__main__":
+    ours = quorlet()
+    for name, peer in (("pygame", pygame_peer), ("pycairo", cairo_peer)):
+        theirs = peer()
+        for what, a, b in zip(("lines", "circles", "polygons"), ours, theirs):
+            print(f"{what:9s} Quorlet {a * 1e3:7.2f} ms  {name} {b * 1e3:7.2f} ms  ratio {a / b:5.2f} (target <= 1.0)")

@@ -1,0 +1,166 @@
+"""A window's size, centre and handle, and clearing it with colours or its own background."""
+
+import warnings
+
+import pytest
+
+import _quorlet as q
+import quortest
+
+RED = (255, 0, 0)
+BLUE = (0, 0, 255)
+BLACK = (0, 0, 0)
+
+
+class Opt:
+    def __init__(self, text):
+        self._opt__text = text
+
+
+@pytest.fixture
+def window():
+    win = q.NewWindow("Size", Opt("AutoUpdate=3"), size=(401, 300))
+    return win, quortest.binding().window_handle(win)
+
+
+def picture(window):
+    # A clear changes the back buffer only; the next drawing shows it.
+    q.WindowDrawPixel(window[0], 0, 0, BLACK)
+    layer = quortest.load()
+    layer.wait_idle(10000)
+    return layer.window(window[1], client_only=True)
+
+
+def test_client_and_outer_sizes(window):
+    win = window[0]
+    assert q.WindowGetWindowSize(win) == [401, 300]
+    outer = q.WindowGetWindowSize(win, True)
+    assert outer[0] > 401 and outer[1] > 300
+    assert q.WindowGetWindowSize(win, 1) == outer
+    assert q.WindowGetWindowSize(win, "yes") == [401, 300]
+    assert q.WindowGetWindowSize(win, 0) == [401, 300]
+
+
+def test_centre_drops_the_remainder(window):
+    assert q.WindowGetWindowCenter(window[0]) == [200, 150]
+
+
+SET = [
+    ((640, 480, True), True, [640, 480]),
+    ((640.7, 480.2, "anything"), True, [640, 480]),
+    ((0, 480, True), False, [401, 300]),
+    ((640, -1, True), False, [401, 300]),
+    ((None, 480, True), False, [401, 300]),
+]
+
+
+@pytest.mark.parametrize("args, result, client", SET)
+def test_set_window_size(window, args, result, client):
+    assert q.WindowSetWindowSize(window[0], *args) is result
+    assert q.WindowGetWindowSize(window[0]) == client
+
+
+def test_set_whole_window_size(window):
+    assert q.WindowSetWindowSize(window[0], 500, 400, False) is True
+    assert q.WindowGetWindowSize(window[0], True) == [500, 400]
+
+
+def test_set_window_size_needs_four_arguments(window):
+    with pytest.raises(AttributeError) as e:
+        q.WindowSetWindowSize(window[0], 640, 480)
+    assert str(e.value) == "Not Enough Parameters. Quorlet::SetWindowSize(id,width,height,bFrameSize)."
+
+
+def test_pointer_is_the_id_and_prints_it(window, capfd):
+    win = window[0]
+    capfd.readouterr()
+    assert q.WindowGetWindowPointer(win) == [win, 0]
+    out = capfd.readouterr().out.splitlines()
+    assert out == [f"get_pointer(): i1 = {win},i2 = 0", f"get_pointer(): i1 = {win:x},i2 = 0",
+                   f"get_pointer(): pointer = {win:x}"]
+
+
+@pytest.mark.parametrize("fn, name", [(q.WindowGetWindowPointer, "GetWindowPointer"),
+                                      (q.WindowGetWindowCenter, "GetWindowCenter")])
+def test_empty_call_fails_the_lookup(fn, name):
+    with pytest.raises(IndexError) as e:
+        fn()
+    assert str(e.value) == f"{name}() --> Bad Control Type.  Should be a Window, but is something else."
+
+
+def test_too_few_texts():
+    with pytest.raises(AttributeError) as e:
+        q.WindowGetWindowSize()
+    assert str(e.value) == "Not Enough Parameters. Quorlet::GetWindowSize(id,bool bFrameSize)."
+    with pytest.raises(AttributeError) as e:
+        q.WindowCls()
+    assert str(e.value) == "Not Enough Parameters. Need WindowCls(id,[optional] color1,[optional] color2)"
+    with pytest.raises(LookupError) as e:
+        q.WindowClsHold(*range(20))
+    assert str(e.value) == "WindowClsHold() - Parse returned fail. --> Need WindowCls(id)"
+
+
+def test_cls_with_one_colour_fills(window):
+    assert q.WindowCls(window[0], "red") is True
+    p = picture(window)
+    assert p.pixel(5, 5) == RED and p.pixel(395, 295) == RED
+
+
+def test_cls_with_two_names_makes_a_gradient(window):
+    assert q.WindowCls(window[0], "red,blue") is True
+    p = picture(window)
+    top, bottom = p.pixel(200, 1), p.pixel(200, 298)
+    left, right = p.pixel(1, 150), p.pixel(399, 150)
+    assert (top != bottom) or (left != right)
+    ends = {top, bottom, left, right}
+    assert any(c[0] > 200 and c[2] < 60 for c in ends) and any(c[2] > 200 and c[0] < 60 for c in ends)
+
+
+def test_cls_with_two_colour_arguments(window):
+    assert q.WindowCls(window[0], RED, BLUE) is True
+    p = picture(window)
+    assert p.pixel(200, 1) != p.pixel(200, 298) or p.pixel(1, 150) != p.pixel(399, 150)
+
+
+CLS_WARNINGS = [
+    ("nocolour", ["WindowCls(): Color not set because the first color was not recognized as a color."]),
+    ("nocolour,blue", ["WindowCls(): Color was not set because the first color was not recognized as a color.",
+                       "WindowCls(): Color not set because the first color was not recognized as a color."]),
+    ("red,nocolour", ["WindowCls(): The second color specified was not recognized as a color."]),
+]
+
+
+@pytest.mark.parametrize("text, messages", CLS_WARNINGS)
+def test_cls_warns_about_unknown_colours(window, text, messages):
+    q.WindowCls(window[0], "blue")
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert q.WindowCls(window[0], text) is True
+    assert [str(w.message) for w in caught] == messages
+    assert all(w.category is AttributeError for w in caught)
+
+
+def test_cls_unknown_colour_clears_to_the_background(window):
+    background = picture(window).pixel(200, 150)
+    q.WindowDrawFilledCircleFast(window[0], 200, 150, 300, RED, RED)
+    assert picture(window).pixel(200, 150) == RED
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", AttributeError)
+        assert q.WindowCls(window[0], "nocolour") is True
+    assert picture(window).pixel(200, 150) == background
+
+
+def test_cls_with_nothing_clears_to_the_background(window):
+    background = picture(window).pixel(200, 150)
+    q.WindowDrawFilledCircleFast(window[0], 200, 150, 300, RED, RED)
+    assert q.WindowCls(window[0]) is True
+    assert picture(window).pixel(200, 150) == background
+    assert q.WindowCls(window[0], None, None, True) is True
+
+
+def test_cls_hold_keeps_showing_the_last_frame(window):
+    q.WindowCls(window[0], "red")
+    assert picture(window).pixel(200, 150) == RED
+    assert q.WindowClsHold(window[0], BLUE) is True
+    # Drawing goes on into the cleared buffer; the screen holds the red frame until an update.
+    assert picture(window).pixel(200, 150) == RED
