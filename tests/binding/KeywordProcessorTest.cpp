@@ -18,6 +18,9 @@ using Quorbind::KwList;
 using Quorbind::VkwList;
 namespace Utils = Quorbind::Utils;
 
+// Leak checking reads the interpreter's suppressions (the layer already names its own).
+extern "C" const char* __lsan_default_options() { return "suppressions=" QUOR_BINDING_TEST_DIR "/lsan.supp"; }
+
 namespace {
 
 ::testing::Environment* const g_python = ::testing::AddGlobalTestEnvironment(new EmbeddedPython);
