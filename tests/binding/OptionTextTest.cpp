@@ -1,7 +1,9 @@
 // Option objects, macros, keyword walking, the values entries point at, and calls made while a call
 // is running.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,29 @@ TEST(OptionMacros, LongTextsAndArgumentsAreKeptWhole) {
   std::string title(400, 't');
   EXPECT_EQ(Expand((words + "Title('" + title + "')").c_str()), words + "Title='" + title + "',");
   EXPECT_EQ(Expand(("Font(" + title + ")").c_str()), "Font=" + title);
+}
+
+// Texts built from the characters the scanner treats specially, macro names among them: the
+// expansion never reads past the text (the sanitizer build checks) and always ends.
+TEST(OptionMacros, AnyMixOfSpecialCharactersIsScannedSafely) {
+  const char* pieces[] = {"Font", "range", "TextColor", "(", ")", ",", " ", "\t", "'", "\"", "=", "_", "a", "%", "x y"};
+  uint32_t seed = 12345;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    int n = (int)(seed % 12);
+    for (int i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    seed = seed * 1103515245u + 12345u;
+    std::string out;
+    // Heap copy of exactly the text, so a read past its end is caught.
+    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    Utils::ExpandOptsMacros(copy.get(), out);
+    Quor::CString cleaned = Utils::RemoveUnderscores(copy.get());
+    EXPECT_LE(std::strlen(cleaned.GetText()), text.size());
+  }
 }
 
 TEST(OptionMacros, UnderscoresGoOutsideQuotesOnly) {
