@@ -454,9 +454,13 @@ void Report(const char* consoleText, const char* warningText) {
 template <class List>
 Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* keywords, const KeywordMap& names) {
   text = "";
+  // Python code run during the pass may make module calls of its own, which name themselves as the
+  // current function: this call's messages keep naming the caller.
+  const char* caller = Utils::CurrentFunction();
   Quor::CQuorkit* app = Quor::CQuorkit::GetStaticQuorkit();
   Quor::CWindow* main = app ? app->GetMainWindow() : nullptr;
   if (main) text = Utils::GetOptsText(slots).GetText();
+  Utils::SetCurrentFunction(caller);
 
   stKeywordPass_t<List> k(list);
   if (keywords && PyDict_Check(keywords)) {
@@ -489,6 +493,7 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
       k.kind = it->second.kind;
       k.outName = it->second.canonical ? it->second.canonical : it->first;
       ConvertValue(k, value);
+      Utils::SetCurrentFunction(caller);
       Py_DECREF(value);
       if (*k.error.GetText()) {
         CString console;

@@ -264,7 +264,10 @@ TEST(KeywordProcessor, TypedValuesReadBack) {
 PyObject* InnerCall(PyObject*, PyObject*) {
   KwList inner;
   Quor::CString text;
-  Process(inner, text, "{'title': 'inner', 'gradientcolor': (9, 9, 9), 'bgcolor': 'blue'}");
+  PyRef dict = Eval("{'title': 'inner', 'gradientcolor': (9, 9, 9), 'bgcolor': 'blue'}");
+  PyObject* slots[20] = {};
+  Utils::SetCurrentFunction("InnerCall");
+  Utils::ProcessKeywords(slots, inner, text, dict.get());
   return PyUnicode_FromString("Font(5)");
 }
 PyMethodDef g_innerDef = {"inner_call", InnerCall, METH_NOARGS, nullptr};
@@ -279,8 +282,14 @@ TEST(KeywordProcessor, ACallInsideACallLeavesTheOuterValuesIntact) {
       "        return inner_call()\n");
   KwList list;
   Quor::CString text;
-  Process(list, text, "{'title': 'outer', 'gradientcolor': (1, 2, 3), 'kw': Nested(), 'label': 'after'}");
+  PyRef dict = Eval("{'title': 'outer', 'gradientcolor': (1, 2, 3), 'kw': Nested(), 'label': 'after', 'colour': 1}");
+  PyObject* slots[20] = {};
+  TakeWarnings();
+  Utils::SetCurrentFunction("KwTest");
+  Utils::ProcessKeywords(slots, list, text, dict.get());
   EXPECT_STREQ(text.GetText(), ",title=\"outer\",gradientcolor=\\x030201 ,Font=5,label=\"after\",");
+  // The outer call's messages still name the outer function.
+  EXPECT_EQ(TakeWarnings(), std::vector<std::string>{"AttributeError: KwTest(): Do not recognize keyword \"colour\""});
   Quor::stKwTable_t table;
   Quor::kwType::BuildKwTable(&list.Head(), &table);
   EXPECT_STREQ(table.Get(38)->Get<const char*>(), "outer");
