@@ -146,6 +146,8 @@ constexpr stKeywordRow_t kKeywordRows[] = {
     {"winpengradient", {108, nullptr, KeywordKind(21)}},
     {"gradientangle", {109, nullptr, KeywordKind(4)}},
     {"pengradientangle", {110, nullptr, KeywordKind(4)}},
+    // The gradient angle in radians had factories but no name to reach them by.
+    {"gradientanglerad", {111, nullptr, KeywordKind(4)}},
     {"pengradientanglerad", {112, nullptr, KeywordKind(4)}},
     {"jointype", {113, nullptr, KeywordKind(9)}},
     {"tension", {114, nullptr, KeywordKind(4)}},

@@ -13,7 +13,7 @@ def b():
 
 
 def test_table_sizes(b):
-    assert b.keyword_count(0) == 140
+    assert b.keyword_count(0) == 141
     assert b.keyword_count(1) == 35
 
 
