@@ -68,7 +68,8 @@ class CColorWheelWidget : public CWindow {
   // Called when the value changed; for derived classes.
   virtual void OnColorChanged() {}
 
-  bool IsValidWheel() const { return m_valid && m_hasMasks; }
+  // Built with its masks, and its window still there.
+  bool IsValidWheel() { return m_valid && m_hasMasks && isValid(); }
   CWidget* GetWidget() { return &m_widget; }
   POINT GetCenter() const { return POINT{m_cx, m_cy}; }
   int GetRadius() const { return m_radius; }
