@@ -41,6 +41,10 @@ int MaskAt(const stBitmap24_t& mask, int x, int rowFromBottom) {
 
 bool Usable(const stBitmap24_t& b) { return b.memory && b.width > 0 && b.height > 0 && !b.IsInvalid(); }
 
+// A package the tests put in place of the built-in one; null when none.
+const void* g_testPackage = nullptr;
+uint32_t g_testPackageSize = 0;
+
 }  // namespace
 
 // [SECTION] Life
@@ -154,11 +158,22 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
 
 // [SECTION] Package
 
+void CColorWheelWidget::UsePackageForTesting(const void* data, uint32_t size) {
+  g_testPackage = data;
+  g_testPackageSize = size;
+}
+
 bool CColorWheelWidget::LoadMasks() {
-  const stBuiltinPackage_t* builtin = FindBuiltinPackage(kPkgColorWheel);
-  if (!builtin) return false;
+  const void* data = g_testPackage;
+  uint32_t size = g_testPackageSize;
+  if (!data) {
+    const stBuiltinPackage_t* builtin = FindBuiltinPackage(kPkgColorWheel);
+    if (!builtin) return false;
+    data = builtin->data;
+    size = builtin->hasHeader ? 0 : builtin->size;
+  }
   CPgrPackage package;
-  if (package.OpenMem(builtin->data, builtin->hasHeader ? 0 : builtin->size) != 0) return false;
+  if (package.OpenMem(data, size) != 0) return false;
   m_shadowMask = CBitmap(package.GetBitmap("Bitmaps:ShadowMask"));
   m_wheelMask = CBitmap(package.GetBitmap("Bitmaps:WheelMask"));
   m_triangleMask = CBitmap(package.GetBitmap("Bitmaps:TriangleMask"));

@@ -84,6 +84,10 @@ class CColorWheelWidget : public CWindow {
   static bool EdgeIntersect(double cx, double cy, double px, double py, double ax, double ay, double bx, double by,
                             double& x, double& y);
 
+  // [Internal] Tests build wheels from a package of their own (a package in memory with its size;
+  // null goes back to the built-in one). Read by the constructors, on the caller's thread.
+  static void UsePackageForTesting(const void* data, uint32_t size);
+
   // Window handler slots (GUI thread).
   int OnCaptureLost() override;
   int OnMouseButtonDown(int x, int y) override;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 
 #include "FrontEndKit.h"
+#include "resources/tools/PackageWriter.h"
+#include "support/BmpMake.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -280,6 +282,66 @@ TEST(ColorWheel, EdgeIntersectMeetsOrReportsParallelLines) {
       EXPECT_NEAR(y, c.y, 1e-3);
     }
   }
+}
+
+namespace {
+
+// A flat 24-bit BMP of one grey level: as a mask, every pixel weighs the same.
+std::vector<uint8_t> GreyBmp(int width, int height, int level) {
+  stBmpLayout_t layout;
+  layout.width = width;
+  layout.height = height;
+  std::vector<unsigned char> bytes = MakeBmp(layout);
+  size_t pixels = (size_t)stBitmap24_t::StrideFor(width) * (size_t)height;
+  std::fill(bytes.end() - (std::ptrdiff_t)pixels, bytes.end(), (unsigned char)level);
+  return bytes;
+}
+
+}  // namespace
+
+// Without the masks that give it its shape (or with masks that do not fit one another) a wheel is
+// not valid: no window, nothing drawn, and the not-valid answers.
+TEST(ColorWheel, AWheelWithoutItsMasksIsNotValid) {
+  QUOR_WATCHDOG(60);
+  const struct {
+    const char* name;
+    bool wheel, triangle, shadow;
+    int triangleSize;
+  } cases[] = {
+      {"no masks at all", false, false, false, 40},
+      {"no triangle", true, false, true, 40},
+      {"a triangle of another size", true, true, true, 30},
+      {"an empty triangle", true, true, true, 0},
+  };
+  CWindow* w = NewWindow(200, 200);
+  w->Cls(RgbColor(10, 120, 30));
+  w->Update(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPackageWriter p;
+    p.SetHeader(true);
+    if (c.wheel) p.AddBlob("Bitmaps:WheelMask", GreyBmp(40, 40, 255));
+    if (c.shadow) p.AddBlob("Bitmaps:ShadowMask", GreyBmp(40, 40, 0));
+    if (c.triangle) p.AddBlob("Bitmaps:TriangleMask", GreyBmp(c.triangleSize ? c.triangleSize : 40, 40, c.triangleSize ? 255 : 0));
+    p.AddPoint("Center", 20, 20);
+    p.AddInt("Radius", 15);
+    p.AddInt("CircleWidth", 4);
+    std::vector<uint8_t> bytes = p.Build();
+    ASSERT_FALSE(bytes.empty()) << p.GetError();
+    CColorWheelWidget::UsePackageForTesting(bytes.data(), 0);
+    CColorWheelWidget* wheel = NewWheel(w, 10, 10);
+    CColorWheelWidget::UsePackageForTesting(nullptr, 0);
+    EXPECT_FALSE(wheel->IsValidWheel());
+    EXPECT_EQ(wheel->GetWindowHandle(), nullptr);
+    EXPECT_TRUE(Near(wheel->GetRGBValue(), {-1, -1, -1}, 0));
+    EXPECT_EQ(wheel->GetSize(), 0);
+    ClickAt(w->GetWindowHandle(), 30, 30);
+    EXPECT_FALSE(wheel->ValueChanged(false));
+    EXPECT_TRUE(Near(PixelAt(w->GetWindowHandle(), 30, 30), {10, 120, 30}, 0));
+  }
+  // The package in place again, wheels are whole.
+  EXPECT_TRUE(NewWheel(w, 10, 10)->IsValidWheel());
+  DestroyWindow(w);
 }
 
 TEST(ColorWheel, TheEmptyWheelAnswersNeutrally) {
