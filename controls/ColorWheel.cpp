@@ -12,6 +12,8 @@
 #include <mutex>
 
 #include "controls/ControlMaking.h"
+#include "engine/CEngineHost.h"
+#include "engine/CWinEngine.h"
 #include "image/BuiltinPackages.h"
 #include "image/ColorSpace.h"
 #include "image/PgrPackage.h"
@@ -389,7 +391,14 @@ bool CColorWheelWidget::SetRGBValue(RgbColor& colour) {
   if (!IsValidWheel()) return true;
   m_setColor.store(Pack(colour), std::memory_order_release);
   m_pendingColor.store(Pack(colour), std::memory_order_release);
-  SendWidgetMessage(this, this, 0);
+  // On the GUI thread (a panel that holds the wheel, following its boxes) the redraw is done at
+  // once; a message from there would share the window's send block with the script's thread.
+  CEngineHost* host = GetEngineHost();
+  CWinEngine* engine = host ? host->GetEngine() : nullptr;
+  if (engine && engine->OnGuiThread())
+    Render();
+  else
+    SendWidgetMessage(this, this, 0);
   return true;
 }
 
