@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "FrontEndKit.h"
 #include "resources/tools/PackageWriter.h"
@@ -329,7 +330,8 @@ TEST(ColorWheel, AWheelWithoutItsMasksIsNotValid) {
     std::vector<uint8_t> bytes = p.Build();
     ASSERT_FALSE(bytes.empty()) << p.GetError();
     CColorWheelWidget::UsePackageForTesting(bytes.data(), 0);
-    CColorWheelWidget* wheel = NewWheel(w, 10, 10);
+    // Never bound to a window, so nothing else holds it.
+    std::unique_ptr<CColorWheelWidget> wheel(NewWheel(w, 10, 10));
     CColorWheelWidget::UsePackageForTesting(nullptr, 0);
     EXPECT_FALSE(wheel->IsValidWheel());
     EXPECT_EQ(wheel->GetWindowHandle(), nullptr);
