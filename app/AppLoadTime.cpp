@@ -7,6 +7,8 @@
 #include "app/CQuorkit.h"
 #include "app/ConsoleOutput.h"
 #include "app/Defaults.h"
+#include "controls/ColorSelector.h"
+#include "controls/ColorWheel.h"
 
 namespace Quor {
 
@@ -22,6 +24,9 @@ void AppLoadTimeInit() {
   std::call_once(g_loadOnce, [] {
     g_consoleWriter = new CConsoleOutput;
     DefaultsLoadTimeInit();
+    // Both stand on the fallback window and so stay invalid; made now, never torn down.
+    ColorSelector::Empty();
+    CColorWheelWidget::Empty();
     // Registered after the objects above exist, so it runs before anything built earlier is torn
     // down.
     std::atexit(AppObjectExitHook);

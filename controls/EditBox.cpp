@@ -4,12 +4,16 @@
 //   Return, text invalid    -> message box; nothing set
 //   ReturnPressed(true)     -> true, kept
 //   ReturnPressed(false)    -> true, taken with the key event and the linked button's press
-// Sections: Attach and detach, Text and numbers, Events, Range and look, Place, Label, Mirror
+// Sections: Attach and detach, Text and numbers, Events, Range and look, Place, Label, Arrow box,
+// Mirror
 #include "controls/EditBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
+#include "controls/ArrowBox.h"
 #include "controls/EmptyControls.h"
 #include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
@@ -21,7 +25,12 @@ static_assert(CEditBox::kReturnMirrorSize == CWinEngine::kReturnMirrorSize);
 
 // [SECTION] Attach and detach
 
-CEditBox::~CEditBox() { Detach(); }
+CEditBox::~CEditBox() {
+  delete m_arrowBox;
+  m_arrowBox = nullptr;
+  m_arrowBoxAttached = false;
+  Detach();
+}
 
 CEditBox& CEditBox::Empty() { return EmptyEditBox(); }
 
@@ -184,9 +193,16 @@ bool CEditBox::SetSize(int width, int height) {
 }
 
 int64_t CEditBox::GetLocation(bool bBoxOnly) {
-  (void)bBoxOnly;  // without an arrow box the box's own place is the answer either way
   auto s = Bound();
-  return s.engine ? s.engine->EditGetLocation(s.index()) : 0;
+  if (!s.engine) return 0;
+  int64_t place = s.engine->EditGetLocation(s.index());
+  // With its arrows the box reaches up to the arrow box's top when that is higher.
+  if (!bBoxOnly && m_arrowBoxAttached && m_arrowBox) {
+    int64_t arrows = m_arrowBox->GetLocation();
+    int32_t y = (int32_t)(place >> 32), arrowY = (int32_t)(arrows >> 32);
+    if (arrows && arrowY < y) place = (int64_t)(uint32_t)place | ((int64_t)(uint32_t)arrowY << 32);
+  }
+  return place;
 }
 
 int64_t CEditBox::GetSize() {
@@ -196,12 +212,18 @@ int64_t CEditBox::GetSize() {
 
 int CEditBox::GetWidth() {
   auto s = Bound();
-  return s.engine ? s.engine->EditGetWidth(s.index()) : 0;
+  if (!s.engine) return 0;
+  int width = s.engine->EditGetWidth(s.index());
+  if (m_arrowBoxAttached && m_arrowBox) width += (int32_t)m_arrowBox->GetSize();
+  return width;
 }
 
 int CEditBox::GetHeight() {
   auto s = Bound();
-  return s.engine ? s.engine->EditGetHeight(s.index()) : 0;
+  if (!s.engine) return 0;
+  int height = s.engine->EditGetHeight(s.index());
+  if (m_arrowBoxAttached && m_arrowBox) height = std::max(height, (int)(int32_t)(m_arrowBox->GetSize() >> 32));
+  return height;
 }
 
 int CEditBox::GetID() {
@@ -242,6 +264,7 @@ bool CEditBox::Hide(bool bHide) {
 bool CEditBox::Show() {
   auto s = Bound();
   if (!s.engine) return false;
+  if (m_arrowBox) m_arrowBox->Show();
   s.engine->EditShow(s.id, true);
   if (m_labelPending) {
     WriteLabel();
@@ -253,6 +276,7 @@ bool CEditBox::Show() {
 bool CEditBox::Refresh() {
   auto s = Bound();
   if (!s.engine) return false;
+  if (m_arrowBox) m_arrowBox->Refresh();
   HWND hwnd = GetWindowHandle();
   if (hwnd && IsWindowVisible(hwnd)) Show();
   return true;
@@ -296,8 +320,12 @@ bool CEditBox::RedrawLabel() {
 bool CEditBox::WriteLabel(bool update) {
   CWindow* window = m_link.window;
   if (!window || !Bound().engine) return false;
-  int64_t place = GetLocation(false);
-  RECT area{(LONG)(int32_t)place, (LONG)(int32_t)(place >> 32), GetWidth(), GetHeight()};
+  // The box's own rectangle, widened by its arrows so that a label on the right clears them.
+  int64_t place = GetLocation(true);
+  int64_t size = GetSize();
+  int width = (int32_t)size;
+  if (m_arrowBoxAttached && m_arrowBox) width += (int32_t)m_arrowBox->GetSize();
+  RECT area{(LONG)(int32_t)place, (LONG)(int32_t)(place >> 32), width, (LONG)(int32_t)(size >> 32)};
   kwType::ckw head;
   kwType::ckw font = kw::Font(m_labelFont.GetText());
   kwType::ckw colour = kw::TextColor(m_labelColor);
@@ -311,6 +339,20 @@ bool CEditBox::WriteLabel(bool update) {
   m_labelY = label.y;
   m_labelHeight = label.height;
   return label.height != 0;
+}
+
+// [SECTION] Arrow box
+
+bool CEditBox::AddArrowBox(CWindow* window) {
+  if (!Bound().engine) return false;
+  if (!window) window = m_link.window;
+  if (!m_arrowBox && window) m_arrowBox = new (std::nothrow) CArrowBox(window, this);
+  // The box owns its arrows: they are not among the host's widgets that a closing window frees.
+  if (m_arrowBox) m_arrowBox->RemoveFromHost();
+  m_arrowBoxAttached = m_arrowBox != nullptr;
+  if (!m_arrowBox) return false;
+  m_arrowBox->Show();
+  return true;
 }
 
 // [SECTION] Mirror

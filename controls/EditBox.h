@@ -6,6 +6,8 @@
 //   nothing when it is gone.
 // - The Return mirror is a caller buffer the GUI thread writes on every accepted Return: it must
 //   hold kReturnMirrorSize bytes and is withdrawn when the front end detaches.
+// - The arrow box, once added, lives as long as the front end; its window and buttons go with the
+//   box's window.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include "engine/Handlers.h"
 
 namespace Quor {
+
+class CArrowBox;
 
 class CEditBox : public CEditBoxHandler {
  public:
@@ -74,6 +78,10 @@ class CEditBox : public CEditBoxHandler {
   // buffer[0] becomes 1 and buffer + 1 the text on each accepted Return; size is the buffer's
   // size, refused below kReturnMirrorSize. Null withdraws the mirror.
   bool SetReturnMirror(char* buffer, int size);
+  // Puts the up/down arrows at the box's right edge, once, in the given window (null: the box's
+  // own) and shows them; true when the box has its arrows.
+  bool AddArrowBox(CWindow* window);
+  CArrowBox* GetArrowBox() const { return m_arrowBox; }
   bool Close();
   int GetControlId() const { return m_link.id; }
 
@@ -85,6 +93,7 @@ class CEditBox : public CEditBoxHandler {
   bool WriteLabel(bool update = false);
 
   bool m_arrowBoxAttached = false;
+  CArrowBox* m_arrowBox = nullptr;  // owned
   bool m_labelPending = false;
   bool m_labelOn = false;
   CString m_labelFont;

@@ -230,6 +230,18 @@ bool CopyBitmap(const stBitmap24_t& from, stBitmap24_t& to) {
   return true;
 }
 
+// A whole copy: the pixels and, when the source has one, its 8-bit mask, which the composition
+// blends a state picture through (the arrow box's white arrows are nothing but their masks).
+bool CopyBitmapAndMask(const stBitmap24_t& from, stBitmap24_t& to) {
+  if (!CopyBitmap(from, to)) return false;
+  if (from.mask && to.pixels) {
+    to.AddMask();
+    if (!to.mask) return false;
+    std::memcpy(to.mask, from.mask, (size_t)from.width * (size_t)from.height);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package, const char* name) {
@@ -322,10 +334,13 @@ bool StaticButtonStyleFromBitmapSet(CWinEngine* engine, const char* name, const 
   const int from[4] = {kStateNormal, kStateHigh, kStatePressed, kStateDisabled};
   const int to[4] = {kStaticNormal, kStaticHigh, kStaticPressed, kStaticDisabled};
   bool ok = true;
-  for (int i = 0; i < 4; i++) ok = ok && CopyBitmap(set->images[from[i]], style->images[to[i]]);
-  if (!style->images[kStaticHigh].pixels) ok = ok && CopyBitmap(style->images[kStaticNormal], style->images[kStaticHigh]);
-  if (!style->images[kStaticPressed].pixels) ok = ok && CopyBitmap(style->images[kStaticHigh], style->images[kStaticPressed]);
-  if (!style->images[kStaticDisabled].pixels) ok = ok && CopyBitmap(style->images[kStaticNormal], style->images[kStaticDisabled]);
+  for (int i = 0; i < 4; i++) ok = ok && CopyBitmapAndMask(set->images[from[i]], style->images[to[i]]);
+  if (!style->images[kStaticHigh].pixels)
+    ok = ok && CopyBitmapAndMask(style->images[kStaticNormal], style->images[kStaticHigh]);
+  if (!style->images[kStaticPressed].pixels)
+    ok = ok && CopyBitmapAndMask(style->images[kStaticHigh], style->images[kStaticPressed]);
+  if (!style->images[kStaticDisabled].pixels)
+    ok = ok && CopyBitmapAndMask(style->images[kStaticNormal], style->images[kStaticDisabled]);
   if (!ok) {
     style->Free();
     return false;

@@ -440,7 +440,9 @@ void EditWheel(stWinMsgContext_t& c) {
       MirrorText(e);
     }
   }
-  c.engine->RaiseEvent(18, c.hwnd, r);
+  // Raised in the box's window, as a key is: a step stands for a Return, and the window's handler
+  // (a panel that follows its boxes) must hear of it as it hears of a Return.
+  RaiseForParent(c, 18);
   if (answer == 3)
     CallControlHandlerAgain<CEditBoxHandler>(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
 }

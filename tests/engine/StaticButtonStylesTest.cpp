@@ -193,6 +193,21 @@ TEST(StaticButtonStyles, ReadyPicturesMakeAStyleOnceUnderANonEmptyName) {
   EXPECT_EQ(style.textRegion.bottom, 12);
   EXPECT_EQ(style.pressMove, 1);
   style.Free();
+  // A picture's own 8-bit mask comes along (a copy of it) into every state made from it: the
+  // composition blends the picture through it.
+  set.images[kStateNormal].AddMask();
+  for (int i = 0; i < 16 * 12; i++) set.images[kStateNormal].mask[i] = (unsigned char)i;
+  ASSERT_TRUE(StaticButtonStyleFromBitmapSet(Engine(), "Masked", &set, &style));
+  for (int state : {kStaticNormal, kStaticHigh, kStaticDisabled}) {
+    SCOPED_TRACE(state);
+    const stBitmap24_t& image = style.images[state];
+    ASSERT_NE(image.mask, nullptr);
+    EXPECT_NE(image.mask, set.images[kStateNormal].mask);
+    EXPECT_EQ(std::memcmp(image.mask, set.images[kStateNormal].mask, 16 * 12), 0);
+  }
+  EXPECT_EQ(style.images[kStaticPressed].mask, nullptr);
+  style.Free();
+  set.images[kStateNormal].FreeMask();
   stBitmapSet_t empty;
   EXPECT_FALSE(StaticButtonStyleFromBitmapSet(Engine(), "Empty", &empty, &style));
 

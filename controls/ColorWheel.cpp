@@ -1,0 +1,523 @@
+// The colour wheel: building it from its package, the hue ring and the triangle's colours, the
+// composition of each frame, the value read from the triangle point, and the mouse.
+// Angles: the ring's hue 0 lies right of the centre and grows clockwise on screen. The triangle's
+// corner angles and the triangle point's angle are measured the same way among themselves, so
+// the edge a point falls outside of is found by comparing them.
+// Sections: Life, Package, Colours, Drawing, Values, Mouse, Widget interface
+#include "controls/ColorWheel.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+
+#include "controls/ControlMaking.h"
+#include "engine/CEngineHost.h"
+#include "engine/CWinEngine.h"
+#include "image/BuiltinPackages.h"
+#include "image/ColorSpace.h"
+#include "image/PgrPackage.h"
+#include "options/KwFactories.h"
+#include "options/ValueMaps.h"
+
+namespace Quor {
+
+namespace {
+
+constexpr double kHalfPi = 1.570796326794895;
+constexpr double kTwoPi = 6.28318530717958;
+
+double Wrap(double angle) { return angle < 0 ? angle + kTwoPi : angle; }
+
+uint32_t Pack(const RgbColor& c) { return ((uint32_t)c.red << 16) | ((uint32_t)c.green << 8) | (uint32_t)c.blue; }
+RgbColor Unpack(uint32_t v) { return RgbColor((int)((v >> 16) & 0xFF), (int)((v >> 8) & 0xFF), (int)(v & 0xFF)); }
+
+int Limit(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// The weight of a mask pixel: its first byte. Rows count from the bottom, as the bitmap stores
+// them; anything outside reads 0.
+int MaskAt(const stBitmap24_t& mask, int x, int rowFromBottom) {
+  if (!mask.memory || x < 0 || rowFromBottom < 0 || x >= mask.width || rowFromBottom >= mask.height) return 0;
+  return mask.memory[(size_t)rowFromBottom * mask.stride + (size_t)x * 3];
+}
+
+bool Usable(const stBitmap24_t& b) { return b.memory && b.width > 0 && b.height > 0 && !b.IsInvalid(); }
+
+// A package the tests put in place of the built-in one; null when none.
+const void* g_testPackage = nullptr;
+uint32_t g_testPackageSize = 0;
+
+}  // namespace
+
+// [SECTION] Life
+
+CColorWheelWidget::CColorWheelWidget(CWindow* parent, int x, int y) { Build(parent, x, y, kwType::kNoOptions); }
+
+CColorWheelWidget::CColorWheelWidget(CWindow* parent, int x, int y, const kwType::ckw& options) {
+  Build(parent, x, y, options);
+}
+
+CColorWheelWidget::~CColorWheelWidget() {
+  for (CBitmap* b : {&m_bigRing, &m_bigGlow, &m_smallRing, &m_smallGlow, &m_shadowMask, &m_wheelMask,
+                     &m_triangleMask, &m_hueRing, &m_triangleColors, &m_background, &m_composite})
+    b->Free();
+}
+
+CColorWheelWidget& CColorWheelWidget::Empty() {
+  // Kept for the process: a caller may still hold it while the process ends.
+  static CColorWheelWidget* empty = new CColorWheelWidget(&CWindow::Fallback(), 0, 0);
+  return *empty;
+}
+
+void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& options) {
+  // Without a window to live in there is nothing to build; the shared empty wheel stays so.
+  if (!parent || !parent->isValid()) return;
+  m_parent = parent;
+  m_x = x;
+  m_y = y;
+  m_bgColor = parent->GetBgColor();
+  m_dragMode = kNone;
+  m_hoverState = kNone;
+  m_hasMasks = LoadMasks();
+  m_halfRingWidth = m_ringWidth / 2;
+  if (!m_hasMasks) return;
+
+  stKwTable_t table{};
+  kwType::BuildKwTable(&options, &table);
+  if (const kwType::ckw* e = table.Get(55)) m_transparent = e->Get<uint8_t>() != 0;
+  RgbColor bg(-1, -1, -1);
+  if (const kwType::ckw* e = table.Get(44)) bg = e->Get<stKwColorPair_t>().color1;
+  if (bg.IsValid()) {
+    m_bgColor = bg;
+  } else if (const kwType::ckw* e = table.Get(45)) {
+    const char* name = e->Get<stKwTextPair_t>().text1;
+    bool found = false;
+    RgbColor named = parent->GetColor(name ? name : "", &found);
+    if (found && named.IsValid()) m_bgColor = named;
+  }
+  int code = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
+  if (code == 0) {
+    if (const kwType::ckw* e = table.Get(102); e && e->Get<uint8_t>()) code = 1;
+  }
+  m_left = code == 9;
+  m_right = code == 5;
+  m_topRight = code == 4;
+  m_topLeft = code == 2;
+  if (const kwType::ckw* e = table.Get(85)) m_padX = e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(86)) m_padY = e->Get<int32_t>();
+
+  m_width = m_wheelMask.width;
+  m_height = m_wheelMask.height;
+  m_hueRing.SetSize(m_width, m_height);
+  m_triangleColors.SetSize(m_triangleMask.width, m_triangleMask.height);
+  m_background.SetSize(m_width, m_height);
+  m_composite.SetSize(m_width, m_height);
+
+  CWindow* made = MakeChildWindow(parent, this, x, y, m_width, m_height, "noautoupdate", false);
+  m_window = made == this ? this : nullptr;
+  m_valid = m_window && isValid();
+  if (!m_valid) return;
+  SetAutoUpdateRaw(0);
+  SetWinLocation(x, y);
+
+  MakeHueRing();
+  FillTriangle(0);
+  m_leftX = m_boxLeft;
+  m_leftY = m_boxTop + m_boxHeight - 1;
+  m_apexX = m_boxLeft + m_boxWidth / 2;
+  m_apexY = m_boxTop;
+  m_rightX = m_boxLeft + m_boxWidth;
+  m_rightY = m_boxTop + m_boxHeight - 1;
+  m_leftAngle = AngleFromCentre(m_leftX, m_leftY);
+  m_apexAngle = AngleFromCentre(m_apexX, m_apexY);
+  m_rightAngle = AngleFromCentre(m_rightX, m_rightY);
+
+  // Placement against the parent's client area. Either coordinate may change.
+  int pw = parent->GetClientSize().cx;
+  int nx = (m_right || m_topRight) ? m_padX + pw - m_width : m_left ? m_padX : x + m_padX;
+  int ny = (m_topLeft || m_topRight) ? m_padY : y + m_padY;
+  if (nx == x && ny == y) {
+    MakeBackground();
+  } else {
+    m_x = nx;
+    m_y = ny;
+    MakeBackground();
+    SetWinLocation(nx, ny);
+  }
+
+  DisplayBitmap(0, 0, m_background);
+  Render();
+  UpdateValue(false);
+  PlaceWindow(parent, 20, 20, 1);
+
+  // A new wheel shows pure red.
+  RgbColor red(255, 0, 0);
+  m_pendingColor.store(Pack(red), std::memory_order_release);
+  m_setColor.store(Pack(red), std::memory_order_release);
+  SendWidgetMessage(this, this, 0);
+  Show(true);
+}
+
+// [SECTION] Package
+
+void CColorWheelWidget::UsePackageForTesting(const void* data, uint32_t size) {
+  g_testPackage = data;
+  g_testPackageSize = size;
+}
+
+bool CColorWheelWidget::LoadMasks() {
+  const void* data = g_testPackage;
+  uint32_t size = g_testPackageSize;
+  if (!data) {
+    const stBuiltinPackage_t* builtin = FindBuiltinPackage(kPkgColorWheel);
+    if (!builtin) return false;
+    data = builtin->data;
+    size = builtin->hasHeader ? 0 : builtin->size;
+  }
+  CPgrPackage package;
+  if (package.OpenMem(data, size) != 0) return false;
+  m_shadowMask = CBitmap(package.GetBitmap("Bitmaps:ShadowMask"));
+  m_wheelMask = CBitmap(package.GetBitmap("Bitmaps:WheelMask"));
+  m_triangleMask = CBitmap(package.GetBitmap("Bitmaps:TriangleMask"));
+  m_bigRing = CBitmap(package.GetBitmap("Bitmaps:BigRing:RingMask"));
+  m_bigGlow = CBitmap(package.GetBitmap("Bitmaps:BigRing:GlowMask"));
+  m_smallRing = CBitmap(package.GetBitmap("Bitmaps:SmallRing:RingMask"));
+  m_smallGlow = CBitmap(package.GetBitmap("Bitmaps:SmallRing:GlowMask"));
+  POINT big = package.GetPoint("BigRing:Center");
+  POINT small = package.GetPoint("SmallRing:Center");
+  POINT centre = package.GetPoint("Center");
+  m_bcx = big.x, m_bcy = big.y;
+  m_scx = small.x, m_scy = small.y;
+  m_cx = centre.x, m_cy = centre.y;
+  m_radius = package.GetInt("Radius");
+  m_ringWidth = package.GetInt("CircleWidth");
+  package.Close();
+  // The ring, the triangle and the shadow share one size, which is the widget's; without them
+  // (or with a triangle that has no pixels) there is no wheel to draw or to pick from.
+  if (!Usable(m_wheelMask) || !Usable(m_triangleMask) || !Usable(m_shadowMask)) return false;
+  if (m_triangleMask.width != m_wheelMask.width || m_triangleMask.height != m_wheelMask.height ||
+      m_shadowMask.width != m_wheelMask.width || m_shadowMask.height != m_wheelMask.height)
+    return false;
+  for (int y = 0; y < m_triangleMask.height; y++)
+    for (int x = 0; x < m_triangleMask.width; x++)
+      if (MaskAt(m_triangleMask, x, y)) return m_radius > 0;
+  return false;
+}
+
+// [SECTION] Colours
+
+void CColorWheelWidget::MakeHueRing() {
+  const int w = m_hueRing.width, h = m_hueRing.height;
+  for (int i = 0; i < h; i++) {
+    unsigned char* row = m_hueRing.memory + (size_t)i * m_hueRing.stride;
+    for (int j = 0; j < w; j++) {
+      double angle = Wrap(std::atan2(w / 2 - j, h / 2 - i) + kHalfPi);
+      int r = 0, g = 0, b = 0;
+      HslToRgbValues(angle / kTwoPi, 1, 0.5, r, g, b);
+      row[j * 3] = (unsigned char)b, row[j * 3 + 1] = (unsigned char)g, row[j * 3 + 2] = (unsigned char)r;
+    }
+  }
+}
+
+// The triangle's colours for one hue over the mask's box: saturation grows from the bottom edge
+// up to the apex, lightness from the left corner to the right one.
+void CColorWheelWidget::FillTriangle(double hue) {
+  const stBitmap24_t& m = m_triangleMask;
+  int a = m.height, d = -1, b = m.width, c = -1;
+  for (int i = 0; i < m.height; i++) {
+    for (int j = 0; j < m.width; j++) {
+      if (!MaskAt(m, j, i)) continue;
+      a = std::min(a, i), d = std::max(d, i), b = std::min(b, j), c = std::max(c, j);
+    }
+  }
+  if (d < 0) return;
+  m_boxWidth = c - b + 1;
+  m_boxHeight = d - a + 1;
+  m_boxLeft = b;
+  m_boxTop = m.height - d - 1;
+  m_triangleColors.Fill(RgbColor(0, 0, 0));
+  for (int i = a; i <= d; i++) {
+    unsigned char* row = m_triangleColors.memory + (size_t)i * m_triangleColors.stride;
+    double s = (double)(i - a) / m_boxHeight;
+    for (int j = b; j <= c; j++) {
+      int r = 0, g = 0, bl = 0;
+      HslToRgbValues(hue, s, (double)(j - b) / m_boxWidth, r, g, bl);
+      row[j * 3] = (unsigned char)bl, row[j * 3 + 1] = (unsigned char)g, row[j * 3 + 2] = (unsigned char)r;
+    }
+  }
+}
+
+void CColorWheelWidget::MakeBackground() {
+  if (m_transparent && m_parent) {
+    CBitmap under = m_parent->GetWindowBitmap(POINT{m_x, m_y}, SIZE{m_width, m_height}, false);
+    if (!under.IsInvalid() && under.width == m_background.width && under.height == m_background.height) {
+      m_background = std::move(under);
+      return;
+    }
+    m_transparent = false;
+  }
+  m_background.Fill(m_bgColor);
+}
+
+// [SECTION] Drawing
+
+void CColorWheelWidget::Render() {
+  if (!IsValidWheel()) return;
+  ApplyPendingColour();
+  FillTriangle(m_hueAngle / kTwoPi);
+  if (m_composite.width != m_background.width || m_composite.height != m_background.height) return;
+  std::copy(m_background.memory, m_background.memory + (size_t)m_background.stride * m_background.height,
+            m_composite.memory);
+  m_composite.BlendColorBlock(RgbColor(0, 0, 0), m_shadowMask, POINT{0, 0});
+  m_wheelMask.MaskBlend(m_hueRing, m_composite, m_composite);
+  m_triangleMask.MaskBlend(m_triangleColors, m_composite, m_composite);
+  const CBitmap& big = m_hoverState == kRing ? m_bigGlow : m_bigRing;
+  if (Usable(big)) {
+    POINT at{(int)(std::cos(m_hueAngle) * m_radius + m_cx - m_bcx), (int)(std::sin(m_hueAngle) * m_radius + m_cy - m_bcy)};
+    m_composite.BlendColorAt(m_indicatorColor, big, at);
+  }
+  DrawTriangleIndicator();
+  DisplayBitmap(0, 0, m_composite);
+  Update(0);
+}
+
+double CColorWheelWidget::AngleFromCentre(double x, double y) const {
+  return Wrap(std::atan2(m_cx - x, m_cy - y) + kHalfPi);
+}
+
+bool CColorWheelWidget::InTriangle(int x, int y) const {
+  return x >= 0 && y >= 0 && x < m_width && y < m_height && MaskAt(m_triangleMask, x, m_height - 1 - y) != 0;
+}
+
+bool CColorWheelWidget::EdgeIntersect(double cx, double cy, double px, double py, double ax, double ay, double bx,
+                                      double by, double& x, double& y) {
+  double k1 = cx - px != 0 ? (cy - py) / (cx - px) : 2e8;
+  double k2 = bx - ax != 0 ? (by - ay) / (bx - ax) : 2e8;
+  if (k1 == k2) return false;
+  double c1 = ay - ax * k2, c2 = py - px * k1;
+  x = (c1 - c2) / (k1 - k2);
+  y = (c1 * k1 - c2 * k2) / (k1 - k2);
+  return std::isfinite(x) && std::isfinite(y);
+}
+
+// A point outside the triangle is brought to the edge it faces, along the line from the centre.
+void CColorWheelWidget::DrawTriangleIndicator() {
+  double x = m_rawX, y = m_rawY;
+  if (!InTriangle(m_rawX, m_rawY)) {
+    double m = AngleFromCentre(m_rawX, m_rawY);
+    int ax, ay, bx, by;
+    if (m <= m_apexAngle || m >= m_rightAngle) {
+      ax = m_apexX, ay = m_apexY, bx = m_rightX, by = m_rightY;
+    } else if (m <= m_leftAngle) {
+      ax = m_leftX, ay = m_leftY, bx = m_apexX, by = m_apexY;
+    } else {
+      ax = m_leftX, ay = m_leftY, bx = m_rightX, by = m_rightY;
+    }
+    if (!EdgeIntersect(m_cx, m_cy, m_rawX, m_rawY, ax, ay, bx, by, x, y)) {
+      // Parallel lines never meet: the edge's nearer corner stands in.
+      double da = std::hypot(ax - m_rawX, ay - m_rawY), db = std::hypot(bx - m_rawX, by - m_rawY);
+      x = da <= db ? ax : bx;
+      y = da <= db ? ay : by;
+    }
+  }
+  m_clampedX = x;
+  m_clampedY = y;
+  const CBitmap& small = m_hoverState == kTriangle ? m_smallGlow : m_smallRing;
+  if (Usable(small))
+    m_composite.BlendColorAt(m_indicatorColor, small, POINT{(int)(x - m_scx), (int)(y - m_scy)});
+}
+
+// [SECTION] Values
+
+void CColorWheelWidget::UpdateValue(bool notify) {
+  double hue = m_hueAngle / kTwoPi, s = 0, l = 0;
+  double px = m_clampedX, py = m_clampedY;
+  if (std::fabs(std::fabs(py) - std::fabs((double)m_boxTop)) < 0.1) {
+    l = 0.5, s = 1;
+  } else if (std::fabs(std::fabs(px) - std::fabs((double)m_boxLeft)) < 0.1) {
+    l = 0, s = 0;
+  } else if (std::fabs(std::fabs(px) - std::fabs((double)(m_boxLeft + m_boxWidth - 1))) < 0.1) {
+    l = 1, s = 0;
+  } else {
+    px = std::clamp(px, (double)m_boxLeft, (double)(m_boxLeft + m_boxWidth - 1));
+    py = std::clamp(py, (double)m_boxTop, (double)(m_boxTop + m_boxHeight - 1));
+    l = (px - m_boxLeft) / m_boxWidth;
+    s = 1 - (py - m_boxTop) / m_boxHeight;
+  }
+  bool changed = m_setColor.load(std::memory_order_acquire) == kNotSet &&
+                 (hue != m_hue.load() || s != m_saturation.load() || l != m_lightness.load());
+  m_hue.store(hue);
+  m_saturation.store(s);
+  m_lightness.store(l);
+  if (notify && changed) {
+    m_changed.store(1, std::memory_order_release);
+    OnColorChanged();
+    NotifyParent();
+  }
+}
+
+void CColorWheelWidget::NotifyParent() {
+  // Posted, not sent: the GUI thread gives the notice its own copy, so it never shares the
+  // window's message block with a send from the script's thread.
+  if (m_parent) PostWidgetMessage(m_parent->GetWindowHandle(), this, 0);
+}
+
+// The ring angle and the triangle point for the colour SetRGBValue left, on the GUI thread.
+void CColorWheelWidget::ApplyPendingColour() {
+  uint32_t pending = m_pendingColor.exchange(kNotSet, std::memory_order_acq_rel);
+  if (pending == kNotSet) return;
+  RgbColor c = Unpack(pending);
+  double h = 0, s = 0, l = 0;
+  RgbToHsl(c.red, c.green, c.blue, h, s, l);
+  m_hueAngle = kTwoPi * h;
+  double v = (m_leftY - m_apexY) * (1 - s);
+  double half = std::sin((m_rightAngle - m_leftAngle) / 2);
+  double q = half != 0 ? v / half : 0;
+  m_rawX = (int)(q * l - q * 0.5) + m_apexX;
+  m_rawY = m_apexY + (int)v;
+}
+
+RgbColor CColorWheelWidget::GetRGBValue() {
+  if (!IsValidWheel()) return RgbColor(-1, -1, -1);
+  uint32_t set = m_setColor.load(std::memory_order_acquire);
+  if (set != kNotSet) return Unpack(set);
+  RgbColor out;
+  HslToRgbValues(m_hue.load(), m_saturation.load(), m_lightness.load(), out.red, out.green, out.blue);
+  return out;
+}
+
+bool CColorWheelWidget::SetRGBValue(RgbColor& colour) {
+  colour = RgbColor(Limit(colour.red), Limit(colour.green), Limit(colour.blue));
+  if (!IsValidWheel()) return true;
+  m_setColor.store(Pack(colour), std::memory_order_release);
+  m_pendingColor.store(Pack(colour), std::memory_order_release);
+  // On the GUI thread (a panel that holds the wheel, following its boxes) the redraw is done at
+  // once; a message from there would share the window's send block with the script's thread.
+  CEngineHost* host = GetEngineHost();
+  CWinEngine* engine = host ? host->GetEngine() : nullptr;
+  if (engine && engine->OnGuiThread())
+    Render();
+  else
+    SendWidgetMessage(this, this, 0);
+  return true;
+}
+
+bool CColorWheelWidget::ValueChanged(bool peek) {
+  if (!IsValidWheel()) return false;
+  return peek ? m_changed.load(std::memory_order_acquire) != 0 : m_changed.exchange(0, std::memory_order_acq_rel) != 0;
+}
+
+void CColorWheelWidget::SetLocation(int x, int y) {
+  if (!IsValidWheel()) return;
+  m_x = x;
+  m_y = y;
+  // The background is the GUI thread's: it is captured there, then the wheel moves.
+  SendWidgetMessage(this, this, 3);
+  SetWinLocation(x, y);
+}
+
+int64_t CColorWheelWidget::GetSize() {
+  if (!IsValidWheel()) return 0;
+  return (int64_t)(uint32_t)m_width | ((int64_t)(uint32_t)m_height << 32);
+}
+
+void CColorWheelWidget::RefreshBackground(bool redraw) {
+  if (!IsValidWheel()) return;
+  SendWidgetMessage(this, this, redraw ? 4 : 3);
+}
+
+// [SECTION] Mouse
+
+int CColorWheelWidget::OnMouseButtonDown(int mx, int my) {
+  if (!IsValidWheel()) return 1;
+  double d = std::hypot(mx - m_cx, my - m_cy);
+  if (InTriangle(mx, my)) m_dragMode = kTriangle;
+  if (m_dragMode != kTriangle) {
+    if ((int)std::fabs(d - m_radius) <= m_halfRingWidth) {
+      m_dragMode = kRing;
+    } else if (m_dragMode == kNone) {
+      CWindow::ReleaseCapture();
+      return OnMouseMove(mx, my);
+    }
+  }
+  CaptureMouse(true);
+  return OnMouseMove(mx, my);
+}
+
+int CColorWheelWidget::OnMouseButtonUp(int mx, int my) {
+  if (!IsValidWheel()) return 1;
+  m_dragMode = kNone;
+  m_hoverState = kNone;
+  CWindow::ReleaseCapture();
+  return OnMouseMove(mx, my);
+}
+
+int CColorWheelWidget::OnCaptureLost() {
+  // The last position the window recorded: a lost capture brings no position of its own.
+  POINT p = GetMousePos();
+  return OnMouseButtonUp(p.x, p.y);
+}
+
+// Positions come from the message itself: the window's recorded mouse position is brought up to
+// date only after its handlers have run.
+int CColorWheelWidget::OnMouseMove(int mx, int my) {
+  if (!IsValidWheel()) return 1;
+  bool dragging = (GetKeyState(VK_LBUTTON) < 0) && m_dragMode != kNone;
+  if ((mx < 0 || mx >= m_width || my < 0 || my > m_height) && !dragging) CWindow::ReleaseCapture();
+  double yUp = m_height - 1 - my;
+  double angle = std::atan2(m_cx - mx, m_cy - yUp);
+  double d = std::hypot(mx - m_cx, my - m_cy);
+  m_hoverState = kNone;
+  if (m_dragMode == kTriangle) {
+    m_hoverState = kTriangle;
+    m_rawX = mx;
+    m_rawY = my;
+  } else if (m_dragMode == kNone && InTriangle(mx, my)) {
+    m_hoverState = kTriangle;
+  }
+  if (m_hoverState != kTriangle) {
+    if ((int)std::fabs(d - m_radius) < m_halfRingWidth) m_hoverState = kRing;
+    if (m_dragMode == kRing) m_hueAngle = Wrap(angle + kHalfPi);
+  }
+  if (m_hoverState != kNone) m_setColor.store(kNotSet, std::memory_order_release);
+  UpdateValue(true);
+  Render();
+  return 1;
+}
+
+int CColorWheelWidget::OnMoving(int x, int y) {
+  (void)x, (void)y;
+  Render();
+  return 1;
+}
+
+// 0 redraws; 3 takes the background again; 4 takes it and redraws. Only the wheel's own
+// messages count.
+int CColorWheelWidget::OnWidgetMessage(void* sender, int message) {
+  if (sender != static_cast<CWindow*>(this)) return 1;
+  if (message == 3 || message == 4) MakeBackground();
+  if (message == 0 || message == 4) Render();
+  return 1;
+}
+
+// [SECTION] Widget interface
+
+bool CColorWheelWidget::CWidget::SetLocation(int x, int y) {
+  if (!m_owner) return false;
+  m_owner->SetLocation(x, y);
+  return true;
+}
+
+bool CColorWheelWidget::CWidget::Show(bool bShow) {
+  if (!m_owner) return false;
+  m_owner->Show(bShow);
+  return true;
+}
+
+bool CColorWheelWidget::CWidget::Hide(bool bHide) {
+  if (!m_owner) return false;
+  m_owner->Show(!bHide);
+  return true;
+}
+
+}  // namespace Quor
