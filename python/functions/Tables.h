@@ -13,5 +13,6 @@ std::span<const PyMethodDef> DebugOutMethods();
 std::span<const PyMethodDef> ModuleWindowsMethods();
 std::span<const PyMethodDef> WindowTextMethods();
 std::span<const PyMethodDef> WindowFastDrawMethods();
+std::span<const PyMethodDef> WindowEventsMethods();
 
 }  // namespace Quorbind

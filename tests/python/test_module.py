@@ -40,6 +40,10 @@ def test_function_table_holds_exactly_the_functions_built():
         # fast lines and circles
         "WindowDrawLineFast", "WindowDrawLine2", "WindowDrawLineToFast", "WindowDrawCircleFast",
         "WindowDrawFilledCircleFast",
+        # window events and updates
+        "WindowUpdate", "WindowDontUpdate", "WindowSetAutoUpdate", "WindowGetEvent", "WindowClosing",
+        "WindowCloseButtonPressed", "WindowMouseRButtonDown", "WindowMouseRClicked", "WindowMouseWheelMoved",
+        "WindowGetMouseWheelMove",
     }
 
 

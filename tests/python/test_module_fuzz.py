@@ -12,15 +12,20 @@ import _quorlet
 rng = random.Random(int(sys.argv[1]) if len(sys.argv) > 1 else 1)
 VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.nan, math.inf, -0.0,
           "", "off", "WARN", "  _debug ", "x" * 100000, "\ud800", "\0", b"bytes", [], (1, 2, 3), {"a": 1},
-          True, False, object(), _quorlet]
+          True, False, object(), _quorlet, type("__typePeekEvent", (), {})()]
+# Images and image-like arrays for the bitmap arguments: usable, sliced, flat, of odd types.
+import numpy as np
+_rgb = np.zeros((6, 8, 3), dtype=np.uint8)
+VALUES += [_rgb, _rgb[:, :, 1:2], _rgb[::2, ::3], np.zeros(5), np.zeros((3, 4), dtype=np.float32),
+           np.zeros((2, 2, 3), dtype=np.complex64), np.int64(5)]
 # The raises the frames may end a call with: parse failures, missing or unusable arguments, bad ids.
 ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # These wait for an event or a closing window: called only while no window is open, when they answer
 # at once.
 # GetEventTrue waits without looking at the windows: only its first call answers at once.
-BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue"}
+BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent"}
 KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
-            "resizeok", "pensize", "opacity"]
+            "resizeok", "pensize", "opacity", "percent", "reversed", "pos"]
 names = [n for n in dir(_quorlet) if not n.startswith("__")]
 calls = 0
 
@@ -40,7 +45,10 @@ def call(name):
         return
     except ALLOWED:
         return
-    assert isinstance(result, (bool, int)), (name, args, keywords, result)
+    # Answers are flags, numbers, or points and sizes as lists of two ints.
+    assert isinstance(result, (bool, int, float)) or (
+        isinstance(result, list) and len(result) == 2 and all(type(v) is int for v in result)
+    ), (name, args, keywords, result)
     calls += 1
 
 
