@@ -14,5 +14,6 @@ std::span<const PyMethodDef> ModuleWindowsMethods();
 std::span<const PyMethodDef> WindowTextMethods();
 std::span<const PyMethodDef> WindowFastDrawMethods();
 std::span<const PyMethodDef> WindowEventsMethods();
+std::span<const PyMethodDef> WindowMouseMethods();
 
 }  // namespace Quorbind

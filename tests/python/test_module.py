@@ -44,6 +44,10 @@ def test_function_table_holds_exactly_the_functions_built():
         "WindowUpdate", "WindowDontUpdate", "WindowSetAutoUpdate", "WindowGetEvent", "WindowClosing",
         "WindowCloseButtonPressed", "WindowMouseRButtonDown", "WindowMouseRClicked", "WindowMouseWheelMoved",
         "WindowGetMouseWheelMove",
+        # window mouse
+        "WindowMouseClicked", "WindowMouseButtonDown", "WindowMouseMoved", "WindowMouseDragEvent",
+        "WindowMouseDragEnded", "WindowMouseDragPrev", "WindowMouseDragPos", "WindowCaptureMouse",
+        "WindowCaptureRelease", "WindowCaptureReleased", "WindowGetMousePos", "WindowGetMouseClickPos",
     }
 
 
