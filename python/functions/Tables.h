@@ -15,5 +15,6 @@ std::span<const PyMethodDef> WindowTextMethods();
 std::span<const PyMethodDef> WindowFastDrawMethods();
 std::span<const PyMethodDef> WindowEventsMethods();
 std::span<const PyMethodDef> WindowMouseMethods();
+std::span<const PyMethodDef> WindowDrawStateMethods();
 
 }  // namespace Quorbind

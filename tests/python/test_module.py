@@ -48,6 +48,11 @@ def test_function_table_holds_exactly_the_functions_built():
         "WindowMouseClicked", "WindowMouseButtonDown", "WindowMouseMoved", "WindowMouseDragEvent",
         "WindowMouseDragEnded", "WindowMouseDragPrev", "WindowMouseDragPos", "WindowCaptureMouse",
         "WindowCaptureRelease", "WindowCaptureReleased", "WindowGetMousePos", "WindowGetMouseClickPos",
+        # drawing state
+        "WindowSetPenSize", "DrawSetDrawOpacity", "DrawGetDrawOpacity", "DrawRotateTransform",
+        "DrawTranslateTransform", "DrawResetTransform", "WindowClipWindow", "WindowResetClip", "WindowSetFgColor",
+        "WindowSetBgColor", "WindowSetWritePos", "WindowSetWriteIndent", "WindowSetWritePadding",
+        "WindowUseWinasCls", "WindowSetClsBitmap", "WindowSetBool",
     }
 
 
