@@ -50,7 +50,7 @@ std::vector<PyMethodDef>& MethodTable() {
   static std::vector<PyMethodDef> table;
   if (table.empty()) {
     for (auto slice : {DebugOutMethods(), ModuleWindowsMethods(), WindowTextMethods(), WindowFastDrawMethods(),
-                       WindowEventsMethods(), WindowMouseMethods(), WindowDrawStateMethods()})
+                       WindowEventsMethods(), WindowMouseMethods(), WindowDrawStateMethods(), WindowBitmapsMethods()})
       table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});
   }

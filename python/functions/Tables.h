@@ -16,5 +16,6 @@ std::span<const PyMethodDef> WindowFastDrawMethods();
 std::span<const PyMethodDef> WindowEventsMethods();
 std::span<const PyMethodDef> WindowMouseMethods();
 std::span<const PyMethodDef> WindowDrawStateMethods();
+std::span<const PyMethodDef> WindowBitmapsMethods();
 
 }  // namespace Quorbind

@@ -53,6 +53,9 @@ def test_function_table_holds_exactly_the_functions_built():
         "DrawTranslateTransform", "DrawResetTransform", "WindowClipWindow", "WindowResetClip", "WindowSetFgColor",
         "WindowSetBgColor", "WindowSetWritePos", "WindowSetWriteIndent", "WindowSetWritePadding",
         "WindowUseWinasCls", "WindowSetClsBitmap", "WindowSetBool",
+        # window bitmaps, size and vsync
+        "WindowDisplayBitmap", "WindowDisplayBitmapR", "WindowTransformBitmap", "WindowGetWindowWidth",
+        "WindowGetWindowHeight", "WindowVSyncWait", "WindowVsyncReady",
     }
 
 
