@@ -157,3 +157,25 @@ def test_close_button_and_closing():
     assert q.WindowClosing(w.id) is True
     assert q.WindowClosing(w.id) is True
     assert q.WindowGetEvent(w.id) is False
+
+
+def test_auto_update_reports(win, capfd):
+    import re
+    ansi = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
+    q.SetDebugStr("info")
+    try:
+        capfd.readouterr()
+        q.WindowSetAutoUpdate(win.id, "Immediate")
+        q.WindowSetAutoUpdate(win.id, "fast")  # a warning: not shown at Info
+        shown = ansi.sub("", capfd.readouterr().out)
+        assert shown == 'quorlet debug: quorlet[Info] SetAutoUpdate(): Window Auto Update Set to "Immediate".\n'
+        q.SetDebugStr("warning")
+        capfd.readouterr()
+        q.WindowSetAutoUpdate(win.id, "fast")
+        q.WindowSetAutoUpdate()
+        shown = ansi.sub("", capfd.readouterr().out)
+        assert shown == ('quorlet debug: quorlet[Warning] SetAutoUpdate(): Auto Update String "fast" not recognized.\n'
+                         "quorlet debug: quorlet[Warning] SetAutoUpdate(): Not Enough Parameters. "
+                         "WindowSetAutoUpdate(id,updateType)\n")
+    finally:
+        q.SetDebug(0)
