@@ -82,6 +82,7 @@ stPlacement_t ReadPlacement(CWindow& options, const KwList& list, const Quor::st
   bool foundX = false, foundY = false;
   int x = options.OptionIntFound("LocX", foundX);
   int y = options.OptionIntFound("LocY", foundY);
+  // Either part alone places the bitmap, the missing one counting as 0.
   if (foundX || foundY) p.at = POINT{x, y};
   p.reversed = options.OptionBool("Reversed", false);
   Debug(kDebugInternal, Utils::FormatFuncMsg("Size    = %d,%d", (int)p.size.cx, (int)p.size.cy));

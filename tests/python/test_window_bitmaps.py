@@ -103,6 +103,20 @@ def test_display_bitmap_at_a_position(canvas):
     assert p.pixel(90, 60) == BLACK and p.pixel(50, 90) == BLACK
 
 
+@pytest.mark.parametrize("text, at", [("LocX=30", (30, 0)), ("LocY=40", (0, 40)), ("LocX=30,LocY=40", (30, 40))])
+def test_display_bitmap_takes_either_location_part_alone(canvas, text, at):
+    canvas.blank()
+    assert q.WindowDisplayBitmap(canvas.id, source(), Opt(text), size=(20, 20)) is True
+    p = canvas.picture()
+    x, y = at
+    assert p.pixel(x, y) == DOWN and p.pixel(x + 19, y + 19) == UP
+    assert p.pixel(x + 20, y) == BLACK and p.pixel(x, y + 20) == BLACK
+    if x:
+        assert p.pixel(x - 1, y) == BLACK
+    if y:
+        assert p.pixel(x, y - 1) == BLACK
+
+
 def test_display_bitmap_failures(canvas):
     usage = "WindowDisplayBitmap(id,Bitmap,[optional] Size, [optional] At, [optional] quorlet options)"
     with pytest.raises(LookupError) as e:
