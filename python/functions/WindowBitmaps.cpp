@@ -106,19 +106,22 @@ stPlacement_t ReadPlacement(CWindow& options, const KwList& list, const Quor::st
 PyObject* DisplayBitmap(PyObject* args, PyObject* keywords, bool reversedForm) {
   return Utils::CallOwnFunc(
       "WindowDisplayBitmap",
-      "WindowDisplayBitmap() - Parse returned fail. --> WindowDisplayBitmap(id,Bitmap,[optional] Size, [optional] "
+      "WindowDisplayBitmap() - Parse returned fail. --> WindowDisplayBitmap(id,Bitmap,[optional] Size, "
+      "[optional] "
       "At, [optional] quorlet options)",
-      "Error: need WindowDisplayBitmap(id,Bitmap,[optional] Size, [optional] At, [optional] quorlet options).", 2,
-      args, [&](detail::stCall_t& call) {
+      "Error: need WindowDisplayBitmap(id,Bitmap,[optional] Size, [optional] At, [optional] quorlet "
+      "options).",
+      2, args, [&](detail::stCall_t& call) {
         PyObject** s = call.slots;
         CWindow& window = detail::LookupWindow(call, s[0]);
         Quor::CBitmap holder;
         const Quor::stBitmap24_t* bitmap = BitmapArgument(s[1], holder);
         if (!bitmap)
-          detail::Fail(call, PyExc_AttributeError,
-                       "Could not find Bitmap: Not a quorlet Bitmap, or supported Array that can be converted to a "
-                       "bitmap.",
-                       kDebugError);
+          detail::Fail(
+              call, PyExc_AttributeError,
+              "Could not find Bitmap: Not a quorlet Bitmap, or supported Array that can be converted to a "
+              "bitmap.",
+              kDebugError);
         KwList list;
         Quor::CString optionText;
         stPlacement_t place;
@@ -179,13 +182,14 @@ PyObject* WindowGetWindowHeight(PyObject*, PyObject* args) {
 // [SECTION] Vsync
 
 PyObject* WindowVSyncWait(PyObject*, PyObject* args) {
-  return Utils::CallObjectFunc<ControlType::Window, CWindow>("VsyncWait", "(id)", 1, args, kNotWindowText,
-                                                              [](CWindow& w, PyObject**) { return w.VsyncWait(0); });
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "VsyncWait", "(id)", 1, args, kNotWindowText, [](CWindow& w, PyObject**) { return w.VsyncWait(0); });
 }
 
 PyObject* WindowVsyncReady(PyObject*, PyObject* args) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
-      "VsyncReady", "(id)", 1, args, kNotWindowText, [](CWindow& w, PyObject**) { return w.VsyncReady(false); });
+      "VsyncReady", "(id)", 1, args, kNotWindowText,
+      [](CWindow& w, PyObject**) { return w.VsyncReady(false); });
 }
 
 // [SECTION] Method table

@@ -35,7 +35,7 @@ namespace {
 template <class Body>
 PyObject* OnWindow(const char* name, const char* usage, int minArgs, PyObject* args, Body&& body) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(name, usage, minArgs, args, kNotWindowText,
-                                                              std::forward<Body>(body));
+                                                             std::forward<Body>(body));
 }
 
 // Ends the call with AttributeError and the text, reported at level Fatal.
@@ -68,7 +68,8 @@ PyObject* DrawSetDrawOpacity(PyObject*, PyObject* args) {
   return OnWindow("DrawSetDrawOpacity", "(id,opacity,byValue)", 2, args,
                   [](CWindow& w, PyObject** s, PyObject** excType) {
                     Utils::stPyNumber_t n = Utils::GetPyNumber(s[1]);
-                    if (!n.valid) Refuse(excType, "Opacity value must be an integer or floating point value.");
+                    if (!n.valid)
+                      Refuse(excType, "Opacity value must be an integer or floating point value.");
                     if (n.i)
                       w.SetDrawOpacity(*n.i);
                     else
@@ -78,55 +79,62 @@ PyObject* DrawSetDrawOpacity(PyObject*, PyObject* args) {
 }
 
 PyObject* DrawGetDrawOpacity(PyObject*, PyObject* args) {
-  return OnWindow("DrawGetDrawOpacity", "(id)", 1, args, [](CWindow& w, PyObject**) { return w.GetDrawOpacity(); });
+  return OnWindow("DrawGetDrawOpacity", "(id)", 1, args,
+                  [](CWindow& w, PyObject**) { return w.GetDrawOpacity(); });
 }
 
 // [SECTION] Transform
 
 PyObject* DrawRotateTransform(PyObject*, PyObject* args) {
-  return OnWindow("DrawRotateTransform", "(id,angle)", 2, args, [](CWindow& w, PyObject** s, PyObject** excType) {
-    Utils::stPyNumber_t n = Utils::GetPyNumber(s[1]);
-    if (!n.valid) Refuse(excType, "Angle value must be an integer or floating point value.");
-    if (n.i)
-      w.RotateTransform((int)*n.i);
-    else
-      w.RotateTransform(*n.f);
-    return true;
-  });
+  return OnWindow("DrawRotateTransform", "(id,angle)", 2, args,
+                  [](CWindow& w, PyObject** s, PyObject** excType) {
+                    Utils::stPyNumber_t n = Utils::GetPyNumber(s[1]);
+                    if (!n.valid) Refuse(excType, "Angle value must be an integer or floating point value.");
+                    if (n.i)
+                      w.RotateTransform((int)*n.i);
+                    else
+                      w.RotateTransform(*n.f);
+                    return true;
+                  });
 }
 
 PyObject* DrawTranslateTransform(PyObject*, PyObject* args) {
-  return OnWindow("DrawTranslateTransform", "(id,x,y)", 3, args, [](CWindow& w, PyObject** s, PyObject** excType) {
-    Utils::stPyNumber_t x = Utils::GetPyNumber(s[1]);
-    Utils::stPyNumber_t y = Utils::GetPyNumber(s[2]);
-    if (!x.valid || !y.valid) Refuse(excType, "X and Y values must be integer or float values.");
-    if (x.i && y.i)
-      w.TranslateTransform((int)*x.i, (int)*y.i);
-    else
-      w.TranslateTransform(x.i ? (float)*x.i : *x.f, y.i ? (float)*y.i : *y.f);
-    return true;
-  });
+  return OnWindow("DrawTranslateTransform", "(id,x,y)", 3, args,
+                  [](CWindow& w, PyObject** s, PyObject** excType) {
+                    Utils::stPyNumber_t x = Utils::GetPyNumber(s[1]);
+                    Utils::stPyNumber_t y = Utils::GetPyNumber(s[2]);
+                    if (!x.valid || !y.valid)
+                      Refuse(excType, "X and Y values must be integer or float values.");
+                    if (x.i && y.i)
+                      w.TranslateTransform((int)*x.i, (int)*y.i);
+                    else
+                      w.TranslateTransform(x.i ? (float)*x.i : *x.f, y.i ? (float)*y.i : *y.f);
+                    return true;
+                  });
 }
 
 PyObject* DrawResetTransform(PyObject*, PyObject* args) {
-  return OnWindow("DrawResetTransform", "(id)", 1, args, [](CWindow& w, PyObject**) { return w.ResetTransform(); });
+  return OnWindow("DrawResetTransform", "(id)", 1, args,
+                  [](CWindow& w, PyObject**) { return w.ResetTransform(); });
 }
 
 // [SECTION] Clip
 
 PyObject* WindowClipWindow(PyObject*, PyObject* args) {
-  return OnWindow("ClipWindow", "(id,x,y,width,height)", 5, args, [](CWindow& w, PyObject** s, PyObject** excType) {
-    auto x = IntOrFloat(s[1]), y = IntOrFloat(s[2]);
-    if (!x || !y) Refuse(excType, "X or Y value was not a valid integer or float value.");
-    auto width = IntOrFloat(s[3]), height = IntOrFloat(s[4]);
-    if (!width || !height) Refuse(excType, "Width or Height value was not a valid integer or float value.");
-    return w.ClipWindow(*x, *y, *width, *height, false);
-  });
+  return OnWindow("ClipWindow", "(id,x,y,width,height)", 5, args,
+                  [](CWindow& w, PyObject** s, PyObject** excType) {
+                    auto x = IntOrFloat(s[1]), y = IntOrFloat(s[2]);
+                    if (!x || !y) Refuse(excType, "X or Y value was not a valid integer or float value.");
+                    auto width = IntOrFloat(s[3]), height = IntOrFloat(s[4]);
+                    if (!width || !height)
+                      Refuse(excType, "Width or Height value was not a valid integer or float value.");
+                    return w.ClipWindow(*x, *y, *width, *height, false);
+                  });
 }
 
 PyObject* WindowResetClip(PyObject*, PyObject* id) {
-  return Utils::CallObjectFunc1<ControlType::Window, CWindow, false>("ResetClip", id, kNotWindowText,
-                                                                      [](CWindow& w) { return w.ResetClip(); });
+  return Utils::CallObjectFunc1<ControlType::Window, CWindow, false>(
+      "ResetClip", id, kNotWindowText, [](CWindow& w) { return w.ResetClip(); });
 }
 
 // [SECTION] Text state

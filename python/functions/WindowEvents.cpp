@@ -8,7 +8,8 @@
 //
 // [SECTION] Updates   WindowUpdate WindowDontUpdate WindowSetAutoUpdate
 // [SECTION] Events    WindowGetEvent WindowClosing WindowCloseButtonPressed
-// [SECTION] Mouse     WindowMouseRButtonDown WindowMouseRClicked WindowMouseWheelMoved WindowGetMouseWheelMove
+// [SECTION] Mouse     WindowMouseRButtonDown WindowMouseRClicked WindowMouseWheelMoved
+//                     WindowGetMouseWheelMove
 // [SECTION] Method table
 #include "python/CallFrame.h"
 #include "python/Convert.h"
@@ -67,7 +68,8 @@ PyObject* WindowSetAutoUpdate(PyObject*, PyObject* args) {
         CWindow& window = detail::LookupWindow(call, call.slots[0]);
         std::optional<Quor::CString> word;
         if (call.slots[1] && PyUnicode_Check(call.slots[1])) word = Utils::GetPyString(call.slots[1]);
-        Debug(kDebugInternal, Utils::FormatFuncMsg("Auto Update Type = %s\n", word ? word->GetText() : "<not defined>"));
+        Debug(kDebugInternal,
+              Utils::FormatFuncMsg("Auto Update Type = %s\n", word ? word->GetText() : "<not defined>"));
         if (!word || !window.SetAutoUpdateName(word->GetText())) {
           Debug(kDebugWarning, Utils::FormatFuncMsg("Auto Update String \"{y}%s{}\" not recognized.",
                                                     word ? word->GetText() : ""));
@@ -98,19 +100,23 @@ PyObject* WindowCloseButtonPressed(PyObject*, PyObject* id) {
 // [SECTION] Mouse
 
 PyObject* WindowMouseRButtonDown(PyObject*, PyObject* id) {
-  return OnWindow<true>("MouseRButtonDown", id, [](CWindow& window) { return window.MouseRButtonDown() ? 1 : 0; });
+  return OnWindow<true>("MouseRButtonDown", id,
+                        [](CWindow& window) { return window.MouseRButtonDown() ? 1 : 0; });
 }
 
 PyObject* WindowMouseRClicked(PyObject*, PyObject* id) {
-  return OnWindow<true>("MouseRClicked", id, [](CWindow& window) { return window.MouseRClicked(false) ? 1 : 0; });
+  return OnWindow<true>("MouseRClicked", id,
+                        [](CWindow& window) { return window.MouseRClicked(false) ? 1 : 0; });
 }
 
 PyObject* WindowMouseWheelMoved(PyObject*, PyObject* id) {
-  return OnWindow<true>("MouseWheelMoved", id, [](CWindow& window) { return window.MouseWheelFlag(false) ? 1 : 0; });
+  return OnWindow<true>("MouseWheelMoved", id,
+                        [](CWindow& window) { return window.MouseWheelFlag(false) ? 1 : 0; });
 }
 
 PyObject* WindowGetMouseWheelMove(PyObject*, PyObject* id) {
-  return OnWindow<false>("GetMouseWheelMove", id, [](CWindow& window) { return window.TakeMouseWheelSteps(); });
+  return OnWindow<false>("GetMouseWheelMove", id,
+                         [](CWindow& window) { return window.TakeMouseWheelSteps(); });
 }
 
 // [SECTION] Method table

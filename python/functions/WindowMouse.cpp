@@ -66,15 +66,17 @@ bool FirstBoolAfterId(PyObject** slots) {
 
 PyObject* WindowMouseClicked(PyObject*, PyObject* args) {
   static const stMouseFunc_t f{
-      "MouseClicked", "WindowMouseClicked() - Parse returned fail. --> Need WindowMouseClickedNeed WindowMouseClicked(id)",
+      "MouseClicked",
+      "WindowMouseClicked() - Parse returned fail. --> Need WindowMouseClickedNeed WindowMouseClicked(id)",
       "Not Enough Parameters. Quorlet::WindowMouseClickedNeed WindowMouseClicked(id)."};
   return MouseCall(f, args, [](CWindow& w, PyObject** s) { return w.MouseClicked(Utils::FindPeek(s)); });
 }
 
 PyObject* WindowMouseButtonDown(PyObject*, PyObject* args) {
-  static const stMouseFunc_t f{"WindowMouseButtonDown",
-                               "WindowMouseButtonDown() - Parse returned fail. --> Need WindowMouseButtonDown(id)",
-                               "Not Enough Parameters. Need WindowMouseButtonDown(id)"};
+  static const stMouseFunc_t f{
+      "WindowMouseButtonDown",
+      "WindowMouseButtonDown() - Parse returned fail. --> Need WindowMouseButtonDown(id)",
+      "Not Enough Parameters. Need WindowMouseButtonDown(id)"};
   return MouseCall(f, args, [](CWindow& w, PyObject**) { return w.MouseButtonDown(); });
 }
 
@@ -90,19 +92,23 @@ PyObject* WindowMouseMoved(PyObject*, PyObject* args) {
 PyObject* WindowMouseDragEvent(PyObject*, PyObject* args) {
   static const stMouseFunc_t f{
       "WindowMouseDragEvent",
-      "WindowMouseDragEvent() - Parse returned fail. --> WindowMouseDragEvent(id,[optional] bIncludeClick,[optional] "
+      "WindowMouseDragEvent() - Parse returned fail. --> WindowMouseDragEvent(id,[optional] "
+      "bIncludeClick,[optional] "
       "PeekType.peek)",
       "Error: need WindowMouseDragEvent(id,[optional] bIncludeClick,[optional] PeekType.peek)"};
   // A peek is never passed on: a bool there is already the click flag, and the usage's peek object
   // is not read, so the drag flag is always taken.
-  return MouseCall(f, args, [](CWindow& w, PyObject** s) { return w.MouseDragEvent(FirstBoolAfterId(s), 0); });
+  return MouseCall(f, args,
+                   [](CWindow& w, PyObject** s) { return w.MouseDragEvent(FirstBoolAfterId(s), 0); });
 }
 
 PyObject* WindowMouseDragEnded(PyObject*, PyObject* args) {
   static const stMouseFunc_t f{
-      "WindowMouseDragEnded", "WindowMouseDragEnded() - Parse returned fail. --> WindowMouseDragEnded(id,[optional] quorlet.peek())",
+      "WindowMouseDragEnded",
+      "WindowMouseDragEnded() - Parse returned fail. --> WindowMouseDragEnded(id,[optional] quorlet.peek())",
       "Error: need WindowMouseDragEnded(id,[optional] quorlet.peek())"};
-  return MouseCall(f, args, [](CWindow& w, PyObject** s) { return w.MouseDragEnded(FindTypePeek(s) ? 1 : 0); });
+  return MouseCall(f, args,
+                   [](CWindow& w, PyObject** s) { return w.MouseDragEnded(FindTypePeek(s) ? 1 : 0); });
 }
 
 PyObject* WindowMouseDragPrev(PyObject*, PyObject* args) {
@@ -129,9 +135,10 @@ PyObject* WindowCaptureMouse(PyObject*, PyObject* args) {
 }
 
 PyObject* WindowCaptureRelease(PyObject*, PyObject* args) {
-  static const stMouseFunc_t f{"Window::CaptureRelease",
-                               "Window::CaptureRelease() - Parse returned fail. --> Window::CaptureRelease(id)",
-                               "Error: need Window::CaptureRelease(id)."};
+  static const stMouseFunc_t f{
+      "Window::CaptureRelease",
+      "Window::CaptureRelease() - Parse returned fail. --> Window::CaptureRelease(id)",
+      "Error: need Window::CaptureRelease(id)."};
   return MouseCall(f, args, [](CWindow& w, PyObject**) {
     w.ReleaseCapture();
     return w.isValid();
