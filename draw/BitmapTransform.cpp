@@ -56,7 +56,14 @@ bool stRotateBlit_t::Blit(CWindow& window, int x, int y, double angle, double zo
     points[i].x = TruncateToInt(px * c - py * s + x);
     points[i].y = TruncateToInt(px * s + py * c + y);
   }
-  return PlgBlt(window.GetWindowDC(), points, memoryDc, 0, 0, width, height, maskBitmap, 0, 0) != FALSE;
+  // The back buffer is held while the blit writes it, as for every drawing call, and the window's
+  // update rule runs after it: without that the drawing would wait unseen for the next other call.
+  window.MarkDirty();
+  bool drawn = PlgBlt(window.GetWindowDC(), points, memoryDc, 0, 0, width, height, maskBitmap, 0, 0) != FALSE;
+  window.ResetDirty();
+  if (drawn)
+    if (stEngineWindow_t* record = window.GetEngineRecord()) record->AfterDrawUnlocked();
+  return drawn;
 }
 
 void stRotateBlit_t::Release() {

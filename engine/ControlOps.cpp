@@ -97,12 +97,11 @@ int CWinEngine::GetWheelSteps(int index, bool bClear) {
   stEngineControl_t* r = FindControl(index);
   if (!r || !r->window) return 0;
   stEngineWindow_t* w = r->window;
-  int steps = w->wheelSteps;
-  if (bClear) {
-    w->wheelSteps = 0;
-    w->wheelPending = 0;
-  }
-  return steps;
+  if (!bClear) return w->wheelSteps.load();
+  // Flag first, then the sum, each in one step (as MouseWheelMoved): notches the GUI thread adds
+  // between the two are taken now, and at worst a later flag query sees a turn of 0 notches.
+  w->wheelPending.exchange(0);
+  return w->wheelSteps.exchange(0);
 }
 
 bool stEngineWindow_t::GetMouseClickPos(stEngineWindow_t* w, int* x, int* y) {

@@ -255,6 +255,11 @@ class CWindow : public CWindowHandler {
   // pending.
   stOptInt_t MouseWheelMoved(bool peek);
   bool MouseWheelMoved(int& steps, bool peek);
+  // The wheel-moved flag alone (cleared unless peek); the notches stay for TakeMouseWheelSteps,
+  // so a script may ask whether the wheel moved and then how far.
+  bool MouseWheelFlag(bool peek);
+  // The notches since the last take, flag and notches cleared; 0 when unbound.
+  int TakeMouseWheelSteps();
   POINT GetMousePos();
   POINT GetMouseClickPos();
   POINT GetDragStartPos();

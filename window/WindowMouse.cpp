@@ -125,6 +125,17 @@ bool CWindow::MouseWheelMoved(int& steps, bool peek) {
   return Bound(b) && b.engine->MouseWheelMoved(m_index - 1, &steps, peek);
 }
 
+bool CWindow::MouseWheelFlag(bool peek) {
+  stBinding_t b;
+  if (!Bound(b)) return false;
+  return peek ? b.record->wheelPending.load() != 0 : b.record->wheelPending.exchange(0) != 0;
+}
+
+int CWindow::TakeMouseWheelSteps() {
+  stBinding_t b;
+  return Bound(b) ? b.engine->GetWheelSteps(m_index - 1, true) : 0;
+}
+
 stOptInt_t CWindow::MouseWheelMoved(bool peek) {
   stOptInt_t out;
   out.present = MouseWheelMoved(out.value, peek);

@@ -17,5 +17,9 @@ std::span<const PyMethodDef> WindowShapesMethods();
 std::span<const PyMethodDef> WindowPointsMethods();
 std::span<const PyMethodDef> WindowMenusMethods();
 std::span<const PyMethodDef> WindowSizeMethods();
+std::span<const PyMethodDef> WindowEventsMethods();
+std::span<const PyMethodDef> WindowMouseMethods();
+std::span<const PyMethodDef> WindowDrawStateMethods();
+std::span<const PyMethodDef> WindowBitmapsMethods();
 
 }  // namespace Quorbind

@@ -60,6 +60,31 @@ TEST(ControlOps, MouseBitsAreClearedUnlessKept) {
   r->mouseState = 0;
 }
 
+// A script taking the wheel notches while the GUI thread adds more: every notch is taken exactly
+// once, none lost between reading the sum and clearing it.
+TEST(ControlOps, WheelStepsTakenWhileTurningAreNeverLost) {
+  QUOR_WATCHDOG(120);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 200, 160, 300, 200);
+  int index = w.id - 1;
+  POINT p = Screen(w.hwnd, 40, 30);
+  e->GetWheelSteps(index, true);
+  std::atomic<bool> stop{false};
+  std::atomic<long> taken{0};
+  std::thread taker([&] {
+    while (!stop.load()) taken += e->GetWheelSteps(index, true);
+  });
+  constexpr int kNotches = 3000;
+  int reached = 0;
+  for (int i = 0; i < kNotches; ++i) reached += quor_test_wheel(p.x, p.y, -120);
+  WaitIdle();
+  stop = true;
+  taker.join();
+  taken += e->GetWheelSteps(index, true);
+  ASSERT_EQ(reached, kNotches);
+  EXPECT_EQ(taken.load(), kNotches);
+}
+
 TEST(ControlOps, MouseStateFromRealInput) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();

@@ -55,6 +55,22 @@ def test_function_table_holds_exactly_the_functions_built():
         # size and clearing
         "WindowGetWindowSize", "WindowGetWindowPointer", "WindowGetWindowCenter", "WindowSetWindowSize",
         "WindowCls", "WindowClsHold",
+        # window events and updates
+        "WindowUpdate", "WindowDontUpdate", "WindowSetAutoUpdate", "WindowGetEvent", "WindowClosing",
+        "WindowCloseButtonPressed", "WindowMouseRButtonDown", "WindowMouseRClicked", "WindowMouseWheelMoved",
+        "WindowGetMouseWheelMove",
+        # window mouse
+        "WindowMouseClicked", "WindowMouseButtonDown", "WindowMouseMoved", "WindowMouseDragEvent",
+        "WindowMouseDragEnded", "WindowMouseDragPrev", "WindowMouseDragPos", "WindowCaptureMouse",
+        "WindowCaptureRelease", "WindowCaptureReleased", "WindowGetMousePos", "WindowGetMouseClickPos",
+        # drawing state
+        "WindowSetPenSize", "DrawSetDrawOpacity", "DrawGetDrawOpacity", "DrawRotateTransform",
+        "DrawTranslateTransform", "DrawResetTransform", "WindowClipWindow", "WindowResetClip", "WindowSetFgColor",
+        "WindowSetBgColor", "WindowSetWritePos", "WindowSetWriteIndent", "WindowSetWritePadding",
+        "WindowUseWinasCls", "WindowSetClsBitmap", "WindowSetBool",
+        # window bitmaps, size and vsync
+        "WindowDisplayBitmap", "WindowDisplayBitmapR", "WindowTransformBitmap", "WindowGetWindowWidth",
+        "WindowGetWindowHeight", "WindowVSyncWait", "WindowVsyncReady",
     }
 
 

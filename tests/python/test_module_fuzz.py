@@ -1,9 +1,14 @@
 """Every module function built so far, called with random arguments in a process of its own: no
 crash, and no exception but the ones each function may raise."""
 
+import os
+import pathlib
+import subprocess
+import sys
+
 import pytest
 
-from test_module import run_python
+from test_module import HERE, run_python
 
 FUZZ = r'''
 import math, random, sys, warnings
@@ -13,21 +18,25 @@ import _quorlet
 rng = random.Random(int(sys.argv[1]) if len(sys.argv) > 1 else 1)
 VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.nan, math.inf, -0.0,
           "", "off", "WARN", "  _debug ", "x" * 100000, "\ud800", "\0", b"bytes", [], (1, 2, 3), {"a": 1},
-          True, False, object(), _quorlet,
+          True, False, object(), _quorlet, type("__typePeekEvent", (), {})(),
           # points, point lists and arrays for the shape and point-list readers
           [1, 2], (3.5, 4), [[1, 2], [3, 4], [5, 6]], [[1.5, 2], (3, 4.5), [5, 6], [7, 8]], [[1, 2], 3], [["a", 1]],
           np.zeros(6), np.zeros((4, 2)), np.zeros((5, 3), dtype=np.uint8), np.arange(12, dtype=np.int64).reshape(6, 2),
           np.zeros((0, 2)), np.zeros((3, 1)), np.ones((4, 4), dtype=np.float32)[:, ::3],
           np.zeros(33, dtype=np.uint8)[1:].view(np.int32).reshape(4, 2), np.zeros((2, 2, 2)),
           "File[Open,Save=7],Edit[Copy]", "File:Save", "red,blue"]
+# Images and image-like arrays for the bitmap arguments: usable, sliced, flat, of odd types.
+_rgb = np.zeros((6, 8, 3), dtype=np.uint8)
+VALUES += [_rgb, _rgb[:, :, 1:2], _rgb[::2, ::3], np.zeros(5), np.zeros((3, 4), dtype=np.float32),
+           np.zeros((2, 2, 3), dtype=np.complex64), np.int64(5)]
 # The raises the frames may end a call with: parse failures, missing or unusable arguments, bad ids.
 ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # These wait for an event or a closing window: called only while no window is open, when they answer
 # at once.
 # GetEventTrue waits without looking at the windows: only its first call answers at once.
-BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue"}
+BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent"}
 KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
-            "resizeok", "pensize", "opacity"]
+            "resizeok", "pensize", "opacity", "percent", "reversed", "pos"]
 names = [n for n in dir(_quorlet) if not n.startswith("__")]
 calls = 0
 
@@ -47,8 +56,10 @@ def call(name):
         return
     except ALLOWED:
         return
-    assert isinstance(result, (bool, int)) or (
-        isinstance(result, list) and len(result) == 2 and all(type(v) is int for v in result)), (name, args, keywords, result)
+    # Answers are flags, numbers, or points and sizes as lists of two ints.
+    assert isinstance(result, (bool, int, float)) or (
+        isinstance(result, list) and len(result) == 2 and all(type(v) is int for v in result)
+    ), (name, args, keywords, result)
     calls += 1
 
 
@@ -76,3 +87,37 @@ def test_random_arguments(seed, tmp_path):
                      timeout=300)
     assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
     assert "calls" in out.stdout
+
+
+def _sanitizer_runtime():
+    """The AddressSanitizer runtime of the compiler that built the module, and its C++ library, for
+    preloading: the sanitizer must find the C++ library's exception support at its start, or the
+    first C++ throw in the module stops the process."""
+    compiler = os.environ.get("CXX", "c++")
+    paths = []
+    for name in ("libasan.so", "libstdc++.so"):
+        found = subprocess.run([compiler, f"-print-file-name={name}"], capture_output=True, text=True)
+        path = pathlib.Path(found.stdout.strip())
+        if not (path.is_absolute() and path.exists()):
+            return None
+        paths.append(str(path))
+    return " ".join(paths)
+
+
+@pytest.mark.skipif(not os.environ.get("QUOR_ASAN_MODULE_DIR"),
+                    reason="QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
+def test_random_arguments_under_address_sanitizer(tmp_path):
+    """The same calls with the sanitizer build of the module, so a read past a buffer in a body fails
+    the run instead of passing unseen."""
+    runtime = _sanitizer_runtime()
+    if runtime is None:
+        pytest.skip("the compiler names no AddressSanitizer runtime to preload")
+    script = tmp_path / "fuzz.py"
+    script.write_text(FUZZ)
+    env = dict(os.environ, QUORLET_DISPLAY="headless", LD_PRELOAD=runtime,
+               ASAN_OPTIONS="detect_leaks=0:abort_on_error=0",
+               PYTHONPATH=os.pathsep.join([os.environ["QUOR_ASAN_MODULE_DIR"], str(HERE)]))
+    out = subprocess.run([sys.executable, str(script), "4"], env=env, capture_output=True, text=True, timeout=900)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-4000:]
+    assert "calls" in out.stdout
+    assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]

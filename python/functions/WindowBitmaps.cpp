@@ -1,0 +1,215 @@
+// Window functions that show bitmaps in a window (placed, scaled, flipped, rotated), report the
+// window's size and pace a drawing loop by the display's refresh.
+// Invariants:
+// - Sizes derived from options (aspect-kept sizes, percentages) are computed in 64 bits and every
+//   size, given or derived, must lie in 1..19999 on both sides to be used; a size outside that
+//   shows the bitmap unscaled instead of wrapping around to some other size.
+// - The bitmap of a call is the call's own copy (or a registered bitmap, not owned); it is released
+//   when the call ends, whatever the outcome.
+//
+// [SECTION] Bitmaps   WindowDisplayBitmap WindowDisplayBitmapR WindowTransformBitmap
+// [SECTION] Size      WindowGetWindowWidth WindowGetWindowHeight
+// [SECTION] Vsync     WindowVSyncWait WindowVsyncReady
+// [SECTION] Method table
+#include <cstdint>
+
+#include "options/KwFactories.h"
+#include "python/Arrays.h"
+#include "python/CallFrame.h"
+#include "python/Convert.h"
+#include "python/functions/FunctionFrame.h"
+#include "python/functions/Tables.h"
+#include "python/keywords/KeywordProcessor.h"
+#include "window/Window.h"
+
+namespace Quorbind {
+
+using Quor::CWindow;
+
+namespace {
+
+constexpr int kOptPercent = 237;
+// Sizes from 20000 up are refused: far past any screen, and they keep the arithmetic in range.
+constexpr int64_t kSizeLimit = 20000;
+
+// [SECTION] Bitmaps
+
+// The bitmap a bitmap argument names (a registered bitmap or an image array); null when there is
+// none. holder keeps a copy made from an array.
+const Quor::stBitmap24_t* BitmapArgument(PyObject* value, Quor::CBitmap& holder) {
+  stPyBitmap_t view = Utils::GetBitmap(value, true);
+  if (!view.valid) return nullptr;
+  const Quor::CBitmap* made = CopyCreateBitmap(view, holder, false);
+  if (!made || !made->memory || made->IsInvalid()) return nullptr;
+  return made;
+}
+
+bool UsableSize(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width < kSizeLimit && height < kSizeLimit;
+}
+
+// Where and how large a bitmap shows, from the call's options.
+struct stPlacement_t {
+  POINT at{0, 0};
+  SIZE size{0, 0};  // both parts positive when scaled
+  bool reversed = false;
+};
+
+// The size the options ask for: both given, or one with the other kept in the source's aspect; zero
+// when none is asked for or the result is out of range.
+SIZE OptionSize(int64_t sizeX, int64_t sizeY, int64_t sourceW, int64_t sourceH) {
+  int64_t w = 0, h = 0;
+  if (sizeX && sizeY) {
+    w = sizeX;
+    h = sizeY;
+  } else if (sizeX > 0) {
+    w = sizeX;
+    h = sourceH * sizeX / sourceW;
+  } else if (sizeY > 0) {
+    w = sourceW * sizeY / sourceH;
+    h = sizeY;
+  }
+  if (!UsableSize(w, h)) return SIZE{0, 0};
+  return SIZE{(LONG)w, (LONG)h};
+}
+
+stPlacement_t ReadPlacement(CWindow& options, const KwList& list, const Quor::stBitmap24_t& bitmap) {
+  stPlacement_t p;
+  // Only the magnitude matters: bitmaps may carry a negative height for top-down rows.
+  int64_t sourceW = bitmap.width < 0 ? -(int64_t)bitmap.width : bitmap.width;
+  int64_t sourceH = bitmap.height < 0 ? -(int64_t)bitmap.height : bitmap.height;
+  p.size = OptionSize(options.OptionIntOrZero("SizeX"), options.OptionIntOrZero("SizeY"), sourceW, sourceH);
+  bool foundX = false, foundY = false;
+  int x = options.OptionIntFound("LocX", foundX);
+  int y = options.OptionIntFound("LocY", foundY);
+  // Either part alone places the bitmap, the missing one counting as 0.
+  if (foundX || foundY) p.at = POINT{x, y};
+  p.reversed = options.OptionBool("Reversed", false);
+  Debug(kDebugInternal, Utils::FormatFuncMsg("Size    = %d,%d", (int)p.size.cx, (int)p.size.cy));
+  Debug(kDebugInternal, Utils::FormatFuncMsg("Loc     = %d,%d", (int)p.at.x, (int)p.at.y));
+  Debug(kDebugInternal, Utils::FormatFuncMsg("SetLoc  = %s", foundX || foundY ? "True" : "False"));
+
+  Quor::stKwTable_t table{};
+  Quor::kwType::BuildKwTable(&list.Head(), &table);
+  if (const auto* percent = table.Get(kOptPercent)) {
+    int64_t pct = percent->Get<int>();
+    if (pct > 0) {
+      bool sized = p.size.cx > 0 && p.size.cy > 0;
+      int64_t baseW = sized ? p.size.cx : sourceW, baseH = sized ? p.size.cy : sourceH;
+      int64_t w = pct * baseW / 100, h = pct * baseH / 100;
+      if (UsableSize(w, h)) p.size = SIZE{(LONG)w, (LONG)h};
+    }
+  }
+  return p;
+}
+
+PyObject* DisplayBitmap(PyObject* args, PyObject* keywords, bool reversedForm) {
+  return Utils::CallOwnFunc(
+      "WindowDisplayBitmap",
+      "WindowDisplayBitmap() - Parse returned fail. --> WindowDisplayBitmap(id,Bitmap,[optional] Size, "
+      "[optional] "
+      "At, [optional] quorlet options)",
+      "Error: need WindowDisplayBitmap(id,Bitmap,[optional] Size, [optional] At, [optional] quorlet "
+      "options).",
+      2, args, [&](detail::stCall_t& call) {
+        PyObject** s = call.slots;
+        CWindow& window = detail::LookupWindow(call, s[0]);
+        Quor::CBitmap holder;
+        const Quor::stBitmap24_t* bitmap = BitmapArgument(s[1], holder);
+        if (!bitmap)
+          detail::Fail(
+              call, PyExc_AttributeError,
+              "Could not find Bitmap: Not a quorlet Bitmap, or supported Array that can be converted to a "
+              "bitmap.",
+              kDebugError);
+        KwList list;
+        Quor::CString optionText;
+        stPlacement_t place;
+        if (CWindow* options = Utils::ProcessKeywords(s, list, optionText, keywords)) {
+          place = ReadPlacement(*options, list, *bitmap);
+          options->SetOptionText(nullptr);
+        }
+        bool flipped = reversedForm || place.reversed;
+        if (place.size.cx > 0 && place.size.cy > 0)
+          return flipped ? window.DisplayBitmapRevEx(*bitmap, place.at, place.size)
+                         : window.DisplayBitmapEx(*bitmap, place.at, place.size);
+        return flipped ? window.DisplayBitmapR(place.at, *bitmap) : window.DisplayBitmap(place.at, *bitmap);
+      });
+}
+
+PyObject* WindowDisplayBitmap(PyObject*, PyObject* args, PyObject* keywords) {
+  return DisplayBitmap(args, keywords, false);
+}
+
+PyObject* WindowDisplayBitmapR(PyObject*, PyObject* args, PyObject* keywords) {
+  return DisplayBitmap(args, keywords, true);
+}
+
+PyObject* WindowTransformBitmap(PyObject*, PyObject* args) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "TransformBitmap", "(id,iX,iY,Bitmap,Angle,Zoom,bReverse)", 7, args, kNotWindowText,
+      [](CWindow& w, PyObject** s, PyObject** excType) {
+        int x = Utils::GetPyInt(s[1], 0), y = Utils::GetPyInt(s[2], 0);
+        double angle = Utils::GetPyDouble(s[4], 0), zoom = Utils::GetPyDouble(s[5], 1.0);
+        bool reverse = s[6] == Py_True;
+        Quor::CBitmap holder;
+        const Quor::stBitmap24_t* bitmap = BitmapArgument(s[3], holder);
+        if (!bitmap) {
+          const char* text = "Bitmap was not a recognized Quorkit or array-based 24-bit bitmap.";
+          *excType = PyExc_AttributeError;
+          Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text));
+          throw text;
+        }
+        w.TransformBitmap(x, y, *bitmap, angle, zoom, reverse ? 2 : 0);
+        return true;
+      });
+}
+
+// [SECTION] Size
+
+PyObject* WindowGetWindowWidth(PyObject*, PyObject* args) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "GetWindowWidth", "(id)", 2, args, kNotWindowText,
+      [](CWindow& w, PyObject** s) { return w.GetWindowWidth(s[1] == Py_True); });
+}
+
+PyObject* WindowGetWindowHeight(PyObject*, PyObject* args) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "GetWindowHeight", "(id)", 2, args, kNotWindowText,
+      [](CWindow& w, PyObject** s) { return w.GetWindowHeight(s[1] == Py_True); });
+}
+
+// [SECTION] Vsync
+
+PyObject* WindowVSyncWait(PyObject*, PyObject* args) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "VsyncWait", "(id)", 1, args, kNotWindowText, [](CWindow& w, PyObject**) { return w.VsyncWait(0); });
+}
+
+PyObject* WindowVsyncReady(PyObject*, PyObject* args) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "VsyncReady", "(id)", 1, args, kNotWindowText,
+      [](CWindow& w, PyObject**) { return w.VsyncReady(false); });
+}
+
+// [SECTION] Method table
+
+PyCFunction WithKeywords(PyObject* (*f)(PyObject*, PyObject*, PyObject*)) {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
+}
+
+const PyMethodDef kMethods[] = {
+    {"WindowDisplayBitmap", WithKeywords(WindowDisplayBitmap), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowDisplayBitmapR", WithKeywords(WindowDisplayBitmapR), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowTransformBitmap", WindowTransformBitmap, METH_VARARGS, nullptr},
+    {"WindowGetWindowWidth", WindowGetWindowWidth, METH_VARARGS, nullptr},
+    {"WindowGetWindowHeight", WindowGetWindowHeight, METH_VARARGS, nullptr},
+    {"WindowVSyncWait", WindowVSyncWait, METH_VARARGS, nullptr},
+    {"WindowVsyncReady", WindowVsyncReady, METH_VARARGS, nullptr},
+};
+
+}  // namespace
+
+std::span<const PyMethodDef> WindowBitmapsMethods() { return kMethods; }
+
+}  // namespace Quorbind

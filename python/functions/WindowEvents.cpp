@@ -1,0 +1,141 @@
+// Window functions for screen updates and the event state of one window: copying the back buffer to
+// the screen, the auto-update mode, the event wait, and the close, right-button and wheel flags.
+// Invariants:
+// - Each flag query clears the flag it reports (none of these takes a peek), with one atomic step
+//   in the toolkit, so a press the GUI thread records meanwhile is kept for the next query.
+// - The wheel flag and the wheel steps are taken apart: asking whether the wheel moved leaves the
+//   steps for WindowGetMouseWheelMove.
+//
+// [SECTION] Updates   WindowUpdate WindowDontUpdate WindowSetAutoUpdate
+// [SECTION] Events    WindowGetEvent WindowClosing WindowCloseButtonPressed
+// [SECTION] Mouse     WindowMouseRButtonDown WindowMouseRClicked WindowMouseWheelMoved
+//                     WindowGetMouseWheelMove
+// [SECTION] Method table
+#include "python/CallFrame.h"
+#include "python/Convert.h"
+#include "python/functions/FunctionFrame.h"
+#include "python/functions/Tables.h"
+#include "window/Window.h"
+
+namespace Quorbind {
+
+using Quor::CWindow;
+
+namespace {
+
+// The window functions whose only argument is the id.
+template <bool AsBool, class Body>
+PyObject* OnWindow(const char* name, PyObject* id, Body&& body) {
+  return Utils::CallObjectFunc1<ControlType::Window, CWindow, AsBool>(name, id, kNotWindowText,
+                                                                      std::forward<Body>(body));
+}
+
+// [SECTION] Updates
+
+PyObject* WindowUpdate(PyObject*, PyObject* id) {
+  return OnWindow<false>("WindowUpdate", id, [](CWindow& window) {
+    window.Update(0);
+    return true;
+  });
+}
+
+PyObject* WindowDontUpdate(PyObject*, PyObject* id) {
+  return OnWindow<false>("WindowDontUpdate", id, [](CWindow& window) {
+    window.DontUpdate(true, false);
+    return true;
+  });
+}
+
+PyObject* WindowSetAutoUpdate(PyObject*, PyObject* args) {
+  detail::stCall_t call;
+  call.name = "SetAutoUpdate";
+  Utils::SetCurrentFunction(call.name);
+  int count = Utils::UnpackArgs(call.name, args, call.slots);
+  if (count < 0) {
+    const char* text = "WindowSetAutoUpdate() - Parse returned fail. --> Need WindowSetAutoUpdate(id)";
+    PyErr_SetString(PyExc_LookupError, text);
+    Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text));
+    return nullptr;
+  }
+  // An empty call is only a warning: the answer is False, no exception.
+  if (count == 0) {
+    Debug(kDebugWarning, Utils::FormatFuncMsg("Not Enough Parameters. WindowSetAutoUpdate(id,updateType)"));
+    Py_RETURN_FALSE;
+  }
+  bool set = detail::RunBody(
+      call,
+      [&] {
+        CWindow& window = detail::LookupWindow(call, call.slots[0]);
+        std::optional<Quor::CString> word;
+        if (call.slots[1] && PyUnicode_Check(call.slots[1])) word = Utils::GetPyString(call.slots[1]);
+        Debug(kDebugInternal,
+              Utils::FormatFuncMsg("Auto Update Type = %s\n", word ? word->GetText() : "<not defined>"));
+        if (!word || !window.SetAutoUpdateName(word->GetText())) {
+          Debug(kDebugWarning, Utils::FormatFuncMsg("Auto Update String \"{y}%s{}\" not recognized.",
+                                                    word ? word->GetText() : ""));
+          return false;
+        }
+        Debug(kDebugInfo, Utils::FormatFuncMsg("Window Auto Update Set to \"{c}%s{}\".", word->GetText()));
+        return true;
+      },
+      false);
+  return detail::Finish(call, set);
+}
+
+// [SECTION] Events
+
+PyObject* WindowGetEvent(PyObject*, PyObject* id) {
+  return OnWindow<true>("GetEvent", id, [](CWindow& window) { return window.GetEvent() ? 1 : 0; });
+}
+
+PyObject* WindowClosing(PyObject*, PyObject* id) {
+  return OnWindow<false>("WindowClosing", id, [](CWindow& window) { return window.WindowClosing(); });
+}
+
+PyObject* WindowCloseButtonPressed(PyObject*, PyObject* id) {
+  return OnWindow<false>("WindowCloseButtonPressed", id,
+                         [](CWindow& window) { return window.CloseButtonPressed(false); });
+}
+
+// [SECTION] Mouse
+
+PyObject* WindowMouseRButtonDown(PyObject*, PyObject* id) {
+  return OnWindow<true>("MouseRButtonDown", id,
+                        [](CWindow& window) { return window.MouseRButtonDown() ? 1 : 0; });
+}
+
+PyObject* WindowMouseRClicked(PyObject*, PyObject* id) {
+  return OnWindow<true>("MouseRClicked", id,
+                        [](CWindow& window) { return window.MouseRClicked(false) ? 1 : 0; });
+}
+
+PyObject* WindowMouseWheelMoved(PyObject*, PyObject* id) {
+  return OnWindow<true>("MouseWheelMoved", id,
+                        [](CWindow& window) { return window.MouseWheelFlag(false) ? 1 : 0; });
+}
+
+PyObject* WindowGetMouseWheelMove(PyObject*, PyObject* id) {
+  return OnWindow<false>("GetMouseWheelMove", id,
+                         [](CWindow& window) { return window.TakeMouseWheelSteps(); });
+}
+
+// [SECTION] Method table
+
+const PyMethodDef kMethods[] = {
+    {"WindowUpdate", WindowUpdate, METH_O, nullptr},
+    {"WindowDontUpdate", WindowDontUpdate, METH_O, nullptr},
+    {"WindowSetAutoUpdate", WindowSetAutoUpdate, METH_VARARGS, nullptr},
+    {"WindowGetEvent", WindowGetEvent, METH_O, nullptr},
+    {"WindowClosing", WindowClosing, METH_O, nullptr},
+    {"WindowCloseButtonPressed", WindowCloseButtonPressed, METH_O, nullptr},
+    {"WindowMouseRButtonDown", WindowMouseRButtonDown, METH_O, nullptr},
+    {"WindowMouseRClicked", WindowMouseRClicked, METH_O, nullptr},
+    {"WindowMouseWheelMoved", WindowMouseWheelMoved, METH_O, nullptr},
+    {"WindowGetMouseWheelMove", WindowGetMouseWheelMove, METH_O, nullptr},
+};
+
+}  // namespace
+
+std::span<const PyMethodDef> WindowEventsMethods() { return kMethods; }
+
+}  // namespace Quorbind

@@ -1,0 +1,199 @@
+"""Window bitmaps, sizes and vertical sync: where and how large a bitmap shows for each option (seen
+in window snapshots), the failure texts, the window sizes and the refresh queries."""
+
+import time
+
+import numpy as np
+import pytest
+
+import _quorlet as q
+import quortest
+
+BLACK, RED, GREEN, BLUE = (0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255)
+SOURCE_W, SOURCE_H = 400, 300
+
+
+class Opt:
+    def __init__(self, text):
+        self._opt__text = text
+
+
+class Canvas:
+    def __init__(self, win):
+        self.id = win
+        self.layer = quortest.load()
+        self.hwnd = quortest.binding().window_handle(win)
+
+    def blank(self):
+        q.WindowDrawFilledCircleFast(self.id, 300, 250, 700, BLACK, BLACK)
+
+    def picture(self):
+        assert self.layer.wait_idle(10000) == 1
+        return self.layer.window(self.hwnd, client_only=True)
+
+    def extent(self):
+        """The right and bottom edge (exclusive) of what is drawn, from the top-left corner, and the
+        colour at the top-left pixel."""
+        p = self.picture()
+        row = [p.pixel(x, 0) for x in range(p.width)]
+        col = [p.pixel(0, y) for y in range(p.height)]
+        width = next((x for x, c in enumerate(row) if c == BLACK), p.width)
+        height = next((y for y, c in enumerate(col) if c == BLACK), p.height)
+        return width, height, p.pixel(0, 0)
+
+
+@pytest.fixture(scope="module")
+def canvas():
+    return Canvas(q.NewWindow("Bitmaps", Opt("AutoUpdate=3"), size=(600, 500)))
+
+
+def source():
+    """400 x 300: the top half red, the bottom half blue."""
+    a = np.zeros((SOURCE_H, SOURCE_W, 3), dtype=np.uint8)
+    a[: SOURCE_H // 2] = RED
+    a[SOURCE_H // 2:] = BLUE
+    return a
+
+
+# Bitmaps keep their bottom row first in memory, and an array's first row becomes the bitmap's
+# first: the plain form shows an array bottom side up (blue on top), the reversed forms upright.
+UP, DOWN = RED, BLUE
+
+# (case, function, extra positional arguments, keywords, (width, height) shown, colour at the top left)
+SHOW = [
+    ("plain", q.WindowDisplayBitmap, (), {}, (400, 300), DOWN),
+    ("tuple ignored", q.WindowDisplayBitmap, ((10, 10),), {}, (400, 300), DOWN),
+    ("both sizes", q.WindowDisplayBitmap, (), {"size": (100, 50)}, (100, 50), DOWN),
+    ("width keeps aspect", q.WindowDisplayBitmap, (), {"size": (200, 0)}, (200, 150), DOWN),
+    ("height keeps aspect", q.WindowDisplayBitmap, (), {"size": (0, 60)}, (80, 60), DOWN),
+    ("percent", q.WindowDisplayBitmap, (), {"percent": 50}, (200, 150), DOWN),
+    ("percent of a size", q.WindowDisplayBitmap, (), {"size": (100, 100), "percent": 200}, (200, 200), DOWN),
+    ("percent too large", q.WindowDisplayBitmap, (), {"percent": 10000}, (400, 300), DOWN),
+    ("percent past 32 bits", q.WindowDisplayBitmap, (), {"percent": 2**31 - 1}, (400, 300), DOWN),
+    # 42949674 percent of 400 x 300 is 4 x 3 when counted in 32 bits; it is far past any size.
+    ("percent wrapping in 32 bits", q.WindowDisplayBitmap, (), {"percent": 42949674}, (400, 300), DOWN),
+    ("size too large", q.WindowDisplayBitmap, (), {"size": (100000, 0)}, (400, 300), DOWN),
+    ("aspect wrapping in 32 bits", q.WindowDisplayBitmap, (), {"size": (0, 10737419)}, (400, 300), DOWN),
+    ("both sizes too large", q.WindowDisplayBitmap, (), {"size": (30000, 20)}, (400, 300), DOWN),
+    ("aspect past the limit", q.WindowDisplayBitmap, (), {"size": (0, 19000)}, (400, 300), DOWN),
+    ("negative size", q.WindowDisplayBitmap, (), {"size": (-100, 50)}, (400, 300), DOWN),
+    ("reversed", q.WindowDisplayBitmap, (), {"reversed": True}, (400, 300), UP),
+    ("reverse", q.WindowDisplayBitmap, (), {"reverse": True, "size": (200, 0)}, (200, 150), UP),
+    ("R form", q.WindowDisplayBitmapR, (), {}, (400, 300), UP),
+    ("R form sized", q.WindowDisplayBitmapR, (), {"size": (40, 30)}, (40, 30), UP),
+    ("option object", q.WindowDisplayBitmap, (Opt("SizeX=120,SizeY=90"),), {}, (120, 90), DOWN),
+]
+
+
+@pytest.mark.parametrize("case, fn, extra, keywords, size, corner", SHOW, ids=[r[0] for r in SHOW])
+def test_display_bitmap_sizes(canvas, case, fn, extra, keywords, size, corner):
+    canvas.blank()
+    assert fn(canvas.id, source(), *extra, **keywords) is True
+    width, height, top_left = canvas.extent()
+    assert (width, height) == size
+    assert top_left == corner
+
+
+def test_display_bitmap_at_a_position(canvas):
+    canvas.blank()
+    assert q.WindowDisplayBitmap(canvas.id, source(), at=(50, 60), size=(40, 30)) is True
+    p = canvas.picture()
+    assert p.pixel(49, 60) == BLACK and p.pixel(50, 59) == BLACK
+    assert p.pixel(50, 60) == DOWN and p.pixel(89, 89) == UP
+    assert p.pixel(90, 60) == BLACK and p.pixel(50, 90) == BLACK
+
+
+@pytest.mark.parametrize("text, at", [("LocX=30", (30, 0)), ("LocY=40", (0, 40)), ("LocX=30,LocY=40", (30, 40))])
+def test_display_bitmap_takes_either_location_part_alone(canvas, text, at):
+    canvas.blank()
+    assert q.WindowDisplayBitmap(canvas.id, source(), Opt(text), size=(20, 20)) is True
+    p = canvas.picture()
+    x, y = at
+    assert p.pixel(x, y) == DOWN and p.pixel(x + 19, y + 19) == UP
+    assert p.pixel(x + 20, y) == BLACK and p.pixel(x, y + 20) == BLACK
+    if x:
+        assert p.pixel(x - 1, y) == BLACK
+    if y:
+        assert p.pixel(x, y - 1) == BLACK
+
+
+def test_display_bitmap_failures(canvas):
+    usage = "WindowDisplayBitmap(id,Bitmap,[optional] Size, [optional] At, [optional] quorlet options)"
+    with pytest.raises(LookupError) as e:
+        q.WindowDisplayBitmapR(*range(20))
+    assert str(e.value) == f"WindowDisplayBitmap() - Parse returned fail. --> {usage}"
+    with pytest.raises(AttributeError) as e:
+        q.WindowDisplayBitmap(canvas.id)
+    assert str(e.value) == f"Error: need {usage}."
+    with pytest.raises(IndexError) as e:
+        q.WindowDisplayBitmap("no window", source())
+    assert "Should be a Window" in str(e.value)
+    for bad in ([1, 2, 3], None, np.zeros((4, 5), dtype=np.complex64), source()[:, :, 2:3]):
+        with pytest.raises(AttributeError) as e:
+            q.WindowDisplayBitmap(canvas.id, bad)
+        assert str(e.value) == ("Could not find Bitmap: Not a quorlet Bitmap, or supported Array that can be "
+                                "converted to a bitmap.")
+
+
+def test_transform_bitmap(canvas):
+    canvas.blank()
+    small = np.zeros((40, 60, 3), dtype=np.uint8)
+    small[:20] = RED
+    small[20:] = BLUE
+    assert q.WindowTransformBitmap(canvas.id, 300, 250, small, 0.0, 2.0, False) is True
+    p = canvas.picture()
+    # Centred on (300, 250) at twice the size: 120 x 80. The transform lays the first memory row on
+    # top, so the array shows upright, and reversed upside down.
+    assert p.pixel(300, 220) == RED and p.pixel(300, 280) == BLUE
+    assert p.pixel(300, 200) == BLACK and p.pixel(230, 250) == BLACK
+    canvas.blank()
+    assert q.WindowTransformBitmap(canvas.id, 300, 250, small, 0.0, 1.0, True) is True
+    p = canvas.picture()
+    assert p.pixel(300, 240) == BLUE and p.pixel(300, 260) == RED
+    # A zoom of nothing draws nothing and still answers True.
+    canvas.blank()
+    assert q.WindowTransformBitmap(canvas.id, 300, 250, small, 0.0, 0.0, False) is True
+    assert canvas.picture().pixel(300, 250) == BLACK
+    with pytest.raises(AttributeError) as e:
+        q.WindowTransformBitmap(canvas.id, 0, 0, [small], 0.0, 1.0, False)
+    assert str(e.value) == "Bitmap was not a recognized Quorkit or array-based 24-bit bitmap."
+    with pytest.raises(AttributeError) as e:
+        q.WindowTransformBitmap(canvas.id, 0, 0, small, 0.0, 1.0)
+    assert str(e.value) == "Not Enough Parameters. Quorlet::TransformBitmap(id,iX,iY,Bitmap,Angle,Zoom,bReverse)."
+
+
+def test_window_sizes(canvas):
+    with pytest.raises(AttributeError) as e:
+        q.WindowGetWindowWidth(canvas.id)
+    assert str(e.value) == "Not Enough Parameters. Quorlet::GetWindowWidth(id)."
+    with pytest.raises(AttributeError) as e:
+        q.WindowGetWindowHeight(canvas.id)
+    assert str(e.value) == "Not Enough Parameters. Quorlet::GetWindowHeight(id)."
+    p = canvas.picture()
+    assert q.WindowGetWindowWidth(canvas.id, False) == p.width == 600
+    assert q.WindowGetWindowHeight(canvas.id, 1) == p.height == 500  # only True asks for the outer size
+    assert q.WindowGetWindowWidth(canvas.id, True) > 600
+    assert q.WindowGetWindowHeight(canvas.id, True) > 500
+
+
+def test_vsync_wait_and_ready(canvas):
+    assert q.WindowVSyncWait(canvas.id) is True
+    # The first query starts the refresh thread; a refresh then shows as True once.
+    q.WindowVsyncReady(canvas.id)
+    deadline = time.monotonic() + 20
+    while not q.WindowVsyncReady(canvas.id):
+        assert time.monotonic() < deadline, "no display refresh was reported"
+    # The flag was taken: the very next query reports only a newer refresh (mostly False, never an
+    # error); the wait stops the thread again.
+    assert q.WindowVsyncReady(canvas.id) in (True, False)
+    assert q.WindowVSyncWait(canvas.id) is True
+    with pytest.raises(IndexError):
+        q.WindowVSyncWait(None)
+
+
+def test_vsync_wait_on_a_closing_window():
+    c = Canvas(q.NewWindow("Vsync closing", size=(100, 80)))
+    c.layer.wait_idle(10000)
+    assert c.layer.click_close_box(c.hwnd) == 1
+    c.layer.wait_idle(10000)
+    assert q.WindowVSyncWait(c.id) is False

@@ -1,0 +1,181 @@
+"""The window event and update queries: screen updates seen in snapshots, the auto-update words,
+and the close, right-click and wheel flags after input injected through the layer."""
+
+import pytest
+
+import _quorlet as q
+import quortest
+
+RED, BLUE = (255, 0, 0), (0, 0, 255)
+
+
+class Opt:
+    def __init__(self, text):
+        self._opt__text = text
+
+
+class Win:
+    def __init__(self, title, *options, **keywords):
+        self.id = q.NewWindow(title, *options, size=(200, 150), **keywords)
+        self.layer = quortest.load()
+        self.hwnd = quortest.binding().window_handle(self.id)
+        self.settle()
+
+    def settle(self):
+        assert self.layer.wait_idle(10000) == 1
+
+    def shown(self, x=100, y=75):
+        """The colour the screen shows at a client point."""
+        self.settle()
+        return self.layer.window(self.hwnd, client_only=True).pixel(x, y)
+
+    def paint(self, colour):
+        q.WindowDrawFilledCircleFast(self.id, 100, 75, 300, colour, colour)
+
+    def screen(self, x, y):
+        ox, oy = self.layer.origin(self.hwnd)
+        return ox + x, oy + y
+
+
+@pytest.fixture(scope="module")
+def win():
+    return Win("Events and updates", Opt("AutoUpdate=3"))
+
+
+SINGLE = [
+    (q.WindowUpdate, "WindowUpdate"), (q.WindowDontUpdate, "WindowDontUpdate"),
+    (q.WindowClosing, "WindowClosing"), (q.WindowCloseButtonPressed, "WindowCloseButtonPressed"),
+    (q.WindowGetEvent, "GetEvent"), (q.WindowMouseRButtonDown, "MouseRButtonDown"),
+    (q.WindowMouseRClicked, "MouseRClicked"), (q.WindowMouseWheelMoved, "MouseWheelMoved"),
+    (q.WindowGetMouseWheelMove, "GetMouseWheelMove"),
+]
+
+
+@pytest.mark.parametrize("fn, name", SINGLE, ids=[r[1] for r in SINGLE])
+def test_single_argument_functions_refuse_bad_ids(win, fn, name):
+    for bad in (None, "one", 10**6, win.id + 2**32):
+        with pytest.raises(IndexError) as e:
+            fn(bad)
+        assert str(e.value) == f"{name}() --> Bad Control Type.  Should be a Window, but is something else."
+    with pytest.raises(TypeError):
+        fn(win.id, 1)
+
+
+def test_dont_update_holds_the_screen_until_update(win):
+    win.paint(RED)
+    assert win.shown() == RED
+    assert q.WindowDontUpdate(win.id) is True
+    win.paint(BLUE)
+    assert win.shown() == RED
+    assert q.WindowUpdate(win.id) is True
+    assert win.shown() == BLUE
+    # Updates are on again: the next drawing shows at once.
+    win.paint(RED)
+    assert win.shown() == RED
+
+
+# (word, answer, whether a drawing then shows at once; None: not looked at)
+AUTO_UPDATE = [
+    ("off", True, False),
+    ("immediate", True, True),
+    (" On Timer ", True, None),
+    ("ON", True, None),
+    ("timed", True, None),
+    ("OFF", True, False),
+    ("fast", False, False),  # unknown: the mode before stays (off)
+    (5, False, False),
+    ("Immediate", True, True),
+    ("", False, True),
+]
+
+
+def test_auto_update_words(win):
+    colours = [RED, BLUE]
+    for n, (word, answer, immediate) in enumerate(AUTO_UPDATE):
+        assert q.WindowSetAutoUpdate(win.id, word) is answer, word
+        if immediate is None:
+            continue
+        before = win.shown()
+        colour = colours[n % 2] if colours[n % 2] != before else colours[(n + 1) % 2]
+        win.paint(colour)
+        assert (win.shown() == colour) is immediate, word
+        q.WindowUpdate(win.id)
+    q.WindowSetAutoUpdate(win.id, "immediate")
+
+
+def test_auto_update_without_word_or_window():
+    assert q.WindowSetAutoUpdate() is False
+    with pytest.raises(LookupError) as e:
+        q.WindowSetAutoUpdate(*range(20))
+    assert str(e.value) == "WindowSetAutoUpdate() - Parse returned fail. --> Need WindowSetAutoUpdate(id)"
+    with pytest.raises(IndexError):
+        q.WindowSetAutoUpdate(None, "on")
+
+
+def test_id_alone_answers_false(win):
+    assert q.WindowSetAutoUpdate(win.id) is False
+
+
+def test_right_click_and_wheel_flags(win):
+    layer = win.layer
+    q.WindowMouseRClicked(win.id)
+    q.WindowMouseWheelMoved(win.id)
+    q.WindowGetMouseWheelMove(win.id)
+    # The engine records the right press while the button is down (its release clears it again).
+    assert layer.button_down(1, *win.screen(50, 50)) == 1
+    win.settle()
+    assert q.WindowMouseRButtonDown(win.id) is True
+    assert q.WindowMouseRClicked(win.id) is True
+    assert q.WindowMouseRClicked(win.id) is False
+    assert layer.button_up(1, *win.screen(50, 50)) == 1
+    win.settle()
+    assert q.WindowMouseRButtonDown(win.id) is False
+    assert q.WindowMouseRClicked(win.id) is False
+    # Two notches away from the user: the flag is taken first, the steps stay for the next query.
+    assert layer.wheel(*win.screen(50, 50), 240) == 1
+    win.settle()
+    assert q.WindowMouseWheelMoved(win.id) is True
+    assert q.WindowMouseWheelMoved(win.id) is False
+    assert q.WindowGetMouseWheelMove(win.id) == -2
+    assert q.WindowGetMouseWheelMove(win.id) == 0
+    # Taking the steps clears the flag as well.
+    assert layer.wheel(*win.screen(50, 50), -120) == 1
+    win.settle()
+    assert q.WindowGetMouseWheelMove(win.id) == 1
+    assert q.WindowMouseWheelMoved(win.id) is False
+
+
+def test_close_button_and_closing():
+    w = Win("Closing window")
+    assert q.WindowGetEvent(w.id) is True  # the first call answers without waiting
+    assert q.WindowClosing(w.id) is False
+    assert q.WindowCloseButtonPressed(w.id) is False
+    assert w.layer.click_close_box(w.hwnd) == 1
+    w.settle()
+    assert q.WindowCloseButtonPressed(w.id) is True
+    assert q.WindowCloseButtonPressed(w.id) is False
+    assert q.WindowClosing(w.id) is True
+    assert q.WindowClosing(w.id) is True
+    assert q.WindowGetEvent(w.id) is False
+
+
+def test_auto_update_reports(win, capfd):
+    import re
+    ansi = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
+    q.SetDebugStr("info")
+    try:
+        capfd.readouterr()
+        q.WindowSetAutoUpdate(win.id, "Immediate")
+        q.WindowSetAutoUpdate(win.id, "fast")  # a warning: not shown at Info
+        shown = ansi.sub("", capfd.readouterr().out)
+        assert shown == 'quorlet debug: quorlet[Info] SetAutoUpdate(): Window Auto Update Set to "Immediate".\n'
+        q.SetDebugStr("warning")
+        capfd.readouterr()
+        q.WindowSetAutoUpdate(win.id, "fast")
+        q.WindowSetAutoUpdate()
+        shown = ansi.sub("", capfd.readouterr().out)
+        assert shown == ('quorlet debug: quorlet[Warning] SetAutoUpdate(): Auto Update String "fast" not recognized.\n'
+                         "quorlet debug: quorlet[Warning] SetAutoUpdate(): Not Enough Parameters. "
+                         "WindowSetAutoUpdate(id,updateType)\n")
+    finally:
+        q.SetDebug(0)
