@@ -57,9 +57,23 @@ if [ ! -d ../shared/testdata/pngsuite ]; then
 fi
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
 
+# The random-argument test of the module functions, on the AddressSanitizer build of the module
+# (loaded into the ordinary interpreter with the sanitizer's runtime preloaded); the test file itself
+# runs beside the normal build's module.
+asan_module_fuzz() {
+  if [ ! -d build/python ]; then
+    echo "note: no normal build: the module fuzz test under AddressSanitizer needs one beside it"
+    return 0
+  fi
+  echo "== Module functions with random arguments under AddressSanitizer =="
+  QUOR_ASAN_MODULE_DIR="$PWD/build-asan/python" PYTHONPATH="$PWD/build/python${PYTHONPATH:+:$PYTHONPATH}" \
+    python3 -m pytest -q tests/python/test_module_fuzz.py -k address_sanitizer
+}
+
 if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
+  [ "$sanitize" = ON ] && asan_module_fuzz
   # An instrumented shared object cannot be loaded into an uninstrumented Python.
-  echo "Python tests run in the normal build only"
+  echo "The other Python tests run in the normal build only"
   exit 0
 fi
 
@@ -83,6 +97,7 @@ if [ "${CI:-}" = true ] && [ "$sanitize" = OFF ] && [ "$tsan" = OFF ]; then
   cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  asan_module_fuzz
 fi
 
 if [ "$ci_fuzz" = ON ]; then
