@@ -49,7 +49,8 @@ void BindingLoadTimeInit() {
 std::vector<PyMethodDef>& MethodTable() {
   static std::vector<PyMethodDef> table;
   if (table.empty()) {
-    for (auto slice : {DebugOutMethods(), ModuleWindowsMethods(), WindowTextMethods(), WindowFastDrawMethods(), WindowShapesMethods(), WindowPointsMethods(), WindowMenusMethods(), WindowSizeMethods()}) table.insert(table.end(), slice.begin(), slice.end());
+    for (auto slice : {DebugOutMethods(), ModuleWindowsMethods(), WindowTextMethods(), WindowFastDrawMethods(), WindowShapesMethods(), WindowPointsMethods(), WindowMenusMethods(), WindowSizeMethods(),
+                       CallbacksMethods(), ImagesMethods(), DefaultsMethods(), ConsoleMethods()}) table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});
   }
   return table;

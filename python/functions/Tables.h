@@ -17,5 +17,9 @@ std::span<const PyMethodDef> WindowShapesMethods();
 std::span<const PyMethodDef> WindowPointsMethods();
 std::span<const PyMethodDef> WindowMenusMethods();
 std::span<const PyMethodDef> WindowSizeMethods();
+std::span<const PyMethodDef> CallbacksMethods();
+std::span<const PyMethodDef> ImagesMethods();
+std::span<const PyMethodDef> DefaultsMethods();
+std::span<const PyMethodDef> ConsoleMethods();
 
 }  // namespace Quorbind
