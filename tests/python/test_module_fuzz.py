@@ -6,9 +6,19 @@ import pytest
 from test_module import run_python
 
 FUZZ = r'''
-import math, random, sys, warnings
+import math, os, random, sys, tempfile, warnings
 import numpy as np
 import _quorlet
+import imagefiles
+
+# An image file and a defaults file for the functions that read files.
+folder = tempfile.mkdtemp()
+IMAGE = os.path.join(folder, "image.png")
+with open(IMAGE, "wb") as f:
+    f.write(imagefiles.png(imagefiles.quadrants(16, 8, [(255, 0, 0), (0, 255, 0), (0, 0, 255), (9, 9, 9)])))
+DEFAULTS = os.path.join(folder, "defaults.ini")
+with open(DEFAULTS, "w") as f:
+    f.write("FileType=Defaults\nWinUpdateTimerMs=40\n")
 
 rng = random.Random(int(sys.argv[1]) if len(sys.argv) > 1 else 1)
 VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.nan, math.inf, -0.0,
@@ -19,7 +29,9 @@ VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.
           np.zeros(6), np.zeros((4, 2)), np.zeros((5, 3), dtype=np.uint8), np.arange(12, dtype=np.int64).reshape(6, 2),
           np.zeros((0, 2)), np.zeros((3, 1)), np.ones((4, 4), dtype=np.float32)[:, ::3],
           np.zeros(33, dtype=np.uint8)[1:].view(np.int32).reshape(4, 2), np.zeros((2, 2, 2)),
-          "File[Open,Save=7],Edit[Copy]", "File:Save", "red,blue"]
+          "File[Open,Save=7],Edit[Copy]", "File:Save", "red,blue",
+          # callables, files, bitmaps and images for the callback, image, defaults and console functions
+          lambda *a: 0, IMAGE, DEFAULTS, "%s%n{r}", np.zeros((6, 5, 3), dtype=np.uint8), np.ones((4, 4)), 640.5]
 # The raises the frames may end a call with: parse failures, missing or unusable arguments, bad ids.
 ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # These wait for an event or a closing window: called only while no window is open, when they answer
@@ -27,7 +39,7 @@ ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # GetEventTrue waits without looking at the windows: only its first call answers at once.
 BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue"}
 KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
-            "resizeok", "pensize", "opacity"]
+            "resizeok", "pensize", "opacity", "noerror", "range", "default", "nocancel"]
 names = [n for n in dir(_quorlet) if not n.startswith("__")]
 calls = 0
 
@@ -47,7 +59,7 @@ def call(name):
         return
     except ALLOWED:
         return
-    assert isinstance(result, (bool, int)) or (
+    assert isinstance(result, (bool, int, float)) or (
         isinstance(result, list) and len(result) == 2 and all(type(v) is int for v in result)), (name, args, keywords, result)
     calls += 1
 
