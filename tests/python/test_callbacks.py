@@ -55,6 +55,24 @@ def test_events_without_a_wait_each_call_once(window):
     assert len(calls) == 8
 
 
+def test_events_beyond_the_interpreters_pending_queue_are_dropped(window):
+    win, layer, (x, y) = window
+    calls = []
+    q.SetEventCallback(lambda: calls.append(1))
+    # Another thread makes the events while this one runs no bytecode, so nothing is taken off the
+    # interpreter's small queue of pending calls meanwhile.
+    injector = threading.Thread(target=lambda: [layer.mouse_move(x + i % 100, y + 10) for i in range(300)])
+    injector.start()
+    injector.join()
+    layer.wait_idle(10000)
+    # The queued calls run at the first chance the interpreter has after the wait above.
+    queued = len(calls)
+    assert 0 < queued < 300
+    # The queue drains and later events call again.
+    layer.mouse_move(x + 150, y + 50)
+    assert settle(layer, calls, queued + 1) == queued + 1
+
+
 def test_replaced_removed_and_refused_callables(window, capfd):
     win, layer, (x, y) = window
     first, second = [], []
