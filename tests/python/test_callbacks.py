@@ -30,17 +30,21 @@ def window():
     q.RemoveEventCallback()
 
 
-def test_callable_runs_once_per_event_with_no_arguments_on_the_scripts_thread(window):
+def test_callable_runs_with_no_arguments_on_the_scripts_thread_while_it_waits(window):
     win, layer, (x, y) = window
     calls = []
+    layer.mouse_move(x + 20, y + 20)
+    layer.wait_idle(10000)
     q.SetEventCallback(lambda *a: calls.append((a, threading.get_ident())))
-    for i in range(5):
-        # The GUI thread reports each move while the script waits in GetEvent holding the lock.
-        layer.mouse_move(x + 10 + i, y + 20)
+    # Presses and releases, not moves: the layer merges moves that queue up, as a desktop does.
+    for press in (layer.button_down, layer.button_up) * 3:
+        # The GUI thread reports each while the script waits in GetEvent holding the lock.
+        press(0, x + 20, y + 20)
         assert q.GetEvent() is True
-    assert settle(layer, calls, 5) == 5
-    time.sleep(0.05)
-    assert calls == [((), threading.get_ident())] * 5
+    # At least one call per press (the waits may see other events of the window too), each made
+    # with no arguments on this thread.
+    assert settle(layer, calls, 6) >= 6
+    assert set(calls) == {((), threading.get_ident())}
 
 
 def test_events_without_a_wait_each_call_once(window):
