@@ -21,5 +21,9 @@ std::span<const PyMethodDef> WindowEventsMethods();
 std::span<const PyMethodDef> WindowMouseMethods();
 std::span<const PyMethodDef> WindowDrawStateMethods();
 std::span<const PyMethodDef> WindowBitmapsMethods();
+std::span<const PyMethodDef> CallbacksMethods();
+std::span<const PyMethodDef> ImagesMethods();
+std::span<const PyMethodDef> DefaultsMethods();
+std::span<const PyMethodDef> ConsoleMethods();
 
 }  // namespace Quorbind
