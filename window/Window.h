@@ -37,6 +37,11 @@ class CEngineHost;
 class CQuorkit;
 class CWindowRegistry;
 class CTextWidget;
+class CButton;
+class CComboBox;
+class CListBox;
+class CEditBox;
+class CSlider;
 class CMouseRegion;
 struct stMenuBuilder_t;
 struct stFileDialogRequest_t;
@@ -459,6 +464,38 @@ class CWindow : public CWindowHandler {
                         const kwType::ckw& options = kwType::ckw());
   stLabel_t DrawLabel(const RECT& area, const char* text, int side, bool update,
                       const kwType::ckw& options = kwType::ckw());
+
+  // [SECTION] Control creation (window/ControlCreate.cpp)
+  // Each creator turns the options into option text, has the GUI thread make the control and binds
+  // a front end to it: the one handed in, else a new one, kept for the process as the module keeps
+  // every front end. A window that is not there, or a control the engine refused, gives the kind's
+  // shared empty front end, never null. Button styles: 0 push button, 1 checkbox, 2 radio button;
+  // a width or height of 0 sizes the button to its text.
+  CButton* NewButtonCore(CButton* existing, int style, int x, int y, int width, int height, const wchar_t* text,
+                         const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewButton(int x, int y, int width, int height, const char* text,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewButton(int x, int y, int width, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewButton(int x, int y, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewCheckbox(int x, int y, int width, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  CComboBox* NewComboBox(CComboBox* existing, int x, int y, int width,
+                         const kwType::ckw& options = kwType::kNoOptions);
+  CComboBox* NewComboBox(int x, int y, int width, const kwType::ckw& options = kwType::kNoOptions);
+  // With items (one a line), the Default selection and Hidden applied after the box is made.
+  CComboBox* NewComboBox(int x, int y, int width, const char* items, const kwType::ckw& options);
+  CListBox* NewListBox(CListBox* existing, int x, int y, int width, int height,
+                       const kwType::ckw& options = kwType::kNoOptions);
+  CListBox* NewListBox(int x, int y, int width, int height, const char* items,
+                       const kwType::ckw& options = kwType::kNoOptions);
+  // An input box 200 wide when width is 0 or less, with its label, arrow box and focus. A box the
+  // engine refused comes back bound to nothing (its operations do nothing).
+  CEditBox* NewInputBox(int x, int y, int width, int height, const kwType::ckw& options = kwType::kNoOptions);
+  CEditBox* NewInputBoxCore(CEditBox* existing, int x, int y, int width, int height, const char* defaultText,
+                            const kwType::ckw& options = kwType::kNoOptions);
+  CSlider* NewSlider(int x, int y, int width, const kwType::ckw& options = kwType::kNoOptions);
+  CSlider* NewSlider(int x, int y, int width, const char* label, const kwType::ckw& options = kwType::kNoOptions);
+  CSlider* NewSliderCore(CSlider* existing, int x, int y, int width, const wchar_t* label,
+                         const kwType::ckw& options = kwType::kNoOptions);
 
   // [SECTION] Settings (window/WindowSettings.cpp)
   CQuorkit* GetApp();
