@@ -42,6 +42,7 @@ class CComboBox;
 class CListBox;
 class CEditBox;
 class CSlider;
+struct ButtonGroup;
 class CMouseRegion;
 struct stMenuBuilder_t;
 struct stFileDialogRequest_t;
@@ -496,6 +497,32 @@ class CWindow : public CWindowHandler {
   CSlider* NewSlider(int x, int y, int width, const char* label, const kwType::ckw& options = kwType::kNoOptions);
   CSlider* NewSliderCore(CSlider* existing, int x, int y, int width, const wchar_t* label,
                          const kwType::ckw& options = kwType::kNoOptions);
+
+  // [SECTION] Button groups (window/ButtonGroups.cpp)
+  // Lays out count buttons (at most 1000) from the texts, columns across, from (x, y); a null text
+  // leaves its slot empty. Options Checkbox or RadioButton choose the style (push buttons without),
+  // Default checks a radio member, a font option replaces "arial,13". Width or height below 1 fit
+  // the texts; spacing packs the x gap (low 32 bits) and y gap (high), -1 each for the default.
+  // Members join the group by name, else by number, with their slot index as value. False for an
+  // invalid window, count below 1, or a group with neither name nor number.
+  bool NewButtonGroupCore(const char* name, int number, int count, int x, int y, int width, int height,
+                          const wchar_t* const* items, int columns, int64_t spacing,
+                          const kwType::ckw& options = kwType::kNoOptions);
+  bool NewButtonGroup(const char* name, int number, int count, int x, int y, int width, int height,
+                      const char* const* items, int columns, int64_t spacing,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  // Fitted buttons at location (x low, y high 32 bits) with the default gaps, grouped by name.
+  bool ButtonGroupFromList(const char* name, int count, const char* const* items, int64_t location, int columns,
+                           const kwType::ckw& options = kwType::kNoOptions);
+  // The handle of the named group (number 0 when there is none); a cleared handle when unbound.
+  ButtonGroup GetButtonGroup(const char* name);
+  // The n-th member's front end (0-based, member order); the shared empty button otherwise.
+  CButton* ButtonGroupGetButton(int number, int n);
+  CButton* ButtonGroupGetButton(const char* name, int n);
+  // The checked member's value; with none checked -1 when values start at 0 or below, else 0.
+  int ButtonGroupGetChecked(int number);
+  // Checks the members of that value, unchecks the rest; true when one matched.
+  bool ButtonGroupSetChecked(int number, int value);
 
   // [SECTION] Settings (window/WindowSettings.cpp)
   CQuorkit* GetApp();
