@@ -524,6 +524,24 @@ class CWindow : public CWindowHandler {
   // Checks the members of that value, unchecks the rest; true when one matched.
   bool ButtonGroupSetChecked(int number, int value);
 
+  // [SECTION] Child windows (window/ChildWindows.cpp)
+  // A window under this one (its coordinates are this client area's), bound to the object handed
+  // in or to a new CWindow; its events also reach this window. Options AllowDrag, ResizeOk,
+  // DirectDraw and RealTime are applied here. The fallback window when this one is not there or
+  // the engine refused.
+  CWindow* ChildWindowCore(CWindow* existing, int x, int y, int width, int height, const char* title,
+                           const kwType::ckw& options = kwType::kNoOptions);
+  CWindow* ChildWindow(int x, int y, int width, int height, const char* title,
+                       const kwType::ckw& options = kwType::kNoOptions);
+  // A caption-less panel: no border (Border or ThickBorder: sunken), this window's colours unless
+  // the options name others, centred by the placement options, the parent's picture as background
+  // with Transparent, hidden with Hidden.
+  CWindow* NewChildWindow(CWindow* existing, int x, int y, int width, int height,
+                          const kwType::ckw& options = kwType::kNoOptions);
+  CWindow* NewChildWindow(int x, int y, int width, int height, const kwType::ckw& options = kwType::kNoOptions);
+  // location and size packed: x or width in the low 32 bits, y or height in the high.
+  CWindow* NewChildWindow(int64_t location, int64_t size, const kwType::ckw& options = kwType::kNoOptions);
+
   // [SECTION] Settings (window/WindowSettings.cpp)
   CQuorkit* GetApp();
   // The application's hidden main window; the application is made on first use.
