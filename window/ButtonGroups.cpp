@@ -105,9 +105,8 @@ bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x,
   if (gapX == -1 || autoWidth) gapX = toggles ? 15 : 5;
   if (gapY == -1 || autoHeight) gapY = toggles ? 2 : 3;
 
-  // What a button adds to its text: measured once on a hidden button of the group's style, which
-  // is closed again, so a group leaves no stray controls behind.
-  // Only fitted sizes need it.
+  // What a button adds to its text, which only fitted sizes need: measured once on a hidden button
+  // of the group's style that is closed again, so a group leaves no stray control behind.
   int pad = 0, buttonHeight = height;
   if (autoWidth || autoHeight) {
     SIZE sample{0, 0};
