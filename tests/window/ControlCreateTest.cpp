@@ -63,6 +63,40 @@ TEST(ControlCreate, AWindowThatIsGoneGivesEachKindsEmptyObject) {
   for (const auto& c : kCases) EXPECT_EQ(c.make(), c.empty) << c.what;
 }
 
+// A control the engine refuses gives the kind's empty object as well; the input box comes back as
+// a front end of its own that is bound to nothing. The engine refuses every control while the
+// window record has lost its handle.
+TEST(ControlCreate, ARefusedControlGivesTheEmptyObjectNotNull) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewBound();
+  stEngineWindow_t* r = RecordOf(w);
+  HWND saved = r->hWnd;
+  CQuorkit::RunOnGuiThread([&] { r->hWnd = nullptr; });
+  const struct {
+    const char* what;
+    std::function<void*()> make;
+    void* empty;
+  } kCases[] = {
+      {"button", [&] { return (void*)w->NewButton(5, 5, "a"); }, &EmptyButton()},
+      {"checkbox", [&] { return (void*)w->NewCheckbox(5, 5, 80, "a"); }, &EmptyButton()},
+      {"combo box", [&] { return (void*)w->NewComboBox(5, 5, 100); }, &EmptyComboBox()},
+      {"combo box with items", [&] { return (void*)w->NewComboBox(5, 5, 100, "a\nb", kw::Default(1)); },
+       &EmptyComboBox()},
+      {"list box", [&] { return (void*)w->NewListBox(nullptr, 5, 5, 100, 80); }, &EmptyListBox()},
+      {"list box with items", [&] { return (void*)w->NewListBox(5, 5, 100, 80, "a\nb"); }, &EmptyListBox()},
+      {"slider", [&] { return (void*)w->NewSlider(5, 5, 100, "s"); }, &EmptySlider()},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.make(), c.empty) << c.what;
+  CEditBox* box = w->NewInputBoxCore(nullptr, 5, 5, 0, 0, "text", kw::Label("x"));
+  CQuorkit::RunOnGuiThread([&] { r->hWnd = saved; });
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box, &EmptyEditBox());
+  EXPECT_EQ(box->GetControlId(), 0);
+  EXPECT_EQ(box->GetText(), "");
+  EXPECT_FALSE(box->SetText("more"));
+  DestroyBound(w);
+}
+
 TEST(ControlCreate, ButtonsFitTheirTextUnlessAWidthIsGiven) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
