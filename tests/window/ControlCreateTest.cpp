@@ -94,6 +94,8 @@ TEST(ControlCreate, ARefusedControlGivesTheEmptyObjectNotNull) {
   EXPECT_EQ(box->GetControlId(), 0);
   EXPECT_EQ(box->GetText(), "");
   EXPECT_FALSE(box->SetText("more"));
+  // Bound to nothing, nothing else refers to it: the caller is its only owner.
+  delete box;
   DestroyBound(w);
 }
 
