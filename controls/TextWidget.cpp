@@ -64,11 +64,13 @@ CTextWidget::CTextWidget(CWindow* parent, int x, int y, int width, int height, c
   m_y = y;
   m_width = width;
   m_height = height;
-  m_live = Create(text, options);
+  Create(text, options);
 }
 
 CTextWidget& CTextWidget::Empty() { return EmptyTextWidget(); }
 
+// FIXME: the window is made through CWindow::ChildWindowCore once that exists; these steps are the
+// part of it a label needs.
 bool CTextWidget::MakeWindow(const char* name) {
   CEngineHost* host = m_parent->GetEngineHost();
   CWinEngine* engine = host ? host->GetEngine() : nullptr;
@@ -168,7 +170,7 @@ void CTextWidget::ReadOptions(const stKwTable_t& table) {
   m_transparent = flag(55) || !m_bgColorGiven;
 }
 
-bool CTextWidget::Create(const char* text, const kwType::ckw& options) {
+void CTextWidget::Create(const char* text, const kwType::ckw& options) {
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
   m_text = text ? text : "";
@@ -180,7 +182,7 @@ bool CTextWidget::Create(const char* text, const kwType::ckw& options) {
 
   const kwType::ckw* nameOption = table.Get(39);
   const char* name = nameOption ? nameOption->Get<const char*>() : nullptr;
-  if (!MakeWindow(name ? name : "")) return false;
+  if (!MakeWindow(name ? name : "")) return;
 
   SetTextCentring(true);
   SetAutoUpdateRaw(0);
@@ -212,7 +214,6 @@ bool CTextWidget::Create(const char* text, const kwType::ckw& options) {
   SendWidgetMessage(this, this, 0);
   if (m_allowDrag) ReportMouseEvents(true);
   if (!m_hidden) CWindow::Show(true);
-  return true;
 }
 
 CTextWidget::~CTextWidget() {
@@ -296,7 +297,9 @@ void CTextWidget::DrawBackground() {
 void CTextWidget::Render(const char* text, bool capture, bool dragging) {
   if (!m_live) return;
   Hold();
-  if (text != m_text.GetText()) m_text = text ? text : "";
+  // The stored text is read and replaced only under the lock: a render of the other thread may be
+  // drawing it.
+  if (text && text != m_text.GetText()) m_text = text;
   if (capture) CaptureBackground();
   Draw(dragging);
   Release();
@@ -341,10 +344,10 @@ void CTextWidget::Blend() {
 // [SECTION] Operations
 
 void CTextWidget::Write(const char* text) {
-  if (m_live) Render(text, false, false);
+  if (m_live) Render(text ? text : "", false, false);
 }
 
-void CTextWidget::SetText(const char* text) { Render(text, false, false); }
+void CTextWidget::SetText(const char* text) { Render(text ? text : "", false, false); }
 
 void CTextWidget::SetLocation(int x, int y) {
   if (!m_live) return;
@@ -375,7 +378,7 @@ bool CTextWidget::SetSize(SIZE size) {
 
 bool CTextWidget::Update(bool notify) {
   if (!m_live) return false;
-  Render(m_text.GetText(), true, false);
+  Render(nullptr, true, false);
   if (notify) SendWidgetMessage(this, this, 0);
   return true;
 }
@@ -391,7 +394,7 @@ int CTextWidget::OnMoving(int x, int y) {
   m_y = y;
   CaptureBackground();
   Release();
-  Render(m_text.GetText(), false, true);
+  Render(nullptr, false, true);
   SendWidgetMessage(this, this, 0);
   return 1;
 }
@@ -428,7 +431,7 @@ const char* CTextWidget::CWidget::GetName() { return m_owner ? m_owner->GetName(
 bool CTextWidget::CWidget::Redraw() {
   if (!m_owner || !m_owner->m_live) return false;
   m_owner->Layout();
-  m_owner->Render(m_owner->m_text.GetText(), false, false);
+  m_owner->Render(nullptr, false, false);
   return true;
 }
 

@@ -91,12 +91,13 @@ class CTextWidget : public CWindow {
   // Horizontal and vertical placement in the parent, and text placement in the box.
   enum : int { kNear = 0, kFar = 1, kMiddle = 2, kNone = 3 };
 
-  bool Create(const char* text, const kwType::ckw& options);
+  // Makes the window and draws the widget; live when all went well.
+  void Create(const char* text, const kwType::ckw& options);
   // Makes the child window under the parent and binds this object to it.
   bool MakeWindow(const char* name);
   void ReadOptions(const stKwTable_t& table);
   void Layout();
-  // Stores the text (unless it is the stored one) and draws it, first taking the parent's pixels
+  // Stores the text (null keeps the stored one) and draws it, first taking the parent's pixels
   // again when capture is set. Takes the busy lock.
   void Render(const char* text, bool capture, bool dragging);
   // These three run under the busy lock.

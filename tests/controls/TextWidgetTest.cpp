@@ -370,15 +370,17 @@ TEST(TextWidget, DraggingWhileTheScriptWritesNeverStalls) {
   for (int i = 1; i <= 60; i++) {
     int seen = writes.load();
     quor_test_mouse_move(p.x + i * 3, p.y + (i % 7));
-    WaitIdle();
-    // Both threads go on: the writer is never held up for good by the drag.
+    // Both threads go on: the step of the drag arrives, and the writer is not held up for good.
+    for (POINT at = w->GetWinLocation(); at.x != 20 + i * 3 || at.y != 20 + (i % 7); at = w->GetWinLocation())
+      std::this_thread::yield();
     while (writes.load() == seen) std::this_thread::yield();
   }
   quor_test_button_up(0, p.x + 180, p.y);
-  WaitIdle();
   stop = true;
   writer.join();
+  WaitIdle();
   EXPECT_EQ(w->GetWinLocation().x, 200);
+  EXPECT_EQ(w->GetWinLocation().y, 20);
 }
 
 TEST(TextWidget, CaptionLabelFollowsItsWindow) {
