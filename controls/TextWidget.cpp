@@ -6,8 +6,8 @@
 //   checking it (the box may have grown since the copy was taken).
 // - Pads are added to a computed placement every time, but to a kept location only once: a
 //   location the widget was given, or dragged to, already holds them.
-// Sections: Creation, Layout and background, Rendering, Operations, Handlers, Widget interface,
-// Window glue
+// Sections: Creation, Locking, Layout and background, Rendering, Operations, Handlers, Widget
+// interface, Window glue
 #include "controls/TextWidget.h"
 
 #include <algorithm>
@@ -321,7 +321,9 @@ void CTextWidget::Draw(bool dragging) {
 void CTextWidget::Blend() {
   // A transparent widget mixes with the pixels under it, so without a copy of them it does not mix.
   if (m_transparent && !m_background.IsWalkable()) return;
-  CBitmap shown = GetClientBitmap(false);
+  // The box is the client area; the engine's record of the client size is rewritten by the GUI
+  // thread whenever anyone asks where a window is, so it is not read from here.
+  CBitmap shown = GetWindowBitmap(POINT{0, 0}, SIZE{m_width, m_height}, false);
   if (!shown.IsWalkable()) return;
   const int d = m_opacity * 255 / 100, e = 255 - d;
   const unsigned char plain[3] = {(unsigned char)m_bgColor.blue, (unsigned char)m_bgColor.green,

@@ -580,6 +580,8 @@ class CWindow : public CWindowHandler {
   bool PlaceWindow(CWindow* reference, int marginX, int marginY, int mode);
   bool SetWinLocationSize(int marginX, int marginY, int mode) { return PlaceWindow(nullptr, marginX, marginY, mode); }
   bool SetFullScreen(bool on, bool visible);
+  // The caption label a child window carries (its extras' attached widget) is shown and hidden
+  // with it, and takes the window's title.
   bool Show(bool show);
   bool Hide(bool hide);
   bool BringToTop();
