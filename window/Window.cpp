@@ -170,6 +170,8 @@ bool CWindow::CloseWindow() {
   m_valid = false;
   m_bindLock.Unlock();
   if (m_linkedChild && m_linkedChild != this) m_linkedChild->CloseWindow();
+  // The caption label lives in the parent, which stays: it closes with the window it names.
+  if (m_extras && m_extras->attachedWidget) m_extras->attachedWidget->CloseWindow();
   RemoveHandlers(b.control);
   b.engine->CloseControl(b.control);
   return true;

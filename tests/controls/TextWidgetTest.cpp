@@ -406,4 +406,20 @@ TEST(TextWidget, CaptionLabelFollowsItsWindow) {
   delete child;
   WaitIdle();
   EXPECT_FALSE(IsWindowVisible(labelWindow));
+
+  // Closing a window closes its label, which would otherwise stay in the parent.
+  int second = Engine()->CreateWindow(parent->GetWindowIndex(), 200, 40, 120, 80, "", "child");
+  ASSERT_GT(second, 0);
+  CWindow* closing = new CWindow();
+  closing->InitWindow(second, Engine(), app, app->GetEngineHost());
+  ASSERT_NE(closing->GetExtras(), nullptr);
+  CTextWidget* secondLabel = parent->NewTextWidget(200, 130, 120, 20, "closing");
+  closing->GetExtras()->attachedWidget = secondLabel;
+  HWND secondLabelWindow = secondLabel->GetWindowHandle();
+  ASSERT_TRUE(IsWindowVisible(secondLabelWindow));
+  ASSERT_TRUE(closing->CloseWindow());
+  WaitIdle();
+  EXPECT_FALSE(IsWindowVisible(secondLabelWindow));
+  EXPECT_FALSE(secondLabel->Show(true));
+  EXPECT_FALSE(IsWindowVisible(secondLabelWindow));
 }
