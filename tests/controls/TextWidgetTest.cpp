@@ -111,7 +111,7 @@ TEST(TextWidget, PlacementInTheParent) {
     kwType::ckw option;
     int x, y;
     int justify;  // 0 left, 1 right, 2 centre
-  } const cases[] = {
+  } cases[] = {
       {"centre", kw::Center(true), (room.cx - w) / 2, 10, 2},
       {"centre x", kw::CenterX(true), (room.cx - w) / 2, 10, 2},
       {"centre y", kw::CenterY(true), 10, (room.cy - h) / 2, 2},
@@ -123,14 +123,17 @@ TEST(TextWidget, PlacementInTheParent) {
       {"top left", kw::JustTopLeft(true), 0, 0, 0},
       {"top right", kw::JustTopRight(true), room.cx - w, 0, 1},
   };
-  for (const auto& c : cases) {
-    CTextWidget* widget = parent->NewTextWidget(10, 10, w, h, "placed", c.option);
+  for (auto& c : cases) {
+    kwType::ckw box = kw::BgColor(kWhite);
+    kwType::ckw ink = kw::TextColor(kBlack);
+    CTextWidget* widget = parent->NewTextWidget(10, 10, w, h, c.what, box + ink + c.option);
     ASSERT_TRUE(widget->IsLive()) << c.what;
     POINT at = widget->GetWinLocation();
     EXPECT_EQ(at.x, c.x) << c.what;
     EXPECT_EQ(at.y, c.y) << c.what;
     EXPECT_EQ(widget->GetJustification(), c.justify) << c.what;
   }
+  SaveWindowPng(parent->GetWindowHandle(), "text_widget_placed.png");
   // The text's own placement in the box.
   EXPECT_EQ(parent->NewTextWidget(0, 0, w, h, "t", kw::TextJust("right"))->GetJustification(), 1);
   EXPECT_EQ(parent->NewTextWidget(0, 0, w, h, "t", kw::TextTop())->GetVerticalAlignment(), 0);
