@@ -100,6 +100,19 @@ TEST(TextWidget, AutomaticSizesFollowTheText) {
   }
   // Without a text the width stays the stand-in one.
   EXPECT_EQ(parent->NewTextWidget(5, 80, 0, 0, "")->GetSize().cx, 200);
+  // A font option sizes the box in that font.
+  CTextWidget* large = parent->NewTextWidget(5, 120, 0, 0, "Sample text", kw::Font("Arial,40"));
+  EXPECT_GT(large->GetSize().cy, line * 2);
+  EXPECT_GT(large->GetSize().cx, textWidth * 2);
+}
+
+TEST(TextWidget, HiddenWidgetWaitsToBeShown) {
+  CWindow* parent = NewParent();
+  CTextWidget* w = parent->NewTextWidget(10, 10, 0, 0, "later", kw::Hidden(true));
+  ASSERT_TRUE(w->IsLive());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->Show(true));
+  EXPECT_TRUE(w->isVisible());
 }
 
 TEST(TextWidget, PlacementInTheParent) {
