@@ -561,6 +561,12 @@ class CWindow : public CWindowHandler {
   bool IsMenuItemSelected(const char* path);
   bool GetButtonGroupPressed(int group, bool peek, int* value);
 
+  // [SECTION] Text widgets (controls/TextWidget.cpp)
+  // A text label in this window at (x, y): a child window of its own (controls/TextWidget.h). Never
+  // null; on a window that is not bound the widget is made but never becomes live.
+  CTextWidget* NewTextWidget(int x, int y, int width, int height, const char* text,
+                             const kwType::ckw& options = kwType::kNoOptions);
+
   // [SECTION] Updates and clearing (window/WindowUpdates.cpp, window/WindowClear.cpp)
   // Update modes: 0 off, 1 on (a draw copies when 10 ms have passed), 2 timer (the engine's
   // update timer copies), anything else immediate (every draw copies).
@@ -661,6 +667,8 @@ class CWindow : public CWindowHandler {
   bool PlaceWindow(CWindow* reference, int marginX, int marginY, int mode);
   bool SetWinLocationSize(int marginX, int marginY, int mode) { return PlaceWindow(nullptr, marginX, marginY, mode); }
   bool SetFullScreen(bool on, bool visible);
+  // The caption label a child window carries (its extras' attached widget) is shown and hidden
+  // with it, and takes the window's title.
   bool Show(bool show);
   bool Hide(bool hide);
   bool BringToTop();
@@ -871,6 +879,8 @@ class CWindow : public CWindowHandler {
   // Ends a hold: the window copies its buffer to the screen once and paints as usual again.
   bool EndSync();
   bool LockWindow();
+  // LockWindow without the wait: false, taking nothing, while another holder has the window.
+  bool TryLockWindow();
   bool UnlockWindow();
   void SetRealTime();
   bool QueryWinFlag();
