@@ -379,7 +379,8 @@ struct stEngineWindow_t {
   HFONT hButtonFont = nullptr;
   std::atomic<int32_t> switchBusy{0};
   int penSize = 1;
-  POINT mousePos{-50000, -50000};
+  // Written by the GUI thread's input and by the caller's GetMousePos.
+  std::atomic<POINT> mousePos{POINT{-50000, -50000}};
   uint8_t clipOn = 0;
   HRGN hClipRegion = nullptr;
   RECT clipRect{0, 0, 0, 0};
