@@ -229,6 +229,13 @@ TEST(MouseRegion, FollowsTheMouseAfterAWait) {
   EXPECT_EQ(region->Hovered(), index);
   CQuorkit::GetEvent(false);  // the move left an event pending: this returns at once
   EXPECT_EQ(region->Hovered(), -1);
+  m.Move(35, 35);
+  EXPECT_EQ(w.window->WaitforEvent(), 0);
+  EXPECT_EQ(region->Hovered(), index);
+  EXPECT_TRUE(w.window->GetEvent(nullptr));  // a window's first GetEvent returns at once
+  m.Move(150, 100);
+  EXPECT_TRUE(w.window->GetEvent(nullptr));
+  EXPECT_EQ(region->Hovered(), -1);
   EXPECT_TRUE(w.record->SetAfterHandlers(hook));
 }
 
