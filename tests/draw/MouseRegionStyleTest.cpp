@@ -1,5 +1,8 @@
 // Mouse-region style text: keys, bare colours and shape words, the comma rules of value lists, and
 // the process-wide default style that regions and points start from.
+#include <atomic>
+#include <thread>
+
 #include "draw/MouseRegion.h"
 #include "support/Watchdog.h"
 #include "tests/draw/DrawTestKit.h"
@@ -176,4 +179,29 @@ TEST_F(MouseRegionStyle, DefaultStyleIsSharedAndPointsTakeIt) {
   EXPECT_TRUE(Near(b.Pixel(70, 41), 255, 255, 255, 60));  // the outline at the top
   b.Show();
   b.Snapshot("mouse_region_round.png");
+}
+
+// Regions on two threads replace the shared default style and restyle their points at once; each
+// sees a whole style, one of the two, never a mixture.
+TEST_F(MouseRegionStyle, DefaultStyleReplacedFromTwoThreads) {
+  QUOR_WATCHDOG(120);
+  stDrawWindow_t a, b;
+  CMouseRegion* regions[2] = {a.window->GetDrawObject(), b.window->GetDrawObject()};
+  regions[0]->AddPointRect(POINT{10, 10}, POINT{20, 20});
+  regions[1]->AddPointRect(POINT{10, 10}, POINT{20, 20});
+  const char* texts[2] = {"color red;shape circle", "color blue;shape square"};
+  std::atomic<int> mixed{0};
+  auto work = [&](int side) {
+    for (int i = 0; i < 400; i++) {
+      regions[side]->SetAutoDraw(texts[(i + side) % 2]);
+      regions[side]->AddPointRect(POINT{i % 100, 40}, POINT{5, 5});
+      const stMouseRegionStyle_t s = CMouseRegion::CurrentDefaultStyle();
+      if ((s.fill[0] == kRed) != (s.shape == 1)) mixed.fetch_add(1);
+      if (i % 50 == 49) regions[side]->ResetPoints();
+    }
+  };
+  std::thread other(work, 1);
+  work(0);
+  other.join();
+  EXPECT_EQ(mixed.load(), 0);
 }
