@@ -4,8 +4,11 @@
 // Invariants:
 // - Points live in a vector reserved for 1000 points, so the z-order list (raw pointers, head =
 //   front-most point) never dangles; a point's index is its place in the vector.
-// - Every operation holds the region's lock; the caller's thread and the GUI thread both update
-//   the region. The mouse capture a press asks for is requested after the lock is released.
+// - Every operation holds the region's lock; the caller's thread (after its waits) and the GUI
+//   thread (through the window record's after-handler hook, once the window's handlers ran) both
+//   update the region. The mouse capture a press asks for is requested after the lock is released.
+// - New points start from one process-wide default style, kept under a lock of its own that is
+//   taken inside a region's lock, never around it.
 #pragma once
 
 #include <cstdint>
