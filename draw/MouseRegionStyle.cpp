@@ -119,12 +119,12 @@ const stStyleKey_t* FindKey(std::string_view word) {
   return nullptr;
 }
 
-void ParseItem(std::string_view item, stMouseRegionStyle_t& style);
-
-// After an item: a comma followed at once by a letter starts another item.
-void ParseFollowing(std::string_view rest, stMouseRegionStyle_t& style) {
+// After an item: a comma followed at once by a letter starts another item. Items hand on the text
+// that goes on instead of parsing it themselves, so a long chain of items costs no stack.
+std::string_view Following(std::string_view rest) {
   rest = Trim(rest);
-  if (rest.size() >= 2 && rest[0] == ',' && IsLetter(rest[1])) ParseItem(rest.substr(1), style);
+  if (rest.size() >= 2 && rest[0] == ',' && IsLetter(rest[1])) return rest.substr(1);
+  return {};
 }
 
 // [SECTION] Lists
@@ -217,16 +217,17 @@ std::string_view ReadSizeList(std::string_view s, float* sizes) {
 }
 
 // A list that ended on a word goes on as the next item.
-void ListLeft(std::string_view left, stMouseRegionStyle_t& style) {
+std::string_view ListLeft(std::string_view left) {
   left = Trim(left);
-  if (!left.empty() && IsLetter(left[0])) ParseItem(left, style);
+  return !left.empty() && IsLetter(left[0]) ? left : std::string_view();
 }
 
 // [SECTION] Items
 
-void ParseItem(std::string_view item, stMouseRegionStyle_t& style) {
+// Handles one item; returns the text to be read as the next item, or an empty view.
+std::string_view ParseItem(std::string_view item, stMouseRegionStyle_t& style) {
   item = Trim(item);
-  if (item.empty()) return;
+  if (item.empty()) return {};
   size_t keyEnd = 0;
   if (item[0] == '{') {
     const size_t close = item.find('}');
@@ -242,45 +243,41 @@ void ParseItem(std::string_view item, stMouseRegionStyle_t& style) {
   if (!key) {
     if (const int shape = ShapeWord(word); shape >= 0) {
       style.shape = shape;
-      ParseFollowing(item.substr(keyEnd), style);
-      return;
+      return Following(item.substr(keyEnd));
     }
     // A bare colour starts a fill-colour list; its first value is read without blanks.
     const size_t firstEnd = NextStyleItem(item);
     const std::string list = WithoutBlanks(item.substr(0, firstEnd)) + std::string(item.substr(firstEnd));
     const std::string_view first = std::string_view(list).substr(0, NextStyleItem(list));
-    if (stColorGradient_t::FromText(std::string(first).c_str()).color1.IsValid())
-      ListLeft(ReadColorList(list, style.fill, style.fillOpacity), style);
-    return;
+    if (!stColorGradient_t::FromText(std::string(first).c_str()).color1.IsValid()) return {};
+    // What the list leaves is a tail of the item itself: only the first value lost its blanks.
+    const std::string_view left = ListLeft(ReadColorList(list, style.fill, style.fillOpacity));
+    return item.substr(item.size() - left.size());
   }
   switch (key->key) {
     case eStyleKey::Shape: {
       size_t end = 0;
       while (end < rest.size() && IsAlnum(rest[end])) end++;
       if (const int shape = ShapeWord(rest.substr(0, end)); shape >= 0) style.shape = shape;
-      ParseFollowing(rest.substr(end), style);
-      return;
+      return Following(rest.substr(end));
     }
     case eStyleKey::Fill:
-      ListLeft(ReadColorList(rest, style.fill, style.fillOpacity), style);
-      return;
+      return ListLeft(ReadColorList(rest, style.fill, style.fillOpacity));
     case eStyleKey::Pen: {
       // A pen colour with no pen would never show: it brings a pen of one pixel.
       bool given = false;
       const bool noPen = style.penSize[0] == 0 && style.penSize[1] == 0 && style.penSize[2] == 0;
       std::string_view left = ReadColorList(rest, style.pen, style.penOpacity, &given);
       if (given && noPen) style.penSize[0] = style.penSize[1] = style.penSize[2] = 1.0f;
-      ListLeft(left, style);
-      return;
+      return ListLeft(left);
     }
     case eStyleKey::PenSize:
-      ListLeft(ReadSizeList(rest, style.penSize), style);
-      return;
+      return ListLeft(ReadSizeList(rest, style.penSize));
     case eStyleKey::Hide: style.hidden = 1; break;
     case eStyleKey::Show: style.hidden = 0; break;
     case eStyleKey::Ignored: break;
   }
-  ParseFollowing(rest, style);
+  return Following(rest);
 }
 
 }  // namespace
@@ -301,7 +298,7 @@ stMouseRegionStyle_t CMouseRegion::ParseStyle(const char* text, const stMouseReg
   std::string_view all(clean);
   while (!all.empty()) {
     const size_t semicolon = all.find(';');
-    ParseItem(all.substr(0, semicolon), style);
+    for (std::string_view item = all.substr(0, semicolon); !item.empty();) item = ParseItem(item, style);
     if (semicolon == std::string_view::npos) break;
     all.remove_prefix(semicolon + 1);
   }

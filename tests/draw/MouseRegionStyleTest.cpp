@@ -1,6 +1,7 @@
 // Mouse-region style text: keys, bare colours and shape words, the comma rules of value lists, and
 // the process-wide default style that regions and points start from.
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "draw/MouseRegion.h"
@@ -113,6 +114,13 @@ TEST_F(MouseRegionStyle, KeysShapesPensAndItemsThatFollow) {
   EXPECT_EQ(blue.fill[0], kBlue);
   EXPECT_EQ(blue.fill[2], base.fill[2]);
   EXPECT_EQ(CMouseRegion::ParseStyle(nullptr, base).fill[0], base.fill[0]);
+  // A long chain of items, as a script might build by mistake, is read item by item.
+  std::string chain;
+  for (int i = 0; i < 200000; i++) chain += "on,hide,";
+  chain += "shape circle";
+  stMouseRegionStyle_t chained = CMouseRegion::ParseStyle(chain.c_str(), base);
+  EXPECT_EQ(chained.hidden, 1);
+  EXPECT_EQ(chained.shape, 1);
 }
 
 // Style text with a region's options starts from the built-in style; SetAutoDraw builds on the
