@@ -108,6 +108,18 @@ void RasterThinLine(POINT a, POINT b, bool includeLast, const stRasterBounds_t& 
 
 namespace {
 
+// floor and round (a half away from zero) of values well within int range, as whole numbers,
+// without a library call each: the corner runs take three of them a row.
+inline int FloorInt(double x) {
+  const int i = (int)x;  // towards zero
+  return i - (x < i);
+}
+inline int RoundInt(double x) {
+  if (x < 0) return -RoundInt(-x);
+  const int i = (int)x;
+  return i + (x - i >= 0.5);  // exact: x lies between i and 2i (or i is 0)
+}
+
 struct stQuarter_t {
   double a, b;
   // Column where the curve is at height v (a above the centre row, -1 past the top).
@@ -120,10 +132,9 @@ struct stQuarter_t {
   }
   // The run of columns [lo, hi] lit on row dy (0 <= dy <= b).
   void Run(int dy, int& lo, int& hi) const { RunBetween(dy, ColumnAt(dy - 0.5), ColumnAt(dy + 0.5), lo, hi); }
-  // The runs of rows 0..b in order; a row's lower crossing is the next row's upper one, so each is
-  // worked out once.
-  void Runs(std::vector<std::pair<int, int>>& runs) const {
-    runs.resize((size_t)b + 1);
+  // The runs of rows 0..b in order, into runs[0..b]; a row's lower crossing is the next row's upper
+  // one, so each is worked out once.
+  void Runs(std::pair<int, int>* runs) const {
     double below = ColumnAt(-0.5);
     for (int dy = 0; dy <= (int)b; dy++) {
       const double above = ColumnAt(dy + 0.5);
@@ -134,11 +145,11 @@ struct stQuarter_t {
   }
   // Row dy's run from the curve's columns at its inner (dy - 1/2) and outer (dy + 1/2) edges.
   void RunBetween(int dy, double inner, double outer, int& lo, int& hi) const {
-    int runLo = (int)std::floor(outer) + 1;
-    int runHi = (int)std::floor(inner);
+    int runLo = FloorInt(outer) + 1;
+    int runHi = FloorInt(inner);
     runLo = std::max(runLo, 0);
     runHi = std::min(runHi, (int)a);
-    int sample = (int)std::lround(ColumnAt(dy));
+    int sample = RoundInt(ColumnAt(dy));
     lo = runLo <= runHi ? std::min(runLo, sample) : sample;
     hi = runLo <= runHi ? std::max(runHi, sample) : sample;
   }
@@ -160,8 +171,8 @@ void RasterRoundBox(const RECT& box, int cornerWidth, int cornerHeight, const st
   // The top and bottom corners light the same runs on rows as far from the centre: the runs are
   // worked out once, in one pass, and kept for both. Only for corners of a size worth keeping (and
   // when some corner row is in view); larger ones are worked out row by row.
-  constexpr int kKeptRows = 4096;
-  thread_local std::vector<std::pair<int, int>> kept;
+  constexpr int kKeptRows = 1024;
+  std::pair<int, int> kept[kKeptRows];
   const bool keep = b < kKeptRows && yFrom < yTo && (yFrom <= cyT || yTo - 1 >= cyB);
   if (keep) q.Runs(kept);
   for (int y = yFrom; y < yTo; y++) {
@@ -170,8 +181,8 @@ void RasterRoundBox(const RECT& box, int cornerWidth, int cornerHeight, const st
     if (y <= cyT || y >= cyB) {
       const int dy = y <= cyT ? cyT - y : y - cyB;
       if (keep) {
-        lo = kept[(size_t)dy].first;
-        hi = kept[(size_t)dy].second;
+        lo = kept[dy].first;
+        hi = kept[dy].second;
       } else {
         q.Run(dy, lo, hi);
       }
