@@ -70,6 +70,7 @@ CPainter::CPainter(CDc& dc) : dc_(dc) {
   }
   for (const RECT& r : clip_) clipBox_ = RectUnion(clipBox_, r);
   ok_ = !clip_.empty();
+  plain_ = ok_ && clip_.size() == 1 && surface_.bpp == 32;
 }
 
 CPainter::~CPainter() {
@@ -88,36 +89,17 @@ void CPainter::Touch(const RECT& device) {
   if (acquired_) changed_ = RectUnion(changed_, RectIntersect(device, clipBox_));
 }
 
-void CPainter::Span(int y, int x0, int x1, uint32_t native, eMix mix) {
+void CPainter::SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix) {
   if (!ok_ || y < clipBox_.top || y >= clipBox_.bottom || x0 >= x1) return;
   const int left = std::max<int>(x0, clipBox_.left), right = std::min<int>(x1, clipBox_.right);
   if (left >= right) return;
-  if (clip_.size() == 1) {
-    // One clip rectangle, the clip box itself: the run is already cut to it. Most drawing goes
-    // this way, and solid runs on 32-bit surfaces are filled here without the general writer.
-    if (mix == eMix::Copy && surface_.bpp == 32)
-      std::fill_n(reinterpret_cast<uint32_t*>(surface_.Row(y)) + left, right - left, native);
-    else
-      FillRun(surface_, y, left, right, native, mix);
-  } else {
-    for (const RECT& r : clip_) {
-      if (r.top > y) break;
-      if (y >= r.bottom) continue;
-      const int a = std::max<int>(x0, r.left), b = std::min<int>(x1, r.right);
-      if (a < b) FillRun(surface_, y, a, b, native, mix);
-    }
+  for (const RECT& r : clip_) {
+    if (r.top > y) break;
+    if (y >= r.bottom) continue;
+    const int a = std::max<int>(x0, r.left), b = std::min<int>(x1, r.right);
+    if (a < b) FillRun(surface_, y, a, b, native, mix);
   }
-  // What Touch would note, without its general rectangle work for every run.
-  if (acquired_) {
-    if (RectEmpty(changed_)) {
-      changed_ = {left, y, right, y + 1};
-    } else {
-      changed_.left = std::min<int>(changed_.left, left);
-      changed_.top = std::min<int>(changed_.top, y);
-      changed_.right = std::max<int>(changed_.right, right);
-      changed_.bottom = std::max<int>(changed_.bottom, y + 1);
-    }
-  }
+  NoteRun(y, left, right);
 }
 
 void CPainter::Pixel(int x, int y, uint32_t native, eMix mix) {
