@@ -21,5 +21,8 @@ std::span<const PyMethodDef> WindowEventsMethods();
 std::span<const PyMethodDef> WindowMouseMethods();
 std::span<const PyMethodDef> WindowDrawStateMethods();
 std::span<const PyMethodDef> WindowBitmapsMethods();
+std::span<const PyMethodDef> MouseRegionsMethods();
+std::span<const PyMethodDef> TurtleShellsMethods();
+std::span<const PyMethodDef> ColorWidgetsMethods();
 
 }  // namespace Quorbind
