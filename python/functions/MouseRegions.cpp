@@ -71,7 +71,8 @@ CMouseRegion& FetchRegion(const stMouseRegionClass_t& record, PyObject** exc) {
   if (!id) throw std::bad_alloc();
   auto* window = static_cast<CWindow*>(Utils::GetScriptControl(id, ControlType::Window, nullptr));
   Py_DECREF(id);
-  if (!window || !window->isValid()) Fail(exc, kNoWindowText);
+  // A window being closed no longer binds its record; its region is not handed out.
+  if (!window || !window->GetEngineRecord()) Fail(exc, kNoWindowText);
   Quor::stWinExtras_t* extras = window->GetExtras();
   CMouseRegion* region = extras && extras->mouseRegion ? extras->mouseRegion : window->GetMouseRegion();
   if (!region) Fail(exc, kNoWindowText);
@@ -124,7 +125,7 @@ PyObject* WindowGetMouseRegion(PyObject*, PyObject* args, PyObject* keywords) {
         Quor::CString optionText;
         Utils::ProcessKeywords(s, list, optionText, keywords);
         // A closed window's region would be the toolkit's shared empty one.
-        if (!window.isValid() || !window.GetMouseRegion(list.Head())) Fail(exc, kNoWindowText);
+        if (!window.GetEngineRecord() || !window.GetMouseRegion(list.Head())) Fail(exc, kNoWindowText);
         int32_t windowId = 0;
         Utils::ReadInt32(s[0], windowId);
         stMouseRegionClass_t*& record = RecordsByWindow()[windowId];
@@ -175,7 +176,8 @@ PyObject* MouseRegionAddPoints(PyObject*, PyObject* args, PyObject* keywords) {
         Utils::ProcessKeywords(s, list, optionText, keywords);
         const bool pointKind = IsTrue(s[2]);
         Quor::CSmallArray16 rects;
-        std::string message;
+        // Thrown as a pointer the frame reads after this body has returned: module storage.
+        static std::string message;
         int count = 0;
         GetSizeRectList(message, rects, s[1], pointKind ? "add_point()" : "add_regions()", count);
         if (!message.empty()) Fail(exc, message.c_str());

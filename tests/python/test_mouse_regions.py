@@ -1,0 +1,281 @@
+"""The mouse region functions: their failure texts, one region id per window, the points' limits,
+the reports after hovers, presses and drags injected through the layer, drawing, and regions of
+windows that have closed."""
+
+import numpy as np
+import pytest
+
+import _quorlet as q
+import quortest
+from test_module import run_python
+from test_window_shapes import pytest_snapshot_dir, save_png
+
+
+class Region:
+    def __init__(self, title, size=(300, 200)):
+        self.win = q.NewWindow(title, size=size)
+        self.layer = quortest.load()
+        self.settle()
+        self.hwnd = quortest.binding().window_handle(self.win)
+        self.id = q.WindowGetMouseRegion(self.win)
+        q.MouseRegionResetPoints(self.id, 0)
+
+    def settle(self):
+        assert self.layer.wait_idle(10000) == 1
+
+    def screen(self, x, y):
+        ox, oy = self.layer.origin(self.hwnd)
+        return ox + x, oy + y
+
+    def update(self):
+        """The region follows the mouse when it is updated; the test updates it after each input."""
+        self.settle()
+        assert q.MouseRegionUpdatePoints(self.id, 0) is True
+
+    def move(self, x, y):
+        assert self.layer.mouse_move(*self.screen(x, y)) == 1
+        self.update()
+
+    def down(self, x, y):
+        assert self.layer.button_down(0, *self.screen(x, y)) == 1
+        self.update()
+
+    def up(self, x, y):
+        assert self.layer.button_up(0, *self.screen(x, y)) == 1
+        self.update()
+
+    def drain(self):
+        for fn in (q.MouseRegionHighlightChanged, q.MouseRegionSelectionChanged, q.MouseRegionMouseDragEvent,
+                   q.MouseRegionMouseDragEnded, q.MouseRegionEventReady):
+            fn(self.id, 0)
+
+
+@pytest.fixture(scope="module")
+def shared():
+    return Region("Mouse regions")
+
+
+@pytest.fixture
+def region(shared):
+    shared.move(290, 190)  # away from every point used
+    q.MouseRegionResetPoints(shared.id, 0)
+    shared.drain()
+    return shared
+
+
+# [SECTION] Failure texts
+
+RECT_TEXT = "One or more input values (x,y,width,height) were not integer or float values."
+
+FAILURES = [
+    (q.MouseRegionAddPoint, (10, "a", 5, 5, True), RECT_TEXT),
+    (q.MouseRegionAddPoint, (10, 10, 5, None, True), RECT_TEXT),
+    (q.MouseRegionSetPos, (1.0, 5, 5), "Index was not a valid integer."),
+    (q.MouseRegionSetPos, (0, "x", 5), "X or Y value was not a valid integer or float value."),
+    (q.MouseRegionSetBoundBox, ("a", 0, 0, 5, 5), "Mouse Region index is not an integer or float values."),
+    (q.MouseRegionSetBoundBox, (0, 0, 0, 5, []), RECT_TEXT),
+    (q.MouseRegionRemoveBoundBox, ("a",),
+     "Could not find index for MouseRegion::remove_bound_box.  Value must be a valid integer index."),
+    (q.MouseRegionGetUserIDIndex, ("a", True), "Index value was not a valid integer."),
+]
+
+
+@pytest.mark.parametrize("fn,args,text", FAILURES)
+def test_bad_arguments_raise_the_functions_own_text(region, fn, args, text):
+    with pytest.raises(AttributeError) as e:
+        fn(region.id, *args)
+    assert str(e.value) == text
+    assert q.MouseRegionGetNumIndexes(region.id, 0) == 0  # nothing was added on the way
+
+
+@pytest.mark.parametrize("fn,args,text", [
+    (q.GetMouseRegionWindowControlID, (), "Not Enough Parameters. Quorlet::GetMouseRegionWindowControlID(id)."),
+    (q.MouseRegionAddPoint, (1, 2, 3, 4), "Not Enough Parameters. Quorlet::MouseRegionAddPoint(id,x,y,w,h,type)."),
+    (q.MouseRegionGetNumIndexes, (), "Not Enough Parameters. Quorlet::MouseRegionGetNumIndexes(id,temp)."),
+])
+def test_too_few_arguments(region, fn, args, text):
+    with pytest.raises(AttributeError) as e:
+        fn(region.id, *args)
+    assert str(e.value) == text
+
+
+def test_a_window_id_is_not_a_region_id(region):
+    with pytest.raises(IndexError) as e:
+        q.MouseRegionGetNumIndexes(region.win, 0)
+    assert str(e.value) == ("MouseRegionGetNumIndexes() --> Bad Control Type.  Should be a WindowMouseRegion, "
+                            "but is something else.")
+
+
+def test_the_point_list_reader_reports_a_bad_list(region):
+    with pytest.raises(AttributeError):
+        q.MouseRegionAddPoints(region.id, [[1, 2], 3], True)
+    assert q.MouseRegionGetNumIndexes(region.id, 0) == 0
+
+
+# [SECTION] Region ids
+
+def test_one_id_per_window_whatever_how_often_it_is_asked(region):
+    # Asking again in a loop must not make a record per call.
+    ids = {q.WindowGetMouseRegion(region.win) for _ in range(200)}
+    assert ids == {region.id}
+    assert q.GetMouseRegionWindowControlID(region.id, 0) == region.win
+    other = Region("Another region window", size=(120, 80))
+    assert other.id != region.id
+    assert q.MouseRegionAddPoint(region.id, 100, 100, 5, 5, True) is True
+    assert q.MouseRegionGetNumIndexes(q.WindowGetMouseRegion(region.win), 0) == 1
+    assert q.MouseRegionGetNumIndexes(other.id, 0) == 0
+
+
+# [SECTION] Points
+
+def test_the_region_holds_at_most_1000_points(region):
+    rects = np.array([[i % 290, i // 290 * 10, 2, 2] for i in range(1000)])
+    q.MouseRegionAddPoints(region.id, rects, False)
+    assert q.MouseRegionGetNumIndexes(region.id, 0) == 1000
+    assert q.MouseRegionAddPoint(region.id, 5, 5, 1, 1, True) is False
+    assert q.MouseRegionGetNumIndexes(region.id, 0) == 1000
+
+
+# Only True itself picks the point kind (a centre and a half size); 1 picks the rectangle kind.
+@pytest.mark.parametrize("kind,hovered_at_97", [(True, 0), (1, -1), (False, -1), (None, -1)])
+def test_the_kind_flag(region, kind, hovered_at_97, ):
+    assert q.MouseRegionAddPoint(region.id, 100, 100, 10, 10, kind) is True
+    region.move(97, 97)
+    assert q.MouseRegionGetCurrentHighlight(region.id, 0) == hovered_at_97
+
+
+def test_user_ids_and_reset_restarts_the_indexes(region):
+    q.MouseRegionAddPoints(region.id, [(10, 10, 5, 5), (40, 10, 5, 5)], True, id=7)
+    q.MouseRegionAddPoint(region.id, 80, 10, 5, 5, True, id=9)
+    assert [q.MouseRegionGetUserIDIndex(region.id, v, True) for v in (7, 9, 3)] == [0, 2, -1]
+    assert [q.MouseRegionGetUserIDIndex(region.id, i, 0) for i in (0, 1, 2, 3, -1)] == [7, 7, 9, -1, -1]
+    assert q.MouseRegionResetPoints(region.id, 0) is True
+    assert q.MouseRegionAddPoint(region.id, 50, 50, 5, 5, True, id=11) is True
+    assert q.MouseRegionGetUserIDIndex(region.id, 11, True) == 0
+
+
+@pytest.mark.parametrize("fn,args", [
+    (q.MouseRegionSetPos, (5, 5)),
+    (q.MouseRegionSetBoundBox, (0, 0, 50, 50)),
+    (q.MouseRegionRemoveBoundBox, ()),
+])
+def test_an_index_past_the_points_answers_false(region, fn, args):
+    q.MouseRegionAddPoint(region.id, 50, 50, 5, 5, True)
+    assert fn(region.id, 0, *args) is True
+    assert fn(region.id, 1, *args) is False
+    assert fn(region.id, -1, *args) is False
+
+
+def test_set_pos_moves_the_point_under_the_mouse(region):
+    q.MouseRegionAddPoint(region.id, 50, 50, 5, 5, True)
+    region.move(150, 120)
+    assert q.MouseRegionGetCurrentHighlight(region.id, 0) == -1
+    assert q.MouseRegionSetPos(region.id, 0, 150, 120) is True
+    region.move(151, 121)
+    assert q.MouseRegionGetCurrentHighlight(region.id, 0) == 0
+
+
+# [SECTION] Reports after input
+
+def test_hover_press_drag_and_release(region):
+    q.MouseRegionAddPoint(region.id, 100, 100, 10, 10, True)
+    region.move(100, 100)
+    assert q.MouseRegionGetCurrentHighlight(region.id, 0) == 0
+    assert q.MouseRegionHighlightChanged(region.id, 0) is True
+    assert q.MouseRegionHighlightChanged(region.id, 0) is False  # each query clears its flag
+    assert q.MouseRegionEventReady(region.id, 0) is True
+    assert q.MouseRegionEventReady(region.id, 0) is False
+
+    region.down(100, 100)
+    assert q.MouseRegionGetCurrentSelection(region.id, 0) == 0
+    assert q.MouseRegionSelectionChanged(region.id, 0) is True
+    assert q.MouseRegionSelectionChanged(region.id, 0) is False
+    q.MouseRegionMouseDragEvent(region.id, 0)
+    region.move(160, 130)
+    assert q.MouseRegionMouseDragEvent(region.id, 0) is True
+    assert q.MouseRegionMouseDragEvent(region.id, 0) is False
+
+    region.up(160, 130)
+    assert q.MouseRegionMouseDragEnded(region.id, 0) is True
+    assert q.MouseRegionMouseDragEnded(region.id, 0) is False
+    assert q.MouseRegionGetCurrentSelection(region.id, 0) == -1
+    # The point went with the drag.
+    region.move(161, 131)
+    assert q.MouseRegionGetCurrentHighlight(region.id, 0) == 0
+    region.move(100, 100)
+    assert q.MouseRegionGetCurrentHighlight(region.id, 0) == -1
+
+
+def test_a_region_bound_box_holds_points_added_later_and_set_options_keeps_the_region(region):
+    r = q.WindowGetMouseRegion(region.win, boundbox=(50, 50, 100, 100))
+    assert r == region.id
+    try:
+        q.MouseRegionAddPoint(region.id, 80, 80, 5, 5, True)
+        region.move(80, 80)
+        region.down(80, 80)
+        region.move(250, 180)  # far outside the box
+        region.up(250, 180)
+        region.move(250, 180)
+        assert q.MouseRegionGetCurrentHighlight(region.id, 0) == -1
+        region.move(146, 146)  # the point stayed inside the box
+        assert q.MouseRegionGetCurrentHighlight(region.id, 0) == 0
+    finally:
+        assert q.MouseRegionSetOptions(region.id) is True
+
+
+# [SECTION] Drawing
+
+def test_auto_draw_draws_the_points(region, tmp_path):
+    q.WindowCls(region.win)
+    q.MouseRegionAddPoint(region.id, 60, 60, 20, 20, True)
+    q.MouseRegionAddPoint(region.id, 150, 60, 30, 20, False)
+    assert q.MouseRegionAutoDraw(region.id, "all") is True
+    q.WindowUpdate(region.win)
+    region.settle()
+    pic = region.layer.window(region.hwnd, client_only=True)
+    save_png(pic, pytest_snapshot_dir(tmp_path) / "mouse_region.png")
+    background = pic.pixel(250, 150)
+    assert pic.pixel(60, 60) != background
+    assert pic.pixel(165, 70) != background
+    assert pic.pixel(100, 60) == background  # between the two points
+    # One index draws that point alone.
+    q.WindowCls(region.win)
+    assert q.MouseRegionAutoDraw(region.id, 1) is True
+    q.WindowUpdate(region.win)
+    region.settle()
+    pic = region.layer.window(region.hwnd, client_only=True)
+    assert pic.pixel(60, 60) == background and pic.pixel(165, 70) != background
+
+
+# [SECTION] Windows that closed
+
+def test_regions_of_closed_windows_fail_and_share_nothing():
+    out = run_python(
+        """
+        import _quorlet as q, quortest
+        layer = quortest.load()
+        a = q.NewWindow("first", size=(200, 150))
+        b = q.NewWindow("second", size=(200, 150), at=(400, 100))
+        ra, rb = q.WindowGetMouseRegion(a), q.WindowGetMouseRegion(b)
+        assert q.MouseRegionAddPoint(ra, 10, 10, 5, 5, True) is True
+        for w in (a, b):
+            assert quortest.binding().close_window(w) == 1
+        text = "Could not find Window attached to Mouse Region."
+        for call in (lambda: q.MouseRegionAddPoint(ra, 10, 10, 5, 5, True),
+                     lambda: q.MouseRegionGetNumIndexes(rb, 0),
+                     lambda: q.MouseRegionAutoDraw(ra, 0),
+                     lambda: q.WindowGetMouseRegion(b)):
+            try:
+                call()
+            except AttributeError as e:
+                assert str(e) == text, str(e)
+            else:
+                raise AssertionError("a closed window's region answered")
+        # The record itself still names its window.
+        assert q.GetMouseRegionWindowControlID(rb, 0) == b
+        print("ended")
+        """,
+        timeout=120,
+    )
+    assert out.returncode == 0, out.stdout + out.stderr
+    assert "ended" in out.stdout
