@@ -206,21 +206,35 @@ def test_hover_press_drag_and_release(region):
     assert q.MouseRegionGetCurrentHighlight(region.id, 0) == -1
 
 
-def test_a_region_bound_box_holds_points_added_later_and_set_options_keeps_the_region(region):
-    r = q.WindowGetMouseRegion(region.win, boundbox=(50, 50, 100, 100))
-    assert r == region.id
-    try:
-        q.MouseRegionAddPoint(region.id, 80, 80, 5, 5, True)
-        region.move(80, 80)
-        region.down(80, 80)
-        region.move(250, 180)  # far outside the box
-        region.up(250, 180)
-        region.move(250, 180)
-        assert q.MouseRegionGetCurrentHighlight(region.id, 0) == -1
-        region.move(146, 146)  # the point stayed inside the box
-        assert q.MouseRegionGetCurrentHighlight(region.id, 0) == 0
-    finally:
-        assert q.MouseRegionSetOptions(region.id) is True
+def test_a_region_bound_box_holds_points_added_later():
+    # A window of its own: the box stays with this window's region.
+    boxed = Region("Bound box", size=(300, 200))
+    assert q.WindowGetMouseRegion(boxed.win, boundbox=(50, 50, 100, 100)) == boxed.id
+    q.MouseRegionAddPoint(boxed.id, 80, 80, 5, 5, True)
+    boxed.move(80, 80)
+    boxed.down(80, 80)
+    boxed.move(250, 180)  # far outside the box
+    boxed.up(250, 180)
+    boxed.move(250, 180)
+    assert q.MouseRegionGetCurrentHighlight(boxed.id, 0) == -1
+    boxed.move(146, 146)  # the point stayed inside the box
+    assert q.MouseRegionGetCurrentHighlight(boxed.id, 0) == 0
+    assert q.MouseRegionSetOptions(boxed.id) is True
+
+
+def test_points_change_while_the_mouse_moves_over_them(region):
+    """The script adds and removes points while the layer delivers moves over them: the region's
+    points are never read half-changed (run it in the sanitizer builds)."""
+    rects = [(x, y, 4, 4) for x in range(0, 300, 10) for y in range(0, 200, 10)][:1000]
+    for round_ in range(20):
+        q.MouseRegionAddPoints(region.id, rects, round_ % 2 == 0)
+        for k in range(5):
+            region.layer.mouse_move(*region.screen(10 + 50 * k, 10 + 30 * k))
+        q.MouseRegionUpdatePoints(region.id, 0)
+        assert q.MouseRegionGetNumIndexes(region.id, 0) == len(rects)
+        q.MouseRegionResetPoints(region.id, 0)
+    region.settle()
+    assert q.MouseRegionGetNumIndexes(region.id, 0) == 0
 
 
 # [SECTION] Drawing
