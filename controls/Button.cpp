@@ -262,23 +262,20 @@ HWND CButton::GetWindowHandle() {
 
 // [SECTION] Button group
 
-// FIXME: the answers of a group held by a window come with the window's group operations; until
-// then a handle with a window answers as one without.
+// A handle forwards to the group store of its window; a cleared handle answers as a group that
+// does not exist.
 CButton* ButtonGroup::GetButton(int n) const {
-  (void)n;
-  return &CButton::Empty();
+  return window ? window->ButtonGroupGetButton(groupId, n) : &CButton::Empty();
 }
 
-int ButtonGroup::GetChecked() const { return 0; }
+int ButtonGroup::GetChecked() const { return window ? window->ButtonGroupGetChecked(groupId) : 0; }
 
 stOptionalInt_t ButtonGroup::Pressed(bool bPeek) const {
-  (void)bPeek;
-  return {};
+  stOptionalInt_t out;
+  if (window && window->GetButtonGroupPressed(groupId, bPeek, &out.value)) out.valid = true;
+  return out;
 }
 
-bool ButtonGroup::SetChecked(int index) const {
-  (void)index;
-  return false;
-}
+bool ButtonGroup::SetChecked(int index) const { return window && window->ButtonGroupSetChecked(groupId, index); }
 
 }  // namespace Quor

@@ -16,6 +16,7 @@
 #include <vector>
 #include <utility>
 
+#include "controls/EditBox.h"
 #include "core/String.h"
 #include "core/StringW.h"
 #include "engine/CEngineHost.h"
@@ -322,11 +323,30 @@ void CDialogBuilder::MeasureAt(int width, bool place) {
         gap = item.lineHeight;
         break;
       }
-      case 7:
-        // FIXME: the edit box control is made and placed here once the edit-box front end exists.
+      case 7: {
         y += gap ? gap : 15;
+        if (!item.editBox && dialogWindow) {
+          // Made once, hidden, in the dialog's look; the item's own options come last and win.
+          if (editFont) dialogWindow->SelectFont(editFont);
+          stKwList_t<10> look;
+          look.Add(kw::Hidden(true));
+          look.Add(kw::TextColor("black"));
+          look.Add(kw::BgColor("White"));
+          look.Add(kw::Border(true));
+          if (item.options) look.Add(item.options->Head());
+          item.editBox = dialogWindow->NewInputBox(0, 0, editWidth, 0, look.Head());
+          item.controlId = item.editBox->GetControlId();
+          item.editBox->SetText(item.defaultText.c_str());
+        }
+        int64_t boxSize = item.editBox ? item.editBox->GetSize() : 0;
+        item.width = (int)(uint32_t)boxSize;
+        item.height = (int)(uint32_t)((uint64_t)boxSize >> 32);
+        item.x = (width - item.width) / 2;
+        item.y = y;
+        y += item.height;
         gap = 10;
         break;
+      }
       case 8: {
         if (buttonIndex == 0) y += gap ? gap : 15;
         if (place && !item.controlId) {
@@ -407,6 +427,10 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
       SetTextColor(drawDC, item.color.ToColorRef());
       SetBkMode(drawDC, TRANSPARENT);
       DrawTextA(drawDC, item.text.c_str(), -1, &r, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    } else if (item.kind == 7 && item.editBox) {
+      item.editBox->SetLocation(item.x, item.y);
+      item.editBox->SetText(item.defaultText.c_str());
+      item.editBox->Show();
     } else if (item.kind == 8 && item.controlId) {
       engine->SetWidgetLocation(item.controlId - 1, item.x, item.y);
       engine->ShowControl(item.controlId - 1, true);
@@ -491,7 +515,13 @@ stDialogItem_t* CDialogBuilder::FindEditBox(const char* name) {
 
 const char* CDialogBuilder::GetEditText(const char* name) {
   if (!items || !itemCount || !name || !name[0]) return nullptr;
-  // FIXME: the box's current text is read here once the edit-box front end exists.
+  for (int i = 0; i < itemCount; i++) {
+    stDialogItem_t& item = items[i];
+    if (item.kind != 7 || !item.editBox || item.controlId <= 0 || !SameName(item.name, name)) continue;
+    // The item keeps the text, so the answer stays readable as long as the builder.
+    item.lastText = item.editBox->GetText();
+    return item.lastText.c_str();
+  }
   return "";
 }
 

@@ -18,6 +18,7 @@ namespace Quor {
 
 class CWinEngine;
 class CWindow;
+class CEditBox;
 
 // One entry of a dialog's item table. Kinds: 0-4 text lines, 5 title, 6 icon, 7 edit box,
 // 8 button, 9 marker, 10 empty.
@@ -36,6 +37,9 @@ struct stDialogItem_t {
   int key = 0;
   std::string name, defaultText, lastText;
   int controlId = 0;  // the engine's 1-based id, 0 while no control exists
+  // The edit box's front end, made by the layout. Not owned: front ends are kept for the process,
+  // since the engine may still call them while their control goes.
+  CEditBox* editBox = nullptr;
   int noCancel = 0;
   int minInt = INT32_MIN, maxInt = INT32_MAX;
   double minReal = -1e308, maxReal = 1e308;

@@ -9,6 +9,7 @@
 #include "controls/EditBox.h"
 #include "controls/ListBoxes.h"
 #include "controls/Slider.h"
+#include "controls/TextWidget.h"
 
 namespace Quor {
 
@@ -21,6 +22,7 @@ CSlider* g_slider = nullptr;
 CListBox* g_listBox = nullptr;
 CComboBox* g_comboBox = nullptr;
 CEditBox* g_editBox = nullptr;
+CTextWidget* g_textWidget = nullptr;
 
 }  // namespace
 
@@ -31,6 +33,7 @@ void InitEmptyControls() {
     g_listBox = new CListBox;
     g_comboBox = new CComboBox;
     g_editBox = new CEditBox;
+    g_textWidget = new CTextWidget;
     g_built.store(true, std::memory_order_release);
   });
 }
@@ -56,6 +59,10 @@ CComboBox& EmptyComboBox() {
 CEditBox& EmptyEditBox() {
   InitEmptyControls();
   return *g_editBox;
+}
+CTextWidget& EmptyTextWidget() {
+  InitEmptyControls();
+  return *g_textWidget;
 }
 
 }  // namespace Quor

@@ -439,6 +439,7 @@ class CWinEngine {
   // Replaces the function called on each event notification (null: none); a callable set before
   // is dropped.
   void SetEventCallback(void (*function)(void* user, void* data), void* user) {
+    std::lock_guard hold(eventLock);
     eventCallable = nullptr;
     eventFunction = function;
     eventUser = user;
@@ -514,6 +515,10 @@ class CWinEngine {
   // [SECTION] Fields
   int hookCount = 0;
   std::vector<stEventHook_t> hooks;
+  // The event callback is set from the script's thread and called on the GUI thread: its four
+  // fields change and are read together under eventLock, so a call never pairs one setting's
+  // function with another's user pointer.
+  std::mutex eventLock;
   const GuiCallable* eventCallable = nullptr;
   void (*eventFunction)(void* user, void* data) = nullptr;
   void* eventUser = nullptr;

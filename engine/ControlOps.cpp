@@ -274,6 +274,7 @@ stEngineControl_t* stEngineWindow_t::SetTransparentParent(stEngineWindow_t* w, s
 }
 
 bool CWinEngine::SetEventCallback(void (*function)(void* user, void* data)) {
+  std::lock_guard hold(eventLock);
   eventFunction = function;
   eventCallable = nullptr;
   eventUser = nullptr;

@@ -86,10 +86,19 @@ void MakeDropShadow(stWinMsgContext_t& c, bool bForce) {
 void EventNotification(stWinMsgContext_t& c) {
   c.record->CallWindowHandler(21);
   CWinEngine* e = c.engine;
-  if (e->eventCallable && *e->eventCallable) {
-    (*e->eventCallable)();
-  } else if (e->eventFunction) {
-    e->eventFunction(e->eventPassEngine ? static_cast<void*>(e) : e->eventUser, nullptr);
+  const GuiCallable* callable;
+  void (*function)(void* user, void* data);
+  void* user;
+  {
+    std::lock_guard hold(e->eventLock);
+    callable = e->eventCallable;
+    function = e->eventFunction;
+    user = e->eventPassEngine ? static_cast<void*>(e) : e->eventUser;
+  }
+  if (callable && *callable) {
+    (*callable)();
+  } else if (function) {
+    function(user, nullptr);
   }
 }
 

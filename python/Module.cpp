@@ -50,11 +50,28 @@ void BindingLoadTimeInit() {
 std::vector<PyMethodDef>& MethodTable() {
   static std::vector<PyMethodDef> table;
   if (table.empty()) {
-    for (auto slice :
-         {DebugOutMethods(), ModuleWindowsMethods(), WindowTextMethods(), WindowFastDrawMethods(),
-          WindowShapesMethods(), WindowPointsMethods(), WindowMenusMethods(), WindowSizeMethods(),
-          WindowEventsMethods(), WindowMouseMethods(), WindowDrawStateMethods(), WindowBitmapsMethods(),
-          MouseRegionsMethods(), TurtleShellsMethods(), ColorWidgetsMethods()})
+    // One slice per file of module functions, one to a line.
+    for (auto slice : {
+             DebugOutMethods(),
+             ModuleWindowsMethods(),
+             WindowTextMethods(),
+             WindowFastDrawMethods(),
+             WindowShapesMethods(),
+             WindowPointsMethods(),
+             WindowMenusMethods(),
+             WindowSizeMethods(),
+             WindowEventsMethods(),
+             WindowMouseMethods(),
+             WindowDrawStateMethods(),
+             WindowBitmapsMethods(),
+             CallbacksMethods(),
+             ImagesMethods(),
+             DefaultsMethods(),
+             ConsoleMethods(),
+             MouseRegionsMethods(),
+             TurtleShellsMethods(),
+             ColorWidgetsMethods(),
+         })
       table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});
   }

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "app/CQuorkit.h"
+#include "controls/TextWidget.h"
 #include "core/StringW.h"
 #include "draw/MouseRegion.h"
 #include "engine/CEngineHost.h"
@@ -169,6 +170,8 @@ bool CWindow::CloseWindow() {
   m_valid = false;
   m_bindLock.Unlock();
   if (m_linkedChild && m_linkedChild != this) m_linkedChild->CloseWindow();
+  // The caption label lives in the parent, which stays: it closes with the window it names.
+  if (m_extras && m_extras->attachedWidget) m_extras->attachedWidget->CloseWindow();
   RemoveHandlers(b.control);
   b.engine->CloseControl(b.control);
   return true;
@@ -193,9 +196,14 @@ bool CWindow::SetWindowClosing(bool closing) {
 
 void CWindow::FreeExtras() {
   if (!m_extras) return;
+  // The caption label belongs to this window: it leaves the parent's client area with it.
+  if (CTextWidget* label = m_extras->attachedWidget) {
+    m_extras->attachedWidget = nullptr;
+    label->Hide(true);
+    delete label;
+  }
   delete m_extras->mouseRegion;
-  // FIXME: the attached label and the owned object are deleted here once their classes exist;
-  // until then nothing sets them.
+  // FIXME: the owned object is deleted here once its class exists; until then nothing sets it.
   delete m_extras->radialColors;
   delete m_extras->radialCenter;
   delete m_extras->lastRadialCenter;
@@ -420,6 +428,18 @@ bool CWindow::LockWindow() {
     g_windowLockWord.store(0, std::memory_order_release);
     if (free) return true;
   }
+}
+
+bool CWindow::TryLockWindow() {
+  int32_t expected = 0;
+  while (!g_windowLockWord.compare_exchange_weak(expected, 1, std::memory_order_acq_rel)) {
+    expected = 0;
+    Sleep(0);
+  }
+  bool free = m_busy.load(std::memory_order_acquire) == 0;
+  if (free) m_busy.store(1, std::memory_order_release);
+  g_windowLockWord.store(0, std::memory_order_release);
+  return free;
 }
 
 bool CWindow::UnlockWindow() {

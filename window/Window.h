@@ -37,6 +37,12 @@ class CEngineHost;
 class CQuorkit;
 class CWindowRegistry;
 class CTextWidget;
+class CButton;
+class CComboBox;
+class CListBox;
+class CEditBox;
+class CSlider;
+struct ButtonGroup;
 class CMouseRegion;
 struct stMenuBuilder_t;
 struct stFileDialogRequest_t;
@@ -465,6 +471,82 @@ class CWindow : public CWindowHandler {
   stLabel_t DrawLabel(const RECT& area, const char* text, int side, bool update,
                       const kwType::ckw& options = kwType::ckw());
 
+  // [SECTION] Control creation (window/ControlCreate.cpp)
+  // Each creator turns the options into option text, has the GUI thread make the control and binds
+  // a front end to it: the one handed in, else a new one, kept for the process as the module keeps
+  // every front end. A window that is not there, or a control the engine refused, gives the kind's
+  // shared empty front end, never null. Button styles: 0 push button, 1 checkbox, 2 radio button;
+  // a width or height of 0 sizes the button to its text.
+  CButton* NewButtonCore(CButton* existing, int style, int x, int y, int width, int height, const wchar_t* text,
+                         const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewButton(int x, int y, int width, int height, const char* text,
+                     const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewButton(int x, int y, int width, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewButton(int x, int y, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewCheckbox(int x, int y, int width, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  CComboBox* NewComboBox(CComboBox* existing, int x, int y, int width,
+                         const kwType::ckw& options = kwType::kNoOptions);
+  CComboBox* NewComboBox(int x, int y, int width, const kwType::ckw& options = kwType::kNoOptions);
+  // With items (one a line), the Default selection and Hidden applied after the box is made.
+  CComboBox* NewComboBox(int x, int y, int width, const char* items, const kwType::ckw& options);
+  CListBox* NewListBox(CListBox* existing, int x, int y, int width, int height,
+                       const kwType::ckw& options = kwType::kNoOptions);
+  CListBox* NewListBox(int x, int y, int width, int height, const char* items,
+                       const kwType::ckw& options = kwType::kNoOptions);
+  // An input box 200 wide when width is 0 or less, with its label, arrow box and focus. A box the
+  // engine refused comes back bound to nothing (its operations do nothing).
+  CEditBox* NewInputBox(int x, int y, int width, int height, const kwType::ckw& options = kwType::kNoOptions);
+  CEditBox* NewInputBoxCore(CEditBox* existing, int x, int y, int width, int height, const char* defaultText,
+                            const kwType::ckw& options = kwType::kNoOptions);
+  CSlider* NewSlider(int x, int y, int width, const kwType::ckw& options = kwType::kNoOptions);
+  CSlider* NewSlider(int x, int y, int width, const char* label, const kwType::ckw& options = kwType::kNoOptions);
+  CSlider* NewSliderCore(CSlider* existing, int x, int y, int width, const wchar_t* label,
+                         const kwType::ckw& options = kwType::kNoOptions);
+
+  // [SECTION] Button groups (window/ButtonGroups.cpp)
+  // Lays out count buttons (at most 1000) from the texts, columns across, from (x, y); a null text
+  // leaves its slot empty. Options Checkbox or RadioButton choose the style (push buttons without),
+  // Default checks a radio member, a font option replaces "arial,13". Width or height below 1 fit
+  // the texts; spacing packs the x gap (low 32 bits) and y gap (high), -1 each for the default.
+  // Members join the group by name, else by number, with their slot index as value. False for an
+  // invalid window, count below 1, or a group with neither name nor number.
+  bool NewButtonGroupCore(const char* name, int number, int count, int x, int y, int width, int height,
+                          const wchar_t* const* items, int columns, int64_t spacing,
+                          const kwType::ckw& options = kwType::kNoOptions);
+  bool NewButtonGroup(const char* name, int number, int count, int x, int y, int width, int height,
+                      const char* const* items, int columns, int64_t spacing,
+                      const kwType::ckw& options = kwType::kNoOptions);
+  // Fitted buttons at location (x low, y high 32 bits) with the default gaps, grouped by name.
+  bool ButtonGroupFromList(const char* name, int count, const char* const* items, int64_t location, int columns,
+                           const kwType::ckw& options = kwType::kNoOptions);
+  // The handle of the named group (number 0 when there is none); a cleared handle when unbound.
+  ButtonGroup GetButtonGroup(const char* name);
+  // The n-th member's front end (0-based, member order); the shared empty button otherwise.
+  CButton* ButtonGroupGetButton(int number, int n);
+  CButton* ButtonGroupGetButton(const char* name, int n);
+  // The checked member's value; with none checked -1 when values start at 0 or below, else 0.
+  int ButtonGroupGetChecked(int number);
+  // Checks the members of that value, unchecks the rest; true when one matched.
+  bool ButtonGroupSetChecked(int number, int value);
+
+  // [SECTION] Child windows (window/ChildWindows.cpp)
+  // A window under this one (its coordinates are this client area's), bound to the object handed
+  // in or to a new CWindow; its events also reach this window. Options AllowDrag, ResizeOk,
+  // DirectDraw and RealTime are applied here. The fallback window when this one is not there or
+  // the engine refused.
+  CWindow* ChildWindowCore(CWindow* existing, int x, int y, int width, int height, const char* title,
+                           const kwType::ckw& options = kwType::kNoOptions);
+  CWindow* ChildWindow(int x, int y, int width, int height, const char* title,
+                       const kwType::ckw& options = kwType::kNoOptions);
+  // A caption-less panel: no border (Border or ThickBorder: sunken), this window's colours unless
+  // the options name others, centred by the placement options, the parent's picture as background
+  // with Transparent, hidden with Hidden.
+  CWindow* NewChildWindow(CWindow* existing, int x, int y, int width, int height,
+                          const kwType::ckw& options = kwType::kNoOptions);
+  CWindow* NewChildWindow(int x, int y, int width, int height, const kwType::ckw& options = kwType::kNoOptions);
+  // location and size packed: x or width in the low 32 bits, y or height in the high.
+  CWindow* NewChildWindow(int64_t location, int64_t size, const kwType::ckw& options = kwType::kNoOptions);
+
   // [SECTION] Settings (window/WindowSettings.cpp)
   CQuorkit* GetApp();
   // The application's hidden main window; the application is made on first use.
@@ -478,6 +560,12 @@ class CWindow : public CWindowHandler {
   bool SetBottomMost();
   bool IsMenuItemSelected(const char* path);
   bool GetButtonGroupPressed(int group, bool peek, int* value);
+
+  // [SECTION] Text widgets (controls/TextWidget.cpp)
+  // A text label in this window at (x, y): a child window of its own (controls/TextWidget.h). Never
+  // null; on a window that is not bound the widget is made but never becomes live.
+  CTextWidget* NewTextWidget(int x, int y, int width, int height, const char* text,
+                             const kwType::ckw& options = kwType::kNoOptions);
 
   // [SECTION] Updates and clearing (window/WindowUpdates.cpp, window/WindowClear.cpp)
   // Update modes: 0 off, 1 on (a draw copies when 10 ms have passed), 2 timer (the engine's
@@ -579,6 +667,8 @@ class CWindow : public CWindowHandler {
   bool PlaceWindow(CWindow* reference, int marginX, int marginY, int mode);
   bool SetWinLocationSize(int marginX, int marginY, int mode) { return PlaceWindow(nullptr, marginX, marginY, mode); }
   bool SetFullScreen(bool on, bool visible);
+  // The caption label a child window carries (its extras' attached widget) is shown and hidden
+  // with it, and takes the window's title.
   bool Show(bool show);
   bool Hide(bool hide);
   bool BringToTop();
@@ -789,6 +879,8 @@ class CWindow : public CWindowHandler {
   // Ends a hold: the window copies its buffer to the screen once and paints as usual again.
   bool EndSync();
   bool LockWindow();
+  // LockWindow without the wait: false, taking nothing, while another holder has the window.
+  bool TryLockWindow();
   bool UnlockWindow();
   void SetRealTime();
   bool QueryWinFlag();

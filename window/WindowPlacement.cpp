@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CQuorkit.h"
+#include "controls/TextWidget.h"
 #include "engine/CWinEngine.h"
 #include "window/Window.h"
 
@@ -213,7 +214,7 @@ bool CWindow::Show(bool show) {
   stBinding_t b;
   if (!Bound(b)) return false;
   if (show) m_shownOnce = true;
-  // FIXME: the attached caption widget is shown and hidden with the window once it exists.
+  if (m_extras && m_extras->attachedWidget) m_extras->attachedWidget->Show(show);
   return b.engine->ShowWindow(m_index - 1, show);
 }
 
@@ -271,8 +272,10 @@ bool CWindow::SetHideOnClose(bool hide) {
 bool CWindow::SetWindowTitle(const char* text) {
   stBinding_t b;
   if (!Bound(b) || !b.record->hWnd) return false;
-  // FIXME: the caption widget of the linked window takes the same text once widgets exist.
-  return stEngineWindow_t::SetWindowTitle(b.record, text ? text : "");
+  if (!stEngineWindow_t::SetWindowTitle(b.record, text ? text : "")) return false;
+  // The caption label under a child window repeats its title.
+  if (m_extras && m_extras->attachedWidget) m_extras->attachedWidget->SetText(text ? text : "");
+  return true;
 }
 
 }  // namespace Quor

@@ -51,6 +51,8 @@ void CWindowSurface::Resize(int width, int height) {
     std::fill_n(block.pixels, count, kBlank);
   }
   int w = std::min(width, m_width), h = std::min(height, m_height);
+  // A side of 0 (old or new) leaves no pixels to keep, and a null block has none to copy.
+  if (w <= 0 || !m_block.pixels || !block.pixels) h = 0;
   for (int y = 0; y < h; y++)
     std::memcpy(block.pixels + (size_t)y * width, m_block.pixels + (size_t)y * m_width, (size_t)w * 4);
   FreeBlock(m_block);

@@ -398,7 +398,9 @@ LRESULT OnNcLeftButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
   HWND root = GetAncestor(hwnd, GA_ROOT);
   switch ((LRESULT)hit) {
     case HTCAPTION:
-      SendMessageW(root, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+      // The window that answered the hit moves: a child that calls its client area a caption is
+      // dragged within its parent, not the top-level window around it.
+      SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
       return 0;
     case HTMENU:
     case HTSYSMENU:

@@ -30,6 +30,16 @@ bool Utils::FindPeek(PyObject** slots) {
   return false;
 }
 
+void Utils::FlushPythonOutput() {
+  PyObject* out = PySys_GetObject("stdout");  // borrowed
+  if (!out || out == Py_None) return;
+  PyObject* done = PyObject_CallMethod(out, "flush", nullptr);
+  if (done)
+    Py_DECREF(done);
+  else
+    PyErr_Clear();  // a closed or odd stream is not this call's failure
+}
+
 namespace detail {
 
 Quor::CWindow& LookupWindow(stCall_t& call, PyObject* id) {

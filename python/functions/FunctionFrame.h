@@ -34,6 +34,10 @@ extern int32_t LinkedSliderCount;
 bool FindPeek(PyObject** slots);
 bool IsPeekMarker(PyObject* object, bool& peek);
 
+// Writes out what Python's sys.stdout holds buffered, before the toolkit writes to the same
+// descriptor itself, so that a script's prints and the toolkit's lines keep their order.
+void FlushPythonOutput();
+
 }  // namespace Utils
 
 namespace detail {

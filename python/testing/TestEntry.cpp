@@ -14,6 +14,9 @@
 #include "python/Registry.h"
 #include "python/keywords/KeywordProcessor.h"
 #include "python/keywords/NameTables.h"
+#include "app/CQuorkit.h"
+#include "app/ProcessWindow.h"
+#include "engine/GuiThread.h"
 #include "window/Window.h"
 
 using namespace Quorbind;
@@ -290,5 +293,18 @@ PyObject* quor_py_test_keywords(PyObject* args, PyObject* keywords) {
 }
 
 int quor_py_test_keyword_count(int vector) { return (int)(vector ? VectorKeywordNameMap() : KeywordNameMap()).size(); }
+
+// The process window as the debug functions leave it: (running, visible, lines written, handle);
+// (False, False, 0, 0) when none has been made.
+PyObject* quor_py_test_process_window() {
+  Quor::CQuorkit* app = Quor::CQuorkit::Current();
+  Quor::CProcessWindow* w = app ? app->GetProcessWindow() : nullptr;
+  if (!w) return Py_BuildValue("(OOin)", Py_False, Py_False, 0, (Py_ssize_t)0);
+  return Py_BuildValue("(OOin)", w->IsRunning() ? Py_True : Py_False, w->IsVisible() ? Py_True : Py_False,
+                       w->LinesWritten(), (Py_ssize_t)(uintptr_t)w->GetHandle());
+}
+
+// The period the window-update timer starts with, in milliseconds.
+int quor_py_test_update_timer_ms() { return Quor::g_winUpdateTimerMs.load(); }
 
 }  // extern "C"

@@ -1,7 +1,11 @@
-// The dialog layout object's construction, reset and look defaults.
+// The dialog layout object's construction, reset and look defaults, and the edit boxes its layout
+// makes.
 #include "controls/DialogBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include "FrontEndKit.h"
+#include "support/Watchdog.h"
 
 using namespace Quor;
 
@@ -38,6 +42,37 @@ TEST(DialogBuilder, ResetThenDefaultsGiveTheLook) {
   EXPECT_EQ(b.background2, RgbColor(255, 255, 255));
   EXPECT_EQ(b.titleColor, RgbColor(0, 0, 0));
   EXPECT_EQ(b.editFont, nullptr);
+}
+
+// The layout makes each edit box once, in the dialog's look, centred; the dialog reads its text
+// back by name in any letter case.
+TEST(DialogBuilder, EditBoxesAreMadeByTheLayoutAndReadBack) {
+  QUOR_WATCHDOG(60);
+  CWindow* parent = QuorTest::NewWindow(500, 400);
+  CDialogBuilder b;
+  b.Reset();
+  b.InitDefaults();
+  EXPECT_EQ(b.GetEditText("Name"), nullptr) << "no items yet";
+  ASSERT_TRUE(b.CreateWindow(parent, false));
+  ASSERT_TRUE(b.AddTextLine(0, "Who are you?", 2));
+  ASSERT_TRUE(b.AddEditBox(0, "Name", "start", nullptr));
+  ASSERT_TRUE(b.AddButton(0, nullptr));
+  ASSERT_TRUE(b.Layout());
+  ASSERT_TRUE(b.CreateControls(QuorTest::Engine(), true));
+  QuorTest::WaitIdle();
+  stDialogItem_t* item = b.FindEditBox("NAME");
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->editBox, nullptr);
+  EXPECT_GT(item->controlId, 0);
+  EXPECT_EQ(item->controlId, item->editBox->GetControlId());
+  EXPECT_TRUE(IsWindowVisible(item->editBox->GetWindowHandle()));
+  EXPECT_EQ(item->x, (b.size.cx - item->width) / 2);
+  EXPECT_STREQ(b.GetEditText("name"), "start");
+  item->editBox->SetText("typed");
+  EXPECT_STREQ(b.GetEditText("Name"), "typed");
+  EXPECT_STREQ(b.GetEditText("other"), "");
+  b.ClearItems();
+  QuorTest::DestroyWindow(parent);
 }
 
 }  // namespace

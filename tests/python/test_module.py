@@ -15,13 +15,14 @@ import quortest
 HERE = pathlib.Path(__file__).resolve().parent
 
 
-def run_python(code, tmp_path=None, extra_path=(), env_extra=None, timeout=120):
-    """Runs code in a fresh interpreter with the build and the test helpers on the path."""
+def run_python(code, tmp_path=None, extra_path=(), env_extra=None, timeout=120, input=None):
+    """Runs code in a fresh interpreter with the build and the test helpers on the path; its standard
+    input is the given text, or empty (so that a question on the console ends at once)."""
     env = dict(os.environ, QUORLET_DISPLAY="headless", **(env_extra or {}))
     module_dir = str(pathlib.Path(_quorlet.__file__).parent)
     env["PYTHONPATH"] = os.pathsep.join([*map(str, extra_path), module_dir, str(HERE)])
     return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
-                          text=True, timeout=timeout, cwd=tmp_path)
+                          text=True, timeout=timeout, cwd=tmp_path, input=input or "")
 
 
 def test_module_documentation():
@@ -71,6 +72,15 @@ def test_function_table_holds_exactly_the_functions_built():
         # window bitmaps, size and vsync
         "WindowDisplayBitmap", "WindowDisplayBitmapR", "WindowTransformBitmap", "WindowGetWindowWidth",
         "WindowGetWindowHeight", "WindowVSyncWait", "WindowVsyncReady",
+        # event callbacks
+        "SetEventCallback", "RemoveEventCallback", "SysSetEventCallback", "SysSubmitTypes", "TestCallback",
+        # images and bitmap windows
+        "ReadImageFile", "CreateBitmap", "CopyBitmap", "BitmapWindow", "BitmapWindowR",
+        # defaults and timer
+        "SetDefaultsFile", "DisableDefaults", "DisplayDefaultPaths", "SetWinTimerUpdateMs",
+        # console and debug output
+        "ConsoleWrite", "ConsoleBox", "ConsoleGetNumber", "ConsoleGetFloat", "ConsoleSetFgColor", "DebugWrite",
+        "debugwrite", "DebugShow",
         # mouse regions
         "WindowGetMouseRegion", "GetMouseRegionWindowControlID", "MouseRegionAddPoint", "MouseRegionAddPoints",
         "MouseRegionSetPos", "MouseRegionSetBoundBox", "MouseRegionRemoveBoundBox", "MouseRegionGetNumIndexes",

@@ -11,9 +11,19 @@ import pytest
 from test_module import HERE, run_python
 
 FUZZ = r'''
-import math, random, sys, warnings
+import math, os, random, sys, tempfile, warnings
 import numpy as np
 import _quorlet
+import imagefiles
+
+# An image file and a defaults file for the functions that read files.
+folder = tempfile.mkdtemp()
+IMAGE = os.path.join(folder, "image.png")
+with open(IMAGE, "wb") as f:
+    f.write(imagefiles.png(imagefiles.quadrants(16, 8, [(255, 0, 0), (0, 255, 0), (0, 0, 255), (9, 9, 9)])))
+DEFAULTS = os.path.join(folder, "defaults.ini")
+with open(DEFAULTS, "w") as f:
+    f.write("FileType=Defaults\nWinUpdateTimerMs=40\n")
 
 rng = random.Random(int(sys.argv[1]) if len(sys.argv) > 1 else 1)
 VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.nan, math.inf, -0.0,
@@ -24,7 +34,9 @@ VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.
           np.zeros(6), np.zeros((4, 2)), np.zeros((5, 3), dtype=np.uint8), np.arange(12, dtype=np.int64).reshape(6, 2),
           np.zeros((0, 2)), np.zeros((3, 1)), np.ones((4, 4), dtype=np.float32)[:, ::3],
           np.zeros(33, dtype=np.uint8)[1:].view(np.int32).reshape(4, 2), np.zeros((2, 2, 2)),
-          "File[Open,Save=7],Edit[Copy]", "File:Save", "red,blue"]
+          "File[Open,Save=7],Edit[Copy]", "File:Save", "red,blue",
+          # callables, files, bitmaps and images for the callback, image, defaults and console functions
+          lambda *a: 0, IMAGE, DEFAULTS, "%s%n{r}", np.zeros((6, 5, 3), dtype=np.uint8), np.ones((4, 4)), 640.5]
 # Images and image-like arrays for the bitmap arguments: usable, sliced, flat, of odd types.
 _rgb = np.zeros((6, 8, 3), dtype=np.uint8)
 VALUES += [_rgb, _rgb[:, :, 1:2], _rgb[::2, ::3], np.zeros(5), np.zeros((3, 4), dtype=np.float32),
@@ -36,7 +48,8 @@ ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # GetEventTrue waits without looking at the windows: only its first call answers at once.
 BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent"}
 KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
-            "resizeok", "pensize", "opacity", "percent", "reversed", "pos", "popup", "boundbox", "id", "bindtowindow"]
+            "resizeok", "pensize", "opacity", "percent", "reversed", "pos", "noerror", "range", "default",
+            "nocancel", "popup", "boundbox", "id", "bindtowindow"]
 names = [n for n in dir(_quorlet) if not n.startswith("__")]
 calls = 0
 

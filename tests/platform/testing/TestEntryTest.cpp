@@ -71,6 +71,41 @@ TEST_F(TestEntryTest, DraggingTheCaptionMovesTheWindow) {
   EXPECT_GE(Log().Count(w, WM_MOVING), 1);
 }
 
+TEST_F(TestEntryTest, DraggingAChildByItsCaptionMovesItWithinItsParent) {
+  QUOR_WATCHDOG(30);
+  CGuiThread gui;
+  HWND top = MakeOn(gui, L"holder", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100);
+  HWND child = (HWND)gui.Run([=] {
+    return (LRESULT)CreateWindowExW(0, L"QuorEntryTest", L"", WS_CHILD | WS_VISIBLE, 10, 20, 60, 40, top, nullptr,
+                                    nullptr, nullptr);
+  });
+  // The child calls all of itself a caption, as a window dragged by its client area does.
+  CAnswer caption([child](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    return hwnd == child && msg == WM_NCHITTEST ? std::optional<LRESULT>(HTCAPTION) : std::nullopt;
+  });
+  RECT topBefore;
+  GetWindowRect(top, &topBefore);
+  POINT p{30, 20};
+  ClientToScreen(child, &p);
+  quor_test_mouse_move(p.x, p.y);
+  quor_test_button_down(0, p.x, p.y);
+  quor_test_mouse_move(p.x + 15, p.y + 5);
+  quor_test_mouse_move(p.x + 25, p.y + 12);
+  quor_test_button_up(0, p.x + 25, p.y + 12);
+  ASSERT_TRUE(quor_test_wait_idle(20000));
+  RECT r;
+  GetWindowRect(child, &r);
+  POINT at{r.left, r.top};
+  ScreenToClient(top, &at);
+  EXPECT_EQ(at.x, 35);
+  EXPECT_EQ(at.y, 32);
+  EXPECT_GE(Log().Count(child, WM_MOVING), 1);
+  RECT topAfter;
+  GetWindowRect(top, &topAfter);
+  EXPECT_EQ(topAfter.left, topBefore.left);
+  EXPECT_EQ(topAfter.top, topBefore.top);
+}
+
 TEST_F(TestEntryTest, DraggingTheFrameSizesTheWindowWithinItsLimits) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;

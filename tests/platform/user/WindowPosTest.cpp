@@ -71,6 +71,24 @@ TEST_F(WindowPosTest, ChildrenUseParentClientCoordinates) {
   DestroyWindow(top);
 }
 
+// A side of 0 leaves a surface without pixels; growing again from there copies nothing from it.
+TEST_F(WindowPosTest, SqueezedToNoWidthOrHeightAndBack) {
+  HWND top = Make(WS_POPUP, 100, 100, 200, 200);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, top);
+  const SIZE steps[] = {{0, 40}, {60, 0}, {0, 0}, {60, 40}, {0, 50}, {80, 50}};
+  for (const SIZE& s : steps) {
+    ASSERT_TRUE(SetWindowPos(child, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER));
+    RECT r{};
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right, s.cx);
+    EXPECT_EQ(r.bottom, s.cy);
+  }
+  HDC dc = GetDC(child);
+  EXPECT_NE(dc, nullptr);
+  ReleaseDC(child, dc);
+  DestroyWindow(top);
+}
+
 TEST_F(WindowPosTest, SizeMessagesCarryTheStateAndClientSize) {
   HWND w = Make(WS_POPUP | WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
   std::vector<std::pair<WPARAM, LPARAM>> sizes;

@@ -1,0 +1,180 @@
+// Child windows of a CWindow: the one path that makes an engine window under this one and binds a
+// CWindow to it, and the option-driven panel built on it (border, colours and background taken
+// from the parent, centring, a see-through background, dragging).
+// Invariants:
+// - Creators never answer null: a parent that is not there, or a window the engine refused, gives
+//   the shared fallback window.
+// - Objects made here are never freed; a child that goes only leaves its object unbound, since
+//   scripts may still hold it.
+// Sections: Core, Panels
+#include <new>
+
+#include "core/Bitmap.h"
+#include "engine/CWinEngine.h"
+#include "options/KwFactories.h"
+#include "options/OptionText.h"
+#include "options/ValueMaps.h"
+#include "window/Window.h"
+
+namespace Quor {
+
+namespace {
+
+bool FlagOf(const stKwTable_t& table, int id) {
+  const kwType::ckw* e = table.Get(id);
+  return e && e->Get<uint8_t>() != 0;
+}
+
+// What a child's option list asks of its drawing: direct drawing implies real time.
+struct stChildDrawing_t {
+  bool directDraw = false;
+  bool realTime = false;
+};
+
+void ApplyDrawing(CWinEngine* engine, int id, CWindow* child, stChildDrawing_t drawing) {
+  if (drawing.directDraw) {
+    engine->SetEngineMode1(id);
+  } else {
+    engine->SetEngineMode2(id);
+  }
+  // Real-time windows copy to the screen themselves; there is no timer resolution to raise here.
+  if (drawing.directDraw || drawing.realTime) child->SetRealTime();
+}
+
+}  // namespace
+
+// [SECTION] Core
+
+CWindow* CWindow::ChildWindowCore(CWindow* existing, int x, int y, int width, int height, const char* title,
+                                  const kwType::ckw& options) {
+  stBinding_t b;
+  if (!Bound(b)) return &Fallback();
+  // What the parent shows is current before the child covers part of it.
+  b.record->Update(0, true, false);
+  stKwTable_t table{};
+  kwType::BuildKwTable(&options, &table);
+  const bool allowDrag = FlagOf(table, 205);
+  const bool resizable = FlagOf(table, 32);
+  const stChildDrawing_t drawing{FlagOf(table, 33), FlagOf(table, 34)};
+  stOptText_t optionText;
+  table.GetWindowOpts(optionText);
+  int id = b.engine->CreateWindow(m_index, x, y, width, height, title ? title : "", optionText.GetText());
+  if (id == 0) return &Fallback();
+  b.engine->SetEngineMode2(id);
+  CWindow* child = existing ? existing : new (std::nothrow) CWindow();
+  if (!child) return &Fallback();
+  child->InitWindow(id, b.engine, m_application, m_host);
+  // The parent hears of the child's events too.
+  child->SetTransparentParent(this);
+  if (allowDrag) b.engine->ReportMouseEvents(id - 1, true);
+  // Children of the hidden main window stand for windows of their own; others do not.
+  if (this == GetMainWindow()) child->SetPrimaryWindow(true);
+  b.engine->SetResizable(id - 1, resizable);
+  b.engine->SetWindowFlag(id - 1, true);
+  ApplyDrawing(b.engine, id, child, drawing);
+  return child;
+}
+
+CWindow* CWindow::ChildWindow(int x, int y, int width, int height, const char* title, const kwType::ckw& options) {
+  return ChildWindowCore(nullptr, x, y, width, height, title, options);
+}
+
+// [SECTION] Panels
+
+CWindow* CWindow::NewChildWindow(int64_t location, int64_t size, const kwType::ckw& options) {
+  auto low = [](int64_t v) { return (int)(uint32_t)(uint64_t)v; };
+  auto high = [](int64_t v) { return (int)(uint32_t)((uint64_t)v >> 32); };
+  return NewChildWindow(nullptr, low(location), high(location), low(size), high(size), options);
+}
+
+CWindow* CWindow::NewChildWindow(int x, int y, int width, int height, const kwType::ckw& options) {
+  return NewChildWindow(nullptr, x, y, width, height, options);
+}
+
+CWindow* CWindow::NewChildWindow(CWindow* existing, int x, int y, int width, int height,
+                                 const kwType::ckw& options) {
+  stBinding_t b;
+  if (!Bound(b)) return &Fallback();
+  stKwTable_t table{};
+  kwType::BuildKwTable(&options, &table);
+  RgbColor parentBg(0, 0, 0), parentFg(0, 0, 0);
+  if (HDC dc = b.record->GetDC()) {
+    COLORREF bg = GetBkColor(dc), fg = GetTextColor(dc);
+    parentBg = RgbColor(GetRValue(bg), GetGValue(bg), GetBValue(bg));
+    parentFg = RgbColor(GetRValue(fg), GetGValue(fg), GetBValue(fg));
+  }
+  const bool bordered = FlagOf(table, 50) || FlagOf(table, 156);
+  const bool hidden = FlagOf(table, 31);
+  const bool transparent = FlagOf(table, 55);
+  const bool allowDrag = FlagOf(table, 205);
+  const stChildDrawing_t drawing{FlagOf(table, 33), FlagOf(table, 34)};
+  const int placement = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
+
+  // The caller's colour when given, else a named one that is found, else the parent's.
+  RgbColor textColor = parentFg;
+  if (const kwType::ckw* e = table.Get(46)) {
+    textColor = e->Get<RgbColor>();
+  } else if (const kwType::ckw* n = table.Get(47)) {
+    bool found = false;
+    RgbColor named = LookUpColorName(n->Get<const char*>(), &found);
+    if (found && named.IsValid()) textColor = named;
+  }
+  RgbColor bgColor = parentBg;
+  if (const kwType::ckw* e = table.Get(44); e && e->Get<stKwColorPair_t>().color1.IsValid()) {
+    bgColor = e->Get<stKwColorPair_t>().color1;
+  } else if (const kwType::ckw* n = table.Get(45); n && !table.Get(44)) {
+    bool found = false;
+    RgbColor named = LookUpColorName(n->Get<stKwTextPair_t>().text1, &found);
+    if (found && named.IsValid()) bgColor = named;
+  }
+
+  stKwList_t<20> list;
+  list.Add(kw::Child(true));
+  list.Add(kw::NoTitle(true));
+  list.Add(kw::NoTaskbar(true));
+  list.Add(kw::Hidden(true));
+  list.Add(kw::NotResizable(true));
+  list.Add(bordered ? kw::Sunken(true) : kw::NoBorder(true));
+  list.Add(options);
+
+  if (placement == 10 || placement == 11 || placement == 1) {
+    RECT client{0, 0, 0, 0};
+    GetClientRect(b.record->hWnd, &client);
+    if (placement != 11) x = (client.right - client.left - width) / 2;
+    if (placement != 10) y = (client.bottom - client.top - height) / 2;
+  }
+  CWindow* child = ChildWindowCore(existing, x, y, width, height, "", list.Head());
+  stBinding_t c;
+  if (!child->Bound(c)) return child;
+  const int id = child->GetWindowIndex();
+  b.engine->SetControlLocation(id - 1, x, y);
+  {
+    stKwTable_t listed{};
+    kwType::BuildKwTable(&list.Head(), &listed);
+    stOptText_t text;
+    listed.GetWindowOpts(text);
+    if (stEngineWindow_t::OptHasWord(text.GetText(), "noautoupdate")) c.record->SetAutoUpdate(false, false);
+  }
+  if (stWinExtras_t* extras = child->GetExtras()) extras->radialOn = 0;
+  child->Cls(bgColor);
+  if (textColor.IsValid()) child->SetFgColor(textColor);
+
+  if (transparent) {
+    // The child shows the parent's picture under it, now and after every later clear.
+    CBitmap under = GetWindowBitmap(POINT{x, y}, SIZE{width, height}, false);
+    if (under.HasData()) {
+      child->SetBgFromParent(true);
+      child->DisplayBitmap(0, 0, under);
+      child->SetClsBitmap(under, true);
+    }
+  }
+  if (!hidden) child->Show(true);
+  // FIXME: the caption label (Label, LabelTop, LabelBottom, LabelColor, LabelFont, PadX) is made
+  // here with SetWindowLabel once the text widget exists.
+  child->SetTransparentParent(this);
+  if (allowDrag) b.engine->ReportMouseEvents(id - 1, true);
+  ApplyDrawing(b.engine, id, child, drawing);
+  return child;
+}
+
+}  // namespace Quor
