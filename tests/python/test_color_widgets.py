@@ -88,6 +88,20 @@ def test_from_hsl_refuses_what_is_not_a_hue(value):
         q.FromHSL(value)
 
 
+@pytest.mark.parametrize("fn,args,kind,text", [
+    (q.ColorSelector, (), AttributeError,
+     "Not Enough Parameters. Quorlet::ColorSelectorlocation option string,optional keywords."),
+    (q.ColorSelector, (0,) * 20, LookupError,
+     "ColorSelector() - Parse returned fail. --> Need ColorSelectorlocation option string,optional keywords"),
+    (q.GetColor, (), AttributeError, "Not Enough Parameters. Quorlet::GetColor(color string)."),
+    (q.FromHSL, (), AttributeError, "Not Enough Parameters. Quorlet::FromHSL(degrees)."),
+])
+def test_module_function_frame_texts(fn, args, kind, text):
+    with pytest.raises(kind) as e:
+        fn(*args)
+    assert str(e.value) == text
+
+
 # [SECTION] Selector
 
 def test_canceled_is_false_after_a_selector_opens(selector):
