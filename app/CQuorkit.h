@@ -83,13 +83,20 @@ class CQuorkit {
   static void ClearEventCallback();
   static bool IsWindowOpen(CWindow* window);
   static void RegisterMouseRegionWindow(CWindow* window);
+  // The drawing code's name for the same: appends the window, duplicates and all.
+  static void AddMouseRegionWindow(CWindow* window) { RegisterMouseRegionWindow(window); }
   static bool UnregisterMouseRegionWindow(CWindow* window);
   // Removes every entry of the window without starting the application (for its destructor).
   static void ForgetMouseRegionWindow(CWindow* window);
   static int MouseRegionWindowCount();
+  // The process-wide left-press, move and left-release counts of every toolkit window, raised by
+  // the GUI thread before the window's handlers run; the drawing code reads them under the second
+  // set of names.
   static int GetLeftButtonDownCount();
   static int GetMouseMoveCount();
   static int GetLeftButtonUpCount();
+  static int GetMousePressCount() { return GetLeftButtonDownCount(); }
+  static int GetMouseReleaseCount() { return GetLeftButtonUpCount(); }
   static CWindowRegistry* GetLiveWindowRegistry();
   // A fresh temporary entry of the live-window registry; null when there is none (never a shared
   // entry that the caller could fill).

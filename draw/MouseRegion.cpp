@@ -41,7 +41,18 @@ CMouseRegion::CMouseRegion(CWindow* window, const kwType::ckw& options) : m_wind
   m_moves = g_mouseMoves.load(std::memory_order_acquire);
   m_releases = g_leftReleases.load(std::memory_order_acquire);
   SetOptions(options);
+  m_hook.function = &CMouseRegion::AfterHandlers;
+  m_hook.user = this;
+  stEngineWindow_t* record = m_window ? m_window->GetEngineRecord() : nullptr;
+  if (record && record->SetAfterHandlers(&m_hook)) m_hookedRecord = record;
 }
+
+CMouseRegion::~CMouseRegion() {
+  // Returns only once no run of the hook can still reach this region.
+  if (m_hookedRecord) m_hookedRecord->ClearAfterHandlers(&m_hook);
+}
+
+void CMouseRegion::AfterHandlers(void* user) { static_cast<CMouseRegion*>(user)->UpdatePoints(); }
 
 bool CMouseRegion::SetOptions(const kwType::ckw& options) {
   stKwTable_t t;
@@ -57,8 +68,14 @@ bool CMouseRegion::SetOptions(const kwType::ckw& options) {
     m_hasBoundBox = true;
   }
   if (const kwType::ckw* e = t.Get(153)) m_bindToWindow = e->Get<uint8_t>() != 0;
-  // FIXME: a style text (option 137) is not read yet; points take the built-in style.
+  // Style text given with the region's options starts again from the built-in style.
+  if (const kwType::ckw* e = t.Get(137); e && e->Get<const char*>() && *e->Get<const char*>())
+    StyleAllLocked(ReplaceDefaultStyle(e->Get<const char*>(), true));
   return true;
+}
+
+void CMouseRegion::StyleAllLocked(const stMouseRegionStyle_t& style) {
+  for (stMouseRegionPoint_t& p : m_points) p.style = style;
 }
 
 // [SECTION] Points
@@ -74,7 +91,9 @@ int CMouseRegion::AddLocked(stMouseRegionPoint_t p, const kwType::ckw& options) 
   if (const kwType::ckw* e = t.Get(19)) p.dontPromote = e->Get<uint8_t>() != 0;
   p.bindToWindow = m_bindToWindow;
   if (const kwType::ckw* e = t.Get(153)) p.bindToWindow = e->Get<uint8_t>() != 0;
-  p.style = m_style;
+  const kwType::ckw* styleText = t.Get(137);
+  const char* text = styleText ? styleText->Get<const char*>() : nullptr;
+  p.style = text && *text ? ParseStyle(text, CurrentDefaultStyle()) : CurrentDefaultStyle();
   const int* box = nullptr;
   int given[4];
   if (const kwType::ckw* e = t.Get(30)) {
@@ -129,23 +148,91 @@ int CMouseRegion::AddPointRect(POINT topLeft, POINT size, const kwType::ckw& opt
   return index;
 }
 
+bool CMouseRegion::PlaceLocked(int index, float x, float y, float width, float height, bool centreBound) {
+  if (!Valid(index)) return false;
+  stMouseRegionPoint_t& p = m_points[(size_t)index];
+  p.x = x;
+  p.y = y;
+  p.width = width;
+  p.height = height;
+  p.centreBound = centreBound;
+  p.requestedX = p.x;
+  p.requestedY = p.y;
+  // The dragged point keeps the origin its drag measures from.
+  if (m_dragPos != p.displayPos) {
+    p.originX = p.x;
+    p.originY = p.y;
+  }
+  p.hasPending = p.clamped = false;
+  return true;
+}
+
+bool CMouseRegion::SetPoint(int index, POINT centre, POINT halfSize) {
+  {
+    CRegionLock hold(m_lock);
+    if (!PlaceLocked(index, (float)centre.x - (float)halfSize.x, (float)centre.y - (float)halfSize.y,
+                     2.0f * (float)halfSize.x, 2.0f * (float)halfSize.y, true))
+      return false;
+  }
+  UpdatePoints();
+  return true;
+}
+
+bool CMouseRegion::SetPointRect(int index, POINT topLeft, POINT size) {
+  {
+    CRegionLock hold(m_lock);
+    if (!PlaceLocked(index, (float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y, false)) return false;
+  }
+  UpdatePoints();
+  return true;
+}
+
 bool CMouseRegion::SetPos(int index, POINT at) {
   {
     CRegionLock hold(m_lock);
     if (!Valid(index)) return false;
-    stMouseRegionPoint_t& p = m_points[(size_t)index];
-    p.x = (float)at.x - (p.centreBound ? p.width / 2 : 0);
-    p.y = (float)at.y - (p.centreBound ? p.height / 2 : 0);
-    p.requestedX = p.x;
-    p.requestedY = p.y;
-    if (m_dragPos != p.displayPos) {
-      p.originX = p.x;
-      p.originY = p.y;
-    }
-    p.hasPending = p.clamped = false;
+    const stMouseRegionPoint_t& p = m_points[(size_t)index];
+    const float hx = p.centreBound ? p.width / 2 : 0, hy = p.centreBound ? p.height / 2 : 0;
+    PlaceLocked(index, (float)at.x - hx, (float)at.y - hy, p.width, p.height, p.centreBound);
   }
   UpdatePoints();
   return true;
+}
+
+bool CMouseRegion::SetAutoDraw(int index, const char* text) {
+  // The default is read before the region's lock is taken: the style lock is never held across it.
+  const stMouseRegionStyle_t current = CurrentDefaultStyle();
+  CRegionLock hold(m_lock);
+  if (!Valid(index)) return false;
+  stMouseRegionPoint_t& p = m_points[(size_t)index];
+  p.style = text && *text ? ParseStyle(text, p.style) : current;
+  return true;
+}
+
+bool CMouseRegion::SetAutoDraw(const char* text) {
+  const stMouseRegionStyle_t style = ReplaceDefaultStyle(text, false);
+  CRegionLock hold(m_lock);
+  StyleAllLocked(style);
+  return true;
+}
+
+void CMouseRegion::ResetSelected() {
+  CRegionLock hold(m_lock);
+  m_lastSelected = -1;
+}
+
+bool CMouseRegion::GetDisplayIndex(int& index) {
+  CRegionLock hold(m_lock);
+  if (index >= (int)m_points.size()) return false;
+  const stMouseRegionPoint_t* found = nullptr;
+  if (index < 0) {
+    found = m_head;
+    while (found && found->next) found = found->next;
+  } else {
+    found = m_points[(size_t)index].prev;
+  }
+  index = found ? found->index : -1;
+  return found != nullptr;
 }
 
 bool CMouseRegion::SetBoundBox(int index, int x, int y, int w, int h) {
@@ -187,6 +274,21 @@ int CMouseRegion::Hovered() {
 int CMouseRegion::Pressed() {
   CRegionLock hold(m_lock);
   return m_pressed;
+}
+int CMouseRegion::LastHighlight() {
+  CRegionLock hold(m_lock);
+  return m_lastHighlight < (int)m_points.size() ? m_lastHighlight : -1;
+}
+int CMouseRegion::LastSelected() {
+  CRegionLock hold(m_lock);
+  return m_lastSelected < (int)m_points.size() ? m_lastSelected : -1;
+}
+bool CMouseRegion::GetPointInfo(int index, stMouseRegionPointInfo_t& out) {
+  CRegionLock hold(m_lock);
+  if (!Valid(index)) return false;
+  const stMouseRegionPoint_t& p = m_points[(size_t)index];
+  out = {p.index, p.x, p.y, p.width, p.height, p.requestedX, p.requestedY, p.userId, p.centreBound, p.clamped};
+  return true;
 }
 int CMouseRegion::FrontIndex() {
   CRegionLock hold(m_lock);
@@ -380,7 +482,9 @@ bool CMouseRegion::UpdateLocked() {
 }
 
 void CMouseRegion::UpdatePoints() {
-  if (!m_window) return;
+  // A closed window has no mouse to follow: its position reads (0, 0) while other windows' input
+  // still moves the counters.
+  if (!m_window || !m_window->GetEngineRecord()) return;
   bool capture, swallow;
   {
     CRegionLock hold(m_lock);
@@ -469,8 +573,10 @@ bool CMouseRegion::DrawPoints(int index) {
     float penSize;
   };
   std::vector<stDraw_t> draws;
+  bool shade = false;
   {
     CRegionLock hold(m_lock);
+    shade = m_shading;
     if (m_pressed >= 0) m_lastSelected = m_pressed;
     SIZE client = m_window ? m_window->GetClientSize() : SIZE{0, 0};
     stMouseRegionPoint_t* back = m_head;
@@ -506,13 +612,14 @@ bool CMouseRegion::DrawPoints(int index) {
     }
   }
   // The shapes take the window's draw lock; the region's is not held meanwhile.
+  const kwType::ckw shading = kw::Option250(shade);
   for (const stDraw_t& d : draws) {
     kwType::ckw pen = kw::PenSize(d.penSize);
     if (d.shape == 1) {
-      if (d.hasFill) m_window->FillEllipse(d.x + d.w / 2, d.y + d.h / 2, d.w / 2, d.h / 2, d.fill);
+      if (d.hasFill) m_window->FillEllipse(d.x + d.w / 2, d.y + d.h / 2, d.w / 2, d.h / 2, d.fill, shading);
       if (d.penSize > 0) m_window->DrawEllipseF(d.x + d.w / 2, d.y + d.h / 2, d.w / 2, d.h / 2, d.pen, pen);
     } else {
-      if (d.hasFill) m_window->FillRectangleF(d.x, d.y, d.w, d.h, d.fill);
+      if (d.hasFill) m_window->FillRectangleF(d.x, d.y, d.w, d.h, d.fill, shading);
       if (d.penSize > 0) m_window->DrawRectangleF(d.x, d.y, d.w, d.h, d.pen, pen);
     }
   }
@@ -520,6 +627,8 @@ bool CMouseRegion::DrawPoints(int index) {
 }
 
 // [SECTION] Window
+
+CMouseRegion* CWindow::GetDrawObject(const kwType::ckw& options) { return GetMouseRegion(options); }
 
 CMouseRegion* CWindow::GetMouseRegion(const kwType::ckw& options) {
   stWinExtras_t* extras = GetExtras();

@@ -4,8 +4,11 @@
 // Invariants:
 // - Points live in a vector reserved for 1000 points, so the z-order list (raw pointers, head =
 //   front-most point) never dangles; a point's index is its place in the vector.
-// - Every operation holds the region's lock; the caller's thread and the GUI thread both update
-//   the region. The mouse capture a press asks for is requested after the lock is released.
+// - Every operation holds the region's lock; the caller's thread (after its waits) and the GUI
+//   thread (through the window record's after-handler hook, once the window's handlers ran) both
+//   update the region. The mouse capture a press asks for is requested after the lock is released.
+// - New points start from one process-wide default style, kept under a lock of its own that is
+//   taken inside a region's lock, never around it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 #include "core/Color.h"
 #include "core/SpinLock.h"
+#include "engine/Records.h"
 #include "options/KwType.h"
 #include "platform/Win32.h"
 
@@ -49,6 +53,15 @@ struct stMouseRegionPoint_t {
   stMouseRegionStyle_t style;
 };
 
+// What the binding reports of one point: a copy, taken under the region's lock.
+struct stMouseRegionPointInfo_t {
+  int index = -1;
+  float x = 0, y = 0, width = 0, height = 0;
+  float requestedX = 0, requestedY = 0;
+  int userId = 0;
+  bool centreBound = false, clamped = false;
+};
+
 struct stMouseRegionDragInfo_t {
   int index = -1;
   POINT current{}, requested{}, previous{}, grab{};
@@ -61,6 +74,7 @@ class CMouseRegion {
   static constexpr int kMaxPoints = 1000;
 
   CMouseRegion(CWindow* window, const kwType::ckw& options);
+  ~CMouseRegion();
   CMouseRegion(const CMouseRegion&) = delete;
   CMouseRegion& operator=(const CMouseRegion&) = delete;
 
@@ -69,11 +83,25 @@ class CMouseRegion {
   // full.
   int AddPoint(POINT centre, POINT halfSize, const kwType::ckw& options = kwType::kNoOptions);
   int AddPointRect(POINT topLeft, POINT size, const kwType::ckw& options = kwType::kNoOptions);
+  // Moves and resizes a point: by centre and half size (it becomes centre-bound), or by top-left
+  // and size (it stops being centre-bound).
+  bool SetPoint(int index, POINT centre, POINT halfSize);
+  bool SetPointRect(int index, POINT topLeft, POINT size);
   // The centre of a centre-bound point, else its top-left.
   bool SetPos(int index, POINT at);
   bool SetBoundBox(int index, int x, int y, int w, int h);
   bool RemoveBoundBox(int index);
   bool ResetPoints();
+  // The point's style from style text over its own; an empty text gives it the default style.
+  bool SetAutoDraw(int index, const char* text);
+  // Style text over the process-wide default style (an empty text restores the built-in one);
+  // every point of this region then takes the default.
+  bool SetAutoDraw(const char* text);
+  void ResetSelected();
+  // Walks the z-order from back to front: a negative index starts at the back-most point, any
+  // other moves one step towards the front. False, with -1 written, past the front; false, with
+  // the index left alone, for an index at or past the count.
+  bool GetDisplayIndex(int& index);
   bool EventReady(bool peek);
   std::optional<int> HighlightChanged(bool peek);
   std::optional<int> SelectionChanged(bool peek);
@@ -91,15 +119,31 @@ class CMouseRegion {
   int Count();
   int Hovered();
   int Pressed();
+  // The last point hovered and the last selected, -1 when none or no longer a point.
+  int LastHighlight();
+  int LastSelected();
+  bool GetPointInfo(int index, stMouseRegionPointInfo_t& out);
   // The point's top-left and whether the last bounded move had to clamp it.
   bool GetPoint(int index, float& x, float& y, bool& clamped);
   int FrontIndex();
+
+  // Style text parsed over a base style; what the text does not reach keeps the base's value.
+  static stMouseRegionStyle_t ParseStyle(const char* text, const stMouseRegionStyle_t& base);
+  static stMouseRegionStyle_t BuiltInStyle();
+  // The process-wide style new points start from.
+  static stMouseRegionStyle_t CurrentDefaultStyle();
+  // Replaces the default style: an empty text restores the built-in style, other text is parsed
+  // over the built-in style or over the current default. Returns the new default.
+  static stMouseRegionStyle_t ReplaceDefaultStyle(const char* text, bool fromBuiltIn);
 
  private:
   int AddLocked(stMouseRegionPoint_t point, const kwType::ckw& options);
   bool Valid(int index) const { return index >= 0 && index < (int)m_points.size(); }
   void EndDragLocked();
   void ClampToBox(stMouseRegionPoint_t& p, int bx, int by, int bw, int bh);
+  bool PlaceLocked(int index, float x, float y, float width, float height, bool centreBound);
+  void StyleAllLocked(const stMouseRegionStyle_t& style);
+  static void AfterHandlers(void* user);
   // Runs the update under the lock; true when the caller is to capture the mouse.
   bool UpdateLocked();
 
@@ -121,7 +165,10 @@ class CMouseRegion {
   int m_box[4] = {0, 0, 0, 0};
   float m_clampedX = 0, m_clampedY = 0;
   int m_lastSelected = -1, m_lastHighlight = -1;
-  stMouseRegionStyle_t m_style;
+  // Set on the window record while the region lives, so the GUI thread updates it after the
+  // window's handlers run.
+  stAfterHandlers_t m_hook;
+  stEngineWindow_t* m_hookedRecord = nullptr;
 };
 
 }  // namespace Quor

@@ -1,5 +1,5 @@
 // Raising events and waiting for them: the hand-over that parks the caller's thread on the GUI
-// thread until an event comes, and the halt.
+// thread until an event comes, the halt, and the hook run after a window's handlers.
 // Invariants:
 // - The event lock guards eventPending and the waiter. The waiter takes it, checks eventPending,
 //   publishes itself and sends sub-code 4 while holding it; the GUI thread releases it only after
@@ -158,6 +158,30 @@ bool stEngineWindow_t::QueryEventPending(bool peek) {
   bool pending = engine->eventPending.load();
   if (!peek) engine->eventPending = 0;
   return pending;
+}
+
+// [SECTION] After-handler hook
+// The running count is raised before the hook is read and the clear stores before it reads the
+// count (both sequentially consistent), so a clear that finds the count at 0 knows no run can
+// still reach the old hook.
+
+bool stEngineWindow_t::SetAfterHandlers(const stAfterHandlers_t* hook) {
+  const stAfterHandlers_t* none = nullptr;
+  return afterHandlers.compare_exchange_strong(none, hook) || none == hook;
+}
+
+void stEngineWindow_t::ClearAfterHandlers(const stAfterHandlers_t* hook) {
+  const stAfterHandlers_t* mine = hook;
+  if (!hook || !afterHandlers.compare_exchange_strong(mine, nullptr)) return;
+  // On the GUI thread a run in progress is this very call's caller.
+  if (engine && engine->OnGuiThread()) return;
+  while (afterHandlersRunning.load() != 0) Sleep(0);
+}
+
+void stEngineWindow_t::RunAfterHandlers() {
+  afterHandlersRunning.fetch_add(1);
+  if (const stAfterHandlers_t* hook = afterHandlers.load(); hook && hook->function) hook->function(hook->user);
+  afterHandlersRunning.fetch_sub(1);
 }
 
 }  // namespace Quor

@@ -157,9 +157,14 @@ int Route(stWinMsgContext_t& c) {
       // A window being shown takes its drop shadow with it.
       if (c.wParam && c.window->shadow) static_cast<CWndShadow*>(c.window->shadow)->Show(c.hwnd);
       return 1;
-    case kEngineMessage:
+    case kEngineMessage: {
       c.result = 1;
-      return c.OnEngineMessage();
+      // Raised events reach the handlers through this message too, so this one place follows
+      // both the events and the engine requests.
+      int routed = c.OnEngineMessage();
+      c.window->RunAfterHandlers();
+      return routed;
+    }
     default: return 1;
   }
 }

@@ -286,6 +286,13 @@ struct stFontRecord_t {
 // Capacity of a window's font ring stack.
 constexpr int kFontRingSize = 32;
 
+// A function and the value it is called with, run after a window's handlers (see
+// stEngineWindow_t::SetAfterHandlers).
+struct stAfterHandlers_t {
+  void (*function)(void* user) = nullptr;
+  void* user = nullptr;
+};
+
 struct stEngineWindow_t {
   // [SECTION] Back buffer: the DIB, its DCs and its lock words (engine/BackBuffer.cpp)
   int dibWidth = 0;
@@ -372,7 +379,8 @@ struct stEngineWindow_t {
   HFONT hButtonFont = nullptr;
   std::atomic<int32_t> switchBusy{0};
   int penSize = 1;
-  POINT mousePos{-50000, -50000};
+  // Written by the GUI thread's input and by the caller's GetMousePos.
+  std::atomic<POINT> mousePos{POINT{-50000, -50000}};
   uint8_t clipOn = 0;
   HRGN hClipRegion = nullptr;
   RECT clipRect{0, 0, 0, 0};
@@ -602,6 +610,18 @@ struct stEngineWindow_t {
   bool PostWakeEvent(int value);
   bool SendWakeEvent(int value);
   bool QueryEventPending(bool peek);
+
+  // The after-handler hook: run on the GUI thread each time the window's handlers have seen an
+  // event or an engine request, for a caller-side object that follows the window's input (the
+  // mouse region). The owner keeps the hook record alive while it is set; the engine never knows
+  // what it serves.
+  // Set: false when another owner's hook is set. Clear: only the owner's own hook; off the GUI
+  // thread it also waits for a run in progress, so the owner may be freed once it returns.
+  bool SetAfterHandlers(const stAfterHandlers_t* hook);
+  void ClearAfterHandlers(const stAfterHandlers_t* hook);
+  void RunAfterHandlers();
+  std::atomic<const stAfterHandlers_t*> afterHandlers{nullptr};  // not owned
+  std::atomic<int32_t> afterHandlersRunning{0};
 
   // [SECTION] Updates and the drawing target (engine/Updates.cpp)
   int Blit(bool bForce);

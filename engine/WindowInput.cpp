@@ -78,7 +78,8 @@ int stWinMsgContext_t::OnLButtonDown() {
   int x = LowSigned(lParam), y = HighSigned(lParam);
   g_leftPresses++;
   if (w->autoCapture) w->CaptureMouse(true);
-  w->clickPos = w->mousePos = {x, y};
+  w->clickPos = {x, y};
+  w->mousePos = POINT{x, y};
   SetBits(w, kMouseLeftDown);
   int answer = record->CallWindowHandler(10, x, y);
   if (answer == 0) return kGoesOn;
@@ -179,12 +180,12 @@ int stWinMsgContext_t::OnMouseMove() {
   int answer = record->CallWindowHandler(5, x, y);
   if (answer == 0) return kGoesOn;
   if (answer != 2) {
-    if (x == w->mousePos.x && y == w->mousePos.y) {
+    if (const POINT last = w->mousePos.load(); x == last.x && y == last.y) {
       result = 0;
       return kReturns;
     }
     w->mouseSeen = 1;
-    w->mousePos = {x, y};
+    w->mousePos = POINT{x, y};
     // One compare-and-swap step: the caller clears bits at any moment, and a bit it cleared
     // since the read above must stay cleared unless this move sets it anew.
     uint16_t current = w->mouseState.load();

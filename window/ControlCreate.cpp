@@ -220,9 +220,7 @@ CEditBox* CWindow::NewInputBoxCore(CEditBox* existing, int x, int y, int width, 
   // Bound even when refused: the box then stays unbound and its operations do nothing.
   box->Attach(id, this, id ? b.engine : nullptr);
   if (defaultText && *defaultText) box->SetText(defaultText);
-  if (arrowBox) {
-    // FIXME: the arrow box beside the edit box is added here once the arrow box exists.
-  }
+  if (arrowBox) box->AddArrowBox(this);
   if (*label) box->SetLabel(side, kUnsetCoord, label, labelFont.GetText(), labelColor);
   if (stEngineControl_t* r = id ? b.engine->FindControl(id - 1) : nullptr;
       r && r->kind == kKindEditBox && r->IsLive() && r->Block<stEditBoxData_t>().hidden == 0) {
@@ -268,6 +266,7 @@ CSlider* CWindow::NewSliderCore(CSlider* existing, int x, int y, int width, cons
   return slider;
 }
 
-// FIXME: the text widget and developer-controls creators join this file once their classes exist.
+// The text widget's creator is with the widget (controls/TextWidget.cpp).
+// FIXME: the developer-controls column's creator joins this file with its class.
 
 }  // namespace Quor

@@ -273,6 +273,9 @@ class CWindow : public CWindowHandler {
   bool ReleaseCapture();
   bool CaptureReleased(bool peek);
   bool ReportMouseEvents(bool on);
+  // The window's mouse region under the drawing code's name: GetMouseRegion (null, never a shared
+  // stand-in, for a window that is not valid). draw/MouseRegion.cpp.
+  CMouseRegion* GetDrawObject(const kwType::ckw& options = kwType::kNoOptions);
 
   // [SECTION] Menus (window/WindowMenus.cpp)
   // A menu bar from one line of text; ids given in the text or counted from 5000. False for an

@@ -90,7 +90,6 @@ bool CWindow::GetEvent(int* status) {
   m_closedPolls = 0;
   int waited = WaitforEvent();
   if (status) *status = waited;
-  UpdateMouseRegion();
   // A window destroyed during the wait ends the loop as well.
   return (waited == 0 || waited == 5) && Bound(b);
 }
@@ -100,6 +99,8 @@ int CWindow::WaitforEvent() {
   if (!Bound(b)) return 4;
   b.record->Update(0, true, false);
   int status = b.engine->WaitForEvent(m_index);
+  // The region sees the event before the script does.
+  UpdateMouseRegion();
   if (status == 0) {
     m_fastReturns = 0;
     stBinding_t target;

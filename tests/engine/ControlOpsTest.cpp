@@ -109,7 +109,7 @@ TEST(ControlOps, MouseStateFromRealInput) {
   WaitIdle();
   EXPECT_TRUE(stEngineWindow_t::GetMousePos(w.window, &x, &y));
   EXPECT_EQ(x, 60);
-  EXPECT_EQ(w.window->mousePos.y, 50);
+  EXPECT_EQ(w.window->mousePos.load().y, 50);
   EXPECT_EQ(stEngineWindow_t::GetDragStart(nullptr).x, 0);
 
   // The wheel stays reported while kept, until read without keeping.

@@ -167,3 +167,70 @@ TEST(Events, HaltNeedsAWaiterAndResumeEndsIt) {
 }
 
 }  // namespace
+
+// The hook after a window's handlers: run on the GUI thread for a raised event and for an engine
+// request to the window, not after it is cleared; only its owner's clear removes it.
+TEST(Events, AfterHandlersHookRunsOnTheGuiThreadUntilCleared) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  struct stSeen_t {
+    std::atomic<int> runs{0};
+    std::atomic<bool> offGui{false};
+    CWinEngine* engine;
+  } seen{{}, {}, e};
+  stAfterHandlers_t hook{[](void* user) {
+                           auto* s = static_cast<stSeen_t*>(user);
+                           if (!s->engine->OnGuiThread()) s->offGui = true;
+                           s->runs.fetch_add(1);
+                         },
+                         &seen};
+  stAfterHandlers_t other{hook.function, &seen};
+  ASSERT_TRUE(w.window->SetAfterHandlers(&hook));
+  EXPECT_TRUE(w.window->SetAfterHandlers(&hook));    // set again by its owner
+  EXPECT_FALSE(w.window->SetAfterHandlers(&other));  // another owner's is refused
+  ASSERT_TRUE(w.window->SendWakeEvent(1));           // from this thread: raised on the GUI thread
+  EXPECT_GE(seen.runs.load(), 1);
+  const int afterEvent = seen.runs.load();
+  e->RaiseEvent(0, w.hwnd, w.record);  // raised on this thread: the handlers still run there
+  EXPECT_GT(seen.runs.load(), afterEvent);
+  EXPECT_FALSE(seen.offGui.load());
+  w.window->ClearAfterHandlers(&other);  // not its owner: stays
+  EXPECT_EQ(w.window->afterHandlers.load(), &hook);
+  w.window->ClearAfterHandlers(&hook);
+  const int cleared = seen.runs.load();
+  ASSERT_TRUE(w.window->SendWakeEvent(2));
+  EXPECT_EQ(seen.runs.load(), cleared);
+  DrainPending(e);
+}
+
+// A clear from the caller's thread returns only once a run in progress has finished, so the owner
+// may go at once.
+TEST(Events, ClearingTheAfterHandlersHookWaitsForARunInProgress) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("");
+  struct stGate_t {
+    std::atomic<bool> entered{false}, release{false}, left{false};
+  } gate;
+  stAfterHandlers_t hook{[](void* user) {
+                           auto* g = static_cast<stGate_t*>(user);
+                           if (g->entered.exchange(true)) return;  // only the first run waits
+                           while (!g->release.load()) Sleep(1);
+                           g->left = true;
+                         },
+                         &gate};
+  ASSERT_TRUE(w.window->SetAfterHandlers(&hook));
+  ASSERT_TRUE(w.window->PostWakeEvent(1));
+  while (!gate.entered.load()) Sleep(1);
+  std::atomic<bool> leftBeforeClearReturned{false};
+  std::thread clearer([&] {
+    w.window->ClearAfterHandlers(&hook);
+    leftBeforeClearReturned = gate.left.load();
+  });
+  gate.release = true;
+  clearer.join();
+  EXPECT_TRUE(leftBeforeClearReturned.load());
+  QuorTest::WaitIdle();
+  DrainPending(e);
+}

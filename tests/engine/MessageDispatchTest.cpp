@@ -130,8 +130,8 @@ TEST(MessageDispatch, LeftClickAndDragSetTheMouseBitsAndRaiseEvents) {
   Attach(w, &h);
   Move(w.hwnd, 20, 30);
   stEngineWindow_t* r = w.window;
-  EXPECT_EQ(r->mousePos.x, 20);
-  EXPECT_EQ(r->mousePos.y, 30);
+  EXPECT_EQ(r->mousePos.load().x, 20);
+  EXPECT_EQ(r->mousePos.load().y, 30);
   EXPECT_EQ(r->mouseSeen.load(), 1);
   EXPECT_TRUE(r->mouseState & kMouseMoved);
   r->mouseState = 0;
