@@ -12,12 +12,15 @@
 // [SECTION] Region records    WindowGetMouseRegion GetMouseRegionWindowControlID
 // [SECTION] Points            MouseRegionAddPoint MouseRegionAddPoints MouseRegionSetPos
 //                             MouseRegionSetBoundBox MouseRegionRemoveBoundBox MouseRegionResetPoints
-//                             MouseRegionSetOptions MouseRegionKillPassedEvents
+//                             MouseRegionSetOptions MouseRegionKillPassedEvents MouseRegionSetPoint
+//                             MouseRegionSetAutoDraw MouseRegionResetSelected
 // [SECTION] Reports           MouseRegionGetNumIndexes MouseRegionGetUserIDIndex
 //                             MouseRegionGetCurrentHighlight MouseRegionGetCurrentSelection
 //                             MouseRegionHighlightChanged MouseRegionSelectionChanged
 //                             MouseRegionMouseDragEvent MouseRegionMouseDragEnded MouseRegionEventReady
-//                             MouseRegionUpdatePoints MouseRegionAutoDraw
+//                             MouseRegionUpdatePoints MouseRegionAutoDraw MouseRegionGetPoint
+//                             MouseRegionGetRegion MouseRegionGetDisplayIndex MouseRegionGetLastHighlight
+//                             MouseRegionGetLastSelected
 // [SECTION] Method table
 #include <cstdint>
 #include <optional>
@@ -249,6 +252,43 @@ PyObject* MouseRegionKillPassedEvents(PyObject*, PyObject* args) {
                     });
 }
 
+PyObject* MouseRegionSetPoint(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionSetPoint", "(id),index,x,y,width,height,bPointType", 7, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> bool {
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      std::optional<int32_t> x = IntOrTruncated(s[2]), y = IntOrTruncated(s[3]);
+                      if (!x || !y) Fail(exc, "X or Y value was not a valid integer or float value.");
+                      std::optional<int32_t> w = IntOrTruncated(s[4]), h = IntOrTruncated(s[5]);
+                      if (!w || !h)
+                        Fail(exc, "Width or Height value was not a valid integer or float value.");
+                      return IsTrue(s[6]) ? region.SetPoint(*index, POINT{*x, *y}, POINT{*w, *h})
+                                          : region.SetPointRect(*index, POINT{*x, *y}, POINT{*w, *h});
+                    });
+}
+
+PyObject* MouseRegionSetAutoDraw(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionSetAutoDraw", "(id,index,String)", 3, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject**) -> bool {
+                      Quor::CString text;
+                      if (s[2] && PyUnicode_Check(s[2]))
+                        if (auto given = Utils::GetPyString(s[2])) text = given->GetText();
+                      PyErr_Clear();
+                      // An index at -10000 or below (or none) restyles the default and every point.
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (index && *index > -10000) return region.SetAutoDraw(*index, text.GetText());
+                      return region.SetAutoDraw(text.GetText());
+                    });
+}
+
+PyObject* MouseRegionResetSelected(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionResetSelected", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> bool {
+                      region.ResetSelected();
+                      return true;
+                    });
+}
+
 // [SECTION] Reports
 
 PyObject* MouseRegionGetNumIndexes(PyObject*, PyObject* args) {
@@ -326,6 +366,55 @@ PyObject* MouseRegionAutoDraw(PyObject*, PyObject* args) {
                     });
 }
 
+PyObject* MouseRegionGetPoint(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetPoint", "(id),index", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> PyObject* {
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      Quor::stMouseRegionPointInfo_t p;
+                      if (!region.GetPointInfo(*index, p)) return Py_BuildValue("[iiiiii]", 0, 0, 0, 0, 0, 0);
+                      // A point of the point kind is reported by its centre.
+                      const float hx = p.centreBound ? p.width / 2 : 0, hy = p.centreBound ? p.height / 2 : 0;
+                      return Py_BuildValue("[iiiiii]", p.index, (int)(p.x + hx), (int)(p.y + hy),
+                                           (int)(p.requestedX + hx), (int)(p.requestedY + hy), 1);
+                    });
+}
+
+PyObject* MouseRegionGetRegion(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetRegion", "(id),index", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> PyObject* {
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      Quor::stMouseRegionPointInfo_t p;
+                      if (!region.GetPointInfo(*index, p))
+                        return Py_BuildValue("[iiiiiiii]", 0, 0, 0, 0, 0, 0, 0, 0);
+                      return Py_BuildValue("[iiiiiiii]", p.index, (int)p.x, (int)p.y, (int)p.width,
+                                           (int)p.height, (int)p.requestedX, (int)p.requestedY, 1);
+                    });
+}
+
+PyObject* MouseRegionGetDisplayIndex(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetDisplayIndex", "(id,index)", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> int {
+                      std::optional<int32_t> index = IntOrTruncated(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      int at = *index;
+                      return region.GetDisplayIndex(at) ? at : -1;
+                    });
+}
+
+PyObject* MouseRegionGetLastHighlight(PyObject*, PyObject* args) {
+  return RegionCall(
+      "MouseRegionGetLastHighlight", "(id,temp)", 2, args,
+      [](CMouseRegion& region, PyObject**, PyObject**) -> int { return region.LastHighlight(); });
+}
+
+PyObject* MouseRegionGetLastSelected(PyObject*, PyObject* args) {
+  return RegionCall(
+      "MouseRegionGetLastSelected", "(id,temp)", 2, args,
+      [](CMouseRegion& region, PyObject**, PyObject**) -> int { return region.LastSelected(); });
+}
+
 // [SECTION] Method table
 
 #define QUOR_PY_FN(f) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f))
@@ -352,6 +441,14 @@ const PyMethodDef kMethods[] = {
     {"MouseRegionKillPassedEvents", MouseRegionKillPassedEvents, METH_VARARGS, nullptr},
     {"MouseRegionSetOptions", QUOR_PY_FN(MouseRegionSetOptions), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"MouseRegionAutoDraw", MouseRegionAutoDraw, METH_VARARGS, nullptr},
+    {"MouseRegionSetPoint", MouseRegionSetPoint, METH_VARARGS, nullptr},
+    {"MouseRegionSetAutoDraw", MouseRegionSetAutoDraw, METH_VARARGS, nullptr},
+    {"MouseRegionResetSelected", MouseRegionResetSelected, METH_VARARGS, nullptr},
+    {"MouseRegionGetPoint", MouseRegionGetPoint, METH_VARARGS, nullptr},
+    {"MouseRegionGetRegion", MouseRegionGetRegion, METH_VARARGS, nullptr},
+    {"MouseRegionGetDisplayIndex", MouseRegionGetDisplayIndex, METH_VARARGS, nullptr},
+    {"MouseRegionGetLastHighlight", MouseRegionGetLastHighlight, METH_VARARGS, nullptr},
+    {"MouseRegionGetLastSelected", MouseRegionGetLastSelected, METH_VARARGS, nullptr},
 };
 
 #undef QUOR_PY_FN

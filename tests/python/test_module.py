@@ -87,7 +87,9 @@ def test_function_table_holds_exactly_the_functions_built():
         "MouseRegionGetUserIDIndex", "MouseRegionGetCurrentHighlight", "MouseRegionGetCurrentSelection",
         "MouseRegionHighlightChanged", "MouseRegionSelectionChanged", "MouseRegionMouseDragEvent",
         "MouseRegionMouseDragEnded", "MouseRegionEventReady", "MouseRegionResetPoints", "MouseRegionUpdatePoints",
-        "MouseRegionKillPassedEvents", "MouseRegionSetOptions", "MouseRegionAutoDraw",
+        "MouseRegionKillPassedEvents", "MouseRegionSetOptions", "MouseRegionAutoDraw", "MouseRegionSetPoint",
+        "MouseRegionSetAutoDraw", "MouseRegionResetSelected", "MouseRegionGetPoint", "MouseRegionGetRegion",
+        "MouseRegionGetDisplayIndex", "MouseRegionGetLastHighlight", "MouseRegionGetLastSelected",
         # turtle shells
         "WindowNewTurtleShell", "WinTurtleGenBool", "WinTurtleGenMixedValue", "WinTurtleGenColorValue",
         "WinTurtleSetPos", "WinTurtleCircle", "WinTurtleGetFloat", "WinTurtleGetFloatList",

@@ -12,8 +12,8 @@ from test_window_shapes import pytest_snapshot_dir, save_png
 
 
 class Region:
-    def __init__(self, title, size=(300, 200)):
-        self.win = q.NewWindow(title, size=size)
+    def __init__(self, title, size=(300, 200), at=(50, 50)):
+        self.win = q.NewWindow(title, size=size, at=at)
         self.layer = quortest.load()
         self.settle()
         self.hwnd = quortest.binding().window_handle(self.win)
@@ -77,6 +77,12 @@ FAILURES = [
     (q.MouseRegionRemoveBoundBox, ("a",),
      "Could not find index for MouseRegion::remove_bound_box.  Value must be a valid integer index."),
     (q.MouseRegionGetUserIDIndex, ("a", True), "Index value was not a valid integer."),
+    (q.MouseRegionGetPoint, (1.0,), "Index was not a valid integer."),
+    (q.MouseRegionGetRegion, ("0",), "Index was not a valid integer."),
+    (q.MouseRegionGetDisplayIndex, (None,), "Index was not a valid integer."),
+    (q.MouseRegionSetPoint, (0.0, 1, 1, 1, 1, True), "Index was not a valid integer."),
+    (q.MouseRegionSetPoint, (0, 1, "y", 1, 1, True), "X or Y value was not a valid integer or float value."),
+    (q.MouseRegionSetPoint, (0, 1, 1, 1, [], True), "Width or Height value was not a valid integer or float value."),
 ]
 
 
@@ -119,7 +125,7 @@ def test_one_id_per_window_whatever_how_often_it_is_asked(region):
     ids = {q.WindowGetMouseRegion(region.win) for _ in range(200)}
     assert ids == {region.id}
     assert q.GetMouseRegionWindowControlID(region.id, 0) == region.win
-    other = Region("Another region window", size=(120, 80))
+    other = Region("Another region window", size=(120, 80), at=(900, 600))  # clear of the shared window
     assert other.id != region.id
     assert q.MouseRegionAddPoint(region.id, 100, 100, 5, 5, True) is True
     assert q.MouseRegionGetNumIndexes(q.WindowGetMouseRegion(region.win), 0) == 1
@@ -152,6 +158,59 @@ def test_user_ids_and_reset_restarts_the_indexes(region):
     assert q.MouseRegionResetPoints(region.id, 0) is True
     assert q.MouseRegionAddPoint(region.id, 50, 50, 5, 5, True, id=11) is True
     assert q.MouseRegionGetUserIDIndex(region.id, 11, True) == 0
+
+
+# A point of the point kind is stored as its rectangle; GetPoint reports its centre.
+POINT_READS = [
+    # (kind, index asked, GetRegion, GetPoint)
+    (True, 0, [0, 95, 95, 10, 10, 95, 95, 1], [0, 100, 100, 100, 100, 1]),
+    (False, 0, [0, 100, 100, 5, 5, 100, 100, 1], [0, 100, 100, 100, 100, 1]),
+    (True, 1, [0] * 8, [0] * 6),
+    (True, -1, [0] * 8, [0] * 6),
+]
+
+
+@pytest.mark.parametrize("kind,index,as_region,as_point", POINT_READS)
+def test_reading_a_point(region, kind, index, as_region, as_point):
+    assert q.MouseRegionAddPoint(region.id, 100, 100, 5, 5, kind) is True
+    assert q.MouseRegionGetRegion(region.id, index) == as_region
+    assert q.MouseRegionGetPoint(region.id, index) == as_point
+
+
+@pytest.mark.parametrize("kind,as_region", [
+    (True, [0, 30, 40, 20, 10, 30, 40, 1]),
+    (False, [0, 40, 45, 10, 5, 40, 45, 1]),
+])
+def test_set_point_changes_place_size_and_kind(region, kind, as_region):
+    q.MouseRegionAddPoint(region.id, 100, 100, 5, 5, not kind)
+    assert q.MouseRegionSetPoint(region.id, 0, 40, 45, 10, 5, kind) is True
+    assert q.MouseRegionGetRegion(region.id, 0) == as_region
+    assert q.MouseRegionSetPoint(region.id, 1, 40, 45, 10, 5, kind) is False
+
+
+def test_display_order_and_promotion_by_a_press(region):
+    for x in (20, 60, 100):
+        q.MouseRegionAddPoint(region.id, x, 50, 10, 10, True)
+
+    def order():
+        seen, at = [], q.MouseRegionGetDisplayIndex(region.id, -1)
+        while at != -1:
+            seen.append(at)
+            at = q.MouseRegionGetDisplayIndex(region.id, at)
+        return seen
+
+    assert order() == [0, 1, 2]  # bottom first: the newest point is on top
+    assert q.MouseRegionGetDisplayIndex(region.id, 3) == -1
+    region.move(20, 50)
+    region.down(20, 50)
+    region.up(20, 50)
+    assert order() == [1, 2, 0]
+    assert q.MouseRegionGetLastSelected(region.id, 0) == 0
+    assert q.MouseRegionGetLastHighlight(region.id, 0) == 0
+    assert q.MouseRegionResetSelected(region.id, 0) is True
+    assert q.MouseRegionGetLastSelected(region.id, 0) == -1
+    q.MouseRegionResetPoints(region.id, 0)
+    assert q.MouseRegionGetLastHighlight(region.id, 0) == -1
 
 
 @pytest.mark.parametrize("fn,args", [
@@ -208,7 +267,7 @@ def test_hover_press_drag_and_release(region):
 
 def test_a_region_bound_box_holds_points_added_later():
     # A window of its own: the box stays with this window's region.
-    boxed = Region("Bound box", size=(300, 200))
+    boxed = Region("Bound box", size=(300, 200), at=(900, 100))
     assert q.WindowGetMouseRegion(boxed.win, boundbox=(50, 50, 100, 100)) == boxed.id
     q.MouseRegionAddPoint(boxed.id, 80, 80, 5, 5, True)
     boxed.move(80, 80)
@@ -259,6 +318,30 @@ def test_auto_draw_draws_the_points(region, tmp_path):
     region.settle()
     pic = region.layer.window(region.hwnd, client_only=True)
     assert pic.pixel(60, 60) == background and pic.pixel(165, 70) != background
+
+
+def test_styles_from_text(region, tmp_path):
+    q.WindowCls(region.win)
+    q.MouseRegionAddPoint(region.id, 60, 60, 20, 20, True)
+    q.MouseRegionAddPoint(region.id, 150, 60, 20, 20, True)
+    assert q.MouseRegionSetAutoDraw(region.id, -1, "color red") is False
+    assert q.MouseRegionSetAutoDraw(region.id, 2, "color red") is False
+    try:
+        # Every point, through the shared default style.
+        assert q.MouseRegionSetAutoDraw(region.id, "all", "color blue") is True
+        # One point on top of its own style.
+        assert q.MouseRegionSetAutoDraw(region.id, 1, "color yellow") is True
+        q.MouseRegionAutoDraw(region.id, -1)
+        q.WindowUpdate(region.win)
+        region.settle()
+        pic = region.layer.window(region.hwnd, client_only=True)
+        save_png(pic, pytest_snapshot_dir(tmp_path) / "mouse_region_styles.png")
+        r, g, b = pic.pixel(60, 60)
+        assert b > 200 and r < 60 and g < 60, (r, g, b)
+        r, g, b = pic.pixel(150, 60)
+        assert r > 200 and g > 200 and b < 60, (r, g, b)
+    finally:
+        q.MouseRegionSetAutoDraw(region.id, -10000, "")
 
 
 # [SECTION] Windows that closed
