@@ -25,5 +25,8 @@ std::span<const PyMethodDef> CallbacksMethods();
 std::span<const PyMethodDef> ImagesMethods();
 std::span<const PyMethodDef> DefaultsMethods();
 std::span<const PyMethodDef> ConsoleMethods();
+std::span<const PyMethodDef> MouseRegionsMethods();
+std::span<const PyMethodDef> TurtleShellsMethods();
+std::span<const PyMethodDef> ColorWidgetsMethods();
 
 }  // namespace Quorbind
