@@ -25,5 +25,8 @@ std::span<const PyMethodDef> CallbacksMethods();
 std::span<const PyMethodDef> ImagesMethods();
 std::span<const PyMethodDef> DefaultsMethods();
 std::span<const PyMethodDef> ConsoleMethods();
+std::span<const PyMethodDef> WindowControlsMethods();
+std::span<const PyMethodDef> SliderMethods();
+std::span<const PyMethodDef> ButtonsMethods();
 
 }  // namespace Quorbind
