@@ -87,4 +87,12 @@ int quor_py_test_link_slider(PyObject* id, PyObject* list) {
   return 1;
 }
 
+// Closes the window of a module window id as the program would (its controls are detached);
+// answers whether there was a window to close.
+int quor_py_test_close_window(PyObject* windowId) {
+  auto* window = static_cast<Quor::CWindow*>(Utils::ScanScriptControl(windowId, Window));
+  if (!window) return 0;
+  return window->CloseWindow();
+}
+
 }  // extern "C"

@@ -168,6 +168,11 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_keywords": (ctypes.py_object, [ctypes.py_object, ctypes.py_object]),
     "quor_py_test_process_window": (ctypes.py_object, []),
     "quor_py_test_update_timer_ms": (ctypes.c_int, []),
+    "quor_py_test_control_handle": (ctypes.c_size_t, [ctypes.py_object]),
+    "quor_py_test_control_rect": (ctypes.py_object, [ctypes.py_object]),
+    "quor_py_test_button_group": (ctypes.c_int, [ctypes.py_object, ctypes.c_char_p, ctypes.py_object]),
+    "quor_py_test_link_slider": (ctypes.c_int, [ctypes.py_object, ctypes.py_object]),
+    "quor_py_test_close_window": (ctypes.c_int, [ctypes.py_object]),
 }
 
 

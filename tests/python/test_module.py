@@ -81,6 +81,14 @@ def test_function_table_holds_exactly_the_functions_built():
         # console and debug output
         "ConsoleWrite", "ConsoleBox", "ConsoleGetNumber", "ConsoleGetFloat", "ConsoleSetFgColor", "DebugWrite",
         "debugwrite", "DebugShow",
+        # controls made in windows
+        "WindowNewButton", "WindowNewCombobox", "WindowNewListbox", "WindowNewInputBox", "WindowNewSlider",
+        "WindowTextWidget", "WindowColorSelector", "WindowColorWheel",
+        # sliders
+        "SliderGetPos", "SliderGetPosf", "SliderSetPos", "SliderSetPosf", "SliderMoved",
+        # buttons and button groups
+        "ButtonChecked", "ButtonShow", "ButtonSetText", "ButtonSetLocation", "ButtonPressed", "ButtonUnpressed",
+        "_ButtonGroupPressed", "_ButtonGroupGetChecked", "_ButtonGroupGetCheckedText", "_ButtonGroupGetText",
     }
 
 

@@ -69,8 +69,8 @@ def call(name):
         return
     except ALLOWED:
         return
-    # Answers are flags, numbers, or points and sizes as lists of two ints.
-    assert isinstance(result, (bool, int, float)) or (
+    # Answers are flags, numbers, texts (captions), or points and sizes as lists of two ints.
+    assert isinstance(result, (bool, int, float, str)) or (
         isinstance(result, list) and len(result) == 2 and all(type(v) is int for v in result)
     ), (name, args, keywords, result)
     calls += 1
@@ -84,6 +84,12 @@ with warnings.catch_warnings():
     # Windows to draw and write on, then everything else.
     for _ in range(3):
         _quorlet.NewWindow("fuzz", hidden=True)
+    # One control of each kind, whose ids join the values, so that control functions reach real
+    # controls as well as ids of other kinds.
+    host = _quorlet.NewWindow("controls", hidden=True)
+    VALUES += [_quorlet.WindowNewButton(host, "b", 1, 1), _quorlet.WindowNewSlider(host, "s", 1, 40, 100),
+               _quorlet.WindowNewInputBox(host, 1, 80), _quorlet.WindowNewListbox(host, 150, 1, "a\nb"),
+               _quorlet.WindowNewCombobox(host, 1, 120, "a\nb"), _quorlet.WindowTextWidget(host, 1, 160, "t", 50, 20)]
     others = [n for n in names if n not in BLOCKING]
     for _ in range(4000):
         call(rng.choice(others))
