@@ -69,6 +69,14 @@ int quor_py_test_button_group(PyObject* windowId, const char* name, PyObject* te
   return Utils::AddScriptControl(ButtonGroup, group, Quor::CWindow::GetMainWindow(), false);
 }
 
+// The n-th member of a registered group, registered as a button so a test can find and press it;
+// 0 when the id names no group.
+int quor_py_test_group_member(PyObject* groupId, int n) {
+  auto* group = static_cast<Quor::ButtonGroup*>(Utils::ScanScriptControl(groupId, ButtonGroup));
+  if (!group) return 0;
+  return Utils::AddScriptControl(Button, group->GetButton(n), Quor::CWindow::GetMainWindow(), false);
+}
+
 // Links the slider's position to item 0 of list (a strong reference is kept), as the position
 // keyword does; None unlinks. False when the id names no slider.
 int quor_py_test_link_slider(PyObject* id, PyObject* list) {
