@@ -51,17 +51,18 @@ PyObject* ButtonUnpressed(PyObject*, PyObject* arg) {
 }
 
 PyObject* ButtonShow(PyObject*, PyObject* args) {
-  return Utils::CallOwnFunc("Show", "Button::Show() - Parse returned fail. --> Need Button::Show(ButtonID,[optional] bShow)",
-                            "Not Enough Parameters. Quorlet::Button::Show(ButtonID,[optional] bShow).", 1, args,
-                            [](detail::stCall_t& call) {
-                              auto* button = static_cast<CButton*>(
-                                  detail::LookupObject(call, call.slots[0], ControlType::Button, kButtonLookupText));
-                              if (!button) throw kButtonLookupText;
-                              // Only a bool hides: 0 or None leave the button shown.
-                              PyObject* flag = call.slots[1];
-                              bool show = flag && PyBool_Check(flag) ? flag == Py_True : true;
-                              return button->Show(show);
-                            });
+  return Utils::CallOwnFunc(
+      "Show", "Button::Show() - Parse returned fail. --> Need Button::Show(ButtonID,[optional] bShow)",
+      "Not Enough Parameters. Quorlet::Button::Show(ButtonID,[optional] bShow).", 1, args,
+      [](detail::stCall_t& call) {
+        auto* button = static_cast<CButton*>(
+            detail::LookupObject(call, call.slots[0], ControlType::Button, kButtonLookupText));
+        if (!button) throw kButtonLookupText;
+        // Only a bool hides: 0 or None leave the button shown.
+        PyObject* flag = call.slots[1];
+        bool show = flag && PyBool_Check(flag) ? flag == Py_True : true;
+        return button->Show(show);
+      });
 }
 
 PyObject* ButtonSetText(PyObject*, PyObject* args) {
@@ -76,7 +77,8 @@ PyObject* ButtonSetText(PyObject*, PyObject* args) {
 
 PyObject* ButtonSetLocation(PyObject*, PyObject* args) {
   return Utils::CallControlFunc<ControlType::Button, CButton>(
-      "SetLocation", "(ButtonID,X,Y)", 2, args, kButtonLookupText, [](PyObject** s, PyObject** exc, CButton& b) {
+      "SetLocation", "(ButtonID,X,Y)", 2, args, kButtonLookupText,
+      [](PyObject** s, PyObject** exc, CButton& b) {
         auto x = WindowArgs::IntOrTruncated(s[1]), y = WindowArgs::IntOrTruncated(s[2]);
         if (!x || !y) WindowArgs::Fail(exc, "X and/or Y values are not integer or float values.");
         return b.SetLocation(*x, *y);
@@ -130,7 +132,8 @@ PyObject* ButtonGroupGetText(PyObject*, PyObject* args) {
     id = PyTuple_GET_ITEM(args, 0);
     index = PyTuple_GET_SIZE(args) > 1 ? PyTuple_GET_ITEM(args, 1) : nullptr;
   }
-  if (!unpacked || !id || !index || !PyLong_Check(id) || !PyLong_Check(index) || !Utils::ReadInt32(index, n)) {
+  if (!unpacked || !id || !index || !PyLong_Check(id) || !PyLong_Check(index) ||
+      !Utils::ReadInt32(index, n)) {
     PyErr_Clear();
     PyErr_SetString(PyExc_AttributeError, kBadFormat);
     Debug(kDebugFatal, Utils::FormatFuncMsg("%s", kBadFormat));

@@ -26,9 +26,9 @@ inline constexpr char kControlLookupText[] = "Could not find Control Object.";
 
 // The record behind a slider id.
 struct stSliderClass_t {
-  int execCount = 0;             // 1 while a Python list is linked to the slider's position
-  PyObject* posList = nullptr;   // the linked list (strong reference); item 0 receives the position
-  bool setByScript = false;      // the script set the position since the last event wait
+  int execCount = 0;                // 1 while a Python list is linked to the slider's position
+  PyObject* posList = nullptr;      // the linked list (strong reference); item 0 receives the position
+  bool setByScript = false;         // the script set the position since the last event wait
   Quor::CSlider* slider = nullptr;  // may be null when creation failed
 };
 

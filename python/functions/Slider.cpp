@@ -9,10 +9,11 @@
 // [SECTION] Records        AddSliderRecord SliderRecords UpdateLinkedSliders
 // [SECTION] Functions      SliderGetPos SliderGetPosf SliderSetPos SliderSetPosf SliderMoved
 // [SECTION] Method table
+#include "controls/Slider.h"
+
 #include <optional>
 #include <vector>
 
-#include "controls/Slider.h"
 #include "python/CallFrame.h"
 #include "python/Registry.h"
 #include "python/functions/Controls.h"
@@ -37,7 +38,8 @@ std::vector<stSliderClass_t*>& Records() {
 int32_t Utils::AddSliderRecord(Quor::CSlider* slider) {
   if (!slider) return 0;
   for (stSliderClass_t* record : Records())
-    if (record->slider == slider) return AddScriptControl(ControlType::Slider, record, Quor::CWindow::GetMainWindow(), false);
+    if (record->slider == slider)
+      return AddScriptControl(ControlType::Slider, record, Quor::CWindow::GetMainWindow(), false);
   auto* record = new stSliderClass_t{};
   record->slider = slider;
   Records().push_back(record);
@@ -111,7 +113,8 @@ PyObject* SliderGetPosf(PyObject*, PyObject* args) {
 
 PyObject* SliderSetPosf(PyObject*, PyObject* args) {
   return Utils::CallControlFunc<ControlType::Slider, stSliderClass_t>(
-      "SetPosf", "(id)", 2, args, kControlLookupText, [](PyObject** s, PyObject** exc, stSliderClass_t& record) {
+      "SetPosf", "(id)", 2, args, kControlLookupText,
+      [](PyObject** s, PyObject** exc, stSliderClass_t& record) {
         std::optional<double> value;
         if (PyFloat_Check(s[1]))
           value = PyFloat_AS_DOUBLE(s[1]);

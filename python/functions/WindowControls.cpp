@@ -139,8 +139,9 @@ PyObject* WindowNewButton(PyObject*, PyObject* args, PyObject* keywords) {
                         Trace(kDebugInfo, "Name = %s", text.GetText());
                         Trace(kDebugInfo, "Size = %d,%d", width, height);
                         Trace(kDebugInfo, "Loc = %d,%d", at.x, at.y);
-                        return Register(ControlType::Button,
-                                        window.NewButton(at.x, at.y, width, height, text.GetText(), opts.list.Head()));
+                        return Register(
+                            ControlType::Button,
+                            window.NewButton(at.x, at.y, width, height, text.GetText(), opts.list.Head()));
                       });
 }
 
@@ -155,8 +156,9 @@ PyObject* WindowNewCombobox(PyObject*, PyObject* args) {
                         Trace(kDebugInfo, "Name  = %s", items.GetText());
                         Trace(kDebugInfo, "Width = %d", width);
                         Trace(kDebugInfo, "Loc   = %d,%d", at.x, at.y);
-                        return Register(ControlType::Combobox,
-                                        window.NewComboBox(at.x, at.y, width, items.GetText(), opts.list.Head()));
+                        return Register(
+                            ControlType::Combobox,
+                            window.NewComboBox(at.x, at.y, width, items.GetText(), opts.list.Head()));
                       });
 }
 
@@ -175,62 +177,65 @@ PyObject* WindowNewListbox(PyObject*, PyObject* args, PyObject* keywords) {
                         Trace(kDebugInfo, "Height = %d", height);
                         Trace(kDebugInfo, "Loc   = %d,%d", at.x, at.y);
                         Trace(kDebugInfo, "csOpt   = %s", opts.text.GetText());
-                        return Register(ControlType::Listbox, window.NewListBox(at.x, at.y, width, height,
-                                                                                items.GetText(), opts.list.Head()));
+                        return Register(
+                            ControlType::Listbox,
+                            window.NewListBox(at.x, at.y, width, height, items.GetText(), opts.list.Head()));
                       });
 }
 
 PyObject* WindowNewInputBox(PyObject*, PyObject* args, PyObject* keywords) {
-  return ControlFrame(
-      "NewInputBox",
-      "(window id,X,Y,[optional] width, [optional] height, [optional] default text, [optional] opts, [optional] "
-      "quorlet options)",
-      3, args, [&](detail::stCall_t& call, CWindow& window) {
-        PyObject** s = call.slots;
-        stXY_t at = ReadXY(call, s[1], s[2]);
-        int width = WindowArgs::IntOrTruncated(s[3]).value_or(200);
-        int height = WindowArgs::IntOrTruncated(s[4]).value_or(0);
-        std::optional<Quor::CString> defaultText = Utils::GetPyString(s[5]);
-        stOptions_t opts;
-        opts.Translate(s, keywords);
-        bool arrowBox = false;
-        if (opts.withText) {
-          IntOption(opts.table, kOptWidth, kOptWidthFloat, width);
-          IntOption(opts.table, kOptHeight, kOptHeightFloat, height);
-          if (const auto* pos = opts.table.Get(kOptPos)) {
-            Quor::stKwIntPair_t p = pos->Get<Quor::stKwIntPair_t>();
-            at = {p.x, p.y};
-          }
-          arrowBox = FlagOption(opts.table, kOptArrowBox);
-        }
-        // The box's own entries go first so that a style or default given by the call wins.
-        Quor::stKwList_t<10> boxList;
-        if (arrowBox) boxList.Add(Quor::kw::Style("ArrowBox"));
-        if (defaultText && *defaultText->GetText()) boxList.Add(Quor::kw::Default(defaultText->GetText()));
-        boxList.Add(opts.list.Head());
-        Trace(kDebugInfo, "Width = %d", width);
-        Trace(kDebugInfo, "Height = %d", height);
-        Trace(kDebugInfo, "Loc   = %d,%d", at.x, at.y);
-        if (opts.withText) Trace(kDebugInternal, "opts = %s", opts.text.GetText());
-        return Register(ControlType::InputBox, window.NewInputBox(at.x, at.y, width, height, boxList.Head()));
-      });
+  return ControlFrame("NewInputBox",
+                      "(window id,X,Y,[optional] width, [optional] height, [optional] default text, "
+                      "[optional] opts, [optional] "
+                      "quorlet options)",
+                      3, args, [&](detail::stCall_t& call, CWindow& window) {
+                        PyObject** s = call.slots;
+                        stXY_t at = ReadXY(call, s[1], s[2]);
+                        int width = WindowArgs::IntOrTruncated(s[3]).value_or(200);
+                        int height = WindowArgs::IntOrTruncated(s[4]).value_or(0);
+                        std::optional<Quor::CString> defaultText = Utils::GetPyString(s[5]);
+                        stOptions_t opts;
+                        opts.Translate(s, keywords);
+                        bool arrowBox = false;
+                        if (opts.withText) {
+                          IntOption(opts.table, kOptWidth, kOptWidthFloat, width);
+                          IntOption(opts.table, kOptHeight, kOptHeightFloat, height);
+                          if (const auto* pos = opts.table.Get(kOptPos)) {
+                            Quor::stKwIntPair_t p = pos->Get<Quor::stKwIntPair_t>();
+                            at = {p.x, p.y};
+                          }
+                          arrowBox = FlagOption(opts.table, kOptArrowBox);
+                        }
+                        // The box's own entries go first so that a style or default given by the call wins.
+                        Quor::stKwList_t<10> boxList;
+                        if (arrowBox) boxList.Add(Quor::kw::Style("ArrowBox"));
+                        if (defaultText && *defaultText->GetText())
+                          boxList.Add(Quor::kw::Default(defaultText->GetText()));
+                        boxList.Add(opts.list.Head());
+                        Trace(kDebugInfo, "Width = %d", width);
+                        Trace(kDebugInfo, "Height = %d", height);
+                        Trace(kDebugInfo, "Loc   = %d,%d", at.x, at.y);
+                        if (opts.withText) Trace(kDebugInternal, "opts = %s", opts.text.GetText());
+                        return Register(ControlType::InputBox,
+                                        window.NewInputBox(at.x, at.y, width, height, boxList.Head()));
+                      });
 }
 
 PyObject* WindowNewSlider(PyObject*, PyObject* args, PyObject* keywords) {
-  return ControlFrame("NewSlider", "(window id,X,Y,title,width,[optional] options)", 5, args,
-                      [&](detail::stCall_t& call, CWindow& window) {
-                        PyObject** s = call.slots;
-                        Quor::CString title = StrArg(s[1]);
-                        int width = Utils::GetPyInt(s[4], 200);
-                        stOptions_t opts;
-                        opts.Translate(s, keywords);
-                        stXY_t at = ReadXY(call, s[2], s[3]);
-                        // A slider is drawn over its window's picture.
-                        if (opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
-                        Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
-                        return Utils::AddSliderRecord(
-                            window.NewSlider(at.x, at.y, width, title.GetText(), opts.list.Head()));
-                      });
+  return ControlFrame(
+      "NewSlider", "(window id,X,Y,title,width,[optional] options)", 5, args,
+      [&](detail::stCall_t& call, CWindow& window) {
+        PyObject** s = call.slots;
+        Quor::CString title = StrArg(s[1]);
+        int width = Utils::GetPyInt(s[4], 200);
+        stOptions_t opts;
+        opts.Translate(s, keywords);
+        stXY_t at = ReadXY(call, s[2], s[3]);
+        // A slider is drawn over its window's picture.
+        if (opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
+        Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
+        return Utils::AddSliderRecord(window.NewSlider(at.x, at.y, width, title.GetText(), opts.list.Head()));
+      });
 }
 
 // A background colour the widget can use: a colour record in range, or a name the colour table
@@ -249,22 +254,23 @@ bool HasBackground(const Quor::stKwTable_t& table) {
 }
 
 PyObject* WindowTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
-  return ControlFrame("NewTextWidget", "(window id,X,Y,text,width,height,[options])", 6, args,
-                      [&](detail::stCall_t& call, CWindow& window) {
-                        PyObject** s = call.slots;
-                        int x = Utils::GetPyInt(s[1], 0), y = Utils::GetPyInt(s[2], 0);
-                        std::optional<Quor::CString> text = Utils::GetPyString(s[3]);
-                        int width = Utils::GetPyInt(s[4], 0), height = Utils::GetPyInt(s[5], 0);
-                        stOptions_t opts;
-                        opts.Translate(s, keywords, true);
-                        bool background = HasBackground(opts.table);
-                        if (!background && opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
-                        Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
-                        Trace(kDebugInternal, "bgColor = %s", background ? "True" : "False");
-                        return Register(ControlType::TextWidget,
-                                        window.NewTextWidget(x, y, width, height, text ? text->GetText() : nullptr,
-                                                             opts.list.Head()));
-                      });
+  return ControlFrame(
+      "NewTextWidget", "(window id,X,Y,text,width,height,[options])", 6, args,
+      [&](detail::stCall_t& call, CWindow& window) {
+        PyObject** s = call.slots;
+        int x = Utils::GetPyInt(s[1], 0), y = Utils::GetPyInt(s[2], 0);
+        std::optional<Quor::CString> text = Utils::GetPyString(s[3]);
+        int width = Utils::GetPyInt(s[4], 0), height = Utils::GetPyInt(s[5], 0);
+        stOptions_t opts;
+        opts.Translate(s, keywords, true);
+        bool background = HasBackground(opts.table);
+        if (!background && opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
+        Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
+        Trace(kDebugInternal, "bgColor = %s", background ? "True" : "False");
+        return Register(
+            ControlType::TextWidget,
+            window.NewTextWidget(x, y, width, height, text ? text->GetText() : nullptr, opts.list.Head()));
+      });
 }
 
 // Where a colour selector or wheel opens. A popup goes to the right of the desktop's usual
@@ -289,23 +295,27 @@ stXY_t PickerLocation(const stOptions_t& opts, int popupWidth) {
 constexpr int kSelectorPopupWidth = 420, kWheelPopupWidth = 300;
 
 PyObject* WindowColorSelector(PyObject*, PyObject* args, PyObject* keywords) {
-  return ControlFrame("ColorSelector", "(window id,options)", 2, args, [&](detail::stCall_t& call, CWindow& window) {
-    stOptions_t opts;
-    opts.Translate(call.slots, keywords);
-    stXY_t at = PickerLocation(opts, kSelectorPopupWidth);
-    Trace(kDebugInternal, "Location = %d,%d", at.x, at.y);
-    return Register(ControlType::ColorSelector, new Quor::ColorSelector(&window, at.x, at.y, opts.list.Head()));
-  });
+  return ControlFrame("ColorSelector", "(window id,options)", 2, args,
+                      [&](detail::stCall_t& call, CWindow& window) {
+                        stOptions_t opts;
+                        opts.Translate(call.slots, keywords);
+                        stXY_t at = PickerLocation(opts, kSelectorPopupWidth);
+                        Trace(kDebugInternal, "Location = %d,%d", at.x, at.y);
+                        return Register(ControlType::ColorSelector,
+                                        new Quor::ColorSelector(&window, at.x, at.y, opts.list.Head()));
+                      });
 }
 
 PyObject* WindowColorWheel(PyObject*, PyObject* args, PyObject* keywords) {
-  return ControlFrame("ColorWheel", "(window id,options)", 2, args, [&](detail::stCall_t& call, CWindow& window) {
-    stOptions_t opts;
-    opts.Translate(call.slots, keywords);
-    stXY_t at = PickerLocation(opts, kWheelPopupWidth);
-    Trace(kDebugInternal, "Location = %d,%d", at.x, at.y);
-    return Register(ControlType::ColorWheel, new Quor::CColorWheelWidget(&window, at.x, at.y, opts.list.Head()));
-  });
+  return ControlFrame("ColorWheel", "(window id,options)", 2, args,
+                      [&](detail::stCall_t& call, CWindow& window) {
+                        stOptions_t opts;
+                        opts.Translate(call.slots, keywords);
+                        stXY_t at = PickerLocation(opts, kWheelPopupWidth);
+                        Trace(kDebugInternal, "Location = %d,%d", at.x, at.y);
+                        return Register(ControlType::ColorWheel,
+                                        new Quor::CColorWheelWidget(&window, at.x, at.y, opts.list.Head()));
+                      });
 }
 
 // [SECTION] Method table

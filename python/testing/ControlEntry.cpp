@@ -25,7 +25,8 @@ namespace {
 HWND HandleOf(PyObject* id) {
   auto find = [&](int kind) { return Utils::ScanScriptControl(id, kind); };
   if (auto* b = static_cast<Quor::CButton*>(find(Button))) return b->GetWindowHandle();
-  if (auto* r = static_cast<stSliderClass_t*>(find(Slider))) return r->slider ? r->slider->GetWindowHandle() : nullptr;
+  if (auto* r = static_cast<stSliderClass_t*>(find(Slider)))
+    return r->slider ? r->slider->GetWindowHandle() : nullptr;
   if (auto* e = static_cast<Quor::CEditBox*>(find(InputBox))) return e->GetWindowHandle();
   if (auto* l = static_cast<Quor::CListBox*>(find(Listbox))) return l->GetWindowHandle();
   if (auto* c = static_cast<Quor::CComboBox*>(find(Combobox))) return c->GetWindowHandle();

@@ -216,3 +216,16 @@ def test_snapshot_of_one_control_of_each_kind(tmp_path):
     keep = os.environ.get("QUOR_KEEP_SNAPSHOTS")
     if keep:
         pathlib.Path(keep, "controls.png").write_bytes((tmp_path / "controls.png").read_bytes())
+
+
+@pytest.mark.parametrize("keywords, yellow", [({}, False), ({"bgcolor": "yellow"}, True),
+                                              ({"bgcolor": "no such colour"}, False)])
+def test_a_text_widget_is_transparent_without_a_known_background(keywords, yellow):
+    w = q.NewWindow("Labels", size=(300, 200))
+    q.WindowTextWidget(w, 20, 20, "", 120, 40, **keywords)
+    layer, binding = quortest.load(), quortest.binding()
+    layer.wait_idle(10000)
+    shot = layer.window(binding.window_handle(w), True)
+    r, g, b = shot.pixel(100, 50)
+    assert ((r, g, b) == (255, 255, 0)) is yellow, (r, g, b)
+    assert shot.pixel(200, 150) != (255, 255, 0)
