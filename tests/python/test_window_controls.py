@@ -229,3 +229,16 @@ def test_a_text_widget_is_transparent_without_a_known_background(keywords, yello
     r, g, b = shot.pixel(100, 50)
     assert ((r, g, b) == (255, 255, 0)) is yellow, (r, g, b)
     assert shot.pixel(200, 150) != (255, 255, 0)
+
+
+def test_an_input_box_asked_for_an_arrow_box_gets_one():
+    w = q.NewWindow("Arrows", size=(300, 200))
+    q.WindowNewInputBox(w, 10, 10, 100, None, "5", arrowbox=True)
+    q.WindowNewInputBox(w, 10, 60, 100, None, "5")
+    layer, binding = quortest.load(), quortest.binding()
+    layer.wait_idle(10000)
+    shot = layer.window(binding.window_handle(w), True)
+    background = shot.pixel(250, 150)
+    # Just right of the box: the arrow box's face, or the window's background where there is none.
+    assert shot.pixel(112, 20) != background
+    assert shot.pixel(112, 70) == background
