@@ -242,3 +242,18 @@ def test_an_input_box_asked_for_an_arrow_box_gets_one():
     # Just right of the box: the arrow box's face, or the window's background where there is none.
     assert shot.pixel(112, 20) != background
     assert shot.pixel(112, 70) == background
+
+
+def test_creators_trace_what_they_hand_the_toolkit(window, capfd):
+    import re
+    ansi = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
+    q.SetDebugStr("info")
+    try:
+        capfd.readouterr()
+        q.WindowNewButton(window, "", 10.9, 20)
+        shown = ansi.sub("", capfd.readouterr().out)
+    finally:
+        q.SetDebug(0)
+    assert shown == ("quorlet debug: quorlet[Info] NewButton(): Name = <invalid title>\n"
+                     "quorlet debug: quorlet[Info] NewButton(): Size = 0,0\n"
+                     "quorlet debug: quorlet[Info] NewButton(): Loc = 10,20\n")
