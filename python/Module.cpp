@@ -71,6 +71,9 @@ std::vector<PyMethodDef>& MethodTable() {
              MouseRegionsMethods(),
              TurtleShellsMethods(),
              ColorWidgetsMethods(),
+             WindowControlsMethods(),
+             SliderMethods(),
+             ButtonsMethods(),
          })
       table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});

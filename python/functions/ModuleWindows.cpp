@@ -12,6 +12,7 @@
 #include "python/CallFrame.h"
 #include "python/Convert.h"
 #include "python/Registry.h"
+#include "python/functions/Controls.h"
 #include "python/functions/FunctionFrame.h"
 #include "python/functions/Tables.h"
 #include "python/keywords/KeywordProcessor.h"
@@ -42,8 +43,7 @@ PyObject* Canceled(PyObject*, PyObject*) {
 void UpdateLinkedSliders() {
   if (Utils::LinkedSliderCount == 0) return;
   if (!CQuorkit::EventPending(true)) return;
-  // FIXME: walk the registry's slider records once the slider binding (and its position link)
-  // exists; until then no slider can be linked and the count stays 0.
+  Utils::UpdateLinkedSliders();
 }
 
 PyObject* GetEvent(PyObject*, PyObject*) {

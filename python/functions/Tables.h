@@ -28,5 +28,8 @@ std::span<const PyMethodDef> ConsoleMethods();
 std::span<const PyMethodDef> MouseRegionsMethods();
 std::span<const PyMethodDef> TurtleShellsMethods();
 std::span<const PyMethodDef> ColorWidgetsMethods();
+std::span<const PyMethodDef> WindowControlsMethods();
+std::span<const PyMethodDef> SliderMethods();
+std::span<const PyMethodDef> ButtonsMethods();
 
 }  // namespace Quorbind

@@ -172,6 +172,11 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_new_color_wheel": (ctypes.c_int, [ctypes.py_object, ctypes.c_int, ctypes.c_int]),
     "quor_py_test_color_selector_handle": (ctypes.c_size_t, [ctypes.py_object, ctypes.c_int]),
     "quor_py_test_color_wheel_handle": (ctypes.c_size_t, [ctypes.py_object]),
+    "quor_py_test_control_handle": (ctypes.c_size_t, [ctypes.py_object]),
+    "quor_py_test_control_rect": (ctypes.py_object, [ctypes.py_object]),
+    "quor_py_test_button_group": (ctypes.c_int, [ctypes.py_object, ctypes.c_char_p, ctypes.py_object]),
+    "quor_py_test_link_slider": (ctypes.c_int, [ctypes.py_object, ctypes.py_object]),
+    "quor_py_test_group_member": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
 }
 
 

@@ -99,6 +99,14 @@ def test_function_table_holds_exactly_the_functions_built():
         "ColorSelector_CancelPressed", "ColorSelector_WindowClosed", "ColorSelector_DisableClose",
         "ColorWheel_ValueChanged", "ColorWheel_GetRGBValue", "ColorWheel_SetRGBValue", "ColorWheel_SetLocation",
         "ColorWheel_Show", "ColorWheel_Hide", "ColorSelector", "GetColor", "FromHSL",
+        # controls made in windows
+        "WindowNewButton", "WindowNewCombobox", "WindowNewListbox", "WindowNewInputBox", "WindowNewSlider",
+        "WindowTextWidget", "WindowColorSelector", "WindowColorWheel",
+        # sliders
+        "SliderGetPos", "SliderGetPosf", "SliderSetPos", "SliderSetPosf", "SliderMoved",
+        # buttons and button groups
+        "ButtonChecked", "ButtonShow", "ButtonSetText", "ButtonSetLocation", "ButtonPressed", "ButtonUnpressed",
+        "_ButtonGroupPressed", "_ButtonGroupGetChecked", "_ButtonGroupGetCheckedText", "_ButtonGroupGetText",
     }
 
 

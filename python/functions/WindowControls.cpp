@@ -1,0 +1,341 @@
+// Window functions that make a control in a window named by its id and hand back the control's
+// registry id: buttons, combo and list boxes, input boxes, sliders, text widgets, colour selectors
+// and colour wheels.
+// Invariants:
+// - Every control is registered with the application's main window as its owner, whatever window
+//   it sits in; later control functions find it by id and kind only.
+// - A slider is wrapped in a record only once a slider came back, and one slider has one record:
+//   the shared empty slider a closed window hands out keeps a single id.
+//
+// [SECTION] Shared steps   ControlFrame ReadXY
+// [SECTION] Creators       WindowNewButton WindowNewCombobox WindowNewListbox WindowNewInputBox
+//                          WindowNewSlider WindowTextWidget WindowColorSelector WindowColorWheel
+// [SECTION] Method table
+#include <algorithm>
+#include <string>
+
+#include "app/CQuorkit.h"
+#include "controls/Button.h"
+#include "controls/ColorSelector.h"
+#include "controls/ColorWheel.h"
+#include "controls/EditBox.h"
+#include "controls/ListBoxes.h"
+#include "controls/Slider.h"
+#include "controls/TextWidget.h"
+#include "options/KwFactories.h"
+#include "python/CallFrame.h"
+#include "python/Convert.h"
+#include "python/Registry.h"
+#include "python/functions/Controls.h"
+#include "python/functions/FunctionFrame.h"
+#include "python/functions/Tables.h"
+#include "python/functions/WindowArgs.h"
+#include "python/keywords/KeywordProcessor.h"
+#include "window/Window.h"
+
+namespace Quorbind {
+
+using Quor::CQuorkit;
+using Quor::CWindow;
+
+namespace {
+
+// [SECTION] Shared steps
+
+constexpr int kOptBgColor = 44, kOptBgColorName = 45, kOptPos = 57, kOptWidth = 132, kOptWidthFloat = 133,
+              kOptHeight = 134, kOptHeightFloat = 135, kOptArrowBox = 144, kOptPopup = 206;
+constexpr char kXYText[] = "X and or Y values were not integer or float values.";
+// Where a colour selector or wheel opens: inside the window, or off to the right as a popup.
+constexpr int kPickerX = 50, kPickerY = 50, kPopupX = 1400;
+
+// The parse-failure and too-few texts of a creator, both made from its name and usage text.
+struct stCreatorTexts_t {
+  std::string parse, few;
+  stCreatorTexts_t(const char* name, const char* usage)
+      : parse(std::string(name) + "() - Parse returned fail. --> Need " + name + usage),
+        few(std::string("Not Enough Parameters. Quorlet::") + name + usage + ".") {}
+};
+
+// Steps 1 to 4 of every creator; body(call, window) does the rest and answers the new id.
+template <class Body>
+PyObject* ControlFrame(const char* name, const char* usage, int minArgs, PyObject* args, Body&& body) {
+  stCreatorTexts_t texts(name, usage);
+  return Utils::CallOwnFunc(name, texts.parse.c_str(), texts.few.c_str(), minArgs, args,
+                            [&](detail::stCall_t& call) -> int {
+                              CWindow& window = detail::LookupWindow(call, call.slots[0]);
+                              return body(call, window);
+                            });
+}
+
+struct stXY_t {
+  int x, y;
+};
+
+stXY_t ReadXY(detail::stCall_t& call, PyObject* x, PyObject* y) {
+  auto ix = WindowArgs::IntOrTruncated(x), iy = WindowArgs::IntOrTruncated(y);
+  if (!ix || !iy) detail::Fail(call, PyExc_AttributeError, kXYText, kDebugError);
+  return {*ix, *iy};
+}
+
+// A str argument's text; anything else is empty.
+Quor::CString StrArg(PyObject* value) {
+  if (value && PyUnicode_Check(value))
+    if (auto text = Utils::GetPyString(value)) return *text;
+  return Quor::CString("");
+}
+
+bool IntOption(const Quor::stKwTable_t& table, int intId, int floatId, int& out) {
+  if (const auto* e = table.Get(intId)) {
+    out = e->Get<int32_t>();
+    return true;
+  }
+  if (const auto* e = table.Get(floatId)) {
+    out = Utils::TruncateFloat(e->Get<float>());
+    return true;
+  }
+  return false;
+}
+
+bool FlagOption(const Quor::stKwTable_t& table, int id) {
+  const auto* e = table.Get(id);
+  return e && e->Get<uint8_t>() != 0;
+}
+
+// The keyword step: the call's options in list; the table is filled only when the translation
+// produced option text (then the creator reads its own options from it).
+struct stOptions_t {
+  KwList list;
+  Quor::CString text;
+  CWindow* withText = nullptr;
+  Quor::stKwTable_t table{};
+
+  void Translate(PyObject** slots, PyObject* keywords, bool alwaysFlatten = false) {
+    withText = Utils::ProcessKeywords(slots, list, text, keywords);
+    if (withText || alwaysFlatten) Quor::kwType::BuildKwTable(&list.Head(), &table);
+  }
+};
+
+int Register(int kind, void* object) {
+  if (!object) return 0;
+  return Utils::AddScriptControl(kind, object, CWindow::GetMainWindow(), false);
+}
+
+// The creators' debug traces; the debug output drops what its level does not show.
+#define Trace(level, ...) Debug(level, Utils::FormatFuncMsg(__VA_ARGS__))
+
+// [SECTION] Creators
+
+PyObject* WindowNewButton(PyObject*, PyObject* args, PyObject* keywords) {
+  return ControlFrame("NewButton", "(window id,Title,X,Y,[optional] options)", 4, args,
+                      [&](detail::stCall_t& call, CWindow& window) {
+                        Quor::CString text = StrArg(call.slots[1]);
+                        stXY_t at = ReadXY(call, call.slots[2], call.slots[3]);
+                        stOptions_t opts;
+                        opts.Translate(call.slots, keywords);
+                        int width = 0, height = 0;
+                        IntOption(opts.table, kOptWidth, kOptWidthFloat, width);
+                        IntOption(opts.table, kOptHeight, kOptHeightFloat, height);
+                        if (!*text.GetText()) text = Quor::CString("<invalid title>");
+                        Trace(kDebugInfo, "Name = %s", text.GetText());
+                        Trace(kDebugInfo, "Size = %d,%d", width, height);
+                        Trace(kDebugInfo, "Loc = %d,%d", at.x, at.y);
+                        return Register(
+                            ControlType::Button,
+                            window.NewButton(at.x, at.y, width, height, text.GetText(), opts.list.Head()));
+                      });
+}
+
+PyObject* WindowNewCombobox(PyObject*, PyObject* args) {
+  return ControlFrame("NewCombobox", "(window id,Title,X,Y,[optional] options)", 4, args,
+                      [&](detail::stCall_t& call, CWindow& window) {
+                        stXY_t at = ReadXY(call, call.slots[1], call.slots[2]);
+                        Quor::CString items = StrArg(call.slots[3]);
+                        stOptions_t opts;
+                        opts.Translate(call.slots, nullptr);
+                        constexpr int width = 200;
+                        Trace(kDebugInfo, "Name  = %s", items.GetText());
+                        Trace(kDebugInfo, "Width = %d", width);
+                        Trace(kDebugInfo, "Loc   = %d,%d", at.x, at.y);
+                        return Register(
+                            ControlType::Combobox,
+                            window.NewComboBox(at.x, at.y, width, items.GetText(), opts.list.Head()));
+                      });
+}
+
+PyObject* WindowNewListbox(PyObject*, PyObject* args, PyObject* keywords) {
+  return ControlFrame("NewListbox", "(window id,Title,X,Y,[optional] options)", 4, args,
+                      [&](detail::stCall_t& call, CWindow& window) {
+                        stXY_t at = ReadXY(call, call.slots[1], call.slots[2]);
+                        Quor::CString items = StrArg(call.slots[3]);
+                        stOptions_t opts;
+                        opts.Translate(call.slots, keywords);
+                        int width = 200, height = 400;
+                        IntOption(opts.table, kOptWidth, kOptWidthFloat, width);
+                        IntOption(opts.table, kOptHeight, kOptHeightFloat, height);
+                        Trace(kDebugInfo, "Name  = %s", items.GetText());
+                        Trace(kDebugInfo, "Width = %d", width);
+                        Trace(kDebugInfo, "Height = %d", height);
+                        Trace(kDebugInfo, "Loc   = %d,%d", at.x, at.y);
+                        Trace(kDebugInfo, "csOpt   = %s", opts.text.GetText());
+                        return Register(
+                            ControlType::Listbox,
+                            window.NewListBox(at.x, at.y, width, height, items.GetText(), opts.list.Head()));
+                      });
+}
+
+PyObject* WindowNewInputBox(PyObject*, PyObject* args, PyObject* keywords) {
+  return ControlFrame("NewInputBox",
+                      "(window id,X,Y,[optional] width, [optional] height, [optional] default text, "
+                      "[optional] opts, [optional] "
+                      "quorlet options)",
+                      3, args, [&](detail::stCall_t& call, CWindow& window) {
+                        PyObject** s = call.slots;
+                        stXY_t at = ReadXY(call, s[1], s[2]);
+                        int width = WindowArgs::IntOrTruncated(s[3]).value_or(200);
+                        int height = WindowArgs::IntOrTruncated(s[4]).value_or(0);
+                        std::optional<Quor::CString> defaultText = Utils::GetPyString(s[5]);
+                        stOptions_t opts;
+                        opts.Translate(s, keywords);
+                        bool arrowBox = false;
+                        if (opts.withText) {
+                          IntOption(opts.table, kOptWidth, kOptWidthFloat, width);
+                          IntOption(opts.table, kOptHeight, kOptHeightFloat, height);
+                          if (const auto* pos = opts.table.Get(kOptPos)) {
+                            Quor::stKwIntPair_t p = pos->Get<Quor::stKwIntPair_t>();
+                            at = {p.x, p.y};
+                          }
+                          arrowBox = FlagOption(opts.table, kOptArrowBox);
+                        }
+                        // The box's own entries go first so that a style or default given by the call wins.
+                        Quor::stKwList_t<10> boxList;
+                        if (arrowBox) boxList.Add(Quor::kw::Style("ArrowBox"));
+                        if (defaultText && *defaultText->GetText())
+                          boxList.Add(Quor::kw::Default(defaultText->GetText()));
+                        boxList.Add(opts.list.Head());
+                        Trace(kDebugInfo, "Width = %d", width);
+                        Trace(kDebugInfo, "Height = %d", height);
+                        Trace(kDebugInfo, "Loc   = %d,%d", at.x, at.y);
+                        if (opts.withText) Trace(kDebugInternal, "opts = %s", opts.text.GetText());
+                        return Register(ControlType::InputBox,
+                                        window.NewInputBox(at.x, at.y, width, height, boxList.Head()));
+                      });
+}
+
+PyObject* WindowNewSlider(PyObject*, PyObject* args, PyObject* keywords) {
+  return ControlFrame(
+      "NewSlider", "(window id,X,Y,title,width,[optional] options)", 5, args,
+      [&](detail::stCall_t& call, CWindow& window) {
+        PyObject** s = call.slots;
+        Quor::CString title = StrArg(s[1]);
+        int width = Utils::GetPyInt(s[4], 200);
+        stOptions_t opts;
+        opts.Translate(s, keywords);
+        stXY_t at = ReadXY(call, s[2], s[3]);
+        // A slider is drawn over its window's picture.
+        if (opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
+        Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
+        return Utils::AddSliderRecord(window.NewSlider(at.x, at.y, width, title.GetText(), opts.list.Head()));
+      });
+}
+
+// A background colour the widget can use: a colour record in range, or a name the colour table
+// knows.
+bool HasBackground(const Quor::stKwTable_t& table) {
+  if (const auto* e = table.Get(kOptBgColor)) return e->Get<Quor::stKwColorPair_t>().color1.IsValid();
+  if (const auto* e = table.Get(kOptBgColorName)) {
+    const char* name = e->Get<Quor::stKwTextPair_t>().text1;
+    if (!name || !*name) return false;
+    bool found = false;
+    Quor::RgbColor colour;
+    CQuorkit::GetColor(colour, name, &found);
+    return found && colour.IsValid();
+  }
+  return false;
+}
+
+PyObject* WindowTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
+  return ControlFrame(
+      "NewTextWidget", "(window id,X,Y,text,width,height,[options])", 6, args,
+      [&](detail::stCall_t& call, CWindow& window) {
+        PyObject** s = call.slots;
+        int x = Utils::GetPyInt(s[1], 0), y = Utils::GetPyInt(s[2], 0);
+        std::optional<Quor::CString> text = Utils::GetPyString(s[3]);
+        int width = Utils::GetPyInt(s[4], 0), height = Utils::GetPyInt(s[5], 0);
+        stOptions_t opts;
+        opts.Translate(s, keywords, true);
+        bool background = HasBackground(opts.table);
+        if (!background && opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
+        Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
+        Trace(kDebugInternal, "bgColor = %s", background ? "True" : "False");
+        return Register(
+            ControlType::TextWidget,
+            window.NewTextWidget(x, y, width, height, text ? text->GetText() : nullptr, opts.list.Head()));
+      });
+}
+
+// Where a colour selector or wheel opens. A popup goes to the right of the desktop's usual
+// working area, never past the desktop's right edge.
+stXY_t PickerLocation(const stOptions_t& opts, int popupWidth) {
+  stXY_t at{kPickerX, kPickerY};
+  if (!opts.withText) return at;
+  if (FlagOption(opts.table, kOptPopup)) {
+    SIZE desktop = CQuorkit::GetDesktopSize();
+    at.x = std::max(0, std::min(kPopupX, (int)desktop.cx - popupWidth));
+  }
+  opts.withText->OptionIntValue("LocX", at.x);
+  opts.withText->OptionIntValue("LocY", at.y);
+  if (const auto* pos = opts.table.Get(kOptPos)) {
+    Quor::stKwIntPair_t p = pos->Get<Quor::stKwIntPair_t>();
+    at = {p.x, p.y};
+  }
+  return at;
+}
+
+// The widths the popup clamp keeps on screen (the selector's popup window, the bare wheel).
+constexpr int kSelectorPopupWidth = 420, kWheelPopupWidth = 300;
+
+PyObject* WindowColorSelector(PyObject*, PyObject* args, PyObject* keywords) {
+  return ControlFrame("ColorSelector", "(window id,options)", 2, args,
+                      [&](detail::stCall_t& call, CWindow& window) {
+                        stOptions_t opts;
+                        opts.Translate(call.slots, keywords);
+                        stXY_t at = PickerLocation(opts, kSelectorPopupWidth);
+                        Trace(kDebugInternal, "Location = %d,%d", at.x, at.y);
+                        return Register(ControlType::ColorSelector,
+                                        new Quor::ColorSelector(&window, at.x, at.y, opts.list.Head()));
+                      });
+}
+
+PyObject* WindowColorWheel(PyObject*, PyObject* args, PyObject* keywords) {
+  return ControlFrame("ColorWheel", "(window id,options)", 2, args,
+                      [&](detail::stCall_t& call, CWindow& window) {
+                        stOptions_t opts;
+                        opts.Translate(call.slots, keywords);
+                        stXY_t at = PickerLocation(opts, kWheelPopupWidth);
+                        Trace(kDebugInternal, "Location = %d,%d", at.x, at.y);
+                        return Register(ControlType::ColorWheel,
+                                        new Quor::CColorWheelWidget(&window, at.x, at.y, opts.list.Head()));
+                      });
+}
+
+// [SECTION] Method table
+
+#define KW(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
+const PyMethodDef kMethods[] = {
+    {"WindowNewButton", KW(WindowNewButton), nullptr},
+    {"WindowNewCombobox", WindowNewCombobox, METH_VARARGS, nullptr},
+    {"WindowNewListbox", KW(WindowNewListbox), nullptr},
+    {"WindowNewInputBox", KW(WindowNewInputBox), nullptr},
+    {"WindowNewSlider", KW(WindowNewSlider), nullptr},
+    {"WindowTextWidget", KW(WindowTextWidget), nullptr},
+    {"WindowColorSelector", KW(WindowColorSelector), nullptr},
+    {"WindowColorWheel", KW(WindowColorWheel), nullptr},
+};
+#undef KW
+#undef Trace
+
+}  // namespace
+
+std::span<const PyMethodDef> WindowControlsMethods() { return kMethods; }
+
+}  // namespace Quorbind

@@ -1,0 +1,100 @@
+// Test entry points for the control functions: where a registered control sits on the screen (so a
+// test can press, drag and type at it), a radio-button group registered as scripts receive one, and
+// a slider linked to a Python list as the position keyword links one.
+#include <cstdint>
+#include <vector>
+
+#include "app/CQuorkit.h"
+#include "controls/Button.h"
+#include "controls/ColorSelector.h"
+#include "controls/ColorWheel.h"
+#include "controls/EditBox.h"
+#include "controls/ListBoxes.h"
+#include "controls/Slider.h"
+#include "controls/TextWidget.h"
+#include "platform/Win32.h"
+#include "python/Registry.h"
+#include "python/functions/Controls.h"
+#include "python/functions/FunctionFrame.h"
+#include "window/Window.h"
+
+using namespace Quorbind;
+
+namespace {
+
+HWND HandleOf(PyObject* id) {
+  auto find = [&](int kind) { return Utils::ScanScriptControl(id, kind); };
+  if (auto* b = static_cast<Quor::CButton*>(find(Button))) return b->GetWindowHandle();
+  if (auto* r = static_cast<stSliderClass_t*>(find(Slider)))
+    return r->slider ? r->slider->GetWindowHandle() : nullptr;
+  if (auto* e = static_cast<Quor::CEditBox*>(find(InputBox))) return e->GetWindowHandle();
+  if (auto* l = static_cast<Quor::CListBox*>(find(Listbox))) return l->GetWindowHandle();
+  if (auto* c = static_cast<Quor::CComboBox*>(find(Combobox))) return c->GetWindowHandle();
+  if (auto* t = static_cast<Quor::CTextWidget*>(find(TextWidget))) return t->GetWindowHandle();
+  if (auto* w = static_cast<Quor::CColorWheelWidget*>(find(ColorWheel))) return w->GetWindowHandle();
+  if (auto* s = static_cast<Quor::ColorSelector*>(find(ColorSelector)))
+    return s->GetWindow() ? s->GetWindow()->GetWindowHandle() : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The platform window of a registered control; 0 when the id names none (or it has no window).
+uintptr_t quor_py_test_control_handle(PyObject* id) { return (uintptr_t)HandleOf(id); }
+
+// The control's window rectangle on the screen (left, top, right, bottom); None without a window.
+PyObject* quor_py_test_control_rect(PyObject* id) {
+  HWND hwnd = HandleOf(id);
+  RECT r{};
+  if (!hwnd || !GetWindowRect(hwnd, &r)) Py_RETURN_NONE;
+  return Py_BuildValue("(iiii)", (int)r.left, (int)r.top, (int)r.right, (int)r.bottom);
+}
+
+// Lays out radio buttons with the texts in the window and registers the group's handle as a
+// script receives one; 0 when the window id names no window or the group was refused.
+int quor_py_test_button_group(PyObject* windowId, const char* name, PyObject* texts) {
+  auto* window = static_cast<Quor::CWindow*>(Utils::ScanScriptControl(windowId, Window));
+  if (!window || !PyList_Check(texts)) return 0;
+  std::vector<const char*> items;
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(texts); ++i) {
+    const char* text = PyUnicode_AsUTF8(PyList_GET_ITEM(texts, i));
+    if (!text) return 0;
+    items.push_back(text);
+  }
+  Quor::kwType::ckw radio = Quor::kw::RadioButton(true);
+  if (!window->NewButtonGroup(name, 0, (int)items.size(), 10, 10, 0, 0, items.data(), 1, -1, radio)) return 0;
+  // Handles live as long as the registry: one allocation per group, kept for the process.
+  auto* group = new Quor::ButtonGroup(window->GetButtonGroup(name));
+  return Utils::AddScriptControl(ButtonGroup, group, Quor::CWindow::GetMainWindow(), false);
+}
+
+// The n-th member of a registered group, registered as a button so a test can find and press it;
+// 0 when the id names no group.
+int quor_py_test_group_member(PyObject* groupId, int n) {
+  auto* group = static_cast<Quor::ButtonGroup*>(Utils::ScanScriptControl(groupId, ButtonGroup));
+  if (!group) return 0;
+  return Utils::AddScriptControl(Button, group->GetButton(n), Quor::CWindow::GetMainWindow(), false);
+}
+
+// Links the slider's position to item 0 of list (a strong reference is kept), as the position
+// keyword does; None unlinks. False when the id names no slider.
+int quor_py_test_link_slider(PyObject* id, PyObject* list) {
+  auto* record = static_cast<stSliderClass_t*>(Utils::ScanScriptControl(id, Slider));
+  if (!record) return 0;
+  if (list == Py_None) {
+    if (record->execCount) Utils::LinkedSliderCount--;
+    record->execCount = 0;
+    Py_CLEAR(record->posList);
+    return 1;
+  }
+  Py_INCREF(list);
+  Py_XSETREF(record->posList, list);
+  if (!record->execCount) Utils::LinkedSliderCount++;
+  record->execCount = 1;
+  return 1;
+}
+
+
+}  // extern "C"

@@ -1,0 +1,133 @@
+"""Slider functions from Python: reading and setting the position, the moved flag a drag raises, the
+quiet answers of the scanning functions, and a linked slider's position copied by the event wait."""
+
+import pytest
+
+import _quorlet as q
+import quortest
+from test_module import run_python
+
+
+@pytest.fixture
+def slider():
+    window = q.NewWindow("Sliders", size=(400, 200))
+    return window, q.WindowNewSlider(window, "Level", 10, 20, 200)
+
+
+def drag(control, dx):
+    """Presses the thumb at the slider's left end and drags it dx pixels to the right."""
+    layer, binding = quortest.load(), quortest.binding()
+    layer.wait_idle(10000)
+    left, top, _, _ = binding.control_rect(control)
+    x, y = left + 8, top + 8
+    assert layer.mouse_move(x, y) and layer.button_down(0, x, y)
+    assert layer.mouse_move(x + dx, y) and layer.button_up(0, x + dx, y)
+    assert layer.wait_idle(10000) == 1
+
+
+def test_set_and_get_the_position(slider):
+    _, s = slider
+    assert q.SliderSetPos(s, 7) is True
+    assert q.SliderGetPos(s) == 7
+    assert q.SliderGetPosf(s) == 7.0
+
+
+def test_set_posf_answers_what_the_slider_reports(slider):
+    _, s = slider
+    answered = q.SliderSetPosf(s, 2.5)
+    assert type(answered) is float and answered == q.SliderGetPosf(s)
+
+
+QUIET = [
+    # SliderSetPos takes ints only and answers False, never raising, for anything else.
+    ("float position", lambda s, b: q.SliderSetPos(s, 2.5), False),
+    ("id alone", lambda s, b: q.SliderSetPos(s), False),
+    ("string id", lambda s, b: q.SliderSetPos(str(s), 3), False),
+    ("button id", lambda s, b: q.SliderSetPos(b, 3), False),
+    ("get pos of a button", lambda s, b: q.SliderGetPos(b), 0),
+    ("moved of a button", lambda s, b: q.SliderMoved(b), False),
+    ("get pos of no id", lambda s, b: q.SliderGetPos(10**30), 0),
+]
+
+
+@pytest.mark.parametrize("call, answer", [c[1:] for c in QUIET], ids=[c[0] for c in QUIET])
+def test_scanning_functions_answer_quietly(slider, call, answer):
+    window, s = slider
+    button = q.WindowNewButton(window, "b", 300, 10)
+    before = q.SliderGetPos(s)
+    assert call(s, button) is answer or call(s, button) == answer
+    assert q.SliderGetPos(s) == before
+
+
+RAISES = [
+    ("set posf too few", lambda s, b: q.SliderSetPosf(s), AttributeError,
+     "Not Enough Parameters. Quorlet::SetPosf(id)."),
+    ("set posf string", lambda s, b: q.SliderSetPosf(s, "3"), AttributeError,
+     "Set Pos value must be a valid integer or floating-point value."),
+    ("get posf of a button", lambda s, b: q.SliderGetPosf(b), IndexError,
+     "GetPosf() --> Bad Control Type.  Should be a Slider, but is something else."),
+    ("twenty arguments", lambda s, b: q.SliderGetPosf(*range(20)), LookupError,
+     "GetPosf() - Parse returned fail. --> Need GetPosf(id)"),
+]
+
+
+@pytest.mark.parametrize("call, kind, text", [r[1:] for r in RAISES], ids=[r[0] for r in RAISES])
+def test_frame_functions_raise(slider, call, kind, text):
+    window, s = slider
+    button = q.WindowNewButton(window, "b", 300, 10)
+    with pytest.raises(kind) as e:
+        call(s, button)
+    assert str(e.value) == text
+
+
+def test_set_pos_takes_one_or_two_arguments():
+    with pytest.raises(TypeError):
+        q.SliderSetPos()
+    with pytest.raises(TypeError):
+        q.SliderSetPos(1, 2, 3)
+
+
+def test_a_drag_raises_the_moved_flag_once(slider):
+    _, s = slider
+    assert q.SliderMoved(s) is False
+    drag(s, 100)
+    assert q.SliderGetPos(s) > 0
+    assert q.SliderMoved(s) is True
+    assert q.SliderMoved(s) is False
+
+
+def test_the_event_wait_copies_a_linked_sliders_position(tmp_path):
+    # In a process of its own: GetEvent waits on every window of the process.
+    out = run_python(
+        """
+        import _quorlet as q, quortest
+        binding, layer = quortest.binding(), quortest.load()
+        w = q.NewWindow("linked", size=(400, 200))
+        s = q.WindowNewSlider(w, "Level", 10, 20, 200)
+        plain = q.WindowNewSlider(w, "Plain", 10, 80, 200)
+        linked = [None]
+        assert binding.link_slider(s, linked) == 1
+        assert q.GetEvent() is True  # the first call answers at once
+        # The script's own setting wakes the wait, which copies the position into the list.
+        assert q.SliderSetPos(s, 42) is True
+        assert q.GetEvent() is True
+        assert linked == [42.0], linked
+        # A drag reaches the list too, and the wait takes the moved flag with it.
+        left, top, _, _ = binding.control_rect(s)
+        x = left + 8 + 42 * 200 // 100
+        layer.mouse_move(x, top + 8)
+        layer.button_down(0, x, top + 8)
+        layer.mouse_move(x + 60, top + 8)
+        layer.button_up(0, x + 60, top + 8)
+        # The copy is made as the wait begins with the drag's event pending.
+        assert layer.wait_idle(10000) == 1
+        assert q.GetEvent() is True
+        assert linked[0] == float(q.SliderGetPos(s)) and linked[0] > 42, (linked, q.SliderGetPos(s))
+        assert q.SliderMoved(s) is False
+        q.SliderSetPos(plain, 3)  # an unlinked slider changes no list
+        assert linked[0] == float(q.SliderGetPos(s))
+        assert binding.link_slider(s, None) == 1
+        print("ended")
+        """,
+        tmp_path, timeout=120)
+    assert out.returncode == 0 and "ended" in out.stdout, out.stdout[-2000:] + out.stderr[-2000:]
