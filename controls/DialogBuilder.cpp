@@ -16,11 +16,13 @@
 #include <vector>
 #include <utility>
 
+#include "controls/EditBox.h"
 #include "core/String.h"
 #include "core/StringW.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
+#include "options/OptionText.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -100,6 +102,13 @@ void CDialogBuilder::InitDefaults() {
 void CDialogBuilder::ClearItems() {
   for (int i = 0; items && i < itemCount; i++) {
     stDialogItem_t& item = items[i];
+    if (item.editBox) {
+      // The front end goes with the item, releasing (hiding) its box on the way. Closing the box
+      // first would hide the record from that release, and the window's teardown would later call
+      // back into the deleted front end.
+      item.editBox.reset();
+      continue;
+    }
     if ((item.kind == 7 || item.kind == 8) && item.controlId > 0) {
       if (stEngineControl_t* r = LiveControl(engine, item.controlId)) engine->CloseControl(r);
     }
@@ -323,8 +332,11 @@ void CDialogBuilder::MeasureAt(int width, bool place) {
         break;
       }
       case 7:
-        // FIXME: the edit box control is made and placed here once the edit-box front end exists.
         y += gap ? gap : 15;
+        if (place && !item.editBox) MakeEditBox(item);
+        item.x = (width - item.width) / 2;
+        item.y = y;
+        y += item.height;
         gap = 10;
         break;
       case 8: {
@@ -333,7 +345,10 @@ void CDialogBuilder::MeasureAt(int width, bool place) {
           const char* caption = item.text.empty() ? DefaultCaption(item.key) : item.text.c_str();
           CStringW wide;
           wide.Append(caption);
-          item.controlId = engine->NewButton(0, windowIndex, 0, 0, buttonWidth, 0, wide.GetText(), "hide");
+          // Ok checks the dialog's edit boxes before it counts as pressed.
+          std::string options = "hide";
+          if (item.key == 0 && validationGroup) options += std::string(",ValidateGroup=") + validationGroup;
+          item.controlId = engine->NewButton(0, windowIndex, 0, 0, buttonWidth, 0, wide.GetText(), options.c_str());
         }
         SIZE s{buttonWidth, 0};
         if (item.controlId) engine->GetButtonSize(&s, item.controlId - 1);
@@ -356,6 +371,30 @@ void CDialogBuilder::MeasureAt(int width, bool place) {
   int height = buttonIndex ? y + 5 : y + 20;
   size = SIZE{width, height};
   buttonRowWidth += buttonGap * buttonIndex;
+}
+
+// A hidden box in the dialog's look (black on white, thin border), then the item's own options.
+void CDialogBuilder::MakeEditBox(stDialogItem_t& item) {
+  stKwList_t<25> list;
+  list.Add(kw::Hidden(true)).Add(kw::TextColor("black")).Add(kw::BgColor("White")).Add(kw::Border(true));
+  if (item.options) list.Add(item.options->Head());
+  stKwTable_t table;
+  kwType::BuildKwTable(&list.Head(), &table);
+  stOptText_t text;
+  table.GetEditBoxOpts(text);
+  // A font among the options is found first; the rest take the dialog's size 13.
+  std::string options = text.GetText();
+  options += " Font=13,";
+  if (editFont) dialogWindow->SelectFont(editFont);
+  int id = engine->NewEditBox(windowIndex, 0, 0, editWidth, 0, options.c_str(), true);
+  if (!id) return;
+  auto box = std::make_shared<CEditBox>();
+  box->Attach(id, dialogWindow, engine);
+  item.editBox = box;
+  item.controlId = id;
+  item.width = box->GetWidth();
+  item.height = box->GetHeight();
+  box->SetText(item.defaultText.c_str());
 }
 
 bool CDialogBuilder::Layout() {
@@ -407,6 +446,10 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
       SetTextColor(drawDC, item.color.ToColorRef());
       SetBkMode(drawDC, TRANSPARENT);
       DrawTextA(drawDC, item.text.c_str(), -1, &r, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    } else if (item.kind == 7 && item.editBox) {
+      item.editBox->SetLocation(item.x, item.y);
+      item.editBox->SetText(item.defaultText.c_str());
+      item.editBox->Show();
     } else if (item.kind == 8 && item.controlId) {
       engine->SetWidgetLocation(item.controlId - 1, item.x, item.y);
       engine->ShowControl(item.controlId - 1, true);
@@ -436,6 +479,7 @@ bool CDialogBuilder::HideDialog() {
 bool CDialogBuilder::WaitforButton() {
   if (parentWindow && engine) engine->UpdateAllWindows();
   resultKey = kNoButton;
+  returnPressed = false;
   if (!dialogWindow || !dialogWindow->isValid()) return false;
   if (disableParent && parentWindow) parentWindow->Enable(false);
   // The buttons' pressed flags are not cleared here: the buttons were made by this dialog and
@@ -444,6 +488,10 @@ bool CDialogBuilder::WaitforButton() {
   for (;;) {
     bool ended = false;
     for (int i = 0; i < itemCount; i++) {
+      if (items[i].kind == 7 && items[i].editBox && items[i].editBox->ReturnPressed(false)) {
+        returnPressed = true;
+        ended = true;
+      }
       if (items[i].kind != 8) continue;
       stButtonData_t* b = ButtonOf(engine, items[i].controlId);
       if (b && __atomic_load_n(&b->pressedPeek, __ATOMIC_ACQUIRE)) {
@@ -472,6 +520,17 @@ bool CDialogBuilder::ButtonPressed(int key) {
   return false;
 }
 
+void CDialogBuilder::ClearPresses() {
+  for (int i = 0; i < itemCount; i++) {
+    if (items[i].kind != 8) continue;
+    stEngineControl_t* r = LiveControl(engine, items[i].controlId);
+    stButtonData_t* b = ButtonOf(engine, items[i].controlId);
+    if (!b) continue;
+    engine->TakeButtonPressed(r, false);
+    __atomic_store_n(&b->pressedPeek, 0, __ATOMIC_RELEASE);
+  }
+}
+
 // [SECTION] Lookups
 
 int CDialogBuilder::FindButton(int key) {
@@ -491,7 +550,12 @@ stDialogItem_t* CDialogBuilder::FindEditBox(const char* name) {
 
 const char* CDialogBuilder::GetEditText(const char* name) {
   if (!items || !itemCount || !name || !name[0]) return nullptr;
-  // FIXME: the box's current text is read here once the edit-box front end exists.
+  for (int i = 0; i < itemCount; i++) {
+    stDialogItem_t& item = items[i];
+    if (item.kind != 7 || !item.editBox || !SameName(item.name, name)) continue;
+    item.lastText = item.editBox->GetText();
+    return item.lastText.c_str();
+  }
   return "";
 }
 

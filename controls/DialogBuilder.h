@@ -18,6 +18,7 @@ namespace Quor {
 
 class CWinEngine;
 class CWindow;
+class CEditBox;
 
 // One entry of a dialog's item table. Kinds: 0-4 text lines, 5 title, 6 icon, 7 edit box,
 // 8 button, 9 marker, 10 empty.
@@ -44,6 +45,8 @@ struct stDialogItem_t {
   bool minGiven = false, maxGiven = false, defaultGiven = false;
   // The box's options, owned by the item: the group entry and the caller's whole chain.
   std::shared_ptr<stKwList_t<20>> options;
+  // The box's front end, made by Layout; the builder closes the box when the item goes.
+  std::shared_ptr<CEditBox> editBox;
 
   void SetMin(int value, bool given) { SetMin((double)value, given); }
   void SetMin(double value, bool given);
@@ -89,7 +92,11 @@ class CDialogBuilder {
   bool CreateControls(CWinEngine* engine, bool show);
   // Runs until a button is pressed, Return in an edit box, or the dialog or its parent is closing.
   bool WaitforButton();
+  // Whether the wait ended on Return in one of the dialog's edit boxes.
+  bool returnPressed = false;
   bool ButtonPressed(int key);
+  // Forgets every button press, for a dialog that waits again after refusing an entry.
+  void ClearPresses();
   // The engine id of the first button with that key, 0 when none has a control.
   int FindButton(int key);
   stDialogItem_t* FindEditBox(const char* name);
@@ -141,6 +148,7 @@ class CDialogBuilder {
  private:
   bool AddItem(stDialogItem_t&& item);
   void MeasureAt(int width, bool place);
+  void MakeEditBox(stDialogItem_t& item);
   HFONT LineFont(int kind) const { return lineFonts[kind > 3 ? 1 : kind]; }
   RgbColor LineColor(int kind) const { return lineColors[kind > 3 ? 1 : kind]; }
   bool m_ownsWindow = false;  // dialogWindow was made here: the builder closes it
