@@ -531,6 +531,20 @@ void CDialogBuilder::ClearPresses() {
   }
 }
 
+bool CDialogBuilder::TakePress(int key, bool peek) {
+  bool pressed = false;
+  for (int i = 0; i < itemCount; i++) {
+    if (items[i].kind != 8 || items[i].key != key) continue;
+    stButtonData_t* b = ButtonOf(engine, items[i].controlId);
+    if (!b || !__atomic_load_n(&b->pressedPeek, __ATOMIC_ACQUIRE)) continue;
+    pressed = true;
+    if (peek) continue;
+    engine->TakeButtonPressed(LiveControl(engine, items[i].controlId), false);
+    __atomic_store_n(&b->pressedPeek, 0, __ATOMIC_RELEASE);
+  }
+  return pressed;
+}
+
 // [SECTION] Lookups
 
 int CDialogBuilder::FindButton(int key) {

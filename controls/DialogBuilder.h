@@ -97,6 +97,8 @@ class CDialogBuilder {
   bool ButtonPressed(int key);
   // Forgets every button press, for a dialog that waits again after refusing an entry.
   void ClearPresses();
+  // Whether a button with the key was pressed; the press is forgotten unless peek.
+  bool TakePress(int key, bool peek);
   // The engine id of the first button with that key, 0 when none has a control.
   int FindButton(int key);
   stDialogItem_t* FindEditBox(const char* name);

@@ -427,10 +427,15 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
 
   // Ends on the press, or when nobody can press any more: the window closing or hidden, or its
   // close box pressed (a window that hides on close never becomes closing).
+  // A close-box press from before the button showed is set aside: only a press while it shows
+  // ends the wait. It is put back afterwards, so the caller still sees it.
+  stBinding_t target;
+  bool earlierClose = CloseTarget(target) && target.record->closeButtonPressed.exchange(0);
   for (;;) {
     if (button->Pressed(false)) break;
     if (WindowClosing() || CloseButtonPressed(false) || !isVisible() || !GetEvent()) break;
   }
+  if (earlierClose && CloseTarget(target)) target.record->closeButtonPressed.store(1);
   delete button;
   m_consoleButton = nullptr;
   Update();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/String.h"
+#include "platform/Win32.h"
 #include "options/KwType.h"
 
 namespace Quor {
@@ -23,7 +24,11 @@ class CWinDialog {
   // Makes the dialog window and adds the title, heading, second text (and icon) rows. A text
   // "+Title\nHeading\nSecond text" gives all three.
   void BeginDialog(CDialogBuilder& builder, const char* text, const kwType::ckw& options, int defaultIcon);
+  // The information dialog. A placement code above 1 (10 and 11 count as none) or a PadX/PadY
+  // places it explicitly, by PlaceByCode plus the pads.
   void QuickButton(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  // Where a placement code puts a dialog of that outer size first laid out at at.
+  static POINT PlaceByCode(int code, POINT at, SIZE dialog, SIZE desktop);
   bool OkCancelWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
   bool YesNoWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
   // 1 Yes, 0 No, 2 Cancel (also when dismissed without a button or nothing was asked).

@@ -349,7 +349,6 @@ class CWindow : public CWindowHandler {
   void PleaseWaitWindow(const char* text = nullptr, const kwType::ckw& options = kwType::kNoOptions);
   void PleaseWaitSetProgress(int percent, const char* text = nullptr);
   CDialogBuilder* GetPleaseWaitLayout() { return m_pleaseWaitLayout; }
-  CButton* GetPleaseWaitCancelButton() { return m_pleaseWaitCancel; }
   CWindow* GetProgressWindow() { return m_progressWindow; }
 
   // [SECTION] Option text (window/WindowOptions.cpp)
@@ -887,12 +886,13 @@ class CWindow : public CWindowHandler {
   CButton* m_consoleButton = nullptr;
   stConsoleCtlSettings_t m_consoleSettings;
   stConsoleCtlSettings_t m_consoleButtonSettings;
-  // The Please Wait window: its layout (the engine record's, bound on first use), its Cancel
-  // button (the layout's item owns it) and the progress bar's child window.
+  // The Please Wait window: its layout (the engine record's, bound on first use), whether it
+  // shows a Cancel button (the layout alone owns the button) and the progress bar's child window.
   CDialogBuilder* m_pleaseWaitLayout = nullptr;
-  CButton* m_pleaseWaitCancel = nullptr;
+  bool m_pleaseWaitHasCancel = false;
   CWindow* m_progressWindow = nullptr;
   int m_progressWidth = 0;
+  friend class CWinDialog;
   int m_lastImageError = 0;
   // The cascade of bitmap windows made from this window: the next position, the start of the
   // current diagonal and how many diagonals were started.
