@@ -303,6 +303,8 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
   delete box;
   m_consoleEdit = nullptr;
   SetWritePos(x, lineY);
+  // The echo goes through the markup writer like all window text: braces in the entry read as
+  // tags there, though the returned text keeps them.
   Write(result.c_str());
   WritelnDefault();
   Update();
