@@ -19,8 +19,10 @@
 #include "controls/EditBox.h"
 #include "core/String.h"
 #include "core/StringW.h"
+#include "engine/ButtonStyles.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
+#include "image/BuiltinPackages.h"
 #include "options/KwFactories.h"
 #include "options/OptionText.h"
 #include "window/Window.h"
@@ -221,6 +223,33 @@ bool CDialogBuilder::AddText(const char* text) {
   item.kind = 5;
   item.text = text ? text : "";
   return AddItem(std::move(item));
+}
+
+const char* CDialogBuilder::IconStyleName(int kind) {
+  static const char* const kNames[] = {kPkgIconInfo, kPkgIconEnterData, kPkgIconQuestion, kPkgIconWarning,
+                                       kPkgIconStop};
+  return kind >= 0 && kind < 5 ? kNames[kind] : nullptr;
+}
+
+bool CDialogBuilder::AddIcon(int kind) {
+  const char* name = IconStyleName(kind);
+  if (!dialogWindow || !engine || !name) return false;
+  stStyleNode_t* node = engine->FindStyle(kStyleKeyIcon, name);
+  if (!node || node->kind != kStyleKindIcon) return false;
+  const stStaticBitmap_t style = RecordOf<stStaticBitmap_t>(node->data);
+  const stBitmap24_t& picture = style.graphic;
+  if (picture.width <= 0 || picture.height <= 0 || !picture.HasData()) return false;
+  stDialogItem_t item;
+  item.kind = 6;
+  item.key = kind;
+  item.name = name;
+  item.width = picture.width;
+  item.height = picture.height;
+  if (!AddItem(std::move(item))) return false;
+  hasIcon = true;
+  iconWidth = picture.width;
+  iconHeight = picture.height;
+  return true;
 }
 
 bool CDialogBuilder::AddEditBox(int key, const char* name, const char* defaultText, const kwType::ckw* options) {
@@ -454,6 +483,19 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
       engine->SetWidgetLocation(item.controlId - 1, item.x, item.y);
       engine->ShowControl(item.controlId - 1, true);
     }
+  }
+  // Icons are laid over what is drawn under them in the band.
+  for (int i = 0; i < itemCount; i++) {
+    if (items[i].kind != 6) continue;
+    stStyleNode_t* node = engine->FindStyle(kStyleKeyIcon, items[i].name.c_str());
+    stEngineWindow_t* record = engine->FindWindowById(windowIndex);
+    if (!node || !record) continue;
+    const stStaticBitmap_t style = RecordOf<stStaticBitmap_t>(node->data);
+    stBitmap24_t picture;
+    if (ComposeStaticBitmap(engine, record, RgbColor(0, 0, 0), &style, &picture, 1, 0)) {
+      dialogWindow->DisplayBitmap(1, 0, picture);
+    }
+    picture.Free();
   }
   dialogWindow->Update(0);
   if (centreOnParent && parentWindow && parentWindow->isVisible()) {

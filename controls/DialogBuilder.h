@@ -84,6 +84,11 @@ class CDialogBuilder {
   bool CreateWindow(CWindow* parent, bool disableParent);
   bool AddTextLine(int kind, const char* text, int justification);
   bool AddText(const char* text);
+  // The dialog's icon in the title band: 0 information, 1 enter data, 2 question, 3 warning,
+  // 4 stop (5, the user's own, has no registered picture). False, adding nothing, without a
+  // dialog window or when the icon style is missing or has no picture.
+  bool AddIcon(int kind);
+  static const char* IconStyleName(int kind);
   bool AddEditBox(int key, const char* name, const char* defaultText, const kwType::ckw* options);
   bool AddButton(int key, const char* caption);
   bool AddMarker(int height, const char* name);

@@ -340,6 +340,10 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
   if (!Bound(b)) return;
   UpdateAutoWindows();
   if (WindowClosing()) return;
+  // A close-box press from before this call is set aside before anything shows: only a press
+  // from now on ends the wait. It is put back afterwards, so the caller still sees it.
+  stBinding_t target;
+  bool earlierClose = CloseTarget(target) && target.record->closeButtonPressed.exchange(0);
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
   Show(true);
@@ -381,7 +385,10 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
     m_consoleButton = nullptr;
   }
   int id = b.engine->NewButton(0, m_index, 0, 0, 0, GetCharHeight() + 4, L"Sys Button", buttonOptions.GetText());
-  if (!id) return;
+  if (!id) {
+    if (earlierClose && CloseTarget(target)) target.record->closeButtonPressed.store(1);
+    return;
+  }
   CButton* button = new CButton();
   button->Attach(id, this, b.engine);
   m_consoleButton = button;
@@ -429,10 +436,6 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
 
   // Ends on the press, or when nobody can press any more: the window closing or hidden, or its
   // close box pressed (a window that hides on close never becomes closing).
-  // A close-box press from before the button showed is set aside: only a press while it shows
-  // ends the wait. It is put back afterwards, so the caller still sees it.
-  stBinding_t target;
-  bool earlierClose = CloseTarget(target) && target.record->closeButtonPressed.exchange(0);
   for (;;) {
     if (button->Pressed(false)) break;
     if (WindowClosing() || CloseButtonPressed(false) || !isVisible() || !GetEvent()) break;

@@ -83,6 +83,7 @@ void CWindow::PleaseWaitWindow(const char* text, const kwType::ckw& options) {
   layout.lineFonts[2] = layout.dialogWindow->GetFont("Arial,12");
 
   layout.AddText(title.GetText());
+  layout.AddIcon(0);
   layout.AddTextLine(0, heading.empty() ? "Please Wait..." : heading.c_str(), 2);
   if (!second.empty()) layout.AddTextLine(2, second.c_str(), 2);
   if (withBar) layout.AddMarker(25, kProgressMarker);

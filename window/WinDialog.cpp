@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kKeyOk = 0, kKeyCancel = 1, kKeyYes = 2, kKeyNo = 3;
 constexpr int kOptTitle = 38, kOptYesNoCancel = 225, kOptDialogName = 227;
+constexpr int kOptIconWarning = 228, kOptIconStop = 229, kOptIconInfo = 230;
 constexpr int kOptPadX = 85, kOptPadY = 86, kOptPlacementCode = 254, kOptPlacementWord = 255;
 
 const char* TextOption(const stKwTable_t& table, int id) {
@@ -40,7 +41,6 @@ void StartFromTemplate(CDialogBuilder& builder, CWindow* window) {
 bool CWinDialog::Usable() { return window && window->isValid(); }
 
 void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kwType::ckw& options, int defaultIcon) {
-  (void)defaultIcon;  // FIXME: the icon row comes with the skinned static bitmaps.
   if (!builder.CreateWindow(window, false)) return;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
@@ -74,6 +74,12 @@ void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kw
   if (!title.empty()) builder.AddText(title.substr(0, 79).c_str());
   builder.AddTextLine(1, heading.c_str(), 2);
   if (!second.empty()) builder.AddTextLine(2, second.c_str(), 2);
+  // Information wins over stop, and stop over warning.
+  int icon = defaultIcon;
+  if (FlagOption(table, kOptIconWarning)) icon = 3;
+  if (FlagOption(table, kOptIconStop)) icon = 4;
+  if (FlagOption(table, kOptIconInfo)) icon = 0;
+  builder.AddIcon(icon);
 }
 
 void CWinDialog::QuickButton(const char* text, const kwType::ckw& options) {

@@ -134,7 +134,7 @@ TEST(CQuorkitDialogs, TheDialogsAnswerWhatWasChosen) {
     HWND ok = WaitForButtonCaption(L"Ok");
     HWND edit = EditBoxIn(GetParent(ok));
     ASSERT_NE(edit, nullptr);
-    FocusOn(edit);
+    ClickToFocus(edit);
     Type("314");
     ClickControl(ok);
     EXPECT_EQ(run.Join(), 314);

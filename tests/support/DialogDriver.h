@@ -1,5 +1,6 @@
 // Driving the toolkit's modal dialogs from a test: the dialog runs on a thread of its own (as a
-// script's thread blocks in it), and the test finds its controls on screen and answers them.
+// script's thread blocks in it), and the test finds its controls on screen and answers them
+// through the layer alone, never through the engine, which serves one caller thread at a time.
 // Every wait here is for the thing itself (a control appearing, a window hiding); the caller puts
 // a watchdog around the test.
 #pragma once
@@ -71,6 +72,14 @@ inline void ClickControl(HWND control) {
   RECT r;
   GetWindowRect(control, &r);
   quor_test_click(0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// Gives a control the keyboard focus by a click, as a person would. While a script's thread is
+// inside the toolkit the test's thread must not call the engine (it serves one caller thread at a
+// time), so everything here goes through the layer alone.
+inline void ClickToFocus(HWND control) {
+  ClickControl(control);
+  quor_test_wait_idle(20000);
 }
 
 // A dialog's window hides when its call returns; waits for that.

@@ -42,10 +42,10 @@ HWND WaitForConsoleBox(CWindow* w) {
 }
 
 void Enter(HWND edit, const char* text) {
-  FocusOn(edit);
+  ClickToFocus(edit);
   SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)L"");
   Type(text);
-  FocusOn(edit);
+  ClickToFocus(edit);
   Key(VK_RETURN);
 }
 
@@ -128,7 +128,7 @@ TEST_F(CConsoleControlsTest, CloseBoxEndsTheInputWithoutClosing) {
     return 0;
   });
   HWND edit = WaitForConsoleBox(w);
-  FocusOn(edit);
+  ClickToFocus(edit);
   Key(VK_END);
   Type("ed");
   quor_test_click_close_box((uintptr_t)w->GetWindowHandle());
@@ -148,7 +148,9 @@ TEST_F(CConsoleControlsTest, ExitButtonWaitsForItsPressAtTheBottom) {
   GetWindowRect(button, &r);
   POINT bottomRight{r.right, r.bottom};
   ScreenToClient(w->GetWindowHandle(), &bottomRight);
-  SIZE client = w->GetClientSize();
+  RECT clientRect;
+  GetClientRect(w->GetWindowHandle(), &clientRect);
+  SIZE client{clientRect.right, clientRect.bottom};
   EXPECT_EQ(bottomRight.y, client.cy - 3);
   POINT topLeft{r.left, r.top};
   ScreenToClient(w->GetWindowHandle(), &topLeft);
@@ -199,7 +201,9 @@ TEST_F(CConsoleControlsTest, InformationDialogPlacedByCodeAndPads) {
   WaitIdle();
   RECT r;
   GetWindowRect(GetParent(ok), &r);
-  SIZE desktop = w->GetDesktopSize();
+  RECT desktopRect;
+  GetClientRect(GetDesktopWindow(), &desktopRect);
+  SIZE desktop{desktopRect.right, desktopRect.bottom};
   EXPECT_EQ(r.top, 210);
   EXPECT_EQ(r.right, desktop.cx - 201);
   ClickControl(ok);

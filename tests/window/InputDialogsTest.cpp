@@ -40,14 +40,14 @@ HWND Answer(CWindow* owner, const char* text, eAnswer how) {
   HWND edit = EditBoxIn(dialog);
   EXPECT_NE(edit, nullptr);
   if (edit && text) {
-    FocusOn(edit);
+    ClickToFocus(edit);
     SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)L"");
     Type(text);
   }
   switch (how) {
     case eAnswer::kOk: ClickControl(ok); break;
     case eAnswer::kReturn:
-      FocusOn(edit);
+      ClickToFocus(edit);
       Key(VK_RETURN);
       break;
     case eAnswer::kCancel: ClickControl(WaitForButtonCaption(L"Cancel")); break;
