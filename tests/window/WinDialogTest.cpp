@@ -328,4 +328,39 @@ TEST_F(CWinDialogTest, IconByKindAndOptions) {
   EXPECT_FALSE(windowless.AddIcon(0));
 }
 
+// The frame's rows: "+Title" line, heading, second text; the Title option wins over the "+" line,
+// and the dialog's name stands in when there is neither.
+TEST_F(CWinDialogTest, FrameRowsFromTheText) {
+  const struct {
+    const char* text;
+    const char* titleOption;
+    const char* title;
+    const char* heading;
+    const char* second;
+  } cases[] = {
+      {"+Backup\nCopy now?\nIt takes a while.", nullptr, "Backup", "Copy now?", "It takes a while."},
+      {"+Backup\nCopy now?", "Given", "Given", "Copy now?", nullptr},
+      {"Only a heading", nullptr, "Named Dialog", "Only a heading", nullptr},
+      {"+No line break", nullptr, "Named Dialog", "+No line break", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    stKwList_t<5> options;
+    options.Add(kw::DialogName("Named Dialog"));
+    if (c.titleOption) options.Add(kw::Title(c.titleOption));
+    CDialogBuilder b;
+    b.CopyLookFrom(*w->GetEngineHost()->GetDialogLayout());
+    w->GetDialog().BeginDialog(b, c.text, options.Head(), 0);
+    std::string title, heading, second;
+    for (int i = 0; i < b.itemCount; i++) {
+      if (b.items[i].kind == 5) title = b.items[i].text;
+      if (b.items[i].kind == 1) heading = b.items[i].text;
+      if (b.items[i].kind == 2) second = b.items[i].text;
+    }
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(heading, c.heading);
+    EXPECT_EQ(second, c.second ? c.second : "");
+  }
+}
+
 }  // namespace
