@@ -161,6 +161,27 @@ TEST_F(CConsoleControlsTest, ExitButtonWaitsForItsPressAtTheBottom) {
   EXPECT_EQ(run.Join(), 0);
 }
 
+// At the bottom of a full window the button scrolls the text up to make room for itself.
+TEST_F(CConsoleControlsTest, ConsoleButtonAtTheBottomScrollsUp) {
+  QUOR_WATCHDOG(60);
+  SIZE client = w->GetClientSize();
+  w->SetWritePos(10, client.cy - 4);
+  CDialogThread run([&] {
+    w->ConsoleButton(kUnsetCoord, kUnsetCoord, "More");
+    return 0;
+  });
+  HWND button = WaitForButtonCaption(kConsoleButtonHandleText);
+  WaitIdle();
+  RECT r;
+  GetWindowRect(button, &r);
+  POINT bottomRight{r.right, r.bottom};
+  ScreenToClient(w->GetWindowHandle(), &bottomRight);
+  EXPECT_EQ(bottomRight.y, client.cy - 3);
+  ClickControl(button);
+  run.Join();
+  EXPECT_LT(w->GetWritePos().y, client.cy - 4);
+}
+
 // A window that hides on close never becomes closing: its close box still ends the wait.
 TEST_F(CConsoleControlsTest, ConsoleButtonEndsOnTheCloseBoxOfAHidingWindow) {
   QUOR_WATCHDOG(60);
