@@ -34,6 +34,20 @@ void Destroy(CWindow* w) {
 // The console button draws its caption itself; its window keeps the text it was made with.
 constexpr wchar_t kConsoleButtonHandleText[] = L"Sys Button";
 
+// The console button shows at its window's corner before it moves to its place; waits for the
+// move and answers its rectangle in the window's client coordinates.
+RECT WaitPlaced(HWND button) {
+  for (;;) {
+    RECT r;
+    GetWindowRect(button, &r);
+    POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
+    ScreenToClient(GetParent(button), &topLeft);
+    ScreenToClient(GetParent(button), &bottomRight);
+    if (topLeft.x != 0 || topLeft.y != 0) return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    Sleep(1);
+  }
+}
+
 // The console box of w, once it shows.
 HWND WaitForConsoleBox(CWindow* w) {
   HWND edit = nullptr;
@@ -143,18 +157,13 @@ TEST_F(CConsoleControlsTest, ExitButtonWaitsForItsPressAtTheBottom) {
   w->SetWindowClosing(true);
   CDialogThread run([&] { return w->ExitButton("All done"); });
   HWND button = WaitForButtonCaption(kConsoleButtonHandleText);
+  RECT placed = WaitPlaced(button);
   WaitIdle();
-  RECT r;
-  GetWindowRect(button, &r);
-  POINT bottomRight{r.right, r.bottom};
-  ScreenToClient(w->GetWindowHandle(), &bottomRight);
   RECT clientRect;
   GetClientRect(w->GetWindowHandle(), &clientRect);
   SIZE client{clientRect.right, clientRect.bottom};
-  EXPECT_EQ(bottomRight.y, client.cy - 3);
-  POINT topLeft{r.left, r.top};
-  ScreenToClient(w->GetWindowHandle(), &topLeft);
-  EXPECT_NEAR(topLeft.x + (r.right - r.left) / 2.0, client.cx / 2.0, 1.0);
+  EXPECT_EQ(placed.bottom, client.cy - 3);
+  EXPECT_NEAR((placed.left + placed.right) / 2.0, client.cx / 2.0, 1.0);
   EXPECT_FALSE(SaveWindowPng(w->GetWindowHandle(), "exit_button.png").empty());
   EXPECT_FALSE(run.done.load());
   ClickControl(button);
@@ -171,12 +180,7 @@ TEST_F(CConsoleControlsTest, ConsoleButtonAtTheBottomScrollsUp) {
     return 0;
   });
   HWND button = WaitForButtonCaption(kConsoleButtonHandleText);
-  WaitIdle();
-  RECT r;
-  GetWindowRect(button, &r);
-  POINT bottomRight{r.right, r.bottom};
-  ScreenToClient(w->GetWindowHandle(), &bottomRight);
-  EXPECT_EQ(bottomRight.y, client.cy - 3);
+  EXPECT_EQ(WaitPlaced(button).bottom, client.cy - 3);
   ClickControl(button);
   run.Join();
   EXPECT_LT(w->GetWritePos().y, client.cy - 4);
