@@ -180,25 +180,6 @@ void AppObjectExitHook() {
 
 int ConsoleShownAtExitCount() { return g_consoleShownAtExit.load(); }
 
-RgbColor& CQuorkit::GetColor(RgbColor& out, const char* name, bool* found) {
-  CQuorkit* app = GetStaticQuorkit();
-  CWindow* main = app ? app->GetMainWindow() : nullptr;
-  bool hit = false;
-  out = main ? main->GetColor(name, &hit) : RgbColor(-1, -1, -1);
-  // An unbound main window answers black; a name it did not find is no colour either way.
-  if (!hit) out = RgbColor(-1, -1, -1);
-  if (found) *found = hit;
-  return out;
-}
-
-CString CQuorkit::GetFontName(HFONT font) {
-  CString name;
-  CQuorkit* app = GetStaticQuorkit();
-  CWinEngine* engine = app && app->GetMainWindow() ? app->GetEngine() : nullptr;
-  if (engine) engine->FindFontNameByHandle(font, name);
-  return name;
-}
-
 RgbColor GetColorByName(const char* text) {
   CQuorkit::EnsureStatic();
   CQuorkit* app = CQuorkit::GetStaticQuorkit();

@@ -52,12 +52,57 @@ class CQuorkit {
   static void RunOnGuiThread(const std::function<void()>& fn);
   // Set by the Python module's start-up.
   static bool IsPythonMode();
+  // [SECTION] Colours, fonts and text (app/AppColors.cpp). Each obtains the application and needs
+  // its main window, engine and host; the neutral value otherwise.
   // The colour the main window's colour lookup finds for the name, into out; a name it does not
-  // find, or no application, gives (-1, -1, -1) and found false.
+  // find gives (-1, -1, -1) and found false. Without the toolkit: (0, 0, 0) and found false.
   static RgbColor& GetColor(RgbColor& out, const char* name, bool* found);
+  static RgbColor GetColor(const char* name, bool* found = nullptr) {
+    RgbColor out;
+    return GetColor(out, name, found);
+  }
+  // (-1, -1, -1) for an empty name, one that is no colour, or without the toolkit.
+  static RgbColor FindColor(const char* name);
+  // The main window's default colours; black and white without the toolkit.
+  static RgbColor GetDefaultBgColor();
+  static RgbColor GetDefaultFgColor();
   // The text under which the engine's font list keeps the font; empty for a font it does not know,
   // a null font or no application.
   static CString GetFontName(HFONT font);
+  // The text's size in the described font, width in the low half and height in the high half;
+  // 0 without the toolkit.
+  static int64_t GetTextSize(const char* fontDescription, const char* text);
+  // Starts GDI+ once for the process (needs no application): false only when a start failed.
+  static bool EnsureGdiPlus();
+
+  // [SECTION] Ready-made dialogs (app/AppDialogs.cpp), on the main window's dialog object. Each
+  // obtains the application (one retry) and needs its main window, engine and host; without them
+  // it shows nothing and answers its neutral value (false, 2 for YesNoCancelWindow, 0, "").
+  static void InfoWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static bool YesNoWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static int YesNoCancelWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static bool OkCancelWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  // The continue dialog of the main window, title as its title row.
+  static void QuickButton(const char* text, const char* title, const kwType::ckw& options = kwType::kNoOptions);
+  // The continue dialog titled with the program's name (else "End Program."); always 0.
+  static int ExitButton(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static double GetFloat(const char* prompt, bool* canceled, const kwType::ckw& options = kwType::kNoOptions);
+  static double GetFloat(const char* prompt, const kwType::ckw& options = kwType::kNoOptions) {
+    return GetFloat(prompt, nullptr, options);
+  }
+  static int GetInteger(const char* prompt, bool* canceled, const kwType::ckw& options = kwType::kNoOptions);
+  static int GetInteger(const char* prompt, const kwType::ckw& options = kwType::kNoOptions) {
+    return GetInteger(prompt, nullptr, options);
+  }
+  static CString& GetString(CString& out, const char* prompt, bool* canceled,
+                            const kwType::ckw& options = kwType::kNoOptions);
+  static CString& GetOpenFile(CString& out, const char* filter);
+  // The Please Wait window counts as a primary window while it exists.
+  static void PleaseWaitWindow(const kwType::ckw& options = kwType::kNoOptions);
+  static void PleaseWaitWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static void PleaseWaitSetProgress(int percent, const char* text = nullptr);
+  static bool PleaseWaitCanceled(bool peek);
+  static void ClosePleaseWait();
 
   // [SECTION] Events, waiting and the GUI thread (app/AppEvents.cpp). Each obtains the
   // application and needs its main window, engine and host; without them it answers its neutral

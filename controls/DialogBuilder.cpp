@@ -19,9 +19,12 @@
 #include "controls/EditBox.h"
 #include "core/String.h"
 #include "core/StringW.h"
+#include "engine/ButtonStyles.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
+#include "image/BuiltinPackages.h"
 #include "options/KwFactories.h"
+#include "options/OptionText.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -101,6 +104,13 @@ void CDialogBuilder::InitDefaults() {
 void CDialogBuilder::ClearItems() {
   for (int i = 0; items && i < itemCount; i++) {
     stDialogItem_t& item = items[i];
+    if (item.editBox) {
+      // The front end goes with the item, releasing (hiding) its box on the way. Closing the box
+      // first would hide the record from that release, and the window's teardown would later call
+      // back into the deleted front end.
+      item.editBox.reset();
+      continue;
+    }
     if ((item.kind == 7 || item.kind == 8) && item.controlId > 0) {
       if (stEngineControl_t* r = LiveControl(engine, item.controlId)) engine->CloseControl(r);
     }
@@ -215,6 +225,33 @@ bool CDialogBuilder::AddText(const char* text) {
   return AddItem(std::move(item));
 }
 
+const char* CDialogBuilder::IconStyleName(int kind) {
+  static const char* const kNames[] = {kPkgIconInfo, kPkgIconEnterData, kPkgIconQuestion, kPkgIconWarning,
+                                       kPkgIconStop};
+  return kind >= 0 && kind < 5 ? kNames[kind] : nullptr;
+}
+
+bool CDialogBuilder::AddIcon(int kind) {
+  const char* name = IconStyleName(kind);
+  if (!dialogWindow || !engine || !name) return false;
+  stStyleNode_t* node = engine->FindStyle(kStyleKeyIcon, name);
+  if (!node || node->kind != kStyleKindIcon) return false;
+  const stStaticBitmap_t style = RecordOf<stStaticBitmap_t>(node->data);
+  const stBitmap24_t& picture = style.graphic;
+  if (picture.width <= 0 || picture.height <= 0 || !picture.HasData()) return false;
+  stDialogItem_t item;
+  item.kind = 6;
+  item.key = kind;
+  item.name = name;
+  item.width = picture.width;
+  item.height = picture.height;
+  if (!AddItem(std::move(item))) return false;
+  hasIcon = true;
+  iconWidth = picture.width;
+  iconHeight = picture.height;
+  return true;
+}
+
 bool CDialogBuilder::AddEditBox(int key, const char* name, const char* defaultText, const kwType::ckw* options) {
   stDialogItem_t item;
   item.kind = 7;
@@ -323,37 +360,24 @@ void CDialogBuilder::MeasureAt(int width, bool place) {
         gap = item.lineHeight;
         break;
       }
-      case 7: {
+      case 7:
         y += gap ? gap : 15;
-        if (!item.editBox && dialogWindow) {
-          // Made once, hidden, in the dialog's look; the item's own options come last and win.
-          if (editFont) dialogWindow->SelectFont(editFont);
-          stKwList_t<10> look;
-          look.Add(kw::Hidden(true));
-          look.Add(kw::TextColor("black"));
-          look.Add(kw::BgColor("White"));
-          look.Add(kw::Border(true));
-          if (item.options) look.Add(item.options->Head());
-          item.editBox = dialogWindow->NewInputBox(0, 0, editWidth, 0, look.Head());
-          item.controlId = item.editBox->GetControlId();
-          item.editBox->SetText(item.defaultText.c_str());
-        }
-        int64_t boxSize = item.editBox ? item.editBox->GetSize() : 0;
-        item.width = (int)(uint32_t)boxSize;
-        item.height = (int)(uint32_t)((uint64_t)boxSize >> 32);
+        if (place && !item.editBox) MakeEditBox(item);
         item.x = (width - item.width) / 2;
         item.y = y;
         y += item.height;
         gap = 10;
         break;
-      }
       case 8: {
         if (buttonIndex == 0) y += gap ? gap : 15;
         if (place && !item.controlId) {
           const char* caption = item.text.empty() ? DefaultCaption(item.key) : item.text.c_str();
           CStringW wide;
           wide.Append(caption);
-          item.controlId = engine->NewButton(0, windowIndex, 0, 0, buttonWidth, 0, wide.GetText(), "hide");
+          // Ok checks the dialog's edit boxes before it counts as pressed.
+          std::string options = "hide";
+          if (item.key == 0 && validationGroup) options += std::string(",ValidateGroup=") + validationGroup;
+          item.controlId = engine->NewButton(0, windowIndex, 0, 0, buttonWidth, 0, wide.GetText(), options.c_str());
         }
         SIZE s{buttonWidth, 0};
         if (item.controlId) engine->GetButtonSize(&s, item.controlId - 1);
@@ -376,6 +400,30 @@ void CDialogBuilder::MeasureAt(int width, bool place) {
   int height = buttonIndex ? y + 5 : y + 20;
   size = SIZE{width, height};
   buttonRowWidth += buttonGap * buttonIndex;
+}
+
+// A hidden box in the dialog's look (black on white, thin border), then the item's own options.
+void CDialogBuilder::MakeEditBox(stDialogItem_t& item) {
+  stKwList_t<25> list;
+  list.Add(kw::Hidden(true)).Add(kw::TextColor("black")).Add(kw::BgColor("White")).Add(kw::Border(true));
+  if (item.options) list.Add(item.options->Head());
+  stKwTable_t table;
+  kwType::BuildKwTable(&list.Head(), &table);
+  stOptText_t text;
+  table.GetEditBoxOpts(text);
+  // A font among the options is found first; the rest take the dialog's size 13.
+  std::string options = text.GetText();
+  options += " Font=13,";
+  if (editFont) dialogWindow->SelectFont(editFont);
+  int id = engine->NewEditBox(windowIndex, 0, 0, editWidth, 0, options.c_str(), true);
+  if (!id) return;
+  auto box = std::make_shared<CEditBox>();
+  box->Attach(id, dialogWindow, engine);
+  item.editBox = box;
+  item.controlId = id;
+  item.width = box->GetWidth();
+  item.height = box->GetHeight();
+  box->SetText(item.defaultText.c_str());
 }
 
 bool CDialogBuilder::Layout() {
@@ -436,6 +484,19 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
       engine->ShowControl(item.controlId - 1, true);
     }
   }
+  // Icons are laid over what is drawn under them in the band.
+  for (int i = 0; i < itemCount; i++) {
+    if (items[i].kind != 6) continue;
+    stStyleNode_t* node = engine->FindStyle(kStyleKeyIcon, items[i].name.c_str());
+    stEngineWindow_t* record = engine->FindWindowById(windowIndex);
+    if (!node || !record) continue;
+    const stStaticBitmap_t style = RecordOf<stStaticBitmap_t>(node->data);
+    stBitmap24_t picture;
+    if (ComposeStaticBitmap(engine, record, RgbColor(0, 0, 0), &style, &picture, 1, 0)) {
+      dialogWindow->DisplayBitmap(1, 0, picture);
+    }
+    picture.Free();
+  }
   dialogWindow->Update(0);
   if (centreOnParent && parentWindow && parentWindow->isVisible()) {
     POINT p = parentWindow->GetWinLocation();
@@ -460,6 +521,7 @@ bool CDialogBuilder::HideDialog() {
 bool CDialogBuilder::WaitforButton() {
   if (parentWindow && engine) engine->UpdateAllWindows();
   resultKey = kNoButton;
+  returnPressed = false;
   if (!dialogWindow || !dialogWindow->isValid()) return false;
   if (disableParent && parentWindow) parentWindow->Enable(false);
   // The buttons' pressed flags are not cleared here: the buttons were made by this dialog and
@@ -468,6 +530,10 @@ bool CDialogBuilder::WaitforButton() {
   for (;;) {
     bool ended = false;
     for (int i = 0; i < itemCount; i++) {
+      if (items[i].kind == 7 && items[i].editBox && items[i].editBox->ReturnPressed(false)) {
+        returnPressed = true;
+        ended = true;
+      }
       if (items[i].kind != 8) continue;
       stButtonData_t* b = ButtonOf(engine, items[i].controlId);
       if (b && __atomic_load_n(&b->pressedPeek, __ATOMIC_ACQUIRE)) {
@@ -496,6 +562,31 @@ bool CDialogBuilder::ButtonPressed(int key) {
   return false;
 }
 
+void CDialogBuilder::ClearPresses() {
+  for (int i = 0; i < itemCount; i++) {
+    if (items[i].kind != 8) continue;
+    stEngineControl_t* r = LiveControl(engine, items[i].controlId);
+    stButtonData_t* b = ButtonOf(engine, items[i].controlId);
+    if (!b) continue;
+    engine->TakeButtonPressed(r, false);
+    __atomic_store_n(&b->pressedPeek, 0, __ATOMIC_RELEASE);
+  }
+}
+
+bool CDialogBuilder::TakePress(int key, bool peek) {
+  bool pressed = false;
+  for (int i = 0; i < itemCount; i++) {
+    if (items[i].kind != 8 || items[i].key != key) continue;
+    stButtonData_t* b = ButtonOf(engine, items[i].controlId);
+    if (!b || !__atomic_load_n(&b->pressedPeek, __ATOMIC_ACQUIRE)) continue;
+    pressed = true;
+    if (peek) continue;
+    engine->TakeButtonPressed(LiveControl(engine, items[i].controlId), false);
+    __atomic_store_n(&b->pressedPeek, 0, __ATOMIC_RELEASE);
+  }
+  return pressed;
+}
+
 // [SECTION] Lookups
 
 int CDialogBuilder::FindButton(int key) {
@@ -517,8 +608,7 @@ const char* CDialogBuilder::GetEditText(const char* name) {
   if (!items || !itemCount || !name || !name[0]) return nullptr;
   for (int i = 0; i < itemCount; i++) {
     stDialogItem_t& item = items[i];
-    if (item.kind != 7 || !item.editBox || item.controlId <= 0 || !SameName(item.name, name)) continue;
-    // The item keeps the text, so the answer stays readable as long as the builder.
+    if (item.kind != 7 || !item.editBox || !SameName(item.name, name)) continue;
     item.lastText = item.editBox->GetText();
     return item.lastText.c_str();
   }

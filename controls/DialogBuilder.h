@@ -37,9 +37,6 @@ struct stDialogItem_t {
   int key = 0;
   std::string name, defaultText, lastText;
   int controlId = 0;  // the engine's 1-based id, 0 while no control exists
-  // The edit box's front end, made by the layout. Not owned: front ends are kept for the process,
-  // since the engine may still call them while their control goes.
-  CEditBox* editBox = nullptr;
   int noCancel = 0;
   int minInt = INT32_MIN, maxInt = INT32_MAX;
   double minReal = -1e308, maxReal = 1e308;
@@ -48,6 +45,8 @@ struct stDialogItem_t {
   bool minGiven = false, maxGiven = false, defaultGiven = false;
   // The box's options, owned by the item: the group entry and the caller's whole chain.
   std::shared_ptr<stKwList_t<20>> options;
+  // The box's front end, made by Layout; the builder closes the box when the item goes.
+  std::shared_ptr<CEditBox> editBox;
 
   void SetMin(int value, bool given) { SetMin((double)value, given); }
   void SetMin(double value, bool given);
@@ -85,6 +84,11 @@ class CDialogBuilder {
   bool CreateWindow(CWindow* parent, bool disableParent);
   bool AddTextLine(int kind, const char* text, int justification);
   bool AddText(const char* text);
+  // The dialog's icon in the title band: 0 information, 1 enter data, 2 question, 3 warning,
+  // 4 stop (5, the user's own, has no registered picture). False, adding nothing, without a
+  // dialog window or when the icon style is missing or has no picture.
+  bool AddIcon(int kind);
+  static const char* IconStyleName(int kind);
   bool AddEditBox(int key, const char* name, const char* defaultText, const kwType::ckw* options);
   bool AddButton(int key, const char* caption);
   bool AddMarker(int height, const char* name);
@@ -93,7 +97,13 @@ class CDialogBuilder {
   bool CreateControls(CWinEngine* engine, bool show);
   // Runs until a button is pressed, Return in an edit box, or the dialog or its parent is closing.
   bool WaitforButton();
+  // Whether the wait ended on Return in one of the dialog's edit boxes.
+  bool returnPressed = false;
   bool ButtonPressed(int key);
+  // Forgets every button press, for a dialog that waits again after refusing an entry.
+  void ClearPresses();
+  // Whether a button with the key was pressed; the press is forgotten unless peek.
+  bool TakePress(int key, bool peek);
   // The engine id of the first button with that key, 0 when none has a control.
   int FindButton(int key);
   stDialogItem_t* FindEditBox(const char* name);
@@ -145,6 +155,7 @@ class CDialogBuilder {
  private:
   bool AddItem(stDialogItem_t&& item);
   void MeasureAt(int width, bool place);
+  void MakeEditBox(stDialogItem_t& item);
   HFONT LineFont(int kind) const { return lineFonts[kind > 3 ? 1 : kind]; }
   RgbColor LineColor(int kind) const { return lineColors[kind > 3 ? 1 : kind]; }
   bool m_ownsWindow = false;  // dialogWindow was made here: the builder closes it

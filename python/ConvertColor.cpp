@@ -77,14 +77,9 @@ bool ArrayComponent(PyArrayObject* array, npy_intp k, int& out) {
 }  // namespace
 
 RgbColor NamedColor(const char* name) {
-  // FIXME: through the application's colour lookup once the application services exist; this
-  //        is the lookup it makes.
-  Quor::CQuorkit* app = Quor::CQuorkit::GetStaticQuorkit();
-  Quor::CWinEngine* engine = app ? app->GetEngine() : nullptr;
   bool found = false;
-  unsigned packed = engine && name ? engine->GetColor(name, &found) : 0;
-  if (!found) return RgbColor();
-  return RgbColor(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
+  RgbColor colour = Quor::CQuorkit::GetColor(name, &found);
+  return found ? colour : RgbColor();
 }
 
 RgbColor Utils::GetPyColor(PyObject* object, const RgbColor& defaultColor) {

@@ -7,6 +7,7 @@
 #include "controls/DialogBuilder.h"
 #include "engine/CEngineHost.h"
 #include "options/KwFactories.h"
+#include "options/ValueMaps.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kKeyOk = 0, kKeyCancel = 1, kKeyYes = 2, kKeyNo = 3;
 constexpr int kOptTitle = 38, kOptYesNoCancel = 225, kOptDialogName = 227;
+constexpr int kOptIconWarning = 228, kOptIconStop = 229, kOptIconInfo = 230;
+constexpr int kOptPadX = 85, kOptPadY = 86, kOptPlacementCode = 254, kOptPlacementWord = 255;
 
 const char* TextOption(const stKwTable_t& table, int id) {
   const kwType::ckw* e = table.Get(id);
@@ -38,7 +41,6 @@ void StartFromTemplate(CDialogBuilder& builder, CWindow* window) {
 bool CWinDialog::Usable() { return window && window->isValid(); }
 
 void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kwType::ckw& options, int defaultIcon) {
-  (void)defaultIcon;  // FIXME: the icon row comes with the skinned static bitmaps.
   if (!builder.CreateWindow(window, false)) return;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
@@ -72,6 +74,12 @@ void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kw
   if (!title.empty()) builder.AddText(title.substr(0, 79).c_str());
   builder.AddTextLine(1, heading.c_str(), 2);
   if (!second.empty()) builder.AddTextLine(2, second.c_str(), 2);
+  // Information wins over stop, and stop over warning.
+  int icon = defaultIcon;
+  if (FlagOption(table, kOptIconWarning)) icon = 3;
+  if (FlagOption(table, kOptIconStop)) icon = 4;
+  if (FlagOption(table, kOptIconInfo)) icon = 0;
+  builder.AddIcon(icon);
 }
 
 void CWinDialog::QuickButton(const char* text, const kwType::ckw& options) {
@@ -81,12 +89,44 @@ void CWinDialog::QuickButton(const char* text, const kwType::ckw& options) {
   CDialogBuilder builder;
   StartFromTemplate(builder, window);
   BeginDialog(builder, text, list.Head(), 0);
-  // FIXME: the explicit placements by placement code and pads.
+  stKwTable_t table;
+  kwType::BuildKwTable(&list.Head(), &table);
+  int code = kwType::GetPlacementCode(table.Get(kOptPlacementWord), table.Get(kOptPlacementCode), 0, false);
+  if (code == 10 || code == 11) code = 0;
+  const kwType::ckw* padEntryX = table.Get(kOptPadX);
+  const kwType::ckw* padEntryY = table.Get(kOptPadY);
+  int padX = padEntryX ? padEntryX->Get<int32_t>() : 0;
+  int padY = padEntryY ? padEntryY->Get<int32_t>() : 0;
+  bool placed = padX || padY || code > 1;
   builder.AddButton(kKeyOk, nullptr);
   if (!builder.Layout()) return;
-  builder.CreateControls(nullptr, true);
-  if (builder.dialogWindow) builder.dialogWindow->SetTopMost(true);
+  if (placed) builder.centreOnParent = false;
+  builder.CreateControls(nullptr, !placed);
+  if (!builder.dialogWindow) return;
+  builder.dialogWindow->SetTopMost(true);
+  if (placed) {
+    POINT at = PlaceByCode(code, builder.position, builder.dialogWindow->GetWindowSize(true),
+                           builder.dialogWindow->GetDesktopSize());
+    builder.dialogWindow->SetWinLocation(at.x + padX, at.y + padY);
+    builder.dialogWindow->Show(true);
+  }
   builder.WaitforButton();
+}
+
+POINT CWinDialog::PlaceByCode(int code, POINT at, SIZE dialog, SIZE desktop) {
+  // 200 pixels from the desktop's edges; a code names a corner or the middle of a side.
+  int right = desktop.cx - dialog.cx - 201, bottom = desktop.cy - dialog.cy - 201;
+  switch (code) {
+    case 2: return POINT{200, 200};
+    case 3: return POINT{at.x, 200};
+    case 4: return POINT{right, 200};
+    case 5: return POINT{right, at.y};
+    case 6: return POINT{right, bottom};
+    case 7: return POINT{at.x, bottom};
+    case 8: return POINT{200, bottom};
+    case 9: return POINT{200, at.y};
+    default: return at;
+  }
 }
 
 bool CWinDialog::OkCancelWindow(const char* text, const kwType::ckw& options) {

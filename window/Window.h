@@ -26,6 +26,7 @@
 #include "options/KwType.h"
 #include "options/VectorKw.h"
 #include "platform/Win32.h"
+#include "window/ConsoleSettings.h"
 #include "window/WinDialog.h"
 
 struct GpGraphics;
@@ -46,6 +47,9 @@ struct ButtonGroup;
 class CMouseRegion;
 struct stMenuBuilder_t;
 struct stFileDialogRequest_t;
+class CDialogBuilder;
+class CEditBox;
+class CButton;
 struct stEngineWindow_t;
 struct stEngineControl_t;
 struct stPointBuffer_t;
@@ -324,6 +328,42 @@ class CWindow : public CWindowHandler {
     m_dialog.window = this;
     return m_dialog;
   }
+  // The dialog object's number and text inputs (window/InputDialogs.cpp).
+  double GetFloat(const char* prompt, bool* canceled = nullptr, const kwType::ckw& options = kwType::kNoOptions) {
+    return GetDialog().GetFloat(prompt, canceled, options);
+  }
+  int GetInteger(const char* prompt, bool* canceled = nullptr, const kwType::ckw& options = kwType::kNoOptions) {
+    return GetDialog().GetInteger(prompt, canceled, options);
+  }
+  CString& GetString(CString& out, const char* prompt, bool* canceled = nullptr,
+                     const kwType::ckw& options = kwType::kNoOptions) {
+    return GetDialog().GetString(out, prompt, canceled, options);
+  }
+  // Console-style input and buttons (window/ConsoleControls.cpp).
+  // An edit box at the write position, waited on until Return brings an acceptable entry, the
+  // window's close box is pressed or the window closes or hides; the text is echoed and the
+  // position moves to the next line. The kind of entry is the console-input mode (0 text,
+  // 1 integer, 2 floating point), which every input sets back to 0.
+  CString GetConsoleInput(const kwType::ckw& options = kwType::kNoOptions, const char* defaultText = nullptr);
+  void SetConsoleInputMode(int mode) { m_consoleInputMode = mode; }
+  int GetConsoleInputMode() const { return m_consoleInputMode; }
+  // The height of the window's current font; 0 when unbound.
+  int GetCharHeight();
+  static int GetCharHeight(CWindow** window) { return window && *window ? (*window)->GetCharHeight() : 0; }
+  // A button at the write position (x, y: kUnsetCoord for not given), waited on until pressed or
+  // the window closes, hides or its close box is pressed; then removed.
+  void ConsoleButton(int x, int y, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  // The console button at the bottom centre, after clearing a pending close; always 0.
+  int ExitButton(const char* text = nullptr);
+  // The information dialog with the text as its second row (a null text: "  Press to Continue  ")
+  // and title as its title row.
+  void ContinueButton(const char* text, const char* title, const kwType::ckw& options = kwType::kNoOptions);
+  // The modeless Please Wait window (window/PleaseWait.cpp); CancelOk adds a Cancel button and
+  // ProgressBar a bar driven by PleaseWaitSetProgress (percent clamped to 0..100; text null: "n%").
+  void PleaseWaitWindow(const char* text = nullptr, const kwType::ckw& options = kwType::kNoOptions);
+  void PleaseWaitSetProgress(int percent, const char* text = nullptr);
+  CDialogBuilder* GetPleaseWaitLayout() { return m_pleaseWaitLayout; }
+  CWindow* GetProgressWindow() { return m_progressWindow; }
 
   // [SECTION] Option text (window/WindowOptions.cpp)
   // The option text the next readers look in; copied, so the caller's text may go at once. Null
@@ -939,6 +979,20 @@ class CWindow : public CWindowHandler {
   bool CloseTarget(stBinding_t& b);
   CString m_optionText;
   bool m_hasOptionText = false;
+  // Console input and buttons: the mode of the next input, the box or button shown while one
+  // waits (owned while shown), and the settings of the last one.
+  int m_consoleInputMode = 0;
+  CEditBox* m_consoleEdit = nullptr;
+  CButton* m_consoleButton = nullptr;
+  stConsoleCtlSettings_t m_consoleSettings;
+  stConsoleCtlSettings_t m_consoleButtonSettings;
+  // The Please Wait window: its layout (the engine record's, bound on first use), whether it
+  // shows a Cancel button (the layout alone owns the button) and the progress bar's child window.
+  CDialogBuilder* m_pleaseWaitLayout = nullptr;
+  bool m_pleaseWaitHasCancel = false;
+  CWindow* m_progressWindow = nullptr;
+  int m_progressWidth = 0;
+  friend class CWinDialog;
   int m_lastImageError = 0;
   // The cascade of bitmap windows made from this window: the next position, the start of the
   // current diagonal and how many diagonals were started.

@@ -294,3 +294,73 @@ TEST_F(CWinDialogTest, LayoutPlacesButtonsMarkersAndTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The icon of a dialog: its default kind, overridden by IconWarning, then IconStop, then IconInfo.
+TEST_F(CWinDialogTest, IconByKindAndOptions) {
+  const struct {
+    int defaultKind;
+    bool warning, stop, info;
+    int expected;
+  } cases[] = {
+      {2, false, false, false, 2}, {1, false, false, false, 1}, {0, true, false, false, 3},
+      {0, true, true, false, 4},   {2, true, true, true, 0},    {5, false, false, false, -1},
+  };
+  for (const auto& c : cases) {
+    stKwList_t<5> options;
+    if (c.warning) options.Add(kw::IconWarning(true));
+    if (c.stop) options.Add(kw::IconStop(true));
+    if (c.info) options.Add(kw::IconInfo(true));
+    CDialogBuilder b;
+    b.CopyLookFrom(*w->GetEngineHost()->GetDialogLayout());
+    w->GetDialog().BeginDialog(b, "Heading", options.Head(), c.defaultKind);
+    int found = -1;
+    for (int i = 0; i < b.itemCount; i++)
+      if (b.items[i].kind == 6) found = b.items[i].key;
+    EXPECT_EQ(found, c.expected) << c.defaultKind;
+    EXPECT_EQ(b.hasIcon, c.expected >= 0);
+    if (c.expected >= 0) {
+      EXPECT_GT(b.iconWidth, 0);
+    }
+  }
+  CDialogBuilder windowless;
+  EXPECT_FALSE(windowless.AddIcon(0));
+}
+
+// The frame's rows: "+Title" line, heading, second text; the Title option wins over the "+" line,
+// and the dialog's name stands in when there is neither.
+TEST_F(CWinDialogTest, FrameRowsFromTheText) {
+  const struct {
+    const char* text;
+    const char* titleOption;
+    const char* title;
+    const char* heading;
+    const char* second;
+  } cases[] = {
+      {"+Backup\nCopy now?\nIt takes a while.", nullptr, "Backup", "Copy now?", "It takes a while."},
+      {"+Backup\nCopy now?", "Given", "Given", "Copy now?", nullptr},
+      {"Only a heading", nullptr, "Named Dialog", "Only a heading", nullptr},
+      {"+No line break", nullptr, "Named Dialog", "+No line break", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    stKwList_t<5> options;
+    options.Add(kw::DialogName("Named Dialog"));
+    if (c.titleOption) options.Add(kw::Title(c.titleOption));
+    CDialogBuilder b;
+    b.CopyLookFrom(*w->GetEngineHost()->GetDialogLayout());
+    w->GetDialog().BeginDialog(b, c.text, options.Head(), 0);
+    std::string title, heading, second;
+    for (int i = 0; i < b.itemCount; i++) {
+      if (b.items[i].kind == 5) title = b.items[i].text;
+      if (b.items[i].kind == 1) heading = b.items[i].text;
+      if (b.items[i].kind == 2) second = b.items[i].text;
+    }
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(heading, c.heading);
+    EXPECT_EQ(second, c.second ? c.second : "");
+  }
+}
+
+}  // namespace

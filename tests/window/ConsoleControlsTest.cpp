@@ -1,0 +1,260 @@
+// Console-style controls: the input box at the write position returns checked entries (asking
+// again with the right message), ends on the close box without closing the window, and echoes
+// the entry; the console button waits for its press and never outlasts a window that hides or
+// whose close box is pressed; the continue dialog and the information dialog's placements.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "options/KwFactories.h"
+#include "support/ControlInput.h"
+#include "support/DialogDriver.h"
+#include "support/EngineFixture.h"
+#include "support/Watchdog.h"
+#include "window/Window.h"
+
+using namespace Quor;
+using namespace QuorTest;
+
+namespace {
+
+CWindow* NewOwner(const char* title) {
+  Engine();
+  kwType::ckw text = kw::Options("");
+  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(80, 80, 520, 300, title, &text);
+  WaitIdle();
+  return w;
+}
+
+void Destroy(CWindow* w) {
+  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
+  WaitIdle();
+}
+
+// The console button draws its caption itself; its window keeps the text it was made with.
+constexpr wchar_t kConsoleButtonHandleText[] = L"Sys Button";
+
+// The console button shows at its window's corner before it moves to its place; waits for the
+// move and answers its rectangle in the window's client coordinates.
+RECT WaitPlaced(HWND button) {
+  for (;;) {
+    RECT r;
+    GetWindowRect(button, &r);
+    POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
+    ScreenToClient(GetParent(button), &topLeft);
+    ScreenToClient(GetParent(button), &bottomRight);
+    if (topLeft.x != 0 || topLeft.y != 0) return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    Sleep(1);
+  }
+}
+
+// The console box of w, once it shows.
+HWND WaitForConsoleBox(CWindow* w) {
+  HWND edit = nullptr;
+  while (!(edit = EditBoxIn(w->GetWindowHandle()))) Sleep(1);
+  return edit;
+}
+
+void Enter(HWND edit, const char* text) {
+  ClickToFocus(edit);
+  SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)L"");
+  Type(text);
+  ClickToFocus(edit);
+  Key(VK_RETURN);
+}
+
+class CConsoleControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { w = NewOwner("console"); }
+  void TearDown() override { Destroy(w); }
+  CWindow* w = nullptr;
+};
+
+TEST_F(CConsoleControlsTest, InputReturnsTheEntryAndEchoesIt) {
+  QUOR_WATCHDOG(60);
+  w->Write("Name: ");
+  POINT before = w->GetWritePos();
+  CString result;
+  CDialogThread run([&] {
+    result = w->GetConsoleInput();
+    return 0;
+  });
+  HWND edit = WaitForConsoleBox(w);
+  RECT r;
+  GetWindowRect(edit, &r);
+  POINT topLeft{r.left, r.top};
+  ScreenToClient(w->GetWindowHandle(), &topLeft);
+  EXPECT_EQ(topLeft.x, before.x);
+  Enter(edit, "Ada {b}");
+  run.Join();
+  EXPECT_STREQ(result.GetText(), "Ada {b}");
+  // The box is gone and the position is on the next line.
+  EXPECT_GT(w->GetWritePos().y, before.y);
+  EXPECT_EQ(EditBoxIn(w->GetWindowHandle()), nullptr);
+  WaitIdle();
+  EXPECT_FALSE(SaveWindowPng(w->GetWindowHandle(), "console_input.png").empty());
+}
+
+// A refused entry shows the message box of its kind, then the input waits again.
+TEST_F(CConsoleControlsTest, RefusedEntriesAreAskedAgain) {
+  QUOR_WATCHDOG(120);
+  const struct {
+    int mode;
+    const char* bad;
+    const char* good;
+    const char* expected;
+  } cases[] = {
+      {1, "11", "7", "7"},
+      {1, "-6", "-5", "-5"},
+      {2, "10.5", "2.25", "2.25"},
+  };
+  int previous = quor_test_questions_wait(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bad);
+    stKwList_t<5> options;
+    if (c.mode == 1) options.Add(kw::Range(-5, 10));
+    if (c.mode == 2) options.Add(kw::Range(CfPointf{0.f, 10.f}));
+    CString result;
+    w->SetConsoleInputMode(c.mode);
+    CDialogThread run([&] {
+      result = w->GetConsoleInput(options.Head());
+      return 0;
+    });
+    HWND edit = WaitForConsoleBox(w);
+    Enter(edit, c.bad);
+    while (!quor_test_find_window("Get Console Input")) Sleep(1);
+    quor_test_answer_message_box(IDOK);
+    while (quor_test_find_window("Get Console Input")) Sleep(1);
+    Enter(edit, c.good);
+    run.Join();
+    EXPECT_STREQ(result.GetText(), c.expected);
+    EXPECT_EQ(w->GetConsoleInputMode(), 0);
+  }
+  quor_test_questions_wait(previous);
+}
+
+// The close box ends the input with what was typed; the window does not become closing.
+TEST_F(CConsoleControlsTest, CloseBoxEndsTheInputWithoutClosing) {
+  QUOR_WATCHDOG(60);
+  CString result;
+  CDialogThread run([&] {
+    result = w->GetConsoleInput(kwType::kNoOptions, "start");
+    return 0;
+  });
+  HWND edit = WaitForConsoleBox(w);
+  ClickToFocus(edit);
+  Key(VK_END);
+  Type("ed");
+  quor_test_click_close_box((uintptr_t)w->GetWindowHandle());
+  run.Join();
+  EXPECT_EQ(std::string(result.GetText()), "started");
+  EXPECT_FALSE(w->WindowClosing());
+}
+
+TEST_F(CConsoleControlsTest, ExitButtonWaitsForItsPressAtTheBottom) {
+  QUOR_WATCHDOG(60);
+  // A close asked for before is cleared first: the button still shows and waits.
+  w->SetWindowClosing(true);
+  CDialogThread run([&] { return w->ExitButton("All done"); });
+  HWND button = WaitForButtonCaption(kConsoleButtonHandleText);
+  RECT placed = WaitPlaced(button);
+  WaitIdle();
+  RECT clientRect;
+  GetClientRect(w->GetWindowHandle(), &clientRect);
+  SIZE client{clientRect.right, clientRect.bottom};
+  EXPECT_EQ(placed.bottom, client.cy - 3);
+  EXPECT_NEAR((placed.left + placed.right) / 2.0, client.cx / 2.0, 1.0);
+  EXPECT_FALSE(SaveWindowPng(w->GetWindowHandle(), "exit_button.png").empty());
+  EXPECT_FALSE(run.done.load());
+  ClickControl(button);
+  EXPECT_EQ(run.Join(), 0);
+}
+
+// At the bottom of a full window the button scrolls the text up to make room for itself.
+TEST_F(CConsoleControlsTest, ConsoleButtonAtTheBottomScrollsUp) {
+  QUOR_WATCHDOG(60);
+  SIZE client = w->GetClientSize();
+  w->SetWritePos(10, client.cy - 4);
+  CDialogThread run([&] {
+    w->ConsoleButton(kUnsetCoord, kUnsetCoord, "More");
+    return 0;
+  });
+  HWND button = WaitForButtonCaption(kConsoleButtonHandleText);
+  EXPECT_EQ(WaitPlaced(button).bottom, client.cy - 3);
+  ClickControl(button);
+  run.Join();
+  EXPECT_LT(w->GetWritePos().y, client.cy - 4);
+}
+
+// A window that hides on close never becomes closing: its close box still ends the wait.
+TEST_F(CConsoleControlsTest, ConsoleButtonEndsOnTheCloseBoxOfAHidingWindow) {
+  QUOR_WATCHDOG(60);
+  ASSERT_TRUE(w->SetHideOnClose(true));
+  CDialogThread run([&] {
+    w->ConsoleButton(kUnsetCoord, kUnsetCoord, "Next");
+    return 1;
+  });
+  WaitForButtonCaption(kConsoleButtonHandleText);
+  quor_test_click_close_box((uintptr_t)w->GetWindowHandle());
+  EXPECT_EQ(run.Join(), 1);
+  EXPECT_FALSE(w->WindowClosing());
+}
+
+TEST_F(CConsoleControlsTest, ContinueButtonShowsTheTextUnderItsTitle) {
+  QUOR_WATCHDOG(60);
+  CDialogThread run([&] {
+    w->ContinueButton(nullptr, "Step 1");
+    return 0;
+  });
+  HWND ok = WaitForButtonCaption(L"Ok");
+  WaitIdle();
+  EXPECT_FALSE(SaveWindowPng(GetParent(ok), "continue_dialog.png").empty());
+  ClickControl(ok);
+  run.Join();
+}
+
+// Code 4 (top right) with PadY 10: top at 210, right edge 201 pixels inside the desktop's.
+TEST_F(CConsoleControlsTest, InformationDialogPlacedByCodeAndPads) {
+  QUOR_WATCHDOG(60);
+  stKwList_t<5> options;
+  options.Add(kw::JustTopRight(true)).Add(kw::PadY(10));
+  CDialogThread run([&] {
+    w->GetDialog().QuickButton("Placed", options.Head());
+    return 0;
+  });
+  HWND ok = WaitForButtonCaption(L"Ok");
+  WaitIdle();
+  RECT r;
+  GetWindowRect(GetParent(ok), &r);
+  RECT desktopRect;
+  GetClientRect(GetDesktopWindow(), &desktopRect);
+  SIZE desktop{desktopRect.right, desktopRect.bottom};
+  EXPECT_EQ(r.top, 210);
+  EXPECT_EQ(r.right, desktop.cx - 201);
+  ClickControl(ok);
+  run.Join();
+}
+
+TEST(CWinDialogPlacement, CodesTable) {
+  const POINT at{300, 400};
+  const SIZE dialog{200, 100}, desktop{1920, 1080};
+  const struct {
+    int code;
+    POINT expected;
+  } cases[] = {{2, {200, 200}},  {3, {300, 200}}, {4, {1519, 200}}, {5, {1519, 400}}, {6, {1519, 779}},
+               {7, {300, 779}},  {8, {200, 779}}, {9, {200, 400}},  {0, {300, 400}}, {12, {300, 400}}};
+  for (const auto& c : cases) {
+    POINT p = CWinDialog::PlaceByCode(c.code, at, dialog, desktop);
+    EXPECT_EQ(p.x, c.expected.x) << c.code;
+    EXPECT_EQ(p.y, c.expected.y) << c.code;
+  }
+}
+
+TEST(CConsoleControlsUnbound, DoNothing) {
+  CWindow never;
+  EXPECT_STREQ(never.GetConsoleInput().GetText(), "");
+  never.ConsoleButton(0, 0, "x");
+  EXPECT_EQ(never.ExitButton(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The number and text input dialogs of a window's dialog object: a prompt, one edit box named
+// "EditBox1", a hint row and Ok (and Cancel) buttons, run until an entry is accepted.
+// Invariants:
+// - A dialog left without Ok or Return (Cancel, its own close box, its window closing) is
+//   canceled, and answers the default; the text is read before the builder goes.
+// - An integer entry outside the int range is no number: the dialog asks again.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "controls/DialogBuilder.h"
+#include "engine/CEngineHost.h"
+#include "options/KwFactories.h"
+#include "window/WinDialog.h"
+#include "window/Window.h"
+
+namespace Quor {
+
+namespace {
+
+constexpr int kKeyOk = 0, kKeyCancel = 1;
+constexpr int kIconEnterData = 1;
+constexpr int kOptDefaultInt = 112, kOptDefaultReal = 113, kOptDefaultText = 74;
+constexpr int kOptMinInt = 108, kOptMinReal = 109, kOptMaxInt = 110, kOptMaxReal = 111;
+constexpr int kOptRangeInt = 114, kOptRangeReal = 115, kOptNoCancel = 214;
+constexpr char kEditName[] = "EditBox1";
+constexpr char kCancelHint[] = " Press Cancel button to abort.";
+
+// A whole number from the dialog's pending option text.
+bool OptionNumber(CWindow* window, const char* name, double& out) {
+  bool found = false;
+  CString text = window->OptionString(name, &found);
+  if (!found) return false;
+  out = std::atof(text.GetText());
+  return true;
+}
+
+void StartFromTemplate(CDialogBuilder& builder, CWindow* window) {
+  CEngineHost* host = window ? window->GetEngineHost() : nullptr;
+  if (host) builder.CopyLookFrom(*host->GetDialogLayout());
+}
+
+// The hint row, Ok and (unless refused) Cancel, then the layout and the controls.
+bool FinishDialog(CDialogBuilder& builder, const char* hint, bool noCancel) {
+  std::string text = hint;
+  if (!noCancel) text += kCancelHint;
+  builder.AddTextLine(3, text.c_str(), 2);
+  builder.AddButton(kKeyOk, nullptr);
+  if (!noCancel) builder.AddButton(kKeyCancel, nullptr);
+  if (!builder.Layout()) return false;
+  return builder.CreateControls(nullptr, true);
+}
+
+enum class eEntry { kAccepted, kLeft, kAskAgain };
+
+// One answer of a number dialog: accepted, left (cancel, close), or to be asked again.
+eEntry ReadNumberAnswer(CDialogBuilder& builder, CWindow* window, bool noCancel, bool (*valid)(const char*),
+                        std::string& text) {
+  const char* t = builder.GetEditText(kEditName);
+  text = t ? t : "";
+  if (builder.ButtonPressed(kKeyCancel) || builder.dialogClosed || window->WindowClosing()) return eEntry::kLeft;
+  if (!text.empty() && valid(text.c_str())) return eEntry::kAccepted;
+  // Ok on an empty entry while Cancel is offered gives up like Cancel does, but is no cancel.
+  if (text.empty() && !noCancel) return eEntry::kAccepted;
+  return eEntry::kAskAgain;
+}
+
+bool AnyReal(const char*) { return true; }
+
+bool IntegerText(const char* text) {
+  int value = 0;
+  return CWinDialog::ParseInteger(text, value);
+}
+
+void AskForANumber(CWindow* window) {
+  MessageBoxA(window->GetWindowHandle(), "Please Enter a valid number and then press RETURN to continue.",
+              "Get Integer", MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+bool CWinDialog::ParseInteger(const char* text, int& out) {
+  if (!text || !text[0]) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long value = std::strtoll(text, &end, 10);
+  if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+  out = (int)value;
+  return true;
+}
+
+double CWinDialog::GetFloat(const char* prompt, bool* canceled, const kwType::ckw& options) {
+  (void)options;  // this dialog's options come from the window's pending option text
+  bool ignored = false;
+  if (!canceled) canceled = &ignored;
+  *canceled = false;
+  if (!Usable()) return 0.0;
+  double minValue = 0, maxValue = 0, defaultValue = 0;
+  bool hasMin = OptionNumber(window, "MinValue", minValue);
+  bool hasMax = OptionNumber(window, "MaxValue", maxValue);
+  bool hasDefault = OptionNumber(window, "Default", defaultValue);
+  bool noCancel = window->OptionBool("NoCancel", false);
+
+  stKwList_t<10> list;
+  list.Add(kw::DialogName("Get Float Dialog"));
+  if (hasMin) list.Add(kw::MinValue(minValue));
+  if (hasMax) list.Add(kw::MaxValue(maxValue));
+  if (hasDefault) list.Add(kw::Default(defaultValue));
+  CDialogBuilder builder;
+  StartFromTemplate(builder, window);
+  BeginDialog(builder, prompt && prompt[0] ? prompt : "Enter a number", list.Head(), kIconEnterData);
+  char start[64] = "";
+  if (hasDefault) std::snprintf(start, sizeof(start), "%.8g", defaultValue);
+  builder.AddEditBox(2, kEditName, start, &list.Head());
+  if (stDialogItem_t* box = builder.FindEditBox(kEditName)) {
+    if (hasMin) box->SetMin(minValue, true);
+    if (hasMax) box->SetMax(maxValue, true);
+    if (hasDefault) box->SetDefault(defaultValue);
+    box->SetNoCancel(noCancel);
+  }
+  if (!FinishDialog(builder, "Enter value then press Enter or OK button.", noCancel)) {
+    *canceled = true;
+    return hasDefault ? defaultValue : 0.0;
+  }
+  std::string text;
+  for (;;) {
+    builder.WaitforButton();
+    eEntry e = ReadNumberAnswer(builder, window, noCancel, AnyReal, text);
+    if (e == eEntry::kLeft) *canceled = true;
+    if (e != eEntry::kAskAgain) break;
+    AskForANumber(window);
+    builder.ClearPresses();
+  }
+  if (!text.empty() && !*canceled) return std::atof(text.c_str());
+  return hasDefault ? defaultValue : 0.0;
+}
+
+int CWinDialog::GetInteger(const char* prompt, bool* canceled, const kwType::ckw& options) {
+  bool ignored = false;
+  if (!canceled) canceled = &ignored;
+  *canceled = false;
+  if (!Usable()) return 0;
+  stKwTable_t table;
+  kwType::BuildKwTable(&options, &table);
+  auto intOf = [&](int intId, int realId, int& out) {
+    if (const kwType::ckw* e = table.Get(intId)) {
+      out = e->Get<int32_t>();
+      return true;
+    }
+    if (const kwType::ckw* e = table.Get(realId)) {
+      out = (int)e->Get<float>();
+      return true;
+    }
+    return false;
+  };
+  int defaultValue = 0, minValue = 0, maxValue = 0;
+  bool hasDefault = intOf(kOptDefaultInt, kOptDefaultReal, defaultValue);
+  bool hasMin = intOf(kOptMinInt, kOptMinReal, minValue);
+  bool hasMax = intOf(kOptMaxInt, kOptMaxReal, maxValue);
+  // A range gives both ends and wins over the single ones.
+  if (const kwType::ckw* e = table.Get(kOptRangeInt)) {
+    stKwIntPair_t r = e->Get<stKwIntPair_t>();
+    minValue = r.x;
+    maxValue = r.y;
+    hasMin = hasMax = true;
+  } else if (const kwType::ckw* e = table.Get(kOptRangeReal)) {
+    stKwFloatPair_t r = e->Get<stKwFloatPair_t>();
+    minValue = (int)r.x;
+    maxValue = (int)r.y;
+    hasMin = hasMax = true;
+  }
+  const kwType::ckw* noCancelEntry = table.Get(kOptNoCancel);
+  bool noCancel = noCancelEntry && noCancelEntry->Get<bool>();
+
+  // The caller's options come before the range the dialog adds, so its Title reaches the frame;
+  // the single ends are taken by the scan after the range the caller gave.
+  stKwList_t<10> list;
+  list.Add(kw::DialogName("Get Integer Dialog"));
+  if (options.id >= 0) list.Add(options);
+  if (hasMin) list.Add(kw::MinValue(minValue));
+  if (hasMax) list.Add(kw::MaxValue(maxValue));
+  if (hasDefault) list.Add(kw::Default(defaultValue));
+  CDialogBuilder builder;
+  StartFromTemplate(builder, window);
+  BeginDialog(builder, prompt && prompt[0] ? prompt : "Enter a number", list.Head(), kIconEnterData);
+  char start[32] = "";
+  if (hasDefault) std::snprintf(start, sizeof(start), "%d", defaultValue);
+  builder.AddEditBox(1, kEditName, start, &list.Head());
+  if (stDialogItem_t* box = builder.FindEditBox(kEditName)) {
+    if (hasMin) box->SetMin(minValue, true);
+    if (hasMax) box->SetMax(maxValue, true);
+    if (hasDefault) box->SetDefault(defaultValue);
+    box->SetNoCancel(noCancel);
+  }
+  if (!FinishDialog(builder, "Enter value then press Enter or OK button.", noCancel)) {
+    *canceled = true;
+    return hasDefault ? defaultValue : 0;
+  }
+  std::string text;
+  for (;;) {
+    builder.WaitforButton();
+    eEntry e = ReadNumberAnswer(builder, window, noCancel, IntegerText, text);
+    if (e == eEntry::kLeft) *canceled = true;
+    if (e != eEntry::kAskAgain) break;
+    AskForANumber(window);
+    builder.ClearPresses();
+  }
+  int value = 0;
+  if (!*canceled && ParseInteger(text.c_str(), value)) return value;
+  return hasDefault ? defaultValue : 0;
+}
+
+CString& CWinDialog::GetString(CString& out, const char* prompt, bool* canceled, const kwType::ckw& options) {
+  bool ignored = false;
+  if (!canceled) canceled = &ignored;
+  *canceled = false;
+  out.Assign("");
+  if (!Usable()) return out;
+  stKwTable_t table;
+  kwType::BuildKwTable(&options, &table);
+  const kwType::ckw* defaultEntry = table.Get(kOptDefaultText);
+  const char* defaultText = defaultEntry ? defaultEntry->Get<const char*>() : nullptr;
+  const kwType::ckw* noCancelEntry = table.Get(kOptNoCancel);
+  bool noCancel = noCancelEntry && noCancelEntry->Get<bool>();
+
+  stKwList_t<5> list;
+  list.Add(kw::DialogName("Get String Dialog"));
+  if (options.id >= 0) list.Add(options);
+  CDialogBuilder builder;
+  StartFromTemplate(builder, window);
+  BeginDialog(builder, prompt && prompt[0] ? prompt : "Enter a String", list.Head(), kIconEnterData);
+  stKwList_t<3> boxOptions;
+  boxOptions.Add(kw::Option167(true)).Add(kw::Center(true));
+  builder.AddEditBox(0, kEditName, defaultText ? defaultText : "", &boxOptions.Head());
+  if (stDialogItem_t* box = builder.FindEditBox(kEditName)) box->SetNoCancel(false);
+  if (!FinishDialog(builder, "Enter Text then press Enter or OK button.", noCancel)) {
+    *canceled = true;
+    return out;
+  }
+  builder.WaitforButton();
+  const char* text = builder.GetEditText(kEditName);
+  *canceled = builder.ButtonPressed(kKeyCancel) || builder.dialogClosed ||
+              (!builder.returnPressed && builder.resultKey != kKeyOk);
+  if (!*canceled && text) out.Assign(text);
+  return out;
+}
+
+}  // namespace Quor
