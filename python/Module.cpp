@@ -67,6 +67,9 @@ std::vector<PyMethodDef>& MethodTable() {
              ImagesMethods(),
              DefaultsMethods(),
              ConsoleMethods(),
+             ListControlsMethods(),
+             InputBoxesMethods(),
+             BitmapObjectsMethods(),
          })
       table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});

@@ -25,5 +25,8 @@ std::span<const PyMethodDef> CallbacksMethods();
 std::span<const PyMethodDef> ImagesMethods();
 std::span<const PyMethodDef> DefaultsMethods();
 std::span<const PyMethodDef> ConsoleMethods();
+std::span<const PyMethodDef> ListControlsMethods();
+std::span<const PyMethodDef> InputBoxesMethods();
+std::span<const PyMethodDef> BitmapObjectsMethods();
 
 }  // namespace Quorbind
