@@ -19,6 +19,8 @@ def _entry():
         _lib.quor_py_test_new_control.argtypes = [ctypes.py_object] + [ctypes.c_int] * 5 + [ctypes.c_char_p]
         _lib.quor_py_test_control_hwnd.restype = ctypes.c_size_t
         _lib.quor_py_test_control_hwnd.argtypes = [ctypes.py_object, ctypes.c_int]
+        _lib.quor_py_test_text_widget_text.restype = ctypes.py_object
+        _lib.quor_py_test_text_widget_text.argtypes = [ctypes.py_object]
     return _lib
 
 
@@ -36,3 +38,8 @@ def control_hwnd(control, kind):
 
 def layer():
     return quortest.load()
+
+
+def text_widget_text(widget):
+    """The whole text a registered text widget holds."""
+    return _entry().quor_py_test_text_widget_text(widget)
