@@ -3,6 +3,7 @@ widget."""
 
 import ctypes
 import sys
+import warnings
 
 import numpy as np
 import pytest
@@ -139,6 +140,9 @@ def test_text_widget_write_refuses_a_missing_text_and_reports_unknown_options(wi
     widget = new_control(widget_window, TEXTWIDGET, 10, 50, 200, 30, text="start")
     with pytest.raises(AttributeError, match=r"^Not Enough Parameters. Quorlet::Write\(text string,\[optional\] options.$"):
         q.TextWidgetWrite(widget)
-    with pytest.warns(AttributeError, match='^Write\\(\\): Do not recognize keyword "nosuchoption"'):
+    with warnings.catch_warnings(record=True) as seen:
+        warnings.simplefilter("always")
         assert q.TextWidgetWrite(widget, "shown", nosuchoption=3) is True
+    assert [(w.category, str(w.message)) for w in seen] == [
+        (AttributeError, 'Write(): Do not recognize keyword "nosuchoption"')]
     assert text_widget_text(widget) == "shown"
