@@ -64,4 +64,11 @@ uintptr_t quor_py_test_control_hwnd(PyObject* id, int kind) {
   }
 }
 
+// The text a registered text widget holds, as a str; None for an id of no text widget.
+PyObject* quor_py_test_text_widget_text(PyObject* id) {
+  auto* widget = static_cast<Quor::CTextWidget*>(Utils::GetScriptControl(id, ControlType::TextWidget, nullptr));
+  if (!widget) Py_RETURN_NONE;
+  return PyUnicode_FromString(widget->GetText());
+}
+
 }  // extern "C"
