@@ -69,8 +69,9 @@ def call(name):
         return
     except ALLOWED:
         return
-    # Answers are flags, numbers, or points and sizes as lists of two ints.
-    assert isinstance(result, (bool, int, float)) or (
+    # Answers are flags, numbers, texts, pixel memory (None without any), or points and sizes as lists
+    # of two ints.
+    assert isinstance(result, (bool, int, float, str, np.ndarray, type(None))) or (
         isinstance(result, list) and len(result) == 2 and all(type(v) is int for v in result)
     ), (name, args, keywords, result)
     calls += 1
@@ -82,8 +83,18 @@ with warnings.catch_warnings():
         call(rng.choice(sorted(BLOCKING - {"GetEventTrue"})))
     assert _quorlet.GetEventTrue() is True
     # Windows to draw and write on, then everything else.
-    for _ in range(3):
-        _quorlet.NewWindow("fuzz", hidden=True)
+    windows = [_quorlet.NewWindow("fuzz", hidden=True) for _ in range(3)]
+    # Controls and bitmaps in them, their ids among the values, made as a script's creation
+    # functions make them.
+    import ctypes
+    entry = ctypes.PyDLL(_quorlet.__file__).quor_py_test_new_control
+    entry.restype = ctypes.c_int
+    entry.argtypes = [ctypes.py_object] + [ctypes.c_int] * 5 + [ctypes.c_char_p]
+    for kind in (4, 5, 7, 10):
+        VALUES.append(entry(windows[0], kind, 5, 5, 100, 60, b"a\nb"))
+    empty_bitmap = ctypes.PyDLL(_quorlet.__file__).quor_py_test_register_bitmap
+    empty_bitmap.restype, empty_bitmap.argtypes = ctypes.c_int, [ctypes.c_int, ctypes.c_int]
+    VALUES += [_quorlet.CreateBitmap(5, 3), _quorlet.CreateBitmap(1, 1), empty_bitmap(0, 0)]
     others = [n for n in names if n not in BLOCKING]
     for _ in range(4000):
         call(rng.choice(others))
