@@ -307,13 +307,9 @@ PyObject* WindowDrawVector(PyObject*, PyObject* args, PyObject* keywords) {
         auto x1 = IntOrFloat(s[1]), y1 = IntOrFloat(s[2]), x2 = IntOrFloat(s[3]), y2 = IntOrFloat(s[4]);
         double lineSize = Utils::GetPyDouble(s[5], 3.0);
         stColorGradient_t color = Color(s[6], kWhite);
-        Quor::stVkwList_t list;
-        // FIXME: the vector keywords (caps, label, angle, centre) are to be filled into list by the
-        // vector keyword processor (Utils::ProcessVectorKeywords(s, list, text, keywords)); until it
-        // exists they are reported and the line is drawn with its defaults.
-        if (keywords && PyDict_Size(keywords) > 0)
-          Debug(kDebugWarning,
-                Utils::FormatFuncMsg("vector keywords are not handled yet; drawing without them."));
+        VkwList list;
+        Quor::CString optionText;
+        Utils::ProcessVectorKeywords(s, list, optionText, keywords);
         if (!x1 || !y1 || !x2 || !y2)
           Fail(exc, "p1 and p2 values must consist of either integer or float values.");
         w.DrawVector(Quor::CfPoint{*x1, *y1}, Quor::CfPoint{*x2, *y2}, color, lineSize, list.Head());

@@ -182,6 +182,14 @@ def test_vector_draws_and_answers_false(canvas):
     assert picture(canvas).pixel(160, 120) != BLACK
 
 
+def test_vector_takes_its_keywords(canvas):
+    # The line colour keyword replaces the colour argument along the line.
+    blank(canvas)
+    assert q.WindowDrawVector(canvas[0], 20, 120, 300, 120, 6, RED, linecolor=(0, 255, 0)) is False
+    r, g, b = picture(canvas).pixel(160, 120)[:3]
+    assert g > 200 and r < 60, (r, g, b)
+
+
 @pytest.mark.parametrize("args", [(20, 120, "300", 120), (None, 1, 2, 3), (1, 2, 3, [4])])
 def test_vector_refuses_non_numbers(canvas, args):
     blank(canvas)
