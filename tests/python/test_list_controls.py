@@ -123,3 +123,44 @@ def test_an_id_of_another_kind_raises_index_error_naming_no_type(win, family, na
 def test_twenty_arguments_raise_lookup_error(combo):
     with pytest.raises(LookupError, match=r"^GetNumItems\(\) - Parse returned fail. --> Need GetNumItems"):
         q.ComboboxGetNumItems(*([combo] * 20))
+
+
+def test_a_double_clicked_listbox_line_is_seen_once_and_peek_keeps_it(win):
+    box = new_control(win, LISTBOX, 250, 200, 200, 150, text="red\ngreen\nblue")
+    assert q.ListboxItemSelected(box) is False
+    lay = layer()
+    x, y = lay.origin(control_hwnd(box, LISTBOX))
+    assert lay.wait_idle(10000) == 1
+    line = q.ListboxGetNumItems(box)
+    assert line == 3
+    # Lines are a little under 20 pixels high: the middle of the second line.
+    assert lay.double_click(0, x + 20, y + 25) == 1
+    assert lay.wait_idle(10000) == 1
+    assert q.ListboxItemSelected(box, True) is True
+    assert q.ListboxItemSelected(box) is True
+    assert q.ListboxItemSelected(box) is False
+    assert q.ListboxGetSelection(box) == 1
+
+
+def test_a_window_of_driven_controls_looks_as_set(tmp_path):
+    import quortest
+    from test_window_shapes import pytest_snapshot_dir, save_png
+    from widgets import INPUTBOX, TEXTWIDGET
+    w = q.NewWindow("Driven controls", size=(420, 260))
+    combo = new_control(w, COMBOBOX, 10, 10, 180)
+    q.ComboboxAddItem(combo, "first\nsecond\nthird")
+    q.ComboboxSetSelection(combo, 1.7)
+    lb = new_control(w, LISTBOX, 210, 10, 190, 120)
+    q.ListboxAddItem(lb, "alpha\nbeta\ngamma")
+    box = new_control(w, INPUTBOX, 10, 60, 180, 24)
+    q.InputBoxSetText(box, "42")
+    q.InputBoxAddArrowBox(box)
+    text = new_control(w, TEXTWIDGET, 10, 150, 300, 30, text="before")
+    q.TextWidgetWrite(text, "written from a script")
+    lay = layer()
+    assert lay.wait_idle(10000) == 1
+    picture = lay.window(quortest.binding().window_handle(w), client_only=True)
+    save_png(picture, pytest_snapshot_dir(tmp_path) / "driven_controls.png")
+    assert q.ComboboxGetSelection(combo) == 1
+    assert q.ListboxGetNumItems(lb) == 3
+    assert q.InputBoxGetInteger(box) == 42
