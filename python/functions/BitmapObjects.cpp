@@ -68,12 +68,14 @@ PyObject* BitmapGetSize(PyObject*, PyObject* arg) {
 
 PyObject* isEmpty(PyObject*, PyObject* args) {
   return Utils::CallControlFunc<ControlType::Bitmap, CBitmap>(
-      "isEmpty", "(bitmap id)", 1, args, kNoControlText, [](PyObject**, CBitmap& bitmap) { return !Usable(bitmap); });
+      "isEmpty", "(bitmap id)", 1, args, kNoControlText,
+      [](PyObject**, CBitmap& bitmap) { return !Usable(bitmap); });
 }
 
 PyObject* isValid(PyObject*, PyObject* args) {
   return Utils::CallControlFunc<ControlType::Bitmap, CBitmap>(
-      "isValid", "(bitmap id)", 1, args, kNoControlText, [](PyObject**, CBitmap& bitmap) { return Usable(bitmap); });
+      "isValid", "(bitmap id)", 1, args, kNoControlText,
+      [](PyObject**, CBitmap& bitmap) { return Usable(bitmap); });
 }
 
 // [SECTION] Text widgets
@@ -83,7 +85,8 @@ PyObject* TextWidgetWrite(PyObject*, PyObject* args, PyObject* keywords) {
       "Write", "(text string,[optional] options", 2, args, kNoControlText,
       [keywords](PyObject** s, CTextWidget& widget) {
         auto text = Utils::GetPyString(s[1]);
-        const char* written = text && text->GetText() && *text->GetText() ? text->GetText() : "<invalid text>";
+        const char* written =
+            text && text->GetText() && *text->GetText() ? text->GetText() : "<invalid text>";
         // The options are read so that unknown keywords are reported; none of them changes a write.
         KwList list;
         Quor::CString optionText;

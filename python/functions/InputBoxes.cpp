@@ -86,7 +86,8 @@ PyObject* InputBoxGetText(PyObject*, PyObject* args) {
 }
 
 PyObject* InputBoxGetFloat(PyObject*, PyObject* args) {
-  return Box("GetFloat", "(Input Box ID)", 1, args, [](PyObject**, CEditBox& box) { return box.GetFloat(nullptr); });
+  return Box("GetFloat", "(Input Box ID)", 1, args,
+             [](PyObject**, CEditBox& box) { return box.GetFloat(nullptr); });
 }
 
 PyObject* InputBoxGetInteger(PyObject*, PyObject* args) {
@@ -102,7 +103,8 @@ PyObject* InputBoxSetText(PyObject*, PyObject* args) {
 }
 
 PyObject* InputBoxClearText(PyObject*, PyObject* args) {
-  return Box("ClearText", "(Input Box ID)", 1, args, [](PyObject**, CEditBox& box) { return box.ClearText(); });
+  return Box("ClearText", "(Input Box ID)", 1, args,
+             [](PyObject**, CEditBox& box) { return box.ClearText(); });
 }
 
 PyObject* InputBoxShow(PyObject*, PyObject* args) {
@@ -192,7 +194,8 @@ PyObject* InputBoxSetRange(PyObject*, PyObject* args) {
   return Box("SetRange", "(Input Box ID,[optional] min, [optional max)", 1, args,
              [](PyObject** s, PyObject** excType, CEditBox& box) {
                stBoxNum_t low = BoxNumber(s[1]), high = BoxNumber(s[2]);
-               if (!low.given && !high.given) WindowArgs::Fail(excType, "No Parameters. Min or Max must be set.");
+               if (!low.given && !high.given)
+                 WindowArgs::Fail(excType, "No Parameters. Min or Max must be set.");
                bool asFloat = (low.given && low.isFloat) || (high.given && high.isFloat);
                if (low.given) SetEnd(box, false, low, asFloat);
                if (high.given) SetEnd(box, true, high, asFloat);
@@ -215,12 +218,13 @@ PyObject* InputBoxSetMouseWheel(PyObject*, PyObject* args) {
         // An integer step up whose negative has no int is no usable step.
         bool addFits = add.given && (anyFloat || sub.given || add.i != INT_MIN);
         if (!addFits) {
-          Debug(kDebugWarning,
-                Utils::FormatFuncMsg("Add (first value) not found - must exist as an integer or float value."));
+          Debug(kDebugWarning, Utils::FormatFuncMsg(
+                                   "Add (first value) not found - must exist as an integer or float value."));
           return 0;
         }
         if (anyFloat && anyInt) {
-          static constexpr char kText[] = "Integer and Float values are mixed.  Setting Input Box to float type.";
+          static constexpr char kText[] =
+              "Integer and Float values are mixed.  Setting Input Box to float type.";
           Debug(kDebugWarning, Utils::FormatFuncMsg("%s", kText));
           Utils::WarnFuncMsg(PyExc_AttributeError, "%s", kText);
         }

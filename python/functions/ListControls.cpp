@@ -28,12 +28,15 @@ constexpr char kNoControlText[] = "Could not find Control Object.";
 
 template <int Kind, class T>
 PyObject* AddItem(const char* usage, int minArgs, PyObject* args) {
-  return Utils::CallControlFunc<Kind, T>("AddItem", usage, minArgs, args, kNoControlText, [](PyObject** s, T& box) {
-    auto text = Utils::GetPyString(s[1]);
-    // An empty text adds nothing; the box splits a longer one into its items.
-    if (text && text->GetText() && *text->GetText()) box.AddItem(text->GetText());
-    return true;
-  });
+  return Utils::CallControlFunc<Kind, T>("AddItem", usage, minArgs, args, kNoControlText,
+                                         [](PyObject** s, T& box) {
+                                           auto text = Utils::GetPyString(s[1]);
+                                           // An empty text adds nothing; the box splits a longer one into its
+                                           // items.
+                                           if (text && text->GetText() && *text->GetText())
+                                             box.AddItem(text->GetText());
+                                           return true;
+                                         });
 }
 
 bool Changed(CComboBox& box, bool peek) { return box.ItemSelected(peek).valid; }
@@ -41,11 +44,12 @@ bool Changed(CListBox& box, bool peek) { return box.ItemSelected(peek); }
 
 template <int Kind, class T>
 PyObject* ItemSelected(const char* usage, PyObject* args) {
-  return Utils::CallControlFunc<Kind, T>("ItemSelected", usage, 1, args, kNoControlText, [](PyObject** s, T& box) {
-    bool peek = false;
-    if (s[1]) Utils::IsPeekMarker(s[1], peek);
-    return Changed(box, peek);
-  });
+  return Utils::CallControlFunc<Kind, T>("ItemSelected", usage, 1, args, kNoControlText,
+                                         [](PyObject** s, T& box) {
+                                           bool peek = false;
+                                           if (s[1]) Utils::IsPeekMarker(s[1], peek);
+                                           return Changed(box, peek);
+                                         });
 }
 
 template <int Kind, class T>
@@ -56,11 +60,13 @@ PyObject* GetSelection(const char* usage, PyObject* args) {
 
 template <int Kind, class T>
 PyObject* SetSelection(const char* usage, PyObject* args) {
-  return Utils::CallControlFunc<Kind, T>("SetSelection", usage, 2, args, kNoControlText, [](PyObject** s, T& box) {
-    std::optional<int32_t> index = WindowArgs::IntOrTruncated(s[1]);
-    if (!index) Debug(kDebugWarning, Utils::FormatFuncMsg("Input value is not integer or float.  Setting to 0."));
-    return box.SetSelection(index.value_or(0));
-  });
+  return Utils::CallControlFunc<Kind, T>(
+      "SetSelection", usage, 2, args, kNoControlText, [](PyObject** s, T& box) {
+        std::optional<int32_t> index = WindowArgs::IntOrTruncated(s[1]);
+        if (!index)
+          Debug(kDebugWarning, Utils::FormatFuncMsg("Input value is not integer or float.  Setting to 0."));
+        return box.SetSelection(index.value_or(0));
+      });
 }
 
 template <int Kind, class T>
@@ -98,7 +104,8 @@ PyObject* ComboboxGetNumItems(PyObject*, PyObject* args) {
 }
 PyObject* ComboboxClearList(PyObject*, PyObject* args) {
   return Utils::CallControlFunc<ControlType::Combobox, CComboBox>(
-      "ClearList", "(combobox id)", 1, args, kNoControlText, [](PyObject**, CComboBox& box) { return box.ClearList(); });
+      "ClearList", "(combobox id)", 1, args, kNoControlText,
+      [](PyObject**, CComboBox& box) { return box.ClearList(); });
 }
 PyObject* ComboboxSetLocation(PyObject*, PyObject* args) {
   return SetLocation<ControlType::Combobox, CComboBox>("(combobox id,X,Y)", args);

@@ -18,7 +18,8 @@ extern "C" {
 
 // A control of the kind (combo box, input box, text widget or list box) at (x, y) in the window
 // with that id, holding text (items, the default text or the label); answers its id, or -1.
-int quor_py_test_new_control(PyObject* windowId, int kind, int x, int y, int width, int height, const char* text) {
+int quor_py_test_new_control(PyObject* windowId, int kind, int x, int y, int width, int height,
+                             const char* text) {
   auto* window = static_cast<Quor::CWindow*>(Utils::GetScriptControl(windowId, ControlType::Window, nullptr));
   if (!window) return -1;
   void* made = nullptr;
@@ -51,9 +52,9 @@ uintptr_t quor_py_test_control_hwnd(PyObject* id, int kind) {
   if (!object) return 0;
   switch (kind) {
     case ControlType::Combobox:
-      return (uintptr_t) static_cast<Quor::CComboBox*>(object)->GetWindowHandle();
+      return (uintptr_t)static_cast<Quor::CComboBox*>(object)->GetWindowHandle();
     case ControlType::Listbox:
-      return (uintptr_t) static_cast<Quor::CListBox*>(object)->GetWindowHandle();
+      return (uintptr_t)static_cast<Quor::CListBox*>(object)->GetWindowHandle();
     case ControlType::InputBox: {
       auto* box = static_cast<Quor::CEditBox*>(object);
       box->SetFocus();
@@ -66,7 +67,8 @@ uintptr_t quor_py_test_control_hwnd(PyObject* id, int kind) {
 
 // The text a registered text widget holds, as a str; None for an id of no text widget.
 PyObject* quor_py_test_text_widget_text(PyObject* id) {
-  auto* widget = static_cast<Quor::CTextWidget*>(Utils::GetScriptControl(id, ControlType::TextWidget, nullptr));
+  auto* widget =
+      static_cast<Quor::CTextWidget*>(Utils::GetScriptControl(id, ControlType::TextWidget, nullptr));
   if (!widget) Py_RETURN_NONE;
   return PyUnicode_FromString(widget->GetText());
 }
