@@ -62,6 +62,12 @@ bool Utils::DebugPrint(stPyDebug_t* record, const char* moduleName, const char* 
   return true;
 }
 
+bool DebugWanted(int level) {
+  if (!g_installed) return true;
+  if (g_installed->level == kDebugOff) return level == kDebugAlways;
+  return level >= 0 && level <= kDebugAlways && LevelPrints(g_installed->level, level);
+}
+
 void Debug(int level, const char* text) {
   if (!g_installed) {
     Quor::CConsole::printf("{y}!!!{/}{r}Warning{/}{y}!!! {/}{c}Debug empty{/} - {w}Message Was: {/}{g}%s{/}\n",

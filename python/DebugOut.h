@@ -44,5 +44,7 @@ bool DebugPrint(stPyDebug_t* record, const char* moduleName, const char* text, i
 
 // Prints through the installed record, or says the record is missing and prints the text anyway.
 void Debug(int level, const char* text);
+// Whether Debug would print a line of this level; lets a hot path skip formatting a line nobody sees.
+bool DebugWanted(int level);
 
 }  // namespace Quorbind

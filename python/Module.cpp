@@ -4,6 +4,8 @@
 //   flag when it makes its host window.
 // - Only numpy's absence fails the import; everything else that cannot be done leaves a usable
 //   module. A second import after a failed one reuses the running toolkit.
+#include "python/Module.h"
+
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -16,7 +18,6 @@
 #include "options/ValueMaps.h"
 #include "python/CallFrame.h"
 #include "python/DebugOut.h"
-#include "python/Module.h"
 #include "python/Numpy.h"
 #include "python/SharedPackage.h"
 #include "python/functions/Tables.h"
@@ -67,6 +68,9 @@ std::vector<PyMethodDef>& MethodTable() {
              ImagesMethods(),
              DefaultsMethods(),
              ConsoleMethods(),
+             MouseRegionsMethods(),
+             TurtleShellsMethods(),
+             ColorWidgetsMethods(),
              ListControlsMethods(),
              InputBoxesMethods(),
              BitmapObjectsMethods(),
@@ -77,8 +81,15 @@ std::vector<PyMethodDef>& MethodTable() {
   return table;
 }
 
-PyModuleDef g_moduleDef = {PyModuleDef_HEAD_INIT, "_quorlet", "Python quorlet main DLL module", 0, nullptr,
-                           nullptr, nullptr, nullptr, nullptr};
+PyModuleDef g_moduleDef = {PyModuleDef_HEAD_INIT,
+                           "_quorlet",
+                           "Python quorlet main DLL module",
+                           0,
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           nullptr};
 
 }  // namespace
 

@@ -70,6 +70,7 @@ CPainter::CPainter(CDc& dc) : dc_(dc) {
   }
   for (const RECT& r : clip_) clipBox_ = RectUnion(clipBox_, r);
   ok_ = !clip_.empty();
+  plain_ = ok_ && clip_.size() == 1 && surface_.bpp == 32;
 }
 
 CPainter::~CPainter() {
@@ -88,15 +89,17 @@ void CPainter::Touch(const RECT& device) {
   if (acquired_) changed_ = RectUnion(changed_, RectIntersect(device, clipBox_));
 }
 
-void CPainter::Span(int y, int x0, int x1, uint32_t native, eMix mix) {
+void CPainter::SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix) {
   if (!ok_ || y < clipBox_.top || y >= clipBox_.bottom || x0 >= x1) return;
+  const int left = std::max<int>(x0, clipBox_.left), right = std::min<int>(x1, clipBox_.right);
+  if (left >= right) return;
   for (const RECT& r : clip_) {
     if (r.top > y) break;
     if (y >= r.bottom) continue;
     const int a = std::max<int>(x0, r.left), b = std::min<int>(x1, r.right);
     if (a < b) FillRun(surface_, y, a, b, native, mix);
   }
-  if (acquired_) Touch({x0, y, x1, y + 1});
+  NoteRun(y, left, right);
 }
 
 void CPainter::Pixel(int x, int y, uint32_t native, eMix mix) {

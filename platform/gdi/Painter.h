@@ -42,7 +42,17 @@ class CPainter {
   bool Visible(int x, int y) const;
 
   uint32_t Native(COLORREF color) const { return NativePixel(surface_, ToBgrx(color)); }
-  void Span(int y, int x0, int x1, uint32_t native, eMix mix = eMix::Copy);
+  // Fills the device run [x0, x1) of row y. Solid runs on a 32-bit surface under a one-rectangle
+  // clip (most drawing) are written here, without a call each: thin lines come as a run a row.
+  void Span(int y, int x0, int x1, uint32_t native, eMix mix = eMix::Copy) {
+    if (!plain_ || mix != eMix::Copy) return SpanClipped(y, x0, x1, native, mix);
+    if (y < clipBox_.top || y >= clipBox_.bottom) return;
+    const int left = x0 > clipBox_.left ? x0 : clipBox_.left, right = x1 < clipBox_.right ? x1 : clipBox_.right;
+    if (left >= right) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(surface_.Row(y));
+    for (int x = left; x < right; x++) row[x] = native;
+    NoteRun(y, left, right);
+  }
   void Pixel(int x, int y, uint32_t native, eMix mix = eMix::Copy);
   void FillRect(const RECT& device, uint32_t native, eMix mix = eMix::Copy);
   // Notes a device rectangle as changed for a window surface (writers above note their own).
@@ -58,11 +68,27 @@ class CPainter {
   CDc& dc_;
   bool ok_ = false;
   bool acquired_ = false;
+  // A 32-bit surface and a clip of one rectangle, the clip box: runs need only be cut to the box.
+  bool plain_ = false;
   stSurface_t surface_;
   POINT origin_{0, 0};
   std::vector<RECT> clip_;
   RECT clipBox_{0, 0, 0, 0};
   RECT changed_{0, 0, 0, 0};
+
+  void SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix);
+  // What Touch notes for a run already cut to the clip box, without its general rectangle work.
+  void NoteRun(int y, int left, int right) {
+    if (!acquired_) return;
+    if (changed_.right <= changed_.left || changed_.bottom <= changed_.top) {
+      changed_ = {left, y, right, y + 1};
+      return;
+    }
+    if (left < changed_.left) changed_.left = left;
+    if (y < changed_.top) changed_.top = y;
+    if (right > changed_.right) changed_.right = right;
+    if (y + 1 > changed_.bottom) changed_.bottom = y + 1;
+  }
 };
 
 // A span sink that paints every run it gets in one colour through a painter.

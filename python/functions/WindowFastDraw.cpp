@@ -105,8 +105,9 @@ PyObject* DrawCircle(PyObject* args, bool filled) {
         stColorGradient_t color = ColorArgument(s[4], kWhite);
         stColorGradient_t color2 = ColorArgument(s[5], kNoColor);
         int pen = PenSize(s[6]);
-        Debug(kDebugInternal, Utils::FormatFuncMsg("rgbColor2 = %d,%d,%d", color2.color1.red, color2.color1.green,
-                                                   color2.color1.blue));
+        if (DebugWanted(kDebugInternal))
+          Debug(kDebugInternal, Utils::FormatFuncMsg("rgbColor2 = %d,%d,%d", color2.color1.red, color2.color1.green,
+                                                     color2.color1.blue));
         auto x = Coordinate(s[1]);
         if (!x)
           detail::Fail(call, PyExc_AttributeError,

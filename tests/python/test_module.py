@@ -81,6 +81,24 @@ def test_function_table_holds_exactly_the_functions_built():
         # console and debug output
         "ConsoleWrite", "ConsoleBox", "ConsoleGetNumber", "ConsoleGetFloat", "ConsoleSetFgColor", "DebugWrite",
         "debugwrite", "DebugShow",
+        # mouse regions
+        "WindowGetMouseRegion", "GetMouseRegionWindowControlID", "MouseRegionAddPoint", "MouseRegionAddPoints",
+        "MouseRegionSetPos", "MouseRegionSetBoundBox", "MouseRegionRemoveBoundBox", "MouseRegionGetNumIndexes",
+        "MouseRegionGetUserIDIndex", "MouseRegionGetCurrentHighlight", "MouseRegionGetCurrentSelection",
+        "MouseRegionHighlightChanged", "MouseRegionSelectionChanged", "MouseRegionMouseDragEvent",
+        "MouseRegionMouseDragEnded", "MouseRegionEventReady", "MouseRegionResetPoints", "MouseRegionUpdatePoints",
+        "MouseRegionKillPassedEvents", "MouseRegionSetOptions", "MouseRegionAutoDraw", "MouseRegionSetPoint",
+        "MouseRegionSetAutoDraw", "MouseRegionResetSelected", "MouseRegionGetPoint", "MouseRegionGetRegion",
+        "MouseRegionGetDisplayIndex", "MouseRegionGetLastHighlight", "MouseRegionGetLastSelected",
+        # turtle shells
+        "WindowNewTurtleShell", "WinTurtleGenBool", "WinTurtleGenMixedValue", "WinTurtleGenColorValue",
+        "WinTurtleSetPos", "WinTurtleCircle", "WinTurtleGetFloat", "WinTurtleGetFloatList",
+        # colour selectors and wheels, colours by name and hue
+        "ColorSelector_ValueChanged", "ColorSelector_GetRGBValue", "ColorSelector_SetRGBValue",
+        "ColorSelector_SetLocation", "ColorSelector_Show", "ColorSelector_Hide", "ColorSelector_OkPressed",
+        "ColorSelector_CancelPressed", "ColorSelector_WindowClosed", "ColorSelector_DisableClose",
+        "ColorWheel_ValueChanged", "ColorWheel_GetRGBValue", "ColorWheel_SetRGBValue", "ColorWheel_SetLocation",
+        "ColorWheel_Show", "ColorWheel_Hide", "ColorSelector", "GetColor", "FromHSL",
         # combo boxes and list boxes
         "ComboboxAddItem", "ComboboxItemSelected", "ComboboxGetSelection", "ComboboxSetSelection",
         "ComboboxGetNumItems", "ComboboxClearList", "ComboboxSetLocation", "ListboxAddItem", "ListboxItemSelected",

@@ -49,7 +49,7 @@ ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent"}
 KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
             "resizeok", "pensize", "opacity", "percent", "reversed", "pos", "noerror", "range", "default",
-            "nocancel"]
+            "nocancel", "popup", "boundbox", "id", "bindtowindow"]
 names = [n for n in dir(_quorlet) if not n.startswith("__")]
 calls = 0
 
@@ -69,10 +69,12 @@ def call(name):
         return
     except ALLOWED:
         return
-    # Answers are flags, numbers, texts, pixel memory (None without any), or points and sizes as lists
-    # of two ints.
+    # Answers are flags, numbers, texts, pixel memory (None without any), points and sizes as lists
+    # of two ints, turtle positions as lists of two floats, and colours as lists of three ints.
     assert isinstance(result, (bool, int, float, str, np.ndarray, type(None))) or (
-        isinstance(result, list) and len(result) == 2 and all(type(v) is int for v in result)
+        isinstance(result, list) and (
+            (len(result) == 2 and (all(type(v) is int for v in result) or all(type(v) is float for v in result)))
+            or (len(result) == 3 and all(type(v) is int for v in result)))
     ), (name, args, keywords, result)
     calls += 1
 
@@ -84,6 +86,13 @@ with warnings.catch_warnings():
     assert _quorlet.GetEventTrue() is True
     # Windows to draw and write on, then everything else.
     windows = [_quorlet.NewWindow("fuzz", hidden=True) for _ in range(3)]
+    # Objects of the other kinds, their ids among the values: a region, a turtle that takes no pause
+    # (so random moves stay quick) and a selector.
+    region = _quorlet.WindowGetMouseRegion(windows[0])
+    _quorlet.MouseRegionAddPoint(region, 20, 20, 5, 5, True)
+    turtle = _quorlet.WindowNewTurtleShell(windows[1])
+    _quorlet.WinTurtleGenMixedValue(turtle, 4, 0)
+    VALUES += [region, turtle, _quorlet.ColorSelector(0, hidden=True)]
     # Controls and bitmaps in them, their ids among the values, made as a script's creation
     # functions make them.
     import ctypes

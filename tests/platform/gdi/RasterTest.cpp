@@ -3,6 +3,8 @@
 // neighbouring pixels of one row come out as one run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -111,6 +113,81 @@ TEST(RasterTest, ShallowLinesComeAsOneRunPerRow) {
   for (size_t i = 0; i < sink.spans.size(); ++i) EXPECT_EQ(sink.spans[i].y, (int)i);
   EXPECT_EQ(sink.spans.front().x0, 0);
   EXPECT_EQ(sink.spans.back().x1, 41);
+}
+
+// A rounded box worked out on its own, row by row: the corner run of each row from the quarter
+// curve at the row's two edges and its middle, as the outline rule says.
+struct stBoxRuns_t {
+  std::vector<CRecordSink::stSpan_t> outline, interior, filled;
+};
+
+stBoxRuns_t ExpectedBox(const RECT& box, int cornerWidth, int cornerHeight, const RECT& bounds) {
+  stBoxRuns_t out;
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  if (w <= 0 || h <= 0) return out;
+  cornerWidth = std::clamp(cornerWidth, 1, w);
+  cornerHeight = std::clamp(cornerHeight, 1, h);
+  const int a = (cornerWidth - 1) / 2, b = (cornerHeight - 1) / 2;
+  auto column = [&](double v) {
+    if (v <= 0) return (double)a;
+    if (v > b) return -1.0;
+    if (b == 0) return (double)a;
+    const double t = v / b;
+    return a * std::sqrt(std::max(0.0, 1 - t * t));
+  };
+  const int cxL = box.left + a, cxR = box.right - 1 - a, cyT = box.top + b, cyB = box.bottom - 1 - b;
+  for (int y = std::max<int>(box.top, bounds.top); y < std::min<int>(box.bottom, bounds.bottom); ++y) {
+    int lo = a, hi = a;
+    bool edge = false;
+    if (y <= cyT || y >= cyB) {
+      const int dy = y <= cyT ? cyT - y : y - cyB;
+      const int runLo = std::max((int)std::floor(column(dy + 0.5)) + 1, 0);
+      const int runHi = std::min((int)std::floor(column(dy - 0.5)), a);
+      const int sample = (int)std::lround(column(dy));
+      lo = runLo <= runHi ? std::min(runLo, sample) : sample;
+      hi = runLo <= runHi ? std::max(runHi, sample) : sample;
+      edge = dy == b;
+    }
+    const int left0 = cxL - hi, left1 = cxL - lo, right0 = cxR + lo, right1 = cxR + hi;
+    const bool solid = edge || left1 + 1 >= right0;
+    out.filled.push_back({y, left0, right1 + 1});
+    if (solid) {
+      out.outline.push_back({y, left0, right1 + 1});
+    } else {
+      out.outline.push_back({y, left0, left1 + 1});
+      out.outline.push_back({y, right0, right1 + 1});
+      out.interior.push_back({y, left1 + 1, right0});
+    }
+  }
+  return out;
+}
+
+bool SameSpans(const std::vector<CRecordSink::stSpan_t>& a, const std::vector<CRecordSink::stSpan_t>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
+           return p.y == q.y && p.x0 == q.x0 && p.x1 == q.x1;
+         });
+}
+
+// Circles, ellipses and rounded boxes of every size the toolkit draws, whole and cut by the
+// bounds at the top, the bottom or through the middle: the runs come out as the row-by-row
+// working gives them, whichever rows are in view.
+TEST(RasterTest, RoundBoxRunsMatchTheRowByRowWorking) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> at(-80, 200), size(1, 160), corner(0, 170);
+  const RECT cuts[] = {{-1000, -1000, 1000, 1000}, {0, 0, 120, 120}, {-50, 40, 300, 41}, {10, 100, 60, 400}};
+  for (int i = 0; i < 4000; ++i) {
+    const int x = at(random), y = at(random), w = size(random), h = i % 3 == 0 ? w : size(random);
+    const RECT box{x, y, x + w, y + h};
+    const bool circle = i % 2 == 0;
+    const int cw = circle ? w : corner(random), ch = circle ? h : corner(random);
+    const RECT& bounds = cuts[i % 4];
+    CRecordSink outline, interior, filled;
+    Gdi::RasterRoundBox(box, cw, ch, bounds, &outline, &interior, &filled);
+    const stBoxRuns_t expected = ExpectedBox(box, cw, ch, bounds);
+    ASSERT_TRUE(SameSpans(outline.spans, expected.outline)) << x << "," << y << " " << w << "x" << h << " " << cw << "," << ch;
+    ASSERT_TRUE(SameSpans(interior.spans, expected.interior)) << x << "," << y << " " << w << "x" << h;
+    ASSERT_TRUE(SameSpans(filled.spans, expected.filled)) << x << "," << y << " " << w << "x" << h;
+  }
 }
 
 }  // namespace

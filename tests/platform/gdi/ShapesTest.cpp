@@ -2,6 +2,7 @@
 // last pixel of a line left out, thin lines stepped one pixel per major-axis step.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "platform/Win32.h"
@@ -327,6 +328,56 @@ TEST(ShapesTest, HugeShapesCostOnlyTheVisibleRows) {
   EXPECT_FALSE(SetViewportOrgEx(c.Dc(), INT32_MAX, 0, nullptr));
   EXPECT_FALSE(TextOutW(c.Dc(), INT32_MIN, 0, L"x", 1));
   EXPECT_EQ(c.At(0, 3), RGB(255, 255, 255));  // off the line, untouched by the refused calls
+}
+
+// Runs are cut to the clip one way when it is a single rectangle and another when it has several:
+// random outlined and filled shapes come out under either as the unclipped drawing cut to the clip.
+TEST(ShapesTest, ClippedShapesAreTheUnclippedOnesCutToTheClip) {
+  constexpr int kW = 48, kH = 36;
+  struct stClipCase_t {
+    const char* name;
+    std::vector<RECT> parts;
+  };
+  const stClipCase_t clips[] = {
+      {"one rectangle", {{3, 4, 41, 30}}},
+      {"three rectangles", {{0, 0, 13, 36}, {20, 5, 48, 17}, {5, 22, 33, 28}}},
+  };
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> at(-10, 50), size(1, 40), pen(1, 4);
+  for (int i = 0; i < 300; ++i) {
+    const int x = at(random), y = at(random), w = size(random), h = i % 2 ? w : size(random);
+    const stTools_t tools{true, i % 3 != 0, i % 4 == 0 ? pen(random) : 1};
+    auto shape = [&](HDC dc) {
+      if (i % 5 == 0)
+        Rectangle(dc, x, y, x + w, y + h);
+      else if (i % 5 == 1)
+        RoundRect(dc, x, y, x + w, y + h, w / 2, h / 3);
+      else
+        Ellipse(dc, x, y, x + w, y + h);
+    };
+    const std::string whole = Draw(kW, kH, shape, tools);
+    for (const auto& clip : clips) {
+      HRGN region = CreateRectRgn(0, 0, 0, 0);
+      for (const RECT& r : clip.parts) {
+        HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        CombineRgn(region, region, part, RGN_OR);
+        DeleteObject(part);
+      }
+      std::string expected = whole;  // rows of kW characters, each ended by a line break
+      for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px)
+          if (!PtInRegion(region, px, py)) expected[(size_t)py * (kW + 1) + px] = '.';
+      const std::string clipped = Draw(
+          kW, kH,
+          [&](HDC dc) {
+            SelectClipRgn(dc, region);
+            shape(dc);
+          },
+          tools);
+      DeleteObject(region);
+      ASSERT_EQ(clipped, expected) << clip.name << ", shape " << i << " at " << x << "," << y << " " << w << "x" << h;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,460 @@
+// Window functions for mouse regions: the region id a window hands out, and the functions that
+// add, move, query, report and draw the region's points by that id.
+// Invariants:
+// - A region id names a window, not a region: every call fetches the window's region anew, so an
+//   id stays usable exactly as long as its window is. A window that has closed fails the call; it
+//   never reaches a region shared with other closed windows.
+// - One record per window: asking a window for its region again hands back the same id, so a
+//   script that asks in its loop does not grow the registry.
+// - The region serialises its own state (the GUI thread updates it too); the functions here only
+//   call it and never hold a point across calls.
+//
+// [SECTION] Region records    WindowGetMouseRegion GetMouseRegionWindowControlID
+// [SECTION] Points            MouseRegionAddPoint MouseRegionAddPoints MouseRegionSetPos
+//                             MouseRegionSetBoundBox MouseRegionRemoveBoundBox MouseRegionResetPoints
+//                             MouseRegionSetOptions MouseRegionKillPassedEvents MouseRegionSetPoint
+//                             MouseRegionSetAutoDraw MouseRegionResetSelected
+// [SECTION] Reports           MouseRegionGetNumIndexes MouseRegionGetUserIDIndex
+//                             MouseRegionGetCurrentHighlight MouseRegionGetCurrentSelection
+//                             MouseRegionHighlightChanged MouseRegionSelectionChanged
+//                             MouseRegionMouseDragEvent MouseRegionMouseDragEnded MouseRegionEventReady
+//                             MouseRegionUpdatePoints MouseRegionAutoDraw MouseRegionGetPoint
+//                             MouseRegionGetRegion MouseRegionGetDisplayIndex MouseRegionGetLastHighlight
+//                             MouseRegionGetLastSelected
+// [SECTION] Method table
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "app/CQuorkit.h"
+#include "core/SmallArray.h"
+#include "draw/MouseRegion.h"
+#include "python/CallFrame.h"
+#include "python/Convert.h"
+#include "python/functions/FunctionFrame.h"
+#include "python/functions/Tables.h"
+#include "python/functions/WindowArgs.h"
+#include "python/functions/WindowPoints.h"
+#include "python/keywords/KeywordProcessor.h"
+#include "window/Window.h"
+
+namespace Quorbind {
+
+using Quor::CMouseRegion;
+using Quor::CWindow;
+using namespace WindowArgs;
+
+// The registry's record behind a region id: the registry id of the window whose region it names.
+struct stMouseRegionClass_t {
+  int32_t windowId = 0;
+  int32_t made = 1;
+};
+
+namespace {
+
+constexpr char kNotObjectText[] = "Input object was not valid";
+constexpr char kNoWindowText[] = "Could not find Window attached to Mouse Region.";
+
+// The records by window id; Python's thread only, under the interpreter lock.
+std::unordered_map<int32_t, stMouseRegionClass_t*>& RecordsByWindow() {
+  static auto* records = new std::unordered_map<int32_t, stMouseRegionClass_t*>();
+  return *records;
+}
+
+CWindow* MainWindow() {
+  Quor::CQuorkit* app = Quor::CQuorkit::GetStaticQuorkit();
+  return app ? app->GetMainWindow() : nullptr;
+}
+
+// The window's region as it stands (its options untouched), made with default options when the
+// window has none yet. Fails when the window is gone.
+CMouseRegion& FetchRegion(const stMouseRegionClass_t& record, PyObject** exc) {
+  PyObject* id = PyLong_FromLong(record.windowId);
+  if (!id) throw std::bad_alloc();
+  auto* window = static_cast<CWindow*>(Utils::GetScriptControl(id, ControlType::Window, nullptr));
+  Py_DECREF(id);
+  // A window being closed no longer binds its record; its region is not handed out.
+  if (!window || !window->GetEngineRecord()) Fail(exc, kNoWindowText);
+  Quor::stWinExtras_t* extras = window->GetExtras();
+  CMouseRegion* region = extras && extras->mouseRegion ? extras->mouseRegion : window->GetMouseRegion();
+  if (!region) Fail(exc, kNoWindowText);
+  return *region;
+}
+
+// The frame of the region functions: lookup of the region id, then the region fetch.
+template <class Body>
+PyObject* RegionCall(const char* name, const char* usage, int minArgs, PyObject* args, Body&& body) {
+  return Utils::CallObjectFunc<ControlType::WindowMouseRegion, stMouseRegionClass_t>(
+      name, usage, minArgs, args, kNotObjectText,
+      [&](stMouseRegionClass_t& record, PyObject** s, PyObject** exc) {
+        CMouseRegion& region = FetchRegion(record, exc);
+        return body(region, s, exc);
+      });
+}
+
+// The same with the call's options translated first.
+template <class Body>
+PyObject* RegionCallWithOptions(const char* name, const char* usage, int minArgs, PyObject* args,
+                                PyObject* keywords, Body&& body) {
+  return Utils::CallObjectFunc<ControlType::WindowMouseRegion, stMouseRegionClass_t>(
+      name, usage, minArgs, args, kNotObjectText,
+      [&](stMouseRegionClass_t& record, PyObject** s, PyObject** exc) {
+        KwList list;
+        Quor::CString optionText;
+        Utils::ProcessKeywords(s, list, optionText, keywords);
+        CMouseRegion& region = FetchRegion(record, exc);
+        return body(region, s, exc, list.Head());
+      });
+}
+
+// Only True itself is true.
+bool IsTrue(PyObject* value) { return value == Py_True; }
+
+// A Python int (a bool included) that fits 32 bits.
+std::optional<int32_t> StrictInt(PyObject* value) {
+  int32_t i;
+  if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
+  return std::nullopt;
+}
+
+// [SECTION] Region records
+
+PyObject* WindowGetMouseRegion(PyObject*, PyObject* args, PyObject* keywords) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "GetWindowMouseRegion", "(id)", 1, args, kNotWindowText,
+      [&](CWindow& window, PyObject** s, PyObject** exc) -> int {
+        KwList list;
+        Quor::CString optionText;
+        Utils::ProcessKeywords(s, list, optionText, keywords);
+        // A closed window's region would be the toolkit's shared empty one.
+        if (!window.GetEngineRecord() || !window.GetMouseRegion(list.Head())) Fail(exc, kNoWindowText);
+        int32_t windowId = 0;
+        Utils::ReadInt32(s[0], windowId);
+        stMouseRegionClass_t*& record = RecordsByWindow()[windowId];
+        if (!record) record = new stMouseRegionClass_t{windowId, 1};
+        return Utils::AddScriptControl(ControlType::WindowMouseRegion, record, MainWindow(), false);
+      });
+}
+
+PyObject* GetMouseRegionWindowControlID(PyObject*, PyObject* args) {
+  return Utils::CallObjectFunc<ControlType::WindowMouseRegion, stMouseRegionClass_t>(
+      "GetMouseRegionWindowControlID", "(id)", 2, args, kNotObjectText,
+      [](stMouseRegionClass_t& record, PyObject**) -> int { return record.windowId; });
+}
+
+// [SECTION] Points
+
+constexpr char kRectText[] = "One or more input values (x,y,width,height) were not integer or float values.";
+constexpr char kIndexText[] = "Index was not a valid integer.";
+
+int AddOne(CMouseRegion& region, bool pointKind, int x, int y, int w, int h,
+           const Quor::kwType::ckw& options) {
+  return pointKind ? region.AddPoint(POINT{x, y}, POINT{w, h}, options)
+                   : region.AddPointRect(POINT{x, y}, POINT{w, h}, options);
+}
+
+PyObject* MouseRegionAddPoint(PyObject*, PyObject* args, PyObject* keywords) {
+  return Utils::CallObjectFunc<ControlType::WindowMouseRegion, stMouseRegionClass_t>(
+      "MouseRegionAddPoint", "(id,x,y,w,h,type)", 6, args, kNotObjectText,
+      [&](stMouseRegionClass_t& record, PyObject** s, PyObject** exc) -> bool {
+        std::optional<int32_t> x = IntOrTruncated(s[1]), y = IntOrTruncated(s[2]), w = IntOrTruncated(s[3]),
+                               h = IntOrTruncated(s[4]);
+        const bool pointKind = IsTrue(s[5]);
+        KwList list;
+        Quor::CString optionText;
+        Utils::ProcessKeywords(s, list, optionText, keywords);
+        if (!x || !y || !w || !h) Fail(exc, kRectText);
+        CMouseRegion& region = FetchRegion(record, exc);
+        return AddOne(region, pointKind, *x, *y, *w, *h, list.Head()) >= 0;
+      });
+}
+
+PyObject* MouseRegionAddPoints(PyObject*, PyObject* args, PyObject* keywords) {
+  return Utils::CallObjectFunc<ControlType::WindowMouseRegion, stMouseRegionClass_t>(
+      "MouseRegionAddPoints", "(id,loc data,type)", 3, args, kNotObjectText,
+      [&](stMouseRegionClass_t& record, PyObject** s, PyObject** exc) -> bool {
+        KwList list;
+        Quor::CString optionText;
+        Utils::ProcessKeywords(s, list, optionText, keywords);
+        const bool pointKind = IsTrue(s[2]);
+        Quor::CSmallArray16 rects;
+        // Thrown as a pointer the frame reads after this body has returned: module storage.
+        static std::string message;
+        int count = 0;
+        GetSizeRectList(message, rects, s[1], pointKind ? "add_point()" : "add_regions()", count);
+        if (!message.empty()) Fail(exc, message.c_str());
+        CMouseRegion& region = FetchRegion(record, exc);
+        const Quor::stSizeRect_t* r = rects.GetElements();
+        int added = 0;
+        for (int i = 0; i < count; i++)
+          if (AddOne(region, pointKind, r[i].x, r[i].y, r[i].w, r[i].h, list.Head()) >= 0) added++;
+        // Nothing reads this answer; it says whether the list was empty.
+        return added == 0;
+      });
+}
+
+PyObject* MouseRegionSetPos(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionSetPos", "(id),index,x,y", 4, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> bool {
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      std::optional<int32_t> x = IntOrTruncated(s[2]), y = IntOrTruncated(s[3]);
+                      if (!x || !y) Fail(exc, "X or Y value was not a valid integer or float value.");
+                      return region.SetPos(*index, POINT{*x, *y});
+                    });
+}
+
+PyObject* MouseRegionSetBoundBox(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionSetBoundBox", "(id,index,x,y,w,h)", 6, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> bool {
+                      std::optional<int32_t> index = IntOrTruncated(s[1]);
+                      if (!index) Fail(exc, "Mouse Region index is not an integer or float values.");
+                      std::optional<int32_t> x = IntOrTruncated(s[2]), y = IntOrTruncated(s[3]),
+                                             w = IntOrTruncated(s[4]), h = IntOrTruncated(s[5]);
+                      if (!x || !y || !w || !h) Fail(exc, kRectText);
+                      return region.SetBoundBox(*index, *x, *y, *w, *h);
+                    });
+}
+
+PyObject* MouseRegionRemoveBoundBox(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionRemoveBoundBox", "(id,int)", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> bool {
+                      std::optional<int32_t> index = IntOrTruncated(s[1]);
+                      if (!index)
+                        Fail(exc,
+                             "Could not find index for MouseRegion::remove_bound_box.  Value must be a valid "
+                             "integer index.");
+                      return region.RemoveBoundBox(*index);
+                    });
+}
+
+PyObject* MouseRegionResetPoints(PyObject*, PyObject* args) {
+  return RegionCall(
+      "MouseRegionResetPoints", "(id,temp)", 2, args,
+      [](CMouseRegion& region, PyObject**, PyObject**) -> bool { return region.ResetPoints(), true; });
+}
+
+PyObject* MouseRegionSetOptions(PyObject*, PyObject* args, PyObject* keywords) {
+  return RegionCallWithOptions(
+      "MouseRegionSetOptions", "(id)", 1, args, keywords,
+      [](CMouseRegion& region, PyObject**, PyObject**, const Quor::kwType::ckw& options) {
+        region.SetOptions(options);
+        return true;
+      });
+}
+
+PyObject* MouseRegionKillPassedEvents(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionKillPassedEvents", "(id,bool)", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject**) -> bool {
+                      region.SetSwallowEvents(IsTrue(s[1]));
+                      return true;
+                    });
+}
+
+PyObject* MouseRegionSetPoint(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionSetPoint", "(id),index,x,y,width,height,bPointType", 7, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> bool {
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      std::optional<int32_t> x = IntOrTruncated(s[2]), y = IntOrTruncated(s[3]);
+                      if (!x || !y) Fail(exc, "X or Y value was not a valid integer or float value.");
+                      std::optional<int32_t> w = IntOrTruncated(s[4]), h = IntOrTruncated(s[5]);
+                      if (!w || !h)
+                        Fail(exc, "Width or Height value was not a valid integer or float value.");
+                      return IsTrue(s[6]) ? region.SetPoint(*index, POINT{*x, *y}, POINT{*w, *h})
+                                          : region.SetPointRect(*index, POINT{*x, *y}, POINT{*w, *h});
+                    });
+}
+
+PyObject* MouseRegionSetAutoDraw(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionSetAutoDraw", "(id,index,String)", 3, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject**) -> bool {
+                      Quor::CString text;
+                      if (s[2] && PyUnicode_Check(s[2]))
+                        if (auto given = Utils::GetPyString(s[2])) text = given->GetText();
+                      PyErr_Clear();
+                      // An index at -10000 or below (or none) restyles the default and every point.
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (index && *index > -10000) return region.SetAutoDraw(*index, text.GetText());
+                      return region.SetAutoDraw(text.GetText());
+                    });
+}
+
+PyObject* MouseRegionResetSelected(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionResetSelected", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> bool {
+                      region.ResetSelected();
+                      return true;
+                    });
+}
+
+// [SECTION] Reports
+
+PyObject* MouseRegionGetNumIndexes(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetNumIndexes", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> int { return region.Count(); });
+}
+
+PyObject* MouseRegionGetUserIDIndex(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetUserIDIndex", "(id,int,bGetUserID)", 3, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> int {
+                      std::optional<int32_t> value = IntOrTruncated(s[1]);
+                      if (!value) Fail(exc, "Index value was not a valid integer.");
+                      return IsTrue(s[2]) ? region.GetUserIDIndex(*value) : region.GetUserID(*value);
+                    });
+}
+
+PyObject* MouseRegionGetCurrentHighlight(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetCurrentHighlight", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> int { return region.Hovered(); });
+}
+
+PyObject* MouseRegionGetCurrentSelection(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetCurrentSelection", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> int { return region.Pressed(); });
+}
+
+PyObject* MouseRegionHighlightChanged(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionHighlightChanged", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> bool {
+                      return region.HighlightChanged(false).has_value();
+                    });
+}
+
+PyObject* MouseRegionSelectionChanged(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionSelectionChanged", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> bool {
+                      return region.SelectionChanged(false).has_value();
+                    });
+}
+
+PyObject* MouseRegionMouseDragEvent(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionMouseDragEvent", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> bool {
+                      return region.MouseDragEvent(false).hasValue;
+                    });
+}
+
+PyObject* MouseRegionMouseDragEnded(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionMouseDragEnded", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> bool {
+                      return region.MouseDragEnded(false).hasValue;
+                    });
+}
+
+PyObject* MouseRegionEventReady(PyObject*, PyObject* args) {
+  return RegionCall(
+      "MouseRegionEventReady", "(id,temp)", 2, args,
+      [](CMouseRegion& region, PyObject**, PyObject**) -> bool { return region.EventReady(false); });
+}
+
+PyObject* MouseRegionUpdatePoints(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionUpdatePoints", "(id,temp)", 2, args,
+                    [](CMouseRegion& region, PyObject**, PyObject**) -> bool {
+                      region.UpdatePoints();
+                      return true;
+                    });
+}
+
+PyObject* MouseRegionAutoDraw(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionAutoDraw", "(id,[optional] index)", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject**) -> bool {
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      region.DrawPoints(index ? *index : -1);
+                      return true;
+                    });
+}
+
+PyObject* MouseRegionGetPoint(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetPoint", "(id),index", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> PyObject* {
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      Quor::stMouseRegionPointInfo_t p;
+                      if (!region.GetPointInfo(*index, p)) return Py_BuildValue("[iiiiii]", 0, 0, 0, 0, 0, 0);
+                      // A point of the point kind is reported by its centre.
+                      const float hx = p.centreBound ? p.width / 2 : 0, hy = p.centreBound ? p.height / 2 : 0;
+                      return Py_BuildValue("[iiiiii]", p.index, (int)(p.x + hx), (int)(p.y + hy),
+                                           (int)(p.requestedX + hx), (int)(p.requestedY + hy), 1);
+                    });
+}
+
+PyObject* MouseRegionGetRegion(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetRegion", "(id),index", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> PyObject* {
+                      std::optional<int32_t> index = StrictInt(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      Quor::stMouseRegionPointInfo_t p;
+                      if (!region.GetPointInfo(*index, p))
+                        return Py_BuildValue("[iiiiiiii]", 0, 0, 0, 0, 0, 0, 0, 0);
+                      return Py_BuildValue("[iiiiiiii]", p.index, (int)p.x, (int)p.y, (int)p.width,
+                                           (int)p.height, (int)p.requestedX, (int)p.requestedY, 1);
+                    });
+}
+
+PyObject* MouseRegionGetDisplayIndex(PyObject*, PyObject* args) {
+  return RegionCall("MouseRegionGetDisplayIndex", "(id,index)", 2, args,
+                    [](CMouseRegion& region, PyObject** s, PyObject** exc) -> int {
+                      std::optional<int32_t> index = IntOrTruncated(s[1]);
+                      if (!index) Fail(exc, kIndexText);
+                      int at = *index;
+                      return region.GetDisplayIndex(at) ? at : -1;
+                    });
+}
+
+PyObject* MouseRegionGetLastHighlight(PyObject*, PyObject* args) {
+  return RegionCall(
+      "MouseRegionGetLastHighlight", "(id,temp)", 2, args,
+      [](CMouseRegion& region, PyObject**, PyObject**) -> int { return region.LastHighlight(); });
+}
+
+PyObject* MouseRegionGetLastSelected(PyObject*, PyObject* args) {
+  return RegionCall(
+      "MouseRegionGetLastSelected", "(id,temp)", 2, args,
+      [](CMouseRegion& region, PyObject**, PyObject**) -> int { return region.LastSelected(); });
+}
+
+// [SECTION] Method table
+
+#define QUOR_PY_FN(f) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f))
+
+const PyMethodDef kMethods[] = {
+    {"WindowGetMouseRegion", QUOR_PY_FN(WindowGetMouseRegion), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"GetMouseRegionWindowControlID", GetMouseRegionWindowControlID, METH_VARARGS, nullptr},
+    {"MouseRegionAddPoint", QUOR_PY_FN(MouseRegionAddPoint), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"MouseRegionAddPoints", QUOR_PY_FN(MouseRegionAddPoints), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"MouseRegionSetPos", MouseRegionSetPos, METH_VARARGS, nullptr},
+    {"MouseRegionSetBoundBox", MouseRegionSetBoundBox, METH_VARARGS, nullptr},
+    {"MouseRegionRemoveBoundBox", MouseRegionRemoveBoundBox, METH_VARARGS, nullptr},
+    {"MouseRegionGetNumIndexes", MouseRegionGetNumIndexes, METH_VARARGS, nullptr},
+    {"MouseRegionGetUserIDIndex", MouseRegionGetUserIDIndex, METH_VARARGS, nullptr},
+    {"MouseRegionGetCurrentHighlight", MouseRegionGetCurrentHighlight, METH_VARARGS, nullptr},
+    {"MouseRegionGetCurrentSelection", MouseRegionGetCurrentSelection, METH_VARARGS, nullptr},
+    {"MouseRegionHighlightChanged", MouseRegionHighlightChanged, METH_VARARGS, nullptr},
+    {"MouseRegionSelectionChanged", MouseRegionSelectionChanged, METH_VARARGS, nullptr},
+    {"MouseRegionMouseDragEvent", MouseRegionMouseDragEvent, METH_VARARGS, nullptr},
+    {"MouseRegionMouseDragEnded", MouseRegionMouseDragEnded, METH_VARARGS, nullptr},
+    {"MouseRegionEventReady", MouseRegionEventReady, METH_VARARGS, nullptr},
+    {"MouseRegionResetPoints", MouseRegionResetPoints, METH_VARARGS, nullptr},
+    {"MouseRegionUpdatePoints", MouseRegionUpdatePoints, METH_VARARGS, nullptr},
+    {"MouseRegionKillPassedEvents", MouseRegionKillPassedEvents, METH_VARARGS, nullptr},
+    {"MouseRegionSetOptions", QUOR_PY_FN(MouseRegionSetOptions), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"MouseRegionAutoDraw", MouseRegionAutoDraw, METH_VARARGS, nullptr},
+    {"MouseRegionSetPoint", MouseRegionSetPoint, METH_VARARGS, nullptr},
+    {"MouseRegionSetAutoDraw", MouseRegionSetAutoDraw, METH_VARARGS, nullptr},
+    {"MouseRegionResetSelected", MouseRegionResetSelected, METH_VARARGS, nullptr},
+    {"MouseRegionGetPoint", MouseRegionGetPoint, METH_VARARGS, nullptr},
+    {"MouseRegionGetRegion", MouseRegionGetRegion, METH_VARARGS, nullptr},
+    {"MouseRegionGetDisplayIndex", MouseRegionGetDisplayIndex, METH_VARARGS, nullptr},
+    {"MouseRegionGetLastHighlight", MouseRegionGetLastHighlight, METH_VARARGS, nullptr},
+    {"MouseRegionGetLastSelected", MouseRegionGetLastSelected, METH_VARARGS, nullptr},
+};
+
+#undef QUOR_PY_FN
+
+}  // namespace
+
+std::span<const PyMethodDef> MouseRegionsMethods() { return kMethods; }
+
+}  // namespace Quorbind

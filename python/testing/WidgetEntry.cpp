@@ -1,0 +1,56 @@
+// Test entry points for the region, turtle and colour widget functions: closing a module window
+// (no module function closes one), a colour wheel made on a module window (the module's own wheel
+// maker belongs to the control creation functions), and the platform windows of a selector, to find
+// and click them.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdint>
+
+#include "controls/ColorSelector.h"
+#include "controls/ColorWheel.h"
+#include "python/Registry.h"
+#include "window/Window.h"
+
+using namespace Quorbind;
+
+extern "C" {
+
+// Closes the window behind a module window id; 1 when it was open and is gone now.
+int quor_py_test_close_window(PyObject* windowId) {
+  auto* window = static_cast<Quor::CWindow*>(Utils::GetScriptControl(windowId, ControlType::Window, nullptr));
+  PyErr_Clear();
+  if (!window || !window->CloseWindow()) return 0;
+  return window->GetEngineRecord() ? 0 : 1;
+}
+
+// A wheel at (x, y) of the window, registered as the module registers wheels; 0 when the id names
+// no window.
+int quor_py_test_new_color_wheel(PyObject* windowId, int x, int y) {
+  auto* window = static_cast<Quor::CWindow*>(Utils::GetScriptControl(windowId, ControlType::Window, nullptr));
+  PyErr_Clear();
+  if (!window) return 0;
+  auto* wheel = new Quor::CColorWheelWidget(window, x, y);
+  return Utils::AddScriptControl(ControlType::ColorWheel, wheel, nullptr, false);
+}
+
+// The platform window of a selector (which: 0) or of its wheel (which: 1); 0 when there is none.
+uintptr_t quor_py_test_color_selector_handle(PyObject* id, int which) {
+  auto* selector =
+      static_cast<Quor::ColorSelector*>(Utils::GetScriptControl(id, ControlType::ColorSelector, nullptr));
+  PyErr_Clear();
+  if (!selector || !selector->GetWindow()) return 0;
+  Quor::CWindow* window =
+      which == 1 ? static_cast<Quor::CWindow*>(selector->GetWheel()) : selector->GetWindow();
+  return window ? (uintptr_t)window->GetWindowHandle() : 0;
+}
+
+// The platform window of a registered wheel; 0 when there is none.
+uintptr_t quor_py_test_color_wheel_handle(PyObject* id) {
+  auto* wheel =
+      static_cast<Quor::CColorWheelWidget*>(Utils::GetScriptControl(id, ControlType::ColorWheel, nullptr));
+  PyErr_Clear();
+  return wheel ? (uintptr_t)wheel->GetWindowHandle() : 0;
+}
+
+}  // extern "C"
