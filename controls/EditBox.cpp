@@ -126,6 +126,11 @@ bool CEditBox::MouseWheelMoved(bool bPeek) {
   return s.engine && s.engine->EditWheelMoved(s.index(), bPeek);
 }
 
+int CEditBox::GetMouseWheelValue() {
+  auto s = Bound();
+  return s.engine ? s.engine->EditGetWheelSteps(s.index()) : 0;
+}
+
 // [SECTION] Range and look
 
 void CEditBox::SetMin(int value) {

@@ -44,6 +44,8 @@ class CEditBox : public CEditBoxHandler {
   double GetFloat(bool* pValid);
   bool ReturnPressed(bool bPeek);
   bool MouseWheelMoved(bool bPeek);
+  // The last wheel movement over the box in notches; 0 when unbound.
+  int GetMouseWheelValue();
   void SetMin(int value);
   void SetMin(double value);
   void SetMax(int value);

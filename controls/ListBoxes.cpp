@@ -233,6 +233,17 @@ stOptionalInt_t CComboBox::ItemSelected(bool bPeek) {
   return stOptionalInt_t{Flag(b.selection), true};
 }
 
+int CComboBox::GetSelection() {
+  auto s = Valid();
+  if (!s.engine) return 0;
+  return Flag(s.record->Block<stComboBoxData_t>().selection);
+}
+
+bool CComboBox::SetLocation(int x, int y) {
+  auto s = Valid();
+  return s.engine && s.record->Move(x, y);
+}
+
 int64_t CComboBox::GetLocation() {
   auto s = Valid();
   if (!s.engine) return 0;

@@ -30,6 +30,7 @@ class CListBox : public CListBoxHandler {
   int GetSelection();
   // Whether an item was chosen by a double-click, taken unless bPeek.
   bool ItemSelected(bool bPeek);
+  int GetNumItems() { return GetCount(); }
   bool SetLocation(int x, int y);
   bool Show(bool bShow);
   bool Redraw(bool bErase);
@@ -70,6 +71,10 @@ class CComboBox : public CComboBoxHandler {
   bool SetSelection(int index);
   // The new selection when it changed, taken unless bPeek.
   stOptionalInt_t ItemSelected(bool bPeek);
+  // The index stored as the current selection (-1 for none); 0 when unbound.
+  int GetSelection();
+  int GetNumItems() { return GetCount(); }
+  bool SetLocation(int x, int y);
   int64_t GetLocation();
   int64_t GetSize(bool bWindow);
   bool Redraw(bool bErase);

@@ -74,6 +74,9 @@ std::vector<PyMethodDef>& MethodTable() {
              WindowControlsMethods(),
              SliderMethods(),
              ButtonsMethods(),
+             ListControlsMethods(),
+             InputBoxesMethods(),
+             BitmapObjectsMethods(),
          })
       table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});

@@ -31,5 +31,8 @@ std::span<const PyMethodDef> ColorWidgetsMethods();
 std::span<const PyMethodDef> WindowControlsMethods();
 std::span<const PyMethodDef> SliderMethods();
 std::span<const PyMethodDef> ButtonsMethods();
+std::span<const PyMethodDef> ListControlsMethods();
+std::span<const PyMethodDef> InputBoxesMethods();
+std::span<const PyMethodDef> BitmapObjectsMethods();
 
 }  // namespace Quorbind

@@ -107,6 +107,17 @@ def test_function_table_holds_exactly_the_functions_built():
         # buttons and button groups
         "ButtonChecked", "ButtonShow", "ButtonSetText", "ButtonSetLocation", "ButtonPressed", "ButtonUnpressed",
         "_ButtonGroupPressed", "_ButtonGroupGetChecked", "_ButtonGroupGetCheckedText", "_ButtonGroupGetText",
+        # combo boxes and list boxes
+        "ComboboxAddItem", "ComboboxItemSelected", "ComboboxGetSelection", "ComboboxSetSelection",
+        "ComboboxGetNumItems", "ComboboxClearList", "ComboboxSetLocation", "ListboxAddItem", "ListboxItemSelected",
+        "ListboxGetSelection", "ListboxSetSelection", "ListboxGetNumItems", "ListboxClearList", "ListboxSetLocation",
+        # input boxes
+        "InputBoxReturnPressed", "InputBoxGetText", "InputBoxGetFloat", "InputBoxGetInteger", "InputBoxSetText",
+        "InputBoxClearText", "InputBoxShow", "InputBoxHide", "InputBoxEnable", "InputBoxDisable",
+        "InputBoxMouseWheelMoved", "InputBoxGetMouseWheelValue", "InputBoxSetMouseWheel", "InputBoxAddArrowBox",
+        "InputBoxSetRange", "InputBoxSetMin", "InputBoxSetMax",
+        # bitmap objects and text widgets
+        "BitmapGetMemory", "BitmapGetSize", "BitmapWidth", "BitmapHeight", "isEmpty", "isValid", "TextWidgetWrite",
     }
 
 

@@ -69,9 +69,9 @@ def call(name):
         return
     except ALLOWED:
         return
-    # Answers are flags, numbers, texts (captions), points and sizes as lists of two ints, turtle
-    # positions as lists of two floats, and colours as lists of three ints.
-    assert isinstance(result, (bool, int, float, str)) or (
+    # Answers are flags, numbers, texts, pixel memory (None without any), points and sizes as lists
+    # of two ints, turtle positions as lists of two floats, and colours as lists of three ints.
+    assert isinstance(result, (bool, int, float, str, np.ndarray, type(None))) or (
         isinstance(result, list) and (
             (len(result) == 2 and (all(type(v) is int for v in result) or all(type(v) is float for v in result)))
             or (len(result) == 3 and all(type(v) is int for v in result)))
@@ -93,12 +93,17 @@ with warnings.catch_warnings():
     turtle = _quorlet.WindowNewTurtleShell(windows[1])
     _quorlet.WinTurtleGenMixedValue(turtle, 4, 0)
     VALUES += [region, turtle, _quorlet.ColorSelector(0, hidden=True)]
-    # One control of each kind, whose ids join the values, so that control functions reach real
-    # controls as well as ids of other kinds.
-    host = _quorlet.NewWindow("controls", hidden=True)
-    VALUES += [_quorlet.WindowNewButton(host, "b", 1, 1), _quorlet.WindowNewSlider(host, "s", 1, 40, 100),
-               _quorlet.WindowNewInputBox(host, 1, 80), _quorlet.WindowNewListbox(host, 150, 1, "a\nb"),
-               _quorlet.WindowNewCombobox(host, 1, 120, "a\nb"), _quorlet.WindowTextWidget(host, 1, 160, "t", 50, 20)]
+    # Controls and bitmaps in them, their ids among the values, made as a script's creation
+    # functions make them.
+    import ctypes
+    entry = ctypes.PyDLL(_quorlet.__file__).quor_py_test_new_control
+    entry.restype = ctypes.c_int
+    entry.argtypes = [ctypes.py_object] + [ctypes.c_int] * 5 + [ctypes.c_char_p]
+    for kind in (4, 5, 7, 10):
+        VALUES.append(entry(windows[0], kind, 5, 5, 100, 60, b"a\nb"))
+    empty_bitmap = ctypes.PyDLL(_quorlet.__file__).quor_py_test_register_bitmap
+    empty_bitmap.restype, empty_bitmap.argtypes = ctypes.c_int, [ctypes.c_int, ctypes.c_int]
+    VALUES += [_quorlet.CreateBitmap(5, 3), _quorlet.CreateBitmap(1, 1), empty_bitmap(0, 0)]
     others = [n for n in names if n not in BLOCKING]
     for _ in range(4000):
         call(rng.choice(others))
