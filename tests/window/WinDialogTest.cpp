@@ -9,6 +9,7 @@
 
 #include "controls/DialogBuilder.h"
 #include "options/KwFactories.h"
+#include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
@@ -31,69 +32,17 @@ void Destroy(CWindow* w) {
   WaitIdle();
 }
 
-struct stFind_t {
-  const wchar_t* caption;
-  HWND found;
-};
+// A dialog's buttons, found by caption in any window once they show.
+HWND WaitForButton(const wchar_t* caption) { return WaitForControl(caption); }
 
-BOOL CALLBACK FindChild(HWND hwnd, LPARAM data) {
-  auto* f = reinterpret_cast<stFind_t*>(data);
-  wchar_t text[64] = {};
-  GetWindowTextW(hwnd, text, 63);
-  if (IsWindowVisible(hwnd) && std::wstring(text) == f->caption) {
-    f->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL CALLBACK FindInTop(HWND hwnd, LPARAM data) {
-  if (IsWindowVisible(hwnd)) EnumChildWindows(hwnd, FindChild, data);
-  return reinterpret_cast<stFind_t*>(data)->found ? FALSE : TRUE;
-}
-
-// The visible button with that caption in any window; waits for it to appear.
-HWND WaitForButton(const wchar_t* caption) {
-  stFind_t f{caption, nullptr};
-  while (!f.found) {
-    EnumWindows(FindInTop, (LPARAM)&f);
-    if (!f.found) Sleep(1);
-  }
-  return f.found;
-}
-
-void Click(HWND button) {
-  RECT r;
-  GetWindowRect(button, &r);
-  quor_test_click(0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
+void Click(HWND button) { ClickControl(button); }
 
 // A dialog's window is hidden when its call returns and torn down later by the engine; the next
 // dialog's buttons are told apart from this one's once it is hidden.
-void WaitGone(HWND button) {
-  HWND dialog = GetParent(button);
-  while (IsWindow(dialog) && IsWindowVisible(dialog)) Sleep(1);
-}
+void WaitGone(HWND button) { WaitHidden(GetParent(button)); }
 
 // Runs a dialog on its own thread (a script's thread blocks in it) and lets the test answer it.
-class CDialogRun {
- public:
-  template <class Fn>
-  explicit CDialogRun(Fn fn) : m_thread([this, fn] {
-      result.store(fn());
-      done.store(true);
-    }) {}
-  ~CDialogRun() { Join(); }
-  int Join() {
-    if (m_thread.joinable()) m_thread.join();
-    return result.load();
-  }
-  std::atomic<int> result{-1};
-  std::atomic<bool> done{false};
-
- private:
-  std::thread m_thread;
-};
+using CDialogRun = CDialogThread;
 
 class CWinDialogTest : public ::testing::Test {
  protected:
