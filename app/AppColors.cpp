@@ -10,10 +10,8 @@ namespace {
 
 // The main window when the toolkit can serve (one retry at making the application); null otherwise.
 CWindow* MainWindow() {
-  CQuorkit* app = CQuorkit::GetStaticQuorkit();
-  if (!app) app = CQuorkit::GetStaticQuorkit();
-  CWindow* main = app ? app->GetMainWindow() : nullptr;
-  return main && app->GetEngine() && app->GetEngineHost() ? main : nullptr;
+  CQuorkit* app = CQuorkit::ServingApp();
+  return app ? app->GetMainWindow() : nullptr;
 }
 
 }  // namespace

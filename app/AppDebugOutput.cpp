@@ -21,15 +21,6 @@ namespace {
 
 std::mutex g_processStartLock;
 
-// The application when it can serve: made on first use (a second try after a failed allocation),
-// with its main window, engine and host.
-CQuorkit* ServingApp() {
-  CQuorkit* app = CQuorkit::GetStaticQuorkit();
-  if (!app) app = CQuorkit::GetStaticQuorkit();
-  if (!app || !app->GetMainWindow() || !app->GetEngine() || !app->GetEngineHost()) return nullptr;
-  return app;
-}
-
 // The running process window of a serving application; null otherwise.
 CProcessWindow* RunningWindow(CQuorkit* app) {
   CProcessWindow* w = app ? app->GetProcessWindow() : nullptr;
@@ -39,7 +30,7 @@ CProcessWindow* RunningWindow(CQuorkit* app) {
 }  // namespace
 
 bool CQuorkit::ShowProcessWindow(int mode) {
-  CQuorkit* app = ServingApp();
+  CQuorkit* app = CQuorkit::ServingApp();
   CProcessWindow* w = app ? app->m_processWindow : nullptr;
   if (!w) return false;
   bool running;
@@ -57,7 +48,7 @@ bool CQuorkit::ShowProcessWindow(int mode) {
 }
 
 bool CQuorkit::DebugShow(bool show, bool openTextArea) {
-  CQuorkit* app = ServingApp();
+  CQuorkit* app = CQuorkit::ServingApp();
   if (!app || (!app->m_processWindow && !show)) return false;
   if (ShowProcessWindow(2)) {
     if (CProcessWindow* w = RunningWindow(app)) w->Show(show, openTextArea);
@@ -66,7 +57,7 @@ bool CQuorkit::DebugShow(bool show, bool openTextArea) {
 }
 
 bool CQuorkit::DebugWrite(const char* text) {
-  CQuorkit* app = ServingApp();
+  CQuorkit* app = CQuorkit::ServingApp();
   if (!app) return false;
   if (ShowProcessWindow(0) && text && *text) {
     if (CProcessWindow* w = RunningWindow(app)) w->Write(text);
@@ -75,7 +66,7 @@ bool CQuorkit::DebugWrite(const char* text) {
 }
 
 bool CQuorkit::DebugWriteViaWindow(const char* text) {
-  CQuorkit* app = ServingApp();
+  CQuorkit* app = CQuorkit::ServingApp();
   if (!app || !app->GetMainWindow()->isValid()) return false;
   return DebugWrite(text);
 }
@@ -86,7 +77,7 @@ void* CQuorkit::DebugWriteTo(void* pointer, const char* text) {
 }
 
 bool CQuorkit::DebugPrintf(const char* format, ...) {
-  CQuorkit* app = ServingApp();
+  CQuorkit* app = CQuorkit::ServingApp();
   if (!app || !format) return false;
   stEngineWindow_t* record = app->GetEngine()->FindWindowById(app->GetMainWindowId());
   if (!record || record->textBuffer2.GetCapacity() <= 1) return false;
@@ -99,7 +90,7 @@ bool CQuorkit::DebugPrintf(const char* format, ...) {
 }
 
 bool CQuorkit::SetProcessWindowMode(int mode) {
-  CQuorkit* app = ServingApp();
+  CQuorkit* app = CQuorkit::ServingApp();
   if (!app || !app->GetMainWindow()->isValid()) return false;
   bool result;
   switch (mode) {

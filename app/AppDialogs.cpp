@@ -12,10 +12,8 @@ namespace {
 
 // The main window when the toolkit can serve (one retry at making the application); null otherwise.
 CWindow* MainWindow() {
-  CQuorkit* app = CQuorkit::GetStaticQuorkit();
-  if (!app) app = CQuorkit::GetStaticQuorkit();
-  CWindow* main = app ? app->GetMainWindow() : nullptr;
-  return main && app->GetEngine() && app->GetEngineHost() && app->GetDialog() ? main : nullptr;
+  CQuorkit* app = CQuorkit::ServingApp();
+  return app && app->GetDialog() ? app->GetMainWindow() : nullptr;
 }
 
 CWinDialog* Dialog() {

@@ -9,10 +9,8 @@ namespace {
 
 // The main window, starting the application when needed (one retry); null without it.
 CWindow* MainWindow() {
-  CQuorkit* app = CQuorkit::GetStaticQuorkit();
-  if (!app) app = CQuorkit::GetStaticQuorkit();
-  CWindow* main = app ? app->GetMainWindow() : nullptr;
-  return main && app->GetEngine() && app->GetEngineHost() ? main : nullptr;
+  CQuorkit* app = CQuorkit::ServingApp();
+  return app ? app->GetMainWindow() : nullptr;
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ CQuorkit* CQuorkit::GetStaticQuorkit() {
 
 void CQuorkit::EnsureStatic() { GetStaticQuorkit(); }
 
+CQuorkit* CQuorkit::ServingApp() {
+  CQuorkit* app = GetStaticQuorkit();
+  if (!app) app = GetStaticQuorkit();
+  if (!app || !app->GetMainWindow() || !app->GetEngine() || !app->GetEngineHost()) return nullptr;
+  return app;
+}
+
 CQuorkit::CQuorkit(const char* programName) {
   Init(programName);
   SearchDefaults();

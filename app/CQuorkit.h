@@ -37,6 +37,9 @@ class CQuorkit {
   // The process's application object, created (and started) on the first call; null only when
   // it could not be allocated, and the next call tries again.
   static CQuorkit* GetStaticQuorkit();
+  // The application when it can serve a service call: made on first use (a second try after a
+  // failed allocation), with its main window, engine and engine host; null otherwise.
+  static CQuorkit* ServingApp();
   static void EnsureStatic();
   // The object when it exists; never creates it.
   static CQuorkit* Current();
