@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
-#include "controls/ControlMaking.h"
+#include "controls/Button.h"
+#include "controls/EditBox.h"
 #include "engine/ButtonStyles.h"
 #include "engine/CEngineHost.h"
 #include "image/BuiltinPackages.h"
 #include "image/PgrPackage.h"
+#include "options/KwFactories.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -73,9 +75,14 @@ bool CArrowBox::Create(CWindow* window, CEditBox* editBox) {
   m_width = m_maskWidth;
   m_height = 2 * m_maskHeight + m_odd;
 
-  m_childWindow = MakeChildWindow(window, nullptr, m_x, m_y, m_width, m_height, "", true);
-  m_upButton = MakeButton(m_childWindow, 0, 0, 0, 0, L"CArrowBox_ButtonUp", "transparent");
-  m_downButton = MakeButton(m_childWindow, 0, m_odd + m_maskHeight, 0, 0, L"CArrowBox_ButtonDn", "transparent");
+  // A see-through panel beside the box; the buttons' captions name the styles registered above,
+  // so they draw as the arrow pictures.
+  stKwList_t<4> panelOptions;
+  panelOptions.Add(kw::Hidden(true)).Add(kw::Transparent(true));
+  m_childWindow = window->NewChildWindow(m_x, m_y, m_width, m_height, panelOptions.Head());
+  kwType::ckw buttonOptions = kw::Transparent(true);
+  m_upButton = m_childWindow->NewButton(0, 0, kStyleUp, buttonOptions);
+  m_downButton = m_childWindow->NewButton(0, m_odd + m_maskHeight, kStyleDown, buttonOptions);
   m_upButton->SetAutoRepeat(0, 0);
   m_downButton->SetAutoRepeat(0, 0);
   HWND edit = editBox->GetWindowHandle();

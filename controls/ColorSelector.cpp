@@ -14,7 +14,6 @@
 
 #include "controls/Button.h"
 #include "controls/ColorWheel.h"
-#include "controls/ControlMaking.h"
 #include "controls/EditBox.h"
 #include "options/KwFactories.h"
 #include "window/Window.h"
@@ -114,13 +113,16 @@ void ColorSelector::Create(CWindow* parent, int x, int y, const kwType::ckw& opt
   bool hidden = Flag(table, 31);
   const kwType::ckw* transparentOption = table.Get(55);
   m_transparent = !popup && !(transparentOption && transparentOption->Get<uint8_t>() == 0);
-  std::string words;
-  if (m_transparent) words += ",transparent";
-  if (table.Get(50) && !popup) words += ",border";
+  // Only these options reach the selector's window; the caller's others are the selector's own.
+  stKwList_t<8> windowOptions;
+  windowOptions.Add(kw::Hidden(true)).Add(kw::NoAutoUpdate(true));
+  if (popup) windowOptions.Add(kw::NoClose(true));
+  if (m_transparent) windowOptions.Add(kw::Transparent(true));
+  if (table.Get(50) && !popup) windowOptions.Add(kw::BorderAlt(true));
 
-  CWindow* window = popup ? MakeOwnedWindow(parent, x, y, 500, 500, title, ("hidden,noautoupdate,noclose" + words).c_str())
-                          : MakeChildWindow(parent, nullptr, x, y, 500, 500, ("noautoupdate" + words).c_str(),
-                                            m_transparent);
+  // A popup is a titled window of its own that the parent owns; an embedded selector is a panel.
+  CWindow* window = popup ? parent->ChildWindow(x, y, 500, 500, title, windowOptions.Head())
+                          : parent->NewChildWindow(x, y, 500, 500, windowOptions.Head());
   if (!window || !window->isValid()) return;
   m_window = window;
   window->Cls(colour1, colour2);
@@ -133,25 +135,22 @@ void ColorSelector::Create(CWindow* parent, int x, int y, const kwType::ckw& opt
   m_swatchX = wheelWidth + 20;
   m_swatchY = 20;
 
-  kwType::ckw boxFont = kw::Font("arial,12");
-  CString boxOptions = EditBoxOptionText(boxFont);
   CEditBox** boxes[3] = {&m_red, &m_green, &m_blue};
   for (int i = 0; i < 3; i++) {
-    CEditBox* box = MakeInputBox(window, wheelWidth + 35, kBoxRows[i], 40, boxOptions.GetText());
+    stKwList_t<8> boxOptions;
+    boxOptions.Add(kw::Font("arial,12")).Add(kw::LabelFont("Arial,12")).Add(kw::ArrowBox(true));
+    boxOptions.Add(kw::LabelRight(true)).Add(kw::Label(kBoxLabels[i]));
+    CEditBox* box = window->NewInputBox(wheelWidth + 35, kBoxRows[i], 40, 0, boxOptions.Head());
     *boxes[i] = box;
-    box->AddArrowBox(nullptr);
-    box->SetLabel(3, (int32_t)0x80000000, kBoxLabels[i], "Arial,12", RgbColor(-1, -1, -1));
     box->SetMouseWheel(1, -1, 0, 255);
     box->SetReturnMirror(m_returnMirror, (int)sizeof(m_returnMirror));
-    box->Show();
   }
 
   if (popup) {
-    kwType::ckw style = kw::Style("Windows");
-    kwType::ckw font = kw::Font("arial,12");
-    CString buttonOptions = ButtonOptionText(style + font);
-    m_ok = MakeButton(window, wheelWidth - 70, wheelHeight + 38, 100, 22, L"Ok", buttonOptions.GetText());
-    m_cancel = MakeButton(window, wheelWidth + 40, wheelHeight + 38, 100, 22, L"Cancel", buttonOptions.GetText());
+    stKwList_t<4> buttonOptions;
+    buttonOptions.Add(kw::Style("Windows")).Add(kw::Font("arial,12"));
+    m_ok = window->NewButton(wheelWidth - 70, wheelHeight + 38, 100, 22, "Ok", buttonOptions.Head());
+    m_cancel = window->NewButton(wheelWidth + 40, wheelHeight + 38, 100, 22, "Cancel", buttonOptions.Head());
   }
   int clientHeight = wheelHeight + (popup ? 70 : 40);
   window->SetWindowSize(SIZE{wheelWidth + 150, clientHeight}, true);

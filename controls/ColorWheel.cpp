@@ -11,7 +11,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "controls/ControlMaking.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "image/BuiltinPackages.h"
@@ -113,7 +112,13 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
   m_background.SetSize(m_width, m_height);
   m_composite.SetSize(m_width, m_height);
 
-  CWindow* made = MakeChildWindow(parent, this, x, y, m_width, m_height, "noautoupdate", false);
+  // The wheel is a borderless child of the parent bound to this object; of the caller's options
+  // only its name and id reach the window.
+  stKwList_t<4> windowOptions;
+  windowOptions.Add(kw::Options("child,notitle,noborder,hide,hidden"));
+  if (const kwType::ckw* e = table.Get(39)) windowOptions.Add(kw::Name(e->Get<const char*>()));
+  if (const kwType::ckw* e = table.Get(40)) windowOptions.Add(kw::ID(e->Get<int32_t>()));
+  CWindow* made = parent->ChildWindowCore(this, x, y, m_width, m_height, "", windowOptions.Head());
   m_window = made == this ? this : nullptr;
   m_valid = m_window && isValid();
   if (!m_valid) return;

@@ -16,10 +16,7 @@
 #include <vector>
 
 #include "controls/EmptyControls.h"
-#include "engine/CEngineHost.h"
-#include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
-#include "options/OptionText.h"
 #include "options/ValueMaps.h"
 
 namespace Quor {
@@ -69,36 +66,15 @@ CTextWidget::CTextWidget(CWindow* parent, int x, int y, int width, int height, c
 
 CTextWidget& CTextWidget::Empty() { return EmptyTextWidget(); }
 
-// FIXME: the window is made through CWindow::ChildWindowCore once that exists; these steps are the
-// part of it a label needs.
 bool CTextWidget::MakeWindow(const char* name) {
-  CEngineHost* host = m_parent->GetEngineHost();
-  CWinEngine* engine = host ? host->GetEngine() : nullptr;
-  if (!engine) return false;
-  // What the parent has drawn reaches its screen first, so that a copy of it is current.
-  m_parent->Update(0);
-
+  // The parent's child-window path binds this object to the new window; anything else it hands
+  // back (its shared fallback window) means no window was made.
   kwType::ckw nameEntry = kw::Name(name);
   kwType::ckw wordsEntry = kw::Options(kWindowWords);
   stKwList_t<10> list;
   list.Add(nameEntry).Add(wordsEntry);
-  stKwTable_t table{};
-  kwType::BuildKwTable(&list.Head(), &table);
-  stOptText_t text;
-  table.GetWindowOpts(text);
-
-  int id = engine->CreateWindow(m_parent->GetWindowIndex(), m_x, m_y, m_width, m_height, "", text.GetText());
-  if (id == 0) return false;
-  engine->SetEngineMode2(id);
-  InitWindow(id, engine, m_parent->GetApp(), host);
-  if (!isValid()) return false;
-  // Events of the label (a press, a drag) are the parent's events too.
-  SetTransparentParent(m_parent);
-  if (m_parent->IsMainWindow()) SetPrimaryWindow(true);
-  SetResizable(false);
-  SetHideOnClosePress(1);
-  SetEngineMode(false);
-  return true;
+  CWindow* made = m_parent->ChildWindowCore(this, m_x, m_y, m_width, m_height, "", list.Head());
+  return made == this && isValid();
 }
 
 void CTextWidget::ReadOptions(const stKwTable_t& table) {

@@ -6,14 +6,18 @@
 //   the shared fallback window.
 // - Objects made here are never freed; a child that goes only leaves its object unbound, since
 //   scripts may still hold it.
-// Sections: Core, Panels
+// Sections: Core, Panels, Caption labels
+#include <algorithm>
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "core/Bitmap.h"
 #include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
 #include "options/OptionText.h"
 #include "options/ValueMaps.h"
+#include "controls/TextWidget.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -40,6 +44,55 @@ void ApplyDrawing(CWinEngine* engine, int id, CWindow* child, stChildDrawing_t d
   // Real-time windows copy to the screen themselves; there is no timer resolution to raise here.
   if (drawing.directDraw || drawing.realTime) child->SetRealTime();
 }
+
+// What a panel's options ask of its caption label, read once and handed to SetWindowLabel as
+// options of its own. The texts live here, so the options must not outlive this record.
+struct stCaption_t {
+  std::string text;  // empty: no label
+  bool top = false;
+  RgbColor color{-1, -1, -1};
+  std::string font;
+  int pad = 0;
+  stKwList_t<10> list;
+
+  explicit stCaption_t(const stKwTable_t& table) {
+    const kwType::ckw* label = table.Get(127);
+    const char* given = label ? label->Get<const char*>() : nullptr;
+    text = given ? given : "";
+    // Below the window unless asked to go above it.
+    top = FlagOf(table, 147) && !text.empty();
+    if (const kwType::ckw* e = table.Get(141)) {
+      color = e->Get<RgbColor>();
+    } else if (const kwType::ckw* n = table.Get(140)) {
+      bool found = false;
+      RgbColor named = LookUpColorName(n->Get<const char*>(), &found);
+      if (found && named.IsValid()) color = named;
+    }
+    const kwType::ckw* fontText = table.Get(137);
+    const kwType::ckw* fontSize = table.Get(138);
+    const kwType::ckw* fontFloat = table.Get(139);
+    if (fontText && fontText->Get<const char*>()) {
+      font = fontText->Get<const char*>();
+    } else if (fontSize && fontSize->Get<int32_t>() != 0) {
+      font = std::to_string(fontSize->Get<int32_t>());
+    } else if (fontFloat && fontFloat->Get<float>() != 0.0f) {
+      char buffer[32];
+      snprintf(buffer, sizeof buffer, "%g", (double)fontFloat->Get<float>());
+      font = buffer;
+    }
+    if (const kwType::ckw* e = table.Get(85)) pad = e->Get<int32_t>();
+  }
+
+  const kwType::ckw& Options(bool hidden) {
+    if (hidden) list.Add(kw::Hidden(true));
+    if (top) list.Add(kw::JustTopCenter(true));
+    if (color.IsValid()) list.Add(kw::TextColor(color));
+    if (!font.empty()) list.Add(kw::Font(font.c_str()));
+    // The panel's pad widens the gap to its label.
+    if (pad != 0) list.Add(kw::PadX(pad)).Add(kw::PadY(pad));
+    return list.Head();
+  }
+};
 
 }  // namespace
 
@@ -69,7 +122,9 @@ CWindow* CWindow::ChildWindowCore(CWindow* existing, int x, int y, int width, in
   if (allowDrag) b.engine->ReportMouseEvents(id - 1, true);
   // Children of the hidden main window stand for windows of their own; others do not.
   if (this == GetMainWindow()) child->SetPrimaryWindow(true);
-  b.engine->SetResizable(id - 1, resizable);
+  // Through the window, so the frame is worked out again at once: a caller that sizes the client
+  // area next measures the frame the window really has.
+  child->SetResizable(resizable);
   b.engine->SetWindowFlag(id - 1, true);
   ApplyDrawing(b.engine, id, child, drawing);
   return child;
@@ -109,6 +164,7 @@ CWindow* CWindow::NewChildWindow(CWindow* existing, int x, int y, int width, int
   const bool allowDrag = FlagOf(table, 205);
   const stChildDrawing_t drawing{FlagOf(table, 33), FlagOf(table, 34)};
   const int placement = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
+  stCaption_t caption(table);
 
   // The caller's colour when given, else a named one that is found, else the parent's.
   RgbColor textColor = parentFg;
@@ -169,12 +225,70 @@ CWindow* CWindow::NewChildWindow(CWindow* existing, int x, int y, int width, int
     }
   }
   if (!hidden) child->Show(true);
-  // FIXME: the caption label (Label, LabelTop, LabelBottom, LabelColor, LabelFont, PadX) is made
-  // here with SetWindowLabel once the text widget exists.
+  if (!caption.text.empty()) child->SetWindowLabel(caption.text.c_str(), caption.Options(hidden));
   child->SetTransparentParent(this);
   if (allowDrag) b.engine->ReportMouseEvents(id - 1, true);
   ApplyDrawing(b.engine, id, child, drawing);
   return child;
+}
+
+// [SECTION] Caption labels
+
+bool CWindow::SetWindowLabel(const char* label) { return SetWindowLabel(label, kwType::kNoOptions); }
+
+bool CWindow::SetWindowLabel(const char* label, const kwType::ckw& options) {
+  stBinding_t b;
+  if (!Bound(b) || !m_extras) return false;
+  stKwTable_t table{};
+  kwType::BuildKwTable(&options, &table);
+  const bool top = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false) == 3 ||
+                   kwType::GetPlacementCode(table.Get(257), table.Get(256), 0, false) == 3;
+  const bool hidden = FlagOf(table, 31);
+  const kwType::ckw* padOption = table.Get(86);
+  const int padY = padOption ? padOption->Get<int32_t>() : 0;
+  CString font = KeywordValueText(table, "17");
+  RgbColor color(-1, -1, -1);
+  if (const kwType::ckw* e = table.Get(46)) {
+    color = e->Get<RgbColor>();
+  } else if (const kwType::ckw* n = table.Get(47)) {
+    bool found = false;
+    RgbColor named = LookUpColorName(n->Get<const char*>(), &found);
+    if (found && named.IsValid()) color = named;
+  }
+
+  stKwList_t<10> list;
+  if (color.IsValid()) list.Add(kw::TextColor(color));
+  list.Add(kw::Font(font.GetText()));
+  list.Add(kw::TextCenter(true));
+  list.Add(kw::Transparent(true));
+  list.Add(kw::Hidden(true));
+
+  RECT frame{0, 0, 0, 0};
+  GetWindowRect(b.record->hWnd, &frame);
+  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+  const POINT at = GetWinLocation();
+  CWindow* parent = m_parentWindow;
+  CTextWidget* widget = m_extras->attachedWidget;
+  // Without a parent window there is nowhere to put the label; that is not a failure of the call.
+  if ((!label && !widget) || !parent) return true;
+  if (!widget) {
+    widget = parent->NewTextWidget(at.x, at.y + h + 10, 500, 0, label, list.Head());
+    // The shared empty widget belongs to the process, never to this window.
+    if (widget == &CTextWidget::Empty()) return true;
+    m_extras->attachedWidget = widget;
+  }
+  const SIZE size = widget->GetSize();
+  const int gap = std::max(size.cy / 3, 7) + padY;
+  const int width = std::clamp(w, 1, 500);
+  widget->SetSize(SIZE{width, size.cy});
+  widget->SetLocation(at.x + (w - width) / 2, top ? at.y - gap - size.cy : at.y + h + gap);
+  if (label) {
+    widget->SetText(label);
+  } else {
+    widget->Update(true);
+  }
+  if (!hidden) widget->Show(true);
+  return true;
 }
 
 }  // namespace Quor

@@ -589,6 +589,11 @@ class CWindow : public CWindowHandler {
   CWindow* NewChildWindow(int x, int y, int width, int height, const kwType::ckw& options = kwType::kNoOptions);
   // location and size packed: x or width in the low 32 bits, y or height in the high.
   CWindow* NewChildWindow(int64_t location, int64_t size, const kwType::ckw& options = kwType::kNoOptions);
+  // The caption label under this child window (above it with a top placement option), a text
+  // widget of the parent as wide as the window up to 500; a null label redraws the one there is.
+  // False when this window is not there; a parent window missing only leaves the label unmade.
+  bool SetWindowLabel(const char* label, const kwType::ckw& options);
+  bool SetWindowLabel(const char* label);
 
   // [SECTION] Settings (window/WindowSettings.cpp)
   CQuorkit* GetApp();

@@ -301,3 +301,27 @@ TEST(ColorSelector, TheEmptySelectorRefusesEverything) {
   empty.Show(true);
   empty.Hide(true);
 }
+
+// An embedded selector is a panel inside its parent; a popup is a titled window of its own that
+// the parent owns. The boxes' labels come with the boxes.
+TEST(ColorSelector, EmbeddedIsAPanelAndAPopupAWindowOfItsOwn) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewWindow(520, 400);
+  const struct {
+    const char* what;
+    bool popup;
+  } kCases[] = {{"embedded", false}, {"popup", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ColorSelector* s = c.popup ? NewEmbedded(w, kw::Popup(true)) : NewEmbedded(w);
+    ASSERT_TRUE(s->IsValid());
+    EXPECT_EQ(s->IsPopup(), c.popup);
+    HWND hwnd = s->GetWindow()->GetWindowHandle();
+    const bool child = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+    EXPECT_EQ(child, !c.popup);
+    EXPECT_EQ(c.popup ? GetWindow(hwnd, GW_OWNER) : GetParent(hwnd), w->GetWindowHandle());
+    for (int i = 0; i < 3; i++) EXPECT_NE(s->GetBox(i)->GetArrowBox(), nullptr);
+    if (c.popup) s->Hide(true);
+  }
+  DestroyWindow(w);
+}

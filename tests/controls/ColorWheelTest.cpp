@@ -363,3 +363,15 @@ TEST(ColorWheel, TheEmptyWheelAnswersNeutrally) {
   CColorWheelWidget lone(nullptr, 0, 0);
   EXPECT_FALSE(lone.IsValidWheel());
 }
+
+// The caller's name and id reach the wheel's window; it is a child of the parent all the same.
+TEST(ColorWheel, TheWindowTakesTheCallersNameAndId) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewWindow(400, 300);
+  CColorWheelWidget* wheel = NewWheel(w, 10, 10, kw::Name("hue") + kw::ID(77));
+  ASSERT_TRUE(wheel->IsValidWheel());
+  EXPECT_STREQ(wheel->GetName(), "hue");
+  EXPECT_EQ(wheel->GetControlID(), 77);
+  EXPECT_EQ(GetParent(wheel->GetWindowHandle()), w->GetWindowHandle());
+  DestroyWindow(w);
+}

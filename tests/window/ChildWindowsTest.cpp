@@ -3,9 +3,11 @@
 // to the parent, and the fallback of a parent that is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "controls/TextWidget.h"
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
@@ -200,6 +202,138 @@ TEST(ChildWindows, PanelsLookRight) {
   parent->Update();
   WaitIdle();
   std::string path = SaveWindowPng(parent->GetWindowHandle(), "child-windows-panels");
+  EXPECT_FALSE(path.empty());
+  std::printf("snapshot: %s\n", path.c_str());
+  DestroyBound(parent);
+}
+
+// A window made under another without ResizeOk loses its sizing frame; sizing its client area
+// right after must measure the frame it has now, not the one it was made with.
+TEST(ChildWindows, AnOwnedWindowSizesItsClientAreaExactly) {
+  QUOR_WATCHDOG(60);
+  CWindow* parent = NewParent();
+  for (bool resizable : {false, true}) {
+    SCOPED_TRACE(resizable ? "resizable" : "fixed");
+    CWindow* owned = parent->ChildWindow(30, 30, 200, 200, "owned", kw::ResizeOk(resizable));
+    ASSERT_TRUE(owned->isValid());
+    ASSERT_TRUE(owned->SetWindowSize(SIZE{230, 170}, true));
+    RECT client{};
+    GetClientRect(owned->GetWindowHandle(), &client);
+    EXPECT_EQ(client.right - client.left, 230);
+    EXPECT_EQ(client.bottom - client.top, 170);
+    DestroyBound(owned);
+  }
+  DestroyBound(parent);
+}
+
+namespace {
+
+// Where a panel's caption label sits in the parent, and its size.
+RECT LabelRect(CWindow* child) {
+  CTextWidget* label = child->GetExtras() ? child->GetExtras()->attachedWidget : nullptr;
+  if (!label) return RECT{0, 0, 0, 0};
+  RECT r{};
+  GetWindowRect(label->GetWindowHandle(), &r);
+  POINT p{r.left, r.top};
+  ScreenToClient(GetParent(label->GetWindowHandle()), &p);
+  return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
+}
+
+}  // namespace
+
+// The caption label goes under the panel (above it with LabelTop), as wide as the panel up to
+// 500, centred on it, with a gap of a third of its height but at least 7, widened by PadX.
+TEST(ChildWindows, ACaptionLabelSitsUnderOrAboveItsPanel) {
+  QUOR_WATCHDOG(60);
+  CWindow* parent = NewParent(900, 500);
+  const struct {
+    const char* what;
+    int x, y, width, height;
+    bool top;
+    int pad;
+  } kCases[] = {
+      {"below", 20, 40, 160, 80, false, 0},
+      {"above", 220, 120, 140, 60, true, 0},
+      {"below with pad", 400, 40, 120, 60, false, 12},
+      {"wider than the label may be", 10, 250, 700, 60, false, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    stKwList_t<4> options;
+    options.Add(kw::Label(c.what));
+    if (c.top) options.Add(kw::LabelTop(true));
+    if (c.pad) options.Add(kw::PadX(c.pad));
+    CWindow* child = parent->NewChildWindow(c.x, c.y, c.width, c.height, options.Head());
+    ASSERT_TRUE(child->isValid());
+    CTextWidget* label = child->GetExtras()->attachedWidget;
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->GetText(), c.what);
+    EXPECT_TRUE(label->isVisible());
+    RECT r = LabelRect(child);
+    const int lh = r.bottom - r.top, lw = r.right - r.left;
+    ASSERT_GT(lh, 0);
+    const int gap = std::max(lh / 3, 7) + c.pad;
+    EXPECT_EQ(lw, std::min(c.width, 500));
+    EXPECT_EQ(r.left, c.x + (c.width - lw) / 2);
+    if (c.top) {
+      EXPECT_EQ(r.bottom, c.y - gap);
+    } else {
+      EXPECT_EQ(r.top, c.y + c.height + gap);
+    }
+  }
+  DestroyBound(parent);
+}
+
+TEST(ChildWindows, AHiddenPanelKeepsItsLabelHiddenUntilShown) {
+  QUOR_WATCHDOG(60);
+  CWindow* parent = NewParent();
+  CWindow* child = parent->NewChildWindow(20, 20, 120, 60, kw::Label("caption") + kw::Hidden(true));
+  CTextWidget* label = child->GetExtras()->attachedWidget;
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(child->isVisible());
+  EXPECT_FALSE(label->isVisible());
+  ASSERT_TRUE(child->Show(true));
+  EXPECT_TRUE(label->isVisible());
+  DestroyBound(parent);
+}
+
+// A later label replaces the text of the one there is; a null one only draws it again; a window
+// that is gone has no label to set.
+TEST(ChildWindows, SetWindowLabelReusesTheLabelThereIs) {
+  QUOR_WATCHDOG(60);
+  CWindow* parent = NewParent();
+  CWindow* child = parent->NewChildWindow(20, 20, 120, 60);
+  EXPECT_EQ(child->GetExtras()->attachedWidget, nullptr);
+  EXPECT_TRUE(child->SetWindowLabel(nullptr));
+  EXPECT_EQ(child->GetExtras()->attachedWidget, nullptr);
+  ASSERT_TRUE(child->SetWindowLabel("first"));
+  CTextWidget* label = child->GetExtras()->attachedWidget;
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(child->SetWindowLabel("second"));
+  EXPECT_EQ(child->GetExtras()->attachedWidget, label);
+  EXPECT_STREQ(label->GetText(), "second");
+  ASSERT_TRUE(child->SetWindowLabel(nullptr));
+  EXPECT_STREQ(label->GetText(), "second");
+  DestroyBound(parent);
+  EXPECT_FALSE(child->SetWindowLabel("gone"));
+}
+
+TEST(ChildWindows, CaptionLabelsLookRight) {
+  QUOR_WATCHDOG(60);
+  CWindow* parent = NewParent(420, 300);
+  parent->SetFgColor(RgbColor(20, 20, 20));
+  parent->Cls(RgbColor(235, 235, 240));
+  DrawRect(RecordOf(parent), RECT{0, 150, 420, 300}, RGB(40, 90, 170));
+  parent->NewChildWindow(20, 40, 160, 80,
+                         kw::BgColor(RgbColor(255, 250, 220)) + kw::Border(true) + kw::Label("Below"));
+  parent->NewChildWindow(220, 40, 160, 80,
+                         kw::BgColor(RgbColor(210, 240, 210)) + kw::Label("Above") + kw::LabelTop(true) +
+                             kw::LabelColor(RgbColor(200, 0, 0)) + kw::LabelFont(20));
+  parent->NewChildWindow(120, 180, 180, 70, kw::Transparent(true) + kw::Border(true) + kw::Label("On the picture") +
+                                                kw::LabelColor("White"));
+  parent->Update();
+  WaitIdle();
+  std::string path = SaveWindowPng(parent->GetWindowHandle(), "child-windows-labels");
   EXPECT_FALSE(path.empty());
   std::printf("snapshot: %s\n", path.c_str());
   DestroyBound(parent);
