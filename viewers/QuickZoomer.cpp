@@ -357,8 +357,13 @@ void CQuickZoomer::Redraw(bool moving, bool force) {
     m_offsetY = y - m_baseY;
   }
 
-  if (uncovered) m_window->Cls(RgbColor{64, 64, 64}, RgbColor{32, 32, 32});
-  m_window->DisplayBitmapEx(*m_bitmap, POINT{(int)x, (int)y}, SIZE{(int)zw, (int)zh});
+  // The background is drawn only where the image leaves some of the window bare: an image that
+  // covers every pixel (edges exactly on the window's included) hides it anyway, and clearing a
+  // whole window per frame would double the cost of showing a stream of frames.
+  const RECT drawn{(int)x, (int)y, (int)x + (int)zw, (int)y + (int)zh};
+  if (uncovered && (drawn.left > 0 || drawn.top > 0 || drawn.right < m_clientWidth || drawn.bottom < m_clientHeight))
+    m_window->Cls(RgbColor{64, 64, 64}, RgbColor{32, 32, 32});
+  m_window->DisplayBitmapEx(*m_bitmap, POINT{drawn.left, drawn.top}, SIZE{(int)zw, (int)zh});
 
   if (m_zoom != m_lastTitleZoom && m_title.GetLength() > 0) {
     CString title;
