@@ -181,3 +181,42 @@ TEST(CImageWin, ZoomBoxFollowsTheNewestView) {
   EXPECT_EQ(s.target, nullptr);
   EXPECT_FALSE(s.shown);
 }
+
+TEST(CImageWin, ApplicationForwardsOpenViews) {
+  QUOR_WATCHDOG(120);
+  StartApp();
+  // Top row red, the rest blue: the R form shows it with red at the bottom.
+  CBitmap bitmap(stBitmap24_t::Make(40, 20));
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 40; x++) {
+      unsigned char* p = bitmap.pixels + (size_t)bitmap.stride * (19 - y) + 3 * x;
+      p[0] = y == 0 ? 0 : 255;
+      p[1] = 0;
+      p[2] = y == 0 ? 255 : 0;
+    }
+  struct stCase_t {
+    bool reversed;
+    int redRow;  // the client row that shows red
+  } cases[] = {{false, 0}, {true, 19}};
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(c.reversed ? "ImgViewR" : "ImgView");
+    CImageWin view;
+    if (c.reversed)
+      CQuorkit::ImgViewR(view, bitmap);
+    else
+      CQuorkit::ImgView(view, bitmap);
+    WaitIdle();
+    ASSERT_FALSE(view.WindowClosed());
+    CWindow* w = view.GetWindow();
+    // A window can be wider than so small an image: it is centred in it at 100%.
+    const POINT origin = view.GetZoomerForTest()->GetImageOrigin();
+    CBitmap shot = w->GetClientBitmap(false);
+    ASSERT_GE(shot.width, origin.x + 40);
+    const int rowFromBottom = std::abs(shot.height) - 1 - (origin.y + c.redRow);
+    const unsigned char* p = shot.pixels + (size_t)shot.stride * rowFromBottom + 3 * (origin.x + 20);
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(p[0], 0);
+    view.CloseWindow();
+    WaitPosted();
+  }
+}
