@@ -65,6 +65,22 @@ void UpdateZoomBoxTarget(stImageView_t* going) {
   g_controller->Follow(next, true);
 }
 
+// Points the shared box at the zoomer and shows it (GUI thread); the box is made on first use. A
+// controller left without a target (its last view closed) is given one directly, as following
+// only switches between targets.
+void ShowZoomBoxFor(CGenZoomer* zoomer) {
+  if (!g_controller) {
+    g_controller = new CImageZoomer(zoomer);
+    g_controller->InstallBoxHandler();
+  } else if (!g_controller->GetTarget()) {
+    g_controller->SetTarget(zoomer);
+    g_controller->UpdateTitle();
+  } else {
+    g_controller->Follow(zoomer, true);
+  }
+  if (g_controller->GetBox()) g_controller->GetBox()->Show(true);
+}
+
 void WakeWaiters() {
   if (CWindow* main = CWindow::GetMainWindow()) main->SendWidgetEvent(nullptr);
 }
@@ -101,13 +117,7 @@ bool CGenZoomer::OnMenuItem(int id) {
     Redraw(m_dragging, true);
     if (g_controller && g_controller->GetTarget() == this) g_controller->Poll(true);
   } else if (id == menuShowBox) {
-    if (!g_controller) {
-      g_controller = new CImageZoomer(this);
-      g_controller->InstallBoxHandler();
-    } else {
-      g_controller->Follow(this, true);
-    }
-    if (g_controller->GetBox()) g_controller->GetBox()->Show(true);
+    ShowZoomBoxFor(this);
   } else if (id == menuCloseAll) {
     ImgViewCloseAll();
   }
@@ -183,15 +193,7 @@ void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t siz
 
   if (view->zoomBox) {
     // The shared box and the zoomers' handlers live on the GUI thread: set it up there.
-    GuiCallable follow = [zoomer] {
-      if (!g_controller) {
-        g_controller = new CImageZoomer(zoomer);
-        g_controller->InstallBoxHandler();
-      } else {
-        g_controller->Follow(zoomer, true);
-      }
-      if (g_controller->GetBox()) g_controller->GetBox()->Show(true);
-    };
+    GuiCallable follow = [zoomer] { ShowZoomBoxFor(zoomer); };
     engine->CallOnGuiThread(&follow);
   }
 

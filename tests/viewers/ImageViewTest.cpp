@@ -180,6 +180,15 @@ TEST(CImageWin, ZoomBoxFollowsTheNewestView) {
   s = state();
   EXPECT_EQ(s.target, nullptr);
   EXPECT_FALSE(s.shown);
+  // A later view that asks for the box gets it back.
+  kwType::ckw box3 = kw::ZoomBox(true);
+  CImageWin c(first, box3);
+  WaitIdle();
+  s = state();
+  EXPECT_EQ(s.target, c.GetZoomerForTest());
+  EXPECT_TRUE(s.shown);
+  EXPECT_TRUE(c.CloseWindow());
+  WaitPosted();
 }
 
 TEST(CImageWin, ApplicationForwardsOpenViews) {
