@@ -118,6 +118,8 @@ bool CGenZoomer::OnMenuItem(int id) {
     if (g_controller && g_controller->GetTarget() == this) g_controller->Poll(true);
   } else if (id == menuShowBox) {
     ShowZoomBoxFor(this);
+  } else if (id == menuInstructions) {
+    ShowImgViewInstructions();
   } else if (id == menuCloseAll) {
     ImgViewCloseAll();
   }
@@ -177,11 +179,12 @@ void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t siz
     return;
   }
   CWindow* w = zoomer->GetWindow();
-  w->AddSysMenuSeparator(0);
-  zoomer->menuCloseAll = w->AddSysMenuItem("Close All Open Image View Windows");
-  zoomer->menuShowBox = w->AddSysMenuItem("Show Zoom Box");
-  zoomer->menuFit = w->AddSysMenuItem("Fit Image in Window (also right-click)");
+  zoomer->menuInstructions = w->AddSysMenuItem("Show Image Window Instructions");
   zoomer->menuActualSize = w->AddSysMenuItem("Set 100% (1:1) Zoom");
+  zoomer->menuFit = w->AddSysMenuItem("Fit Image in Window (also right-click)");
+  zoomer->menuShowBox = w->AddSysMenuItem("Show Zoom Box");
+  zoomer->menuCloseAll = w->AddSysMenuItem("Close All Open Image View Windows");
+  w->AddSysMenuSeparator(0);
   zoomer->view = view;
   zoomer->closeCallback = &stImageView_t::Delete;
   zoomer->SetSelfHandling(true);

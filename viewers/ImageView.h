@@ -96,5 +96,9 @@ int ImgViewOpenCount();
 // The zoom box controller the views share, null until a view asks for the box; GUI thread only.
 class CImageZoomer;
 CImageZoomer* ImgViewZoomController();
+// The instructions window (made on first use, centred on the desktop each time) and showing it;
+// its close box and Ok button only hide it.
+CWindow* BuildInstructionsWindow();
+void ShowImgViewInstructions();
 
 }  // namespace Quor

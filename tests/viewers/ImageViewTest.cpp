@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "support/DibCanvas.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 #include "viewers/ZoomBox.h"
@@ -228,4 +230,37 @@ TEST(CImageWin, ApplicationForwardsOpenViews) {
     view.CloseWindow();
     WaitPosted();
   }
+}
+
+TEST(ImgViewInstructions, ShownHiddenByItsCloseBoxAndShownAgain) {
+  QUOR_WATCHDOG(120);
+  StartApp();
+  ShowImgViewInstructions();
+  WaitIdle();
+  CWindow* w = BuildInstructionsWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  const SIZE client = w->GetClientSize();
+  EXPECT_LE(client.cx, 640);
+  EXPECT_GT(client.cy, 240);
+  {
+    int width = 0, height = 0;
+    const uintptr_t hwnd = (uintptr_t)w->GetWindowHandle();
+    const long long need = quor_test_snapshot_window(hwnd, 1, nullptr, 0, &width, &height);
+    ASSERT_GT(need, 0);
+    std::vector<unsigned char> pixels((size_t)need);
+    quor_test_snapshot_window(hwnd, 1, pixels.data(), need, &width, &height);
+    CDibCanvas canvas(width, height);
+    for (int y = 0; y < height; y++) std::memcpy(canvas.Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
+    canvas.SavePng("/tmp/quor-imgview-instructions.png");
+  }
+  SendMessageW(w->GetWindowHandle(), WM_CLOSE, 0, 0);
+  WaitIdle();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->isValid());
+  ShowImgViewInstructions();
+  WaitIdle();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(BuildInstructionsWindow(), w);
+  w->Hide(true);
 }
