@@ -17,4 +17,6 @@ CImageWin& CQuorkit::ImgViewR(CImageWin& handle, const stBitmap24_t& bitmap, con
   return handle;
 }
 
+void CQuorkit::ShowImgViewInstructions() { Quor::ShowImgViewInstructions(); }
+
 }  // namespace Quor

@@ -150,6 +150,8 @@ class CQuorkit {
                             const kwType::ckw& options = kwType::kNoOptions);
   static CImageWin& ImgViewR(CImageWin& handle, const stBitmap24_t& bitmap,
                              const kwType::ckw& options = kwType::kNoOptions);
+  // Shows the image views' instructions window, centred.
+  static void ShowImgViewInstructions();
 
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }

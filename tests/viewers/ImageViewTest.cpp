@@ -258,7 +258,7 @@ TEST(ImgViewInstructions, ShownHiddenByItsCloseBoxAndShownAgain) {
   WaitIdle();
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(w->isValid());
-  ShowImgViewInstructions();
+  CQuorkit::ShowImgViewInstructions();
   WaitIdle();
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(BuildInstructionsWindow(), w);
