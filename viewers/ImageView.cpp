@@ -188,6 +188,7 @@ void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t siz
   zoomer->view = view;
   zoomer->closeCallback = &stImageView_t::Delete;
   zoomer->SetSelfHandling(true);
+  zoomer->LinkHandler();
   const HWND hwnd = w->GetWindowHandle();
   g_listLock.Lock();
   g_views.push_back(stViewListEntry_t{view, hwnd});

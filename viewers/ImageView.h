@@ -28,7 +28,10 @@ constexpr int kMaxImageViews = 1000;
 // The zoomer of one image view.
 class CGenZoomer : public CQuickZoomer {
  public:
-  using CQuickZoomer::CQuickZoomer;
+  // Made unlinked: the view links it once its menu ids and close callback are set.
+  CGenZoomer(const stBitmap24_t* bitmap, int64_t position, int64_t size, const kwType::ckw& options)
+      : CQuickZoomer(bitmap, position, size, options, false) {}
+  using CQuickZoomer::LinkHandler;
   void OnFocus() override;
   bool OnEvent() override;
   bool OnClose() override;

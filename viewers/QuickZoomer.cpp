@@ -24,12 +24,17 @@ constexpr int kMinClient = 25;
 
 // [SECTION] Creation
 
-CQuickZoomer::CQuickZoomer(const stBitmap24_t* bitmap, int64_t position, int64_t size, const kwType::ckw& options) {
+CQuickZoomer::CQuickZoomer(const stBitmap24_t* bitmap, int64_t position, int64_t size, const kwType::ckw& options,
+                           bool linkNow) {
   m_handler.zoomer = this;
   m_labelFont = "20";
   if (!bitmap || !bitmap->pixels || bitmap->IsInvalid() || bitmap->width <= 0 || bitmap->height == 0) return;
   m_bitmap = bitmap;
-  Create(position, size, options);
+  Create(position, size, options, linkNow);
+}
+
+void CQuickZoomer::LinkHandler() {
+  if (!m_invalid && m_window) m_window->SetMessageHandler(&m_handler, this);
 }
 
 CQuickZoomer::~CQuickZoomer() {
@@ -41,7 +46,7 @@ CQuickZoomer::~CQuickZoomer() {
   if (m_registry && m_entry) m_registry->ReleaseEntry(m_entry);
 }
 
-void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& options) {
+void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& options, bool linkNow) {
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
   auto flag = [&](int id) {
@@ -167,7 +172,7 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
   m_invalid = false;
   m_selfHandling = flag(232);
   Redraw(false, false);
-  m_window->SetMessageHandler(&m_handler, this);
+  if (linkNow) LinkHandler();
   if (maximize) m_window->Maximize();
   m_window->Show(true);
 }

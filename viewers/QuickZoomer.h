@@ -45,7 +45,8 @@ class CQuickZoomer {
  public:
   // position and size are packed pairs; a missing or invalid bitmap leaves the zoomer invalid.
   CQuickZoomer(const stBitmap24_t* bitmap, int64_t position, int64_t size,
-               const kwType::ckw& options = kwType::kNoOptions);
+               const kwType::ckw& options = kwType::kNoOptions)
+      : CQuickZoomer(bitmap, position, size, options, true) {}
   virtual ~CQuickZoomer();
   CQuickZoomer(const CQuickZoomer&) = delete;
   CQuickZoomer& operator=(const CQuickZoomer&) = delete;
@@ -85,6 +86,12 @@ class CQuickZoomer {
   void SetLabel(const char* text);
 
  protected:
+  // With linkNow false the window's events reach the zoomer only after LinkHandler: a derived
+  // zoomer links once it is whole, so the GUI thread never calls into a half-built object.
+  CQuickZoomer(const stBitmap24_t* bitmap, int64_t position, int64_t size, const kwType::ckw& options,
+               bool linkNow);
+  void LinkHandler();
+
   // The handler linked to the zoomer's window: routes the window's events to the zoomer.
   class WindowHandler : public CWindowHandler {
    public:
@@ -98,7 +105,7 @@ class CQuickZoomer {
     int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   };
 
-  void Create(int64_t position, int64_t size, const kwType::ckw& options);
+  void Create(int64_t position, int64_t size, const kwType::ckw& options, bool linkNow);
   void ResizedTo(int width, int height);
   // Undoes the drag in progress when the image hits an edge: the other direction's part is kept.
   void StopDragAtEdge(bool horizontal);
