@@ -29,6 +29,7 @@ class CWindow;
 class CProcessWindow;
 class CWinDialog;
 class CWindowRegistry;
+class CImageWin;
 struct stDllPackage_t;
 struct stWindowRegEntry_t;
 
@@ -191,6 +192,14 @@ class CQuorkit {
   static CWindow* BitmapWindow(const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
   static CWindow* BitmapWindowR(const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
   static CWindow* BitmapWindowAt(POINT at, const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
+  // An image view of the bitmap into the handle (viewers/ImageView.h); the R form turns the
+  // rows upside down first. The handle answers "closed" when no view could be made.
+  static CImageWin& ImgView(CImageWin& handle, const stBitmap24_t& bitmap,
+                            const kwType::ckw& options = kwType::kNoOptions);
+  static CImageWin& ImgViewR(CImageWin& handle, const stBitmap24_t& bitmap,
+                             const kwType::ckw& options = kwType::kNoOptions);
+  // Shows the image views' instructions window, centred.
+  static void ShowImgViewInstructions();
 
   CWinEngine* GetEngine() const { return m_engine; }
   CEngineHost* GetEngineHost() const { return m_host; }

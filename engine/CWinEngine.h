@@ -172,6 +172,11 @@ class CWinEngine {
   // 0 when it returns nothing or could not be run.
   int64_t CallOnGuiThread(const GuiCallable* callable);
   int64_t CallOnGuiThread(const GuiCallableResult* callable);
+  // Queues the callable for the GUI thread's message loop (sub-code 47) and returns at once, also
+  // on the GUI thread: it runs after the handler that posted it has returned, so an object may
+  // ask for its own deletion from inside its handler. The engine takes the heap callable over
+  // and deletes it after the call; false (callable deleted, not run) when it could not be queued.
+  bool PostToGuiThread(GuiCallable* callable);
   bool NotifyAllWindows(int value);
   bool WakeWindow(HWND hwnd);
   bool QueryWindowClosed(bool peek);

@@ -8,6 +8,7 @@
 // Sections: Control records, Lookups, Create request, Engine window, Running on the GUI thread,
 // Small requests
 #include <cstring>
+#include <memory>
 
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
@@ -286,6 +287,11 @@ LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
           CloseHandle(record->callThread);
           return (LRESULT)result;
         }
+        case 47: {
+          std::unique_ptr<GuiCallable> call(reinterpret_cast<GuiCallable*>(lParam));
+          if (call && *call) (*call)();
+          return 0;
+        }
         default:
           break;
       }
@@ -365,6 +371,14 @@ int64_t CallOn(CWinEngine* engine, const Callable* callable) {
 int64_t CWinEngine::CallOnGuiThread(const GuiCallable* callable) { return CallOn(this, callable); }
 
 int64_t CWinEngine::CallOnGuiThread(const GuiCallableResult* callable) { return CallOn(this, callable); }
+
+bool CWinEngine::PostToGuiThread(GuiCallable* callable) {
+  std::unique_ptr<GuiCallable> call(callable);
+  if (!call || !*call || !hEngineWindow) return false;
+  if (!PostMessageW(hEngineWindow, kEngineMessage, 47, (LPARAM)call.get())) return false;
+  call.release();
+  return true;
+}
 
 // [SECTION] Small requests
 

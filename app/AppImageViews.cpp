@@ -1,0 +1,22 @@
+// The application's forwards to the image views.
+#include "app/CQuorkit.h"
+#include "options/KwFactories.h"
+#include "viewers/ImageView.h"
+
+namespace Quor {
+
+CImageWin& CQuorkit::ImgView(CImageWin& handle, const stBitmap24_t& bitmap, const kwType::ckw& options) {
+  handle.Create(bitmap, kZoomUnsetPair, kZoomUnsetPair, options);
+  return handle;
+}
+
+CImageWin& CQuorkit::ImgViewR(CImageWin& handle, const stBitmap24_t& bitmap, const kwType::ckw& options) {
+  kwType::ckw reversed = kw::Reversed(true);
+  if (options.id >= 0) reversed + options;
+  handle.Create(bitmap, kZoomUnsetPair, kZoomUnsetPair, reversed);
+  return handle;
+}
+
+void CQuorkit::ShowImgViewInstructions() { Quor::ShowImgViewInstructions(); }
+
+}  // namespace Quor
