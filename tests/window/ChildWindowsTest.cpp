@@ -201,7 +201,7 @@ TEST(ChildWindows, PanelsLookRight) {
   parent->NewChildWindow(120, 110, 180, 120, kw::Transparent(true) + kw::Border(true));
   parent->Update();
   WaitIdle();
-  std::string path = SaveWindowPng(parent->GetWindowHandle(), "child-windows-panels");
+  std::string path = SaveWindowPng(parent->GetWindowHandle(), "child-windows-panels.png");
   EXPECT_FALSE(path.empty());
   std::printf("snapshot: %s\n", path.c_str());
   DestroyBound(parent);
@@ -333,7 +333,7 @@ TEST(ChildWindows, CaptionLabelsLookRight) {
                                                 kw::LabelColor("White"));
   parent->Update();
   WaitIdle();
-  std::string path = SaveWindowPng(parent->GetWindowHandle(), "child-windows-labels");
+  std::string path = SaveWindowPng(parent->GetWindowHandle(), "child-windows-labels.png");
   EXPECT_FALSE(path.empty());
   std::printf("snapshot: %s\n", path.c_str());
   DestroyBound(parent);

@@ -269,7 +269,7 @@ TEST(ControlCreate, OneOfEachKindLooksRight) {
   w->NewSlider(200, 200, 220, "Level");
   w->Update();
   WaitIdle();
-  std::string path = SaveWindowPng(w->GetWindowHandle(), "control-create-one-of-each");
+  std::string path = SaveWindowPng(w->GetWindowHandle(), "control-create-one-of-each.png");
   EXPECT_FALSE(path.empty());
   std::printf("snapshot: %s\n", path.c_str());
   DestroyBound(w);
