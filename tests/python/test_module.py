@@ -76,6 +76,10 @@ def test_function_table_holds_exactly_the_functions_built():
         "SetEventCallback", "RemoveEventCallback", "SysSetEventCallback", "SysSubmitTypes", "TestCallback",
         # images and bitmap windows
         "ReadImageFile", "CreateBitmap", "CopyBitmap", "BitmapWindow", "BitmapWindowR",
+        # ready-made dialogs
+        "InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
+        "PleaseWaitWindow", "ClosePleaseWait", "PleaseWaitSetProgress", "PleaseWaitCanceled", "GetInteger",
+        "GetFloat", "GetString", "GetOpenFile", "GetSaveFile",
         # defaults and timer
         "SetDefaultsFile", "DisableDefaults", "DisplayDefaultPaths", "SetWinTimerUpdateMs",
         # console and debug output
