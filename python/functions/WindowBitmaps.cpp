@@ -10,6 +10,7 @@
 // [SECTION] Bitmaps   WindowDisplayBitmap WindowDisplayBitmapR WindowTransformBitmap
 // [SECTION] Size      WindowGetWindowWidth WindowGetWindowHeight
 // [SECTION] Vsync     WindowVSyncWait WindowVsyncReady
+// [SECTION] Buttons   WindowExitButton
 // [SECTION] Method table
 #include <cstdint>
 
@@ -192,6 +193,20 @@ PyObject* WindowVsyncReady(PyObject*, PyObject* args) {
       [](CWindow& w, PyObject**) { return w.VsyncReady(false); });
 }
 
+// [SECTION] Buttons
+
+// A closing button at the bottom of the window, waited on until pressed or the window closes.
+PyObject* WindowExitButton(PyObject*, PyObject* args) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "ExitButton", "(id,text)", 2, args, kNotWindowText, [](CWindow& w, PyObject** s) {
+        Quor::CString text;
+        if (s[1] && PyUnicode_Check(s[1]))
+          if (auto t = Utils::GetPyString(s[1])) text = t->GetText();
+        w.ExitButton(PyUnicode_Check(s[1]) ? text.GetText() : nullptr);
+        return 0;
+      });
+}
+
 // [SECTION] Method table
 
 PyCFunction WithKeywords(PyObject* (*f)(PyObject*, PyObject*, PyObject*)) {
@@ -206,6 +221,7 @@ const PyMethodDef kMethods[] = {
     {"WindowGetWindowHeight", WindowGetWindowHeight, METH_VARARGS, nullptr},
     {"WindowVSyncWait", WindowVSyncWait, METH_VARARGS, nullptr},
     {"WindowVsyncReady", WindowVsyncReady, METH_VARARGS, nullptr},
+    {"WindowExitButton", WindowExitButton, METH_VARARGS, nullptr},
 };
 
 }  // namespace

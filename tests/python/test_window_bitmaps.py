@@ -197,3 +197,19 @@ def test_vsync_wait_on_a_closing_window():
     assert c.layer.click_close_box(c.hwnd) == 1
     c.layer.wait_idle(10000)
     assert q.WindowVSyncWait(c.id) is False
+
+
+@pytest.mark.parametrize("text,caption", [(None, "  Program Finished. Press Button to Continue  "),
+                                          ("All done", "All done")])
+def test_exit_button_waits_for_its_press(text, caption):
+    win = q.NewWindow("Exit button", size=(300, 200))
+    b = quortest.binding()
+    b.answer(caption)
+    assert q.WindowExitButton(win, text) == 0
+    assert b.answered()[0]
+    q.WindowClose(win) if hasattr(q, "WindowClose") else None
+
+
+def test_exit_button_needs_its_text_argument(canvas):
+    with pytest.raises(AttributeError):
+        q.WindowExitButton(canvas)
