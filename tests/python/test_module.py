@@ -55,7 +55,7 @@ def test_function_table_holds_exactly_the_functions_built():
         "WindowHideMenu", "WindowGetSelectedMenuItem", "WindowMenuItemSelected",
         # size and clearing
         "WindowGetWindowSize", "WindowGetWindowPointer", "WindowGetWindowCenter", "WindowSetWindowSize",
-        "WindowCls", "WindowClsHold",
+        "WindowCls", "WindowClsHold", "WindowGetInteger", "WindowGetFloat",
         # window events and updates
         "WindowUpdate", "WindowDontUpdate", "WindowSetAutoUpdate", "WindowGetEvent", "WindowClosing",
         "WindowCloseButtonPressed", "WindowMouseRButtonDown", "WindowMouseRClicked", "WindowMouseWheelMoved",
@@ -71,7 +71,7 @@ def test_function_table_holds_exactly_the_functions_built():
         "WindowUseWinasCls", "WindowSetClsBitmap", "WindowSetBool",
         # window bitmaps, size and vsync
         "WindowDisplayBitmap", "WindowDisplayBitmapR", "WindowTransformBitmap", "WindowGetWindowWidth",
-        "WindowGetWindowHeight", "WindowVSyncWait", "WindowVsyncReady",
+        "WindowGetWindowHeight", "WindowVSyncWait", "WindowVsyncReady", "WindowExitButton",
         # event callbacks
         "SetEventCallback", "RemoveEventCallback", "SysSetEventCallback", "SysSubmitTypes", "TestCallback",
         # images and bitmap windows

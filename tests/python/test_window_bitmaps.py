@@ -199,15 +199,15 @@ def test_vsync_wait_on_a_closing_window():
     assert q.WindowVSyncWait(c.id) is False
 
 
-@pytest.mark.parametrize("text,caption", [(None, "  Program Finished. Press Button to Continue  "),
-                                          ("All done", "All done")])
-def test_exit_button_waits_for_its_press(text, caption):
+@pytest.mark.parametrize("text", [None, "All done", 5])
+def test_exit_button_waits_for_its_press(text):
     win = q.NewWindow("Exit button", size=(300, 200))
     b = quortest.binding()
-    b.answer(caption)
+    # The engine draws the button's caption; its window keeps the name the engine gave it.
+    b.answer("Sys Button")
     assert q.WindowExitButton(win, text) == 0
-    assert b.answered()[0]
-    q.WindowClose(win) if hasattr(q, "WindowClose") else None
+    answered, title, _ = b.answered()
+    assert answered and title == "Exit button"
 
 
 def test_exit_button_needs_its_text_argument(canvas):
