@@ -311,7 +311,7 @@ int quor_py_test_update_timer_ms() { return Quor::g_winUpdateTimerMs.load(); }
 
 // Answering a modal dialog from Python: the dialog call keeps the interpreter lock while it waits,
 // so no Python thread can press its buttons. quor_py_test_answer_dialog starts a native thread that
-// waits for a visible button with the caption, types into the dialog's edit box when text is given,
+// waits for a visible button with the caption (an empty caption: a console input line), types into the dialog's edit box when text is given,
 // and presses the button; quor_py_test_answered waits for that thread and tells what it saw.
 #include <chrono>
 #include <cstring>
@@ -385,7 +385,9 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
   g_seenTexts.clear();
   g_answerer = std::thread([wanted, text, type, timeoutMs] {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    stFindControl_t f{wanted, L"ce_KirButton"};
+    // An empty caption answers a console input line instead: its edit box, typed into, then Return.
+    bool line = wanted.empty();
+    stFindControl_t f{wanted, line ? L"ce_KirEditBox" : L"ce_KirButton"};
     while (!f.found) {
       EnumWindows(FindControlInTop, (LPARAM)&f);
       if (f.found) break;
@@ -398,6 +400,15 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
     GetWindowTextA(dialog, title, sizeof(title) - 1);
     g_seenTitle = title;
     EnumChildWindows(dialog, CollectText, (LPARAM)&g_seenTexts);
+    if (line) {
+      ClickAt(f.found);
+      quor_test_wait_idle(20000);
+      quor_test_type_text(text.c_str());
+      quor_test_key_down(VK_RETURN);
+      quor_test_key_up(VK_RETURN);
+      g_answered = true;
+      return;
+    }
     if (type) {
       stFindControl_t edit{L"", L"ce_KirEditBox"};
       EnumChildWindows(dialog, FindControlIn, (LPARAM)&edit);

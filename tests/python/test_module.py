@@ -72,6 +72,7 @@ def test_function_table_holds_exactly_the_functions_built():
         # window bitmaps, size and vsync
         "WindowDisplayBitmap", "WindowDisplayBitmapR", "WindowTransformBitmap", "WindowGetWindowWidth",
         "WindowGetWindowHeight", "WindowVSyncWait", "WindowVsyncReady", "WindowExitButton",
+        "WinConsoleGetNumber", "WinConsoleGetFloat",
         # event callbacks
         "SetEventCallback", "RemoveEventCallback", "SysSetEventCallback", "SysSubmitTypes", "TestCallback",
         # images and bitmap windows

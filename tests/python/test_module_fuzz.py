@@ -50,7 +50,7 @@ BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGe
 # These open a modal dialog that waits for a person's answer: never called here.
 DIALOGS = {"InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
            "GetInteger", "GetFloat", "GetString", "GetOpenFile", "GetSaveFile", "WindowGetInteger",
-           "WindowGetFloat", "WindowExitButton"}
+           "WindowGetFloat", "WindowExitButton", "WinConsoleGetNumber", "WinConsoleGetFloat"}
 KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
             "resizeok", "pensize", "opacity", "percent", "reversed", "pos", "noerror", "range", "default",
             "nocancel", "popup", "boundbox", "id", "bindtowindow"]

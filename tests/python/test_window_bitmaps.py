@@ -213,3 +213,22 @@ def test_exit_button_waits_for_its_press(text):
 def test_exit_button_needs_its_text_argument(canvas):
     with pytest.raises(AttributeError):
         q.WindowExitButton(canvas)
+
+
+# (function, typed, keywords, result): a number typed on the window's console line, Return ending it.
+CONSOLE_ROWS = [
+    (q.WinConsoleGetNumber, "42", {}, 42),
+    (q.WinConsoleGetNumber, "", {"default": 5}, 5),
+    (q.WinConsoleGetFloat, "2.5", {}, 2.5),
+    (q.WinConsoleGetFloat, "", {}, 0.0),
+]
+
+
+@pytest.mark.parametrize("fn,typed,keywords,result", CONSOLE_ROWS)
+def test_console_numbers_typed_in_a_window(fn, typed, keywords, result):
+    win = q.NewWindow("Console line", size=(300, 200))
+    b = quortest.binding()
+    b.answer("", typed)
+    got = fn(win, "Value: ", **keywords)
+    assert b.answered()[0]
+    assert got == result and type(got) is type(result)
