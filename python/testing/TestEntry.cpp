@@ -313,6 +313,7 @@ int quor_py_test_update_timer_ms() { return Quor::g_winUpdateTimerMs.load(); }
 // so no Python thread can press its buttons. quor_py_test_answer_dialog starts a native thread that
 // waits for a visible button with the caption (an empty caption: a console input line), types into the dialog's edit box when text is given,
 // and presses the button; quor_py_test_answered waits for that thread and tells what it saw.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cwctype>
@@ -324,9 +325,12 @@ int quor_py_test_update_timer_ms() { return Quor::g_winUpdateTimerMs.load(); }
 namespace {
 
 struct stFindControl_t {
+  stFindControl_t(std::wstring c, const wchar_t* k) : caption(std::move(c)), className(k) {}
   std::wstring caption;  // empty: any caption
   const wchar_t* className;
   HWND found = nullptr;
+  std::vector<HWND> skip;  // controls already showing before the dialog was asked for
+  bool collect = false;    // gather every match into skip instead of stopping at the first
 };
 
 bool SameNoCase(const wchar_t* a, const wchar_t* b) {
@@ -342,6 +346,11 @@ BOOL CALLBACK FindControlIn(HWND hwnd, LPARAM data) {
   GetWindowTextW(hwnd, text, 255);
   GetClassNameW(hwnd, cls, 63);
   if (IsWindowVisible(hwnd) && (f->caption.empty() || f->caption == text) && SameNoCase(cls, f->className)) {
+    if (f->collect) {
+      f->skip.push_back(hwnd);
+      return TRUE;
+    }
+    if (std::find(f->skip.begin(), f->skip.end(), hwnd) != f->skip.end()) return TRUE;
     f->found = hwnd;
     return FALSE;
   }
@@ -383,11 +392,16 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
   g_answered = false;
   g_seenTitle.clear();
   g_seenTexts.clear();
-  g_answerer = std::thread([wanted, text, type, timeoutMs] {
+  // An empty caption answers a console input line instead: its edit box, typed into, then Return.
+  bool line = wanted.empty();
+  // Matching controls of other windows already on screen are not the dialog's.
+  stFindControl_t before{wanted, line ? L"ce_KirEditBox" : L"ce_KirButton"};
+  before.collect = true;
+  EnumWindows(FindControlInTop, (LPARAM)&before);
+  g_answerer = std::thread([wanted, text, type, timeoutMs, line, skip = before.skip] {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    // An empty caption answers a console input line instead: its edit box, typed into, then Return.
-    bool line = wanted.empty();
     stFindControl_t f{wanted, line ? L"ce_KirEditBox" : L"ce_KirButton"};
+    f.skip = skip;
     while (!f.found) {
       EnumWindows(FindControlInTop, (LPARAM)&f);
       if (f.found) break;

@@ -117,7 +117,10 @@ def test_please_wait_progress_and_cancel(answer):
         assert q.PleaseWaitSetProgress(percent) is False
     assert q.PleaseWaitCanceled() is False
     assert q.Canceled() is False
+    assert q.ClosePleaseWait() is True
+    # Armed before the window opens, so the press lands on this window's own Cancel button.
     answer("Cancel")
+    assert q.PleaseWaitWindow("Working", cancelok=True) is True
     answer.seen()
     while not q.PleaseWaitCanceled():
         pass
