@@ -77,6 +77,7 @@ std::vector<PyMethodDef>& MethodTable() {
              ListControlsMethods(),
              InputBoxesMethods(),
              BitmapObjectsMethods(),
+             DialogsMethods(),
          })
       table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});

@@ -34,5 +34,6 @@ std::span<const PyMethodDef> ButtonsMethods();
 std::span<const PyMethodDef> ListControlsMethods();
 std::span<const PyMethodDef> InputBoxesMethods();
 std::span<const PyMethodDef> BitmapObjectsMethods();
+std::span<const PyMethodDef> DialogsMethods();
 
 }  // namespace Quorbind

@@ -10,8 +10,13 @@
 // [SECTION] Bitmaps   WindowDisplayBitmap WindowDisplayBitmapR WindowTransformBitmap
 // [SECTION] Size      WindowGetWindowWidth WindowGetWindowHeight
 // [SECTION] Vsync     WindowVSyncWait WindowVsyncReady
+// [SECTION] Buttons   WindowExitButton
+// [SECTION] Console   WinConsoleGetNumber WinConsoleGetFloat
 // [SECTION] Method table
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 
 #include "options/KwFactories.h"
 #include "python/Arrays.h"
@@ -192,6 +197,76 @@ PyObject* WindowVsyncReady(PyObject*, PyObject* args) {
       [](CWindow& w, PyObject**) { return w.VsyncReady(false); });
 }
 
+// [SECTION] Buttons
+
+// A closing button at the bottom of the window, waited on until pressed or the window closes.
+PyObject* WindowExitButton(PyObject*, PyObject* args) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      "ExitButton", "(id,text)", 2, args, kNotWindowText, [](CWindow& w, PyObject** s) {
+        Quor::CString text;
+        if (s[1] && PyUnicode_Check(s[1]))
+          if (auto t = Utils::GetPyString(s[1])) text = t->GetText();
+        w.ExitButton(PyUnicode_Check(s[1]) ? text.GetText() : nullptr);
+        return 0;
+      });
+}
+
+// [SECTION] Console
+
+// The Default option of the keyword list, given as an int or a float (option ids of the toolkit's
+// number entries).
+bool DefaultOption(const Quor::kwType::ckw& options, double& value) {
+  constexpr int kDefaultInt = 112, kDefaultReal = 113;
+  Quor::stKwTable_t table;
+  Quor::kwType::BuildKwTable(&options, &table);
+  if (const Quor::kwType::ckw* e = table.Get(kDefaultInt)) {
+    value = e->Get<int32_t>();
+    return true;
+  }
+  if (const Quor::kwType::ckw* e = table.Get(kDefaultReal)) {
+    value = e->Get<float>();
+    return true;
+  }
+  return false;
+}
+
+// A number typed on the window's console line at the write position: the prompt first, the line
+// prefilled with the Default option; an empty entry answers the default, else 0.
+template <class R>
+PyObject* ConsoleNumber(const char* name, int mode, PyObject* args, PyObject* keywords) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      name, "(id,text)", 2, args, kNotWindowText, [&](CWindow& w, PyObject** s) -> R {
+        Quor::CString prompt;
+        if (s[1] && PyUnicode_Check(s[1]))
+          if (auto t = Utils::GetPyString(s[1])) prompt = t->GetText();
+        KwList list;
+        Quor::CString optionText;
+        Utils::ProcessKeywords(s, list, optionText, keywords);
+        double fallback = 0;
+        bool hasDefault = DefaultOption(list.Head(), fallback);
+        char start[32] = "";
+        if (hasDefault) std::snprintf(start, sizeof(start), mode == 1 ? "%.0f" : "%.8g", fallback);
+        if (!IsWindowVisible(w.GetWindowHandle())) w.Show(true);
+        if (*prompt.GetText()) w.Write(prompt.GetText());
+        w.SetConsoleInputMode(mode);
+        Quor::CString typed = w.GetConsoleInput(list.Head(), hasDefault ? start : nullptr);
+        const char* text = typed.GetText();
+        if (!*text) return hasDefault ? (R)fallback : R{};
+        if constexpr (std::is_same_v<R, int>)
+          return (int)std::strtol(text, nullptr, 10);
+        else
+          return std::strtod(text, nullptr);
+      });
+}
+
+PyObject* WinConsoleGetNumber(PyObject*, PyObject* args, PyObject* keywords) {
+  return ConsoleNumber<int>("ConsoleGetNumber", 1, args, keywords);
+}
+
+PyObject* WinConsoleGetFloat(PyObject*, PyObject* args, PyObject* keywords) {
+  return ConsoleNumber<double>("ConsoleGetFloat", 2, args, keywords);
+}
+
 // [SECTION] Method table
 
 PyCFunction WithKeywords(PyObject* (*f)(PyObject*, PyObject*, PyObject*)) {
@@ -206,6 +281,9 @@ const PyMethodDef kMethods[] = {
     {"WindowGetWindowHeight", WindowGetWindowHeight, METH_VARARGS, nullptr},
     {"WindowVSyncWait", WindowVSyncWait, METH_VARARGS, nullptr},
     {"WindowVsyncReady", WindowVsyncReady, METH_VARARGS, nullptr},
+    {"WindowExitButton", WindowExitButton, METH_VARARGS, nullptr},
+    {"WinConsoleGetNumber", WithKeywords(WinConsoleGetNumber), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WinConsoleGetFloat", WithKeywords(WinConsoleGetFloat), METH_VARARGS | METH_KEYWORDS, nullptr},
 };
 
 }  // namespace

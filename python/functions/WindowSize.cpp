@@ -5,6 +5,7 @@
 //
 // [SECTION] Size      WindowGetWindowSize WindowGetWindowPointer WindowGetWindowCenter WindowSetWindowSize
 // [SECTION] Clearing  WindowCls WindowClsHold
+// [SECTION] Input     WindowGetInteger WindowGetFloat
 // [SECTION] Method table
 #include <cinttypes>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include "python/functions/FunctionFrame.h"
 #include "python/functions/Tables.h"
 #include "python/functions/WindowArgs.h"
+#include "python/keywords/KeywordProcessor.h"
+#include "app/CQuorkit.h"
 #include "window/Window.h"
 
 namespace Quorbind {
@@ -142,7 +145,41 @@ PyObject* WindowClsHold(PyObject*, PyObject* args) {
                             });
 }
 
+// [SECTION] Input
+
+// The application's own number dialog on the hidden main window: the window named by the id is only
+// checked to exist. Canceled or closed, the dialog answers its Default option, else 0.
+template <class R, class Ask>
+PyObject* AskNumber(const char* name, PyObject* args, PyObject* keywords, Ask ask) {
+  return Utils::CallObjectFunc<ControlType::Window, CWindow>(
+      name, "(id,msg,options)", 0, args, kNotWindowText, [&](CWindow&, PyObject** s) -> R {
+        Quor::CString prompt;
+        if (s[1] && PyUnicode_Check(s[1]))
+          if (auto text = Utils::GetPyString(s[1])) prompt = text->GetText();
+        KwList list;
+        Quor::CString optionText;
+        Utils::ProcessKeywords(s, list, optionText, keywords);
+        return ask(prompt.GetText(), list.Head());
+      });
+}
+
+PyObject* WindowGetInteger(PyObject*, PyObject* args, PyObject* keywords) {
+  return AskNumber<int>("GetInteger", args, keywords, [](const char* prompt, const Quor::kwType::ckw& options) {
+    return Quor::CQuorkit::GetInteger(prompt, options);
+  });
+}
+
+PyObject* WindowGetFloat(PyObject*, PyObject* args, PyObject* keywords) {
+  return AskNumber<double>("GetFloat", args, keywords, [](const char* prompt, const Quor::kwType::ckw& options) {
+    return Quor::CQuorkit::GetFloat(prompt, options);
+  });
+}
+
 // [SECTION] Method table
+
+PyCFunction WithKeywords(PyObject* (*f)(PyObject*, PyObject*, PyObject*)) {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
+}
 
 const PyMethodDef kMethods[] = {
     {"WindowGetWindowSize", WindowGetWindowSize, METH_VARARGS, nullptr},
@@ -151,6 +188,8 @@ const PyMethodDef kMethods[] = {
     {"WindowSetWindowSize", WindowSetWindowSize, METH_VARARGS, nullptr},
     {"WindowCls", WindowCls, METH_VARARGS, nullptr},
     {"WindowClsHold", WindowClsHold, METH_VARARGS, nullptr},
+    {"WindowGetInteger", WithKeywords(WindowGetInteger), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowGetFloat", WithKeywords(WindowGetFloat), METH_VARARGS | METH_KEYWORDS, nullptr},
 };
 
 }  // namespace

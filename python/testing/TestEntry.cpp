@@ -308,3 +308,150 @@ PyObject* quor_py_test_process_window() {
 int quor_py_test_update_timer_ms() { return Quor::g_winUpdateTimerMs.load(); }
 
 }  // extern "C"
+
+// Answering a modal dialog from Python: the dialog call keeps the interpreter lock while it waits,
+// so no Python thread can press its buttons. quor_py_test_answer_dialog starts a native thread that
+// waits for a visible button with the caption (an empty caption: a console input line), types into the dialog's edit box when text is given,
+// and presses the button; quor_py_test_answered waits for that thread and tells what it saw.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cwctype>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/TestEntry.h"
+
+namespace {
+
+struct stFindControl_t {
+  stFindControl_t(std::wstring c, const wchar_t* k) : caption(std::move(c)), className(k) {}
+  std::wstring caption;  // empty: any caption
+  const wchar_t* className;
+  HWND found = nullptr;
+  std::vector<HWND> skip;  // controls already showing before the dialog was asked for
+  bool collect = false;    // gather every match into skip instead of stopping at the first
+};
+
+bool SameNoCase(const wchar_t* a, const wchar_t* b) {
+  for (; *a && *b; a++, b++)
+    if (towlower(*a) != towlower(*b)) return false;
+  return *a == *b;
+}
+
+BOOL CALLBACK FindControlIn(HWND hwnd, LPARAM data) {
+  auto* f = reinterpret_cast<stFindControl_t*>(data);
+  wchar_t text[256] = {};
+  wchar_t cls[64] = {};
+  GetWindowTextW(hwnd, text, 255);
+  GetClassNameW(hwnd, cls, 63);
+  if (IsWindowVisible(hwnd) && (f->caption.empty() || f->caption == text) && SameNoCase(cls, f->className)) {
+    if (f->collect) {
+      f->skip.push_back(hwnd);
+      return TRUE;
+    }
+    if (std::find(f->skip.begin(), f->skip.end(), hwnd) != f->skip.end()) return TRUE;
+    f->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindControlInTop(HWND hwnd, LPARAM data) {
+  if (IsWindowVisible(hwnd)) EnumChildWindows(hwnd, FindControlIn, data);
+  return reinterpret_cast<stFindControl_t*>(data)->found ? FALSE : TRUE;
+}
+
+BOOL CALLBACK CollectText(HWND hwnd, LPARAM data) {
+  char text[512] = {};
+  GetWindowTextA(hwnd, text, sizeof(text) - 1);
+  if (IsWindowVisible(hwnd) && text[0]) reinterpret_cast<std::vector<std::string>*>(data)->push_back(text);
+  return TRUE;
+}
+
+void ClickAt(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  quor_test_click(0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+std::thread g_answerer;
+std::string g_seenTitle;
+std::vector<std::string> g_seenTexts;
+bool g_answered = false;
+
+}  // namespace
+
+extern "C" {
+
+int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeoutMs) {
+  if (!caption || g_answerer.joinable()) return 0;
+  std::wstring wanted(caption, caption + std::strlen(caption));
+  std::string text = typed ? typed : "";
+  bool type = typed != nullptr;
+  g_answered = false;
+  g_seenTitle.clear();
+  g_seenTexts.clear();
+  // An empty caption answers a console input line instead: its edit box, typed into, then Return.
+  bool line = wanted.empty();
+  // Matching controls of other windows already on screen are not the dialog's.
+  stFindControl_t before{wanted, line ? L"ce_KirEditBox" : L"ce_KirButton"};
+  before.collect = true;
+  EnumWindows(FindControlInTop, (LPARAM)&before);
+  g_answerer = std::thread([wanted, text, type, timeoutMs, line, skip = before.skip] {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    stFindControl_t f{wanted, line ? L"ce_KirEditBox" : L"ce_KirButton"};
+    f.skip = skip;
+    while (!f.found) {
+      EnumWindows(FindControlInTop, (LPARAM)&f);
+      if (f.found) break;
+      if (std::chrono::steady_clock::now() > until) return;
+      Sleep(1);
+    }
+    HWND dialog = GetAncestor(f.found, GA_ROOT);
+    quor_test_wait_idle(20000);
+    char title[512] = {};
+    GetWindowTextA(dialog, title, sizeof(title) - 1);
+    g_seenTitle = title;
+    EnumChildWindows(dialog, CollectText, (LPARAM)&g_seenTexts);
+    if (line) {
+      ClickAt(f.found);
+      quor_test_wait_idle(20000);
+      quor_test_type_text(text.c_str());
+      quor_test_key_down(VK_RETURN);
+      quor_test_key_up(VK_RETURN);
+      g_answered = true;
+      return;
+    }
+    if (type) {
+      stFindControl_t edit{L"", L"ce_KirEditBox"};
+      EnumChildWindows(dialog, FindControlIn, (LPARAM)&edit);
+      if (edit.found) {
+        ClickAt(edit.found);
+        quor_test_wait_idle(20000);
+        quor_test_type_text(text.c_str());
+        quor_test_wait_idle(20000);
+      }
+    }
+    ClickAt(f.found);
+    g_answered = true;
+  });
+  return 1;
+}
+
+// (answered, dialog title, visible texts of its controls); waits for the answering thread.
+PyObject* quor_py_test_answered() {
+  if (g_answerer.joinable()) {
+    Py_BEGIN_ALLOW_THREADS g_answerer.join();
+    Py_END_ALLOW_THREADS
+  }
+  PyObject* texts = PyList_New(0);
+  for (const std::string& t : g_seenTexts) {
+    PyObject* s = PyUnicode_DecodeUTF8(t.data(), (Py_ssize_t)t.size(), "replace");
+    PyList_Append(texts, s);
+    Py_DECREF(s);
+  }
+  return Py_BuildValue("(OsN)", g_answered ? Py_True : Py_False, g_seenTitle.c_str(), texts);
+}
+
+}  // extern "C"

@@ -177,6 +177,8 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_button_group": (ctypes.c_int, [ctypes.py_object, ctypes.c_char_p, ctypes.py_object]),
     "quor_py_test_link_slider": (ctypes.c_int, [ctypes.py_object, ctypes.py_object]),
     "quor_py_test_group_member": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
+    "quor_py_test_answer_dialog": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]),
+    "quor_py_test_answered": (ctypes.py_object, []),
 }
 
 
@@ -194,6 +196,12 @@ class Binding:
 
     def conv(self, which, value, fallback=None):
         return self.convert(which.encode(), value, fallback)
+
+    def answer(self, caption, typed=None, timeout_ms=60000):
+        """Presses the dialog button with that caption once it shows (typing first into the dialog's
+        edit box when typed is given), from a native thread: a waiting dialog call keeps the
+        interpreter lock, so no Python thread could. Call the dialog after this, then answered()."""
+        assert self.answer_dialog(caption.encode(), None if typed is None else typed.encode(), timeout_ms) == 1
 
     def process_keywords(self, *args, **keywords):
         """(option text, option ids of the typed entries, main window answered) for a call's options."""

@@ -55,7 +55,7 @@ def test_function_table_holds_exactly_the_functions_built():
         "WindowHideMenu", "WindowGetSelectedMenuItem", "WindowMenuItemSelected",
         # size and clearing
         "WindowGetWindowSize", "WindowGetWindowPointer", "WindowGetWindowCenter", "WindowSetWindowSize",
-        "WindowCls", "WindowClsHold",
+        "WindowCls", "WindowClsHold", "WindowGetInteger", "WindowGetFloat",
         # window events and updates
         "WindowUpdate", "WindowDontUpdate", "WindowSetAutoUpdate", "WindowGetEvent", "WindowClosing",
         "WindowCloseButtonPressed", "WindowMouseRButtonDown", "WindowMouseRClicked", "WindowMouseWheelMoved",
@@ -71,11 +71,16 @@ def test_function_table_holds_exactly_the_functions_built():
         "WindowUseWinasCls", "WindowSetClsBitmap", "WindowSetBool",
         # window bitmaps, size and vsync
         "WindowDisplayBitmap", "WindowDisplayBitmapR", "WindowTransformBitmap", "WindowGetWindowWidth",
-        "WindowGetWindowHeight", "WindowVSyncWait", "WindowVsyncReady",
+        "WindowGetWindowHeight", "WindowVSyncWait", "WindowVsyncReady", "WindowExitButton",
+        "WinConsoleGetNumber", "WinConsoleGetFloat",
         # event callbacks
         "SetEventCallback", "RemoveEventCallback", "SysSetEventCallback", "SysSubmitTypes", "TestCallback",
         # images and bitmap windows
         "ReadImageFile", "CreateBitmap", "CopyBitmap", "BitmapWindow", "BitmapWindowR",
+        # ready-made dialogs
+        "InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
+        "PleaseWaitWindow", "ClosePleaseWait", "PleaseWaitSetProgress", "PleaseWaitCanceled", "GetInteger",
+        "GetFloat", "GetString", "GetOpenFile", "GetSaveFile",
         # defaults and timer
         "SetDefaultsFile", "DisableDefaults", "DisplayDefaultPaths", "SetWinTimerUpdateMs",
         # console and debug output

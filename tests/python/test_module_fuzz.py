@@ -47,6 +47,10 @@ ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # at once.
 # GetEventTrue waits without looking at the windows: only its first call answers at once.
 BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent"}
+# These open a modal dialog that waits for a person's answer: never called here.
+DIALOGS = {"InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
+           "GetInteger", "GetFloat", "GetString", "GetOpenFile", "GetSaveFile", "WindowGetInteger",
+           "WindowGetFloat", "WindowExitButton", "WinConsoleGetNumber", "WinConsoleGetFloat"}
 KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
             "resizeok", "pensize", "opacity", "percent", "reversed", "pos", "noerror", "range", "default",
             "nocancel", "popup", "boundbox", "id", "bindtowindow"]
@@ -104,7 +108,7 @@ with warnings.catch_warnings():
     empty_bitmap = ctypes.PyDLL(_quorlet.__file__).quor_py_test_register_bitmap
     empty_bitmap.restype, empty_bitmap.argtypes = ctypes.c_int, [ctypes.c_int, ctypes.c_int]
     VALUES += [_quorlet.CreateBitmap(5, 3), _quorlet.CreateBitmap(1, 1), empty_bitmap(0, 0)]
-    others = [n for n in names if n not in BLOCKING]
+    others = [n for n in names if n not in BLOCKING | DIALOGS]
     for _ in range(4000):
         call(rng.choice(others))
 _quorlet.SetDebug(0)

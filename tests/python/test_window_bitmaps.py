@@ -197,3 +197,38 @@ def test_vsync_wait_on_a_closing_window():
     assert c.layer.click_close_box(c.hwnd) == 1
     c.layer.wait_idle(10000)
     assert q.WindowVSyncWait(c.id) is False
+
+
+@pytest.mark.parametrize("text", [None, "All done", 5])
+def test_exit_button_waits_for_its_press(text):
+    win = q.NewWindow("Exit button", size=(300, 200))
+    b = quortest.binding()
+    # The engine draws the button's caption; its window keeps the name the engine gave it.
+    b.answer("Sys Button")
+    assert q.WindowExitButton(win, text) == 0
+    answered, title, _ = b.answered()
+    assert answered and title == "Exit button"
+
+
+def test_exit_button_needs_its_text_argument(canvas):
+    with pytest.raises(AttributeError):
+        q.WindowExitButton(canvas)
+
+
+# (function, typed, keywords, result): a number typed on the window's console line, Return ending it.
+CONSOLE_ROWS = [
+    (q.WinConsoleGetNumber, "42", {}, 42),
+    (q.WinConsoleGetNumber, "", {"default": 5}, 5),
+    (q.WinConsoleGetFloat, "2.5", {}, 2.5),
+    (q.WinConsoleGetFloat, "", {}, 0.0),
+]
+
+
+@pytest.mark.parametrize("fn,typed,keywords,result", CONSOLE_ROWS)
+def test_console_numbers_typed_in_a_window(fn, typed, keywords, result):
+    win = q.NewWindow("Console line", size=(300, 200))
+    b = quortest.binding()
+    b.answer("", typed)
+    got = fn(win, "Value: ", **keywords)
+    assert b.answered()[0]
+    assert got == result and type(got) is type(result)

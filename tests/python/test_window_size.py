@@ -164,3 +164,29 @@ def test_cls_hold_keeps_showing_the_last_frame(window):
     assert q.WindowClsHold(window[0], BLUE) is True
     # Drawing goes on into the cleared buffer; the screen holds the red frame until an update.
     assert picture(window).pixel(200, 150) == RED
+
+
+# (function, typed, button, keywords, result): the application's number dialog, the window only
+# checked to exist.
+NUMBER_ROWS = [
+    (q.WindowGetInteger, "42", "Ok", {}, 42),
+    (q.WindowGetInteger, None, "Cancel", {"default": 9}, 9),
+    (q.WindowGetFloat, "1.25", "Ok", {}, 1.25),
+    (q.WindowGetFloat, None, "Cancel", {}, 0.0),
+]
+
+
+@pytest.mark.parametrize("fn,typed,button,keywords,result", NUMBER_ROWS)
+def test_number_dialogs_of_a_window(window, fn, typed, button, keywords, result):
+    b = quortest.binding()
+    b.answer(button, typed)
+    got = fn(window[0], "How much?", **keywords)
+    assert b.answered()[0]
+    assert got == result and type(got) is type(result)
+
+
+@pytest.mark.parametrize("fn", [q.WindowGetInteger, q.WindowGetFloat])
+def test_number_dialogs_need_a_window(fn):
+    with pytest.raises(Exception) as raised:
+        fn()
+    assert "Input object was not a valid window." in str(raised.value) or raised.type in (AttributeError, IndexError)

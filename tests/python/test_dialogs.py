@@ -1,0 +1,130 @@
+"""The ready-made dialogs: message boxes, the continue and exit buttons, the Please Wait window,
+number and text input and the file dialogs, each answered as a person would through the layer."""
+
+import pytest
+
+import _quorlet as q
+import quortest
+
+
+@pytest.fixture
+def answer():
+    """answer(caption, typed=None) arms a press of that button; the test then calls the dialog and
+    waits with answer.seen() for the press."""
+    b = quortest.binding()
+
+    class Answer:
+        def __call__(self, caption, typed=None):
+            b.answer(caption, typed)
+
+        def seen(self):
+            answered, title, texts = b.answered()
+            assert answered, "the dialog never showed the button"
+            return title, texts
+
+    yield Answer()
+
+
+# (call, button pressed, result, canceled afterwards)
+MESSAGE_ROWS = [
+    (lambda: q.InfoWindow("Saved."), "Ok", True, None),
+    (lambda: q.YesNoWindow("Sure?"), "Yes", True, None),
+    (lambda: q.YesNoWindow("Sure?"), "No", False, None),
+    (lambda: q.YesNoCancelWindow("Keep going?"), "Yes", 1, False),
+    (lambda: q.YesNoCancelWindow("Keep going?"), "No", 0, False),
+    (lambda: q.YesNoCancelWindow("Keep going?"), "Cancel", 2, True),
+    (lambda: q.OkCancelWindow("Proceed?"), "Ok", True, False),
+    (lambda: q.OkCancelWindow("Proceed?"), "Cancel", False, True),
+    (lambda: q.QuickButton("Next step"), "Ok", True, False),
+    (lambda: q.ExitButton(), "Ok", 0, None),
+]
+
+
+@pytest.mark.parametrize("call,button,result,canceled", MESSAGE_ROWS)
+def test_message_dialogs_answer_the_pressed_button(answer, call, button, result, canceled):
+    before = q.Canceled()
+    answer(button)
+    got = call()
+    answer.seen()
+    assert got == result and type(got) is type(result)
+    assert q.Canceled() == (before if canceled is None else canceled)
+
+
+# (function, arguments, exception, text)
+FAILURE_ROWS = [
+    (q.InfoWindow, (), AttributeError,
+     "Not Enough Parameters. Quorlet::InfoWindow(text string, [optional] Quorlet Options)."),
+    (q.YesNoWindow, (1,), AttributeError, "Did not find text string as first parameter."),
+    (q.YesNoCancelWindow, ("",), AttributeError, "Did not find text string as first parameter."),
+    (q.OkCancelWindow, tuple(range(20)), LookupError,
+     "OkCancelWindow() - Parse returned fail. --> Need OkCancelWindow(text string, [optional] Quorlet Options)"),
+    (q.QuickButton, (None,), AttributeError, "Did not find text string as first parameter."),
+    (q.PleaseWaitSetProgress, (), AttributeError, "Not Enough Parameters. Quorlet::PleaseWaitSetProgress(percent)."),
+    (q.ClosePleaseWait, tuple(range(20)), LookupError,
+     "ClosePleaseWait() - Parse returned fail. --> Need ClosePleaseWait()"),
+]
+
+
+@pytest.mark.parametrize("fn,args,exc,text", FAILURE_ROWS)
+def test_bad_arguments_raise_without_opening_a_dialog(fn, args, exc, text):
+    with pytest.raises(exc) as raised:
+        fn(*args)
+    assert str(raised.value) == text
+
+
+@pytest.mark.parametrize("fn,canceled", [(q.OkCancelWindow, True), (q.QuickButton, True), (q.YesNoWindow, None)])
+def test_missing_text_sets_canceled_where_the_dialog_can_be_canceled(fn, canceled):
+    q.PleaseWaitCanceled()  # leaves the flag False
+    with pytest.raises(AttributeError):
+        fn(5)
+    assert q.Canceled() is (False if canceled is None else canceled)
+
+
+# (call, button, typed, result, canceled)
+INPUT_ROWS = [
+    (lambda: q.GetInteger("How many?"), "Ok", "314", 314, False),
+    (lambda: q.GetInteger(default=7), "Cancel", None, 7, True),
+    (lambda: q.GetInteger(), "Cancel", None, 0, True),
+    (lambda: q.GetFloat("Scale?"), "Ok", "2.5", 2.5, False),
+    (lambda: q.GetString("Name?"), "Ok", "Ada", "Ada", False),
+    (lambda: q.GetString(), "Cancel", None, "", True),
+]
+
+
+@pytest.mark.parametrize("call,button,typed,result,canceled", INPUT_ROWS)
+def test_input_dialogs_answer_what_was_typed(answer, call, button, typed, result, canceled):
+    answer(button, typed)
+    got = call()
+    answer.seen()
+    assert got == result and type(got) is type(result)
+    assert q.Canceled() is canceled
+
+
+@pytest.mark.parametrize("fn", [q.GetOpenFile, q.GetSaveFile])
+@pytest.mark.parametrize("path", ["/tmp/picture.png", ""])
+def test_file_dialogs_answer_the_chosen_path(fn, path):
+    layer = quortest.load()
+    layer.answer_file_dialog(path.encode())
+    got = fn("*.png")
+    assert got == path
+    assert q.Canceled() is (path == "")
+
+
+def test_please_wait_progress_and_cancel(answer):
+    assert q.PleaseWaitWindow("Working", cancelok=True, progressbar=True) is True
+    # Each update answers False, whatever it drew.
+    for percent in (150, -5, 42.9, "half", True, 2**70):
+        assert q.PleaseWaitSetProgress(percent) is False
+    assert q.PleaseWaitCanceled() is False
+    assert q.Canceled() is False
+    assert q.ClosePleaseWait() is True
+    # Armed before the window opens, so the press lands on this window's own Cancel button.
+    answer("Cancel")
+    assert q.PleaseWaitWindow("Working", cancelok=True) is True
+    answer.seen()
+    while not q.PleaseWaitCanceled():
+        pass
+    assert q.Canceled() is True
+    assert q.PleaseWaitCanceled() is False
+    assert q.ClosePleaseWait() is True
+    assert q.ClosePleaseWait() is True  # none open: nothing to do
