@@ -26,6 +26,24 @@
 
 namespace Quor {
 
+// A point that two threads read and write whole. It is packed into one 64-bit word, which every
+// compiler makes lock-free on its own (a two-int struct in std::atomic may need a helper library).
+class CAtomicPoint {
+ public:
+  explicit CAtomicPoint(POINT p) : m_word(Pack(p)) {}
+  POINT load() const { return Unpack(m_word.load(std::memory_order_acquire)); }
+  void store(POINT p) { m_word.store(Pack(p), std::memory_order_release); }
+  CAtomicPoint& operator=(POINT p) {
+    store(p);
+    return *this;
+  }
+
+ private:
+  static uint64_t Pack(POINT p) { return (uint64_t)(uint32_t)p.x | ((uint64_t)(uint32_t)p.y << 32); }
+  static POINT Unpack(uint64_t w) { return POINT{(LONG)(uint32_t)w, (LONG)(uint32_t)(w >> 32)}; }
+  std::atomic<uint64_t> m_word;
+};
+
 class CWinEngine;
 class CEngineHost;
 class CWindowHandler;
@@ -380,7 +398,7 @@ struct stEngineWindow_t {
   std::atomic<int32_t> switchBusy{0};
   int penSize = 1;
   // Written by the GUI thread's input and by the caller's GetMousePos.
-  std::atomic<POINT> mousePos{POINT{-50000, -50000}};
+  CAtomicPoint mousePos{POINT{-50000, -50000}};
   uint8_t clipOn = 0;
   HRGN hClipRegion = nullptr;
   RECT clipRect{0, 0, 0, 0};
