@@ -99,6 +99,11 @@ PyModuleDef g_moduleDef = {PyModuleDef_HEAD_INIT,
 
 const char* Utils::GetModuleName() { return g_moduleName; }
 
+namespace {
+// The package's info callback: the text in the toolkit's information dialog, as data.
+void ShowPackageInfo(const char* text) { Quor::CQuorkit::InfoWindow(text ? text : ""); }
+}  // namespace
+
 }  // namespace Quorbind
 
 PyMODINIT_FUNC PyInit__quorlet() {
@@ -121,8 +126,8 @@ PyMODINIT_FUNC PyInit__quorlet() {
   InstallDebugRecord();
   std::memset(g_moduleName, 0, sizeof g_moduleName);
   std::strcpy(g_moduleName, "quorlet");
-  // 7. FIXME: the package's info callback shows its text in the information dialog once
-  //    InfoWindow exists.
+  // 7. Another module of the process shows a message through the package's info callback.
+  Package().block.info = &ShowPackageInfo;
   // 8. The shared package; a failure to publish leaves the module fully usable.
   Package().spTestMem();
   // 9. The module.

@@ -74,3 +74,15 @@ def test_block_is_removed_when_the_process_ends():
     out = run_python("import os, _quorlet; print(os.getpid())")
     assert out.returncode == 0, out.stderr
     assert not pathlib.Path(f"/dev/shm/quorlet._QuorMap_{out.stdout.strip()}_Map_").exists()
+
+
+def test_info_callback_shows_its_text_as_data_in_the_information_dialog(block):
+    _, data = block
+    info_address = struct.unpack_from("<Q", data, 1072)[0]
+    assert info_address, "the module sets the info callback before publishing"
+    info = ctypes.CFUNCTYPE(None, ctypes.c_char_p)(info_address)
+    b = quortest.binding()
+    b.answer("Ok")
+    info(b"Loaded 100%s of %n the package")  # printf directives stay text
+    answered, _, texts = b.answered()
+    assert answered and "Ok" in texts, "the information dialog showed and was answered"
