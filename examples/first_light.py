@@ -1,20 +1,27 @@
-"""First light: a window with coloured text, fast lines and circles, and the event loop.
+"""First light: a window with coloured text, fast lines and circles, controls, a question in a
+dialog, an image made with numpy, and the event loop.
 
 Run it from the repository after a build:
 
     QUORLET_SNAPSHOT_DIR=snapshots PYTHONPATH=build/python python3 examples/first_light.py
 
-On a desktop the window stays open until you close it. With QUORLET_SNAPSHOT_DIR set the script waits
-until its drawing has reached the window, skips the event loop and ends: the headless display writes
-the window's picture (First_Light-<handle>.png) into that folder as the process ends.
+On a desktop the window stays open until you close it, and you answer the dialog yourself. With
+QUORLET_SNAPSHOT_DIR set nobody is there to press a button, so the script presses the dialog's "Yes"
+through the display's scripted input, waits until its drawing has reached the window, skips the event
+loop and ends: the headless display writes the window's picture (First_Light-<handle>.png) into that
+folder as the process ends.
 """
 
+import ctypes
 import math
 import os
 
+import numpy as np
+
 import _quorlet as q
 
-WIDTH, HEIGHT = 800, 500
+WIDTH, HEIGHT = 800, 620
+BASE = 460  # the bottom of the drawing; controls and the image sit below it
 SNAPSHOTS = os.environ.get("QUORLET_SNAPSHOT_DIR")
 if SNAPSHOTS:
     os.makedirs(SNAPSHOTS, exist_ok=True)  # the display writes into it, but does not make it
@@ -29,8 +36,8 @@ for i in range(24):
     t = i / 23
     color = (int(255 * (1 - t)), 64, int(255 * t))
     x = 40 + int(700 * math.cos(t * math.pi / 2))
-    y = HEIGHT - 40 - int(360 * math.sin(t * math.pi / 2))
-    q.WindowDrawLineFast(win, 40, HEIGHT - 40, x, y, color, 2)
+    y = BASE - int(360 * math.sin(t * math.pi / 2))
+    q.WindowDrawLineFast(win, 40, BASE, x, y, color, 2)
 
 # A row of circles: outlines, then filled discs with a white border.
 for i in range(6):
@@ -45,11 +52,39 @@ q.WindowDrawLineToFast(win, 760, 440, "green", 1)
 q.WindowDrawLineToFast(win, 760, 300, "green", 1)
 q.WindowWriteXY(win, 470, 360, "{g}GetEvent waits here{/}")
 
+# Controls: a button and a slider, read back in the event loop.
+button = q.WindowNewButton(win, "Redraw the rings", 40, 500)
+slider = q.WindowNewSlider(win, "Ring width", 40, 550, 300)
+
+# An image computed with numpy: rings of colour, shown as a bitmap below the frame.
+yy, xx = np.mgrid[0:130, 0:320]
+r = np.hypot(xx - 160, yy - 65)
+image = np.dstack([(127 + 127 * np.sin(r / 6)), (127 + 127 * np.cos(r / 9)), 255 - 2 * yy]).astype(np.uint8)
+q.WindowDisplayBitmap(win, image, at=(440, 470))
+
+# A question in a dialog; the answer goes into the window.
 if SNAPSHOTS:
-    # The first GetEvent brings every window's screen up to date and answers at once; a display
-    # frame later the drawing is on the screen, and the picture is written as the process ends.
+    scripted = ctypes.PyDLL(q.__file__)
+    scripted.quor_py_test_answer_dialog.argtypes = (ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int)
+    scripted.quor_py_test_answered.restype = ctypes.py_object
+    scripted.quor_py_test_answer_dialog(b"Yes", None, 60000)  # presses "Yes" once the dialog shows
+answer = q.YesNoWindow("First light is on the screen.\nDid it draw?")
+if SNAPSHOTS:
+    scripted.quor_py_test_answered()  # the scripted press has ended
+q.WindowWriteXY(win, 470, 390, "{y}You answered " + ("Yes" if answer else "No") + "{/}")
+
+
+def draw_rings(width):
+    for i in range(6):
+        q.WindowDrawCircleFast(win, 470 + i * 50, 150, 20, "yellow", None, width)
+
+
+if SNAPSHOTS:
+    # One pass of the event loop, then the window's screen brought up to date at once; the picture
+    # is written as the process ends.
     q.GetEvent()
-    q.VSyncWait()
+    q.WindowUpdate(win)
 else:
     while q.GetEvent():
-        pass
+        if q.ButtonPressed(button):
+            draw_rings(1 + q.SliderGetPos(slider) // 20)

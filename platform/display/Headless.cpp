@@ -1,8 +1,14 @@
 // The headless display: windows live only in memory. With a snapshot folder it writes each
 // visible top-level window as a PNG file when it changes (at most every kThrottleMs) and when it
 // closes.
-// Invariant: the slots only note what changed under this file's own lock; a writer thread
-// composes and writes later, taking the window manager's lock without holding this one.
+// Invariants:
+// - The slots only note what changed under this file's own lock; a writer thread composes and
+//   writes later, taking the window manager's lock without holding this one.
+// - Files are written one at a time in the order they were captured, each under a temporary name
+//   and then renamed: a folder never holds a half-written picture or an older picture of a window
+//   written over a newer one.
+// - Once the process's exit flush has begun, only that flush writes: nothing is left half-written
+//   when the process ends under a writer thread.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -34,7 +40,8 @@ struct stSnapshots_t {
   std::map<HWND, Clock::time_point> dirty;       // windows (any level) changed since, and when
   std::map<HWND, Clock::time_point> lastWritten;  // top-level windows
   std::deque<stPendingFile_t> files;
-  int busy = 0;  // files being written right now
+  std::mutex writing;     // held while files are written, so they are written in order
+  bool exiting = false;   // the exit flush has begun: the writer thread writes no more
 };
 stSnapshots_t* g_snapshots = nullptr;  // set once at Open when a folder is given
 
@@ -74,12 +81,38 @@ void Capture(HWND hwnd) {
   g_snapshots->cv.notify_all();
 }
 
-// Writes due windows and pending files; with all, everything now. Called without the lock.
-void WriteDue(bool all) {
+// Writes the picture under a temporary name in the same folder, then gives it its name.
+void WriteWhole(const stPendingFile_t& file) {
+  std::string part = file.path + ".part";
+  if (WritePng(part, file.image) && std::rename(part.c_str(), file.path.c_str()) == 0) return;
+  std::remove(part.c_str());
+  std::fprintf(stderr, "quorlet: could not write snapshot %s\n", file.path.c_str());
+}
+
+// Writes the pending files in order; the writer thread stops once the exit flush has begun.
+void WriteFiles(bool exitFlush) {
+  stSnapshots_t& s = *g_snapshots;
+  std::lock_guard order(s.writing);
+  for (;;) {
+    stPendingFile_t file;
+    {
+      std::lock_guard lock(s.m);
+      if (s.files.empty() || (s.exiting && !exitFlush)) return;
+      file = std::move(s.files.front());
+      s.files.pop_front();
+    }
+    WriteWhole(file);
+  }
+}
+
+// Captures the due windows (with all, every changed one) and writes what is pending. Called
+// without the lock.
+void WriteDue(bool all, bool exitFlush) {
   stSnapshots_t& s = *g_snapshots;
   std::vector<HWND> due;
   {
     std::lock_guard lock(s.m);
+    if (s.exiting && !exitFlush) return;
     Clock::time_point now = Clock::now();
     for (auto it = s.dirty.begin(); it != s.dirty.end();) {
       auto last = s.lastWritten.find(it->first);
@@ -93,21 +126,7 @@ void WriteDue(bool all) {
     }
   }
   for (HWND h : due) Capture(h);
-  for (;;) {
-    stPendingFile_t file;
-    {
-      std::lock_guard lock(s.m);
-      if (s.files.empty()) break;
-      file = std::move(s.files.front());
-      s.files.pop_front();
-      s.busy++;
-    }
-    if (!WritePng(file.path, file.image))
-      std::fprintf(stderr, "quorlet: could not write snapshot %s\n", file.path.c_str());
-    std::lock_guard lock(s.m);
-    s.busy--;
-    s.cv.notify_all();
-  }
+  WriteFiles(exitFlush);
 }
 
 void WriterLoop() {
@@ -116,8 +135,9 @@ void WriterLoop() {
     {
       std::unique_lock lock(s.m);
       s.cv.wait_for(lock, std::chrono::milliseconds(kThrottleMs), [&] { return !s.dirty.empty() || !s.files.empty(); });
+      if (s.exiting) return;
     }
-    WriteDue(false);
+    WriteDue(false, false);
   }
 }
 
@@ -128,12 +148,22 @@ void NoteDirty(HWND hwnd) {
   g_snapshots->cv.notify_all();
 }
 
+// At process exit: every changed window pictured now, after any file the writer thread is
+// writing (the order lock waits for it).
+void ExitFlush() {
+  if (!g_snapshots) return;
+  {
+    std::lock_guard lock(g_snapshots->m);
+    g_snapshots->exiting = true;
+    g_snapshots->cv.notify_all();
+  }
+  WriteDue(true, true);
+}
+
+// A flush asked for while running: everything changed so far is on disk when it returns.
 void FlushAll() {
   if (!g_snapshots) return;
-  WriteDue(true);
-  // A file the writer thread took before this call is finished too.
-  std::unique_lock lock(g_snapshots->m);
-  g_snapshots->cv.wait(lock, [] { return g_snapshots->busy == 0 && g_snapshots->files.empty(); });
+  WriteDue(true, false);
 }
 
 bool Open(stDisplayConfig_t& config) {
@@ -141,7 +171,7 @@ bool Open(stDisplayConfig_t& config) {
     g_snapshots = new stSnapshots_t;
     g_snapshots->dir = config.snapshotDir;
     std::thread(WriterLoop).detach();
-    std::atexit(FlushAll);
+    std::atexit(ExitFlush);
   }
   return true;
 }

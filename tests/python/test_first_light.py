@@ -6,22 +6,33 @@ import pathlib
 import subprocess
 import sys
 
+import pytest
+
 import _quorlet
 import quortest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def test_first_light_ends_by_itself_and_draws(tmp_path):
-    env = dict(os.environ, QUORLET_DISPLAY="headless", QUORLET_SNAPSHOT_DIR=str(tmp_path),
+@pytest.fixture(scope="module")
+def picture(tmp_path_factory):
+    """The example run as a user runs it; its window's picture."""
+    snapshots = tmp_path_factory.mktemp("first_light")
+    env = dict(os.environ, QUORLET_DISPLAY="headless", QUORLET_SNAPSHOT_DIR=str(snapshots),
                PYTHONPATH=str(pathlib.Path(_quorlet.__file__).parent))
-    # The time limit is the watchdog: the script must end without anyone closing its window.
+    # The time limit is the watchdog: the script must end without anyone closing its window or
+    # answering its dialog.
     out = subprocess.run([sys.executable, str(ROOT / "examples" / "first_light.py")], env=env,
                          capture_output=True, text=True, timeout=120)
     assert out.returncode == 0, out.stdout + out.stderr
-    pictures = list(tmp_path.glob("First_Light-*.png"))
-    assert len(pictures) == 1, list(tmp_path.iterdir())
-    p = quortest.read_png(pictures[0])
+    # The dialog may have been pictured too while it showed; the window has one picture.
+    pictures = list(snapshots.glob("First_Light-*.png"))
+    assert len(pictures) == 1, list(snapshots.iterdir())
+    return quortest.read_png(pictures[0])
+
+
+def test_first_light_ends_by_itself_and_draws(picture):
+    p = picture
     # The frame adds a caption above the client area; find the client's top from the background.
     background = p.pixel(p.width // 2, p.height // 2 + 40)
     top = next(y for y in range(p.height) if p.pixel(p.width - 10, y) == background)
@@ -41,3 +52,24 @@ def test_first_light_ends_by_itself_and_draws(tmp_path):
     assert at(470, 230) == (0, 200, 255)       # the first filled disc
     assert has((0, 255, 0), 600, 298, 601, 303)  # the green frame's top edge
     assert inked(40, 120, 60, 460) > 100       # the fan of lines
+
+
+def test_first_light_shows_controls_an_answered_dialog_and_an_image(picture):
+    p = picture
+    background = p.pixel(p.width // 2, p.height // 2 + 40)
+    top = next(y for y in range(p.height) if p.pixel(p.width - 10, y) == background)
+
+    def at(x, y):
+        return p.pixel(x + 1, y + top)
+
+    def colours(x0, y0, x1, y1):
+        return {at(x, y) for y in range(y0, y1) for x in range(x0, x1)}
+
+    # The image: rings computed with numpy, many colours in the bitmap's place, none beside it.
+    assert len(colours(440, 470, 760, 600)) > 200
+    assert colours(770, 470, 790, 600) == {background}
+    # The button and the slider below the fan.
+    assert len(colours(40, 500, 160, 520)) > 3
+    assert len(colours(40, 550, 330, 580)) > 3
+    # The answer the scripted press gave, in yellow.
+    assert any(c[0] > 200 and c[1] > 200 and c[2] < 80 for c in colours(470, 390, 600, 410))
