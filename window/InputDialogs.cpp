@@ -60,7 +60,8 @@ eEntry ReadNumberAnswer(CDialogBuilder& builder, CWindow* window, bool noCancel,
                         std::string& text) {
   const char* t = builder.GetEditText(kEditName);
   text = t ? t : "";
-  if (builder.ButtonPressed(kKeyCancel) || builder.dialogClosed || window->WindowClosing()) return eEntry::kLeft;
+  if (builder.ButtonPressed(kKeyCancel) || builder.dialogClosed || window->WindowClosing())
+    return eEntry::kLeft;
   if (!text.empty() && valid(text.c_str())) return eEntry::kAccepted;
   // Ok on an empty entry while Cancel is offered gives up like Cancel does, but is no cancel.
   if (text.empty() && !noCancel) return eEntry::kAccepted;
@@ -77,6 +78,44 @@ bool IntegerText(const char* text) {
 void AskForANumber(CWindow* window) {
   MessageBoxA(window->GetWindowHandle(), "Please Enter a valid number and then press RETURN to continue.",
               "Get Integer", MB_ICONINFORMATION);
+}
+
+// What a number dialog asks with: its edit box kind (1 integer, 2 real), the starting text, the
+// range and default the box checks against, and the test an accepted entry must pass.
+struct stNumberAsk_t {
+  const char* prompt;
+  int editKind;
+  const char* start;
+  bool hasMin, hasMax, hasDefault;
+  double minValue, maxValue, defaultValue;
+  bool noCancel;
+  bool (*valid)(const char*);
+};
+
+// Shows a number dialog and asks again until an entry passes or the dialog is left. False when it
+// could not be shown; else text holds the last entry and canceled whether the dialog was left.
+bool AskNumber(CWinDialog& dialog, CWindow* window, const kwType::ckw& options, const stNumberAsk_t& ask,
+               std::string& text, bool& canceled) {
+  CDialogBuilder builder;
+  StartFromTemplate(builder, window);
+  dialog.BeginDialog(builder, ask.prompt && ask.prompt[0] ? ask.prompt : "Enter a number", options,
+                     kIconEnterData);
+  builder.AddEditBox(ask.editKind, kEditName, ask.start, &options);
+  if (stDialogItem_t* box = builder.FindEditBox(kEditName)) {
+    if (ask.hasMin) box->SetMin(ask.minValue, true);
+    if (ask.hasMax) box->SetMax(ask.maxValue, true);
+    if (ask.hasDefault) box->SetDefault(ask.defaultValue);
+    box->SetNoCancel(ask.noCancel);
+  }
+  if (!FinishDialog(builder, "Enter value then press Enter or OK button.", ask.noCancel)) return false;
+  for (;;) {
+    builder.WaitforButton();
+    eEntry e = ReadNumberAnswer(builder, window, ask.noCancel, ask.valid, text);
+    if (e == eEntry::kLeft) canceled = true;
+    if (e != eEntry::kAskAgain) return true;
+    AskForANumber(window);
+    builder.ClearPresses();
+  }
 }
 
 }  // namespace
@@ -108,30 +147,14 @@ double CWinDialog::GetFloat(const char* prompt, bool* canceled, const kwType::ck
   if (hasMin) list.Add(kw::MinValue(minValue));
   if (hasMax) list.Add(kw::MaxValue(maxValue));
   if (hasDefault) list.Add(kw::Default(defaultValue));
-  CDialogBuilder builder;
-  StartFromTemplate(builder, window);
-  BeginDialog(builder, prompt && prompt[0] ? prompt : "Enter a number", list.Head(), kIconEnterData);
   char start[64] = "";
   if (hasDefault) std::snprintf(start, sizeof(start), "%.8g", defaultValue);
-  builder.AddEditBox(2, kEditName, start, &list.Head());
-  if (stDialogItem_t* box = builder.FindEditBox(kEditName)) {
-    if (hasMin) box->SetMin(minValue, true);
-    if (hasMax) box->SetMax(maxValue, true);
-    if (hasDefault) box->SetDefault(defaultValue);
-    box->SetNoCancel(noCancel);
-  }
-  if (!FinishDialog(builder, "Enter value then press Enter or OK button.", noCancel)) {
+  stNumberAsk_t ask{prompt,   2,        start,        hasMin,   hasMax, hasDefault,
+                    minValue, maxValue, defaultValue, noCancel, AnyReal};
+  std::string text;
+  if (!AskNumber(*this, window, list.Head(), ask, text, *canceled)) {
     *canceled = true;
     return hasDefault ? defaultValue : 0.0;
-  }
-  std::string text;
-  for (;;) {
-    builder.WaitforButton();
-    eEntry e = ReadNumberAnswer(builder, window, noCancel, AnyReal, text);
-    if (e == eEntry::kLeft) *canceled = true;
-    if (e != eEntry::kAskAgain) break;
-    AskForANumber(window);
-    builder.ClearPresses();
   }
   if (!text.empty() && !*canceled) return std::atof(text.c_str());
   return hasDefault ? defaultValue : 0.0;
@@ -182,30 +205,23 @@ int CWinDialog::GetInteger(const char* prompt, bool* canceled, const kwType::ckw
   if (hasMin) list.Add(kw::MinValue(minValue));
   if (hasMax) list.Add(kw::MaxValue(maxValue));
   if (hasDefault) list.Add(kw::Default(defaultValue));
-  CDialogBuilder builder;
-  StartFromTemplate(builder, window);
-  BeginDialog(builder, prompt && prompt[0] ? prompt : "Enter a number", list.Head(), kIconEnterData);
   char start[32] = "";
   if (hasDefault) std::snprintf(start, sizeof(start), "%d", defaultValue);
-  builder.AddEditBox(1, kEditName, start, &list.Head());
-  if (stDialogItem_t* box = builder.FindEditBox(kEditName)) {
-    if (hasMin) box->SetMin(minValue, true);
-    if (hasMax) box->SetMax(maxValue, true);
-    if (hasDefault) box->SetDefault(defaultValue);
-    box->SetNoCancel(noCancel);
-  }
-  if (!FinishDialog(builder, "Enter value then press Enter or OK button.", noCancel)) {
+  stNumberAsk_t ask{prompt,
+                    1,
+                    start,
+                    hasMin,
+                    hasMax,
+                    hasDefault,
+                    (double)minValue,
+                    (double)maxValue,
+                    (double)defaultValue,
+                    noCancel,
+                    IntegerText};
+  std::string text;
+  if (!AskNumber(*this, window, list.Head(), ask, text, *canceled)) {
     *canceled = true;
     return hasDefault ? defaultValue : 0;
-  }
-  std::string text;
-  for (;;) {
-    builder.WaitforButton();
-    eEntry e = ReadNumberAnswer(builder, window, noCancel, IntegerText, text);
-    if (e == eEntry::kLeft) *canceled = true;
-    if (e != eEntry::kAskAgain) break;
-    AskForANumber(window);
-    builder.ClearPresses();
   }
   int value = 0;
   if (!*canceled && ParseInteger(text.c_str(), value)) return value;
