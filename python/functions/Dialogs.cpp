@@ -53,8 +53,8 @@ enum class eMessage { Info, YesNo, YesNoCancel, OkCancel };
 
 PyObject* MessageDialog(const char* name, eMessage kind, PyObject* args, PyObject* keywords) {
   if (kind == eMessage::YesNoCancel || kind == eMessage::OkCancel) Utils::CanceledFlag = 0;
-  std::string parseText =
-      std::string(name) + "() - Parse returned fail. --> Need " + name + "(text string, [optional] Quorlet Options)";
+  std::string parseText = std::string(name) + "() - Parse returned fail. --> Need " + name +
+                          "(text string, [optional] Quorlet Options)";
   std::string fewText =
       std::string("Not Enough Parameters. Quorlet::") + name + "(text string, [optional] Quorlet Options).";
   return Utils::CallOwnFunc(name, parseText.c_str(), fewText.c_str(), 1, args,
@@ -70,7 +70,8 @@ PyObject* MessageDialog(const char* name, eMessage kind, PyObject* args, PyObjec
                               KwList list;
                               CString optionText;
                               Utils::ProcessKeywords(s, list, optionText, keywords);
-                              if (*title.GetText() && list.count < 50) list.Add(Quor::kw::Title(title.GetText()));
+                              if (*title.GetText() && list.count < 50)
+                                list.Add(Quor::kw::Title(title.GetText()));
                               switch (kind) {
                                 case eMessage::Info:
                                   CQuorkit::InfoWindow(text.GetText(), list.Head());
@@ -130,42 +131,44 @@ PyObject* QuickButton(PyObject*, PyObject* args) {
 }
 
 PyObject* ExitButton(PyObject*, PyObject* args) {
-  return Utils::CallOwnFunc("Global::ExitButton",
-                            "Global::ExitButton() - Parse returned fail. --> Global::ExitButton([optional] msg)", "",
-                            0, args, [](detail::stCall_t& call) -> PyObject* {
-                              CString text = SlotText(call.slots[0]);
-                              CQuorkit::ExitButton(*text.GetText() ? text.GetText() : nullptr);
-                              return PyLong_FromLong(0);
-                            });
+  return Utils::CallOwnFunc(
+      "Global::ExitButton",
+      "Global::ExitButton() - Parse returned fail. --> Global::ExitButton([optional] msg)", "", 0, args,
+      [](detail::stCall_t& call) -> PyObject* {
+        CString text = SlotText(call.slots[0]);
+        CQuorkit::ExitButton(*text.GetText() ? text.GetText() : nullptr);
+        return PyLong_FromLong(0);
+      });
 }
 
 // [SECTION] Please Wait
 
 PyObject* PleaseWaitWindow(PyObject*, PyObject* args, PyObject* keywords) {
-  return Utils::CallOwnFunc(
-      "PleaseWaitWindow",
-      "PleaseWaitWindow() - Parse returned fail. --> Need PleaseWaitWindow(text string, [optional] Quorlet Options)",
-      "", 0, args, [&](detail::stCall_t& call) -> PyObject* {
-        PyObject** s = call.slots;
-        CString text = SlotText(s[0]);
-        KwList list;
-        CString optionText;
-        Utils::ProcessKeywords(s, list, optionText, keywords);
-        try {
-          if (*text.GetText())
-            CQuorkit::PleaseWaitWindow(text.GetText(), list.Head());
-          else
-            CQuorkit::PleaseWaitWindow(list.Head());
-        } catch (...) {
-          return PyBool_FromLong(0);
-        }
-        return PyBool_FromLong(1);
-      });
+  return Utils::CallOwnFunc("PleaseWaitWindow",
+                            "PleaseWaitWindow() - Parse returned fail. --> Need PleaseWaitWindow(text "
+                            "string, [optional] Quorlet Options)",
+                            "", 0, args, [&](detail::stCall_t& call) -> PyObject* {
+                              PyObject** s = call.slots;
+                              CString text = SlotText(s[0]);
+                              KwList list;
+                              CString optionText;
+                              Utils::ProcessKeywords(s, list, optionText, keywords);
+                              try {
+                                if (*text.GetText())
+                                  CQuorkit::PleaseWaitWindow(text.GetText(), list.Head());
+                                else
+                                  CQuorkit::PleaseWaitWindow(list.Head());
+                              } catch (...) {
+                                return PyBool_FromLong(0);
+                              }
+                              return PyBool_FromLong(1);
+                            });
 }
 
 PyObject* ClosePleaseWait(PyObject*, PyObject* args) {
-  return Utils::CallOwnFunc("ClosePleaseWait", "ClosePleaseWait() - Parse returned fail. --> Need ClosePleaseWait()",
-                            "", 0, args, [](detail::stCall_t&) -> PyObject* {
+  return Utils::CallOwnFunc("ClosePleaseWait",
+                            "ClosePleaseWait() - Parse returned fail. --> Need ClosePleaseWait()", "", 0,
+                            args, [](detail::stCall_t&) -> PyObject* {
                               try {
                                 CQuorkit::ClosePleaseWait();
                               } catch (...) {
@@ -177,7 +180,8 @@ PyObject* ClosePleaseWait(PyObject*, PyObject* args) {
 
 PyObject* PleaseWaitSetProgress(PyObject*, PyObject* args) {
   return Utils::CallOwnFunc(
-      "PleaseWaitSetProgress", "PleaseWaitSetProgress() - Parse returned fail. --> Need PleaseWaitSetProgress(percent)",
+      "PleaseWaitSetProgress",
+      "PleaseWaitSetProgress() - Parse returned fail. --> Need PleaseWaitSetProgress(percent)",
       "Not Enough Parameters. Quorlet::PleaseWaitSetProgress(percent).", 1, args,
       [](detail::stCall_t& call) -> PyObject* {
         PyObject* v = call.slots[0];
@@ -202,8 +206,8 @@ PyObject* PleaseWaitSetProgress(PyObject*, PyObject* args) {
 
 PyObject* PleaseWaitCanceled(PyObject*, PyObject* args) {
   return Utils::CallOwnFunc("PleaseWaitCanceled",
-                            "PleaseWaitCanceled() - Parse returned fail. --> Need PleaseWaitCanceled()", "", 0, args,
-                            [](detail::stCall_t&) -> PyObject* {
+                            "PleaseWaitCanceled() - Parse returned fail. --> Need PleaseWaitCanceled()", "",
+                            0, args, [](detail::stCall_t&) -> PyObject* {
                               bool canceled = false;
                               try {
                                 canceled = CQuorkit::PleaseWaitCanceled(false);
@@ -219,31 +223,31 @@ PyObject* PleaseWaitCanceled(PyObject*, PyObject* args) {
 
 constexpr char kInputUsage[] = "([optional] msg,[optional] quorlet.Opt options)";
 
-PyObject* GetInteger(PyObject*, PyObject* args, PyObject* keywords) {
-  return Utils::CallGlobalFunc("GetInteger", kInputUsage, 0, args, [&](PyObject** s) {
+// A number asked for in a dialog; the canceled flag tells whether the dialog was left.
+template <typename Ask>
+PyObject* NumberDialog(const char* name, PyObject* args, PyObject* keywords, Ask ask) {
+  return Utils::CallGlobalFunc(name, kInputUsage, 0, args, [&](PyObject** s) {
     CString prompt = SlotText(s[0]);
     KwList list;
     CString optionText;
     Utils::ProcessKeywords(s, list, optionText, keywords);
     Utils::CanceledFlag = 0;
     bool canceled = false;
-    int result = CQuorkit::GetInteger(prompt.GetText(), &canceled, list.Head());
+    auto result = ask(prompt.GetText(), &canceled, list.Head());
     Utils::CanceledFlag = canceled;
     return result;
   });
 }
 
+PyObject* GetInteger(PyObject*, PyObject* args, PyObject* keywords) {
+  return NumberDialog("GetInteger", args, keywords, [](const char* p, bool* c, const Quor::kwType::ckw& o) {
+    return CQuorkit::GetInteger(p, c, o);
+  });
+}
+
 PyObject* GetFloat(PyObject*, PyObject* args, PyObject* keywords) {
-  return Utils::CallGlobalFunc("GetFloat", kInputUsage, 0, args, [&](PyObject** s) {
-    CString prompt = SlotText(s[0]);
-    KwList list;
-    CString optionText;
-    Utils::ProcessKeywords(s, list, optionText, keywords);
-    Utils::CanceledFlag = 0;
-    bool canceled = false;
-    double result = CQuorkit::GetFloat(prompt.GetText(), &canceled, list.Head());
-    Utils::CanceledFlag = canceled;
-    return result;
+  return NumberDialog("GetFloat", args, keywords, [](const char* p, bool* c, const Quor::kwType::ckw& o) {
+    return CQuorkit::GetFloat(p, c, o);
   });
 }
 
@@ -256,31 +260,35 @@ PyObject* GetString(PyObject*, PyObject* args, PyObject* keywords) {
     Utils::CanceledFlag = 0;
     bool canceled = false;
     CString out;
-    CQuorkit::GetString(out, *prompt.GetText() ? prompt.GetText() : "Enter a text string", &canceled, list.Head());
+    CQuorkit::GetString(out, *prompt.GetText() ? prompt.GetText() : "Enter a text string", &canceled,
+                        list.Head());
     Utils::CanceledFlag = canceled;
     return Str(out);
   });
 }
 
 PyObject* GetOpenFile(PyObject*, PyObject* args) {
-  return Utils::CallGlobalFunc("GetOpenFile", "([optional] filetypes)", 0, args, [](PyObject** s) -> PyObject* {
-    CString filter = SlotText(s[0]);
-    CString path;
-    CQuorkit::GetOpenFile(path, filter.GetText());
-    Utils::CanceledFlag = !*path.GetText();
-    return Str(path);
-  });
+  return Utils::CallGlobalFunc("GetOpenFile", "([optional] filetypes)", 0, args,
+                               [](PyObject** s) -> PyObject* {
+                                 CString filter = SlotText(s[0]);
+                                 CString path;
+                                 CQuorkit::GetOpenFile(path, filter.GetText());
+                                 Utils::CanceledFlag = !*path.GetText();
+                                 return Str(path);
+                               });
 }
 
 PyObject* GetSaveFile(PyObject*, PyObject* args) {
-  return Utils::CallGlobalFunc("GetSaveFile", "([optional] filetypes)", 0, args, [](PyObject** s) -> PyObject* {
-    CString filter = SlotText(s[0]);
-    CString path;
-    CQuorkit* app = CQuorkit::GetStaticQuorkit();
-    if (CWindow* main = app ? app->GetMainWindow() : nullptr) path = main->GetSaveFile(filter.GetText());
-    Utils::CanceledFlag = !*path.GetText();
-    return Str(path);
-  });
+  return Utils::CallGlobalFunc("GetSaveFile", "([optional] filetypes)", 0, args,
+                               [](PyObject** s) -> PyObject* {
+                                 CString filter = SlotText(s[0]);
+                                 CString path;
+                                 CQuorkit* app = CQuorkit::GetStaticQuorkit();
+                                 if (CWindow* main = app ? app->GetMainWindow() : nullptr)
+                                   path = main->GetSaveFile(filter.GetText());
+                                 Utils::CanceledFlag = !*path.GetText();
+                                 return Str(path);
+                               });
 }
 
 // [SECTION] Method table
