@@ -73,42 +73,53 @@ PyObject* WindowDrawCircle(PyObject*, PyObject* args, PyObject* keywords) {
       });
 }
 
-PyObject* WindowDrawEllipse(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape("DrawEllipse", "(id,iX,iY,radiusX,radiusY,color,open/closed)", 7, args, keywords,
-                     [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-                       stNum_t x = Number(s[1]), y = Number(s[2]), rx = Number(s[3]), ry = Number(s[4]);
-                       stColorGradient_t color = Color(s[5], kUnset);
+// A shape placed by x, y and two sizes, outlined or filled; the integer forms when every number is
+// an integer, else the float forms.
+template <typename Whole, typename Fractional>
+PyObject* BoxShape(const char* name, const char* usage, PyObject* args, PyObject* keywords,
+                   const stColorGradient_t& defaultColor, const char* sizeText, Whole whole,
+                   Fractional fractional) {
+  return OptionShape(name, usage, 7, args, keywords,
+                     [&](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
+                       stNum_t x = Number(s[1]), y = Number(s[2]), a = Number(s[3]), b = Number(s[4]);
+                       stColorGradient_t color = Color(s[5], defaultColor);
                        bool open = OpenFlag(s[6]);
                        if (!x.valid || !y.valid) Fail(exc, kXYText);
-                       if (!rx.valid || !ry.valid)
-                         Fail(exc, "Radius values must be an integer or float value.");
-                       if (AllInt({x, y, rx, ry}))
-                         open ? w.DrawEllipse(x.i, y.i, rx.i, ry.i, color, opt)
-                              : w.FillEllipse(x.i, y.i, rx.i, ry.i, color, opt);
+                       if (!a.valid || !b.valid) Fail(exc, sizeText);
+                       if (AllInt({x, y, a, b}))
+                         whole(w, open, x.i, y.i, a.i, b.i, color, opt);
                        else
-                         open ? w.DrawEllipseF(x.f, y.f, rx.f, ry.f, color, opt)
-                              : w.FillEllipse(x.f, y.f, rx.f, ry.f, color, opt);
+                         fractional(w, open, x.f, y.f, a.f, b.f, color, opt);
                        return false;
                      });
 }
 
+PyObject* WindowDrawEllipse(PyObject*, PyObject* args, PyObject* keywords) {
+  return BoxShape(
+      "DrawEllipse", "(id,iX,iY,radiusX,radiusY,color,open/closed)", args, keywords, kUnset,
+      "Radius values must be an integer or float value.",
+      [](CWindow& w, bool open, int x, int y, int rx, int ry, const stColorGradient_t& c,
+         const Quor::kwType::ckw& o) {
+        open ? w.DrawEllipse(x, y, rx, ry, c, o) : w.FillEllipse(x, y, rx, ry, c, o);
+      },
+      [](CWindow& w, bool open, float x, float y, float rx, float ry, const stColorGradient_t& c,
+         const Quor::kwType::ckw& o) {
+        open ? w.DrawEllipseF(x, y, rx, ry, c, o) : w.FillEllipse(x, y, rx, ry, c, o);
+      });
+}
+
 PyObject* WindowDrawRectangle(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape("DrawRectangle", "(id,iX,iY,width,height,color,open/closed)", 7, args, keywords,
-                     [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-                       stNum_t x = Number(s[1]), y = Number(s[2]), cx = Number(s[3]), cy = Number(s[4]);
-                       stColorGradient_t color = Color(s[5], kWhite);
-                       bool open = OpenFlag(s[6]);
-                       if (!x.valid || !y.valid) Fail(exc, kXYText);
-                       if (!cx.valid || !cy.valid)
-                         Fail(exc, "Width and Height values must be an integer or float value.");
-                       if (AllInt({x, y, cx, cy}))
-                         open ? w.DrawRectangle(x.i, y.i, cx.i, cy.i, color, opt)
-                              : w.FillRectangle(x.i, y.i, cx.i, cy.i, color, opt);
-                       else
-                         open ? w.DrawRectangleF(x.f, y.f, cx.f, cy.f, color, opt)
-                              : w.FillRectangleF(x.f, y.f, cx.f, cy.f, color, opt);
-                       return false;
-                     });
+  return BoxShape(
+      "DrawRectangle", "(id,iX,iY,width,height,color,open/closed)", args, keywords, kWhite,
+      "Width and Height values must be an integer or float value.",
+      [](CWindow& w, bool open, int x, int y, int cx, int cy, const stColorGradient_t& c,
+         const Quor::kwType::ckw& o) {
+        open ? w.DrawRectangle(x, y, cx, cy, c, o) : w.FillRectangle(x, y, cx, cy, c, o);
+      },
+      [](CWindow& w, bool open, float x, float y, float cx, float cy, const stColorGradient_t& c,
+         const Quor::kwType::ckw& o) {
+        open ? w.DrawRectangleF(x, y, cx, cy, c, o) : w.FillRectangleF(x, y, cx, cy, c, o);
+      });
 }
 
 PyObject* WindowDrawLine(PyObject*, PyObject* args, PyObject* keywords) {
@@ -211,60 +222,54 @@ constexpr char kThreePointsText[] =
 constexpr char kFourPointsText[] =
     "p1,p2,p3,p4 need to be (x,y) list or tuple values (may be float or int vlaues).";
 
-PyObject* WindowDrawTriangle(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape("DrawTriangle", "(id,p1,p2,p3,color1,bOpen)", 6, args, keywords,
-                     [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-                       CfPointf p[3];
-                       bool ok = FloatPoints(s, 1, 3, p);
-                       stColorGradient_t color = Color(s[4], kUnset);
-                       bool open = OpenFlag(s[5]);
-                       if (!ok) Fail(exc, kThreePointsText);
-                       open ? w.DrawTriangleF(p[0], p[1], p[2], color, opt)
-                            : w.FillTriangleF(p[0], p[1], p[2], color, opt);
+// A shape through N points, then its colour and whether it is outlined or filled.
+template <int N, typename Draw>
+PyObject* PointShape(const char* name, const char* usage, const char* pointsText, PyObject* args,
+                     PyObject* keywords, Draw draw) {
+  return OptionShape(name, usage, N + 3, args, keywords,
+                     [&](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
+                       CfPointf p[N];
+                       bool ok = FloatPoints(s, 1, N, p);
+                       stColorGradient_t color = Color(s[N + 1], kUnset);
+                       bool open = OpenFlag(s[N + 2]);
+                       if (!ok) Fail(exc, pointsText);
+                       draw(w, open, p, color, opt);
                        return true;
                      });
+}
+
+using Opt = Quor::kwType::ckw;
+
+PyObject* WindowDrawTriangle(PyObject*, PyObject* args, PyObject* keywords) {
+  return PointShape<3>("DrawTriangle", "(id,p1,p2,p3,color1,bOpen)", kThreePointsText, args, keywords,
+                       [](CWindow& w, bool open, CfPointf* p, const stColorGradient_t& c, const Opt& o) {
+                         open ? w.DrawTriangleF(p[0], p[1], p[2], c, o)
+                              : w.FillTriangleF(p[0], p[1], p[2], c, o);
+                       });
 }
 
 PyObject* WindowDrawQuadrangle(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape("DrawQuadrangle", "(id,p1,p2,p3,p4,color1,bOpen)", 7, args, keywords,
-                     [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-                       CfPointf p[4];
-                       bool ok = FloatPoints(s, 1, 4, p);
-                       stColorGradient_t color = Color(s[5], kUnset);
-                       bool open = OpenFlag(s[6]);
-                       if (!ok) Fail(exc, kFourPointsText);
-                       open ? w.DrawQuadrangle(p[0], p[1], p[2], p[3], color, opt)
-                            : w.FillQuadrangleF(p[0], p[1], p[2], p[3], color, opt);
-                       return true;
-                     });
+  return PointShape<4>("DrawQuadrangle", "(id,p1,p2,p3,p4,color1,bOpen)", kFourPointsText, args, keywords,
+                       [](CWindow& w, bool open, CfPointf* p, const stColorGradient_t& c, const Opt& o) {
+                         open ? w.DrawQuadrangle(p[0], p[1], p[2], p[3], c, o)
+                              : w.FillQuadrangleF(p[0], p[1], p[2], p[3], c, o);
+                       });
 }
 
 PyObject* WindowDrawBezier(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape("DrawBezier", "(id,p1,p2,p3,p4,color1,bOpen)", 7, args, keywords,
-                     [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-                       CfPointf p[4];
-                       bool ok = FloatPoints(s, 1, 4, p);
-                       stColorGradient_t color = Color(s[5], kUnset);
-                       bool open = OpenFlag(s[6]);
-                       if (!ok) Fail(exc, kFourPointsText);
-                       open ? w.DrawBezier4(p[0], p[1], p[2], p[3], color, opt)
-                            : w.FillBezier4(p[0], p[1], p[2], p[3], color, opt);
-                       return true;
-                     });
+  return PointShape<4>("DrawBezier", "(id,p1,p2,p3,p4,color1,bOpen)", kFourPointsText, args, keywords,
+                       [](CWindow& w, bool open, CfPointf* p, const stColorGradient_t& c, const Opt& o) {
+                         open ? w.DrawBezier4(p[0], p[1], p[2], p[3], c, o)
+                              : w.FillBezier4(p[0], p[1], p[2], p[3], c, o);
+                       });
 }
 
 PyObject* WindowDrawQuadBezier(PyObject*, PyObject* args, PyObject* keywords) {
-  return OptionShape(
-      "DrawQuadBezier", "(id,p1,p2,p3,color1,bOpen)", 6, args, keywords,
-      [](CWindow& w, PyObject** s, PyObject** exc, const Quor::kwType::ckw& opt) {
-        CfPointf p[3];
-        bool ok = FloatPoints(s, 1, 3, p);
-        stColorGradient_t color = Color(s[4], kUnset);
-        bool open = OpenFlag(s[5]);
-        if (!ok) Fail(exc, "p1,p2,p3, need to be (x,y) list or tuple values (may be float or int vlaues).");
-        open ? w.DrawQuadBezier(p[0], p[1], p[2], color, opt)
-             : w.FillQuadBezier(p[0], p[1], p[2], color, opt);
-        return true;
+  return PointShape<3>(
+      "DrawQuadBezier", "(id,p1,p2,p3,color1,bOpen)",
+      "p1,p2,p3, need to be (x,y) list or tuple values (may be float or int vlaues).", args, keywords,
+      [](CWindow& w, bool open, CfPointf* p, const stColorGradient_t& c, const Opt& o) {
+        open ? w.DrawQuadBezier(p[0], p[1], p[2], c, o) : w.FillQuadBezier(p[0], p[1], p[2], c, o);
       });
 }
 
