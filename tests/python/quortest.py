@@ -208,6 +208,21 @@ class Binding:
         return self.keywords(args, keywords)
 
 
+class Opt:
+    """An option object, as the option helpers of a script make them: its text is read from the
+    attribute "_opt__text"."""
+
+    def __init__(self, text):
+        self._opt__text = text
+
+
+def client_picture(handle):
+    """The client area of the window with that handle, once the GUI thread is idle."""
+    layer = load()
+    layer.wait_idle(10000)
+    return layer.window(handle, client_only=True)
+
+
 def binding():
     """The binding's test entry points (imports the module)."""
     return Binding()

@@ -7,14 +7,11 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 from test_module import run_python
 
 ANSI = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 @pytest.fixture

@@ -7,6 +7,7 @@ import pytest
 import _quorlet as q
 import imagefiles
 import quortest
+from quortest import Opt
 
 RED, GREEN, BLUE, WHITE = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
 QUADRANTS = [RED, GREEN, BLUE, WHITE]
@@ -19,10 +20,6 @@ class Bitmap:
     def __init__(self, bitmap_id):
         self.__id = bitmap_id
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 def shown(window_id):

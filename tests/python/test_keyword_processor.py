@@ -5,13 +5,10 @@ import warnings
 import pytest
 
 import quortest
+from quortest import Opt
 
 HIDDEN, POS, SIZE, WIDTH, HEIGHT, TITLE, FONT_INT, TEXT_COLOR_RGB, RESIZE_OK = 31, 57, 221, 132, 134, 38, 41, 46, 32
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 @pytest.fixture(scope="module")

@@ -5,12 +5,9 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 from test_module import run_python
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 def handle(win):

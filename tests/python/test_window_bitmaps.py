@@ -8,14 +8,11 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 
 BLACK, RED, GREEN, BLUE = (0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255)
 SOURCE_W, SOURCE_H = 400, 300
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 class Canvas:

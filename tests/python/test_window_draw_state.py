@@ -8,13 +8,10 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 
 BLACK, RED, GREEN, BLUE, WHITE = (0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 @pytest.fixture(scope="module")

@@ -5,13 +5,10 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 
 RED, BLUE = (255, 0, 0), (0, 0, 255)
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 class Win:

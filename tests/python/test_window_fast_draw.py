@@ -4,13 +4,10 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 
 BLACK = (0, 0, 0)
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 @pytest.fixture(scope="module")
@@ -28,9 +25,7 @@ def clear(canvas):
 
 
 def picture(canvas):
-    layer = quortest.load()
-    layer.wait_idle(10000)
-    return layer.window(canvas[1], client_only=True)
+    return quortest.client_picture(canvas[1])
 
 
 FEW = [

@@ -8,16 +8,13 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 
 BLACK = (0, 0, 0)
 RED = (255, 0, 0)
 GREEN = (0, 255, 0)
 SQUARE = [[100, 100], [160, 100], [160, 160], [100, 160]]
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 @pytest.fixture(scope="module")
@@ -31,9 +28,7 @@ def blank(canvas):
 
 
 def picture(canvas):
-    layer = quortest.load()
-    layer.wait_idle(10000)
-    return layer.window(canvas[1], client_only=True)
+    return quortest.client_picture(canvas[1])
 
 
 def untouched(canvas):

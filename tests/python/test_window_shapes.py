@@ -7,15 +7,12 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 
 BLACK = (0, 0, 0)
 RED = (255, 0, 0)
 GREEN = (0, 255, 0)
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 @pytest.fixture(scope="module")
@@ -29,9 +26,7 @@ def blank(canvas):
 
 
 def picture(canvas):
-    layer = quortest.load()
-    layer.wait_idle(10000)
-    return layer.window(canvas[1], client_only=True)
+    return quortest.client_picture(canvas[1])
 
 
 def save_png(pic, path):

@@ -6,15 +6,12 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 
 RED = (255, 0, 0)
 BLUE = (0, 0, 255)
 BLACK = (0, 0, 0)
 
-
-class Opt:
-    def __init__(self, text):
-        self._opt__text = text
 
 
 @pytest.fixture

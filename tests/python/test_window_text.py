@@ -6,13 +6,8 @@ import pytest
 
 import _quorlet as q
 import quortest
+from quortest import Opt
 
-
-class Opt:
-    """An option object, as the option helpers of a script make them."""
-
-    def __init__(self, text):
-        self._opt__text = text
 
 
 @pytest.fixture(scope="module")
