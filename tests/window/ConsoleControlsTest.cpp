@@ -10,6 +10,7 @@
 #include "support/ControlInput.h"
 #include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
+#include "support/HostWindow.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -19,17 +20,10 @@ using namespace QuorTest;
 namespace {
 
 CWindow* NewOwner(const char* title) {
-  Engine();
-  kwType::ckw text = kw::Options("");
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(80, 80, 520, 300, title, &text);
-  WaitIdle();
-  return w;
+  return NewHostWindow(80, 80, 520, 300, title);
 }
 
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
+void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
 // The console button draws its caption itself; its window keeps the text it was made with.
 constexpr wchar_t kConsoleButtonHandleText[] = L"Sys Button";

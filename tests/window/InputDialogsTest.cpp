@@ -10,6 +10,7 @@
 #include "support/ControlInput.h"
 #include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
+#include "support/HostWindow.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -19,17 +20,10 @@ using namespace QuorTest;
 namespace {
 
 CWindow* NewOwner() {
-  Engine();
-  kwType::ckw text = kw::Options("");
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(120, 120, 500, 360, "input owner", &text);
-  WaitIdle();
-  return w;
+  return NewHostWindow(120, 120, 500, 360, "input owner");
 }
 
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
+void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
 enum class eAnswer { kOk, kReturn, kCancel, kDialogClosed, kOwnerCloseBox };
 

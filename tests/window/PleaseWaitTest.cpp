@@ -8,6 +8,7 @@
 #include "options/KwFactories.h"
 #include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
+#include "support/HostWindow.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -17,17 +18,10 @@ using namespace QuorTest;
 namespace {
 
 CWindow* NewOwner() {
-  Engine();
-  kwType::ckw text = kw::Options("");
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(100, 100, 600, 400, "busy owner", &text);
-  WaitIdle();
-  return w;
+  return NewHostWindow(100, 100, 600, 400, "busy owner");
 }
 
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
+void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
 // One pixel of what the window shows (its client area), as r, g, b.
 RgbColor ShownPixel(HWND hwnd, int x, int y) {

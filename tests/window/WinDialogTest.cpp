@@ -11,6 +11,7 @@
 #include "options/KwFactories.h"
 #include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
+#include "support/HostWindow.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -20,17 +21,10 @@ using namespace QuorTest;
 namespace {
 
 CWindow* NewBound(const char* title) {
-  Engine();
-  kwType::ckw text = kw::Options("");
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(100, 100, 400, 300, title, &text);
-  WaitIdle();
-  return w;
+  return NewHostWindow(100, 100, 400, 300, title);
 }
 
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
+void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
 // A dialog's buttons, found by caption in any window once they show.
 HWND WaitForButton(const wchar_t* caption) { return WaitForControl(caption); }

@@ -10,6 +10,7 @@
 
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
+#include "support/HostWindow.h"
 #include "support/Watchdog.h"
 #include "window/MenuBuilder.h"
 #include "window/NameMaps.h"
@@ -21,17 +22,10 @@ using namespace QuorTest;
 namespace {
 
 CWindow* NewBound() {
-  Engine();
-  kwType::ckw text = kw::Options("");
-  CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(60, 60, 240, 160, "menus", &text);
-  WaitIdle();
-  return w;
+  return NewHostWindow(60, 60, 240, 160, "menus");
 }
 
-void Destroy(CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
-  WaitIdle();
-}
+void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
 // What the console printed while the object lived (standard output sent to a file).
 class CStdoutCapture {
