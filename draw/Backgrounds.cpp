@@ -53,7 +53,8 @@ bool CWindow::DrawGridLines(float spacing, stColorGradient_t color, const kwType
   if (!record) return false;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  const int width = record->clientSize.cx, height = record->clientSize.cy;
+  const SIZE client = record->clientSize.load();
+  const int width = client.cx, height = client.cy;
   const float a = std::isfinite(spacing) && spacing > 0 ? spacing : 25.0f;
   const int cx = width / 2, cy = height / 2;
   const RgbColor rgb = GridColor(table, color);
@@ -175,7 +176,8 @@ bool CWindow::FillRadial(RECT area, stColorGradient_t colors, const kwType::ckw&
 bool CWindow::ClsRadial(stColorGradient_t colors, const kwType::ckw& options) {
   stEngineWindow_t* record = GetEngineRecord();
   if (!record) return false;
-  return FillRadial(RECT{0, 0, record->clientSize.cx, record->clientSize.cy}, colors, options);
+  const SIZE client = record->clientSize.load();
+  return FillRadial(RECT{0, 0, client.cx, client.cy}, colors, options);
 }
 
 bool CWindow::ClsRadial(stColorGradient_t inner, stColorGradient_t outer, const kwType::ckw& options) {

@@ -289,7 +289,7 @@ bool TakeGradientRect(const stDrawShape_t& s, const kwType::ckw* option, const i
     return false;
   }
   if (area[2] == -1 && area[3] == -1) {
-    SIZE size = s.record ? s.record->clientSize : SIZE{0, 0};
+    SIZE size = s.record ? s.record->clientSize.load() : SIZE{0, 0};
     area[0] = area[1] = 0;
     area[2] = size.cx;
     area[3] = size.cy;

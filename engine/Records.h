@@ -26,23 +26,32 @@
 
 namespace Quor {
 
-// A point that two threads read and write whole. It is packed into one 64-bit word, which every
-// compiler makes lock-free on its own (a two-int struct in std::atomic may need a helper library).
-class CAtomicPoint {
+// A point or size that two threads read and write whole. It is packed into one 64-bit word, which
+// every compiler makes lock-free on its own (a two-int struct in std::atomic may need a helper
+// library).
+template <typename T, LONG T::*First, LONG T::*Second>
+class CAtomicPair {
  public:
-  explicit CAtomicPoint(POINT p) : m_word(Pack(p)) {}
-  POINT load() const { return Unpack(m_word.load(std::memory_order_acquire)); }
-  void store(POINT p) { m_word.store(Pack(p), std::memory_order_release); }
-  CAtomicPoint& operator=(POINT p) {
+  explicit CAtomicPair(T p) : m_word(Pack(p)) {}
+  T load() const { return Unpack(m_word.load(std::memory_order_acquire)); }
+  void store(T p) { m_word.store(Pack(p), std::memory_order_release); }
+  CAtomicPair& operator=(T p) {
     store(p);
     return *this;
   }
 
  private:
-  static uint64_t Pack(POINT p) { return (uint64_t)(uint32_t)p.x | ((uint64_t)(uint32_t)p.y << 32); }
-  static POINT Unpack(uint64_t w) { return POINT{(LONG)(uint32_t)w, (LONG)(uint32_t)(w >> 32)}; }
+  static uint64_t Pack(T p) { return (uint64_t)(uint32_t)(p.*First) | ((uint64_t)(uint32_t)(p.*Second) << 32); }
+  static T Unpack(uint64_t w) {
+    T p{};
+    p.*First = (LONG)(uint32_t)w;
+    p.*Second = (LONG)(uint32_t)(w >> 32);
+    return p;
+  }
   std::atomic<uint64_t> m_word;
 };
+using CAtomicPoint = CAtomicPair<POINT, &POINT::x, &POINT::y>;
+using CAtomicSize = CAtomicPair<SIZE, &SIZE::cx, &SIZE::cy>;
 
 class CWinEngine;
 class CEngineHost;
@@ -338,7 +347,7 @@ struct stEngineWindow_t {
   uint8_t heightNegative = 0;
   SIZE maxClientSize{0, 0};
   SIZE minClientSize{0, 0};
-  SIZE clientSize{0, 0};
+  CAtomicSize clientSize{SIZE{0, 0}};  // written by the GUI thread, read by callers
   stLockWord_t* drawLock = nullptr;   // owned; the four are freed last at destruction
   stLockWord_t* blitLock = nullptr;   // owned
   stLockWord_t* paintLock = nullptr;  // owned

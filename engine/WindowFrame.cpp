@@ -150,8 +150,9 @@ int stWinMsgContext_t::OnSizing() {
   int frameW = (outer.right - outer.left) - client.right;
   int frameH = (outer.bottom - outer.top) - client.bottom;
   if (!w->sizingAllowed) {
-    proposal->right = proposal->left + w->clientSize.cx + frameW;
-    proposal->bottom = proposal->top + w->clientSize.cy + frameH;
+    SIZE kept = w->clientSize.load();
+    proposal->right = proposal->left + kept.cx + frameW;
+    proposal->bottom = proposal->top + kept.cy + frameH;
   } else {
     int edge = (int)wParam;
     bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;

@@ -155,7 +155,7 @@ bool CWindow::SetWinGradientDefault(int angle) {
   if (!Bound(b) || !m_extras) return false;
   int* area = m_extras->brushGradientArea;
   if (area[0] == kUnsetCoord) {
-    SIZE client = b.record->clientSize;
+    SIZE client = b.record->clientSize.load();
     area[0] = 0;
     area[1] = 0;
     area[2] = client.cx;

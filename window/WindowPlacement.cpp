@@ -53,7 +53,7 @@ POINT CWindow::GetWindowCenter() {
 
 SIZE CWindow::GetClientSize() {
   stBinding_t b;
-  return Bound(b) ? b.record->clientSize : SIZE{0, 0};
+  return Bound(b) ? b.record->clientSize.load() : SIZE{0, 0};
 }
 
 bool CWindow::WindowResized(bool peek) {

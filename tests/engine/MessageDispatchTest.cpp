@@ -379,8 +379,8 @@ TEST(MessageDispatch, SizeChangesKeepTheRecordsSizes) {
   RECT client{0, 0, 0, 0};
   GetClientRect(w.hwnd, &client);
   EXPECT_GT(client.right, 120);  // the request gives the outer size
-  EXPECT_EQ(w.window->clientSize.cx, client.right);
-  EXPECT_EQ(w.window->clientSize.cy, client.bottom);
+  EXPECT_EQ(w.window->clientSize.load().cx, client.right);
+  EXPECT_EQ(w.window->clientSize.load().cy, client.bottom);
   EXPECT_GT(w.window->resizedCount.load(), before);
   EXPECT_EQ(w.window->resized.load(), 1);
   ASSERT_FALSE(h.Of("size").empty());

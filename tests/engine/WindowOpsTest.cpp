@@ -188,7 +188,7 @@ TEST(WindowOps, RecordGeometryFollowsTheSystemWindow) {
   // With its flag a window's record also keeps the client size in its window record.
   w.window->clientSize = {0, 0};
   w.record->RefreshRect(true);
-  EXPECT_EQ(w.window->clientSize.cx, client.right);
+  EXPECT_EQ(w.window->clientSize.load().cx, client.right);
 }
 
 class CAnswerSize : public CWindowHandler {
