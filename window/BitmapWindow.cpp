@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kCascadeStep = 100;
 constexpr int kCascadeBottom = 500;
+// The draw lock's reason word while a new bitmap window is cleared: the one a clear of the client gives.
+constexpr int kReasonClear = 23;
 
 // Reads and decodes a file; every reason the file itself could not be had (missing, empty, too
 // large, short read, no memory) is one code, kImageUnreadable.
@@ -47,6 +49,23 @@ int Side(double value) {
   if (!(value > -2e9)) return -1;
   if (value > 2e9) return INT32_MAX;
   return (int)value;
+}
+
+// Clears a new bitmap window as any clear would (colours, brush and write position included) but
+// fills only what the bitmap will not cover: the bitmap is drawn over its own rectangle next, and a
+// full-screen frame would otherwise be painted twice. The draw lock is held so that nothing paints
+// the window while its drawing context is clipped.
+void ClearAround(CWindow& window, stEngineWindow_t& record, const RECT& bitmapArea, int background) {
+  const bool held = record.BeginDrawHold(kReasonClear);
+  HDC dc = record.hDrawDC;
+  HRGN saved = dc ? CreateRectRgn(0, 0, 0, 0) : nullptr;
+  const bool hadClip = saved && GetClipRgn(dc, saved) == 1;
+  const bool excluded = saved && ExcludeClipRect(dc, bitmapArea.left, bitmapArea.top, bitmapArea.right,
+                                                 bitmapArea.bottom) != ERROR;
+  window.Cls(background, -1);
+  if (excluded) SelectClipRgn(dc, hadClip ? saved : nullptr);
+  if (saved) DeleteObject(saved);
+  if (held) record.EndDrawHold();
 }
 
 }  // namespace
@@ -276,7 +295,8 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
   // Without a running GUI thread nothing reads the link meanwhile.
   if (!linked) link();
   if (window.m_extras) window.m_extras->radialOn = 0;
-  window.Cls(background.IsValid() ? (int)background.ToColorRef() : -1, -1);
+  ClearAround(window, *nb.record, RECT{offsetX, offsetY, offsetX + shown.width, offsetY + shown.height},
+              background.IsValid() ? (int)background.ToColorRef() : -1);
   if (text.IsValid()) window.SetTextColorRef(text.ToColorRef());
   nb.record->SetAutoUpdate(false, false);
   if (upsideDown)

@@ -267,6 +267,27 @@ TEST(BitmapWindow, PaddingPlacesTheBitmapAndSnapshots) {
   centred.CloseWindow();
 }
 
+// The window is cleared around the bitmap only, but as a whole-window clear would leave it: the
+// background colour is the window's own afterwards, and nothing of the narrowed clear stays behind to
+// keep later drawing out of the bitmap's rectangle.
+TEST(BitmapWindow, ClearingAroundTheBitmapLeavesTheWindowWhole) {
+  CWindow* maker = NewBound();
+  CBitmap bitmap = Striped(140, std::vector<RgbColor>(30, RgbColor(250, 0, 0)));
+  CWindow& w = maker->BitmapWindow(100, 100, bitmap, kw::PadX(20) + kw::PadY(10) + kw::BgColor("blue"));
+  ASSERT_TRUE(w.isValid());
+  WaitIdle();
+  stEngineWindow_t* record = RecordOf(w);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->bgColor, RGB(0, 0, 255));
+  EXPECT_EQ(BufferPixel(record, 10, 5), Bgrx(RGB(250, 0, 0)));
+  EXPECT_EQ(BufferPixel(record, 9, 5), Bgrx(RGB(0, 0, 255)));
+  // A plain clear repaints the whole client in the kept colour, the bitmap's rectangle included.
+  EXPECT_TRUE(w.Cls(-1, -1));
+  for (POINT p : {POINT{10, 5}, POINT{80, 20}, POINT{149, 34}, POINT{0, 0}, POINT{159, 39}})
+    EXPECT_EQ(BufferPixel(record, p.x, p.y), Bgrx(RGB(0, 0, 255))) << p.x << "," << p.y;
+  w.CloseWindow();
+}
+
 TEST(BitmapWindow, ReversedWindowShowsTheBitmapUpsideDown) {
   CWindow* maker = NewBound();
   // Memory rows: first red, then blue. Stored bottom row first, so red is at the bottom.
