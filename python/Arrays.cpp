@@ -228,6 +228,27 @@ void CopyRows(const stPyBitmap_t& view, unsigned char* dstBase, int64_t dstStrid
   }
 }
 
+// One row of red-green-blue bytes stored blue-green-red: the common case of a uint8 frame. Four
+// pixels are three 32-bit words, rearranged with shifts rather than byte by byte.
+void SwapRgbRow(const unsigned char* src, unsigned char* dst, int32_t width) {
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4, src += 12, dst += 12) {
+    // Little-endian words: a = r0 g0 b0 r1, b = g1 b1 r2 g2, c = b2 r3 g3 b3 (lowest byte first).
+    const uint32_t a = Load<uint32_t>(src), b = Load<uint32_t>(src + 4), c = Load<uint32_t>(src + 8);
+    const uint32_t o0 = ((a >> 16) & 0xFFu) | (a & 0xFF00u) | ((a & 0xFFu) << 16) | (((b >> 8) & 0xFFu) << 24);
+    const uint32_t o1 = (b & 0xFFu) | ((a >> 24) << 8) | ((c & 0xFFu) << 16) | (b & 0xFF000000u);
+    const uint32_t o2 = ((b >> 16) & 0xFFu) | ((c >> 24) << 8) | (c & 0xFF0000u) | (((c >> 8) & 0xFFu) << 24);
+    std::memcpy(dst, &o0, 4);
+    std::memcpy(dst + 4, &o1, 4);
+    std::memcpy(dst + 8, &o2, 4);
+  }
+  for (; x < width; ++x, src += 3, dst += 3) {
+    dst[0] = src[2];
+    dst[1] = src[1];
+    dst[2] = src[0];
+  }
+}
+
 }  // namespace
 
 Quor::CBitmap* CopyCreateBitmap(const stPyBitmap_t& view, Quor::CBitmap& out, bool normalized) {
@@ -295,10 +316,8 @@ Quor::CBitmap* CopyCreateBitmap(const stPyBitmap_t& view, Quor::CBitmap& out, bo
       });
       break;
     case kRgb24:
-      rows([](const unsigned char* src, int32_t x) {
-        const unsigned char* p = src + 3 * x;
-        return Rgb(p[0], p[1], p[2]);
-      });
+      for (int32_t y = 0; y < view.height; ++y)
+        SwapRgbRow(view.pixels + (int64_t)y * view.rowStride, dstBase + (int64_t)y * out.stride, view.width);
       break;
     default:
       rows([](const unsigned char*, int32_t) { return Rgb(0, 0, 0); });
