@@ -309,9 +309,13 @@ TEST(BitmapWindow, BitmapIsDrawnAsABlitDrawsIt) {
     ASSERT_TRUE(bitmap.pixels);
     for (int y = 0; y < c.height; y++)
       for (int x = 0; x < c.width * 3; x++) bitmap.pixels[(size_t)bitmap.stride * y + x] = (unsigned char)(x * 7 + y * 13);
-    auto options = kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue");
-    CWindow& shown = c.reversed ? maker->BitmapWindowR(bitmap, options) : maker->BitmapWindow(bitmap, options);
-    CWindow& blitted = c.reversed ? maker->BitmapWindowR(bitmap, options) : maker->BitmapWindow(bitmap, options);
+    // An option chain lives only to the end of its expression: each call builds its own.
+    auto make = [&]() -> CWindow& {
+      return c.reversed ? maker->BitmapWindowR(bitmap, kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue"))
+                        : maker->BitmapWindow(bitmap, kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue"));
+    };
+    CWindow& shown = make();
+    CWindow& blitted = make();
     ASSERT_TRUE(shown.isValid() && blitted.isValid());
     // Drawn again through the window's own blit, over the same place.
     const int atX = c.padX / 2, atY = c.padY / 2;
