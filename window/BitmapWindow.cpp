@@ -70,6 +70,23 @@ void ClearAround(CWindow& window, stEngineWindow_t& record, const RECT& bitmapAr
   if (held) record.EndDrawHold();
 }
 
+// One row of blue-green-red pixels as 32-bit pixels with 0 in the fourth byte. Four pixels are read
+// as three 32-bit words: a = b0 g0 r0 b1, b = g1 r1 b2 g2, c = r2 b3 g3 r3 (lowest byte first).
+void ExpandRow(const unsigned char* src, uint32_t* dst, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4, src += 12, dst += 4) {
+    uint32_t a, b, c;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + 4, 4);
+    std::memcpy(&c, src + 8, 4);
+    dst[0] = a & 0xFFFFFFu;
+    dst[1] = (a >> 24) | ((b & 0xFFFFu) << 8);
+    dst[2] = (b >> 16) | ((c & 0xFFu) << 16);
+    dst[3] = c >> 8;
+  }
+  for (; i < count; ++i, src += 3) *dst++ = (uint32_t)src[0] | ((uint32_t)src[1] << 8) | ((uint32_t)src[2] << 16);
+}
+
 // Draws the bitmap into a new bitmap window's back buffer by converting its rows in place, as the
 // blit would leave them (blue, green, red, then 0). A whole-screen frame through the general blit
 // costs several times the conversion itself. Only for the plain case the window is in when it is
@@ -96,8 +113,7 @@ bool ConvertIntoBackBuffer(stEngineWindow_t& record, int x, int y, const stBitma
       const int sourceRow = topRowFirst ? fromTop : bitmap.height - 1 - fromTop;
       const unsigned char* src = bitmap.pixels + (size_t)bitmap.stride * (size_t)sourceRow + (size_t)(left - x) * 3;
       uint32_t* dst = record.dibBits + (size_t)row * (size_t)record.dibWidth + left;
-      for (int col = left; col < right; ++col, src += 3)
-        *dst++ = (uint32_t)src[0] | ((uint32_t)src[1] << 8) | ((uint32_t)src[2] << 16);
+      ExpandRow(src, dst, right - left);
     }
   }
   if (held) record.EndDrawHold();
