@@ -2,7 +2,9 @@
 1,000 point-list polygons (five points each) on 1200x800, against pygame (dummy video driver) and
 pycairo (default antialiasing, drawing to an ImageSurface), every library drawing the same sequence.
 pygame draws anti-aliased single-pixel lines (draw.aaline) but has no anti-aliased wide lines,
-circles or filled polygons: those it draws aliased, which flatters it. pygame and pycairo are
+circles or filled polygons: those it draws aliased (what it is timed on here), which flatters it;
+cairo itself takes longer to rasterise these anti-aliased shapes than pygame takes for the aliased
+ones, so the pygame target cannot be met by drawing through cairo. pygame and pycairo are
 installed from PyPI here when missing (never by the bootstrap or the tests).
 
     PYTHONPATH=build/python python3 bench/peer_option_shapes_bench.py
@@ -95,11 +97,14 @@ def cairo_peer():
     ctx.set_line_width(PEN)
 
     def lines():
+        # Quorlet's option lines end in round caps: the same shapes here.
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
         for x1, y1, x2, y2, c in LINES:
             ctx.set_source_rgb(c[0] / 255, c[1] / 255, c[2] / 255)
             ctx.move_to(x1, y1)
             ctx.line_to(x2, y2)
             ctx.stroke()
+        ctx.set_line_cap(cairo.LINE_CAP_BUTT)
         surface.flush()
 
     def circles():

@@ -208,6 +208,47 @@ unsigned char IntByte(const unsigned char* at, int64_t size) {
   return size == 8 ? (unsigned char)(Load<int64_t>(at) & 0xFF) : (unsigned char)(Load<int32_t>(at) & 0xFF);
 }
 
+struct stRgb_t {
+  unsigned char r, g, b;
+};
+inline stRgb_t Rgb(unsigned char r, unsigned char g, unsigned char b) { return {r, g, b}; }
+
+// Every row of the view through `pixel` (source row, column) -> colour, stored blue, green, red.
+template <class Pixel>
+void CopyRows(const stPyBitmap_t& view, unsigned char* dstBase, int64_t dstStride, Pixel pixel) {
+  for (int32_t y = 0; y < view.height; ++y) {
+    const unsigned char* src = view.pixels + (int64_t)y * view.rowStride;
+    unsigned char* dst = dstBase + (int64_t)y * dstStride;
+    for (int32_t x = 0; x < view.width; ++x, dst += 3) {
+      const stRgb_t c = pixel(src, x);
+      dst[0] = c.b;
+      dst[1] = c.g;
+      dst[2] = c.r;
+    }
+  }
+}
+
+// One row of red-green-blue bytes stored blue-green-red: the common case of a uint8 frame. Four
+// pixels are three 32-bit words, rearranged with shifts rather than byte by byte.
+void SwapRgbRow(const unsigned char* src, unsigned char* dst, int32_t width) {
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4, src += 12, dst += 12) {
+    // Little-endian words: a = r0 g0 b0 r1, b = g1 b1 r2 g2, c = b2 r3 g3 b3 (lowest byte first).
+    const uint32_t a = Load<uint32_t>(src), b = Load<uint32_t>(src + 4), c = Load<uint32_t>(src + 8);
+    const uint32_t o0 = ((a >> 16) & 0xFFu) | (a & 0xFF00u) | ((a & 0xFFu) << 16) | (((b >> 8) & 0xFFu) << 24);
+    const uint32_t o1 = (b & 0xFFu) | ((a >> 24) << 8) | ((c & 0xFFu) << 16) | (b & 0xFF000000u);
+    const uint32_t o2 = ((b >> 16) & 0xFFu) | ((c >> 24) << 8) | (c & 0xFF0000u) | (((c >> 8) & 0xFFu) << 24);
+    std::memcpy(dst, &o0, 4);
+    std::memcpy(dst + 4, &o1, 4);
+    std::memcpy(dst + 8, &o2, 4);
+  }
+  for (; x < width; ++x, src += 3, dst += 3) {
+    dst[0] = src[2];
+    dst[1] = src[1];
+    dst[2] = src[0];
+  }
+}
+
 }  // namespace
 
 Quor::CBitmap* CopyCreateBitmap(const stPyBitmap_t& view, Quor::CBitmap& out, bool normalized) {
@@ -222,62 +263,65 @@ Quor::CBitmap* CopyCreateBitmap(const stPyBitmap_t& view, Quor::CBitmap& out, bo
   }
   const double scale = normalized ? 255.0 : 1.0;
   unsigned char* dstBase = out.pixels ? out.pixels : out.memory;
-  for (int32_t y = 0; y < view.height; ++y) {
-    const unsigned char* src = view.pixels + (int64_t)y * view.rowStride;
-    unsigned char* dst = dstBase + (int64_t)y * out.stride;
-    for (int32_t x = 0; x < view.width; ++x, dst += 3) {
-      unsigned char r = 0, g = 0, b = 0;
-      switch (view.layout) {
-        case kMono8: r = g = b = src[x]; break;
-        case kMono32: r = g = b = IntByte(src + x * view.elementSize, view.elementSize); break;
-        case kRgbInt: {
-          const unsigned char* p = src + 3 * x * view.elementSize;
-          r = IntByte(p, view.elementSize);
-          g = IntByte(p + view.elementSize, view.elementSize);
-          b = IntByte(p + 2 * view.elementSize, view.elementSize);
-          break;
-        }
-        case kMonoHalf: {
-          // Half floats are widened to single and scaled in single precision.
-          float v = HalfToFloat(Load<uint16_t>(src + 2 * x)) * (float)scale;
-          r = g = b = FloatToByte(v);
-          break;
-        }
-        case kMonoF64: r = g = b = FloatToByte(Load<double>(src + 8 * x) * scale); break;
-        case kRgbF64: {
-          const unsigned char* p = src + 24 * x;
-          r = FloatToByte(Load<double>(p) * scale);
-          g = FloatToByte(Load<double>(p + 8) * scale);
-          b = FloatToByte(Load<double>(p + 16) * scale);
-          break;
-        }
-        case kRgbF32: {
-          const unsigned char* p = src + 12 * x;
-          r = FloatToByte((double)Load<float>(p) * scale);
-          g = FloatToByte((double)Load<float>(p + 4) * scale);
-          b = FloatToByte((double)Load<float>(p + 8) * scale);
-          break;
-        }
-        case kPlanesF64: {
-          const unsigned char* p = src + 8 * x;
-          r = FloatToByte(Load<double>(p) * scale);
-          g = FloatToByte(Load<double>(p + view.planeStride) * scale);
-          b = FloatToByte(Load<double>(p + 2 * view.planeStride) * scale);
-          break;
-        }
-        case kRgb24: {
-          const unsigned char* p = src + 3 * x;
-          r = p[0];
-          g = p[1];
-          b = p[2];
-          break;
-        }
-        default: break;
-      }
-      dst[0] = b;
-      dst[1] = g;
-      dst[2] = r;
-    }
+  // The layout is chosen once per bitmap, not per pixel: a full-screen frame is millions of them.
+  auto rows = [&](auto pixel) { CopyRows(view, dstBase, out.stride, pixel); };
+  const int64_t size = view.elementSize;
+  const int64_t plane = view.planeStride;
+  switch (view.layout) {
+    case kMono8: rows([](const unsigned char* src, int32_t x) { return Rgb(src[x], src[x], src[x]); }); break;
+    case kMono32:
+      rows([size](const unsigned char* src, int32_t x) {
+        unsigned char v = IntByte(src + x * size, size);
+        return Rgb(v, v, v);
+      });
+      break;
+    case kRgbInt:
+      rows([size](const unsigned char* src, int32_t x) {
+        const unsigned char* p = src + 3 * x * size;
+        return Rgb(IntByte(p, size), IntByte(p + size, size), IntByte(p + 2 * size, size));
+      });
+      break;
+    case kMonoHalf:
+      rows([scale](const unsigned char* src, int32_t x) {
+        // Half floats are widened to single and scaled in single precision.
+        unsigned char v = FloatToByte(HalfToFloat(Load<uint16_t>(src + 2 * x)) * (float)scale);
+        return Rgb(v, v, v);
+      });
+      break;
+    case kMonoF64:
+      rows([scale](const unsigned char* src, int32_t x) {
+        unsigned char v = FloatToByte(Load<double>(src + 8 * x) * scale);
+        return Rgb(v, v, v);
+      });
+      break;
+    case kRgbF64:
+      rows([scale](const unsigned char* src, int32_t x) {
+        const unsigned char* p = src + 24 * x;
+        return Rgb(FloatToByte(Load<double>(p) * scale), FloatToByte(Load<double>(p + 8) * scale),
+                   FloatToByte(Load<double>(p + 16) * scale));
+      });
+      break;
+    case kRgbF32:
+      rows([scale](const unsigned char* src, int32_t x) {
+        const unsigned char* p = src + 12 * x;
+        return Rgb(FloatToByte((double)Load<float>(p) * scale), FloatToByte((double)Load<float>(p + 4) * scale),
+                   FloatToByte((double)Load<float>(p + 8) * scale));
+      });
+      break;
+    case kPlanesF64:
+      rows([scale, plane](const unsigned char* src, int32_t x) {
+        const unsigned char* p = src + 8 * x;
+        return Rgb(FloatToByte(Load<double>(p) * scale), FloatToByte(Load<double>(p + plane) * scale),
+                   FloatToByte(Load<double>(p + 2 * plane) * scale));
+      });
+      break;
+    case kRgb24:
+      for (int32_t y = 0; y < view.height; ++y)
+        SwapRgbRow(view.pixels + (int64_t)y * view.rowStride, dstBase + (int64_t)y * out.stride, view.width);
+      break;
+    default:
+      rows([](const unsigned char*, int32_t) { return Rgb(0, 0, 0); });
+      break;
   }
   return &out;
 }

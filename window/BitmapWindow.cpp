@@ -26,6 +26,10 @@ namespace {
 
 constexpr int kCascadeStep = 100;
 constexpr int kCascadeBottom = 500;
+// The draw lock's reason word while a new bitmap window is cleared: the one a clear of the client gives.
+constexpr int kReasonClear = 23;
+// ... and while the bitmap is drawn into it: the one a bitmap blit gives.
+constexpr int kReasonBitmap = 13;
 
 // Reads and decodes a file; every reason the file itself could not be had (missing, empty, too
 // large, short read, no memory) is one code, kImageUnreadable.
@@ -47,6 +51,74 @@ int Side(double value) {
   if (!(value > -2e9)) return -1;
   if (value > 2e9) return INT32_MAX;
   return (int)value;
+}
+
+// Clears a new bitmap window as any clear would (colours, brush and write position included) but
+// fills only what the bitmap will not cover: the bitmap is drawn over its own rectangle next, and a
+// full-screen frame would otherwise be painted twice. The draw lock is held so that nothing paints
+// the window while its drawing context is clipped.
+void ClearAround(CWindow& window, stEngineWindow_t& record, const RECT& bitmapArea, int background) {
+  const bool held = record.BeginDrawHold(kReasonClear);
+  HDC dc = record.hDrawDC;
+  HRGN saved = dc ? CreateRectRgn(0, 0, 0, 0) : nullptr;
+  const bool hadClip = saved && GetClipRgn(dc, saved) == 1;
+  const bool excluded = saved && ExcludeClipRect(dc, bitmapArea.left, bitmapArea.top, bitmapArea.right,
+                                                 bitmapArea.bottom) != ERROR;
+  window.Cls(background, -1);
+  if (excluded) SelectClipRgn(dc, hadClip ? saved : nullptr);
+  if (saved) DeleteObject(saved);
+  if (held) record.EndDrawHold();
+}
+
+// One row of blue-green-red pixels as 32-bit pixels with 0 in the fourth byte. Four pixels are read
+// as three 32-bit words: a = b0 g0 r0 b1, b = g1 r1 b2 g2, c = r2 b3 g3 r3 (lowest byte first).
+void ExpandRow(const unsigned char* src, uint32_t* dst, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4, src += 12, dst += 4) {
+    uint32_t a, b, c;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + 4, 4);
+    std::memcpy(&c, src + 8, 4);
+    dst[0] = a & 0xFFFFFFu;
+    dst[1] = (a >> 24) | ((b & 0xFFFFu) << 8);
+    dst[2] = (b >> 16) | ((c & 0xFFu) << 16);
+    dst[3] = c >> 8;
+  }
+  for (; i < count; ++i, src += 3) *dst++ = (uint32_t)src[0] | ((uint32_t)src[1] << 8) | ((uint32_t)src[2] << 16);
+}
+
+// Draws the bitmap into a new bitmap window's back buffer by converting its rows in place, as the
+// blit would leave them (blue, green, red, then 0). A whole-screen frame through the general blit
+// costs several times the conversion itself. Only for the plain case the window is in when it is
+// new: its drawing context is its own back buffer, unclipped, unmoved; anything else answers false
+// and the caller blits. Rows are read bottom row first, or top row first for an upside-down view.
+bool ConvertIntoBackBuffer(stEngineWindow_t& record, int x, int y, const stBitmap24_t& bitmap, bool topRowFirst) {
+  const bool held = record.BeginDrawHold(kReasonBitmap);
+  bool plain = record.dibBits && record.hDrawDC.load() == record.hBackDC && record.hBackDC;
+  if (plain) {
+    POINT viewport{}, origin{};
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    plain = clip && GetClipRgn(record.hBackDC, clip) == 0 && GetViewportOrgEx(record.hBackDC, &viewport) &&
+            GetWindowOrgEx(record.hBackDC, &origin) && viewport.x == 0 && viewport.y == 0 && origin.x == 0 &&
+            origin.y == 0;
+    if (clip) DeleteObject(clip);
+  }
+  if (plain) {
+    // Clipped to the buffer, as a blit into a memory context is.
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min<int64_t>((int64_t)x + bitmap.width, record.dibWidth);
+    const int bottom = std::min<int64_t>((int64_t)y + bitmap.height, record.dibHeight);
+    for (int row = top; row < bottom; ++row) {
+      const int fromTop = row - y;
+      const int sourceRow = topRowFirst ? fromTop : bitmap.height - 1 - fromTop;
+      const unsigned char* src = bitmap.pixels + (size_t)bitmap.stride * (size_t)sourceRow + (size_t)(left - x) * 3;
+      uint32_t* dst = record.dibBits + (size_t)row * (size_t)record.dibWidth + left;
+      ExpandRow(src, dst, right - left);
+    }
+  }
+  if (held) record.EndDrawHold();
+  if (plain) record.AfterDrawUnlocked();
+  return plain;
 }
 
 }  // namespace
@@ -276,13 +348,16 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
   // Without a running GUI thread nothing reads the link meanwhile.
   if (!linked) link();
   if (window.m_extras) window.m_extras->radialOn = 0;
-  window.Cls(background.IsValid() ? (int)background.ToColorRef() : -1, -1);
+  ClearAround(window, *nb.record, RECT{offsetX, offsetY, offsetX + shown.width, offsetY + shown.height},
+              background.IsValid() ? (int)background.ToColorRef() : -1);
   if (text.IsValid()) window.SetTextColorRef(text.ToColorRef());
   nb.record->SetAutoUpdate(false, false);
-  if (upsideDown)
-    window.DisplayBitmapRev(offsetX, offsetY, shown);
-  else
-    nb.record->BlitBitmap(offsetX, offsetY, shown);
+  if (!ConvertIntoBackBuffer(*nb.record, offsetX, offsetY, shown, upsideDown)) {
+    if (upsideDown)
+      window.DisplayBitmapRev(offsetX, offsetY, shown);
+    else
+      nb.record->BlitBitmap(offsetX, offsetY, shown);
+  }
   nb.record->Update(0, true, false);
   window.BringToTop();
   if (!hidden) window.Show(true);

@@ -194,9 +194,23 @@ bool Utils::ExpandOptsMacros(const char* text, std::string& out) {
 
 // [SECTION] Option objects
 
+namespace {
+
+// Plain numbers, text and containers are most of a call's arguments and can never be option
+// objects (their exact types take no attributes of their own). Asking them costs an AttributeError
+// made and dropped per argument, which was a large part of a cheap drawing call.
+bool CannotBeOption(PyObject* o) {
+  return o == Py_None || PyLong_CheckExact(o) || PyFloat_CheckExact(o) || PyBool_Check(o) ||
+         PyUnicode_CheckExact(o) || PyTuple_CheckExact(o) || PyList_CheckExact(o) || PyDict_CheckExact(o) ||
+         PyBytes_CheckExact(o);
+}
+
+}  // namespace
+
 CString Utils::GetOptsText(PyObject** slots, int count) {
   std::string joined;
   for (int i = 0; slots && i < count && slots[i]; ++i) {
+    if (CannotBeOption(slots[i])) continue;
     int has = PyObject_HasAttrString(slots[i], "_opt__text");
     PyErr_Clear();
     if (!has) continue;

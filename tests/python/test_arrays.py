@@ -91,7 +91,8 @@ def test_rgb24_padded_and_unpadded(bitmap):
     assert bitmap(np.zeros((2, 5, 3), dtype=np.uint8), allow_unpadded=False)["error"]
 
 
-@pytest.mark.parametrize("h, w", [(3, 5), (4, 8), (1, 1), (7, 3)])
+# Widths on both sides of a multiple of four: the copy takes pixels four at a time, then the rest.
+@pytest.mark.parametrize("h, w", [(3, 5), (4, 8), (1, 1), (7, 3), (2, 4), (3, 13), (2, 1921)])
 def test_rgb24_copies_red_green_blue(bitmap, h, w):
     a = rgb(h, w)
     assert bitmap(a)["pixels"] == rows(a)

@@ -267,6 +267,83 @@ TEST(BitmapWindow, PaddingPlacesTheBitmapAndSnapshots) {
   centred.CloseWindow();
 }
 
+// The window is cleared around the bitmap only, but as a whole-window clear would leave it: the
+// background colour is the window's own afterwards, and nothing of the narrowed clear stays behind to
+// keep later drawing out of the bitmap's rectangle.
+TEST(BitmapWindow, ClearingAroundTheBitmapLeavesTheWindowWhole) {
+  CWindow* maker = NewBound();
+  CBitmap bitmap = Striped(140, std::vector<RgbColor>(30, RgbColor(250, 0, 0)));
+  CWindow& w = maker->BitmapWindow(100, 100, bitmap, kw::PadX(20) + kw::PadY(10) + kw::BgColor("blue"));
+  ASSERT_TRUE(w.isValid());
+  WaitIdle();
+  stEngineWindow_t* record = RecordOf(w);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->bgColor, RGB(0, 0, 255));
+  EXPECT_EQ(BufferPixel(record, 10, 5), Bgrx(RGB(250, 0, 0)));
+  EXPECT_EQ(BufferPixel(record, 9, 5), Bgrx(RGB(0, 0, 255)));
+  // A plain clear repaints the whole client in the kept colour, the bitmap's rectangle included.
+  EXPECT_TRUE(w.Cls(-1, -1));
+  for (POINT p : {POINT{10, 5}, POINT{80, 20}, POINT{149, 34}, POINT{0, 0}, POINT{159, 39}})
+    EXPECT_EQ(BufferPixel(record, p.x, p.y), Bgrx(RGB(0, 0, 255))) << p.x << "," << p.y;
+  w.CloseWindow();
+}
+
+// A bitmap window's pixels are exactly those a blit of the bitmap into the window leaves, fourth
+// byte included, for rows with and without padding, offsets from the padding options, and both
+// row orders.
+TEST(BitmapWindow, BitmapIsDrawnAsABlitDrawsIt) {
+  struct stCase_t {
+    int width, height;
+    int padX, padY;
+    bool reversed;
+  };
+  const stCase_t cases[] = {
+      {141, 23, 0, 0, false}, {141, 23, 0, 0, true}, {140, 30, 20, 10, false},
+      {143, 7, 6, 3, true},   {160, 1, 0, 0, false},
+  };
+  CWindow* maker = NewBound();
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " pad " << c.padX << "," << c.padY
+                                    << (c.reversed ? " reversed" : ""));
+    CBitmap bitmap(stBitmap24_t::Make(c.width, c.height));
+    ASSERT_TRUE(bitmap.pixels);
+    for (int y = 0; y < c.height; y++)
+      for (int x = 0; x < c.width * 3; x++) bitmap.pixels[(size_t)bitmap.stride * y + x] = (unsigned char)(x * 7 + y * 13);
+    // An option chain lives only to the end of its expression: each call builds its own.
+    auto make = [&]() -> CWindow& {
+      return c.reversed ? maker->BitmapWindowR(bitmap, kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue"))
+                        : maker->BitmapWindow(bitmap, kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue"));
+    };
+    CWindow& shown = make();
+    CWindow& blitted = make();
+    ASSERT_TRUE(shown.isValid() && blitted.isValid());
+    // Drawn again through the window's own blit, over the same place.
+    const int atX = c.padX / 2, atY = c.padY / 2;
+    if (c.reversed)
+      blitted.DisplayBitmapRev(atX, atY, bitmap);
+    else
+      blitted.DisplayBitmap(atX, atY, bitmap);
+    WaitIdle();
+    stEngineWindow_t* a = RecordOf(shown);
+    stEngineWindow_t* b = RecordOf(blitted);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->dibWidth, b->dibWidth);
+    ASSERT_EQ(a->dibHeight, b->dibHeight);
+    int differing = 0;
+    {
+      CDrawLock holdA(a, 2), holdB(b, 2);
+      for (size_t i = 0; i < (size_t)a->dibWidth * (size_t)a->dibHeight; i++) differing += a->dibBits[i] != b->dibBits[i];
+    }
+    EXPECT_EQ(differing, 0);
+    // Spot values: the first memory row is the bottom row unless reversed.
+    const unsigned char* first = bitmap.pixels;
+    const int firstRowAt = atY + (c.reversed ? 0 : c.height - 1);
+    EXPECT_EQ(BufferPixel(a, atX, firstRowAt), Bgrx(RGB(first[2], first[1], first[0])));
+    shown.CloseWindow();
+    blitted.CloseWindow();
+  }
+}
+
 TEST(BitmapWindow, ReversedWindowShowsTheBitmapUpsideDown) {
   CWindow* maker = NewBound();
   // Memory rows: first red, then blue. Stored bottom row first, so red is at the bottom.
