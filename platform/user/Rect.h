@@ -2,7 +2,16 @@
 // rectangle (no width or no height) contains nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/Types.h"
+
+// The far edge of a span that starts at start and is length long, kept inside the int range: a
+// window placed near the end of the coordinate range ends at that end instead of wrapping round.
+inline LONG SpanEnd(LONG start, LONG length) {
+  long long end = (long long)start + length;
+  return end > INT32_MAX ? INT32_MAX : end < INT32_MIN ? INT32_MIN : (LONG)end;
+}
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(LPRECT rect);

@@ -2,6 +2,7 @@
 // state.
 // Sections: Lock and lookup, Tree and geometry, Creation, Destruction, Thread end, Long values,
 //           Text, State and navigation
+#include "platform/user/Rect.h"
 #include "platform/user/Window.h"
 
 #include <algorithm>
@@ -255,7 +256,7 @@ HWND CreateWindowCore(stCreateArgs_t a) {
   w->instance = a.instance ? a.instance : GetModuleHandleW(nullptr);
   w->id = (LONG_PTR)a.menu;
   w->extra.assign((size_t)cls->wndExtra, 0);
-  w->window = w->client = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+  w->window = w->client = RECT{a.x, a.y, SpanEnd(a.x, a.width), SpanEnd(a.y, a.height)};
   w->normal = w->window;
   w->hwnd = (HWND)AddHandle(w);
   w->surface = std::make_shared<CWindowSurface>(w->hwnd, !child);
@@ -284,7 +285,7 @@ HWND CreateWindowCore(stCreateArgs_t a) {
     a.width = std::clamp(a.width, (int)mmi.ptMinTrackSize.x, std::max((int)mmi.ptMinTrackSize.x, (int)mmi.ptMaxTrackSize.x));
     a.height = std::clamp(a.height, (int)mmi.ptMinTrackSize.y, std::max((int)mmi.ptMinTrackSize.y, (int)mmi.ptMaxTrackSize.y));
     UserGuard guard(UserLock());
-    w->window = w->normal = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+    w->window = w->normal = RECT{a.x, a.y, SpanEnd(a.x, a.width), SpanEnd(a.y, a.height)};
   }
 
   CREATESTRUCTW csW{a.param, w->instance, a.menu, a.parent, a.height, a.width, a.y, a.x, (LONG)a.style,

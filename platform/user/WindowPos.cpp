@@ -1,5 +1,6 @@
 // Window position, size, showing, z-order, and coordinate mapping.
 // Sections: Placement, SetWindowPos, ShowWindow, Rectangles and mapping, Layered windows
+#include "platform/user/Rect.h"
 #include "platform/user/WindowPos.h"
 
 #include <algorithm>
@@ -102,14 +103,14 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
     wasVisible = (w->style & WS_VISIBLE) != 0;
     newWindow = oldWindow;
     if (!(flags & SWP_NOMOVE)) {
-      newWindow.right += pos.x - newWindow.left;
-      newWindow.bottom += pos.y - newWindow.top;
+      newWindow.right = SpanEnd(pos.x, newWindow.right - newWindow.left);
+      newWindow.bottom = SpanEnd(pos.y, newWindow.bottom - newWindow.top);
       newWindow.left = pos.x;
       newWindow.top = pos.y;
     }
     if (!(flags & SWP_NOSIZE)) {
-      newWindow.right = newWindow.left + std::max(pos.cx, 0);
-      newWindow.bottom = newWindow.top + std::max(pos.cy, 0);
+      newWindow.right = SpanEnd(newWindow.left, std::max(pos.cx, 0));
+      newWindow.bottom = SpanEnd(newWindow.top, std::max(pos.cy, 0));
     }
   }
   RECT newClient = oldClient;
