@@ -89,6 +89,27 @@ TEST_F(WindowPosTest, SqueezedToNoWidthOrHeightAndBack) {
   DestroyWindow(top);
 }
 
+// Coordinates near the ends of the int range: the far edges stop at the range's end (the sanitizer
+// build checks that nothing overflows on the way).
+TEST_F(WindowPosTest, PlacesNearTheEndOfTheCoordinateRangeKeepTheirEdgesInRange) {
+  HWND top = Make(WS_POPUP, INT32_MAX - 10, INT32_MAX, 200, 200);
+  ASSERT_NE(top, nullptr);
+  RECT r{};
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.left, INT32_MAX - 10);
+  EXPECT_EQ(r.right, INT32_MAX);
+  EXPECT_EQ(r.bottom, INT32_MAX);
+  ASSERT_TRUE(SetWindowPos(top, nullptr, INT32_MAX - 5, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.right, INT32_MAX);
+  EXPECT_EQ(r.bottom, 10);  // the height was cut to nothing at the range's end, and stays so
+  ASSERT_TRUE(SetWindowPos(top, nullptr, 0, 0, INT32_MAX, 300, SWP_NOMOVE | SWP_NOZORDER));
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.right, INT32_MAX);
+  EXPECT_EQ(r.bottom - r.top, 300);
+  DestroyWindow(top);
+}
+
 TEST_F(WindowPosTest, SizeMessagesCarryTheStateAndClientSize) {
   HWND w = Make(WS_POPUP | WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
   std::vector<std::pair<WPARAM, LPARAM>> sizes;
