@@ -58,9 +58,8 @@ fi
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
 
 # The random-argument test of the module functions and the calls on closed windows' controls, on the
-# AddressSanitizer build of the module
-# (loaded into the ordinary interpreter with the sanitizer's runtime preloaded); the test file itself
-# runs beside the normal build's module.
+# AddressSanitizer build of the module (loaded into the ordinary interpreter with the sanitizer's
+# runtime preloaded); the test files themselves run beside the normal build's module.
 asan_module_fuzz() {
   if [ ! -d build/python ]; then
     echo "note: no normal build: the module fuzz test under AddressSanitizer needs one beside it"
