@@ -103,9 +103,6 @@ if how == "CloseWindow":
     assert binding.close_window(w) == 1
 else:
     assert layer.click_close_box(binding.window_handle(w)) == 1
-    # FIXME: moving an embedded selector of a live window hangs (the wheel's background capture
-    # waits on the window's paint lock); the call is left out while the window is live.
-    CALLS = [call for call in CALLS if call[0] != "ColorSelector_SetLocation"]
 layer.wait_idle(10000)
 wrong = []
 for name, call, neutral in CALLS:
