@@ -160,8 +160,9 @@ TEST(ClosedWindowRace, CallsRacingACloseOnTheGuiThreadAnswerUnboundAfterwards) {
     CButton* b = NewButton(w, 0, 10, 10, L"Race");
     CSlider* s = NewSlider(w, 10, 50, 150, "");
     CEditBox* e = NewEditBox(w, 10, 90);
-    // Handlers stay for the process, as the windows do.
-    auto* closer = new CClosingHandler(w);
+    // The close unlinks the handler; its destructor waits for the call that made it return.
+    CClosingHandler closing(w);
+    CClosingHandler* closer = &closing;
     ASSERT_TRUE(w->SetSecondaryMessageHandler(closer, closer));
     std::atomic<bool> started{false};
     std::thread caller([&] {
