@@ -510,7 +510,13 @@ class CWinEngine {
   // The front end lets go of its control: hides it, withdraws the destroy callback (owner must be
   // its argument when given) and marks the record inactive. The window stays until its parent goes.
   bool ReleaseControl(int index, void* owner);
+  // Marks a control or window closed; a window's controls and child windows go with it (see
+  // DetachWindowControls). The window itself stays, hidden and inactive.
   bool CloseControl(stEngineControl_t* record);
+  // On the GUI thread: every control inside the window (its own and its child windows') hears
+  // its destroy callback, as at a real teardown, and is left released; child windows are closed
+  // in turn. Nothing is freed and no handle is destroyed.
+  void DetachWindowControls(stEngineControl_t* window);
   // GUI thread, at WM_DESTROY of a control: unbinds the window and frees the per-kind resources;
   // the record stays in the list, inactive. False when the record is not in the list.
   bool DestroyControlRecord(stEngineControl_t* record);

@@ -6,8 +6,9 @@
 //   it down); messages of an unbound window go to the default procedure.
 // - WM_PAINT takes the draw lock so that the caller is not drawing into the back buffer while it
 //   is copied to the screen; it only tries once and, when the lock is taken, defers the paint to
-//   the lock's release instead of waiting (engine/BackBuffer.cpp); the paint lock keeps two dispatches of one window apart, and a
-//   nested message of the same window passes.
+//   the lock's release instead of waiting (engine/BackBuffer.cpp); the paint lock keeps two
+//   dispatches of one window apart, and a message nested in a dispatch of the same window on the
+//   same thread (however deep) passes.
 #include "engine/MessageDispatch.h"
 
 #include "engine/CWinEngine.h"
@@ -17,8 +18,20 @@ namespace Quor {
 
 namespace {
 
-// Marks a record that a dispatch of its window holds the paint lock (nested messages pass).
-thread_local stEngineWindow_t* t_paintLockHolder = nullptr;
+// The windows whose dispatches this thread is inside, innermost first. A message for any of them
+// passes without the paint lock: the lock is this thread's already, further out (a control's
+// handler may ask its parent window for something while the parent's own message is running).
+struct stPaintLockFrame_t {
+  stEngineWindow_t* window;
+  stPaintLockFrame_t* outer;
+};
+thread_local stPaintLockFrame_t* t_paintLockFrames = nullptr;
+
+bool InsideDispatchOf(const stEngineWindow_t* window) {
+  for (const stPaintLockFrame_t* f = t_paintLockFrames; f; f = f->outer)
+    if (f->window == window) return true;
+  return false;
+}
 
 void BindWindow(CWinEngine* engine, HWND hwnd) {
   stEngineControl_t& t = engine->createTemplate;
@@ -198,19 +211,20 @@ stWinMsgContext_t MakeContext(CWinEngine* engine, stEngineControl_t* record, stE
   return c;
 }
 
-// Dispatches under the window's paint lock; a nested message of the same window passes.
+// Dispatches under the window's paint lock; a message nested in a dispatch of the same window on
+// this thread passes.
 LRESULT DispatchLocked(stWinMsgContext_t& c) {
   stEngineWindow_t* window = c.window;
   bool tookPaintLock = false;
-  if (t_paintLockHolder != window && window->paintLock) {
+  if (window->paintLock && !InsideDispatchOf(window)) {
     while (!window->paintLock->TryTake()) {
     }
     tookPaintLock = true;
   }
-  stEngineWindow_t* outer = t_paintLockHolder;
-  t_paintLockHolder = window;
+  stPaintLockFrame_t frame{window, t_paintLockFrames};
+  t_paintLockFrames = &frame;
   LRESULT result = Dispatch(c);
-  t_paintLockHolder = outer;
+  t_paintLockFrames = frame.outer;
   if (tookPaintLock && window->paintLock) window->paintLock->Release();
   return result;
 }

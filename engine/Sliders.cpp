@@ -337,6 +337,14 @@ bool CWinEngine::SetSliderValue(int index, double value) {
   stEngineControl_t* r = FindControl(index);
   if (!r || r->kind != kKindSlider) return false;
   stSliderData_t& s = r->Block<stSliderData_t>();
+  if (!s.asFloat) {
+    // An integer slider's trackbar counts in its own range, not in the floating steps: mapping the
+    // value to steps would cache a position the trackbar clamps away, and the slider would answer
+    // two different positions. The value is taken as a position, truncated like GetPos truncates.
+    int low = std::min(s.minInt, s.maxInt), high = std::max(s.minInt, s.maxInt);
+    if (std::isnan(value)) value = low;
+    return SetSliderPos(index, (int)std::clamp(value, (double)low, (double)high));
+  }
   double low = std::min(s.minFloat, s.maxFloat), high = std::max(s.minFloat, s.maxFloat);
   if (std::isnan(value)) value = low;
   s.value = std::clamp(value, low, high);

@@ -5,6 +5,8 @@
 //   down record is inactive, unbound from its window (user data 0) and keeps its readable fields.
 // - The destroy callback is taken with an exchange by whichever side ends the relation first
 //   (teardown on the GUI thread, release on the caller's), so it runs at most once.
+// - A window closed without being destroyed still detaches every front end inside it, on the GUI
+//   thread, through the same callbacks.
 // Sections: Attachment, Release, Per-kind resources, Teardown
 #include <cstdlib>
 
@@ -88,10 +90,46 @@ bool CWinEngine::ReleaseControl(int index, void* owner) {
 
 bool CWinEngine::CloseControl(stEngineControl_t* record) {
   if (!record) return false;
+  // Before the window itself is marked: a front end letting go tells its parent window to drop
+  // the mirror pointers, which only a live window hears.
+  if (record->kind == kKindWindow && record->IsLive()) DetachWindowControls(record);
   windowRegistry.MarkClosed(record->index);
   if (record->kind == kKindWindow && record->window) RemoveAutoUpdate(record->window);
   record->destroying = 1;
   return true;
+}
+
+// A closed window keeps its handle and its children's (handles are never reused), so its controls
+// get no WM_DESTROY: their front ends are told here instead, or they would go on acting on hidden
+// controls of a window the script has closed.
+void CWinEngine::DetachWindowControls(stEngineControl_t* window) {
+  HWND top = window ? window->hWnd : nullptr;
+  if (!top) return;
+  GuiCallable detach = [this, top] {
+    auto inside = [top](const stEngineControl_t* r) { return r->IsLive() && r->hWnd && IsChild(top, r->hWnd); };
+    // Controls first, while the windows they sit in are live and still answer the front ends.
+    for (stEngineControl_t* r = controlList.load(std::memory_order_acquire); r;
+         r = r->next.load(std::memory_order_acquire)) {
+      if (r->kind == kKindWindow || !inside(r)) continue;
+      // Read before the take, as at WM_DESTROY: a release racing this one clears it after its take.
+      void* user = r->callbackUser;
+      ControlCallback callback = r->callback.exchange(nullptr, std::memory_order_acq_rel);
+      if (callback) callback(user);
+      // A control without a front end, or one whose front end kept it, is released all the same.
+      if (r->IsLive()) ReleaseControl(r->index, nullptr);
+    }
+    for (stEngineControl_t* r = controlList.load(std::memory_order_acquire); r;
+         r = r->next.load(std::memory_order_acquire)) {
+      if (r->kind != kKindWindow || !inside(r)) continue;
+      void* user = r->callbackUser;
+      ControlCallback callback = r->callback.exchange(nullptr, std::memory_order_acq_rel);
+      CloseControl(r);
+      ::ShowWindow(r->hWnd, SW_HIDE);
+      // The caller-side window unbinds, as when its window is destroyed.
+      if (callback) callback(user);
+    }
+  };
+  CallOnGuiThread(&detach);
 }
 
 // [SECTION] Per-kind resources

@@ -57,9 +57,9 @@ if [ ! -d ../shared/testdata/pngsuite ]; then
 fi
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
 
-# The random-argument test of the module functions, on the AddressSanitizer build of the module
-# (loaded into the ordinary interpreter with the sanitizer's runtime preloaded); the test file itself
-# runs beside the normal build's module.
+# The random-argument test of the module functions and the calls on closed windows' controls, on the
+# AddressSanitizer build of the module (loaded into the ordinary interpreter with the sanitizer's
+# runtime preloaded); the test files themselves run beside the normal build's module.
 asan_module_fuzz() {
   if [ ! -d build/python ]; then
     echo "note: no normal build: the module fuzz test under AddressSanitizer needs one beside it"
@@ -67,7 +67,7 @@ asan_module_fuzz() {
   fi
   echo "== Module functions with random arguments under AddressSanitizer =="
   QUOR_ASAN_MODULE_DIR="$PWD/build-asan/python" PYTHONPATH="$PWD/build/python${PYTHONPATH:+:$PYTHONPATH}" \
-    python3 -m pytest -q tests/python/test_module_fuzz.py -k address_sanitizer
+    python3 -m pytest -q tests/python/test_module_fuzz.py tests/python/test_closed_window_controls.py -k address_sanitizer
 }
 
 if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then

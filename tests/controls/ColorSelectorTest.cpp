@@ -325,3 +325,22 @@ TEST(ColorSelector, EmbeddedIsAPanelAndAPopupAWindowOfItsOwn) {
   }
   DestroyWindow(w);
 }
+
+// Moving an embedded selector makes its wheel capture the background again from inside the
+// selector window's own message, which asks the selector window for a drawing surface: a message
+// nested in a dispatch that the same thread already holds further out, which must pass.
+TEST(ColorSelector, AnEmbeddedSelectorMoves) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewWindow(520, 400);
+  ColorSelector* s = NewEmbedded(w);
+  ASSERT_TRUE(s->IsValid());
+  HWND hwnd = s->GetWindow()->GetWindowHandle();
+  RECT before, after;
+  GetWindowRect(hwnd, &before);
+  s->SetLocation(40, 30);
+  WaitIdle();
+  GetWindowRect(hwnd, &after);
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.top - before.top, 20);
+  DestroyWindow(w);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FrontEndKit.h"
 #include "support/Watchdog.h"
 
@@ -85,6 +87,31 @@ TEST(Slider, FloatingPositionsMapToTicks) {
   EXPECT_DOUBLE_EQ(n->GetPosf(), 40.0);
   WaitIdle();
   SaveWindowPng(w->GetWindowHandle(), "sliders_floating.png");
+  DestroyWindow(w);
+}
+
+// A floating position given to an integer slider is a position in the slider's own range, whatever
+// its length in steps and its (unused) floating range: the thumb and both answers agree.
+TEST(Slider, FloatingPositionsOfAnIntegerSliderStayInItsRange) {
+  CWindow* w = NewWindow(320, 260);
+  CSlider* plain = NewSlider(w, 10, 10, 200, "");
+  CSlider* ranged = NewSlider(w, 10, 60, 150, "MinValue=-20, MaxValue=20");
+  struct {
+    CSlider* slider;
+    double asked;
+    int pos;
+  } cases[] = {{plain, 1.0, 1},       {plain, 2.5, 2},          {plain, 40.0, 40},  {plain, 150.0, 100},
+               {plain, -5.0, 0},      {plain, std::nan(""), 0}, {ranged, -7.9, -7}, {ranged, 19.99, 19},
+               {ranged, -1e300, -20}, {ranged, 1e300, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_TRUE(c.slider->SetPosf(c.asked));
+    EXPECT_EQ(TrackbarPos(c.slider), c.pos);
+    EXPECT_EQ(c.slider->GetPos(), c.pos);
+    EXPECT_DOUBLE_EQ(c.slider->GetPosf(), c.pos);
+  }
+  WaitIdle();
+  SaveWindowPng(w->GetWindowHandle(), "sliders_integer_posf.png");
   DestroyWindow(w);
 }
 

@@ -38,6 +38,15 @@ def test_set_posf_answers_what_the_slider_reports(slider):
     assert type(answered) is float and answered == q.SliderGetPosf(s)
 
 
+@pytest.mark.parametrize("asked, position", [(2.5, 2), (40, 40), (99.9, 99), (150.0, 100), (-3, 0), (0.75, 0)])
+def test_set_posf_on_an_integer_slider_is_a_position_in_its_range(slider, asked, position):
+    # Not a fraction of the slider's length: the thumb, GetPos and GetPosf all tell the same place.
+    _, s = slider
+    assert q.SliderSetPosf(s, asked) == float(position)
+    assert q.SliderGetPos(s) == position
+    assert q.SliderGetPosf(s) == float(position)
+
+
 QUIET = [
     # SliderSetPos takes ints only and answers False, never raising, for anything else.
     ("float position", lambda s, b: q.SliderSetPos(s, 2.5), False),
