@@ -449,6 +449,8 @@ class CWindow : public CWindowHandler {
   RgbColor GetDrawColor();
   int SetPenSize(int width);
   SIZE GetTextSize(const char* text);
+  // The current font's average character width; 0 when unbound.
+  int GetAveCharWidth() { return GetCharSize(nullptr).cx; }
   // In the font (the current one when null); the font ring is left as it was.
   SIZE GetTextSize(HFONT font, const char* text);
   SIZE GetTextSize(const char* description, const char* text);
@@ -720,6 +722,8 @@ class CWindow : public CWindowHandler {
   bool Show(bool show);
   bool Hide(bool hide);
   bool BringToTop();
+  // Puts the window below its siblings (a child) or below every other window.
+  bool SendToBottom();
   bool SetTopMost(bool topMost);
   bool Maximize();
   bool Enable(bool enable);
