@@ -326,6 +326,8 @@ void QuickFormEngine::CreateDevColumn(stFormSection_t& s, RECT r) {
   w->SetWindowSize(std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1), true);
   if (!s.transparent) w->Cls(s.bgColor1, s.bgColor2);
   if (g_debug) w->Cls(RgbColor(34, 139, 34));
+  // A transparent column shows the main window's background under it.
+  if (s.transparent && !g_debug) w->UpdateBgFromParent(true);
   s.window = w;
   // The column keeps its place and size whatever the main window does.
   s.left.type = s.right.type = s.top.type = s.bottom.type = kEdgeStatic;
