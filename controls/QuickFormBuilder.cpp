@@ -305,12 +305,22 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
 
   CWindow* main = out.main;
   CWindow* child = out.child;
-  SIZE mainClient = main->GetWindowSize(false), childClient = child->GetWindowSize(false);
-  const int dw = mainClient.cx - childClient.cx, dh = mainClient.cy - childClient.cy;
-  main->SetWindowSize(m_formSize.cx + dw, m_formSize.cy + dh, true);
+  // The main window grows by what lies around the child, so that the child gets the form size.
+  auto fitChild = [&] {
+    SIZE mainClient = main->GetWindowSize(false), childClient = child->GetWindowSize(false);
+    SIZE around{mainClient.cx - childClient.cx, mainClient.cy - childClient.cy};
+    if (childClient.cx != m_formSize.cx || childClient.cy != m_formSize.cy)
+      main->SetWindowSize(m_formSize.cx + around.cx, m_formSize.cy + around.cy, true);
+    return around;
+  };
+  const SIZE around = fitChild();
   main->SetMinSize(m_minSize);
-  if (maxSize) main->SetMaxSize(SIZE{maxSize->cx + dw, maxSize->cy + dh});
+  if (maxSize) main->SetMaxSize(SIZE{maxSize->cx + around.cx, maxSize->cy + around.cy});
   main->SetResizable(resizeOk);
+  // A sizing frame that came or went shows from the window's next move on and takes its width
+  // from the client area then: fit once more against the frame the window now has.
+  main->SetWinLocation(main->GetWinLocation());
+  fitChild();
   if (fontText.GetLength() > 0) child->SetFont(fontText.GetText());
   if (!hidden) main->Show(true);
   if (noAutoUpdate) child->SetAutoUpdateRaw(0);

@@ -146,6 +146,17 @@ TEST(QuickFormBuilder, LabelPlacementsMakeTopAndBottomBands) {
   QuorTest::SaveWindowPng(shown.form.main->GetWindowHandle(), "quickform-label");
 }
 
+// The child gets the form size whatever frame the main window ends with.
+TEST(QuickFormBuilder, ChildGetsTheFormSizeWithAnyFrame) {
+  for (const char* text : {"", "ResizeOk", "Borders,ResizeOk", "Plain,ResizeOk", "Label='x',Resizable"}) {
+    stBuilt_t b(text, kwType::kNoOptions, 500, 300);
+    EXPECT_EQ(b.form.child->GetWindowSize(false).cx, 500) << text;
+    EXPECT_EQ(b.form.child->GetWindowSize(false).cy, 300) << text;
+  }
+  stBuilt_t keyword("", kw::ResizeOk(true), 500, 300);
+  EXPECT_EQ(keyword.form.child->GetWindowSize(false).cx, 500);
+}
+
 TEST(QuickFormBuilder, SizeKeywordIsHeldToTwoHundred) {
   stBuilt_t b("", kw::Size(SIZE{150, 120}));
   EXPECT_EQ(b.builder.FormSize().cx, 200);
