@@ -7,6 +7,7 @@
 
 #include "app/CQuorkit.h"
 #include "controls/QuickForm.h"
+#include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "window/Window.h"
 
@@ -217,6 +218,80 @@ TEST(QuickForm, DeletingTheEngineLeavesItsWindowsUnserved) {
   WaitIdle();
   delete engine;
   // A resize after the engine went reaches no handler: the child keeps its place.
+  RECT before = RectOf(child);
+  ResizeClient(main, 900, 500);
+  ExpectRect(child, before);
+  main->CloseWindow();
+  WaitIdle();
+}
+
+namespace {
+
+// The first and last rows of the label window holding green text pixels between x0 and x1.
+std::pair<int, int> TextRows(CWindow* label, int x0, int x1, int height) {
+  int first = -1, last = -1;
+  for (int y = 0; y < height; y++)
+    for (int x = x0; x < x1; x++) {
+      uint32_t p = QuorTest::BufferPixel(label->GetEngineRecord(), x, y);
+      if (((p >> 8) & 0xFF) > 120 && ((p >> 16) & 0xFF) < 100) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  return {first, last};
+}
+
+}  // namespace
+
+// A 32-pixel icon beside a smaller text: code 1 puts the text at the top, 2 on the icon's bottom
+// line, 5 in the middle.
+TEST(QuickForm, LabelTextFollowsTheIconAlignment) {
+  struct {
+    int align;
+    int firstMax, lastMin, lastMax;
+  } cases[] = {{1, 3, 0, 60}, {2, 60, 40, 46}, {5, 60, 0, 60}};
+  for (const auto& c : cases) {
+    stForm_t form(std::string(kMain) +
+                  "WinType = Label ; LabelText = 'Tg' ; LabelFont = '14' ; LabelJust = Left ; "
+                  "bgColor = \\x000000 ; LabelColor = \\x00ff00 ; Location = 0,0 ; Size = 300,60\n");
+    CWindow* label = form.engine->GetLabelWindow();
+    ASSERT_TRUE(label && label->isValid());
+    CBitmap icon;
+    ASSERT_TRUE(icon.SetSize(32, 32));
+    icon.Fill(RgbColor(0, 0, 255));
+    form.engine->SetLabelIcon(std::move(icon), c.align);
+    form.engine->Layout();  // no resize runs meanwhile, so the caller may lay out here
+    WaitIdle();
+    // The icon sits in the middle on the left.
+    EXPECT_EQ(QuorTest::BufferPixel(label->GetEngineRecord(), 10, 30), 0x0000FFu) << c.align;
+    auto [first, last] = TextRows(label, 32, 80, 60);
+    ASSERT_GE(first, 0) << c.align;
+    EXPECT_LE(first, c.firstMax) << c.align;
+    EXPECT_GE(last, c.lastMin) << c.align;
+    EXPECT_LE(last, c.lastMax) << c.align;
+    if (c.align == 5) {
+      EXPECT_GT(first, 10);
+      EXPECT_LT(last, 50);
+    }
+  }
+}
+
+// A window of type 1 owns a form engine: the engine goes with the window object, and the form it
+// laid out is no longer followed.
+TEST(QuickForm, WindowOfTypeOneDeletesItsEngine) {
+  QuorTest::Engine();
+  auto* engine = new QuickFormEngine(
+      (std::string(kMain) + "WinType = Child ; Pad = 10 ; RightEdgeType = Docked ; LeftEdgeType = Docked\n").c_str());
+  CWindow* main = engine->GetMainWindow();
+  CWindow* child = engine->GetChild(0);
+  WaitIdle();
+  CWindow* owner = CQuorkit::NewWindow(kw::Hidden(true));
+  ASSERT_TRUE(owner->isValid());
+  owner->GetExtras()->windowType = 1;
+  owner->GetExtras()->ownedObject = engine;
+  delete owner;
+  WaitIdle();
   RECT before = RectOf(child);
   ResizeClient(main, 900, 500);
   ExpectRect(child, before);
