@@ -196,6 +196,9 @@ void QuickFormEngine::ReadMainSection(CWindow* holder) {
   m_bg1 = ColorOr(holder, ";BgColor;BgColor1", CQuorkit::GetDefaultBgColor());
   m_bg2 = ColorOr(holder, "BgColor2", m_bg1);
   m_title = TextOr(holder, "Title", "");
+  // The section's remaining pairs describe the form, not the window: window creation would read
+  // whatever option text is pending, so none is.
+  holder->SetOptionText(nullptr);
   m_main = CQuorkit::NewWindowAtPair(POINT{50, 50}, m_reference,
                                      kw::Title(m_title.c_str()) + kw::Option203(true) + kw::Hidden(true));
   if (!m_main) m_main = &CWindow::Fallback();

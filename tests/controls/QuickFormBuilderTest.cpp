@@ -30,6 +30,8 @@ struct stBuilt_t {
     WaitIdle();
   }
   ~stBuilt_t() {
+    // The engine outlives the builder by design; the test that made the form lets it go.
+    delete form.engine;
     if (form.main != &CWindow::Fallback()) form.main->CloseWindow();
     WaitIdle();
   }
