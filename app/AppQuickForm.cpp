@@ -8,8 +8,8 @@ namespace Quor {
 
 namespace {
 
-stQuickForm_t& Build(stQuickForm_t& out, const char* formText, std::optional<int> width, std::optional<int> height,
-                     const kwType::ckw& options) {
+stQuickForm_t& Build(stQuickForm_t& out, const char* formText, std::optional<int> width,
+                     std::optional<int> height, const kwType::ckw& options) {
   {
     CQuickFormBuilder builder;
     builder.BuildForm(out, formText, width, height, options);

@@ -9,11 +9,12 @@
 // Sections: Tables, Text helpers, Construction, Creating windows, Layout, Result
 #include "controls/QuickForm.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "app/CQuorkit.h"
 #include "options/KwFactories.h"
@@ -44,7 +45,9 @@ bool IsBlank(char c) { return (unsigned char)c >= 1 && (unsigned char)c <= 32; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 // A colour from the section's option text, read through the holder.
-RgbColor ColorOr(CWindow* holder, const char* names, RgbColor fallback) { return holder->OptionColor(names, fallback); }
+RgbColor ColorOr(CWindow* holder, const char* names, RgbColor fallback) {
+  return holder->OptionColor(names, fallback);
+}
 
 // A section as the readers see it: without its line feed, which would otherwise end the last value.
 void InstallSection(CWindow* holder, const std::string& section) {
@@ -430,7 +433,8 @@ void QuickFormEngine::DrawLabel(const stFormSection_t& s, SIZE size, int windowX
   if (hasIcon) w->DisplayBitmapMasked(std::max(iconX, 0), iconY, m_icon, m_icon.mask ? &m_icon : nullptr);
   w->SetWritePos(textX, textY);
   w->Write(s.labelText.c_str());
-  if (s.divider == 2) w->DrawLineFast(0, size.cy - 1, size.cx, size.cy - 1, stColorGradient_t::FromRgb(s.dividerColor), 0);
+  if (s.divider == 2)
+    w->DrawLineFast(0, size.cy - 1, size.cx, size.cy - 1, stColorGradient_t::FromRgb(s.dividerColor), 0);
   if (s.divider == 1) w->DrawLineFast(0, 0, size.cx, 0, stColorGradient_t::FromRgb(s.dividerColor), 0);
   w->Update(0);
 }

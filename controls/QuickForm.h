@@ -53,8 +53,8 @@ struct stFormSection_t {
   bool transparent = false;
   bool defaultColor = false;
   int borderType = 2;
-  CWindow* window = nullptr;      // the section's window (a developer column's own window)
-  CDevControls* dev = nullptr;    // the developer-controls object of a Dev section
+  CWindow* window = nullptr;    // the section's window (a developer column's own window)
+  CDevControls* dev = nullptr;  // the developer-controls object of a Dev section
 };
 
 // Name tables of the form text's enumerations; an unknown name is absent.
@@ -97,7 +97,8 @@ class QuickFormEngine {
   // value is one the option readers pass over whole: a quote after '=' up to the next equal quote.
   static void SubstituteOutsideQuotes(std::string& text, const char* name, const char* value);
   static int LookupEnum(const char* text, const stFormEnum_t* table, int count, int absent);
-  static const stFormEnum_t kWinTypes[4], kBorderTypes[3], kBgWords[2], kEdgeTypes[3], kDividers[3], kJusts[3];
+  static const stFormEnum_t kWinTypes[4], kBorderTypes[3], kBgWords[2], kEdgeTypes[3], kDividers[3],
+      kJusts[3];
   static const char* EdgeName(int type);
   static const char* DividerName(int type);
   static const char* JustName(int just);

@@ -148,8 +148,9 @@ CQuickFormBuilder::CQuickFormBuilder() = default;
 
 // [SECTION] Build
 
-stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* optionText, std::optional<int> width,
-                                            std::optional<int> height, const kwType::ckw& options) {
+stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* optionText,
+                                            std::optional<int> width, std::optional<int> height,
+                                            const kwType::ckw& options) {
   out = stQuickForm_t();
   if (width && height && *width > 0 && *height > 0) m_formSize = SIZE{*width, *height};
   stKwTable_t table{};
@@ -178,7 +179,8 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
     }
   }
   int iconAlign = 0;
-  if (auto it = QuickFormCodeMap().find(iconCode); it != QuickFormCodeMap().end()) iconAlign = it->second & 0xFF;
+  if (auto it = QuickFormCodeMap().find(iconCode); it != QuickFormCodeMap().end())
+    iconAlign = it->second & 0xFF;
 
   bool realTime = Flag(table, kOptRealTime), directDraw = Flag(table, kOptDirectDraw);
   bool resizeOk = Flag(table, kOptResizeOk), hidden = Flag(table, kOptHidden);
@@ -194,8 +196,9 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
   {
     CString title = holder->OptionString("Title", &titleGiven);
     titleGiven = titleGiven && title.GetText()[0];
-    m_title = titleGiven ? title.GetText()
-                         : (CQuorkit::IsPythonMode() ? "Quorlet Quickform Window" : "Quorkit Quickform Window");
+    m_title = titleGiven
+                  ? title.GetText()
+                  : (CQuorkit::IsPythonMode() ? "Quorlet Quickform Window" : "Quorkit Quickform Window");
   }
   stOptColor_t bg, bg2;
   holder->OptionColorOpt(bg, "bgColor");
@@ -222,7 +225,8 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
   }
   realTime = holder->OptionBool("RealTime", realTime);
   directDraw = holder->OptionBool("DirectDraw", directDraw);
-  for (const char* word : {"ResizeOk", "ResizingOk", "AllowResize", "AllowResizing", "Resizeable", "Resizable"})
+  for (const char* word :
+       {"ResizeOk", "ResizingOk", "AllowResize", "AllowResizing", "Resizeable", "Resizable"})
     if (holder->OptionBool(word, false)) resizeOk = true;
   hidden = holder->OptionBool("Hidden", hidden);
   noAutoUpdate = holder->OptionBool("NoAutoUpdate", noAutoUpdate);
@@ -295,7 +299,8 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
 
   m_filled = kFormText;
   FillVariables();
-  for (const auto& [name, value] : m_vars) QuickFormEngine::SubstituteOutsideQuotes(m_filled, name.c_str(), value.c_str());
+  for (const auto& [name, value] : m_vars)
+    QuickFormEngine::SubstituteOutsideQuotes(m_filled, name.c_str(), value.c_str());
   holder->SetOptionText(nullptr);
 
   QuickFormEngine::SetDebug(m_debug);

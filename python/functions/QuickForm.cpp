@@ -4,8 +4,9 @@
 // - The form text keeps what is quoted: underscores go only outside quoted parts.
 // - "nopadding" is read here, and only the bool True turns padding off; the keyword processor
 //   passes it over without a report.
-#include "app/CQuorkit.h"
 #include "controls/QuickForm.h"
+
+#include "app/CQuorkit.h"
 #include "options/KwFactories.h"
 #include "python/CallFrame.h"
 #include "python/Convert.h"

@@ -103,9 +103,16 @@ TEST(QuickFormBuilder, WidthWordsAndDevSizeSetTheColumnWidth) {
     const char* text;
     int width;
   } cases[] = {
-      {"", 275},         {"small", 250},       {"smaller", 225},     {"wide", 300},
-      {"wider", 325},    {"widest", 375},      {"small,widest", 375}, {"DevSize=50", 100},
-      {"DevSize=900", 500}, {"widest,DevSize=300", 300},
+      {"", 275},
+      {"small", 250},
+      {"smaller", 225},
+      {"wide", 300},
+      {"wider", 325},
+      {"widest", 375},
+      {"small,widest", 375},
+      {"DevSize=50", 100},
+      {"DevSize=900", 500},
+      {"widest,DevSize=300", 300},
   };
   for (const auto& c : cases) {
     stBuilt_t b(c.text, kwType::kNoOptions, 400, 300);
@@ -121,8 +128,8 @@ TEST(QuickFormBuilder, LabelPlacementsMakeTopAndBottomBands) {
     const char* text;
     int mode, just;
   } cases[] = {
-      {"Label='Results'", 1, 1},            // no placement: a top band, right-justified
-      {"Label='Results',_Just=10", 2, 0},   // a bottom band, left-justified
+      {"Label='Results'", 1, 1},           // no placement: a top band, right-justified
+      {"Label='Results',_Just=10", 2, 0},  // a bottom band, left-justified
       {"Label='Results',_Just=11", 2, 2},
       {"Label='Results',_Just=4", 1, 0},
   };

@@ -111,14 +111,10 @@ TEST(QuickFormText, EnumerationsCompareExactlyAndFallBack) {
     const stFormEnum_t* table;
     int count, absent, want;
   } cases[] = {
-      {"Child", QuickFormEngine::kWinTypes, 4, 0, 2},
-      {"child", QuickFormEngine::kWinTypes, 4, 0, 0},
-      {"", QuickFormEngine::kWinTypes, 4, 0, 0},
-      {"Inset", QuickFormEngine::kBorderTypes, 3, 2, 1},
-      {"None", QuickFormEngine::kBorderTypes, 3, 2, 0},
-      {"Scale", QuickFormEngine::kEdgeTypes, 3, 0, 2},
-      {"Docked ", QuickFormEngine::kEdgeTypes, 3, 0, 0},
-      {"Transparent", QuickFormEngine::kBgWords, 2, 2, 1},
+      {"Child", QuickFormEngine::kWinTypes, 4, 0, 2},    {"child", QuickFormEngine::kWinTypes, 4, 0, 0},
+      {"", QuickFormEngine::kWinTypes, 4, 0, 0},         {"Inset", QuickFormEngine::kBorderTypes, 3, 2, 1},
+      {"None", QuickFormEngine::kBorderTypes, 3, 2, 0},  {"Scale", QuickFormEngine::kEdgeTypes, 3, 0, 2},
+      {"Docked ", QuickFormEngine::kEdgeTypes, 3, 0, 0}, {"Transparent", QuickFormEngine::kBgWords, 2, 2, 1},
       {"Bottom", QuickFormEngine::kDividers, 3, 0, 2},
   };
   for (const auto& c : cases)
@@ -153,7 +149,8 @@ TEST(QuickForm, IgnoredSectionsAndUnknownTypesMakeNoWindow) {
 }
 
 TEST(QuickForm, CrlfTextGivesTheSameForm) {
-  const std::string lf = std::string(kMain) + "WinType = Child ; LeftEdgeType = Docked ; PadLeft = 33 ; Size = 50,60\n";
+  const std::string lf =
+      std::string(kMain) + "WinType = Child ; LeftEdgeType = Docked ; PadLeft = 33 ; Size = 50,60\n";
   std::string crlf;
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   stForm_t a(lf), b(crlf);
@@ -173,16 +170,17 @@ TEST(QuickForm, DockedChildFollowsTheMainWindowAcrossResizes) {
   ExpectRect(child, RECT{15, 15, 1185, 685});
   ResizeClient(main, 1000, 600);
   ExpectRect(child, RECT{15, 15, 985, 585});
-  ResizeClient(main, 1000, 500) ;  // only the height changes
+  ResizeClient(main, 1000, 500);  // only the height changes
   ExpectRect(child, RECT{15, 15, 985, 485});
   ResizeClient(main, 1300, 750);
   ExpectRect(child, RECT{15, 15, 1285, 735});
 }
 
 TEST(QuickForm, ScaledAndNegativeDockedEdges) {
-  stForm_t form(std::string(kMain) +
-                "WinType = Child ; Location = 300,0 ; Size = 600,100 ; LeftEdgeType = Scale ; RightEdgeType = Scale\n" +
-                "WinType = Child ; TopEdgeType = Docked ; PadTop = -100 ; Size = 200,100\n");
+  stForm_t form(
+      std::string(kMain) +
+      "WinType = Child ; Location = 300,0 ; Size = 600,100 ; LeftEdgeType = Scale ; RightEdgeType = Scale\n" +
+      "WinType = Child ; TopEdgeType = Docked ; PadTop = -100 ; Size = 200,100\n");
   CWindow* main = form.engine->GetMainWindow();
   CWindow* scaled = form.engine->GetChild(0);
   CWindow* bottom = form.engine->GetChild(1);
@@ -212,7 +210,8 @@ TEST(QuickForm, QuotedTextsReachTheirWindowsAsWritten) {
 TEST(QuickForm, DeletingTheEngineLeavesItsWindowsUnserved) {
   QuorTest::Engine();
   auto* engine = new QuickFormEngine(
-      (std::string(kMain) + "WinType = Child ; Pad = 10 ; RightEdgeType = Docked ; LeftEdgeType = Docked\n").c_str());
+      (std::string(kMain) + "WinType = Child ; Pad = 10 ; RightEdgeType = Docked ; LeftEdgeType = Docked\n")
+          .c_str());
   CWindow* main = engine->GetMainWindow();
   CWindow* child = engine->GetChild(0);
   WaitIdle();
@@ -282,7 +281,8 @@ TEST(QuickForm, LabelTextFollowsTheIconAlignment) {
 TEST(QuickForm, WindowOfTypeOneDeletesItsEngine) {
   QuorTest::Engine();
   auto* engine = new QuickFormEngine(
-      (std::string(kMain) + "WinType = Child ; Pad = 10 ; RightEdgeType = Docked ; LeftEdgeType = Docked\n").c_str());
+      (std::string(kMain) + "WinType = Child ; Pad = 10 ; RightEdgeType = Docked ; LeftEdgeType = Docked\n")
+          .c_str());
   CWindow* main = engine->GetMainWindow();
   CWindow* child = engine->GetChild(0);
   WaitIdle();
