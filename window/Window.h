@@ -141,7 +141,7 @@ struct stWinExtras_t {
   uint8_t separatorAdded = 0;
   uint8_t restorePosition = 0;
   int windowType = 0;           // 0 ordinary, 1 owns ownedObject, 2 wraps another window
-  void* ownedObject = nullptr;  // owned when windowType is 1
+  void* ownedObject = nullptr;  // a QuickFormEngine: owned when windowType is 1; the form served when 2
   int desktopWidth = 0, desktopHeight = 0;
   CMouseRegion* mouseRegion = nullptr;             // owned; made on first use
   stColorGradient_t* radialColors = nullptr;       // owned
