@@ -25,6 +25,7 @@ namespace Quor {
 class CWinEngine;
 class CEngineHost;
 class CDevControls;
+struct stQuickForm_t;
 class CWindow;
 class CProcessWindow;
 class CWinDialog;
@@ -78,6 +79,15 @@ class CQuorkit {
   static int64_t GetTextSize(const char* fontDescription, const char* text);
   // Starts GDI+ once for the process (needs no application): false only when a start failed.
   static bool EnsureGdiPlus();
+
+  // [SECTION] QuickForm (app/AppQuickForm.cpp)
+  // Builds a QuickForm into out (width and height count only when both are above 0) and makes its
+  // first child window a wrapper of the form: its close state and events are the form's main
+  // window's, through the global event pump. An empty form when none can be made.
+  static stQuickForm_t& QuickForm(stQuickForm_t& out, const char* formText,
+                                  const kwType::ckw& options = kwType::kNoOptions);
+  static stQuickForm_t& QuickForm(stQuickForm_t& out, const char* formText, int width, int height,
+                                  const kwType::ckw& options = kwType::kNoOptions);
 
   // [SECTION] Ready-made dialogs (app/AppDialogs.cpp), on the main window's dialog object. Each
   // obtains the application (one retry) and needs its main window, engine and host; without them

@@ -199,6 +199,12 @@ stOptText_t& TextPiece(stOptText_t& piece, const char* key, const char* value) {
 
 // [SECTION] Builders
 
+stOptText_t& opt::Quoted(stOptText_t& piece, const char* value) {
+  piece.Empty();
+  AppendQuoted(piece, value);
+  return piece;
+}
+
 int PackOptColor(const RgbColor& c) {
   if (c.red < 0 && c.green < 0 && c.blue < 0) return -1;
   return (c.red & 0xFF) | (c.green & 0xFF) << 8 | (c.blue & 0xFF) << 16;

@@ -154,6 +154,9 @@ stOptText_t& BgColor(stOptText_t& piece, const RgbColor& color, const RgbColor& 
 // ' bgColor="red,blue",': two colour texts joined by a comma; without a second text (null or
 // empty), ' bgColor="red",'.
 stOptText_t& BgColorPair(stOptText_t& piece, const char* text, const char* second);
+// The piece emptied, then the value alone between quotes of the kind it does not hold ("text" or
+// 'te"xt'): for splicing a caller's text into a key=value text of some other form.
+stOptText_t& Quoted(stOptText_t& piece, const char* value);
 // 'name="value",' or, without a value, 'name,': no leading blank. A null or empty name is written
 // "<EmptyString>", a name longer than 250 characters "<StringTooLong>".
 stOptText_t& Word(stOptText_t& piece, const char* name, const char* value = nullptr);

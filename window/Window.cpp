@@ -12,6 +12,7 @@
 #include <new>
 
 #include "app/CQuorkit.h"
+#include "controls/QuickForm.h"
 #include "controls/TextWidget.h"
 #include "core/StringW.h"
 #include "draw/MouseRegion.h"
@@ -203,7 +204,9 @@ void CWindow::FreeExtras() {
     delete label;
   }
   delete m_extras->mouseRegion;
-  // FIXME: the owned object is deleted here once its class exists; until then nothing sets it.
+  // A window of type 1 owns its form engine; a wrapper (type 2) only names the form it serves.
+  if (m_extras->windowType == 1) delete static_cast<QuickFormEngine*>(m_extras->ownedObject);
+  m_extras->ownedObject = nullptr;
   delete m_extras->radialColors;
   delete m_extras->radialCenter;
   delete m_extras->lastRadialCenter;

@@ -141,7 +141,7 @@ struct stWinExtras_t {
   uint8_t separatorAdded = 0;
   uint8_t restorePosition = 0;
   int windowType = 0;           // 0 ordinary, 1 owns ownedObject, 2 wraps another window
-  void* ownedObject = nullptr;  // owned when windowType is 1
+  void* ownedObject = nullptr;  // a QuickFormEngine: owned when windowType is 1; the form served when 2
   int desktopWidth = 0, desktopHeight = 0;
   CMouseRegion* mouseRegion = nullptr;             // owned; made on first use
   stColorGradient_t* radialColors = nullptr;       // owned
@@ -449,6 +449,8 @@ class CWindow : public CWindowHandler {
   RgbColor GetDrawColor();
   int SetPenSize(int width);
   SIZE GetTextSize(const char* text);
+  // The current font's average character width; 0 when unbound.
+  int GetAveCharWidth() { return GetCharSize(nullptr).cx; }
   // In the font (the current one when null); the font ring is left as it was.
   SIZE GetTextSize(HFONT font, const char* text);
   SIZE GetTextSize(const char* description, const char* text);
@@ -720,6 +722,8 @@ class CWindow : public CWindowHandler {
   bool Show(bool show);
   bool Hide(bool hide);
   bool BringToTop();
+  // Puts the window below its siblings (a child) or below every other window.
+  bool SendToBottom();
   bool SetTopMost(bool topMost);
   bool Maximize();
   bool Enable(bool enable);

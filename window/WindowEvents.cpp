@@ -15,6 +15,7 @@
 #include <atomic>
 
 #include "app/CQuorkit.h"
+#include "controls/QuickForm.h"
 #include "engine/CWinEngine.h"
 #include "engine/Vsync.h"
 #include "window/Window.h"
@@ -72,9 +73,18 @@ bool CWindow::GetEvent(int* status) {
     if (status) *status = 4;
     return false;
   }
-  // FIXME: a wrapper window of a form waits through the application's event pump and refreshes its
-  // own mouse region; it waits as an ordinary window until forms exist.
   b.engine->UpdateAllWindowsNow();
+  // A form's wrapper window waits through the application's event pump, as the form's main window
+  // would; its own counters and first-event flag are not used on this path.
+  if (m_extras && m_extras->windowType == 2) {
+    stQuickForm_t form = stQuickForm_t::FromEngine(static_cast<QuickFormEngine*>(m_extras->ownedObject));
+    stBinding_t main;
+    if (form.main && form.main->GetWindowIndex() > 0 && form.main->Bound(main)) {
+      bool answer = CQuorkit::GetEvent(true);
+      UpdateMouseRegion();
+      return answer;
+    }
+  }
   if (!m_firstEvent) {
     m_firstEvent = true;
     return true;

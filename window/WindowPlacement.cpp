@@ -227,6 +227,13 @@ bool CWindow::BringToTop() {
   return true;
 }
 
+bool CWindow::SendToBottom() {
+  stBinding_t b;
+  if (!Bound(b)) return false;
+  SendMessageW(b.record->hWnd, kEngineMessage, 42, (LPARAM)b.record->hWnd);
+  return true;
+}
+
 bool CWindow::SetTopMost(bool topMost) {
   stBinding_t b;
   if (!Bound(b)) return false;

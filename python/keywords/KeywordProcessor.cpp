@@ -443,6 +443,15 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
 
 // [SECTION] Pass
 
+// Keywords that the calling function reads itself (with Utils::ForEachKeyword): passed over here,
+// without a report. Keys as KeywordKey writes them.
+bool ReadByCaller(const std::string& key) {
+  static const char* const kNames[] = {"NOPADDING"};
+  for (const char* name : kNames)
+    if (key == KeywordKey(name)) return true;
+  return false;
+}
+
 void Report(const char* consoleText, const char* warningText) {
   Debug(kDebugWarning, consoleText);
   Utils::WarnFuncMsg(PyExc_AttributeError, "%s", warningText);
@@ -481,6 +490,10 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
       k.error = "";
       std::string lookup = KeywordKey(written->GetText());
       auto it = names.find(lookup);
+      if (it == names.end() && ReadByCaller(lookup)) {
+        Py_DECREF(value);
+        continue;
+      }
       if (it == names.end()) {
         CString console, warning;
         console.Printf("{r}Do not recognize keyword {g}\"%s\"{}", written->GetText());

@@ -81,6 +81,8 @@ def test_function_table_holds_exactly_the_functions_built():
         "InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
         "PleaseWaitWindow", "ClosePleaseWait", "PleaseWaitSetProgress", "PleaseWaitCanceled", "GetInteger",
         "GetFloat", "GetString", "GetOpenFile", "GetSaveFile",
+        # forms
+        "QuickForm",
         # defaults and timer
         "SetDefaultsFile", "DisableDefaults", "DisplayDefaultPaths", "SetWinTimerUpdateMs",
         # console and debug output

@@ -53,7 +53,7 @@ DIALOGS = {"InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "
            "WindowGetFloat", "WindowExitButton", "WinConsoleGetNumber", "WinConsoleGetFloat"}
 KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcolor", "colour", "peek", "kw",
             "resizeok", "pensize", "opacity", "percent", "reversed", "pos", "noerror", "range", "default",
-            "nocancel", "popup", "boundbox", "id", "bindtowindow"]
+            "nocancel", "popup", "boundbox", "id", "bindtowindow", "nopadding"]
 names = [n for n in dir(_quorlet) if not n.startswith("__")]
 calls = 0
 
@@ -63,7 +63,7 @@ def call(name):
     fn = getattr(_quorlet, name)
     args = tuple(rng.choice(VALUES) for _ in range(rng.choice([1, 1, 1, 0, 2, 3, 4, 5, 6, 7, 8, 9])))
     keywords = {rng.choice(KEYWORDS): rng.choice(VALUES) for _ in range(rng.choice([0, 0, 0, 1, 2]))}
-    if keywords.get("hidden") is not True and name == "NewWindow":
+    if keywords.get("hidden") is not True and name in ("NewWindow", "QuickForm"):
         keywords["hidden"] = True  # hidden windows keep the waiting functions answering at once
     try:
         result = fn(*args, **keywords)
