@@ -66,7 +66,6 @@ namespace Primerlets {
 ImageZoomerBeforeAfter::ImageZoomerBeforeAfter(const char* title, const stBitmap24_t* before,
                                                const stBitmap24_t* after, const kwType::ckw& options) {
   m_handler.viewer = m_boxHandler.viewer = m_thumbHandler.viewer = this;
-  m_leftHandler.viewer = m_rightHandler.viewer = this;
   g_liveViewers++;
   m_errorText = "There were no errors.";
   m_headerFont = "22";
@@ -202,8 +201,6 @@ bool ImageZoomerBeforeAfter::Create(const char* title, const stBitmap24_t* befor
   }
   if (flag(232)) {
     m_window->SetMessageHandler(&m_handler, this);
-    m_leftPane->AddMessageHandler(&m_leftHandler, this);
-    m_rightPane->AddMessageHandler(&m_rightHandler, this);
     if (stPaneZoomBox_t* box = m_controller->GetBox(); box && box->isValid()) {
       box->GetBoxWindow()->AddMessageHandler(&m_boxHandler, this);
       box->GetThumbWindow()->AddMessageHandler(&m_thumbHandler, this);
@@ -365,8 +362,6 @@ ImageZoomerBeforeAfter::~ImageZoomerBeforeAfter() {
   if (m_windowRegistry && m_windowEntry) m_windowRegistry->ReleaseEntry(m_windowEntry);
   if (m_handlersLinked) {
     m_window->AddMessageHandler(nullptr, nullptr);
-    m_leftPane->AddMessageHandler(nullptr, nullptr);
-    m_rightPane->AddMessageHandler(nullptr, nullptr);
     if (stPaneZoomBox_t* box = m_controller->GetBox(); box && box->isValid()) {
       box->GetBoxWindow()->AddMessageHandler(nullptr, nullptr);
       box->GetThumbWindow()->AddMessageHandler(nullptr, nullptr);

@@ -81,7 +81,8 @@ class ImageZoomerBeforeAfter {
   static int LiveCount();
 
  private:
-  // Routes the window's events (and those of the zoom box's windows) to the viewer.
+  // Routes the window's events (its panes' included) and those of the zoom box's windows to the
+  // viewer.
   class WindowHandler : public CWindowHandler {
    public:
     ImageZoomerBeforeAfter* viewer = nullptr;
@@ -111,7 +112,7 @@ class ImageZoomerBeforeAfter {
   CWindow* m_window = nullptr;
   HWND m_hwnd = nullptr;
   bool m_error = false;
-  WindowHandler m_handler, m_boxHandler, m_thumbHandler, m_leftHandler, m_rightHandler;
+  WindowHandler m_handler, m_boxHandler, m_thumbHandler;
   bool m_handlersLinked = false;
   bool m_deletePosted = false;
   std::shared_ptr<stBeforeAfterState_t> m_state = std::make_shared<stBeforeAfterState_t>();

@@ -56,8 +56,8 @@ CQuickZoomer::CQuickZoomer(stPaneTag_t, CWindow* pane, const stBitmap24_t* bitma
   m_fillZoom = m_clientWidth / m_bitmapWidth;
   if (m_bitmapHeight * m_fillZoom > m_clientHeight) m_fillZoom = m_clientHeight / m_bitmapHeight;
   m_fillZoom = std::min(m_fillZoom, 1.0);
-  // The pane's drags and wheel turns must raise events, or its owner is never polled.
-  m_window->ReportMouseEvents(true);
+  // Drags pan the image; they must not move the panel.
+  m_window->ReportMouseEvents(false);
   m_window->SetAutoUpdateRaw(0);
   m_window->GetDefaultFont(30);
   m_window->SetFgColor(RgbColor{220, 220, 220});

@@ -214,9 +214,7 @@ TEST(ImgBeforeAfter, WheelInTheRightPaneZoomsBothAndTheZoomBoxFollows) {
   p.h.CloseWindow();
 }
 
-// FIXME: injected button presses and moves over a pane never reach the viewer (its handlers see
-// no event; the wheel, which goes to the focus window, does), so a drag does not pan yet.
-TEST(ImgBeforeAfter, DISABLED_DragInTheRightPaneMovesTheLeftAndTheZoomBox) {
+TEST(ImgBeforeAfter, DragInTheRightPaneMovesTheLeftAndTheZoomBox) {
   QUOR_WATCHDOG(120);
   StartApp();
   stZoomedPair_t p;
