@@ -236,6 +236,39 @@ TEST(ImgBeforeAfter, DragInTheRightPaneMovesTheLeftAndTheZoomBox) {
   p.h.CloseWindow();
 }
 
+TEST(ImgBeforeAfter, AResizeLaysThePanesOutAgainAndFitsBoth) {
+  QUOR_WATCHDOG(120);
+  StartApp();
+  stZoomedPair_t p;
+  ASSERT_NO_FATAL_FAILURE(p.Open());
+  const HWND hwnd = WindowOf(p.h);
+  ShowWindow(hwnd, SW_MAXIMIZE);
+  WaitIdle();
+  // Any event of the window makes it look at its size; a forced poll is one.
+  CWindow::GetMainWindow()->SendWidgetMessage(hwnd, nullptr, 101);
+  WaitIdle();
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  ASSERT_GT(client.right, 1632);
+  const int paneWidth = (client.right - 120) / 2;
+  const SIZE left = p.v->GetLeftPane()->GetClientSize(), right = p.v->GetRightPane()->GetClientSize();
+  EXPECT_EQ(left.cx, paneWidth);
+  EXPECT_EQ(right.cx, paneWidth);
+  EXPECT_EQ(left.cy, right.cy);
+  RECT leftOuter{}, rightOuter{};
+  GetWindowRect(p.v->GetLeftPane()->GetWindowHandle(), &leftOuter);
+  GetWindowRect(p.v->GetRightPane()->GetWindowHandle(), &rightOuter);
+  POINT rightAt{rightOuter.left, rightOuter.top};
+  ScreenToClient(hwnd, &rightAt);
+  EXPECT_EQ(rightAt.x, leftOuter.right - leftOuter.left + 62);
+  // Both fitted again to the whole image (the zoom that was wheeled in is gone).
+  const double fit = std::min(1.0, std::min((double)right.cx / 800, (double)right.cy / 600));
+  EXPECT_NEAR(p.right->GetZoom(), fit, 0.006);
+  EXPECT_DOUBLE_EQ(p.left->GetZoom(), p.right->GetZoom());
+  Snapshot(hwnd, "maximized");
+  p.h.CloseWindow();
+}
+
 TEST(ImgBeforeAfter, ClosingTheZoomBoxClosesTheViewer) {
   QUOR_WATCHDOG(120);
   StartApp();
