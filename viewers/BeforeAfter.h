@@ -155,6 +155,8 @@ class ImgBeforeAfter {
   void Detach() { Release(); }
   // Why the viewer could not be made ("There were no errors." when it was).
   const char* GetErrorText() const { return m_errorText.GetText(); }
+  // The viewer's window while it is open, else null.
+  HWND GetWindowHandle() const { return IsOpen() ? m_hwnd : nullptr; }
   // The viewer while it is open; for tests, which read it while the GUI thread is idle.
   Primerlets::ImageZoomerBeforeAfter* GetViewerForTest() { return IsOpen() ? m_viewer : nullptr; }
 
