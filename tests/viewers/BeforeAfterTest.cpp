@@ -236,6 +236,23 @@ TEST(ImgBeforeAfter, DragInTheRightPaneMovesTheLeftAndTheZoomBox) {
   p.h.CloseWindow();
 }
 
+TEST(ImgBeforeAfter, ADragOnTheZoomBoxThumbnailMovesBothPanes) {
+  QUOR_WATCHDOG(120);
+  StartApp();
+  stZoomedPair_t p;
+  ASSERT_NO_FATAL_FAILURE(p.Open());
+  const POINT start = p.right->GetImageOrigin();
+  const HWND thumb = p.v->GetController()->GetBox()->GetThumbWindow()->GetWindowHandle();
+  const SIZE size = p.v->GetController()->GetBox()->GetThumbSize();
+  // Towards the thumbnail's top-left corner: the image moves right and down in both panes.
+  Drag(thumb, size.cx / 2, size.cy / 2, size.cx / 2 - 15, size.cy / 2 - 10);
+  EXPECT_GT(p.left->GetImageOrigin().x, start.x);
+  EXPECT_GT(p.left->GetImageOrigin().y, start.y);
+  EXPECT_EQ(p.right->GetImageOrigin().x, p.left->GetImageOrigin().x);
+  EXPECT_EQ(p.right->GetImageOrigin().y, p.left->GetImageOrigin().y);
+  p.h.CloseWindow();
+}
+
 TEST(ImgBeforeAfter, AResizeLaysThePanesOutAgainAndFitsBoth) {
   QUOR_WATCHDOG(120);
   StartApp();
