@@ -23,7 +23,9 @@ const char kWatermarkPath[] = "c:\\quorkit\\graphics\\watermark-100x20-75p.bmp";
 constexpr int kWindowTitleOption = 242;
 constexpr int kWatermarkOption = 245;
 
-bool Usable(const stBitmap24_t* b) { return b && b->pixels && !b->IsInvalid() && b->width > 0 && b->height != 0; }
+bool Usable(const stBitmap24_t* b) {
+  return b && b->pixels && !b->IsInvalid() && b->width > 0 && b->height != 0;
+}
 
 CWinEngine* Engine() {
   CQuorkit* app = CQuorkit::GetStaticQuorkit();
@@ -136,8 +138,9 @@ bool ImageZoomerBeforeAfter::Create(const char* title, const stBitmap24_t* befor
     m_after.FlipVertical();
   }
 
-  kwType::ckw size = kw::Size(SIZE{clientW, clientH}), hidden = kw::Hidden(true), noUpdate = kw::NoAutoUpdate(true),
-              resize = kw::ResizeOk(true), titleOption = kw::Title(m_title.GetText());
+  kwType::ckw size = kw::Size(SIZE{clientW, clientH}), hidden = kw::Hidden(true),
+              noUpdate = kw::NoAutoUpdate(true), resize = kw::ResizeOk(true),
+              titleOption = kw::Title(m_title.GetText());
   size + hidden + noUpdate + resize + titleOption;
   CWindow* window = CQuorkit::NewWindow(size);
   if (!Live(window)) return Fail("Could not open the window."), false;
@@ -170,8 +173,8 @@ bool ImageZoomerBeforeAfter::Create(const char* title, const stBitmap24_t* befor
     m_window->DisplayBitmap(w - m_watermark.width - 5, h - std::abs(m_watermark.height) - 5, m_watermark);
 
   auto pane = [&](int x, const CString& label) {
-    kwType::ckw border = kw::ThickBorder(true), labelOption = kw::Label(label.GetText()), labelFont = kw::LabelFont(16),
-                pad = kw::PadY(5);
+    kwType::ckw border = kw::ThickBorder(true), labelOption = kw::Label(label.GetText()),
+                labelFont = kw::LabelFont(16), pad = kw::PadY(5);
     border + labelOption + labelFont + pad;
     CWindow* p = m_window->NewChildWindow(x, m_paneTop, paneWidth, paneHeight, border);
     return Live(p) ? p : nullptr;

@@ -90,7 +90,8 @@ class ImageZoomerBeforeAfter {
     int OnWidgetMessage(void* sender, int message) override;
   };
 
-  bool Create(const char* title, const stBitmap24_t* before, const stBitmap24_t* after, const kwType::ckw& options);
+  bool Create(const char* title, const stBitmap24_t* before, const stBitmap24_t* after,
+              const kwType::ckw& options);
   void Fail(const char* text);
   void DrawHeader();
   void Relayout();

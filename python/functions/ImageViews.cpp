@@ -76,7 +76,8 @@ struct stViewerOptions_t {
 PyObject* OpenImageView(PyObject* args, PyObject* keywords, bool reversed) {
   return Utils::CallOwnFunc(
       "Global::ImgView_Local",
-      "Global::ImgView_Local() - Parse returned fail. --> Global::ImgView_Local(bitmapID/Bitmap Memory,[optional] "
+      "Global::ImgView_Local() - Parse returned fail. --> Global::ImgView_Local(bitmapID/Bitmap "
+      "Memory,[optional] "
       "options)",
       "Error: need Global::ImgView_Local(bitmapID/Bitmap Memory,[optional] options).", 1, args,
       [&](detail::stCall_t& call) -> PyObject* {
@@ -99,14 +100,17 @@ PyObject* OpenImageView(PyObject* args, PyObject* keywords, bool reversed) {
           bitmap = &fromFile;
         } else {
           stPyBitmap_t view = Utils::GetBitmap(s[0], true);
-          Debug(kDebugInternal, Utils::FormatFuncMsg("stBitmap Width & Height = %d,%d", view.width, view.height));
+          Debug(kDebugInternal,
+                Utils::FormatFuncMsg("stBitmap Width & Height = %d,%d", view.width, view.height));
           bitmap = CopyCreateBitmap(view, working, options.normalized);
         }
-        if (!bitmap || !Usable(*bitmap)) detail::Fail(call, PyExc_AttributeError, kNotBitmapText, kDebugError);
+        if (!bitmap || !Usable(*bitmap))
+          detail::Fail(call, PyExc_AttributeError, kNotBitmapText, kDebugError);
 
         auto* handle = new (std::nothrow) CImageWin();
         if (!handle)
-          detail::Fail(call, PyExc_MemoryError, "Could not allocate memory for image view object.", kDebugError);
+          detail::Fail(call, PyExc_MemoryError, "Could not allocate memory for image view object.",
+                       kDebugError);
         if (reversed)
           CQuorkit::ImgViewR(*handle, *bitmap, options.list.Head());
         else
@@ -115,15 +119,21 @@ PyObject* OpenImageView(PyObject* args, PyObject* keywords, bool reversed) {
       });
 }
 
-PyObject* ImgView(PyObject*, PyObject* args, PyObject* keywords) { return OpenImageView(args, keywords, false); }
-PyObject* ImgViewR(PyObject*, PyObject* args, PyObject* keywords) { return OpenImageView(args, keywords, true); }
+PyObject* ImgView(PyObject*, PyObject* args, PyObject* keywords) {
+  return OpenImageView(args, keywords, false);
+}
+PyObject* ImgViewR(PyObject*, PyObject* args, PyObject* keywords) {
+  return OpenImageView(args, keywords, true);
+}
 
 PyObject* OpenBeforeAfter(PyObject* args, PyObject* keywords, bool reversed) {
   return Utils::CallOwnFunc(
       "Global::ImgBeforeAfter_Local",
-      "Global::ImgBeforeAfter_Local() - Parse returned fail. --> Global::ImgBeforeAfter_Local(bitmap1ID/Bitmap1 "
+      "Global::ImgBeforeAfter_Local() - Parse returned fail. --> "
+      "Global::ImgBeforeAfter_Local(bitmap1ID/Bitmap1 "
       "Memory,,bitmap1ID/Bitmap1 Memory,[optional] options)",
-      "Error: need Global::ImgBeforeAfter_Local(bitmap1ID/Bitmap1 Memory,,bitmap1ID/Bitmap1 Memory,[optional] "
+      "Error: need Global::ImgBeforeAfter_Local(bitmap1ID/Bitmap1 Memory,,bitmap1ID/Bitmap1 "
+      "Memory,[optional] "
       "options).",
       2, args, [&](detail::stCall_t& call) -> PyObject* {
         PyObject** s = call.slots;
@@ -133,27 +143,32 @@ PyObject* OpenBeforeAfter(PyObject* args, PyObject* keywords, bool reversed) {
               Utils::FormatFuncMsg("stBitmap1 Width & Height = %d,%d", views[0].width, views[0].height));
         Debug(kDebugInfo,
               Utils::FormatFuncMsg("stBitmap2 Width & Height = %d,%d", views[1].width, views[1].height));
-        if (views[0].layout == 0) detail::Fail(call, PyExc_AttributeError, "Bitmap 1 is not a valid bitmap/memory array.");
-        if (views[1].layout == 0) detail::Fail(call, PyExc_AttributeError, "Bitmap 2 is not a valid bitmap/memory array.");
+        if (views[0].layout == 0)
+          detail::Fail(call, PyExc_AttributeError, "Bitmap 1 is not a valid bitmap/memory array.");
+        if (views[1].layout == 0)
+          detail::Fail(call, PyExc_AttributeError, "Bitmap 2 is not a valid bitmap/memory array.");
         if (views[0].width != views[1].width || views[0].height != views[1].height)
-          detail::Fail(call, PyExc_AttributeError, "Before and After Bitmaps must be of the same width and height.");
+          detail::Fail(call, PyExc_AttributeError,
+                       "Before and After Bitmaps must be of the same width and height.");
         CBitmap working[2];
         CBitmap* before = CopyCreateBitmap(views[0], working[0], options.normalized);
         CBitmap* after = CopyCreateBitmap(views[1], working[1], options.normalized);
         if (!Usable(*before) || !Usable(*after))
           detail::Fail(call, PyExc_AttributeError,
-                       "Could not find Bitmap: Bitmap #1 or #2 is not a quorlet Bitmap, or supported Array that can be "
+                       "Could not find Bitmap: Bitmap #1 or #2 is not a quorlet Bitmap, or supported Array "
+                       "that can be "
                        "converted to a bitmap.",
                        kDebugError);
         auto* handle = new (std::nothrow) ImgBeforeAfter();
         if (!handle)
-          detail::Fail(call, PyExc_MemoryError, "Could not allocate memory for Image View Before & After object.",
-                       kDebugError);
+          detail::Fail(call, PyExc_MemoryError,
+                       "Could not allocate memory for Image View Before & After object.", kDebugError);
         if (reversed)
           CQuorkit::ImgBeforeAfterR(*handle, *before, *after, options.list.Head());
         else
           CQuorkit::ImgBeforeAfter(*handle, *before, *after, options.list.Head());
-        return PyLong_FromLong(Utils::AddScriptControl(ControlType::BeforeAfterImage, handle, MainWindow(), false));
+        return PyLong_FromLong(
+            Utils::AddScriptControl(ControlType::BeforeAfterImage, handle, MainWindow(), false));
       });
 }
 
@@ -209,12 +224,12 @@ PyObject* ImgViewWaitforCloseAny(PyObject*, PyObject*) {
 }
 
 PyObject* ImgViewCloseWindow(PyObject*, PyObject* args) {
-  return Utils::CallControlFunc<ControlType::ImageView, CImageWin>(
-      "CloseWindow", "(image view window id)", 1, args, "Could not find Control Object.",
-      [](PyObject**, CImageWin& view) {
-        view.CloseWindow();
-        return true;
-      });
+  return Utils::CallControlFunc<ControlType::ImageView, CImageWin>("CloseWindow", "(image view window id)", 1,
+                                                                   args, "Could not find Control Object.",
+                                                                   [](PyObject**, CImageWin& view) {
+                                                                     view.CloseWindow();
+                                                                     return true;
+                                                                   });
 }
 
 PyObject* ImgViewCloseAll(PyObject*, PyObject*) {
@@ -258,7 +273,8 @@ PyObject* ImgBeforeAfterWindowClosed(PyObject*, PyObject* arg) {
 
 PyObject* ImgBeforeAfterWindowCloseEvent(PyObject*, PyObject* arg) {
   return Utils::CallObjectFunc1<ControlType::BeforeAfterImage, ImgBeforeAfter, false>(
-      "WindowCloseEvent", arg, kNoCompareText, [](ImgBeforeAfter& compare) { return compare.WindowCloseEvent(); });
+      "WindowCloseEvent", arg, kNoCompareText,
+      [](ImgBeforeAfter& compare) { return compare.WindowCloseEvent(); });
 }
 
 PyObject* ImgBeforeAfterCloseWindow(PyObject*, PyObject* arg) {
