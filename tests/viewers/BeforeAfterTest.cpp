@@ -253,6 +253,48 @@ TEST(ImgBeforeAfter, ADragOnTheZoomBoxThumbnailMovesBothPanes) {
   p.h.CloseWindow();
 }
 
+TEST(ImgBeforeAfter, ARightClickFitsBothPanesAgain) {
+  QUOR_WATCHDOG(120);
+  StartApp();
+  stZoomedPair_t p;
+  ASSERT_NO_FATAL_FAILURE(p.Open());
+  const HWND rightPane = p.v->GetRightPane()->GetWindowHandle();
+  Drag(rightPane, p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 + 30, p.pane.cy / 2 + 20);
+  const POINT at = ScreenOf(rightPane, p.pane.cx / 2, p.pane.cy / 2);
+  quor_test_button_down(1, at.x, at.y);
+  quor_test_button_up(1, at.x, at.y);
+  WaitIdle();
+  EXPECT_DOUBLE_EQ(p.right->GetZoom(), p.fit);
+  EXPECT_DOUBLE_EQ(p.left->GetZoom(), p.fit);
+  EXPECT_EQ(p.left->GetImageOrigin().x, p.right->GetImageOrigin().x);
+  EXPECT_EQ(p.left->GetImageOrigin().y, p.right->GetImageOrigin().y);
+  p.h.CloseWindow();
+}
+
+TEST(ImgBeforeAfter, AWheelOverThePaneMarginZoomsAboutTheCentre) {
+  QUOR_WATCHDOG(120);
+  StartApp();
+  // At 100% the image leaves a margin round it. The pixel under the mouse there is off the image,
+  // so the zoom keeps the image centred, even once it is wider than the pane (anchoring on a pixel
+  // left of the image would push it to the pane's left edge).
+  CBitmap before = Picture(600, 450, 0), after = Picture(600, 450, 160);
+  ImgBeforeAfter h;
+  CQuorkit::ImgBeforeAfter(h, before, after);
+  WaitIdle();
+  ASSERT_FALSE(h.WindowClosed());
+  Primerlets::ImageZoomerBeforeAfter* v = h.GetViewerForTest();
+  stZoomView_t* right = v->GetRightView();
+  const SIZE pane = right->GetClientSize();
+  ASSERT_DOUBLE_EQ(right->GetZoom(), 1.0);
+  ASSERT_LT(pane.cx, 900);
+  WheelIn(v->GetRightPane()->GetWindowHandle(), 10, 10, -120 * 5);
+  EXPECT_NEAR(right->GetZoom(), 1.5, 1e-9);
+  EXPECT_EQ(right->GetImageOrigin().x, (int)(pane.cx / 2 - 450));
+  EXPECT_EQ(v->GetLeftView()->GetImageOrigin().x, right->GetImageOrigin().x);
+  EXPECT_EQ(v->GetLeftView()->GetImageOrigin().y, right->GetImageOrigin().y);
+  h.CloseWindow();
+}
+
 TEST(ImgBeforeAfter, AResizeLaysThePanesOutAgainAndFitsBoth) {
   QUOR_WATCHDOG(120);
   StartApp();
