@@ -31,6 +31,7 @@ class CProcessWindow;
 class CWinDialog;
 class CWindowRegistry;
 class CImageWin;
+class ImgBeforeAfter;
 struct stDllPackage_t;
 struct stWindowRegEntry_t;
 
@@ -208,6 +209,14 @@ class CQuorkit {
                             const kwType::ckw& options = kwType::kNoOptions);
   static CImageWin& ImgViewR(CImageWin& handle, const stBitmap24_t& bitmap,
                              const kwType::ckw& options = kwType::kNoOptions);
+  // A before/after compare window of two bitmaps of one size into the handle
+  // (viewers/BeforeAfter.h), with no header text; the R form turns both upside down first. The
+  // handle answers "closed" when no window could be made.
+  static Quor::ImgBeforeAfter& ImgBeforeAfter(Quor::ImgBeforeAfter& handle, const stBitmap24_t& before,
+                                        const stBitmap24_t& after, const kwType::ckw& options = kwType::kNoOptions);
+  static Quor::ImgBeforeAfter& ImgBeforeAfterR(Quor::ImgBeforeAfter& handle, const stBitmap24_t& before,
+                                               const stBitmap24_t& after,
+                                               const kwType::ckw& options = kwType::kNoOptions);
   // Shows the image views' instructions window, centred.
   static void ShowImgViewInstructions();
 

@@ -66,6 +66,7 @@ std::vector<PyMethodDef>& MethodTable() {
              WindowBitmapsMethods(),
              CallbacksMethods(),
              ImagesMethods(),
+             ImageViewsMethods(),
              DefaultsMethods(),
              ConsoleMethods(),
              MouseRegionsMethods(),

@@ -2,6 +2,7 @@
 // and then only hidden and shown again.
 #include <algorithm>
 
+#include "app/AppLoadTime.h"
 #include "app/CQuorkit.h"
 #include "controls/Button.h"
 #include "image/BuiltinPackages.h"
@@ -24,7 +25,13 @@ struct stHelpWindow_t {
   WindowHandler handler;
 };
 
-stHelpWindow_t g_help;
+// Made by the load-time path (ViewerLoadTimeInit), never freed.
+stHelpWindow_t* g_helpRecord = nullptr;
+
+stHelpWindow_t& Help() {
+  AppLoadTimeInit();
+  return *g_helpRecord;
+}
 
 const char* const kHelpLines[] = {
     "1. Use the mouse to move the image around the window.",
@@ -37,9 +44,9 @@ const char* const kHelpLines[] = {
 };
 
 int stHelpWindow_t::WindowHandler::OnEvent() {
-  CWindow* w = g_help.window;
+  CWindow* w = Help().window;
   if (!w) return 1;
-  const bool okPressed = g_help.ok && g_help.ok->Pressed(false);
+  const bool okPressed = Help().ok && Help().ok->Pressed(false);
   if (okPressed || w->WindowClosing()) {
     w->Hide(true);
     w->ResetClosing();
@@ -49,16 +56,16 @@ int stHelpWindow_t::WindowHandler::OnEvent() {
 
 void CentreHelpWindow() {
   const SIZE desktop = CQuorkit::GetDesktopSize();
-  const SIZE outer = g_help.window->GetWindowSize(true);
-  g_help.window->SetWinLocation((desktop.cx - outer.cx) / 2, (desktop.cy - outer.cy) / 2 - 100);
+  const SIZE outer = Help().window->GetWindowSize(true);
+  Help().window->SetWinLocation((desktop.cx - outer.cx) / 2, (desktop.cy - outer.cy) / 2 - 100);
 }
 
 }  // namespace
 
 CWindow* BuildInstructionsWindow() {
-  if (g_help.window) {
+  if (Help().window) {
     CentreHelpWindow();
-    return g_help.window;
+    return Help().window;
   }
   const stBuiltinPackage_t* package = FindBuiltinPackage(kPkgImageWindowHelp);
   bool ok = false;
@@ -99,11 +106,15 @@ CWindow* BuildInstructionsWindow() {
   button->SetLocation((width - buttonWidth) / 2, height - buttonHeight - 5);
   w->Update(0);
 
-  g_help.window = w;
-  g_help.ok = button;
-  w->AddMessageHandler(&g_help.handler, nullptr);
+  Help().window = w;
+  Help().ok = button;
+  w->AddMessageHandler(&Help().handler, nullptr);
   CentreHelpWindow();
   return w;
+}
+
+void BuildInstructionsHandler() {
+  if (!g_helpRecord) g_helpRecord = new stHelpWindow_t;
 }
 
 void ShowImgViewInstructions() {

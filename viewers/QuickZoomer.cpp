@@ -37,7 +37,38 @@ void CQuickZoomer::LinkHandler() {
   if (!m_invalid && m_window) m_window->SetMessageHandler(&m_handler, this);
 }
 
+CQuickZoomer::CQuickZoomer(stPaneTag_t, CWindow* pane, const stBitmap24_t* bitmap) {
+  m_handler.zoomer = this;
+  m_pane = m_suppliedWindow = true;
+  m_labelFont = "20";
+  if (!bitmap || !bitmap->pixels || bitmap->IsInvalid() || bitmap->width <= 0 || bitmap->height == 0) return;
+  if (!pane || !pane->isValid() || pane == &CWindow::Fallback()) return;
+  m_bitmap = bitmap;
+  m_window = pane;
+  m_bitmapWidth = bitmap->width;
+  m_bitmapHeight = std::abs(bitmap->height);
+  const SIZE client = pane->GetClientSize();
+  m_clientWidth = std::max((int)client.cx, 1);
+  m_clientHeight = std::max((int)client.cy, 1);
+  m_centerX = m_clientWidth / 2;
+  m_centerY = m_clientHeight / 2;
+  // The whole image visible, never enlarged.
+  m_fillZoom = m_clientWidth / m_bitmapWidth;
+  if (m_bitmapHeight * m_fillZoom > m_clientHeight) m_fillZoom = m_clientHeight / m_bitmapHeight;
+  m_fillZoom = std::min(m_fillZoom, 1.0);
+  // Drags pan the image; they must not move the panel.
+  m_window->ReportMouseEvents(false);
+  m_window->SetAutoUpdateRaw(0);
+  m_window->GetDefaultFont(30);
+  m_window->SetFgColor(RgbColor{220, 220, 220});
+  m_invalid = false;
+  Fit();
+  Redraw(false, false);
+  m_window->Show(true);
+}
+
 CQuickZoomer::~CQuickZoomer() {
+  if (m_pane) return;
   if (m_window && !m_invalid) {
     // Unlink first, so no event reaches a zoomer that is going.
     m_window->AddMessageHandler(nullptr, nullptr);
@@ -178,6 +209,7 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
 }
 
 bool CQuickZoomer::isValid() {
+  if (m_pane) return !m_invalid && m_window && m_window->isValid();
   if (m_invalid || !m_registry || !m_entry) return false;
   return m_registry->Find(m_key) == m_entry && m_entry->open;
 }
@@ -248,6 +280,8 @@ void CQuickZoomer::SetZoomAt(double zoom, int64_t anchor) {
   m_zoomedHeight = m_bitmapHeight * zoom;
   m_baseX = m_centerX - m_zoomedWidth / 2;
   m_baseY = m_centerY - m_zoomedHeight / 2;
+  // A pane keeps its place when the anchor is off the image (over the bare margin round it).
+  if (m_pane && (px < 0 || py < 0 || px > m_bitmapWidth - 1 || py > m_bitmapHeight - 1)) return;
   m_offsetX = m_zoomedWidth / 2 - px * zoom + (ax - m_clientWidth / 2.0) - m_dragX;
   m_offsetY = m_zoomedHeight / 2 - py * zoom + (ay - m_clientHeight / 2.0) - m_dragY;
 }
@@ -370,6 +404,11 @@ void CQuickZoomer::Redraw(bool moving, bool force) {
     m_window->Cls(RgbColor{64, 64, 64}, RgbColor{32, 32, 32});
   m_window->DisplayBitmapEx(*m_bitmap, POINT{drawn.left, drawn.top}, SIZE{(int)zw, (int)zh});
 
+  if (m_pane) {
+    m_window->Update(0);
+    m_moving = false;
+    return;
+  }
   if (m_zoom != m_lastTitleZoom && m_title.GetLength() > 0) {
     CString title;
     title.Append(m_title.GetText());

@@ -91,6 +91,10 @@ class CQuickZoomer {
   CQuickZoomer(const stBitmap24_t* bitmap, int64_t position, int64_t size, const kwType::ckw& options,
                bool linkNow);
   void LinkHandler();
+  // A pane: the zoomer shows the bitmap in a window it is given (a panel of another viewer's
+  // window), draws neither title nor label, is polled by that viewer and never closes the window.
+  struct stPaneTag_t {};
+  CQuickZoomer(stPaneTag_t, CWindow* pane, const stBitmap24_t* bitmap);
 
   // The handler linked to the zoomer's window: routes the window's events to the zoomer.
   class WindowHandler : public CWindowHandler {
@@ -126,6 +130,7 @@ class CQuickZoomer {
   int m_centerX = 0, m_centerY = 0;
   const stBitmap24_t* m_bitmap = nullptr;
   bool m_moving = false, m_dragging = false, m_fitDone = false, m_invalid = true, m_suppliedWindow = false;
+  bool m_pane = false;
   int m_clientWidth = 0, m_clientHeight = 0;
   double m_bitmapWidth = 0, m_bitmapHeight = 0;
   double m_offsetX = 0, m_offsetY = 0;

@@ -43,6 +43,7 @@ CZoomBox::~CZoomBox() {
     m_box->AddMessageHandler(nullptr, nullptr);
     if (m_thumb) m_thumb->AddMessageHandler(nullptr, nullptr);
   }
+  if (m_box && m_ownedByViewer) m_box->CloseWindow();
 }
 
 void CZoomBox::Rebuild(const kwType::ckw& options) {
@@ -214,7 +215,7 @@ bool CZoomBox::Update() { return UpdateBox(); }
 bool CZoomBox::UpdateBox() {
   if (m_invalid) return false;
   bool changed = false;
-  if (m_box->CloseButtonPressed(false)) {
+  if (!m_ownedByViewer && m_box->CloseButtonPressed(false)) {
     m_box->Show(false);
     m_hidden = true;
   }
@@ -272,6 +273,16 @@ CImageZoomer::CImageZoomer(CQuickZoomer* first, const kwType::ckw& options) {
   SetTarget(first, options);
 }
 
+CImageZoomer::CImageZoomer(stPaneTag_t, CQuickZoomer* pane) {
+  m_title = "Image Zoomer";
+  m_pane = true;
+  SetTarget(pane);
+  if (m_box) {
+    m_box->Show(true);
+    UpdateTitle();
+  }
+}
+
 CImageZoomer::~CImageZoomer() { delete m_box; }
 
 bool CImageZoomer::SetTarget(CQuickZoomer* zoomer, const kwType::ckw& options) {
@@ -284,6 +295,7 @@ bool CImageZoomer::SetTarget(CQuickZoomer* zoomer, const kwType::ckw& options) {
   } else {
     m_box = new CSubZoomBox(m_bitmap, options);
     m_box->owner = this;
+    if (m_pane) m_box->SetOwnedByViewer();
   }
   m_viewX = m_viewY = 0;
   m_viewWidth = m_bitmap->width;

@@ -44,6 +44,9 @@ class CZoomBox {
   bool TakeSlider(int& position, bool peek);
   bool TakeDoubleClick(bool peek);
   void InstallHandler(bool on);
+  // A box that belongs to one viewer: its close box is left to that viewer (which closes as a
+  // whole), and its window goes with the box.
+  void SetOwnedByViewer() { m_ownedByViewer = true; }
 
   bool isValid() const { return !m_invalid; }
   bool IsHiddenByUser() const { return m_hidden; }
@@ -90,6 +93,7 @@ class CZoomBox {
   bool m_doubleClickPending = false;
   bool m_closingPending = false;
   bool m_handlerInstalled = false;
+  bool m_ownedByViewer = false;
 };
 
 class CImageZoomer {
@@ -103,6 +107,10 @@ class CImageZoomer {
   };
 
   CImageZoomer(CQuickZoomer* first, const kwType::ckw& options = kwType::kNoOptions);
+  // A controller bound for good to one pane of a compare viewer: its box is its own, shown at
+  // once, and closed with the controller.
+  struct stPaneTag_t {};
+  CImageZoomer(stPaneTag_t, CQuickZoomer* pane);
   ~CImageZoomer();
   CImageZoomer(const CImageZoomer&) = delete;
   CImageZoomer& operator=(const CImageZoomer&) = delete;
@@ -125,6 +133,7 @@ class CImageZoomer {
   int m_viewX = 0, m_viewY = 0, m_viewWidth = 0, m_viewHeight = 0;
   const stBitmap24_t* m_bitmap = nullptr;
   bool m_noTarget = true;
+  bool m_pane = false;
   CQuickZoomer* m_target = nullptr;
 };
 

@@ -23,6 +23,7 @@ std::span<const PyMethodDef> WindowDrawStateMethods();
 std::span<const PyMethodDef> WindowBitmapsMethods();
 std::span<const PyMethodDef> CallbacksMethods();
 std::span<const PyMethodDef> ImagesMethods();
+std::span<const PyMethodDef> ImageViewsMethods();
 std::span<const PyMethodDef> DefaultsMethods();
 std::span<const PyMethodDef> ConsoleMethods();
 std::span<const PyMethodDef> MouseRegionsMethods();

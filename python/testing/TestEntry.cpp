@@ -17,6 +17,8 @@
 #include "app/CQuorkit.h"
 #include "app/ProcessWindow.h"
 #include "engine/GuiThread.h"
+#include "viewers/BeforeAfter.h"
+#include "viewers/ImageView.h"
 #include "window/Window.h"
 
 using namespace Quorbind;
@@ -271,6 +273,20 @@ uintptr_t quor_py_test_window_handle(PyObject* id) {
   Quor::CWindow* window = static_cast<Quor::CWindow*>(Utils::GetScriptControl(id, Window, nullptr));
   PyErr_Clear();
   return window ? (uintptr_t)window->GetWindowHandle() : 0;
+}
+
+// The platform window of an image view (kind 1) or compare window (kind 2) id while it is open,
+// else 0.
+uintptr_t quor_py_test_viewer_handle(PyObject* id, int kind) {
+  void* object = Utils::GetScriptControl(id, kind, nullptr);
+  PyErr_Clear();
+  if (!object) return 0;
+  if (kind == ImageView) {
+    Quor::CWindow* w = static_cast<Quor::CImageWin*>(object)->GetWindow();
+    return w && w != &Quor::CWindow::Fallback() ? (uintptr_t)w->GetWindowHandle() : 0;
+  }
+  if (kind == BeforeAfterImage) return (uintptr_t)static_cast<Quor::ImgBeforeAfter*>(object)->GetWindowHandle();
+  return 0;
 }
 
 // Runs the keyword processor over the positional tuple and keyword dict: (option text, option ids of

@@ -165,6 +165,7 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_keyword": (ctypes.py_object, [ctypes.c_char_p, ctypes.c_int]),
     "quor_py_test_keyword_count": (ctypes.c_int, [ctypes.c_int]),
     "quor_py_test_window_handle": (ctypes.c_size_t, [ctypes.py_object]),
+    "quor_py_test_viewer_handle": (ctypes.c_size_t, [ctypes.py_object, ctypes.c_int]),
     "quor_py_test_keywords": (ctypes.py_object, [ctypes.py_object, ctypes.py_object]),
     "quor_py_test_process_window": (ctypes.py_object, []),
     "quor_py_test_update_timer_ms": (ctypes.c_int, []),

@@ -77,6 +77,12 @@ def test_function_table_holds_exactly_the_functions_built():
         "SetEventCallback", "RemoveEventCallback", "SysSetEventCallback", "SysSubmitTypes", "TestCallback",
         # images and bitmap windows
         "ReadImageFile", "CreateBitmap", "CopyBitmap", "BitmapWindow", "BitmapWindowR",
+        # image views and compare windows
+        "ImgView", "ImgViewR", "ImgBeforeAfter", "ImgBeforeAfterR", "ShowImgViewInstructions",
+        "ImgViewWaitforClose", "ImgViewWaitforCloseAll", "ImgViewWaitforCloseAny", "ImgViewCloseWindow",
+        "ImgViewCloseAll", "ImgViewWindowClosed", "ImgViewWindowCloseEvent", "ImgViewWindowWindowCount",
+        "ImgBeforeAfterWaitforClose", "ImgBeforeAfterWindowClosed", "ImgBeforeAfterWindowCloseEvent",
+        "ImgBeforeAfterCloseWindow",
         # ready-made dialogs
         "InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
         "PleaseWaitWindow", "ClosePleaseWait", "PleaseWaitSetProgress", "PleaseWaitCanceled", "GetInteger",

@@ -46,7 +46,8 @@ ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # These wait for an event or a closing window: called only while no window is open, when they answer
 # at once.
 # GetEventTrue waits without looking at the windows: only its first call answers at once.
-BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent"}
+BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent", "ImgViewWaitforClose",
+            "ImgViewWaitforCloseAll", "ImgViewWaitforCloseAny", "ImgBeforeAfterWaitforClose"}
 # These open a modal dialog that waits for a person's answer: never called here.
 DIALOGS = {"InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
            "GetInteger", "GetFloat", "GetString", "GetOpenFile", "GetSaveFile", "WindowGetInteger",
