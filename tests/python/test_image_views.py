@@ -138,6 +138,9 @@ def test_the_instructions_window_shows(layer):
     assert picture.width > 300 and picture.height > 200
     assert q.ShowImgViewInstructions() is True
     assert layer.find_window(b"Image Window Instructions") == hwnd
+    # It stays on top of everything: put it away, as a person would, for the tests that follow.
+    assert layer.click_close_box(hwnd) == 1
+    layer.wait_idle(10000)
 
 
 # The functions on views and compare windows: what each answers while open, after the person
