@@ -9,6 +9,7 @@
 #include "app/Defaults.h"
 #include "controls/ColorSelector.h"
 #include "controls/ColorWheel.h"
+#include "controls/DevControls.h"
 
 namespace Quor {
 
@@ -27,6 +28,7 @@ void AppLoadTimeInit() {
     // Both stand on the fallback window and so stay invalid; made now, never torn down.
     ColorSelector::Empty();
     CColorWheelWidget::Empty();
+    CDevControls::Empty();
     // Registered after the objects above exist, so it runs before anything built earlier is torn
     // down.
     std::atexit(AppObjectExitHook);

@@ -1,7 +1,7 @@
 // The application layer's load-time objects, built in one place in a fixed order: the console
-// writer (unbound until the first console call), the defaults records, the empty colour selector
-// and colour wheel that answer when no real one can be made, and the registration of the exit
-// hook. The module's start-up calls AppLoadTimeInit before anything else of the toolkit; a
+// writer (unbound until the first console call), the defaults records, the empty colour selector,
+// colour wheel and developer-controls column that answer when no real one can be made, and the
+// registration of the exit hook. The module's start-up calls AppLoadTimeInit before anything else of the toolkit; a
 // C++ program that never calls it gets the same objects on the first console call.
 #pragma once
 
