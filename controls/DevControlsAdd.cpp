@@ -131,6 +131,14 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
+// The window whose pending option text an adder reads: the dev window's own, else the main
+// window's, where the binding leaves a call's option text.
+CWindow* PendingWindow(CWindow* dev) {
+  if (dev->GetOptionText()) return dev;
+  CWindow* main = CWindow::GetMainWindow();
+  return main && main->GetOptionText() ? main : dev;
+}
+
 bool IsGroupSuffixWord(const std::string& word) {
   static const char* const kWords[] = {"0", "1", "u", "c", "uc", "ch", "f", "t", "unchecked", "checked"};
   if (word.size() > 23) return false;
@@ -294,13 +302,7 @@ ButtonGroup& CDevControls::AddRadioButtons(ButtonGroup& out, const char* items, 
   if (!IsValid() || !items || !*items) return out;
   CQuorkit::RunOnGuiThread([&] {
     CString cleaned = CleanListText(items);
-    // The option word reaches the pending option text of the dev window, or of the main window
-    // where the binding leaves it.
-    const char* pending = m_window->GetOptionText();
-    if (!pending) {
-      CWindow* main = CWindow::GetMainWindow();
-      pending = main ? main->GetOptionText() : nullptr;
-    }
+    const char* pending = PendingWindow(m_window)->GetOptionText();
     const bool checkboxStyle = pending && stEngineWindow_t::OptHasWord(pending, "Checkbox");
     stKwTable_t table{};
     kwType::BuildKwTable(&options, &table);
@@ -632,9 +634,10 @@ bool CDevControls::AddBitmap(const stBitmap24_t& bitmap, const char* caption, co
     if (copy) m_window->DisplayBitmap(m_x, itemY, *copy);
     if (caption && *caption) {
       CString font("14");
-      m_window->OptionStringTo("Font", font);
+      CWindow* pending = PendingWindow(m_window);
+      pending->OptionStringTo("Font", font);
       RgbColor color;
-      const bool hasColor = m_window->OptionColorValue(";TextColor;fgColor", color);
+      const bool hasColor = pending->OptionColorValue(";TextColor;fgColor", color);
       SIZE textSize = m_window->GetTextSize(font.GetText(), caption);
       const int refHeight = copy ? bh : (int)textSize.cy;
       stKwList_t<2> list;

@@ -78,6 +78,7 @@ std::vector<PyMethodDef>& MethodTable() {
              InputBoxesMethods(),
              BitmapObjectsMethods(),
              DialogsMethods(),
+             DevControlsMethods(),
          })
       table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});

@@ -35,5 +35,6 @@ std::span<const PyMethodDef> ListControlsMethods();
 std::span<const PyMethodDef> InputBoxesMethods();
 std::span<const PyMethodDef> BitmapObjectsMethods();
 std::span<const PyMethodDef> DialogsMethods();
+std::span<const PyMethodDef> DevControlsMethods();
 
 }  // namespace Quorbind
