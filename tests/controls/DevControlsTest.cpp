@@ -11,6 +11,7 @@
 
 #include "FrontEndKit.h"
 #include "app/CQuorkit.h"
+#include "app/Defaults.h"
 #include "engine/Records.h"
 #include "support/Watchdog.h"
 
@@ -69,6 +70,37 @@ TEST(DevControls, ASeparateColumnStartsHiddenWithItsDefaults) {
   EXPECT_EQ(record->isPrimary, 0);
   EXPECT_EQ(record->isPrimary2, 1);
   EXPECT_EQ(record->isDevWindow, 1);
+}
+
+// A window's columns take the defaults file's developer background and first row.
+TEST(DevControls, NewColumnsTakeTheDeveloperDefaults) {
+  QUOR_WATCHDOG(60);
+  Engine();
+  stAppDefaults_t& d = AppDefaults();
+  ASSERT_TRUE(stBitmap24_t::Allocate(30, 20, d.devBitmap));
+  d.devBitmap.Fill(RgbColor(0, 200, 0));
+  d.devTopBar = false;
+  d.devOffsetSet = true;
+  d.devOffset = 60;
+  CDevControls* dev = CWindow::GetMainWindow()->NewDevControls();
+  CDevControls* placed = CWindow::GetMainWindow()->NewDevControls(200, 150);
+  d.devBitmap.Free();
+  d.devBitmap.Clear();
+  d.devOffsetSet = false;
+  d.devOffset = 0;
+  d.devTopBar = true;
+  ASSERT_TRUE(dev->IsValid());
+  EXPECT_FALSE(dev->IsTopBarShown());
+  EXPECT_EQ(dev->GetNextY(), 60);  // no bar: nothing added
+  dev->AddButton("b");
+  WaitIdle();
+  EXPECT_EQ(Pixel(dev, 5, 5), Bgrx(RGB(0, 200, 0)));
+  RECT r{};
+  GetWindowRect(HandleOf(dev), &r);
+  EXPECT_EQ(r.left, 1000);
+  GetWindowRect(HandleOf(placed), &r);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 150);
 }
 
 TEST(DevControls, TitleWidthAndStartOptions) {

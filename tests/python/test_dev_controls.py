@@ -2,9 +2,10 @@
 column by id, NewDevWindow, and the setting functions (bitmaps, location, next row, colours,
 closing, auto-close and the keyword configuration).
 
-Columns of the main window hold the event pump while they are shown, so every column these tests
-make in this process is let go again (auto-close on) when the test ends; the tests that need a
-process without a default column run in one of their own."""
+Columns of the main window hold the event pump while they are shown and stay on top of other
+windows, so every column these tests make in this process is let go again (auto-close on) and moved
+off the screen when the test ends; the tests that need a process without a default column run in
+one of their own."""
 
 import os
 import warnings
@@ -24,10 +25,11 @@ _columns = []
 def let_columns_go():
     yield
     for column in _columns:
-        q.DevControlSetConfig(column, autoclose=True)
+        q.DevControlSetConfig(column, autoclose=True, loc=(5000, 5000))
     _columns.clear()
     q.DevAllowAutoClose(True)
     q.DevAutoClose(True)
+    q.DevSetLocation(5000, 5000)
 
 
 def new_column(title, **keywords):
