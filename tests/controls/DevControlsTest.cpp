@@ -163,6 +163,31 @@ TEST(DevControls, AnEmbeddedColumnIsAPanelWithoutCloseBox) {
   DestroyWindow(parent);
 }
 
+// The engine's two switches: flagging a window as a column, and its hold on the program.
+TEST(DevControls, TheEngineCountsAColumnOnlyWhileItHolds) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* engine = Engine();
+  EXPECT_FALSE(engine->SetDevWindowFlags(-1, true));
+  EXPECT_FALSE(engine->SetDevWindowFlags(100000, true));
+  EXPECT_FALSE(engine->SetKeepAlive(nullptr, true));
+  CWindow* w = NewWindow(200, 100);
+  w->Show(true);
+  w->SetPrimaryWindow(true);
+  WaitIdle();
+  const int primary = PrimaryCount(), held = HeldCount();
+  ASSERT_GE(primary, 1);
+  ASSERT_TRUE(engine->SetDevWindowFlags(w->GetWindowIndex() - 1, false));
+  EXPECT_EQ(w->GetEngineRecord()->isDevWindow, 1);
+  EXPECT_EQ(PrimaryCount(), primary - 1);
+  EXPECT_EQ(HeldCount(), held);
+  ASSERT_TRUE(engine->SetKeepAlive(w->GetEngineRecord(), true));
+  EXPECT_EQ(HeldCount(), held + 1);
+  w->Show(false);
+  WaitIdle();
+  EXPECT_EQ(HeldCount(), held);
+  DestroyWindow(w);
+}
+
 TEST(DevControls, TheEmptyColumnRefusesEverything) {
   CDevControls& empty = CDevControls::Empty();
   EXPECT_FALSE(empty.IsValid());
