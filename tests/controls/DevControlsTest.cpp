@@ -362,8 +362,10 @@ TEST(DevControls, NotCloseableRemovesTheBoxAndHidesTheButton) {
   EXPECT_TRUE(dev->SetCloseable(false, false));
   EXPECT_FALSE(dev->HasCloseBox());
   EXPECT_FALSE(IsWindowVisible(dev->GetCloseButton()->GetWindowHandle()));
+  // A click where the box was closes nothing.
   ClickAt(HandleOf(dev), 405, 8);
-  EXPECT_FALSE(dev->WindowClosed(false) && !dev->HasCloseBox());
+  EXPECT_FALSE(dev->HasCloseBox());
+  EXPECT_FALSE(dev->WindowClosed(false));
 }
 
 TEST(DevControls, CleanListText) {
