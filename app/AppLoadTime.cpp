@@ -10,6 +10,7 @@
 #include "controls/ColorSelector.h"
 #include "controls/ColorWheel.h"
 #include "viewers/BeforeAfter.h"
+#include "controls/DevControls.h"
 
 namespace Quor {
 
@@ -30,6 +31,7 @@ void AppLoadTimeInit() {
     CColorWheelWidget::Empty();
     // The handlers of the compare window and of the image views' instructions window.
     ViewerLoadTimeInit();
+    CDevControls::Empty();
     // Registered after the objects above exist, so it runs before anything built earlier is torn
     // down.
     std::atexit(AppObjectExitHook);

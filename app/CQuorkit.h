@@ -26,6 +26,12 @@ class CWinEngine;
 class CEngineHost;
 class CDevControls;
 struct stQuickForm_t;
+class CButton;
+class CComboBox;
+class CEditBox;
+class CSlider;
+class CTextWidget;
+struct ButtonGroup;
 class CWindow;
 class CProcessWindow;
 class CWinDialog;
@@ -233,6 +239,44 @@ class CQuorkit {
   CWinDialog* GetDialog() const { return m_dialog; }
   HWND GetConsoleWindowHandle() const { return m_consoleWindow; }
 
+  // [SECTION] Developer controls (app/AppDevControls.cpp)
+  // Each obtains the application (one retry) and needs its main window and engine; the default
+  // developer-controls column is made on first use. Without them each answers the kind's shared
+  // empty object, a cleared group or false.
+  // A further column on the main window, moved to (x, y) when both are 0 or more; the shared
+  // empty column when the application cannot serve.
+  static CDevControls* NewDevWindow(const kwType::ckw& options = kwType::kNoOptions);
+  static CDevControls* NewDevWindow(int x, int y, const kwType::ckw& options = kwType::kNoOptions);
+  // Makes the default column when it is missing; true when it exists.
+  static bool GetDevControls();
+  // The default column when it exists (never made here); null otherwise.
+  static CDevControls* DefaultDevControls();
+  static CButton* DevButton(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static CButton* DevCheckbox(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static CComboBox* DevCombobox(const char* items, const kwType::ckw& options = kwType::kNoOptions);
+  static CEditBox* DevInputBox(const char* title, const kwType::ckw& options = kwType::kNoOptions);
+  static ButtonGroup& DevRadioButtons(ButtonGroup& out, const char* items,
+                                      const kwType::ckw& options = kwType::kNoOptions);
+  static CSlider* DevSlider(const char* title, const kwType::ckw& options = kwType::kNoOptions);
+  static CWindow* DevText(int height, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static CTextWidget* DevTextWidget(const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static CWindow* DevWindow(const char* title, int lines, const kwType::ckw& options = kwType::kNoOptions);
+  static bool DevBitmap(const stBitmap24_t& bitmap, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  static bool DevSetBgBitmap(const stBitmap24_t& bitmap, bool topBar, const kwType::ckw& options = kwType::kNoOptions);
+  // The text form; colourOut (may be null) receives the top colour set.
+  static bool DevSetBgColor(const char* text, RgbColor* colourOut, bool topBar);
+  static bool DevSetBgColor(RgbColor colour, RgbColor colour2, bool topBar);
+  static bool DevSetBgColor(RgbColor colour, bool topBar);
+  static bool DevSetLocation(int x, int y);
+  static bool DevSetNextY(int y);
+  static bool DevSetTopmost(bool topMost);
+  static bool DevAllowAutoClose(bool allow);
+  static bool DevAutoClose(bool autoClose);
+  static bool DevSetCloseable(bool closeable, bool closeButton);
+  // False, making nothing, before the default column exists; otherwise the column becomes
+  // closeable (with a Close button when asked) and its closed state is answered.
+  static bool DevWindowClosed(bool addCloseButton);
+
   // [SECTION] Defaults file (app/Defaults.cpp)
   // Reads the file as the defaults text; false (the text loaded before kept) for no path, a file
   // that cannot be read or a text empty up to its first zero byte.
@@ -269,7 +313,7 @@ class CQuorkit {
   bool m_breakOverride = false;
   CWinEngine* m_engine = nullptr;
   CEngineHost* m_host = nullptr;
-  CDevControls* m_devControls = nullptr;  // FIXME: made on the first developer-controls call
+  CDevControls* m_devControls = nullptr;  // the default column: made on first use, never freed
   CProcessWindow* m_processWindow = nullptr;    // made with the object, started on demand; never freed
   std::atomic<bool> m_processWindowShown{false};  // set by the caller's thread and the GUI thread
 

@@ -289,6 +289,11 @@ class CWinEngine {
   // Counts the visible primary windows; with bSetAllClosed, none left sets allClosed.
   void CountVisibleWindows(bool bSetAllClosed);
   bool MakeToolWindow(int index, bool bKeepOpen);
+  // Marks the window (0-based index) as a developer-controls window: not primary, held open only
+  // with keepAlive; then counts again. False for an index without a live window.
+  bool SetDevWindowFlags(int index, bool keepAlive);
+  // The record's keep-alive (held) flag, then a recount; false for a record without a window.
+  bool SetKeepAlive(stEngineWindow_t* record, bool keepAlive);
   bool ShowControl(int index, bool bShow);
   bool EnableWindow(int index, bool bEnable);
   bool AddDropShadow(int index, bool bForce);

@@ -329,7 +329,8 @@ struct stEngineWindow_t {
   uint32_t* dibBits = nullptr;  // owned by the DIB: 32-bit pixels, top row first
   uint8_t isToolWindow = 0;
   uint8_t isPrimary = 0;
-  uint8_t isPrimary2 = 0;
+  uint8_t isPrimary2 = 0;  // keeps the program alive while visible (the held count)
+  uint8_t isDevWindow = 0;  // a developer-controls column: never a primary window
   std::atomic<uint8_t> realTime{0};
   POINT curPoint{0, 0};
   int drawOpacity = 255;

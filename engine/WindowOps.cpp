@@ -332,6 +332,23 @@ bool CWinEngine::MakeToolWindow(int index, bool bKeepOpen) {
   return true;
 }
 
+bool CWinEngine::SetDevWindowFlags(int index, bool keepAlive) {
+  stEngineControl_t* r = FindControl(index);
+  if (!r || !r->IsLiveWindow() || !r->window) return false;
+  r->window->isDevWindow = 1;
+  r->window->isPrimary = 0;
+  r->window->isPrimary2 = keepAlive;
+  CountVisibleWindows(false);
+  return true;
+}
+
+bool CWinEngine::SetKeepAlive(stEngineWindow_t* record, bool keepAlive) {
+  if (!record || !record->hWnd) return false;
+  record->isPrimary2 = keepAlive;
+  CountVisibleWindows(false);
+  return true;
+}
+
 bool stEngineWindow_t::SetKeepOpen(stEngineWindow_t* w, bool bKeepOpen) {
   if (!w || !w->hWnd || !w->isToolWindow) return false;
   w->isPrimary2 = bKeepOpen;

@@ -80,6 +80,7 @@ std::vector<PyMethodDef>& MethodTable() {
              BitmapObjectsMethods(),
              DialogsMethods(),
              QuickFormMethods(),
+             DevControlsMethods(),
          })
       table.insert(table.end(), slice.begin(), slice.end());
     table.push_back({nullptr, nullptr, 0, nullptr});

@@ -11,7 +11,9 @@
 // Sections: Helpers, Buttons, Combo and list boxes, Input boxes, Sliders
 #include <new>
 
+#include "app/Defaults.h"
 #include "controls/Button.h"
+#include "controls/DevControls.h"
 #include "controls/EditBox.h"
 #include "controls/EmptyControls.h"
 #include "controls/ListBoxes.h"
@@ -267,6 +269,28 @@ CSlider* CWindow::NewSliderCore(CSlider* existing, int x, int y, int width, cons
 }
 
 // The text widget's creator is with the widget (controls/TextWidget.cpp).
-// FIXME: the developer-controls column's creator joins this file with its class.
+// [SECTION] Developer controls
+
+CDevControls* CWindow::NewDevControls(int x, int y, const kwType::ckw& options) {
+  stBinding_t b;
+  if (!Bound(b)) return &CDevControls::Empty();
+  // What was drawn is on screen before the column opens over it.
+  b.engine->UpdateAllWindowsNow();
+  stKwTable_t table{};
+  kwType::BuildKwTable(&options, &table);
+  const char* title = nullptr;
+  if (const kwType::ckw* e = table.Get(38); e && e->Get<const char*>() && *e->Get<const char*>())
+    title = e->Get<const char*>();
+  else if (const kwType::ckw* e = table.Get(127); e && e->Get<const char*>())
+    title = e->Get<const char*>();
+  CDevControls* dev = new (std::nothrow) CDevControls(this, title, options);
+  if (!dev) return &CDevControls::Empty();
+  if (x >= 0 && y >= 0) dev->SetLocation(x, y);
+  stAppDefaults_t& defaults = AppDefaults();
+  if (defaults.devBitmap.HasData() && !defaults.devBitmap.IsInvalid())
+    dev->SetBgBitmap(defaults.devBitmap, defaults.devTopBar);
+  if (defaults.devOffsetSet) dev->SetNextY(defaults.devOffset);
+  return dev;
+}
 
 }  // namespace Quor

@@ -43,6 +43,7 @@ class CComboBox;
 class CListBox;
 class CEditBox;
 class CSlider;
+class CDevControls;
 struct ButtonGroup;
 class CMouseRegion;
 struct stMenuBuilder_t;
@@ -406,6 +407,8 @@ class CWindow : public CWindowHandler {
   void printfXY(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
   stWriteOptions_t& ParseWriteOptions(stWriteOptions_t& out, const kwType::ckw& options);
   POINT GetWritePos();
+  // With on, a WriteXY puts the write position back where it was (until the next Write).
+  bool SetWriteRestore(bool on);
   void SetWritePos(int x, int y);
   void SetWritePos(POINT p) { SetWritePos(p.x, p.y); }
   // Left margin of new lines; the write x moves there too. Negative becomes 0.
@@ -547,6 +550,11 @@ class CWindow : public CWindowHandler {
   CSlider* NewSlider(int x, int y, int width, const char* label, const kwType::ckw& options = kwType::kNoOptions);
   CSlider* NewSliderCore(CSlider* existing, int x, int y, int width, const wchar_t* label,
                          const kwType::ckw& options = kwType::kNoOptions);
+  // A developer-controls column on this window (options Title, else Label, name it), moved to
+  // (x, y) when both are 0 or more, with the defaults file's developer background and first row.
+  // The shared empty column for a window that is not there.
+  CDevControls* NewDevControls(int x, int y, const kwType::ckw& options = kwType::kNoOptions);
+  CDevControls* NewDevControls(const kwType::ckw& options = kwType::kNoOptions) { return NewDevControls(-1, -1, options); }
 
   // [SECTION] Button groups (window/ButtonGroups.cpp)
   // Lays out count buttons (at most 1000) from the texts, columns across, from (x, y); a null text

@@ -196,6 +196,13 @@ void CWindow::WriteXY(int x, int y, const char* text, const kwType::ckw& options
   if (m_extras && m_extras->restorePosition) b.record->writePos = remembered;
 }
 
+bool CWindow::SetWriteRestore(bool on) {
+  stBinding_t b;
+  if (!Bound(b) || !m_extras) return false;
+  m_extras->restorePosition = on ? 1 : 0;
+  return true;
+}
+
 void CWindow::WritelnXY(POINT p, const char* text, const kwType::ckw& options) {
   SetWritePos(p.x, p.y);
   Writeln(text, options);

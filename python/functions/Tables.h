@@ -37,5 +37,6 @@ std::span<const PyMethodDef> InputBoxesMethods();
 std::span<const PyMethodDef> BitmapObjectsMethods();
 std::span<const PyMethodDef> DialogsMethods();
 std::span<const PyMethodDef> QuickFormMethods();
+std::span<const PyMethodDef> DevControlsMethods();
 
 }  // namespace Quorbind

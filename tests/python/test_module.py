@@ -131,6 +131,15 @@ def test_function_table_holds_exactly_the_functions_built():
         "InputBoxSetRange", "InputBoxSetMin", "InputBoxSetMax",
         # bitmap objects and text widgets
         "BitmapGetMemory", "BitmapGetSize", "BitmapWidth", "BitmapHeight", "isEmpty", "isValid", "TextWidgetWrite",
+        # developer-controls columns: creation
+        "DevButton", "DevCheckbox", "DevCombobox", "DevInputBox", "DevRadioButtons", "DevSlider", "DevText",
+        "DevTextWidget", "DevWindow", "DevControlButton", "DevControlCheckbox", "DevControlCombobox",
+        "DevControlInputBox", "DevControlRadioButtons", "DevControlSlider", "DevControlTextWidget",
+        "DevControlWindow", "NewDevWindow",
+        # developer-controls columns: settings
+        "DevBitmap", "DevControlBitmap", "DevSetBgBitmap", "DevControlSetBgBitmap", "DevSetLocation", "DevSetNextY",
+        "DevControlSetNextY", "DevSetBgColor", "DevControlSetBgColor", "DevWindowClosed", "DevControlWindowClosed",
+        "DevAutoClose", "DevAllowAutoClose", "DevSetConfig", "DevControlSetConfig",
     }
 
 

@@ -98,6 +98,8 @@ with warnings.catch_warnings():
     turtle = _quorlet.WindowNewTurtleShell(windows[1])
     _quorlet.WinTurtleGenMixedValue(turtle, 4, 0)
     VALUES += [region, turtle, _quorlet.ColorSelector(0, hidden=True)]
+    # A developer-controls column for the functions that take one by id.
+    VALUES.append(_quorlet.NewDevWindow(title="fuzz column"))
     # Controls and bitmaps in them, their ids among the values, made as a script's creation
     # functions make them.
     import ctypes
