@@ -9,7 +9,9 @@
 //   draw lock a call makes its objects and deletes them at once.
 // - Bitmap copies never read past the caller's buffer: its length comes with the pixels.
 // Sections: Shapes, Pixels, Lines, Gradient, Bitmaps, By id
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/CWinEngine.h"
@@ -269,6 +271,97 @@ bool stEngineWindow_t::MoveToF(float x, float y, int colour) {
 
 namespace {
 
+// Coordinates beyond this go through GDI, which refuses them: the direct path draws only what
+// GDI would draw.
+constexpr int kDirectFar = 1 << 27;
+
+// Where a thin solid line may be written straight into the back buffer's pixels instead of through
+// GDI: the DIB is the drawing target, the line is one pixel wide, and the window's draw lock is
+// held (the caller's). `clip` gets the part of the DIB the window's clip rectangle leaves open.
+// The back DC's origin is never moved by the toolkit, so logical and DIB coordinates are the same.
+bool DirectTarget(const stEngineWindow_t* w, RECT& clip) {
+  if (!w->drawLock || !w->dibBits || !w->ownBitmapSelected || w->penSize > 1) return false;
+  if (w->hDrawDC.load(std::memory_order_relaxed) != w->hBackDC) return false;
+  clip = {0, 0, w->dibWidth, w->dibHeight};
+  if (w->hClipRegion) {
+    const RECT& r = w->clipRect;
+    clip.left = std::max(clip.left, (LONG)std::min(r.left, r.right));
+    clip.top = std::max(clip.top, (LONG)std::min(r.top, r.bottom));
+    clip.right = std::min(clip.right, (LONG)std::max(r.left, r.right));
+    clip.bottom = std::min(clip.bottom, (LONG)std::max(r.top, r.bottom));
+  }
+  return true;
+}
+
+// A one-pixel line from a to b without its last pixel, with the pixels GDI's LineTo lights: one
+// per step of the major axis, the minor coordinate rounded with a tie going to the smaller value
+// (so both directions give the same pixels). Written as BGRX with 0 in the fourth byte.
+void DirectThinLine(uint32_t* bits, int stride, const RECT& clip, POINT a, POINT b, COLORREF colour) {
+  const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+  if (dx == 0 && dy == 0) return;
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+  const uint32_t pixel = ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
+  const size_t rowWords = (size_t)stride / 4;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
+  const int64_t minor0 = xMajor ? a.y : a.x;
+  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  const int64_t step = dMajor > 0 ? 1 : -1;
+  int64_t first = major0, last = major1 - step;
+  const int64_t lo = xMajor ? clip.left : clip.top, hi = (xMajor ? clip.right : clip.bottom) - 1;
+  if (step > 0) {
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+    if (first > last) return;
+  } else {
+    first = std::min(first, hi);
+    last = std::max(last, lo);
+    if (first < last) return;
+  }
+  // The minor coordinate is carried from step to step: with e = 2 * num - den, the rounded value q
+  // is the least integer with q * 2den >= e, and rem = e - q * 2den stays in (-2den, 0].
+  const int64_t den = std::llabs(dMajor), den2 = 2 * den;
+  const int64_t num0 = (first - major0) * dMinor * step;
+  const int64_t e0 = 2 * num0 - den;
+  // q = ceil(e0 / 2den), by floor division on the negated value.
+  int64_t q = -((-e0) / den2 - (((-e0) % den2 != 0) && (-e0) < 0 ? 1 : 0));
+  int64_t rem = e0 - q * den2;
+  const int64_t grow = 2 * dMinor;
+  const int64_t minLo = xMajor ? clip.top : clip.left, minHi = xMajor ? clip.bottom : clip.right;
+  for (int64_t m = first;; m += step) {
+    const int64_t minor = minor0 + q;
+    if (minor >= minLo && minor < minHi) {
+      if (xMajor)
+        bits[(size_t)minor * rowWords + (size_t)m] = pixel;
+      else
+        bits[(size_t)m * rowWords + (size_t)minor] = pixel;
+    }
+    if (m == last) break;
+    rem += grow;
+    if (rem > 0) {
+      rem -= den2;
+      ++q;
+    } else if (rem <= -den2) {
+      rem += den2;
+      --q;
+    }
+  }
+}
+
+// Draws the line straight into the back buffer when DirectTarget allows; false leaves it to GDI.
+// The DC's current position still moves to the line's end, as LineTo would leave it.
+bool DrawThinLineDirect(stEngineWindow_t* w, int x1, int y1, int x2, int y2, int colour) {
+  RECT clip;
+  if (!DirectTarget(w, clip)) return false;
+  if (std::abs((int64_t)x1) > kDirectFar || std::abs((int64_t)y1) > kDirectFar ||
+      std::abs((int64_t)x2) > kDirectFar || std::abs((int64_t)y2) > kDirectFar)
+    return false;
+  DirectThinLine(w->dibBits, w->dibStride, clip, POINT{x1, y1}, POINT{x2, y2},
+                 (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
+  MoveToEx(w->hDrawDC, x2, y2, nullptr);
+  return true;
+}
+
 void StrokeTo(stEngineWindow_t* w, int x, int y, int colour) {
   HDC dc = w->hDrawDC;
   CPenForCall pen(w, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
@@ -289,8 +382,10 @@ bool stEngineWindow_t::LineTo(int x, int y, int colour) {
 void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour) {
   while (!OwnsDrawHold() && drawLock && drawLock->IsHeld()) Sleep(0);
   LockDraw(kReasonLine);
-  MoveToEx(hDrawDC, x1, y1, nullptr);
-  StrokeTo(this, x2, y2, colour);
+  if (!DrawThinLineDirect(this, x1, y1, x2, y2, colour)) {
+    MoveToEx(hDrawDC, x1, y1, nullptr);
+    StrokeTo(this, x2, y2, colour);
+  }
   AfterDrawUpdate();
 }
 

@@ -97,6 +97,78 @@ TEST(Primitives, LinesAndTheCurrentPoint) {
   }
 }
 
+// The same thin line drawn with plain GDI (a width-1 pen, MoveToEx and LineTo) into a DIB of the
+// window buffer's size, clipped to `clip` when it is given: what the window's lines must match.
+std::vector<uint32_t> GdiReferenceLine(int width, int height, POINT a, POINT b, COLORREF colour,
+                                       const RECT* clip) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc, dib);
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  if (clip) {
+    HRGN region = CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom);
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+  }
+  MoveToEx(dc, a.x, a.y, nullptr);
+  LineTo(dc, b.x, b.y);
+  std::vector<uint32_t> out(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + (size_t)width * height);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(pen);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  return out;
+}
+
+TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
+  QUOR_WATCHDOG(60);
+  // Every octant, both directions of a tie, steep and shallow, single steps, points, and lines that
+  // leave the buffer on each side; with and without the window's clip rectangle.
+  const struct {
+    POINT a, b;
+  } lines[] = {
+      {{5, 5}, {60, 5}},    {{60, 5}, {5, 5}},     {{7, 3}, {7, 80}},     {{7, 80}, {7, 3}},
+      {{10, 10}, {50, 30}}, {{50, 30}, {10, 10}},  {{10, 10}, {30, 50}},  {{30, 50}, {10, 10}},
+      {{10, 50}, {50, 30}}, {{50, 30}, {10, 50}},  {{0, 0}, {3, 1}},      {{3, 1}, {0, 0}},
+      {{20, 20}, {21, 21}}, {{20, 20}, {20, 20}},  {{-30, -10}, {150, 90}}, {{150, -5}, {-20, 120}},
+      {{60, -40}, {61, 200}}, {{-500, 50}, {500, 51}}, {{119, 0}, {119, 99}}, {{0, 99}, {119, 99}},
+  };
+  const RECT clipRect{20, 15, 70, 60};
+  for (bool clipped : {false, true}) {
+    stCanvas_t c;
+    stEngineWindow_t* w = c.w.window;
+    if (clipped) {
+      ASSERT_TRUE(stEngineWindow_t::ClipWindow(w, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, false));
+    }
+    const int width = w->dibWidth, height = w->dibHeight;
+    for (const auto& l : lines) {
+      w->ClsBuffer(0, -1);
+      w->DrawLine(l.a.x, l.a.y, l.b.x, l.b.y, (int)kRed);
+      std::vector<uint32_t> want = GdiReferenceLine(width, height, l.a, l.b, kRed, clipped ? &clipRect : nullptr);
+      int differing = 0;
+      for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+          if (c.At(x, y) != want[(size_t)y * width + x]) differing++;
+      EXPECT_EQ(differing, 0) << "line " << l.a.x << "," << l.a.y << " to " << l.b.x << "," << l.b.y
+                              << (clipped ? " clipped" : "");
+      // The DC's current position is the line's end, as LineTo leaves it.
+      POINT at{};
+      ASSERT_TRUE(GetCurrentPositionEx(w->hDrawDC, &at));
+      EXPECT_EQ(at.x, l.b.x);
+      EXPECT_EQ(at.y, l.b.y);
+    }
+  }
+}
+
 TEST(Primitives, EachCallDrawsWithItsOwnColourAndPenWidth) {
   QUOR_WATCHDOG(30);
   stCanvas_t c;
