@@ -231,6 +231,7 @@ bool stEngineWindow_t::MoveTo(int x, int y, int colour) {
   curPointX = (float)x;
   curPointY = (float)y;
   CDrawLock hold(this, kReasonMove);
+  ForgetDcPoint();
   MoveToEx(hDrawDC, x, y, nullptr);
   return true;
 }
@@ -240,6 +241,18 @@ void stEngineWindow_t::KeepCurrentPoint(int x, int y) {
   curPoint = {x, y};
   curPointX = (float)x;
   curPointY = (float)y;
+}
+
+void stEngineWindow_t::SettleDcPoint() {
+  if (!pendingPointDc) return;
+  MoveToEx(pendingPointDc, pendingPoint.x, pendingPoint.y, nullptr);
+  pendingPointDc = nullptr;
+}
+
+void stEngineWindow_t::ForgetDcPoint() {
+  // A point pending for the other DC (the target switched since) is still that DC's position.
+  if (pendingPointDc != hDrawDC.load(std::memory_order_relaxed)) SettleDcPoint();
+  pendingPointDc = nullptr;
 }
 
 namespace {
@@ -260,6 +273,7 @@ bool stEngineWindow_t::MoveToF(float x, float y, int colour) {
     curPointX = (float)ix;
     curPointY = (float)iy;
     CDrawLock hold(this, kReasonMove);
+    ForgetDcPoint();
     MoveToEx(hDrawDC, ix, iy, nullptr);
   }
   if (x != -2147483648.0f && y != -2147483648.0f && !std::isnan(x) && !std::isnan(y)) {
@@ -349,7 +363,7 @@ void DirectThinLine(uint32_t* bits, int stride, const RECT& clip, POINT a, POINT
 }
 
 // Draws the line straight into the back buffer when DirectTarget allows; false leaves it to GDI.
-// The DC's current position still moves to the line's end, as LineTo would leave it.
+// The line's end becomes the DC's pending current position, where LineTo would leave it.
 bool DrawThinLineDirect(stEngineWindow_t* w, int x1, int y1, int x2, int y2, int colour) {
   RECT clip;
   if (!DirectTarget(w, clip)) return false;
@@ -358,11 +372,13 @@ bool DrawThinLineDirect(stEngineWindow_t* w, int x1, int y1, int x2, int y2, int
     return false;
   DirectThinLine(w->dibBits, w->dibStride, clip, POINT{x1, y1}, POINT{x2, y2},
                  (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
-  MoveToEx(w->hDrawDC, x2, y2, nullptr);
+  w->pendingPointDc = w->hDrawDC.load(std::memory_order_relaxed);
+  w->pendingPoint = {x2, y2};
   return true;
 }
 
 void StrokeTo(stEngineWindow_t* w, int x, int y, int colour) {
+  w->SettleDcPoint();
   HDC dc = w->hDrawDC;
   CPenForCall pen(w, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
   HGDIOBJ old = SelectObject(dc, pen.Get());
@@ -383,6 +399,7 @@ void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour) {
   while (!OwnsDrawHold() && drawLock && drawLock->IsHeld()) Sleep(0);
   LockDraw(kReasonLine);
   if (!DrawThinLineDirect(this, x1, y1, x2, y2, colour)) {
+    ForgetDcPoint();
     MoveToEx(hDrawDC, x1, y1, nullptr);
     StrokeTo(this, x2, y2, colour);
   }

@@ -623,6 +623,15 @@ struct stEngineWindow_t {
   HPEN KeptPen(int width, COLORREF colour);
   HBRUSH KeptBrush(COLORREF colour);
   void FreeKeptObjects();
+  // A line written straight into the back buffer leaves the end point here instead of moving the
+  // DC's current position (a GDI call each): pendingPointDc is the DC it belongs to, null when
+  // nothing waits. Every primitive that draws from the DC's current position settles it first
+  // (SettleDcPoint); one that sets the position anew drops it (ForgetDcPoint). Touched only while
+  // the draw lock is held.
+  HDC pendingPointDc = nullptr;
+  POINT pendingPoint{0, 0};
+  void SettleDcPoint();
+  void ForgetDcPoint();
 
   // [SECTION] Requests and events (engine/Events.cpp)
   bool PostWakeEvent(int value);

@@ -160,13 +160,33 @@ TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
           if (c.At(x, y) != want[(size_t)y * width + x]) differing++;
       EXPECT_EQ(differing, 0) << "line " << l.a.x << "," << l.a.y << " to " << l.b.x << "," << l.b.y
                               << (clipped ? " clipped" : "");
-      // The DC's current position is the line's end, as LineTo leaves it.
-      POINT at{};
-      ASSERT_TRUE(GetCurrentPositionEx(w->hDrawDC, &at));
-      EXPECT_EQ(at.x, l.b.x);
-      EXPECT_EQ(at.y, l.b.y);
     }
   }
+}
+
+TEST(Primitives, LineToContinuesFromTheEndOfTheLastLine) {
+  QUOR_WATCHDOG(30);
+  stCanvas_t c;
+  stEngineWindow_t* w = c.w.window;
+  // Each row: the line, then where LineTo goes next; the second stroke starts at the first's end.
+  const struct {
+    int width;  // pen size: 1 writes the pixels directly, 3 goes through GDI
+    POINT a, b, next;
+  } rows[] = {{1, {10, 10}, {40, 10}, {40, 30}}, {3, {60, 10}, {90, 10}, {90, 30}}, {1, {10, 50}, {40, 60}, {10, 90}}};
+  for (const auto& r : rows) {
+    stEngineWindow_t::SetPenSize(w, r.width);
+    w->DrawLine(r.a.x, r.a.y, r.b.x, r.b.y, (int)kRed);
+    ASSERT_TRUE(w->LineTo(r.next.x, r.next.y, (int)kBlue));
+    // The pixel halfway along the second stroke.
+    EXPECT_EQ(c.At((r.b.x + r.next.x) / 2, (r.b.y + r.next.y) / 2), Bgrx(kBlue)) << r.a.x << "," << r.a.y;
+  }
+  stEngineWindow_t::SetPenSize(w, 1);
+  // A MoveTo after a line wins over the line's end.
+  w->DrawLine(10, 95, 30, 95, (int)kRed);
+  ASSERT_TRUE(w->MoveTo(100, 50, -1));
+  ASSERT_TRUE(w->LineTo(100, 90, (int)kGreen));
+  EXPECT_EQ(c.At(100, 70), Bgrx(kGreen));
+  EXPECT_EQ(c.At(65, 72), 0u);  // nothing drawn from the line's end
 }
 
 TEST(Primitives, EachCallDrawsWithItsOwnColourAndPenWidth) {
