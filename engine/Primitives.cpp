@@ -236,13 +236,6 @@ bool stEngineWindow_t::MoveTo(int x, int y, int colour) {
   return true;
 }
 
-void stEngineWindow_t::KeepCurrentPoint(int x, int y) {
-  CDrawLock hold(this, kReasonMove);
-  curPoint = {x, y};
-  curPointX = (float)x;
-  curPointY = (float)y;
-}
-
 void stEngineWindow_t::SettleDcPoint() {
   if (!pendingPointDc) return;
   MoveToEx(pendingPointDc, pendingPoint.x, pendingPoint.y, nullptr);
@@ -395,13 +388,18 @@ bool stEngineWindow_t::LineTo(int x, int y, int colour) {
   return true;
 }
 
-void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour, bool keepPoint) {
   while (!OwnsDrawHold() && drawLock && drawLock->IsHeld()) Sleep(0);
   LockDraw(kReasonLine);
   if (!DrawThinLineDirect(this, x1, y1, x2, y2, colour)) {
     ForgetDcPoint();
     MoveToEx(hDrawDC, x1, y1, nullptr);
     StrokeTo(this, x2, y2, colour);
+  }
+  if (keepPoint) {
+    curPoint = {x2, y2};
+    curPointX = (float)x2;
+    curPointY = (float)y2;
   }
   AfterDrawUpdate();
 }

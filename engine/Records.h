@@ -594,14 +594,13 @@ struct stEngineWindow_t {
   void DrawTriangle(POINT a, POINT b, POINT c, int fill, int pen, bool noFill);
   void DrawQuadrangle(POINT a, POINT b, POINT c, POINT d, int fill, int pen, bool noFill);
   void SetPixel(int x, int y, int colour);
-  void DrawLine(int x1, int y1, int x2, int y2, int colour);
+  // keepPoint: the line's end also becomes the record's current point (curPoint), set under the
+  // same hold of the draw lock as the line.
+  void DrawLine(int x1, int y1, int x2, int y2, int colour, bool keepPoint = false);
   bool LineTo(int x, int y, int colour);
   // 0x80000000 for x or y: a coordinate that is not given (the point stays).
   bool MoveTo(int x, int y, int colour);
   bool MoveToF(float x, float y, int colour);
-  // Records (x, y) as the current point where the draw context already stands there (after a
-  // LineTo), without moving the context again.
-  void KeepCurrentPoint(int x, int y);
   // Takes the draw lock but leaves marking and updating to the caller.
   bool GradientFillRect(int x, int y, int width, int height, int colour1, int colour2, bool horizontal);
   // 24-bit pixels, rows padded to 4 bytes, bottom row first for a positive height. bytes is the
