@@ -7,6 +7,9 @@
 //   them while width and colour stay; they are the window's own, used under the draw lock only,
 //   and replaced (the old one deleted) when a call asks for another width or colour. Without a
 //   draw lock a call makes its objects and deletes them at once.
+// - A primitive leaves its pen and brush selected in the drawing DC: nothing else the toolkit
+//   draws there uses the DC's pen or brush, and selecting the same ones again costs GDI almost
+//   nothing. Every primitive selects what it draws with; none relies on what is selected.
 // - Bitmap copies never read past the caller's buffer: its length comes with the pixels.
 // Sections: Shapes, Pixels, Lines, Gradient, Bitmaps, By id
 #include <algorithm>
@@ -153,8 +156,8 @@ void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* 
 
 void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, int count, HPEN hPen,
                    HBRUSH hBrush) {
-  HGDIOBJ oldPen = SelectObject(dc, hPen);
-  HGDIOBJ oldBrush = SelectObject(dc, hBrush);
+  SelectObject(dc, hPen);
+  SelectObject(dc, hBrush);
   switch (shape) {
     case eShape::kEllipse:
       for (int i = 0; i < 100 && !Ellipse(dc, box.left, box.top, box.right, box.bottom); i++) Sleep(1);
@@ -167,8 +170,6 @@ void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, i
         if (i == 0) Sleep(1);
       break;
   }
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
 }
 
 }  // namespace
@@ -374,9 +375,8 @@ void StrokeTo(stEngineWindow_t* w, int x, int y, int colour) {
   w->SettleDcPoint();
   HDC dc = w->hDrawDC;
   CPenForCall pen(w, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
-  HGDIOBJ old = SelectObject(dc, pen.Get());
+  SelectObject(dc, pen.Get());
   for (int i = 0; i < w->retryCount && !::LineTo(dc, x, y); i++) Sleep((DWORD)w->retrySleep);
-  SelectObject(dc, old);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ class CObject : public Plat::CHandleObject {
   const DWORD type;
   HGDIOBJ handle = nullptr;
   bool stock = false;
+  // Set when the handle leaves the table (the record may live on while a DC holds it): a removed
+  // object's handle is stale, even where a DC still has the object selected.
+  std::atomic<bool> removed{false};
 };
 
 // Puts an object in the handle table and answers its new handle.

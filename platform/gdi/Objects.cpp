@@ -28,7 +28,10 @@ std::shared_ptr<CObject> FindObject(HGDIOBJ handle) {
 
 std::shared_ptr<CObject> RemoveObject(HGDIOBJ handle) {
   auto object = FindObject(handle);
-  if (object) Plat::RemoveHandle(reinterpret_cast<uintptr_t>(handle));
+  if (object) {
+    object->removed.store(true, std::memory_order_release);
+    Plat::RemoveHandle(reinterpret_cast<uintptr_t>(handle));
+  }
   return object;
 }
 

@@ -77,6 +77,28 @@ TEST(DeviceContextTest, ObjectsDeletedWhileSelectedStayUsableByTheDc) {
   EXPECT_FALSE(DeleteObject(nullptr));
 }
 
+TEST(DeviceContextTest, SelectingWhatIsSelectedAnswersItAndADeletedOneStaysRefused) {
+  CDibCanvas c(3, 1);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+  // Each kind: the first selection answers the previous object, the second the object itself.
+  for (HGDIOBJ object : {(HGDIOBJ)pen, (HGDIOBJ)brush, (HGDIOBJ)font}) {
+    HGDIOBJ previous = SelectObject(c.Dc(), object);
+    EXPECT_NE(previous, nullptr);
+    EXPECT_NE(previous, object);
+    EXPECT_EQ(SelectObject(c.Dc(), object), object);
+  }
+  EXPECT_EQ(GetCurrentObject(c.Dc(), OBJ_PEN), (HGDIOBJ)pen);
+  // Deleted while selected: the DC keeps drawing with them, but their handles name nothing, so
+  // selecting them again fails even though the DC holds them.
+  ASSERT_TRUE(DeleteObject(pen));
+  ASSERT_TRUE(DeleteObject(brush));
+  EXPECT_EQ(SelectObject(c.Dc(), pen), nullptr);
+  EXPECT_EQ(SelectObject(c.Dc(), brush), nullptr);
+  EXPECT_EQ(SelectObject(c.Dc(), nullptr), nullptr);
+}
+
 TEST(DeviceContextTest, ABitmapIsSelectedIntoOneDcAtATime) {
   HBITMAP bm = CreateCompatibleBitmap(nullptr, 4, 4);
   HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
