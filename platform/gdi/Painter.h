@@ -96,8 +96,9 @@ class CPainter {
   }
 };
 
-// A span sink that paints every run it gets in one colour through a painter.
-class CPaintSink : public ISpanSink {
+// A span sink that paints every run it gets in one colour through a painter. Final, so that code
+// holding one by its own type (the round-box template) paints its runs without a virtual call.
+class CPaintSink final : public ISpanSink {
  public:
   CPaintSink(CPainter& painter, uint32_t native, eMix mix = eMix::Copy)
       : painter_(painter), native_(native), mix_(mix) {}

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/Painter.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/RasterRoundBox.h"
 
 using namespace Gdi;
 
@@ -144,7 +145,8 @@ void DrawBox(CPainter& p, const stDcState_t& s, const RECT& box, int cornerWidth
   const uint32_t ink = p.Native(pen.color);
   if (pen.width <= 1) {
     CPaintSink outline(p, ink), interior(p, fill);
-    RasterRoundBox(box, cornerWidth, cornerHeight, bounds, &outline, brush ? &interior : nullptr, nullptr);
+    RasterRoundBoxWith(box, cornerWidth, cornerHeight, bounds, &outline, brush ? &interior : nullptr,
+                       static_cast<ISpanSink*>(nullptr));
     return;
   }
   // A wide pen is the ring between an outer and an inner shape: centred on the outline, or all
