@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/gdi/Raster.h"
 
@@ -33,6 +32,12 @@ inline int RoundInt(double x) {
   return i + (x - i >= 0.5);  // exact: x lies between i and 2i (or i is 0)
 }
 
+// A row's run of columns [first, second]. Plain on purpose: a table of them on the stack is filled
+// only as far as it is used, where pairs would first be set to zero (1024 of them, every call).
+struct stRowRun_t {
+  int first, second;
+};
+
 struct stQuarter_t {
   double a, b;
   // Column where the curve is at height v (a above the centre row, -1 past the top).
@@ -47,7 +52,7 @@ struct stQuarter_t {
   void Run(int dy, int& lo, int& hi) const { RunBetween(dy, ColumnAt(dy - 0.5), ColumnAt(dy + 0.5), lo, hi); }
   // The runs of rows 0..b in order, into runs[0..b]; a row's lower crossing is the next row's upper
   // one, so each is worked out once.
-  void Runs(std::pair<int, int>* runs) const {
+  void Runs(stRowRun_t* runs) const {
     double below = ColumnAt(-0.5);
     for (int dy = 0; dy <= (int)b; dy++) {
       const double above = ColumnAt(dy + 0.5);
@@ -86,7 +91,7 @@ void RasterRoundBoxWith(const RECT& box, int cornerWidth, int cornerHeight, cons
   // worked out once, in one pass, and kept for both. Only for corners of a size worth keeping (and
   // when some corner row is in view); larger ones are worked out row by row.
   constexpr int kKeptRows = 1024;
-  std::pair<int, int> kept[kKeptRows];
+  RoundBoxDetail::stRowRun_t kept[kKeptRows];
   const bool keep = b < kKeptRows && yFrom < yTo && (yFrom <= cyT || yTo - 1 >= cyB);
   if (keep) q.Runs(kept);
   for (int y = yFrom; y < yTo; y++) {
