@@ -239,7 +239,9 @@ BOOL DeleteObject(HGDIOBJ object) {
       return FALSE;
   }
   if (o->stock) return TRUE;
-  RemoveObject(object);
+  // The record is in hand: out of the table without a second lookup.
+  o->removed.store(true, std::memory_order_release);
+  Plat::RemoveHandle(reinterpret_cast<uintptr_t>(object));
   return TRUE;
 }
 
