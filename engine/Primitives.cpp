@@ -3,10 +3,11 @@
 // Invariants:
 // - Every GDI call on hDrawDC is made under the window's draw lock, which WM_PAINT takes too; the
 //   lock is held only around the drawing call and released by the after-draw rule.
-// - A window keeps the solid pen and brush of its last primitive (keptPen, keptBrush) and reuses
-//   them while width and colour stay; they are the window's own, used under the draw lock only,
-//   and replaced (the old one deleted) when a call asks for another width or colour. Without a
-//   draw lock a call makes its objects and deletes them at once.
+// - One-pixel pens are the DC's own pen (DC_PEN) given the call's colour. A window keeps the
+//   wider solid pen and the brush of its last primitive (keptPen, keptBrush) and reuses them while
+//   width and colour stay; they are the window's own, used under the draw lock only, and replaced
+//   (the old one deleted) when a call asks for another width or colour. Without a draw lock a
+//   call makes its objects and deletes them at once.
 // - A primitive leaves its pen and brush selected in the drawing DC: nothing else the toolkit
 //   draws there uses the DC's pen or brush, and selecting the same ones again costs GDI almost
 //   nothing. Every primitive selects what it draws with; none relies on what is selected.
@@ -88,13 +89,27 @@ void stEngineWindow_t::FreeKeptObjects() {
 
 namespace {
 
-// A pen or brush for one drawing call: the window's kept one when its draw lock guards it,
-// otherwise one made for the call and deleted when the call ends.
+// The DC's own pen, which draws in the colour its DC is given: thin lines and outlines take it
+// with their colour, so a run of calls in changing colours makes and deletes no pen objects.
+HPEN DcPen() {
+  static const HPEN pen = (HPEN)GetStockObject(DC_PEN);  // stock handles never change
+  return pen;
+}
+
+// A pen or brush for one drawing call. A pen one pixel wide is the DC pen set to the colour;
+// a wider one is the window's kept pen when its draw lock guards it, otherwise one made for the
+// call and deleted when the call ends.
 class CPenForCall {
  public:
-  CPenForCall(stEngineWindow_t* w, int width, COLORREF colour)
-      : m_pen(w->drawLock ? w->KeptPen(width, colour) : CreatePen(PS_SOLID, width, colour)),
-        m_own(!w->drawLock) {}
+  CPenForCall(stEngineWindow_t* w, HDC dc, int width, COLORREF colour) {
+    if (width <= 1) {
+      SetDCPenColor(dc, colour);
+      m_pen = DcPen();
+      return;
+    }
+    m_own = !w->drawLock;
+    m_pen = m_own ? CreatePen(PS_SOLID, width, colour) : w->KeptPen(width, colour);
+  }
   ~CPenForCall() {
     if (m_own && m_pen) DeleteObject(m_pen);
   }
@@ -103,8 +118,8 @@ class CPenForCall {
   HPEN Get() const { return m_pen; }
 
  private:
-  HPEN m_pen;
-  bool m_own;
+  HPEN m_pen = nullptr;
+  bool m_own = false;
 };
 
 class CBrushForCall {
@@ -140,7 +155,7 @@ void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* 
   w->LockDraw(kReasonShape);
   HDC dc = w->hDrawDC;
   {
-    CPenForCall hPen(w, w->penSize, (COLORREF)(pen < 0 ? fill : pen));
+    CPenForCall hPen(w, dc, w->penSize, (COLORREF)(pen < 0 ? fill : pen));
     std::optional<CBrushForCall> solid;
     HBRUSH hBrush = nullptr;
     if (noFill) {
@@ -374,7 +389,7 @@ bool DrawThinLineDirect(stEngineWindow_t* w, int x1, int y1, int x2, int y2, int
 void StrokeTo(stEngineWindow_t* w, int x, int y, int colour) {
   w->SettleDcPoint();
   HDC dc = w->hDrawDC;
-  CPenForCall pen(w, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
+  CPenForCall pen(w, dc, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
   SelectObject(dc, pen.Get());
   for (int i = 0; i < w->retryCount && !::LineTo(dc, x, y); i++) Sleep((DWORD)w->retrySleep);
 }

@@ -611,8 +611,9 @@ struct stEngineWindow_t {
   bool StretchBitmap(POINT dest, SIZE destSize, POINT source, SIZE sourceSize, const void* bits, size_t bytes,
                      SIZE bitmapSize);
   HDC GetDC() const { return hDrawDC; }
-  // The solid pen and brush of the last primitive drawn, kept for the next one of the same width
-  // and colour so that a run of lines or shapes makes no GDI object per call. Owned by the window,
+  // The solid pen (when wider than one pixel: thinner ones are the DC's own pen) and the brush of
+  // the last primitive drawn, kept for the next one of the same width and colour so that a run of
+  // lines or shapes makes no GDI object per call. Owned by the window,
   // never handed out, and touched only while the draw lock is held; freed by Retire.
   HPEN keptPen = nullptr;
   int keptPenWidth = 0;

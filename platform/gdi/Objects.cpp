@@ -39,7 +39,7 @@ std::shared_ptr<CObject> RemoveObject(HGDIOBJ handle) {
 
 namespace {
 
-constexpr int kStockCount = DEFAULT_GUI_FONT + 1;
+constexpr int kStockCount = DC_PEN + 1;
 constexpr int kSysColorCount = COLOR_MENUBAR + 1;
 
 struct stStock_t {
@@ -101,6 +101,9 @@ void MakeStockObjects() {
   s.objects[WHITE_PEN] = AddStock(MakePen(PS_SOLID, RGB(255, 255, 255)));
   s.objects[BLACK_PEN] = AddStock(MakePen(PS_SOLID, RGB(0, 0, 0)));
   s.objects[NULL_PEN] = AddStock(MakePen(PS_NULL, 0));
+  auto dcPen = MakePen(PS_SOLID, 0);
+  dcPen->followsDc = true;
+  s.objects[DC_PEN] = AddStock(dcPen);
   for (const auto& f : kStockFonts) {
     LOGFONTW lf{};
     lf.lfHeight = f.height;

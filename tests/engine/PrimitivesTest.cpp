@@ -220,6 +220,7 @@ TEST(Primitives, ThePenAndBrushAWindowKeepsAreFreedWhenReplacedAndWithTheWindow)
   QUOR_WATCHDOG(30);
   stCanvas_t c;
   stEngineWindow_t* w = c.w.window;
+  stEngineWindow_t::SetPenSize(w, 2);  // a wider pen than the DC's own
   w->DrawRectangle(10, 10, 20, 20, (int)kRed, -1, false);
   HPEN firstPen = w->keptPen;
   HBRUSH firstBrush = w->keptBrush;
@@ -235,6 +236,35 @@ TEST(Primitives, ThePenAndBrushAWindowKeepsAreFreedWhenReplacedAndWithTheWindow)
   EXPECT_EQ(GetObjectType(secondPen), 0u);
   EXPECT_EQ(GetObjectType(secondBrush), 0u);
   EXPECT_EQ(w->keptPen, nullptr);
+}
+
+TEST(Primitives, OnePixelOutlinesInChangingColoursMakeNoPens) {
+  QUOR_WATCHDOG(30);
+  stCanvas_t c;
+  stEngineWindow_t* w = c.w.window;
+  // Pen sizes 0 and 1 both draw one pixel wide, with the DC's own pen in each call's colour.
+  const COLORREF colours[] = {kRed, kBlue, kGreen, kRed};
+  for (int size : {0, 1}) {
+    stEngineWindow_t::SetPenSize(w, size);
+    for (int i = 0; i < 4; i++) {
+      w->ClsBuffer(0, -1);
+      w->DrawEllipse(10, 10, 41, 41, (int)colours[i], -1, true);
+      EXPECT_EQ(c.At(30, 10), Bgrx(colours[i])) << size << "," << i;  // top of the outline
+      EXPECT_EQ(c.At(30, 11), 0u) << size << "," << i;                // one pixel thick
+      EXPECT_EQ(c.At(30, 30), 0u) << size << "," << i;                // not filled
+      w->DrawRectangle(60, 10, 20, 20, (int)kBlue, (int)colours[i], false);
+      EXPECT_EQ(c.At(60, 15), Bgrx(colours[i])) << size << "," << i;
+      EXPECT_EQ(c.At(70, 20), Bgrx(kBlue)) << size << "," << i;
+    }
+  }
+  EXPECT_EQ(w->keptPen, nullptr);
+  // A wider pen after them draws in its own colour, not the DC pen's last one.
+  stEngineWindow_t::SetPenSize(w, 3);
+  w->DrawEllipse(10, 60, 31, 31, (int)kGreen, -1, true);
+  EXPECT_EQ(c.At(25, 60), Bgrx(kGreen));
+  EXPECT_EQ(c.At(25, 61), Bgrx(kGreen));
+  EXPECT_NE(w->keptPen, nullptr);
+  stEngineWindow_t::SetPenSize(w, 1);
 }
 
 TEST(Primitives, TwoThreadsDrawingInTurnEachKeepTheirOwnColour) {
