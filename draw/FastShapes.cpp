@@ -156,11 +156,8 @@ bool CWindow::FillQuadrangleFast(CPoint a, CPoint c2, CPoint c3, CPoint c4, stCo
 bool CWindow::DrawLineFast(int x1, int y1, int x2, int y2, stColorGradient_t color, int penSize) {
   stBinding_t b;
   if (!Bound(b)) return false;
-  {
-    CTemporaryPen pen(b.record, penSize, ePenRule::kFrom1IfWindowPen);
-    b.record->DrawLine(x1, y1, x2, y2, ValidatedColorRef(color.color1));
-  }
-  b.record->KeepCurrentPoint(x2, y2);
+  CTemporaryPen pen(b.record, penSize, ePenRule::kFrom1IfWindowPen);
+  b.record->DrawLine(x1, y1, x2, y2, ValidatedColorRef(color.color1), true);
   return true;
 }
 

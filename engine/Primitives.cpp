@@ -3,13 +3,19 @@
 // Invariants:
 // - Every GDI call on hDrawDC is made under the window's draw lock, which WM_PAINT takes too; the
 //   lock is held only around the drawing call and released by the after-draw rule.
-// - A window keeps the solid pen and brush of its last primitive (keptPen, keptBrush) and reuses
-//   them while width and colour stay; they are the window's own, used under the draw lock only,
-//   and replaced (the old one deleted) when a call asks for another width or colour. Without a
-//   draw lock a call makes its objects and deletes them at once.
+// - One-pixel pens are the DC's own pen (DC_PEN) given the call's colour. A window keeps the
+//   wider solid pen and the brush of its last primitive (keptPen, keptBrush) and reuses them while
+//   width and colour stay; they are the window's own, used under the draw lock only, and replaced
+//   (the old one deleted) when a call asks for another width or colour. Without a draw lock a
+//   call makes its objects and deletes them at once.
+// - A primitive leaves its pen and brush selected in the drawing DC: nothing else the toolkit
+//   draws there uses the DC's pen or brush, and selecting the same ones again costs GDI almost
+//   nothing. Every primitive selects what it draws with; none relies on what is selected.
 // - Bitmap copies never read past the caller's buffer: its length comes with the pixels.
 // Sections: Shapes, Pixels, Lines, Gradient, Bitmaps, By id
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/CWinEngine.h"
@@ -83,13 +89,27 @@ void stEngineWindow_t::FreeKeptObjects() {
 
 namespace {
 
-// A pen or brush for one drawing call: the window's kept one when its draw lock guards it,
-// otherwise one made for the call and deleted when the call ends.
+// The DC's own pen, which draws in the colour its DC is given: thin lines and outlines take it
+// with their colour, so a run of calls in changing colours makes and deletes no pen objects.
+HPEN DcPen() {
+  static const HPEN pen = (HPEN)GetStockObject(DC_PEN);  // stock handles never change
+  return pen;
+}
+
+// A pen or brush for one drawing call. A pen one pixel wide is the DC pen set to the colour;
+// a wider one is the window's kept pen when its draw lock guards it, otherwise one made for the
+// call and deleted when the call ends.
 class CPenForCall {
  public:
-  CPenForCall(stEngineWindow_t* w, int width, COLORREF colour)
-      : m_pen(w->drawLock ? w->KeptPen(width, colour) : CreatePen(PS_SOLID, width, colour)),
-        m_own(!w->drawLock) {}
+  CPenForCall(stEngineWindow_t* w, HDC dc, int width, COLORREF colour) {
+    if (width <= 1) {
+      SetDCPenColor(dc, colour);
+      m_pen = DcPen();
+      return;
+    }
+    m_own = !w->drawLock;
+    m_pen = m_own ? CreatePen(PS_SOLID, width, colour) : w->KeptPen(width, colour);
+  }
   ~CPenForCall() {
     if (m_own && m_pen) DeleteObject(m_pen);
   }
@@ -98,8 +118,8 @@ class CPenForCall {
   HPEN Get() const { return m_pen; }
 
  private:
-  HPEN m_pen;
-  bool m_own;
+  HPEN m_pen = nullptr;
+  bool m_own = false;
 };
 
 class CBrushForCall {
@@ -135,7 +155,7 @@ void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* 
   w->LockDraw(kReasonShape);
   HDC dc = w->hDrawDC;
   {
-    CPenForCall hPen(w, w->penSize, (COLORREF)(pen < 0 ? fill : pen));
+    CPenForCall hPen(w, dc, w->penSize, (COLORREF)(pen < 0 ? fill : pen));
     std::optional<CBrushForCall> solid;
     HBRUSH hBrush = nullptr;
     if (noFill) {
@@ -151,8 +171,8 @@ void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* 
 
 void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, int count, HPEN hPen,
                    HBRUSH hBrush) {
-  HGDIOBJ oldPen = SelectObject(dc, hPen);
-  HGDIOBJ oldBrush = SelectObject(dc, hBrush);
+  SelectObject(dc, hPen);
+  SelectObject(dc, hBrush);
   switch (shape) {
     case eShape::kEllipse:
       for (int i = 0; i < 100 && !Ellipse(dc, box.left, box.top, box.right, box.bottom); i++) Sleep(1);
@@ -165,8 +185,6 @@ void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, i
         if (i == 0) Sleep(1);
       break;
   }
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
 }
 
 }  // namespace
@@ -229,15 +247,21 @@ bool stEngineWindow_t::MoveTo(int x, int y, int colour) {
   curPointX = (float)x;
   curPointY = (float)y;
   CDrawLock hold(this, kReasonMove);
+  ForgetDcPoint();
   MoveToEx(hDrawDC, x, y, nullptr);
   return true;
 }
 
-void stEngineWindow_t::KeepCurrentPoint(int x, int y) {
-  CDrawLock hold(this, kReasonMove);
-  curPoint = {x, y};
-  curPointX = (float)x;
-  curPointY = (float)y;
+void stEngineWindow_t::SettleDcPoint() {
+  if (!pendingPointDc) return;
+  MoveToEx(pendingPointDc, pendingPoint.x, pendingPoint.y, nullptr);
+  pendingPointDc = nullptr;
+}
+
+void stEngineWindow_t::ForgetDcPoint() {
+  // A point pending for the other DC (the target switched since) is still that DC's position.
+  if (pendingPointDc != hDrawDC.load(std::memory_order_relaxed)) SettleDcPoint();
+  pendingPointDc = nullptr;
 }
 
 namespace {
@@ -258,6 +282,7 @@ bool stEngineWindow_t::MoveToF(float x, float y, int colour) {
     curPointX = (float)ix;
     curPointY = (float)iy;
     CDrawLock hold(this, kReasonMove);
+    ForgetDcPoint();
     MoveToEx(hDrawDC, ix, iy, nullptr);
   }
   if (x != -2147483648.0f && y != -2147483648.0f && !std::isnan(x) && !std::isnan(y)) {
@@ -269,12 +294,104 @@ bool stEngineWindow_t::MoveToF(float x, float y, int colour) {
 
 namespace {
 
+// Coordinates beyond this go through GDI, which refuses them: the direct path draws only what
+// GDI would draw.
+constexpr int kDirectFar = 1 << 27;
+
+// Where a thin solid line may be written straight into the back buffer's pixels instead of through
+// GDI: the DIB is the drawing target, the line is one pixel wide, and the window's draw lock is
+// held (the caller's). `clip` gets the part of the DIB the window's clip rectangle leaves open.
+// The back DC's origin is never moved by the toolkit, so logical and DIB coordinates are the same.
+bool DirectTarget(const stEngineWindow_t* w, RECT& clip) {
+  if (!w->drawLock || !w->dibBits || !w->ownBitmapSelected || w->penSize > 1) return false;
+  if (w->hDrawDC.load(std::memory_order_relaxed) != w->hBackDC) return false;
+  clip = {0, 0, w->dibWidth, w->dibHeight};
+  if (w->hClipRegion) {
+    const RECT& r = w->clipRect;
+    clip.left = std::max(clip.left, (LONG)std::min(r.left, r.right));
+    clip.top = std::max(clip.top, (LONG)std::min(r.top, r.bottom));
+    clip.right = std::min(clip.right, (LONG)std::max(r.left, r.right));
+    clip.bottom = std::min(clip.bottom, (LONG)std::max(r.top, r.bottom));
+  }
+  return true;
+}
+
+// A one-pixel line from a to b without its last pixel, with the pixels GDI's LineTo lights: one
+// per step of the major axis, the minor coordinate rounded with a tie going to the smaller value
+// (so both directions give the same pixels). Written as BGRX with 0 in the fourth byte.
+void DirectThinLine(uint32_t* bits, int stride, const RECT& clip, POINT a, POINT b, COLORREF colour) {
+  const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+  if (dx == 0 && dy == 0) return;
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+  const uint32_t pixel = ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
+  const size_t rowWords = (size_t)stride / 4;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const int64_t major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
+  const int64_t minor0 = xMajor ? a.y : a.x;
+  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  const int64_t step = dMajor > 0 ? 1 : -1;
+  int64_t first = major0, last = major1 - step;
+  const int64_t lo = xMajor ? clip.left : clip.top, hi = (xMajor ? clip.right : clip.bottom) - 1;
+  if (step > 0) {
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+    if (first > last) return;
+  } else {
+    first = std::min(first, hi);
+    last = std::max(last, lo);
+    if (first < last) return;
+  }
+  // The minor coordinate is carried from step to step: with e = 2 * num - den, the rounded value q
+  // is the least integer with q * 2den >= e, and rem = e - q * 2den stays in (-2den, 0].
+  const int64_t den = std::llabs(dMajor), den2 = 2 * den;
+  const int64_t num0 = (first - major0) * dMinor * step;
+  const int64_t e0 = 2 * num0 - den;
+  // q = ceil(e0 / 2den), by floor division on the negated value.
+  int64_t q = -((-e0) / den2 - (((-e0) % den2 != 0) && (-e0) < 0 ? 1 : 0));
+  int64_t rem = e0 - q * den2;
+  const int64_t grow = 2 * dMinor;
+  const int64_t minLo = xMajor ? clip.top : clip.left, minHi = xMajor ? clip.bottom : clip.right;
+  for (int64_t m = first;; m += step) {
+    const int64_t minor = minor0 + q;
+    if (minor >= minLo && minor < minHi) {
+      if (xMajor)
+        bits[(size_t)minor * rowWords + (size_t)m] = pixel;
+      else
+        bits[(size_t)m * rowWords + (size_t)minor] = pixel;
+    }
+    if (m == last) break;
+    rem += grow;
+    if (rem > 0) {
+      rem -= den2;
+      ++q;
+    } else if (rem <= -den2) {
+      rem += den2;
+      --q;
+    }
+  }
+}
+
+// Draws the line straight into the back buffer when DirectTarget allows; false leaves it to GDI.
+// The line's end becomes the DC's pending current position, where LineTo would leave it.
+bool DrawThinLineDirect(stEngineWindow_t* w, int x1, int y1, int x2, int y2, int colour) {
+  RECT clip;
+  if (!DirectTarget(w, clip)) return false;
+  if (std::abs((int64_t)x1) > kDirectFar || std::abs((int64_t)y1) > kDirectFar ||
+      std::abs((int64_t)x2) > kDirectFar || std::abs((int64_t)y2) > kDirectFar)
+    return false;
+  DirectThinLine(w->dibBits, w->dibStride, clip, POINT{x1, y1}, POINT{x2, y2},
+                 (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
+  w->pendingPointDc = w->hDrawDC.load(std::memory_order_relaxed);
+  w->pendingPoint = {x2, y2};
+  return true;
+}
+
 void StrokeTo(stEngineWindow_t* w, int x, int y, int colour) {
+  w->SettleDcPoint();
   HDC dc = w->hDrawDC;
-  CPenForCall pen(w, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
-  HGDIOBJ old = SelectObject(dc, pen.Get());
+  CPenForCall pen(w, dc, w->penSize, (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
+  SelectObject(dc, pen.Get());
   for (int i = 0; i < w->retryCount && !::LineTo(dc, x, y); i++) Sleep((DWORD)w->retrySleep);
-  SelectObject(dc, old);
 }
 
 }  // namespace
@@ -286,11 +403,19 @@ bool stEngineWindow_t::LineTo(int x, int y, int colour) {
   return true;
 }
 
-void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour, bool keepPoint) {
   while (!OwnsDrawHold() && drawLock && drawLock->IsHeld()) Sleep(0);
   LockDraw(kReasonLine);
-  MoveToEx(hDrawDC, x1, y1, nullptr);
-  StrokeTo(this, x2, y2, colour);
+  if (!DrawThinLineDirect(this, x1, y1, x2, y2, colour)) {
+    ForgetDcPoint();
+    MoveToEx(hDrawDC, x1, y1, nullptr);
+    StrokeTo(this, x2, y2, colour);
+  }
+  if (keepPoint) {
+    curPoint = {x2, y2};
+    curPointX = (float)x2;
+    curPointY = (float)y2;
+  }
   AfterDrawUpdate();
 }
 

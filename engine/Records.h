@@ -604,14 +604,13 @@ struct stEngineWindow_t {
   void DrawTriangle(POINT a, POINT b, POINT c, int fill, int pen, bool noFill);
   void DrawQuadrangle(POINT a, POINT b, POINT c, POINT d, int fill, int pen, bool noFill);
   void SetPixel(int x, int y, int colour);
-  void DrawLine(int x1, int y1, int x2, int y2, int colour);
+  // keepPoint: the line's end also becomes the record's current point (curPoint), set under the
+  // same hold of the draw lock as the line.
+  void DrawLine(int x1, int y1, int x2, int y2, int colour, bool keepPoint = false);
   bool LineTo(int x, int y, int colour);
   // 0x80000000 for x or y: a coordinate that is not given (the point stays).
   bool MoveTo(int x, int y, int colour);
   bool MoveToF(float x, float y, int colour);
-  // Records (x, y) as the current point where the draw context already stands there (after a
-  // LineTo), without moving the context again.
-  void KeepCurrentPoint(int x, int y);
   // Takes the draw lock but leaves marking and updating to the caller.
   bool GradientFillRect(int x, int y, int width, int height, int colour1, int colour2, bool horizontal);
   // 24-bit pixels, rows padded to 4 bytes, bottom row first for a positive height. bytes is the
@@ -622,8 +621,9 @@ struct stEngineWindow_t {
   bool StretchBitmap(POINT dest, SIZE destSize, POINT source, SIZE sourceSize, const void* bits, size_t bytes,
                      SIZE bitmapSize);
   HDC GetDC() const { return hDrawDC; }
-  // The solid pen and brush of the last primitive drawn, kept for the next one of the same width
-  // and colour so that a run of lines or shapes makes no GDI object per call. Owned by the window,
+  // The solid pen (when wider than one pixel: thinner ones are the DC's own pen) and the brush of
+  // the last primitive drawn, kept for the next one of the same width and colour so that a run of
+  // lines or shapes makes no GDI object per call. Owned by the window,
   // never handed out, and touched only while the draw lock is held; freed by Retire.
   HPEN keptPen = nullptr;
   int keptPenWidth = 0;
@@ -633,6 +633,15 @@ struct stEngineWindow_t {
   HPEN KeptPen(int width, COLORREF colour);
   HBRUSH KeptBrush(COLORREF colour);
   void FreeKeptObjects();
+  // A line written straight into the back buffer leaves the end point here instead of moving the
+  // DC's current position (a GDI call each): pendingPointDc is the DC it belongs to, null when
+  // nothing waits. Every primitive that draws from the DC's current position settles it first
+  // (SettleDcPoint); one that sets the position anew drops it (ForgetDcPoint). Touched only while
+  // the draw lock is held.
+  HDC pendingPointDc = nullptr;
+  POINT pendingPoint{0, 0};
+  void SettleDcPoint();
+  void ForgetDcPoint();
 
   // [SECTION] Requests and events (engine/Events.cpp)
   bool PostWakeEvent(int value);

@@ -120,6 +120,13 @@ stColorGradient_t Utils::GetPyColorA(PyObject* object, const stColorGradient_t& 
                                      Quor::CString* colorText) {
   stColorGradient_t c = defaultColor;
   if (!object) return c;
+  // The usual colour, a tuple of three ints, before the array check (which costs more than this).
+  if (PyTuple_CheckExact(object) && PyTuple_GET_SIZE(object) == 3) {
+    int32_t v[3];
+    if (ReadInt32(PyTuple_GET_ITEM(object, 0), v[0]) && ReadInt32(PyTuple_GET_ITEM(object, 1), v[1]) &&
+        ReadInt32(PyTuple_GET_ITEM(object, 2), v[2]))
+      return stColorGradient_t::FromRgb(RgbColor(v[0], v[1], v[2]));
+  }
   if (IsNumpyArray(object)) {
     auto* array = (PyArrayObject*)object;
     if (!UsableArray(array) || PyArray_DIM(array, 0) < 3 || !ColorArrayType(PyArray_TYPE(array))) return c;

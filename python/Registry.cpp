@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "python/CallFrame.h"
+#include "python/Convert.h"
 #include "python/DebugOut.h"
 
 namespace Quorbind {
@@ -60,13 +61,12 @@ int32_t Utils::AddScriptControl(int32_t kind, void* object, Quor::CWindow* owner
 void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
   PyObject* failType = PyExc_IndexError;
   void* found = nullptr;
-  if (id && PyLong_Check(id)) {
-    int overflow = 0;
-    long value = PyLong_AsLongAndOverflow(id, &overflow);
-    // An id outside 32 bits names no record; it must not wrap onto a small one.
-    if (!overflow && value >= INT32_MIN && value <= INT32_MAX && value != 0) {
+  int32_t value = 0;
+  // An id outside 32 bits names no record; it must not wrap onto a small one.
+  if (id && Utils::ReadInt32(id, value)) {
+    if (value != 0) {
       for (const stScriptControl_t& r : Records()) {
-        if (r.id != (int32_t)value) continue;
+        if (r.id != value) continue;
         if (r.type != kind) break;
         if (!r.object) {
           failType = PyExc_MemoryError;

@@ -26,7 +26,7 @@ CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(std::make_unique<stState_t>(
   surface_.stride = s.pitch;
   surface_.bitsPerPixel = s.bpp;
   surface_.origin = p.Origin();
-  if (p.Ok()) surface_.clip = p.Clip();
+  if (p.Ok()) surface_.clip.assign(p.Clip().begin(), p.Clip().end());
   surface_.clipBox = p.ClipBox();
   const stDcState_t& st = state_->lock->state;
   surface_.textColor = st.textColor;

@@ -53,9 +53,16 @@ BOOL DeleteDC(HDC dc) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   CDcLock d(dc);
-  auto o = FindObject(object);
-  if (!d || !o) return nullptr;
+  if (!d || !object) return nullptr;
   stDcState_t& s = d->state;
+  // Selecting the pen, brush or font the DC already holds changes nothing; it is answered without
+  // a lookup in the handle table, which costs more than a short line. A deleted object's handle
+  // still fails, as it does below.
+  for (const CObject* current : {(const CObject*)s.pen.get(), (const CObject*)s.brush.get(),
+                                 (const CObject*)s.font.get()})
+    if (current && current->handle == object && !current->removed.load(std::memory_order_acquire)) return object;
+  auto o = FindObject(object);
+  if (!o) return nullptr;
   switch (o->type) {
     case OBJ_PEN:
     case OBJ_EXTPEN: {

@@ -30,6 +30,8 @@
 #define DEVICE_DEFAULT_FONT 14
 #define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
+// A solid width-1 pen drawing in the colour its DC holds (SetDCPenColor), one per DC in effect.
+#define DC_PEN 19
 
 #define OBJ_PEN 1
 #define OBJ_BRUSH 2

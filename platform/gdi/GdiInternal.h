@@ -35,6 +35,9 @@ class CObject : public Plat::CHandleObject {
   const DWORD type;
   HGDIOBJ handle = nullptr;
   bool stock = false;
+  // Set when the handle leaves the table (the record may live on while a DC holds it): a removed
+  // object's handle is stale, even where a DC still has the object selected.
+  std::atomic<bool> removed{false};
 };
 
 // Puts an object in the handle table and answers its new handle.
@@ -82,8 +85,9 @@ class CPenObj : public CObject {
 
   DWORD style = PS_SOLID;  // the full style word, type, end cap and join included
   int width = 1;
-  COLORREF color = 0;
+  COLORREF color = 0;  // unused by the DC pen (followsDc): it draws in its DC's dcPenColor
   UINT brushStyle = BS_SOLID;
+  bool followsDc = false;
 
   int Kind() const { return (int)(style & PS_STYLE_MASK); }
   bool Visible() const { return Kind() != PS_NULL && brushStyle != BS_NULL; }
@@ -138,6 +142,7 @@ struct stDcState_t {
   std::shared_ptr<const CRegionObj> clip;  // device coordinates; null: no clip region
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
+  COLORREF dcPenColor = 0;  // what the stock DC_PEN draws with here
   int bkMode = OPAQUE;
   UINT textAlign = 0;
   int stretchMode = BLACKONWHITE;
@@ -149,6 +154,8 @@ struct stDcState_t {
 
 // The objects and attributes of a new DC.
 void InitDcState(stDcState_t& state);
+// The colour the DC's selected pen draws with.
+inline COLORREF PenColor(const stDcState_t& s) { return s.pen->followsDc ? s.dcPenColor : s.pen->color; }
 
 class CDc : public CObject {
  public:

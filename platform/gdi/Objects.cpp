@@ -28,7 +28,10 @@ std::shared_ptr<CObject> FindObject(HGDIOBJ handle) {
 
 std::shared_ptr<CObject> RemoveObject(HGDIOBJ handle) {
   auto object = FindObject(handle);
-  if (object) Plat::RemoveHandle(reinterpret_cast<uintptr_t>(handle));
+  if (object) {
+    object->removed.store(true, std::memory_order_release);
+    Plat::RemoveHandle(reinterpret_cast<uintptr_t>(handle));
+  }
   return object;
 }
 
@@ -36,7 +39,7 @@ std::shared_ptr<CObject> RemoveObject(HGDIOBJ handle) {
 
 namespace {
 
-constexpr int kStockCount = DEFAULT_GUI_FONT + 1;
+constexpr int kStockCount = DC_PEN + 1;
 constexpr int kSysColorCount = COLOR_MENUBAR + 1;
 
 struct stStock_t {
@@ -98,6 +101,9 @@ void MakeStockObjects() {
   s.objects[WHITE_PEN] = AddStock(MakePen(PS_SOLID, RGB(255, 255, 255)));
   s.objects[BLACK_PEN] = AddStock(MakePen(PS_SOLID, RGB(0, 0, 0)));
   s.objects[NULL_PEN] = AddStock(MakePen(PS_NULL, 0));
+  auto dcPen = MakePen(PS_SOLID, 0);
+  dcPen->followsDc = true;
+  s.objects[DC_PEN] = AddStock(dcPen);
   for (const auto& f : kStockFonts) {
     LOGFONTW lf{};
     lf.lfHeight = f.height;
@@ -236,7 +242,9 @@ BOOL DeleteObject(HGDIOBJ object) {
       return FALSE;
   }
   if (o->stock) return TRUE;
-  RemoveObject(object);
+  // The record is in hand: out of the table without a second lookup.
+  o->removed.store(true, std::memory_order_release);
+  Plat::RemoveHandle(reinterpret_cast<uintptr_t>(object));
   return TRUE;
 }
 

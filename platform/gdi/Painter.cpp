@@ -62,11 +62,18 @@ CPainter::CPainter(CDc& dc) : dc_(dc) {
     pixman_region32_intersect(&visible, &visible, const_cast<pixman_region32_t*>(&dc.state.clip->region));
     int n = 0;
     const pixman_box32_t* boxes = pixman_region32_rectangles(&visible, &n);
-    clip_.reserve((size_t)n);
-    for (int i = 0; i < n; i++) clip_.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+    if (n == 1) {
+      oneClip_ = {boxes[0].x1, boxes[0].y1, boxes[0].x2, boxes[0].y2};
+      clip_ = {&oneClip_, 1};
+    } else {
+      manyClips_.reserve((size_t)n);
+      for (int i = 0; i < n; i++) manyClips_.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+      clip_ = manyClips_;
+    }
     pixman_region32_fini(&visible);
   } else {
-    clip_.push_back(whole);
+    oneClip_ = whole;
+    clip_ = {&oneClip_, 1};
   }
   for (const RECT& r : clip_) clipBox_ = RectUnion(clipBox_, r);
   ok_ = !clip_.empty();

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "platform/base/Fail.h"
@@ -37,7 +38,7 @@ class CPainter {
   // Add to logical coordinates to get device coordinates.
   POINT Origin() const { return origin_; }
   // The clip as rectangles in device coordinates, y-x banded, within the surface.
-  const std::vector<RECT>& Clip() const { return clip_; }
+  std::span<const RECT> Clip() const { return clip_; }
   const RECT& ClipBox() const { return clipBox_; }
   bool Visible(int x, int y) const;
 
@@ -72,7 +73,11 @@ class CPainter {
   bool plain_ = false;
   stSurface_t surface_;
   POINT origin_{0, 0};
-  std::vector<RECT> clip_;
+  // The clip rectangles: one (no clip region, or a rectangular one) is kept in place, so that a
+  // drawing call allocates nothing; more go to the vector.
+  RECT oneClip_{0, 0, 0, 0};
+  std::vector<RECT> manyClips_;
+  std::span<const RECT> clip_;
   RECT clipBox_{0, 0, 0, 0};
   RECT changed_{0, 0, 0, 0};
 
@@ -91,8 +96,9 @@ class CPainter {
   }
 };
 
-// A span sink that paints every run it gets in one colour through a painter.
-class CPaintSink : public ISpanSink {
+// A span sink that paints every run it gets in one colour through a painter. Final, so that code
+// holding one by its own type (the round-box template) paints its runs without a virtual call.
+class CPaintSink final : public ISpanSink {
  public:
   CPaintSink(CPainter& painter, uint32_t native, eMix mix = eMix::Copy)
       : painter_(painter), native_(native), mix_(mix) {}

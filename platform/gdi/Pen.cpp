@@ -2,6 +2,7 @@
 #include "platform/gdi/Pen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -18,6 +19,12 @@ HPEN CreatePen(int style, int width, COLORREF color) {
   if (p->width > 1 && kind >= PS_DASH && kind <= PS_DASHDOTDOT) p->style = PS_SOLID;
   p->color = color & 0xFFFFFF;
   return (HPEN)AddObject(p);
+}
+
+COLORREF SetDCPenColor(HDC dc, COLORREF color) {
+  CDcLock d(dc);
+  if (!d) return CLR_INVALID;
+  return std::exchange(d->state.dcPenColor, color & 0xFFFFFF);
 }
 
 HPEN CreatePenIndirect(const LOGPEN* pen) {

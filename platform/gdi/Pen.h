@@ -43,6 +43,9 @@ struct EXTLOGPEN {
 };
 
 HPEN CreatePen(int style, int width, COLORREF color);
+// The colour the stock DC_PEN draws with in this DC (black in a new DC); answers the previous one,
+// CLR_INVALID for a handle that is no DC. Saved and restored with the DC's state.
+COLORREF SetDCPenColor(HDC dc, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 // Solid or null brushes only; user dash styles are refused.
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/Painter.h"
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/RasterRoundBox.h"
 
 using namespace Gdi;
 
@@ -34,7 +35,7 @@ constexpr stDashPattern_t kDashes[] = {
 class CThinLineSink : public ISpanSink {
  public:
   CThinLineSink(CPainter& p, const CPenObj& pen, const stDcState_t& s, POINT start)
-      : p_(p), start_(start), on_(p.Native(pen.color)), off_(p.Native(s.bkColor)), opaque_(s.bkMode == OPAQUE) {
+      : p_(p), start_(start), on_(p.Native(PenColor(s))), off_(p.Native(s.bkColor)), opaque_(s.bkMode == OPAQUE) {
     const int kind = pen.Kind();
     if (kind >= PS_DASH && kind <= PS_DASHDOTDOT) dash_ = &kDashes[kind - PS_DASH];
     alternate_ = kind == PS_ALTERNATE;
@@ -86,7 +87,7 @@ void DrawSegment(CPainter& p, const stDcState_t& s, POINT a, POINT b) {
     RasterThinLine(a, b, false, p.ClipBox(), sink);
     return;
   }
-  CPaintSink sink(p, p.Native(pen.color));
+  CPaintSink sink(p, p.Native(PenColor(s)));
   const DWORD cap = pen.type == OBJ_EXTPEN ? (pen.style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
   if (cap == PS_ENDCAP_ROUND) {
     RasterWideLine(a, b, pen.width, p.ClipBox(), sink);
@@ -141,10 +142,11 @@ void DrawBox(CPainter& p, const stDcState_t& s, const RECT& box, int cornerWidth
                    nullptr, &sink);
     return;
   }
-  const uint32_t ink = p.Native(pen.color);
+  const uint32_t ink = p.Native(PenColor(s));
   if (pen.width <= 1) {
     CPaintSink outline(p, ink), interior(p, fill);
-    RasterRoundBox(box, cornerWidth, cornerHeight, bounds, &outline, brush ? &interior : nullptr, nullptr);
+    RasterRoundBoxWith(box, cornerWidth, cornerHeight, bounds, &outline, brush ? &interior : nullptr,
+                       static_cast<ISpanSink*>(nullptr));
     return;
   }
   // A wide pen is the ring between an outer and an inner shape: centred on the outline, or all

@@ -24,6 +24,14 @@ namespace {
 
 // Only red, green and blue of a converted colour are used: an opacity is dropped.
 stColorGradient_t ColorArgument(PyObject* value, const RgbColor& fallback) {
+  // The usual colour, three ints in a tuple, without the general converter's steps.
+  if (value && PyTuple_CheckExact(value) && PyTuple_GET_SIZE(value) == 3) {
+    stColorGradient_t c;
+    if (Utils::ReadInt32(PyTuple_GET_ITEM(value, 0), c.color1.red) &&
+        Utils::ReadInt32(PyTuple_GET_ITEM(value, 1), c.color1.green) &&
+        Utils::ReadInt32(PyTuple_GET_ITEM(value, 2), c.color1.blue))
+      return c;
+  }
   stColorGradient_t converted = Utils::GetPyColorA(value, stColorGradient_t::FromRgb(fallback));
   return stColorGradient_t::FromRgb(converted.color1);
 }

@@ -43,6 +43,8 @@ TEST(BackBufferStress, DrawingSurvivesTenThousandResizesAndRepaints) {
     if (r->dibBits && r->dibWidth > 10 && r->dibHeight > 10)
       r->dibBits[(size_t)(draws % 10) * (size_t)r->dibWidth + (size_t)(draws % 10)] = 0x00FFFFFF;
     r->UnlockDraw();
+    // A thin line is written straight into the DIB too; this one runs past the buffer's edges.
+    r->DrawLine(-10, draws % 90, 250, (draws * 7) % 120, (int)colour);
     draws++;
   }
   gui.join();

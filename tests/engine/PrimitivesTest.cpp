@@ -97,6 +97,98 @@ TEST(Primitives, LinesAndTheCurrentPoint) {
   }
 }
 
+// The same thin line drawn with plain GDI (a width-1 pen, MoveToEx and LineTo) into a DIB of the
+// window buffer's size, clipped to `clip` when it is given: what the window's lines must match.
+std::vector<uint32_t> GdiReferenceLine(int width, int height, POINT a, POINT b, COLORREF colour,
+                                       const RECT* clip) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc, dib);
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  if (clip) {
+    HRGN region = CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom);
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+  }
+  MoveToEx(dc, a.x, a.y, nullptr);
+  LineTo(dc, b.x, b.y);
+  std::vector<uint32_t> out(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + (size_t)width * height);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(pen);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  return out;
+}
+
+TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
+  QUOR_WATCHDOG(60);
+  // Every octant, both directions of a tie, steep and shallow, single steps, points, and lines that
+  // leave the buffer on each side; with and without the window's clip rectangle.
+  const struct {
+    POINT a, b;
+  } lines[] = {
+      {{5, 5}, {60, 5}},    {{60, 5}, {5, 5}},     {{7, 3}, {7, 80}},     {{7, 80}, {7, 3}},
+      {{10, 10}, {50, 30}}, {{50, 30}, {10, 10}},  {{10, 10}, {30, 50}},  {{30, 50}, {10, 10}},
+      {{10, 50}, {50, 30}}, {{50, 30}, {10, 50}},  {{0, 0}, {3, 1}},      {{3, 1}, {0, 0}},
+      {{20, 20}, {21, 21}}, {{20, 20}, {20, 20}},  {{-30, -10}, {150, 90}}, {{150, -5}, {-20, 120}},
+      {{60, -40}, {61, 200}}, {{-500, 50}, {500, 51}}, {{119, 0}, {119, 99}}, {{0, 99}, {119, 99}},
+  };
+  const RECT clipRect{20, 15, 70, 60};
+  for (bool clipped : {false, true}) {
+    stCanvas_t c;
+    stEngineWindow_t* w = c.w.window;
+    if (clipped) {
+      ASSERT_TRUE(stEngineWindow_t::ClipWindow(w, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, false));
+    }
+    const int width = w->dibWidth, height = w->dibHeight;
+    for (const auto& l : lines) {
+      w->ClsBuffer(0, -1);
+      w->DrawLine(l.a.x, l.a.y, l.b.x, l.b.y, (int)kRed);
+      std::vector<uint32_t> want = GdiReferenceLine(width, height, l.a, l.b, kRed, clipped ? &clipRect : nullptr);
+      int differing = 0;
+      for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+          if (c.At(x, y) != want[(size_t)y * width + x]) differing++;
+      EXPECT_EQ(differing, 0) << "line " << l.a.x << "," << l.a.y << " to " << l.b.x << "," << l.b.y
+                              << (clipped ? " clipped" : "");
+    }
+  }
+}
+
+TEST(Primitives, LineToContinuesFromTheEndOfTheLastLine) {
+  QUOR_WATCHDOG(30);
+  stCanvas_t c;
+  stEngineWindow_t* w = c.w.window;
+  // Each row: the line, then where LineTo goes next; the second stroke starts at the first's end.
+  const struct {
+    int width;  // pen size: 1 writes the pixels directly, 3 goes through GDI
+    POINT a, b, next;
+  } rows[] = {{1, {10, 10}, {40, 10}, {40, 30}}, {3, {60, 10}, {90, 10}, {90, 30}}, {1, {10, 50}, {40, 60}, {10, 90}}};
+  for (const auto& r : rows) {
+    stEngineWindow_t::SetPenSize(w, r.width);
+    w->DrawLine(r.a.x, r.a.y, r.b.x, r.b.y, (int)kRed);
+    ASSERT_TRUE(w->LineTo(r.next.x, r.next.y, (int)kBlue));
+    // The pixel halfway along the second stroke.
+    EXPECT_EQ(c.At((r.b.x + r.next.x) / 2, (r.b.y + r.next.y) / 2), Bgrx(kBlue)) << r.a.x << "," << r.a.y;
+  }
+  stEngineWindow_t::SetPenSize(w, 1);
+  // A MoveTo after a line wins over the line's end.
+  w->DrawLine(10, 95, 30, 95, (int)kRed);
+  ASSERT_TRUE(w->MoveTo(100, 50, -1));
+  ASSERT_TRUE(w->LineTo(100, 90, (int)kGreen));
+  EXPECT_EQ(c.At(100, 70), Bgrx(kGreen));
+  EXPECT_EQ(c.At(65, 72), 0u);  // nothing drawn from the line's end
+}
+
 TEST(Primitives, EachCallDrawsWithItsOwnColourAndPenWidth) {
   QUOR_WATCHDOG(30);
   stCanvas_t c;
@@ -128,6 +220,7 @@ TEST(Primitives, ThePenAndBrushAWindowKeepsAreFreedWhenReplacedAndWithTheWindow)
   QUOR_WATCHDOG(30);
   stCanvas_t c;
   stEngineWindow_t* w = c.w.window;
+  stEngineWindow_t::SetPenSize(w, 2);  // a wider pen than the DC's own
   w->DrawRectangle(10, 10, 20, 20, (int)kRed, -1, false);
   HPEN firstPen = w->keptPen;
   HBRUSH firstBrush = w->keptBrush;
@@ -143,6 +236,35 @@ TEST(Primitives, ThePenAndBrushAWindowKeepsAreFreedWhenReplacedAndWithTheWindow)
   EXPECT_EQ(GetObjectType(secondPen), 0u);
   EXPECT_EQ(GetObjectType(secondBrush), 0u);
   EXPECT_EQ(w->keptPen, nullptr);
+}
+
+TEST(Primitives, OnePixelOutlinesInChangingColoursMakeNoPens) {
+  QUOR_WATCHDOG(30);
+  stCanvas_t c;
+  stEngineWindow_t* w = c.w.window;
+  // Pen sizes 0 and 1 both draw one pixel wide, with the DC's own pen in each call's colour.
+  const COLORREF colours[] = {kRed, kBlue, kGreen, kRed};
+  for (int size : {0, 1}) {
+    stEngineWindow_t::SetPenSize(w, size);
+    for (int i = 0; i < 4; i++) {
+      w->ClsBuffer(0, -1);
+      w->DrawEllipse(10, 10, 41, 41, (int)colours[i], -1, true);
+      EXPECT_EQ(c.At(30, 10), Bgrx(colours[i])) << size << "," << i;  // top of the outline
+      EXPECT_EQ(c.At(30, 11), 0u) << size << "," << i;                // one pixel thick
+      EXPECT_EQ(c.At(30, 30), 0u) << size << "," << i;                // not filled
+      w->DrawRectangle(60, 10, 20, 20, (int)kBlue, (int)colours[i], false);
+      EXPECT_EQ(c.At(60, 15), Bgrx(colours[i])) << size << "," << i;
+      EXPECT_EQ(c.At(70, 20), Bgrx(kBlue)) << size << "," << i;
+    }
+  }
+  EXPECT_EQ(w->keptPen, nullptr);
+  // A wider pen after them draws in its own colour, not the DC pen's last one.
+  stEngineWindow_t::SetPenSize(w, 3);
+  w->DrawEllipse(10, 60, 31, 31, (int)kGreen, -1, true);
+  EXPECT_EQ(c.At(25, 60), Bgrx(kGreen));
+  EXPECT_EQ(c.At(25, 61), Bgrx(kGreen));
+  EXPECT_NE(w->keptPen, nullptr);
+  stEngineWindow_t::SetPenSize(w, 1);
 }
 
 TEST(Primitives, TwoThreadsDrawingInTurnEachKeepTheirOwnColour) {

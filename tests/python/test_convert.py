@@ -27,7 +27,9 @@ F01 = float(np.float32(0.1))
     "value, expected",
     [(True, 1), (False, 0), (2.9, 2), (-2.9, -2), (7, 7), (-(2**31), -(2**31)), (2**31 - 1, 2**31 - 1),
      (2**31, -99), (-(2**31) - 1, -99), (2**64, -99), ("5", -99), (None, -99), (float("nan"), 0),
-     (1e20, 2**31 - 1), (-1e20, -(2**31))],
+     (1e20, 2**31 - 1), (-1e20, -(2**31)),
+     # Either side of the largest int held in one internal digit, which is read by a shorter path.
+     (0, 0), (-1, -1), (2**30 - 1, 2**30 - 1), (2**30, 2**30), (-(2**30) + 1, -(2**30) + 1), (-(2**30), -(2**30))],
 )
 def test_int(conv, value, expected):
     assert conv("int", value, -99) == expected

@@ -1,5 +1,7 @@
 """Colour converters: names, tuples, lists, numpy arrays and RgbColor objects."""
 
+from collections import namedtuple
+
 import numpy as np
 import pytest
 
@@ -17,6 +19,10 @@ def conv():
 class RgbColor:
     def __init__(self, **parts):
         self.__dict__.update(parts)
+
+
+# A tuple subclass: read as a tuple, never as a plain three-int tuple.
+Rgb3 = namedtuple("Rgb3", "r g b")
 
 
 class NotAColour:
@@ -67,6 +73,11 @@ def colour_a(colour, op1=255, has1=False):
         ((10, 20, 30, 64), colour_a((10, 20, 30), 64, True)),
         ((10, 20, 30, "x"), colour_a((10, 20, 30), 128, True)),
         ((10, "x", 30), colour_a((10, -1, 30))),
+        # Three items that are not all small ints leave the shorter path for the general one.
+        ((10.9, 20, 30), colour_a((10, 20, 30))),
+        ((2**40, 20, 30), colour_a((-1, 20, 30))),
+        ((-(2**31), 20, 2**31 - 1), colour_a((-(2**31), 20, 2**31 - 1))),
+        (Rgb3(17, 18, 19), colour_a((17, 18, 19))),
         ((10, 20), colour_a(DEFAULT, 77, True)),
         ([1, "x", 3], colour_a(UNSET)),
         ([1, 2, 3, 4], colour_a((1, 2, 3))),

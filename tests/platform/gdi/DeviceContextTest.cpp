@@ -77,6 +77,67 @@ TEST(DeviceContextTest, ObjectsDeletedWhileSelectedStayUsableByTheDc) {
   EXPECT_FALSE(DeleteObject(nullptr));
 }
 
+TEST(DeviceContextTest, SelectingWhatIsSelectedAnswersItAndADeletedOneStaysRefused) {
+  CDibCanvas c(3, 1);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+  // Each kind: the first selection answers the previous object, the second the object itself.
+  for (HGDIOBJ object : {(HGDIOBJ)pen, (HGDIOBJ)brush, (HGDIOBJ)font}) {
+    HGDIOBJ previous = SelectObject(c.Dc(), object);
+    EXPECT_NE(previous, nullptr);
+    EXPECT_NE(previous, object);
+    EXPECT_EQ(SelectObject(c.Dc(), object), object);
+  }
+  EXPECT_EQ(GetCurrentObject(c.Dc(), OBJ_PEN), (HGDIOBJ)pen);
+  // Deleted while selected: the DC keeps drawing with them, but their handles name nothing, so
+  // selecting them again fails even though the DC holds them.
+  ASSERT_TRUE(DeleteObject(pen));
+  ASSERT_TRUE(DeleteObject(brush));
+  EXPECT_EQ(SelectObject(c.Dc(), pen), nullptr);
+  EXPECT_EQ(SelectObject(c.Dc(), brush), nullptr);
+  EXPECT_EQ(SelectObject(c.Dc(), nullptr), nullptr);
+}
+
+TEST(DeviceContextTest, TheDcPenDrawsInTheColourItsDcHoldsSavedWithTheDc) {
+  CDibCanvas a(6, 3), b(6, 3);
+  HGDIOBJ dcPen = GetStockObject(DC_PEN);
+  ASSERT_NE(dcPen, nullptr);
+  EXPECT_EQ(GetObjectType(dcPen), (DWORD)OBJ_PEN);
+  SelectObject(a.Dc(), dcPen);
+  SelectObject(b.Dc(), dcPen);
+  EXPECT_EQ(SetDCPenColor(a.Dc(), RGB(255, 0, 0)), RGB(0, 0, 0));  // black in a new DC
+  EXPECT_EQ(SetDCPenColor(b.Dc(), RGB(0, 0, 255)), RGB(0, 0, 0));
+  // Each row: the colour set before drawing row y, and what the row shows.
+  const struct {
+    int y;
+    COLORREF set, want;
+    bool saveFirst, restoreBefore;
+  } rows[] = {
+      {0, RGB(255, 0, 0), RGB(255, 0, 0), true, false},   // saved with red
+      {1, RGB(0, 255, 0), RGB(0, 255, 0), false, false},  // changed after the save
+      {2, RGB(0, 255, 0), RGB(255, 0, 0), false, true},   // the restore brings red back
+  };
+  int level = 0;
+  for (const auto& r : rows) {
+    SetDCPenColor(a.Dc(), r.set);
+    if (r.saveFirst) level = SaveDC(a.Dc());
+    if (r.restoreBefore) {
+      ASSERT_TRUE(RestoreDC(a.Dc(), level));
+    }
+    MoveToEx(a.Dc(), 0, r.y, nullptr);
+    LineTo(a.Dc(), 6, r.y);
+    EXPECT_EQ(a.At(3, r.y), r.want) << r.y;
+  }
+  // The other DC keeps its own colour.
+  MoveToEx(b.Dc(), 0, 1, nullptr);
+  LineTo(b.Dc(), 6, 1);
+  EXPECT_EQ(b.At(3, 1), RGB(0, 0, 255));
+  EXPECT_EQ(SetDCPenColor(nullptr, RGB(1, 2, 3)), (COLORREF)CLR_INVALID);
+  EXPECT_TRUE(DeleteObject(dcPen));  // a stock object: stays
+  EXPECT_EQ(GetObjectType(dcPen), (DWORD)OBJ_PEN);
+}
+
 TEST(DeviceContextTest, ABitmapIsSelectedIntoOneDcAtATime) {
   HBITMAP bm = CreateCompatibleBitmap(nullptr, 4, 4);
   HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
