@@ -9,8 +9,8 @@
 #include "app/Defaults.h"
 #include "controls/ColorSelector.h"
 #include "controls/ColorWheel.h"
-#include "viewers/BeforeAfter.h"
 #include "controls/DevControls.h"
+#include "viewers/BeforeAfter.h"
 
 namespace Quor {
 

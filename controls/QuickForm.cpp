@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "app/CQuorkit.h"
+#include "controls/DevControls.h"
 #include "options/KwFactories.h"
 #include "window/Window.h"
 
@@ -319,23 +320,26 @@ void QuickFormEngine::CreateWindows() {
   }
 }
 
-// FIXME: the column becomes a developer-controls window (CWindow::NewDevControls with Option204 and
-// the developer pads) once that class exists; until then a plain child window holds its place and
-// colours, and the form names no developer-controls object.
+// A developer column embedded in the main window: its own window is sized to the section and
+// keeps its place and size whatever the main window does.
 void QuickFormEngine::CreateDevColumn(stFormSection_t& s, RECT r) {
-  stKwList_t<6> options;
+  stKwList_t<8> options;
   if (s.transparent && !g_debug) options.Add(kw::Transparent(true));
   if (s.defaultColor) options.Add(kw::BgColor(RgbColor(64, 64, 64)));
   if (s.hasGivenBg) options.Add(kw::BgColor(s.givenBg));
   options.Add(kw::Option204(true));
-  CWindow* w = m_main->NewChildWindow(r.left, r.top, 1, 1, options.Head());
+  options.Add(kw::PadX(s.devPadX));
+  options.Add(kw::PadY(s.devPadY));
+  CDevControls* dev = m_main->NewDevControls(r.left, r.top, options.Head());
+  CWindow* w = dev ? dev->GetWindow() : nullptr;
+  if (!w) return;
   w->SetWindowSize(std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1), true);
   if (!s.transparent) w->Cls(s.bgColor1, s.bgColor2);
   if (g_debug) w->Cls(RgbColor(34, 139, 34));
-  // A transparent column shows the main window's background under it.
-  if (s.transparent && !g_debug) w->UpdateBgFromParent(true);
+  dev->ClearBackground();
+  dev->SetTopMost(false);
   s.window = w;
-  // The column keeps its place and size whatever the main window does.
+  s.dev = dev;
   s.left.type = s.right.type = s.top.type = s.bottom.type = kEdgeStatic;
 }
 
@@ -441,7 +445,8 @@ void QuickFormEngine::DrawLabel(const stFormSection_t& s, SIZE size, int windowX
 
 // [SECTION] Result
 
-stQuickForm_t::stQuickForm_t() : main(&CWindow::Fallback()), child(&CWindow::Fallback()) {}
+stQuickForm_t::stQuickForm_t()
+    : main(&CWindow::Fallback()), child(&CWindow::Fallback()), dev(&CDevControls::Empty()) {}
 
 stQuickForm_t stQuickForm_t::FromEngine(QuickFormEngine* engine) {
   stQuickForm_t form;
@@ -449,8 +454,7 @@ stQuickForm_t stQuickForm_t::FromEngine(QuickFormEngine* engine) {
   if (!engine || engine->Failed()) return form;
   if (engine->GetMainWindow()) form.main = engine->GetMainWindow();
   if (engine->GetChild(0)) form.child = engine->GetChild(0);
-  // FIXME: the shared empty developer-controls object stands here once that class exists.
-  form.dev = engine->GetDev(0);
+  if (engine->GetDev(0)) form.dev = engine->GetDev(0);
   return form;
 }
 

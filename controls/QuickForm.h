@@ -154,7 +154,7 @@ struct stQuickForm_t {
   QuickFormEngine* engine = nullptr;
   CWindow* main;
   CWindow* child;
-  CDevControls* dev = nullptr;
+  CDevControls* dev;
 
   stQuickForm_t();
   static stQuickForm_t FromEngine(QuickFormEngine* engine);

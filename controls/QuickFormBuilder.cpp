@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/CQuorkit.h"
+#include "controls/DevControls.h"
 #include "core/BmpFile.h"
 #include "options/KwFactories.h"
 #include "options/OptionText.h"
@@ -331,8 +332,7 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
   if (noAutoUpdate) child->SetAutoUpdateRaw(0);
   child->SetEngineMode(directDraw);
   if (realTime || directDraw) child->SetRealTime();
-  // FIXME: the developer column is shown here through its developer-controls object once that
-  // class exists; the stand-in column window is shown with the form.
+  out.dev->Show(true);
   return out;
 }
 

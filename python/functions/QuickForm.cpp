@@ -52,8 +52,6 @@ PyObject* QuickForm(PyObject*, PyObject* args, PyObject* keywords) {
     CWindow* owner = app ? app->GetMainWindow() : nullptr;
     const int32_t main = Utils::AddScriptControl(Window, form.main, owner, false);
     const int32_t win = Utils::AddScriptControl(Window, form.child, owner, false);
-    // FIXME: the column's developer-controls object is registered here once that class exists; until
-    // then the id names no object and the DevControl functions refuse it.
     const int32_t dev = Utils::AddScriptControl(DevControls, form.dev, owner, false);
     Debug(kDebugInternal, Utils::FormatFuncMsg("Returning Main = %d, Win = %d, Dev = %d\n", main, win, dev));
     return Py_BuildValue("[iii]", main, win, dev);

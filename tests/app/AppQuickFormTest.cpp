@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CQuorkit.h"
+#include "controls/DevControls.h"
 #include "controls/QuickForm.h"
 #include "options/ValueMaps.h"
 #include "platform/testing/TestEntry.h"
@@ -57,5 +58,6 @@ TEST(AppQuickForm, NoUsableWindowsGiveTheEmptyForm) {
   EXPECT_EQ(empty.child, &CWindow::Fallback());
   stQuickForm_t fromNothing = stQuickForm_t::FromEngine(nullptr);
   EXPECT_EQ(fromNothing.main, &CWindow::Fallback());
-  EXPECT_EQ(fromNothing.dev, nullptr);
+  EXPECT_EQ(empty.dev, &CDevControls::Empty());
+  EXPECT_EQ(fromNothing.dev, &CDevControls::Empty());
 }

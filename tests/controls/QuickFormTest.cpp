@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CQuorkit.h"
+#include "controls/DevControls.h"
 #include "controls/QuickForm.h"
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
@@ -134,7 +135,7 @@ TEST(QuickForm, OneLineMakesTheMainWindowAlone) {
   stQuickForm_t result = stQuickForm_t::FromEngine(form.engine);
   EXPECT_EQ(result.main, main);
   EXPECT_EQ(result.child, &CWindow::Fallback());
-  EXPECT_EQ(result.dev, nullptr);
+  EXPECT_EQ(result.dev, &CDevControls::Empty());
   EXPECT_TRUE(form.engine->Sections().empty());
 }
 

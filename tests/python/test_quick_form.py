@@ -115,3 +115,25 @@ def test_the_form_shows_its_parts():
         assert r == g == b and 58 <= r <= 80
     finally:
         close(form)
+
+
+def test_the_developer_column_takes_controls_by_its_id():
+    main, win, dev = form = q.QuickForm("Filled,BlueBlack", size=(400, 260))
+    try:
+        layer = quortest.load()
+        layer.wait_idle(10000)
+        column_width = layer.origin(handle(win))[0] - layer.origin(handle(main))[0]
+        before = layer.window(handle(main), client_only=True)
+        assert q.DevControlWindowClosed(dev, False) is False
+        assert q.DevControlButton(dev, "Press me") and q.DevControlSlider(dev, "Level")
+        layer.wait_idle(10000)
+        after = layer.window(handle(main), client_only=True)
+
+        def changed(x0, x1):
+            return sum(before.pixel(x, y) != after.pixel(x, y) for y in range(0, 200, 2) for x in range(x0, x1, 2))
+
+        # The controls show in the column, and nothing of them in the drawing window.
+        assert changed(0, column_width) > 200
+        assert changed(column_width + 5, before.width) == 0
+    finally:
+        close(form)
