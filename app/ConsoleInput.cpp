@@ -30,10 +30,7 @@ struct stNumberQuestion_t {
 
 int32_t IntOf(const kwType::ckw* e) { return e->Get<int32_t>(); }
 float FloatOf(const kwType::ckw* e) { return e->Get<float>(); }
-bool FlagOf(const stKwTable_t& table, int id) {
-  const kwType::ckw* e = table.Get(id);
-  return e && e->Get<uint8_t>() != 0;
-}
+bool FlagOf(const stKwTable_t& table, int id) { return table.Flag(id); }
 
 stNumberQuestion_t<int64_t> ResolveInteger(const stKwTable_t& t) {
   stNumberQuestion_t<int64_t> q;

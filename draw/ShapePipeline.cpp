@@ -124,10 +124,7 @@ GpBrush* GradientBrush(bool rectGiven, const float (&rect)[4], float rectAngle,
 
 bool HasRotationOption(const stKwTable_t& t) { return t.Get(5) || t.Get(6) || t.Get(7); }
 
-bool WantsFilled(const stKwTable_t& t) {
-  const kwType::ckw* e = t.Get(260);
-  return e && e->Get<uint8_t>() != 0;
-}
+bool WantsFilled(const stKwTable_t& t) { return t.Flag(260); }
 
 void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& color, const stShapeCalls_t& calls) {
   ParseDrawOptions(s, t, color);

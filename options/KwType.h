@@ -254,6 +254,17 @@ struct stKwTable_t {
   const kwType::ckw* Get(int id) const {
     return (unsigned)id < (unsigned)kKwSlotCount ? slots[id] : nullptr;
   }
+  // Whether a flag option was given and set.
+  bool Flag(int id) const {
+    const kwType::ckw* e = Get(id);
+    return e && e->Get<uint8_t>() != 0;
+  }
+  // A text option's text; null when absent or empty.
+  const char* Text(int id) const {
+    const kwType::ckw* e = Get(id);
+    const char* t = e ? e->Get<const char*>() : nullptr;
+    return t && *t ? t : nullptr;
+  }
 
   // Option text for the creators of windows, sliders, buttons and edit/list/combo boxes: pieces
   // appended to the accumulator in a fixed order (options/OptionConverters.cpp).

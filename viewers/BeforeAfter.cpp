@@ -94,15 +94,8 @@ bool ImageZoomerBeforeAfter::Create(const char* title, const stBitmap24_t* befor
 
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  auto flag = [&](int id) {
-    const kwType::ckw* e = table.Get(id);
-    return e && e->Get<uint8_t>() != 0;
-  };
-  auto text = [&](int id) -> const char* {
-    const kwType::ckw* e = table.Get(id);
-    const char* t = e ? e->Get<const char*>() : nullptr;
-    return t && *t ? t : nullptr;
-  };
+  auto flag = [&](int id) { return table.Flag(id); };
+  auto text = [&](int id) { return table.Text(id); };
 
   SIZE desktop = CQuorkit::GetDesktopSize();
   if (desktop.cx < 1 || desktop.cy < 1) desktop = SIZE{1920, 1080};

@@ -137,10 +137,7 @@ void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t siz
   m_closed = 0;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  auto flag = [&](int id) {
-    const kwType::ckw* e = table.Get(id);
-    return e && e->Get<uint8_t>() != 0;
-  };
+  auto flag = [&](int id) { return table.Flag(id); };
   CWinEngine* engine = Engine();
   if (!engine || !bitmap.pixels || bitmap.IsInvalid() || bitmap.width <= 0 || bitmap.height == 0) return;
 

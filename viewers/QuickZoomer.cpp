@@ -80,15 +80,8 @@ CQuickZoomer::~CQuickZoomer() {
 void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& options, bool linkNow) {
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  auto flag = [&](int id) {
-    const kwType::ckw* e = table.Get(id);
-    return e && e->Get<uint8_t>() != 0;
-  };
-  auto text = [&](int id) -> const char* {
-    const kwType::ckw* e = table.Get(id);
-    const char* t = e ? e->Get<const char*>() : nullptr;
-    return t && *t ? t : nullptr;
-  };
+  auto flag = [&](int id) { return table.Flag(id); };
+  auto text = [&](int id) { return table.Text(id); };
 
   double scale = 0.9;
   bool maximize = flag(233);
