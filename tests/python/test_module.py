@@ -1,5 +1,6 @@
 """The module's start-up: import, function table, numpy's import, one copy of the layer per process."""
 
+import collections
 import ctypes
 import os
 import pathlib
@@ -141,6 +142,93 @@ def test_function_table_holds_exactly_the_functions_built():
         "DevControlSetNextY", "DevSetBgColor", "DevControlSetBgColor", "DevWindowClosed", "DevControlWindowClosed",
         "DevAutoClose", "DevAllowAutoClose", "DevSetConfig", "DevControlSetConfig",
     }
+
+
+# How each module function is called. The ones that take the object id as their only argument:
+SINGLE_ARGUMENT = {
+    "SetDebug", "SetDebugStr", "ConsoleWrite",
+    # window events and updates, mouse positions, the clip
+    "WindowUpdate", "WindowDontUpdate", "WindowClosing", "WindowCloseButtonPressed", "WindowGetEvent",
+    "WindowMouseRButtonDown", "WindowMouseRClicked", "WindowMouseWheelMoved", "WindowGetMouseWheelMove",
+    "WindowGetMousePos", "WindowGetMouseClickPos", "WindowResetClip",
+    # sliders, buttons and button groups
+    "SliderGetPos", "SliderMoved", "ButtonChecked", "ButtonPressed", "ButtonUnpressed", "_ButtonGroupGetCheckedText",
+    # bitmap objects
+    "BitmapGetMemory", "BitmapGetSize", "BitmapWidth", "BitmapHeight",
+    # image views and compare windows
+    "ImgViewWaitforClose", "ImgViewWaitforCloseAll", "ImgViewWaitforCloseAny", "ImgViewCloseAll",
+    "ImgViewWindowClosed", "ImgViewWindowCloseEvent", "ImgViewWindowWindowCount", "ImgBeforeAfterWaitforClose",
+    "ImgBeforeAfterWindowClosed", "ImgBeforeAfterWindowCloseEvent", "ImgBeforeAfterCloseWindow",
+}
+
+# The ones that take keyword arguments beside their positional ones:
+WITH_KEYWORDS = {
+    "NewWindow", "QuickForm",
+    # window text, input dialogs, mouse regions, turtle shells
+    "WindowWrite", "WindowWriteln", "WindowWriteXY", "WindowGetInteger", "WindowGetFloat", "WindowGetMouseRegion",
+    "MouseRegionAddPoint", "MouseRegionAddPoints", "MouseRegionSetOptions", "WindowNewTurtleShell",
+    # shapes with options, point lists and vectors
+    "WindowDrawCircle", "WindowDrawEllipse", "WindowDrawRectangle", "WindowDrawLine", "WindowDrawLineTo",
+    "WindowDrawLineToEx", "WindowDrawArc", "WindowDrawTriangle", "WindowDrawQuadrangle", "WindowDrawBezier",
+    "WindowDrawQuadBezier", "WindowDrawGrid", "WindowDrawTriangle_Test", "WindowDrawPolygon", "WindowDrawVector",
+    # window bitmaps and console input
+    "WindowDisplayBitmap", "WindowDisplayBitmapR", "WinConsoleGetNumber", "WinConsoleGetFloat",
+    # controls made in windows
+    "WindowNewButton", "WindowNewListbox", "WindowNewInputBox", "WindowNewSlider", "WindowTextWidget",
+    "WindowColorSelector", "WindowColorWheel",
+    # images, dialogs and console input
+    "ReadImageFile", "ImgView", "ImgViewR", "ImgBeforeAfter", "ImgBeforeAfterR", "InfoWindow", "YesNoWindow",
+    "YesNoCancelWindow", "OkCancelWindow", "PleaseWaitWindow", "GetInteger", "GetFloat", "GetString",
+    "ConsoleGetNumber", "ConsoleGetFloat",
+    # colour selectors and wheels, text widgets
+    "ColorSelector", "ColorSelector_ValueChanged", "ColorSelector_SetLocation", "ColorSelector_OkPressed",
+    "ColorSelector_CancelPressed", "ColorSelector_WindowClosed", "ColorWheel_ValueChanged", "ColorWheel_SetLocation",
+    "TextWidgetWrite",
+    # developer-controls columns
+    "DevButton", "DevCheckbox", "DevCombobox", "DevInputBox", "DevRadioButtons", "DevSlider", "DevText",
+    "DevTextWidget", "DevWindow", "DevControlButton", "DevControlCheckbox", "DevControlCombobox",
+    "DevControlInputBox", "DevControlRadioButtons", "DevControlSlider", "DevControlTextWidget", "DevControlWindow",
+    "NewDevWindow", "DevBitmap", "DevControlBitmap", "DevSetBgBitmap", "DevControlSetBgBitmap", "DevSetConfig",
+    "DevControlSetConfig",
+}
+
+POSITIONAL, POSITIONAL_AND_KEYWORDS, ONE_OBJECT = 0x1, 0x1 | 0x2, 0x8  # the interpreter's calling-convention bits
+
+
+def calling_convention(function):
+    """The flags word of a built-in function's method entry, read through the function object's pointer to it."""
+    method_def = ctypes.c_void_p.from_address(id(function) + 2 * ctypes.sizeof(ctypes.c_void_p)).value
+    return ctypes.c_int.from_address(method_def + 2 * ctypes.sizeof(ctypes.c_void_p)).value
+
+
+def expected_convention(name):
+    if name in SINGLE_ARGUMENT:
+        return ONE_OBJECT
+    return POSITIONAL_AND_KEYWORDS if name in WITH_KEYWORDS else POSITIONAL
+
+
+def test_every_function_is_called_as_its_group_says():
+    names = {name for name in dir(_quorlet) if not name.startswith("__")}
+    assert not SINGLE_ARGUMENT & WITH_KEYWORDS
+    assert (SINGLE_ARGUMENT | WITH_KEYWORDS) <= names
+    wrong = {name: hex(calling_convention(getattr(_quorlet, name))) for name in sorted(names)
+             if calling_convention(getattr(_quorlet, name)) != expected_convention(name)}
+    assert wrong == {}
+    totals = collections.Counter(expected_convention(name) for name in names)
+    assert totals == {POSITIONAL: 195, POSITIONAL_AND_KEYWORDS: 86, ONE_OBJECT: 36}
+
+
+@pytest.mark.parametrize("name, call, rejected", [
+    # a single-argument function refuses any other count before it runs, even one that never reads its argument
+    ("ImgViewWindowWindowCount", lambda f: f(), TypeError),
+    ("WindowUpdate", lambda f: f(1, 2), TypeError),
+    # a positional-only function refuses keywords
+    ("WindowDrawPixel", lambda f: f(1, 2, 3, color="red"), TypeError),
+    ("WindowNewCombobox", lambda f: f(1, 10, 10, width=120), TypeError),
+])
+def test_the_interpreter_holds_each_function_to_its_convention(name, call, rejected):
+    with pytest.raises(rejected):
+        call(getattr(_quorlet, name))
 
 
 def fake_numpy(root, array_api):
