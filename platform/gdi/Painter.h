@@ -54,6 +54,25 @@ class CPainter {
     for (int x = left; x < right; x++) row[x] = native;
     NoteRun(y, left, right);
   }
+  // Fills two runs of row y in one colour, [x0, x1) and then [x2, x3) with x1 <= x2: the two sides
+  // of a hollow shape's row. The same pixels and the same change as two Span calls, with the row's
+  // clip test, address and change note done once.
+  void SpanPair(int y, int x0, int x1, int x2, int x3, uint32_t native) {
+    if (!plain_) {
+      SpanClipped(y, x0, x1, native, eMix::Copy);
+      SpanClipped(y, x2, x3, native, eMix::Copy);
+      return;
+    }
+    if (y < clipBox_.top || y >= clipBox_.bottom) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(surface_.Row(y));
+    const int l0 = x0 > clipBox_.left ? x0 : clipBox_.left, r0 = x1 < clipBox_.right ? x1 : clipBox_.right;
+    const int l1 = x2 > clipBox_.left ? x2 : clipBox_.left, r1 = x3 < clipBox_.right ? x3 : clipBox_.right;
+    for (int x = l0; x < r0; x++) row[x] = native;
+    for (int x = l1; x < r1; x++) row[x] = native;
+    // The change spans from the first run that showed to the last one that did.
+    const bool first = l0 < r0, second = l1 < r1;
+    if (first || second) NoteRun(y, first ? l0 : l1, second ? r1 : r0);
+  }
   void Pixel(int x, int y, uint32_t native, eMix mix = eMix::Copy);
   void FillRect(const RECT& device, uint32_t native, eMix mix = eMix::Copy);
   // Notes a device rectangle as changed for a window surface (writers above note their own).
@@ -103,6 +122,15 @@ class CPaintSink final : public ISpanSink {
   CPaintSink(CPainter& painter, uint32_t native, eMix mix = eMix::Copy)
       : painter_(painter), native_(native), mix_(mix) {}
   void Span(int y, int x0, int x1) override { painter_.Span(y, x0, x1, native_, mix_); }
+  // Both sides of a row, left run first (see CPainter::SpanPair).
+  void SpanPair(int y, int x0, int x1, int x2, int x3) {
+    if (mix_ != eMix::Copy) {
+      Span(y, x0, x1);
+      Span(y, x2, x3);
+      return;
+    }
+    painter_.SpanPair(y, x0, x1, x2, x3, native_);
+  }
 
  private:
   CPainter& painter_;

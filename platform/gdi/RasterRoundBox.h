@@ -52,14 +52,35 @@ struct stQuarter_t {
   void Run(int dy, int& lo, int& hi) const { RunBetween(dy, ColumnAt(dy - 0.5), ColumnAt(dy + 0.5), lo, hi); }
   // The runs of rows 0..b in order, into runs[0..b]; a row's lower crossing is the next row's upper
   // one, so each is worked out once.
+  // The rows below the top one skip ColumnAt's range tests: their heights lie strictly inside
+  // (0, b), and the curve there is worked out by the same expression, so the runs are the same.
   void Runs(stRowRun_t* runs) const {
+    const int top = (int)b;
     double below = ColumnAt(-0.5);
-    for (int dy = 0; dy <= (int)b; dy++) {
-      const double above = ColumnAt(dy + 0.5);
+    for (int dy = 0; dy <= top; dy++) {
+      const double above = dy < top ? Inside(dy + 0.5) : ColumnAt(dy + 0.5);
+      const double sample = dy == 0 ? a : Inside(dy);
       auto& run = runs[(size_t)dy];
-      RunBetween(dy, below, above, run.first, run.second);
+      RunFrom(below, above, sample, run.first, run.second);
       below = above;
     }
+  }
+  // ColumnAt for 0 < v <= b (so b > 0).
+  double Inside(double v) const {
+    const double t = v / b;
+    return a * std::sqrt(std::max(0.0, 1 - t * t));
+  }
+  // A run from the crossings of its row's edges and the curve's column at its middle (never
+  // negative, so rounding it needs no sign test).
+  void RunFrom(double inner, double outer, double middle, int& lo, int& hi) const {
+    int runLo = FloorInt(outer) + 1;
+    int runHi = FloorInt(inner);
+    runLo = std::max(runLo, 0);
+    runHi = std::min(runHi, (int)a);
+    const int whole = (int)middle;
+    const int sample = whole + (middle - whole >= 0.5);
+    lo = runLo <= runHi ? std::min(runLo, sample) : sample;
+    hi = runLo <= runHi ? std::max(runHi, sample) : sample;
   }
   // Row dy's run from the curve's columns at its inner (dy - 1/2) and outer (dy + 1/2) edges.
   void RunBetween(int dy, double inner, double outer, int& lo, int& hi) const {
@@ -115,6 +136,8 @@ void RasterRoundBoxWith(const RECT& box, int cornerWidth, int cornerHeight, cons
     if (outline) {
       if (solid) {
         outline->Span(y, left0, right1 + 1);
+      } else if constexpr (requires { outline->SpanPair(y, 0, 0, 0, 0); }) {
+        outline->SpanPair(y, left0, left1 + 1, right0, right1 + 1);
       } else {
         outline->Span(y, left0, left1 + 1);
         outline->Span(y, right0, right1 + 1);
