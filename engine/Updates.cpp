@@ -243,9 +243,15 @@ void stEngineWindow_t::OnPaint() {
   bool createdHidden = controlRecord && controlRecord->createHidden;
   if (firstPaintDone == 0 && !createdHidden) {
     // The first paint shows the background, with whatever was drawn into the back buffer before
-    // it came over it: drawing done between creation and the first paint is never lost.
-    FillRect(dc, &clientRect, hBgBrush);
-    BitBlt(dc, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
+    // it came over it: drawing done between creation and the first paint is never lost. When the
+    // window's own buffer covers the whole client area the copy writes every pixel the fill would,
+    // so the fill is left out (a full-screen window would otherwise be painted twice); it is done
+    // only where the buffer falls short or the copy fails.
+    const bool covered = ownBitmapSelected && dibBits && dibWidth >= clientRect.right && dibHeight >= clientRect.bottom;
+    if (!covered || !BitBlt(dc, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT)) {
+      FillRect(dc, &clientRect, hBgBrush);
+      BitBlt(dc, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
+    }
     firstPaintDone++;
   } else if (!onBackBuffer) {
     Blit(true);

@@ -181,6 +181,35 @@ TEST(Updates, PaintCopiesTheBackBufferAndTheFirstPaintLosesNoDrawing) {
   EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kGreen));
 }
 
+TEST(Updates, AFirstPaintPastTheBackBufferShowsTheBackgroundThere) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  r->SetAutoUpdate(false, false);
+  // The client grows past the back buffer without the buffer following: the first paint copies
+  // what the buffer has and shows the background beyond it.
+  const SIZE buffer = r->backBufferSize;
+  RECT frame{}, client{};
+  GetWindowRect(w.hwnd, &frame);
+  GetClientRect(w.hwnd, &client);
+  SetWindowPos(w.hwnd, nullptr, 0, 0, frame.right - frame.left + 40, frame.bottom - frame.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER);
+  QuorTest::WaitIdle();
+  GetClientRect(w.hwnd, &client);
+  ASSERT_GT(client.right, buffer.cx);
+  ASSERT_GT(client.bottom, buffer.cy);
+  r->firstPaintDone = 0;
+  DrawRect(r, RECT{0, 0, buffer.cx, buffer.cy}, kRed);
+  InvalidateRect(w.hwnd, nullptr, FALSE);
+  UpdateWindow(w.hwnd);
+  QuorTest::WaitIdle();
+  EXPECT_EQ(r->firstPaintDone, 1);
+  EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kRed));
+  EXPECT_EQ(ScreenPixel(w.hwnd, buffer.cx - 1, buffer.cy - 1), Bgrx(kRed));
+  EXPECT_EQ(ScreenPixel(w.hwnd, client.right - 1, client.bottom - 1), Bgrx(r->bgColor));
+  EXPECT_EQ(ScreenPixel(w.hwnd, buffer.cx + 5, 5), Bgrx(r->bgColor));
+}
+
 TEST(Updates, AHiddenWindowIsNotClearedByItsFirstPaint) {
   QUOR_WATCHDOG(30);
   CTestWindow w("hidden");
