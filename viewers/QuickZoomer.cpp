@@ -24,8 +24,8 @@ constexpr int kMinClient = 25;
 
 // [SECTION] Creation
 
-CQuickZoomer::CQuickZoomer(const stBitmap24_t* bitmap, int64_t position, int64_t size, const kwType::ckw& options,
-                           bool linkNow) {
+CQuickZoomer::CQuickZoomer(const stBitmap24_t* bitmap, int64_t position, int64_t size,
+                           const kwType::ckw& options, bool linkNow) {
   m_handler.zoomer = this;
   m_labelFont = "20";
   if (!bitmap || !bitmap->pixels || bitmap->IsInvalid() || bitmap->width <= 0 || bitmap->height == 0) return;
@@ -113,8 +113,9 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
   kwType::ckw hidden = kw::Hidden(true);
   kwType::ckw sysMenu = kw::UsingSysMenu(true);
   if (flag(208)) hidden + sysMenu;
-  CWindow* window = placed ? CQuorkit::BitmapWindowAt(POINT{PairLow(position), PairHigh(position)}, *m_bitmap, hidden)
-                           : CQuorkit::BitmapWindow(*m_bitmap, hidden);
+  CWindow* window =
+      placed ? CQuorkit::BitmapWindowAt(POINT{PairLow(position), PairHigh(position)}, *m_bitmap, hidden)
+             : CQuorkit::BitmapWindow(*m_bitmap, hidden);
   if (!window || !window->isValid() || window == &CWindow::Fallback()) return;
   m_window = window;
   m_window->SetAutoUpdateRaw(0);
@@ -166,7 +167,7 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
 
   // The fill zoom makes the image cover the area it was sized for; a border leaves 50 pixels round.
   m_fillZoom = (int)(m_bitmapHeight * clientW / m_bitmapWidth) < clientH ? clientH / m_bitmapHeight
-                                                                          : clientW / m_bitmapWidth;
+                                                                         : clientW / m_bitmapWidth;
   if (border) {
     clientW += 100;
     clientH += 100;
@@ -303,7 +304,7 @@ void CQuickZoomer::SetViewState(const stZoomViewState_t& s) {
 }
 
 stZoomViewState_t CQuickZoomer::GetViewState() const {
-  return stZoomViewState_t{m_zoomedWidth, m_zoomedHeight, m_baseX,  m_baseY, m_zoom,
+  return stZoomViewState_t{m_zoomedWidth, m_zoomedHeight, m_baseX, m_baseY, m_zoom,
                            m_offsetX,     m_offsetY,      m_dragX, m_dragY, m_moving};
 }
 
@@ -362,38 +363,33 @@ void CQuickZoomer::Redraw(bool moving, bool force) {
 
   // An image narrower than the window stays centred; a drag across that direction is ignored
   // without ending it, so the other direction can still be dragged.
-  if (zw < cw || (x >= 0 && x + zw <= cw)) {
-    m_offsetX = 0;
-    m_dragX = 0;
-    x = m_baseX;
-  } else if (x > 0) {
-    StopDragAtEdge(true);
-    m_offsetX = -m_baseX;
-    x = 0;
-  } else if (x + zw < cw) {
-    StopDragAtEdge(true);
-    x = cw - zw;
-    m_offsetX = x - m_baseX;
-  }
-  if (zh < ch || (y >= 0 && y + zh <= ch)) {
-    m_offsetY = 0;
-    m_dragY = 0;
-    y = m_baseY;
-  } else if (y > 0) {
-    StopDragAtEdge(false);
-    m_offsetY = -m_baseY;
-    y = 0;
-  } else if (y + zh < ch) {
-    StopDragAtEdge(false);
-    y = ch - zh;
-    m_offsetY = y - m_baseY;
-  }
+  // One direction at a time: pos is where the image starts, size its zoomed extent, client the
+  // window's.
+  auto keepOnScreen = [&](double& pos, double size, double client, double base, double& offset, int& drag,
+                          bool horizontal) {
+    if (size < client || (pos >= 0 && pos + size <= client)) {
+      offset = 0;
+      drag = 0;
+      pos = base;
+    } else if (pos > 0) {
+      StopDragAtEdge(horizontal);
+      offset = -base;
+      pos = 0;
+    } else if (pos + size < client) {
+      StopDragAtEdge(horizontal);
+      pos = client - size;
+      offset = pos - base;
+    }
+  };
+  keepOnScreen(x, zw, cw, m_baseX, m_offsetX, m_dragX, true);
+  keepOnScreen(y, zh, ch, m_baseY, m_offsetY, m_dragY, false);
 
   // The background is drawn only where the image leaves some of the window bare: an image that
   // covers every pixel (edges exactly on the window's included) hides it anyway, and clearing a
   // whole window per frame would double the cost of showing a stream of frames.
   const RECT drawn{(int)x, (int)y, (int)x + (int)zw, (int)y + (int)zh};
-  if (uncovered && (drawn.left > 0 || drawn.top > 0 || drawn.right < m_clientWidth || drawn.bottom < m_clientHeight))
+  if (uncovered &&
+      (drawn.left > 0 || drawn.top > 0 || drawn.right < m_clientWidth || drawn.bottom < m_clientHeight))
     m_window->Cls(RgbColor{64, 64, 64}, RgbColor{32, 32, 32});
   m_window->DisplayBitmapEx(*m_bitmap, POINT{drawn.left, drawn.top}, SIZE{(int)zw, (int)zh});
 
@@ -415,7 +411,8 @@ void CQuickZoomer::Redraw(bool moving, bool force) {
     m_window->SetFont(m_labelFont.GetText());
     const SIZE size = m_window->GetTextSize(m_label.GetText());
     m_window->SetFgColor(m_labelColor);
-    m_window->WriteXY((m_clientWidth - (int)size.cx) / 2, m_clientHeight - (int)size.cy - 10, m_label.GetText());
+    m_window->WriteXY((m_clientWidth - (int)size.cx) / 2, m_clientHeight - (int)size.cy - 10,
+                      m_label.GetText());
   }
   if (m_holdUpdates && !force)
     m_updatePending = true;
