@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/Points.h"
+#include "platform/kernel/PixelMemory.h"
 
 namespace Quor {
 namespace {
@@ -62,7 +63,7 @@ bool stBitmap24_t::Allocate(int width, int height, stBitmap24_t& target) {
   int64_t stride = StrideFor(width);
   int64_t bytes = ImageBytes(stride, height);
   if (bytes < 0) return false;
-  auto* block = (unsigned char*)std::malloc((size_t)bytes);
+  auto* block = (unsigned char*)Plat::AllocPixels((size_t)bytes, false);
   if (!block) return false;
   target.width = width;
   target.height = height;
@@ -92,7 +93,7 @@ stBitmap24_t stBitmap24_t::CreateSameSizeEx() const {
 
 void stBitmap24_t::Free() {
   std::free(mask);
-  std::free(memory);
+  Plat::FreePixels(memory);
   Clear();
 }
 
@@ -151,7 +152,7 @@ bool stBitmap24_t::FillRect(COLORREF color, POINT at, SIZE s) {
 
 bool stBitmap24_t::FlipVertical() {
   if (!IsWalkable()) return false;
-  auto* flipped = (unsigned char*)std::malloc((size_t)size);
+  auto* flipped = (unsigned char*)Plat::AllocPixels((size_t)size, false);
   if (!flipped) return false;
   unsigned char* flippedMask = nullptr;
   size_t maskBytes = MaskBytes(width, height);
@@ -164,7 +165,7 @@ bool stBitmap24_t::FlipVertical() {
   }
   // A mask whose copy could not be had is dropped rather than left upside down.
   std::free(mask);
-  std::free(memory);
+  Plat::FreePixels(memory);
   mask = flippedMask;
   memory = pixels = flipped;
   return true;

@@ -9,6 +9,7 @@
 #include "platform/gdi/FontInternal.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Region.h"
+#include "platform/kernel/PixelMemory.h"
 
 namespace Gdi {
 
@@ -152,7 +153,7 @@ int RegionType(const pixman_region32_t& region) {
 
 // [SECTION] Object records
 
-CBitmapObj::~CBitmapObj() { std::free(memory); }
+CBitmapObj::~CBitmapObj() { Plat::FreePixels(memory); }
 
 bool CBitmapObj::Allocate(int width, int height, int bpp, bool bottomUp) {
   // Keep every size well inside what the row arithmetic and Cairo accept.
@@ -160,7 +161,7 @@ bool CBitmapObj::Allocate(int width, int height, int bpp, bool bottomUp) {
   const size_t stride = bpp == 1 ? (((size_t)width + 15) / 16) * 2 : DibStride(width, bpp);
   const size_t total = stride * (size_t)height;
   if (total > ((size_t)1 << 31)) return false;
-  memory = static_cast<uint8_t*>(std::calloc(total, 1));
+  memory = static_cast<uint8_t*>(Plat::AllocPixels(total, true));
   if (!memory) return false;
   bytes = total;
   surface.width = width;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/display/Display.h"
+#include "platform/kernel/PixelMemory.h"
 #include "platform/user/UserInternal.h"
 
 namespace Plat {
@@ -25,9 +26,25 @@ void CWindowSurface::FreeBlock(stPixelBlock_t& block) {
   if (block.store) {
     block.store->Release(block);
   } else {
-    delete[] block.pixels;
+    Plat::FreePixels(block.pixels);
   }
   block = stPixelBlock_t{};
+}
+
+stPixelBlock_t CWindowSurface::NewBlock(size_t count) {
+  stPixelBlock_t block;
+  if (!count) return block;
+  CPixelStore* store = m_topLevel ? g_pixelStore.load() : nullptr;
+  if (store) {
+    block = store->Allocate(count);
+    block.store = block.pixels ? store : nullptr;
+  }
+  if (!block.pixels) {
+    block = stPixelBlock_t{};
+    block.pixels = static_cast<uint32_t*>(Plat::AllocPixels(count * 4, false));
+  }
+  if (block.pixels) std::fill_n(block.pixels, count, kBlank);
+  return block;
 }
 
 void CWindowSurface::Resize(int width, int height) {
@@ -35,21 +52,16 @@ void CWindowSurface::Resize(int width, int height) {
   height = std::max(height, 0);
   CSurfaceLock lock(*this);
   if (width == m_width && height == m_height) return;
-  size_t count = (size_t)width * (size_t)height;
-  stPixelBlock_t block;
-  if (count) {
-    CPixelStore* store = m_topLevel ? g_pixelStore.load() : nullptr;
-    if (store) {
-      block = store->Allocate(count);
-      block.store = block.pixels ? store : nullptr;
-    }
-    if (!block.pixels) {
-      block = stPixelBlock_t{};
-      block.pixels = new (std::nothrow) uint32_t[count];
-    }
-    if (!block.pixels) return;  // keeps the old pixels and size: a later resize tries again
-    std::fill_n(block.pixels, count, kBlank);
+  if (m_parked) {
+    // Nothing to keep: the pixels are made when the window is shown.
+    m_width = width;
+    m_height = height;
+    m_generation++;
+    return;
   }
+  size_t count = (size_t)width * (size_t)height;
+  stPixelBlock_t block = NewBlock(count);
+  if (count && !block.pixels) return;  // keeps the old pixels and size: a later resize tries again
   int w = std::min(width, m_width), h = std::min(height, m_height);
   // A side of 0 (old or new) leaves no pixels to keep, and a null block has none to copy.
   if (w <= 0 || !m_block.pixels || !block.pixels) h = 0;
@@ -59,6 +71,20 @@ void CWindowSurface::Resize(int width, int height) {
   m_block = block;
   m_width = width;
   m_height = height;
+  m_generation++;
+}
+
+void CWindowSurface::Park(bool parked) {
+  CSurfaceLock lock(*this);
+  if (parked == m_parked) return;
+  m_parked = parked;
+  if (parked) {
+    FreeBlock(m_block);
+  } else {
+    // Without memory now the surface stays empty, as a failed resize leaves it; drawing into it
+    // does nothing until a later resize succeeds.
+    m_block = NewBlock((size_t)m_width * (size_t)m_height);
+  }
   m_generation++;
 }
 

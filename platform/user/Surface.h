@@ -8,6 +8,10 @@
 // - Lock order: the window manager's lock may be held when a surface is locked, never the other
 //   way round. Nothing else is taken while a surface is locked, except by the display, which may
 //   wait for its server while it holds the lock of a surface it sends.
+// - A hidden top-level window that is not layered holds no pixels (it is parked): its size still
+//   follows the client size, and showing it takes fresh white pixels and invalidates it, so that
+//   it is painted whole. A script that opens many windows and hides them keeps no screen-sized
+//   memory for each; a layered window keeps its pixels, which only its owner can give again.
 // - The pixels of a top-level window may live in memory the display shares with its server (see
 //   CPixelStore), so that it can send them without a copy; other surfaces use the heap.
 #pragma once
@@ -72,11 +76,18 @@ class CWindowSurface {
   // pixels are white. Takes the lock itself.
   void Resize(int width, int height);
 
+  // Window manager only: gives up the pixels (parked) or takes white ones again. Takes the lock
+  // itself.
+  void Park(bool parked);
+  bool Parked() const { return m_parked; }
+
   // Fresh pixels take this value.
   static constexpr uint32_t kBlank = 0x00FFFFFF;
 
  private:
   void FreeBlock(stPixelBlock_t& block);
+  // White pixels for the current size, or a null block when none can be had.
+  stPixelBlock_t NewBlock(size_t count);
 
   std::mutex m_lock;
   HWND m_window;
@@ -85,6 +96,7 @@ class CWindowSurface {
   int m_width = 0;
   int m_height = 0;
   uint64_t m_generation = 0;
+  bool m_parked = false;
 };
 
 // Holds a surface's lock for a scope.

@@ -260,6 +260,8 @@ HWND CreateWindowCore(stCreateArgs_t a) {
   w->normal = w->window;
   w->hwnd = (HWND)AddHandle(w);
   w->surface = std::make_shared<CWindowSurface>(w->hwnd, !child);
+  // A top-level window is made hidden: it takes pixels when it is shown.
+  if (!child && !(a.exStyle & WS_EX_LAYERED)) w->surface->Park(true);
   {
     UserGuard guard(UserLock());
     if (parentObj && parentObj->dead) {
@@ -530,6 +532,8 @@ LONG_PTR SetStyle(const std::shared_ptr<CWindowObject>& w, int index, LONG_PTR v
       if (!(w->exStyle & WS_EX_LAYERED)) w->layeredShown = false;
     }
   }
+  // A layered window's picture is given, not painted: it must have pixels to hold it, shown or not.
+  if (index == GWL_EXSTYLE && (ss.styleNew & WS_EX_LAYERED)) w->surface->Park(false);
   SendInternal(w->hwnd, WM_STYLECHANGED, (WPARAM)index, (LPARAM)&ss, true);
   DisplayWindowChanged(w->hwnd, kWindowStyle);
   return (LONG_PTR)ss.styleOld;

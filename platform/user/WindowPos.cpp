@@ -149,11 +149,14 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
       changes |= kWindowZOrder;
     }
     if ((flags & SWP_SHOWWINDOW) && !wasVisible) {
+      w->surface->Park(false);
       w->style |= WS_VISIBLE;
       shown = true;
       changes |= kWindowShown;
       InvalidateUnlocked(w.get(), nullptr, true, true);
     } else if ((flags & SWP_HIDEWINDOW) && wasVisible) {
+      // A hidden top-level window keeps no pixels; showing it again paints it whole.
+      if (w->parent == Desktop() && !(w->exStyle & WS_EX_LAYERED)) w->surface->Park(true);
       w->style &= ~WS_VISIBLE;
       hidden = true;
       changes |= kWindowHidden;

@@ -1,0 +1,27 @@
+// Memory for large pixel blocks (window back buffers, window surfaces, full-screen bitmaps).
+// A script that shows frame after frame makes and drops blocks of several megabytes many times a
+// second. Fresh memory costs a page fault per 4 KB page on first touch, which for a 1920x1080
+// frame is more than the copy into it; so a few recently freed large blocks are kept and handed
+// to the next block of about the same size, already in memory.
+// Blocks below the large size are plain heap blocks. Any thread may allocate and free.
+#pragma once
+
+#include <cstddef>
+
+namespace Plat {
+
+// A block of bytes, zero-filled when zeroed is true; null when the memory cannot be had.
+void* AllocPixels(size_t bytes, bool zeroed);
+// Frees a block from AllocPixels (null is ignored).
+void FreePixels(void* block);
+
+// What the keeping of freed large blocks holds now: for tests and benchmarks.
+struct stPixelCacheState_t {
+  size_t blocks = 0;
+  size_t bytes = 0;
+};
+stPixelCacheState_t PixelCacheState();
+// Returns every kept block to the system.
+void TrimPixelCache();
+
+}  // namespace Plat
