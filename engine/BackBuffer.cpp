@@ -412,6 +412,29 @@ void stEngineWindow_t::Retire() {
   switchBusy = 0;
 }
 
+void stEngineWindow_t::DropBackBuffer() {
+  if (retired) return;
+  for (;;) {
+    int32_t expected = 0;
+    if (switchBusy.compare_exchange_strong(expected, 3)) break;
+    Sleep(1);
+  }
+  // Drawing now in progress finishes before the pixels go.
+  LockDraw(99);
+  LockBlit();
+  if (hBackDC && hBackDC != hWindowDC && hDib) {
+    SelectObject(hBackDC, hBackDCOldBitmap);
+    HBITMAP dib = hDib;
+    hDib = hBackBitmap = nullptr;
+    dibBits = nullptr;
+    dibWidth = dibHeight = dibStride = 0;
+    DeleteObject(dib);
+  }
+  UnlockBlit();
+  UnlockDraw();
+  switchBusy = 0;
+}
+
 stEngineWindow_t::~stEngineWindow_t() {
   Retire();
   // A caller that drew after the window retired may have left a kept pen or brush behind.

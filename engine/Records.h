@@ -434,6 +434,9 @@ struct stEngineWindow_t {
   // window is destroyed; the record stays readable.
   void Retire();
   std::atomic<uint8_t> retired{0};
+  // Frees the back buffer's pixels of a window the script has closed (GUI thread): its DCs stay
+  // and draw into nothing, so that a caller still holding the record is safe.
+  void DropBackBuffer();
   stEngineWindow_t(const stEngineWindow_t&) = delete;
   stEngineWindow_t& operator=(const stEngineWindow_t&) = delete;
 

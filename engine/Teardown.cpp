@@ -96,6 +96,13 @@ bool CWinEngine::CloseControl(stEngineControl_t* record) {
   windowRegistry.MarkClosed(record->index);
   if (record->kind == kKindWindow && record->window) RemoveAutoUpdate(record->window);
   record->destroying = 1;
+  // A closed window is never shown again, but its record, handle and DCs stay: its back buffer's
+  // pixels go now rather than at the end of the process. Posted, so that a handler closing its own
+  // window finishes drawing first; the record is never freed.
+  if (record->kind == kKindWindow && record->window) {
+    stEngineWindow_t* window = record->window;
+    PostToGuiThread(new GuiCallable([window] { window->DropBackBuffer(); }));
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@
 #if QUOR_HAVE_X11
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -298,6 +299,11 @@ bool OpenConnection(stDisplayConfig_t& config) {
   }
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnIoError);
+  // A write to a server that has gone raises SIGPIPE, whose default action ends the process
+  // silently before Xlib can report the lost connection; ignored, the write fails and the I/O
+  // error handler ends the process with its line. (The interpreter ignores it already.)
+  struct sigaction pipeAction {};
+  if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
   g_x.wmProtocols = Intern("WM_PROTOCOLS");
   g_x.wmDeleteWindow = Intern("WM_DELETE_WINDOW");
   g_x.netWmName = Intern("_NET_WM_NAME");

@@ -375,5 +375,11 @@ TEST(BitmapWindow, CloseBoxHidesAndTheWindowCanBeShownAgain) {
   EXPECT_FALSE(made.isVisible());
   EXPECT_TRUE(made.Show(true));
   EXPECT_TRUE(made.isVisible());
+  // Hidden, the window held no pixels on screen; shown again it is painted whole from its buffer.
+  WaitIdle();
+  HDC dc = GetDC(made.GetWindowHandle());
+  for (POINT p : {POINT{0, 0}, POINT{10, 10}, POINT{19, 19}})
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(9, 9, 9)) << p.x << "," << p.y;
+  ReleaseDC(made.GetWindowHandle(), dc);
   made.CloseWindow();
 }

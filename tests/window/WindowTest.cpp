@@ -184,6 +184,28 @@ TEST(CWindow, ClosedWindowAnswersNeutrallyButStaysValid) {
   EXPECT_FALSE(w->isValid());
 }
 
+TEST(CWindow, ClosingAWindowGivesUpItsBackBuffer) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewBound();
+  stEngineControl_t* record = Engine()->FindById(w->GetWindowIndex());
+  ASSERT_NE(record, nullptr);
+  stEngineWindow_t* window = record->window;
+  auto pixels = [window] {
+    CDrawLock hold(window, 2);
+    return window->dibBits;
+  };
+  ASSERT_NE(pixels(), nullptr);
+  ASSERT_TRUE(w->CloseWindow());
+  // The GUI thread lets the buffer go once it gets there.
+  while (pixels() != nullptr) Sleep(1);
+  // What a script may still call on it finds nothing to draw into and answers as before.
+  ExpectNeutral(*w);
+  w->Cls(-1, -1);
+  w->Update();
+  WaitIdle();
+  DestroyOnGuiThread(w->GetWindowHandle());
+}
+
 TEST(CWindow, WindowDestroyedUnderItsObjectLeavesItUnbound) {
   CWindow* w = NewBound();
   int index = w->GetWindowIndex();

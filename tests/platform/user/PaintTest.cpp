@@ -2,6 +2,7 @@
 // for, visibility, children, and resizing by class style.
 #include <gtest/gtest.h>
 
+#include "platform/user/Surface.h"
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
 
@@ -185,3 +186,103 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
 }
 
 }  // namespace
+
+// A hidden top-level window keeps no pixels, so that hidden full-screen windows cost no memory;
+// shown again it has white pixels of its current size and is invalid whole, so that its owner
+// paints all of it. Child and layered windows keep theirs.
+TEST_F(PaintTest, HiddenTopLevelWindowsHoldNoPixelsUntilShown) {
+  struct {
+    const char* what;
+    DWORD style, exStyle;
+    bool child, parked;
+  } cases[] = {
+      {"hidden popup", WS_POPUP, 0, false, true},
+      {"visible popup", WS_POPUP | WS_VISIBLE, 0, false, false},
+      {"hidden layered popup", WS_POPUP, WS_EX_LAYERED, false, false},
+      {"hidden child", WS_CHILD, 0, true, false},
+  };
+  HWND parent = Make(L"QuorPaintTest", WS_POPUP);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND w = CreateWindowExW(c.exStyle, L"QuorPaintTest", L"", c.style, 0, 0, 100, 50, c.child ? parent : nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    auto surface = Plat::GetWindowSurface(w);
+    ASSERT_TRUE(surface);
+    {
+      Plat::CSurfaceLock lock(*surface);
+      EXPECT_EQ(surface->Parked(), c.parked);
+      EXPECT_EQ(surface->Pixels() == nullptr, c.parked);
+      EXPECT_EQ(surface->Width(), 100);  // the size follows the client area either way
+      EXPECT_EQ(surface->Height(), 50);
+    }
+    DestroyWindow(w);
+  }
+  DestroyWindow(parent);
+}
+
+TEST_F(PaintTest, AWindowShownAgainIsWhiteOfItsNewSizeAndPaintedWhole) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  Pump();
+  auto surface = Plat::GetWindowSurface(w);
+  HDC dc = GetDC(w);
+  RECT all{0, 0, 100, 50};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  ReleaseDC(w, dc);
+  ShowWindow(w, SW_HIDE);
+  {
+    Plat::CSurfaceLock lock(*surface);
+    EXPECT_EQ(surface->Pixels(), nullptr);
+  }
+  // Drawing into a hidden window goes nowhere and fails nothing.
+  dc = GetDC(w);
+  FillRect(dc, &all, red);
+  ReleaseDC(w, dc);
+  SetWindowPos(w, nullptr, 0, 0, 120, 70, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  painted.clear();
+  ShowWindow(w, SW_SHOWNA);
+  RECT client{};
+  GetClientRect(w, &client);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+  EXPECT_EQ(update.right, client.right);
+  EXPECT_EQ(update.bottom, client.bottom);
+  {
+    Plat::CSurfaceLock lock(*surface);
+    ASSERT_NE(surface->Pixels(), nullptr);
+    EXPECT_EQ(surface->Width(), client.right);
+    EXPECT_EQ(surface->Height(), client.bottom);
+    const size_t count = (size_t)surface->Width() * (size_t)surface->Height();
+    for (size_t i = 0; i < count; i++)
+      if ((surface->Pixels()[i] & 0xFFFFFF) != 0xFFFFFF) {
+        ADD_FAILURE() << "pixel " << i << " is not white";
+        break;
+      }
+  }
+  Pump();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].right, client.right);
+  EXPECT_EQ(painted[0].bottom, client.bottom);
+  DeleteObject(red);
+  DestroyWindow(w);
+}
+
+TEST_F(PaintTest, AHiddenWindowMadeLayeredTakesPixelsForItsPicture) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP);
+  auto surface = Plat::GetWindowSurface(w);
+  SetWindowLongW(w, GWL_EXSTYLE, GetWindowLongW(w, GWL_EXSTYLE) | WS_EX_LAYERED);
+  {
+    Plat::CSurfaceLock lock(*surface);
+    EXPECT_NE(surface->Pixels(), nullptr);
+  }
+  // Hiding it again keeps them: only its owner can give the picture back.
+  ShowWindow(w, SW_SHOWNA);
+  ShowWindow(w, SW_HIDE);
+  {
+    Plat::CSurfaceLock lock(*surface);
+    EXPECT_NE(surface->Pixels(), nullptr);
+  }
+  DestroyWindow(w);
+}
