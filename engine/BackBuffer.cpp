@@ -358,15 +358,7 @@ void stEngineWindow_t::Retire() {
   immediateUpdate = 0;
   if (engine) engine->RemoveAutoUpdate(this);
   if (hWnd) ::ShowWindow(hWnd, SW_HIDE);
-  // Claim the switch word so that no drawing-target switch starts while the DCs go away.
-  for (;;) {
-    int32_t expected = 0;
-    if (switchBusy.compare_exchange_strong(expected, 3)) break;
-    Sleep(1);
-  }
-  // Wait out the current holders: a caller drawing now finishes before its DC is deleted.
-  LockDraw(99);
-  LockBlit();
+  BeginTeardownHold();
   if (hWindowDC) {
     SelectObject(hWindowDC, GetStockObject(SYSTEM_FONT));
     SelectObject(hWindowDC, GetStockObject(BLACK_BRUSH));
@@ -376,12 +368,7 @@ void stEngineWindow_t::Retire() {
     SelectObject(hBackDC, GetStockObject(SYSTEM_FONT));
     SelectObject(hBackDC, GetStockObject(BLACK_BRUSH));
     SelectObject(hBackDC, GetStockObject(NULL_PEN));
-    SelectObject(hBackDC, hBackDCOldBitmap);
-    HBITMAP dib = hDib;
-    hDib = hBackBitmap = nullptr;
-    dibBits = nullptr;
-    dibWidth = dibHeight = dibStride = 0;
-    if (dib) DeleteObject(dib);
+    FreeDibHeld();
     DeleteDC(hBackDC);
   }
   hBackDC = nullptr;
@@ -407,32 +394,41 @@ void stEngineWindow_t::Retire() {
     }
   }
   FreeKeptObjects();
-  UnlockBlit();
-  UnlockDraw();
-  switchBusy = 0;
+  EndTeardownHold();
 }
 
 void stEngineWindow_t::DropBackBuffer() {
   if (retired) return;
+  BeginTeardownHold();
+  if (hBackDC && hBackDC != hWindowDC && hDib) FreeDibHeld();
+  EndTeardownHold();
+}
+
+void stEngineWindow_t::BeginTeardownHold() {
+  // Claim the switch word so that no drawing-target switch starts while the DCs or pixels go.
   for (;;) {
     int32_t expected = 0;
     if (switchBusy.compare_exchange_strong(expected, 3)) break;
     Sleep(1);
   }
-  // Drawing now in progress finishes before the pixels go.
+  // Wait out the current holders: a caller drawing now finishes first.
   LockDraw(99);
   LockBlit();
-  if (hBackDC && hBackDC != hWindowDC && hDib) {
-    SelectObject(hBackDC, hBackDCOldBitmap);
-    HBITMAP dib = hDib;
-    hDib = hBackBitmap = nullptr;
-    dibBits = nullptr;
-    dibWidth = dibHeight = dibStride = 0;
-    DeleteObject(dib);
-  }
+}
+
+void stEngineWindow_t::EndTeardownHold() {
   UnlockBlit();
   UnlockDraw();
   switchBusy = 0;
+}
+
+void stEngineWindow_t::FreeDibHeld() {
+  SelectObject(hBackDC, hBackDCOldBitmap);
+  HBITMAP dib = hDib;
+  hDib = hBackBitmap = nullptr;
+  dibBits = nullptr;
+  dibWidth = dibHeight = dibStride = 0;
+  if (dib) DeleteObject(dib);
 }
 
 stEngineWindow_t::~stEngineWindow_t() {

@@ -437,6 +437,11 @@ struct stEngineWindow_t {
   // Frees the back buffer's pixels of a window the script has closed (GUI thread): its DCs stay
   // and draw into nothing, so that a caller still holding the record is safe.
   void DropBackBuffer();
+  // Retire and DropBackBuffer: the switch word and both locks, held while DCs or pixels go.
+  void BeginTeardownHold();
+  void EndTeardownHold();
+  // With the hold: puts the back DC's first bitmap back and frees the DIB.
+  void FreeDibHeld();
   stEngineWindow_t(const stEngineWindow_t&) = delete;
   stEngineWindow_t& operator=(const stEngineWindow_t&) = delete;
 
