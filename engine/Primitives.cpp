@@ -344,11 +344,16 @@ void DirectThinLine(uint32_t* bits, int stride, const RECT& clip, POINT a, POINT
   // The minor coordinate is carried from step to step: with e = 2 * num - den, the rounded value q
   // is the least integer with q * 2den >= e, and rem = e - q * 2den stays in (-2den, 0].
   const int64_t den = std::llabs(dMajor), den2 = 2 * den;
-  const int64_t num0 = (first - major0) * dMinor * step;
-  const int64_t e0 = 2 * num0 - den;
-  // q = ceil(e0 / 2den), by floor division on the negated value.
-  int64_t q = -((-e0) / den2 - (((-e0) % den2 != 0) && (-e0) < 0 ? 1 : 0));
-  int64_t rem = e0 - q * den2;
+  // A line that starts in view (most) begins at its own first pixel: e = -den, so q = 0 and
+  // rem = -den, without the two divisions a clipped start needs.
+  int64_t q = 0, rem = -den;
+  if (first != major0) {
+    const int64_t num0 = (first - major0) * dMinor * step;
+    const int64_t e0 = 2 * num0 - den;
+    // q = ceil(e0 / 2den), by floor division on the negated value.
+    q = -((-e0) / den2 - (((-e0) % den2 != 0) && (-e0) < 0 ? 1 : 0));
+    rem = e0 - q * den2;
+  }
   const int64_t grow = 2 * dMinor;
   const int64_t minLo = xMajor ? clip.top : clip.left, minHi = xMajor ? clip.bottom : clip.right;
   for (int64_t m = first;; m += step) {
