@@ -96,6 +96,12 @@ HPEN DcPen() {
   return pen;
 }
 
+// The stock brush that fills nothing, for outlines.
+HBRUSH NullBrush() {
+  static const HBRUSH brush = (HBRUSH)GetStockObject(NULL_BRUSH);  // stock handles never change
+  return brush;
+}
+
 // A pen or brush for one drawing call. A pen one pixel wide is the DC pen set to the colour;
 // a wider one is the window's kept pen when its draw lock guards it, otherwise one made for the
 // call and deleted when the call ends.
@@ -159,7 +165,7 @@ void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* 
     std::optional<CBrushForCall> solid;
     HBRUSH hBrush = nullptr;
     if (noFill) {
-      hBrush = (HBRUSH)GetStockObject(NULL_BRUSH);
+      hBrush = NullBrush();
     } else {
       solid.emplace(w, (COLORREF)fill);
       hBrush = solid->Get();

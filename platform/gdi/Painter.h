@@ -145,7 +145,8 @@ class CPaintSink final : public ISpanSink {
 // the surface's rows and the clip box itself, so a shape's row loop keeps them in registers where
 // the painter's own fields would be read again after every pixel store (a pixel may alias them as
 // far as the compiler knows). What it painted is noted on the painter when the sink goes, once.
-// kClipped false is for a shape that lies wholly inside the clip box: its runs are written uncut.
+// kClipped false is for a shape that lies wholly inside the clip box: its runs are written uncut
+// and not noted one by one; the caller notes the shape's box, which its runs cover.
 template <bool kClipped>
 class CPlainPaintSink {
  public:
@@ -168,7 +169,7 @@ class CPlainPaintSink {
     if (left >= right) return;
     uint32_t* row = reinterpret_cast<uint32_t*>(top_ + (ptrdiff_t)y * pitch_);
     for (int x = left; x < right; x++) row[x] = native_;
-    Note(y, left, right);
+    if (kClipped) Note(y, left, right);
   }
   // Both sides of a hollow row, [x0, x1) then [x2, x3) with x1 <= x2 (see CPainter::SpanPair).
   void SpanPair(int y, int x0, int x1, int x2, int x3) {
@@ -178,7 +179,6 @@ class CPlainPaintSink {
       // Both runs of a row inside the clip box hold a pixel each: the rasteriser makes no empty ones.
       Run(row, x0, x1, native);
       Run(row, x2, x3, native);
-      Note(y, x0, x3);
       return;
     }
     if (y < clip_.top || y >= clip_.bottom) return;

@@ -146,21 +146,8 @@ void RasterRoundBoxWith(const RECT& box, int cornerWidth, int cornerHeight, cons
   RoundBoxDetail::stRowRun_t kept[kKeptRows];
   const bool keep = b < kKeptRows && yFrom < yTo && (yFrom <= cyT || yTo - 1 >= cyB);
   if (keep) q.Runs(kept);
-  for (int y = yFrom; y < yTo; y++) {
-    int lo, hi;
-    bool edge = false;  // the top or bottom row, where a straight edge joins the corners
-    if (y <= cyT || y >= cyB) {
-      const int dy = y <= cyT ? cyT - y : y - cyB;
-      if (keep) {
-        lo = kept[dy].first;
-        hi = kept[dy].second;
-      } else {
-        q.Run(dy, lo, hi);
-      }
-      edge = dy == b;
-    } else {
-      lo = hi = a;  // the straight sides between the corners
-    }
+  // One row's spans from its corner run [lo, hi] (a, a on the straight sides between corners).
+  auto row = [&](int y, int lo, int hi, bool edge) __attribute__((always_inline)) {
     const int left0 = cxL - hi, left1 = cxL - lo, right0 = cxR + lo, right1 = cxR + hi;
     const bool solid = edge || left1 + 1 >= right0;  // nothing inside on this row
     if (filled) filled->Span(y, left0, right1 + 1);
@@ -175,7 +162,26 @@ void RasterRoundBoxWith(const RECT& box, int cornerWidth, int cornerHeight, cons
       }
     }
     if (interior && !solid) interior->Span(y, left1 + 1, right0);
-  }
+  };
+  // The corner rows' runs by distance from the corner's centre row; edge is the top or bottom row,
+  // where a straight edge joins the corners.
+  auto corner = [&](int y, int dy) __attribute__((always_inline)) {
+    int lo, hi;
+    if (keep) {
+      lo = kept[dy].first;
+      hi = kept[dy].second;
+    } else {
+      q.Run(dy, lo, hi);
+    }
+    row(y, lo, hi, dy == b);
+  };
+  // Rows in order: the top corners' (up to cyT), the straight sides', the bottom corners' (from
+  // cyB, and below cyT's when the two centre rows are one).
+  const int bottomFrom = std::max(cyB, cyT + 1);
+  int y = yFrom;
+  for (const int end = std::min(cyT + 1, yTo); y < end; y++) corner(y, cyT - y);
+  for (const int end = std::min(bottomFrom, yTo); y < end; y++) row(y, a, a, false);
+  for (; y < yTo; y++) corner(y, y - cyB);
 }
 
 }  // namespace Gdi

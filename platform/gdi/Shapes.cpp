@@ -152,9 +152,11 @@ void DrawBox(CPainter& p, const stDcState_t& s, const RECT& box, int cornerWidth
       };
       const bool inside = box.left >= bounds.left && box.top >= bounds.top && box.right <= bounds.right &&
                           box.bottom <= bounds.bottom;
-      if (inside)
+      if (inside) {
         draw.template operator()<false>();
-      else
+        // Every row of the box is drawn and its outermost runs reach both sides: the box is what changed.
+        p.Touch(box);
+      } else
         draw.template operator()<true>();
       return;
     }
