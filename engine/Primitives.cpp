@@ -11,6 +11,9 @@
 // - A primitive leaves its pen and brush selected in the drawing DC: nothing else the toolkit
 //   draws there uses the DC's pen or brush, and selecting the same ones again costs GDI almost
 //   nothing. Every primitive selects what it draws with; none relies on what is selected.
+// - Thin lines and one-pixel circle outlines on the back buffer are written straight into its
+//   pixels under the draw lock, with exactly the pixels GDI would light (tests compare the two);
+//   anything else, or a target that is not the back buffer, goes through GDI.
 // - Bitmap copies never read past the caller's buffer: its length comes with the pixels.
 // Sections: Kept objects, Shapes, Pixels, Lines, Direct circles, Gradient, Bitmaps, By id
 #include <algorithm>
