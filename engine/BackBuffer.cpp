@@ -40,8 +40,10 @@ void stEngineWindow_t::LockDraw(int reason) {
     ++drawHoldNesting;
     return;
   }
-  if (drawLock->IsHeld()) prevLockReason = lockReason.load();
-  lockReason = reason;
+  // The reasons are only read for diagnosis: no ordering is asked of them, and a full barrier
+  // here would cost every drawing call more than a short line's pixels.
+  if (drawLock->IsHeld()) prevLockReason.store(lockReason.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  lockReason.store(reason, std::memory_order_relaxed);
   while (!drawLock->TryTake()) {
   }
 }
@@ -52,8 +54,8 @@ bool stEngineWindow_t::TryLockDraw(int reason) {
     ++drawHoldNesting;
     return true;
   }
-  if (drawLock->IsHeld()) prevLockReason = lockReason.load();
-  lockReason = reason;
+  if (drawLock->IsHeld()) prevLockReason.store(lockReason.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  lockReason.store(reason, std::memory_order_relaxed);
   return drawLock->TryTake();
 }
 

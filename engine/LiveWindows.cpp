@@ -167,7 +167,7 @@ int CWindowRegistry::NewTempKey() {
 
 void CWindowRegistry::InitDefaultEntry() {
   stWindowRegEntry_t* status = Add(0);
-  s_defaultEntry.id = status ? status->id : 0;
+  s_defaultEntry.id = status ? status->id.load() : 0;
   s_defaultEntry.key = 0;
   s_defaultEntry.refCount = 1;
   s_defaultEntry.active = 1;

@@ -8,6 +8,7 @@
 //   the caller's thread use them at the same time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -19,13 +20,15 @@ namespace Quor {
 
 class CWinEngine;
 
+// id, active and open are written under the registry's lock but read without it by front ends
+// polling on the caller's thread (is my window still open?) while the GUI thread closes it.
 struct stWindowRegEntry_t {
-  int id = 0;
+  std::atomic<int> id{0};
   int key = 0;  // a window or control index, or a negative temporary key
   void* owner = nullptr;
   int64_t refCount = 0;
-  uint8_t active = 0;
-  uint8_t open = 0;
+  std::atomic<uint8_t> active{0};
+  std::atomic<uint8_t> open{0};
   void* extra = nullptr;
 };
 

@@ -11,8 +11,11 @@
 // - A primitive leaves its pen and brush selected in the drawing DC: nothing else the toolkit
 //   draws there uses the DC's pen or brush, and selecting the same ones again costs GDI almost
 //   nothing. Every primitive selects what it draws with; none relies on what is selected.
+// - Thin lines and one-pixel circle outlines on the back buffer are written straight into its
+//   pixels under the draw lock, with exactly the pixels GDI would light (tests compare the two);
+//   anything else, or a target that is not the back buffer, goes through GDI.
 // - Bitmap copies never read past the caller's buffer: its length comes with the pixels.
-// Sections: Shapes, Pixels, Lines, Gradient, Bitmaps, By id
+// Sections: Kept objects, Shapes, Pixels, Lines, Direct circles, Gradient, Bitmaps, By id
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -96,6 +99,12 @@ HPEN DcPen() {
   return pen;
 }
 
+// The stock brush that fills nothing, for outlines.
+HBRUSH NullBrush() {
+  static const HBRUSH brush = (HBRUSH)GetStockObject(NULL_BRUSH);  // stock handles never change
+  return brush;
+}
+
 // A pen or brush for one drawing call. A pen one pixel wide is the DC pen set to the colour;
 // a wider one is the window's kept pen when its draw lock guards it, otherwise one made for the
 // call and deleted when the call ends.
@@ -148,18 +157,24 @@ namespace {
 
 void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, int count, HPEN hPen,
                    HBRUSH hBrush);
+bool DrawCircleOutlineDirect(stEngineWindow_t* w, const RECT& box, COLORREF colour);
 
 void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* points, int count, int fill, int pen,
                bool noFill) {
   if (fill < 0) fill = (int)w->drawColor;
   w->LockDraw(kReasonShape);
+  if (shape == eShape::kEllipse && noFill &&
+      DrawCircleOutlineDirect(w, box, (COLORREF)(pen < 0 ? fill : pen))) {
+    w->AfterDrawUpdate();
+    return;
+  }
   HDC dc = w->hDrawDC;
   {
     CPenForCall hPen(w, dc, w->penSize, (COLORREF)(pen < 0 ? fill : pen));
     std::optional<CBrushForCall> solid;
     HBRUSH hBrush = nullptr;
     if (noFill) {
-      hBrush = (HBRUSH)GetStockObject(NULL_BRUSH);
+      hBrush = NullBrush();
     } else {
       solid.emplace(w, (COLORREF)fill);
       hBrush = solid->Get();
@@ -344,11 +359,16 @@ void DirectThinLine(uint32_t* bits, int stride, const RECT& clip, POINT a, POINT
   // The minor coordinate is carried from step to step: with e = 2 * num - den, the rounded value q
   // is the least integer with q * 2den >= e, and rem = e - q * 2den stays in (-2den, 0].
   const int64_t den = std::llabs(dMajor), den2 = 2 * den;
-  const int64_t num0 = (first - major0) * dMinor * step;
-  const int64_t e0 = 2 * num0 - den;
-  // q = ceil(e0 / 2den), by floor division on the negated value.
-  int64_t q = -((-e0) / den2 - (((-e0) % den2 != 0) && (-e0) < 0 ? 1 : 0));
-  int64_t rem = e0 - q * den2;
+  // A line that starts in view (most) begins at its own first pixel: e = -den, so q = 0 and
+  // rem = -den, without the two divisions a clipped start needs.
+  int64_t q = 0, rem = -den;
+  if (first != major0) {
+    const int64_t num0 = (first - major0) * dMinor * step;
+    const int64_t e0 = 2 * num0 - den;
+    // q = ceil(e0 / 2den), by floor division on the negated value.
+    q = -((-e0) / den2 - (((-e0) % den2 != 0) && (-e0) < 0 ? 1 : 0));
+    rem = e0 - q * den2;
+  }
   const int64_t grow = 2 * dMinor;
   const int64_t minLo = xMajor ? clip.top : clip.left, minHi = xMajor ? clip.bottom : clip.right;
   for (int64_t m = first;; m += step) {
@@ -418,6 +438,88 @@ void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour, bool
   }
   AfterDrawUpdate();
 }
+
+// [SECTION] Direct circles
+
+namespace {
+
+// Circles whose quarter has more rows than this go through GDI.
+constexpr int kDirectCircleRows = 1024;
+
+struct stCircleRun_t {
+  int lo, hi;
+};
+
+// The columns [lo, hi] (counted out from the centre column) that rows dy = 0..r out from the centre
+// row light in a quarter of a one-pixel circle outline, by GDI's rule for ellipse outlines: one
+// pixel per column and one per row of the quarter curve, so the run of row dy reaches from just
+// past where the curve leaves the row (at dy + 1/2) to where it enters it (dy - 1/2), and at least
+// to the curve's column at dy itself, rounded. For a circle these come out in whole numbers: the
+// floor m of sqrt(r^2 - (dy + 1/2)^2) is the largest with 4m^2 <= 4r^2 - (2dy + 1)^2, and the
+// rounded sqrt(r^2 - dy^2) the largest s with (2s - 1)^2 <= 4(r^2 - dy^2); neither ever lies on the
+// border where it would change (an odd square is no multiple of 4), and both fall by whole steps.
+void CircleQuarterRuns(int r, stCircleRun_t* runs) {
+  const int64_t r4 = 4 * (int64_t)r * r;
+  int64_t inner = r, outer = r, middle = r;
+  for (int dy = 0; dy <= r; dy++) {
+    const int64_t edge = r4 - (2 * (int64_t)dy + 1) * (2 * (int64_t)dy + 1);
+    while (outer >= 0 && 4 * outer * outer > edge) outer--;
+    const int64_t centre = r4 - 4 * (int64_t)dy * dy;
+    while (middle > 0 && (2 * middle - 1) * (2 * middle - 1) > centre) middle--;
+    const int runLo = (int)std::max<int64_t>(outer + 1, 0), runHi = (int)std::min<int64_t>(inner, r);
+    const int sample = (int)middle;
+    runs[dy].lo = runLo <= runHi ? std::min(runLo, sample) : sample;
+    runs[dy].hi = runLo <= runHi ? std::max(runHi, sample) : sample;
+    inner = outer;
+  }
+}
+
+// A one-pixel outline of the circle in `box` (right and bottom edges excluded, as Ellipse takes
+// it) written straight into the back buffer when DirectTarget allows and the box is a square of
+// a size kept here; false leaves it to GDI. The pixels are Ellipse's with a one-pixel pen and no
+// brush: the rows of the top and bottom halves mirror one quarter's runs about the centre columns
+// (two of them for an even width) and centre rows.
+bool DrawCircleOutlineDirect(stEngineWindow_t* w, const RECT& box, COLORREF colour) {
+  RECT clip;
+  if (!DirectTarget(w, clip)) return false;
+  const int64_t size = (int64_t)box.right - box.left;
+  if (size <= 0 || size != (int64_t)box.bottom - box.top) return false;
+  if (std::abs((int64_t)box.left) > kDirectFar || std::abs((int64_t)box.top) > kDirectFar ||
+      std::abs((int64_t)box.right) > kDirectFar || std::abs((int64_t)box.bottom) > kDirectFar)
+    return false;
+  const int r = (int)((size - 1) / 2);
+  if (r >= kDirectCircleRows) return false;
+  const int yFrom = std::max(box.top, clip.top), yTo = std::min(box.bottom, clip.bottom);
+  if (yFrom >= yTo || clip.left >= clip.right) return true;  // nothing of it in view
+  stCircleRun_t runs[kDirectCircleRows];
+  CircleQuarterRuns(r, runs);
+  const uint32_t pixel = ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
+  uint32_t* const bits = w->dibBits;
+  const size_t rowWords = (size_t)w->dibStride / 4;
+  const int clipLeft = clip.left, clipRight = clip.right;
+  auto span = [&](uint32_t* row, int x0, int x1) {
+    if (x0 < clipLeft) x0 = clipLeft;
+    if (x1 > clipRight) x1 = clipRight;
+    for (int x = x0; x < x1; x++) row[x] = pixel;
+  };
+  const int cxL = box.left + r, cxR = box.right - 1 - r, cyT = box.top + r, cyB = box.bottom - 1 - r;
+  for (int y = yFrom; y < yTo; y++) {
+    // Every row is a corner row: the centre rows are one row (odd size) or two adjacent ones.
+    const int dy = y <= cyT ? cyT - y : y - cyB;
+    const stCircleRun_t run = runs[dy];
+    const int left0 = cxL - run.hi, left1 = cxL - run.lo, right0 = cxR + run.lo, right1 = cxR + run.hi;
+    uint32_t* row = bits + (size_t)y * rowWords;
+    if (dy == r || left1 + 1 >= right0) {  // the top and bottom rows, and rows with no gap
+      span(row, left0, right1 + 1);
+    } else {
+      span(row, left0, left1 + 1);
+      span(row, right0, right1 + 1);
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 // [SECTION] Gradient
 

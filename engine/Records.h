@@ -82,6 +82,9 @@ struct alignas(128) stLockWord_t {
     return word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
   }
   void Release() { word.store(0, std::memory_order_release); }
+  // Lets go with a full barrier in the same step, for a holder that looks at another flag next
+  // which the taker sets before it looks at the lock again (a two-flag handshake).
+  void ReleaseWithBarrier() { word.exchange(0, std::memory_order_seq_cst); }
   bool IsHeld() const { return word.load(std::memory_order_relaxed) != 0; }
 };
 
@@ -459,7 +462,7 @@ struct stEngineWindow_t {
       --drawHoldNesting;
       return;
     }
-    drawLock->Release();
+    drawLock->ReleaseWithBarrier();
     WakeDeferredPaint();
   }
   // Takes the draw lock for the calling thread until EndDrawHold; false when it already holds it.
@@ -471,10 +474,12 @@ struct stEngineWindow_t {
     return holder != 0 && holder == GetCurrentThreadId();
   }
   // A paint that found the draw lock taken validated its region and set paintDeferred; whoever
-  // releases the lock next invalidates the window again, so the screen catches up.
+  // releases the lock next invalidates the window again, so the screen catches up. Called right
+  // after the lock was let go with a barrier: the paint sets its flag, fences, then tries the lock
+  // again, so either it finds the lock free or this look finds the flag (both sequentially
+  // consistent steps, so neither can miss the other).
   void WakeDeferredPaint() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (paintDeferred.load(std::memory_order_relaxed) && paintDeferred.exchange(0) && hWnd)
+    if (paintDeferred.load(std::memory_order_seq_cst) && paintDeferred.exchange(0) && hWnd)
       InvalidateRect(hWnd, nullptr, FALSE);
   }
   // The paint's side: true when the lock was taken; otherwise the paint is deferred as above.

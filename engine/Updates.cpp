@@ -156,7 +156,9 @@ void stEngineWindow_t::AfterDrawUpdate() {
 }
 
 void stEngineWindow_t::AfterDrawUnlocked() {
-  dirty = 1;
+  // Release is all the copy needs (the pixels come before the flag); the drawing calls come here
+  // once each, and a sequentially consistent store is a full barrier every time.
+  dirty.store(1, std::memory_order_release);
   if (immediateUpdate) {
     if (!skipNextUpdate) Update(0, false, false);
     skipNextUpdate = 0;

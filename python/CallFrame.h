@@ -106,10 +106,15 @@ auto RunBody(stCall_t& call, Fn&& fn, decltype(fn()) initial) -> decltype(fn()) 
 template <class R>
 PyObject* Finish(stCall_t& call, R result) {
   constexpr bool isObject = std::is_same_v<R, PyObject*>;
-  if constexpr (isObject)
+  if constexpr (isObject) {
     return EndCall(call, result, true);
-  else
+  } else {
+    // A body that neither threw nor chose a failure and left no error pending answers its value
+    // at once: the common end of every drawing call, taken without EndCall's further looks.
+    if (!call.thrown && !call.excType && !PyErr_Occurred())
+      if (PyObject* value = ToPython(result)) return value;
     return EndCall(call, call.excType || PyErr_Occurred() ? nullptr : ToPython(result), false);
+  }
 }
 
 template <class R>

@@ -94,30 +94,10 @@ stElement_t ReadElement(PyArrayObject* array, const char* at) {
   return e;
 }
 
-namespace {
 
-// A small int (one digit or none) read straight from the object, without the general
-// conversion's checks and error-state handling: coordinates and colour components are almost
-// always such ints, and a drawing call reads up to seven of them. False for anything else.
-inline bool ReadCompactInt(PyObject* object, long& out) {
-#if PY_VERSION_HEX >= 0x030C0000
-  if (!PyUnstable_Long_IsCompact((PyLongObject*)object)) return false;
-  out = (long)PyUnstable_Long_CompactValue((PyLongObject*)object);
-  return true;
-#else
-  const Py_ssize_t size = Py_SIZE(object);
-  if (size < -1 || size > 1) return false;
-  out = size * (long)((PyLongObject*)object)->ob_digit[0];
-  return true;
-#endif
-}
-
-}  // namespace
-
-bool Utils::ReadInt32(PyObject* object, int32_t& out) {
+bool Utils::ReadInt32General(PyObject* object, int32_t& out) {
   if (!object || !PyLong_Check(object)) return false;
-  // One digit holds 30 bits, so a compact value always fits in 32.
-  if (long small; ReadCompactInt(object, small)) {
+  if (long small; detail::ReadCompactInt(object, small)) {
     out = (int32_t)small;
     return true;
   }

@@ -35,10 +35,39 @@ float HalfToFloat(uint16_t half);
 // True for the integer type numbers the toolkit reads as 32-bit values (5 to 8).
 bool IsInt32Family(int typeNumber);
 
+namespace detail {
+
+// A small int (one digit or none) read straight from the object, without the general
+// conversion's checks and error-state handling: coordinates and colour components are almost
+// always such ints, and a drawing call reads up to seven of them. False for anything else.
+inline bool ReadCompactInt(PyObject* object, long& out) {
+#if PY_VERSION_HEX >= 0x030C0000
+  if (!PyUnstable_Long_IsCompact((PyLongObject*)object)) return false;
+  out = (long)PyUnstable_Long_CompactValue((PyLongObject*)object);
+  return true;
+#else
+  const Py_ssize_t size = Py_SIZE(object);
+  if (size < -1 || size > 1) return false;
+  out = size * (long)((PyLongObject*)object)->ob_digit[0];
+  return true;
+#endif
+}
+
+}  // namespace detail
+
 namespace Utils {
 
-// An int (bool included) inside the 32-bit range; false otherwise, any error cleared.
-bool ReadInt32(PyObject* object, int32_t& out);
+// The general reading, for everything but a plain small int.
+bool ReadInt32General(PyObject* object, int32_t& out);
+// An int (bool included) inside the 32-bit range; false otherwise, any error cleared. A plain
+// small int, by far the most common, is read in place: one digit holds 30 bits, so it always fits.
+inline bool ReadInt32(PyObject* object, int32_t& out) {
+  if (long small; object && PyLong_CheckExact(object) && detail::ReadCompactInt(object, small)) {
+    out = (int32_t)small;
+    return true;
+  }
+  return ReadInt32General(object, out);
+}
 // A float truncated toward zero; NaN gives 0, values beyond the range its nearer end.
 int32_t TruncateFloat(double value);
 

@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -34,6 +35,8 @@ class CPainter {
 
   // False when there is no surface or nothing of it may be drawn on.
   bool Ok() const { return ok_; }
+  // A 32-bit surface under a clip of one rectangle (the clip box): what CPlainPaintSink needs.
+  bool Plain() const { return plain_; }
   const stSurface_t& Surface() const { return surface_; }
   // Add to logical coordinates to get device coordinates.
   POINT Origin() const { return origin_; }
@@ -136,6 +139,81 @@ class CPaintSink final : public ISpanSink {
   CPainter& painter_;
   uint32_t native_;
   eMix mix_;
+};
+
+// A sink for a plain painter (see CPainter::Plain) that paints every run in one colour. It holds
+// the surface's rows and the clip box itself, so a shape's row loop keeps them in registers where
+// the painter's own fields would be read again after every pixel store (a pixel may alias them as
+// far as the compiler knows). What it painted is noted on the painter when the sink goes, once.
+// kClipped false is for a shape that lies wholly inside the clip box: its runs are written uncut
+// and not noted one by one; the caller notes the shape's box, which its runs cover.
+template <bool kClipped>
+class CPlainPaintSink {
+ public:
+  CPlainPaintSink(CPainter& painter, uint32_t native)
+      : painter_(painter),
+        top_(painter.Surface().top),
+        pitch_(painter.Surface().pitch),
+        clip_(painter.ClipBox()),
+        native_(native) {}
+  ~CPlainPaintSink() {
+    if (changedTop_ < changedBottom_) painter_.Touch({changedLeft_, changedTop_, changedRight_, changedBottom_});
+  }
+  CPlainPaintSink(const CPlainPaintSink&) = delete;
+  CPlainPaintSink& operator=(const CPlainPaintSink&) = delete;
+
+  void Span(int y, int x0, int x1) {
+    if (kClipped && (y < clip_.top || y >= clip_.bottom)) return;
+    const int left = kClipped && x0 < clip_.left ? clip_.left : x0;
+    const int right = kClipped && x1 > clip_.right ? clip_.right : x1;
+    if (left >= right) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(top_ + (ptrdiff_t)y * pitch_);
+    for (int x = left; x < right; x++) row[x] = native_;
+    if (kClipped) Note(y, left, right);
+  }
+  // Both sides of a hollow row, [x0, x1) then [x2, x3) with x1 <= x2 (see CPainter::SpanPair).
+  void SpanPair(int y, int x0, int x1, int x2, int x3) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(top_ + (ptrdiff_t)y * pitch_);
+    const uint32_t native = native_;
+    if constexpr (!kClipped) {
+      // Both runs of a row inside the clip box hold a pixel each: the rasteriser makes no empty ones.
+      Run(row, x0, x1, native);
+      Run(row, x2, x3, native);
+      return;
+    }
+    if (y < clip_.top || y >= clip_.bottom) return;
+    const int l0 = x0 > clip_.left ? x0 : clip_.left, r0 = x1 < clip_.right ? x1 : clip_.right;
+    const int l1 = x2 > clip_.left ? x2 : clip_.left, r1 = x3 < clip_.right ? x3 : clip_.right;
+    const bool first = l0 < r0, second = l1 < r1;
+    if (first) Run(row, l0, r0, native);
+    if (second) Run(row, l1, r1, native);
+    if (first || second) Note(y, first ? l0 : l1, second ? r1 : r0);
+  }
+
+ private:
+  // A run of at least one pixel. Its two ends are written unconditionally and only the pixels
+  // between them loop: most rows of an outline are one or two pixels a side, and a loop whose trip
+  // count changes from row to row costs a mispredicted branch at its end each time.
+  static void Run(uint32_t* row, int left, int right, uint32_t native) {
+    row[left] = native;
+    row[right - 1] = native;
+    for (int x = left + 1; x < right - 1; x++) row[x] = native;
+  }
+
+  void Note(int y, int left, int right) {
+    if (left < changedLeft_) changedLeft_ = left;
+    if (right > changedRight_) changedRight_ = right;
+    if (y < changedTop_) changedTop_ = y;
+    if (y + 1 > changedBottom_) changedBottom_ = y + 1;
+  }
+
+  CPainter& painter_;
+  uint8_t* const top_;
+  const ptrdiff_t pitch_;
+  const RECT clip_;
+  const uint32_t native_;
+  // The rows and columns painted so far; empty (top past bottom) until the first run.
+  int changedLeft_ = INT32_MAX, changedTop_ = INT32_MAX, changedRight_ = INT32_MIN, changedBottom_ = INT32_MIN;
 };
 
 // Coordinates and sizes beyond this are refused with ERROR_INVALID_PARAMETER: no surface comes

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/gdi/Raster.h"
 
@@ -55,6 +56,12 @@ struct stQuarter_t {
   // The rows below the top one skip ColumnAt's range tests: their heights lie strictly inside
   // (0, b), and the curve there is worked out by the same expression, so the runs are the same.
   void Runs(stRowRun_t* runs) const {
+    if (a == b)
+      CircleRuns(runs);
+    else
+      CurveRuns(runs);
+  }
+  void CurveRuns(stRowRun_t* runs) const {
     const int top = (int)b;
     double below = ColumnAt(-0.5);
     for (int dy = 0; dy <= top; dy++) {
@@ -63,6 +70,30 @@ struct stQuarter_t {
       auto& run = runs[(size_t)dy];
       RunFrom(below, above, sample, run.first, run.second);
       below = above;
+    }
+  }
+  // The runs of a circle's quarter (a == b), the same as CurveRuns gives, in whole numbers: with
+  // r = a, row dy's outer edge crosses the curve at sqrt(r^2 - (dy + 1/2)^2), whose floor m is the
+  // largest with 4m^2 <= 4r^2 - (2dy + 1)^2, and its middle at sqrt(r^2 - dy^2), which rounds to
+  // the largest s with (2s - 1)^2 <= 4(r^2 - dy^2) (or 0). Neither value ever lies on the border
+  // where its floor or rounding changes (an odd square is no multiple of 4), and each falls by
+  // whole steps as dy grows, so both are found by stepping down, without a square root a row.
+  void CircleRuns(stRowRun_t* runs) const {
+    const int r = (int)a;
+    const int64_t r4 = 4 * (int64_t)r * r;
+    int64_t inner = r;  // floor of the crossing at the row's inner edge: the column a on row 0
+    int64_t outer = r, middle = r;
+    for (int dy = 0; dy <= r; dy++) {
+      const int64_t edge = r4 - (2 * (int64_t)dy + 1) * (2 * (int64_t)dy + 1);
+      while (outer >= 0 && 4 * outer * outer > edge) outer--;
+      const int64_t centre = r4 - 4 * (int64_t)dy * dy;
+      while (middle > 0 && (2 * middle - 1) * (2 * middle - 1) > centre) middle--;
+      const int runLo = (int)std::max<int64_t>(outer + 1, 0), runHi = (int)std::min<int64_t>(inner, r);
+      const int sample = (int)middle;
+      auto& run = runs[(size_t)dy];
+      run.first = runLo <= runHi ? std::min(runLo, sample) : sample;
+      run.second = runLo <= runHi ? std::max(runHi, sample) : sample;
+      inner = outer;
     }
   }
   // ColumnAt for 0 < v <= b (so b > 0).
@@ -115,21 +146,8 @@ void RasterRoundBoxWith(const RECT& box, int cornerWidth, int cornerHeight, cons
   RoundBoxDetail::stRowRun_t kept[kKeptRows];
   const bool keep = b < kKeptRows && yFrom < yTo && (yFrom <= cyT || yTo - 1 >= cyB);
   if (keep) q.Runs(kept);
-  for (int y = yFrom; y < yTo; y++) {
-    int lo, hi;
-    bool edge = false;  // the top or bottom row, where a straight edge joins the corners
-    if (y <= cyT || y >= cyB) {
-      const int dy = y <= cyT ? cyT - y : y - cyB;
-      if (keep) {
-        lo = kept[dy].first;
-        hi = kept[dy].second;
-      } else {
-        q.Run(dy, lo, hi);
-      }
-      edge = dy == b;
-    } else {
-      lo = hi = a;  // the straight sides between the corners
-    }
+  // One row's spans from its corner run [lo, hi] (a, a on the straight sides between corners).
+  auto row = [&](int y, int lo, int hi, bool edge) __attribute__((always_inline)) {
     const int left0 = cxL - hi, left1 = cxL - lo, right0 = cxR + lo, right1 = cxR + hi;
     const bool solid = edge || left1 + 1 >= right0;  // nothing inside on this row
     if (filled) filled->Span(y, left0, right1 + 1);
@@ -144,7 +162,26 @@ void RasterRoundBoxWith(const RECT& box, int cornerWidth, int cornerHeight, cons
       }
     }
     if (interior && !solid) interior->Span(y, left1 + 1, right0);
-  }
+  };
+  // The corner rows' runs by distance from the corner's centre row; edge is the top or bottom row,
+  // where a straight edge joins the corners.
+  auto corner = [&](int y, int dy) __attribute__((always_inline)) {
+    int lo, hi;
+    if (keep) {
+      lo = kept[dy].first;
+      hi = kept[dy].second;
+    } else {
+      q.Run(dy, lo, hi);
+    }
+    row(y, lo, hi, dy == b);
+  };
+  // Rows in order: the top corners' (up to cyT), the straight sides', the bottom corners' (from
+  // cyB, and below cyT's when the two centre rows are one).
+  const int bottomFrom = std::max(cyB, cyT + 1);
+  int y = yFrom;
+  for (const int end = std::min(cyT + 1, yTo); y < end; y++) corner(y, cyT - y);
+  for (const int end = std::min(bottomFrom, yTo); y < end; y++) row(y, a, a, false);
+  for (; y < yTo; y++) corner(y, y - cyB);
 }
 
 }  // namespace Gdi

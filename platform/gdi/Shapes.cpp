@@ -144,6 +144,22 @@ void DrawBox(CPainter& p, const stDcState_t& s, const RECT& box, int cornerWidth
   }
   const uint32_t ink = p.Native(PenColor(s));
   if (pen.width <= 1) {
+    if (p.Plain()) {
+      auto draw = [&]<bool kClipped>() {
+        CPlainPaintSink<kClipped> outline(p, ink), interior(p, fill);
+        RasterRoundBoxWith(box, cornerWidth, cornerHeight, bounds, &outline, brush ? &interior : nullptr,
+                           static_cast<ISpanSink*>(nullptr));
+      };
+      const bool inside = box.left >= bounds.left && box.top >= bounds.top && box.right <= bounds.right &&
+                          box.bottom <= bounds.bottom;
+      if (inside) {
+        draw.template operator()<false>();
+        // Every row of the box is drawn and its outermost runs reach both sides: the box is what changed.
+        p.Touch(box);
+      } else
+        draw.template operator()<true>();
+      return;
+    }
     CPaintSink outline(p, ink), interior(p, fill);
     RasterRoundBoxWith(box, cornerWidth, cornerHeight, bounds, &outline, brush ? &interior : nullptr,
                        static_cast<ISpanSink*>(nullptr));

@@ -164,6 +164,75 @@ TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
   }
 }
 
+// The same outline drawn with plain GDI (a width-1 pen, no brush, Ellipse) into a DIB of the
+// window buffer's size, clipped to `clip` when it is given: what the window's outlines must match.
+std::vector<uint32_t> GdiReferenceEllipse(int width, int height, const RECT& box, COLORREF colour, const RECT* clip) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc, dib);
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  if (clip) {
+    HRGN region = CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom);
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+  }
+  Ellipse(dc, box.left, box.top, box.right, box.bottom);
+  std::vector<uint32_t> out(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + (size_t)width * height);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(pen);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  return out;
+}
+
+TEST(Primitives, OnePixelCircleOutlinesLightExactlyThePixelsOfGdiEllipse) {
+  QUOR_WATCHDOG(120);
+  // Odd and even sizes from a point to larger than the buffer, whole, leaving it on each side and
+  // round its corners, with and without the window's clip rectangle; and boxes that are no
+  // square or are given right to left, which take the general way.
+  std::vector<RECT> boxes;
+  for (int size = 1; size <= 70; size++) boxes.push_back({30, 20, 30 + size, 20 + size});
+  for (POINT at : {POINT{-20, 30}, POINT{100, 30}, POINT{40, -25}, POINT{40, 85}, POINT{-15, -15},
+                   POINT{105, 80}, POINT{0, 0}})
+    for (int size : {9, 30, 41, 64})
+      boxes.push_back({at.x, at.y, at.x + size, at.y + size});
+  boxes.push_back({-100, -150, 220, 170});
+  boxes.push_back({10, 10, 50, 31});
+  boxes.push_back({70, 60, 30, 20});
+  boxes.push_back({40, 40, 40, 40});
+  const RECT clipRect{20, 15, 70, 60};
+  for (bool clipped : {false, true}) {
+    stCanvas_t c;
+    stEngineWindow_t* w = c.w.window;
+    if (clipped) {
+      ASSERT_TRUE(stEngineWindow_t::ClipWindow(w, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, false));
+    }
+    const int width = w->dibWidth, height = w->dibHeight;
+    for (const RECT& box : boxes) {
+      w->ClsBuffer(0, -1);
+      w->DrawEllipse(box.left, box.top, box.right - box.left, box.bottom - box.top, (int)kRed, -1, true);
+      std::vector<uint32_t> want = GdiReferenceEllipse(width, height, box, kRed, clipped ? &clipRect : nullptr);
+      int differing = 0;
+      for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+          if (c.At(x, y) != want[(size_t)y * width + x]) differing++;
+      EXPECT_EQ(differing, 0) << "box " << box.left << "," << box.top << " to " << box.right << "," << box.bottom
+                              << (clipped ? " clipped" : "");
+    }
+  }
+}
+
 TEST(Primitives, LineToContinuesFromTheEndOfTheLastLine) {
   QUOR_WATCHDOG(30);
   stCanvas_t c;

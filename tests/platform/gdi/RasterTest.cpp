@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/RasterRoundBox.h"
 
 namespace {
 
@@ -187,6 +188,27 @@ TEST(RasterTest, RoundBoxRunsMatchTheRowByRowWorking) {
     ASSERT_TRUE(SameSpans(outline.spans, expected.outline)) << x << "," << y << " " << w << "x" << h << " " << cw << "," << ch;
     ASSERT_TRUE(SameSpans(interior.spans, expected.interior)) << x << "," << y << " " << w << "x" << h;
     ASSERT_TRUE(SameSpans(filled.spans, expected.filled)) << x << "," << y << " " << w << "x" << h;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Quarter circles of every radius whose runs are kept: stepping in whole numbers gives the runs the
+// square roots give, row for row.
+TEST(RasterTest, CircleQuarterRunsInWholeNumbersMatchTheCurve) {
+  using Gdi::RoundBoxDetail::stQuarter_t;
+  using Gdi::RoundBoxDetail::stRowRun_t;
+  std::vector<stRowRun_t> stepped(1024), curved(1024);
+  for (int r = 0; r < 1024; ++r) {
+    const stQuarter_t q{(double)r, (double)r};
+    q.CircleRuns(stepped.data());
+    q.CurveRuns(curved.data());
+    for (int dy = 0; dy <= r; ++dy) {
+      ASSERT_EQ(stepped[(size_t)dy].first, curved[(size_t)dy].first) << "radius " << r << " row " << dy;
+      ASSERT_EQ(stepped[(size_t)dy].second, curved[(size_t)dy].second) << "radius " << r << " row " << dy;
+    }
   }
 }
 
