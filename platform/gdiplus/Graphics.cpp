@@ -242,48 +242,83 @@ inline int CeilInt(double x) {
 
 // For the device rows top to bottom (within the box moved by origin), the columns that the
 // straight segments of the box's path (closing segments where a figure closes) reach once grown by
-// the box's reach on every side. A pixel row y covers [y, y + 1): a point of a segment can touch
-// it when its y lies within reach of that, and then only columns within reach of its x.
+// the box's span reach on every side. A pixel row y covers [y, y + 1): a point of a segment can
+// touch it when its y lies within reach of that, and then only columns within reach of its x.
+// Rows no segment reaches keep an empty span; columns are not clamped to the box (the caller
+// intersects them with its area anyway).
 void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int top, int bottom,
               stDcRowSpans_t& rows) {
   const GpPath& path = *box.segments;
-  const double reach = box.reach + 1;
-  const int left = box.left + origin.x, right = box.right + origin.x;
+  const double reach = box.spanReach;
   rows.top = top;
-  rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{right, left});
+  rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{box.right + origin.x, box.left + origin.x});
+  stDcRowSpan_t* const spans = rows.spans.data() - top;
   cairo_matrix_t m;
   GdiplusLayer::DrawingMatrix(g, &m);
   m.x0 += origin.x;
   m.y0 += origin.y;
-  auto device = [&](size_t i) {
-    double x = path.points[i].X, y = path.points[i].Y;
-    cairo_matrix_transform_point(&m, &x, &y);
-    return std::pair<double, double>{x, y};
-  };
-  auto segment = [&](std::pair<double, double> a, std::pair<double, double> b) {
-    if (a.second > b.second) std::swap(a, b);
-    const auto [ax, ay] = a;
-    const auto [bx, by] = b;
-    const double slope = by > ay ? (bx - ax) / (by - ay) : 0;
+  auto segment = [&](double ax, double ay, double bx, double by) {
+    if (ay > by) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+    }
     const int first = std::max(top, FloorInt(ay - reach));
     const int last = std::min(bottom - 1, CeilInt(by + reach));
-    for (int y = first; y <= last; ++y) {
-      // The part of the segment within reach of the row, by its ends' y.
-      const double lo = std::max(ay, y - reach), hi = std::min(by, y + 1 + reach);
-      double x0 = ax, x1 = bx;
-      if (by > ay) x0 = ax + (lo - ay) * slope, x1 = ax + (hi - ay) * slope;
-      if (x0 > x1) std::swap(x0, x1);
-      stDcRowSpan_t& span = rows.spans[(size_t)(y - top)];
-      span.left = std::max(left, std::min(span.left, FloorInt(x0 - reach)));
-      span.right = std::min(right, std::max(span.right, CeilInt(x1 + reach)));
+    if (by > ay) {
+      const double slope = (bx - ax) / (by - ay);
+      // The part of the segment within reach of a row, by its ends' y: clipped at an end on the
+      // first and last rows, otherwise the same length on every row, one slope further along.
+      auto row = [&](int y) {
+        const double lo = std::max(ay, y - reach), hi = std::min(by, y + 1 + reach);
+        double x0 = ax + (lo - ay) * slope, x1 = ax + (hi - ay) * slope;
+        if (x0 > x1) std::swap(x0, x1);
+        stDcRowSpan_t& span = spans[y];
+        span.left = std::min(span.left, FloorInt(x0 - reach));
+        span.right = std::max(span.right, CeilInt(x1 + reach));
+      };
+      // Rows whose reach lies wholly between the ends: y - reach >= ay and y + 1 + reach <= by.
+      const int whole0 = std::max(first, CeilInt(ay + reach)), whole1 = std::min(last, FloorInt(by - 1 - reach));
+      if (whole0 > whole1) {
+        for (int y = first; y <= last; ++y) row(y);
+      } else {
+        for (int y = first; y < whole0; ++y) row(y);
+        const double along = (1 + 2 * reach) * slope;
+        const double leftStep = std::min(0.0, along) - reach, rightStep = std::max(0.0, along) + reach;
+        double x = ax + (whole0 - reach - ay) * slope;
+        for (int y = whole0; y <= whole1; ++y, x += slope) {
+          stDcRowSpan_t& span = spans[y];
+          span.left = std::min(span.left, FloorInt(x + leftStep));
+          span.right = std::max(span.right, CeilInt(x + rightStep));
+        }
+        for (int y = whole1 + 1; y <= last; ++y) row(y);
+      }
+    } else {
+      // Level (or a lone point): the same columns on every row it reaches.
+      const int l = FloorInt(std::min(ax, bx) - reach), r = CeilInt(std::max(ax, bx) + reach);
+      for (int y = first; y <= last; ++y) {
+        stDcRowSpan_t& span = spans[y];
+        span.left = std::min(span.left, l);
+        span.right = std::max(span.right, r);
+      }
     }
   };
   size_t start = 0;
+  double sx = 0, sy = 0, px = 0, py = 0;
   for (size_t i = 0; i < path.points.size(); ++i) {
-    if ((path.types[i] & GdiplusLayer::kPointTypeMask) == GdiplusLayer::kPointStart) start = i;
-    if (i == start) segment(device(i), device(i));  // a lone point still has its caps
-    if (i > start) segment(device(i - 1), device(i));
-    if ((path.types[i] & GdiplusLayer::kPointClose) && i > start) segment(device(i), device(start));
+    double x = path.points[i].X, y = path.points[i].Y;
+    cairo_matrix_transform_point(&m, &x, &y);
+    if (i == 0 || (path.types[i] & GdiplusLayer::kPointTypeMask) == GdiplusLayer::kPointStart) {
+      start = i;
+      sx = x, sy = y;
+      // A lone point still has its caps; a figure that goes on covers its first point anyway.
+      const bool goesOn = i + 1 < path.points.size() &&
+                          (path.types[i + 1] & GdiplusLayer::kPointTypeMask) != GdiplusLayer::kPointStart;
+      if (!goesOn) segment(x, y, x, y);
+    } else {
+      segment(px, py, x, y);
+    }
+    if ((path.types[i] & GdiplusLayer::kPointClose) && i > start) segment(x, y, sx, sy);
+    px = x, py = y;
   }
 }
 
@@ -361,7 +396,16 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
   }
   // One pixel more on every side for anti-aliasing.
   *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
-          int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, reach};
+          int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, 0};
+  if (straight) {
+    // The spans per row want the true distance: `margin` world units reach at most the matrix's
+    // largest singular value times as far in device pixels. Half a pixel more covers cairo's
+    // fixed-point rounding and curve tolerance.
+    const double a = m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    const double largest = std::sqrt((a + std::sqrt(std::max(0.0, a * a - 4 * det * det))) / 2);
+    box->spanReach = std::min(margin * largest + 0.5, reach + 1);
+  }
   return Ok;
 }
 

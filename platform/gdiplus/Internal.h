@@ -106,11 +106,12 @@ struct stGraphicsState_t {
 };
 
 // Whole device pixels a drawing call may touch. A stroke of straight segments also keeps its path
-// and reach, from which a call on a device context narrows that to a span of columns per row.
+// and how far from it (device pixels) cairo may put coverage, from which a call on a device context
+// narrows that to a span of columns per row.
 struct stDeviceBox_t {
   int left = 0, top = 0, right = 0, bottom = 0;
   const GpPath* segments = nullptr;
-  double reach = 0;
+  double spanReach = 0;
 };
 
 // World to device pixels, pixel centres on integer world coordinates.

@@ -327,6 +327,21 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
          GdipDrawLine(g, pen, -60, 0, 60, 5);
          GdipResetWorldTransform(g);
        }},
+      {"many fractional lines, thin to wide, flat and round ends", 1,
+       [](GpGraphics* g, GpPen*) {
+         unsigned seed = 7;
+         auto next = [&seed](double range) {
+           seed = seed * 1103515245u + 12345u;
+           return (seed >> 8) % 100000 / 100000.0 * range;
+         };
+         for (int i = 0; i < 300; ++i) {
+           GpPen* pen = nullptr;
+           GdipCreatePen1(0xFF000000, REAL(0.3 + next(6)), UnitWorld, &pen);
+           if (i % 2) GdipSetPenLineCap197819(pen, LineCapRound, LineCapRound, DashCapFlat);
+           GdipDrawLine(g, pen, REAL(next(160)), REAL(next(120)), REAL(next(160)), REAL(next(120)));
+           GdipDeletePen(pen);
+         }
+       }},
       {"lines running far past the surface", 3,
        [](GpGraphics* g, GpPen* pen) {
          GdipDrawLine(g, pen, 60, -3e6, 100, 3e6);
@@ -351,9 +366,13 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
         int changed = 0, kept = 0;
         for (int y = 0; y < canvas.Height(); ++y) {
           for (int x = 0; x < canvas.Width(); ++x) {
+            const BYTE fourth = canvas.Row(y)[x * 4 + 3];
+            // Coverage too faint to change the colour still blends into the fourth byte: any value
+            // but the one put there before or 0 is a pixel drawn on and missed by the clearing.
+            if (fourth != 0 && fourth != 0x55) ++kept;
             if (canvas.At(x, y) == RGB(255, 255, 255)) continue;
             ++changed;
-            if (canvas.Row(y)[x * 4 + 3] != 0) ++kept;
+            if (fourth != 0) ++kept;
           }
         }
         EXPECT_GT(changed, 100) << c.what;
