@@ -13,18 +13,21 @@ namespace {
 
 // Puts 0 in the fourth byte of count 32-bit pixels, four at a time where the processor allows.
 // A run of four or more ends with one last group of four flush with its end, which may overlap the
-// group before it: clearing a byte twice does no harm, and a short tail costs no loop.
+// group before it, so a short tail costs no loop. That group is read before the others are
+// written: reading bytes just stored by an overlapping wider store stalls the processor, and
+// since only fourth bytes change, its copy is still right when it is written back last.
 [[gnu::always_inline]] inline void ClearFourthBytes(uint8_t* pixels, int count) {
   int i = 0;
 #if defined(__SSE2__)
   if (count >= 4) {
     const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-    auto clear4 = [&](int at) {
-      auto* p = reinterpret_cast<__m128i*>(pixels + (size_t)at * 4);
+    auto* last = reinterpret_cast<__m128i*>(pixels + (size_t)(count - 4) * 4);
+    const __m128i tail = _mm_and_si128(_mm_loadu_si128(last), keep);
+    for (; i + 4 <= count; i += 4) {
+      auto* p = reinterpret_cast<__m128i*>(pixels + (size_t)i * 4);
       _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), keep));
-    };
-    for (; i + 4 <= count; i += 4) clear4(i);
-    if (i < count) clear4(count - 4);
+    }
+    _mm_storeu_si128(last, tail);
     return;
   }
 #endif
