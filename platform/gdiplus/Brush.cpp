@@ -156,7 +156,7 @@ Status GdiplusLayer::SetBrushSource(cairo_t* cr, const GpBrush* brush) {
 Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode) {
   if (path.points.empty()) return Ok;
   stDeviceBox_t box;
-  if (Status s = MeasureDevice(graphics, path, 0, &box); s != Ok) return s;
+  if (Status s = MeasureDevice(graphics, path, 0, &box, eRowSpans::kFill); s != Ok) return s;
   return RunDraw(graphics, box, [&](cairo_t* cr) {
     if (Status s = SetBrushSource(cr, brush); s != Ok) return s;
     EmitPath(cr, path);

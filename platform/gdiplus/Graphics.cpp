@@ -241,9 +241,10 @@ inline int CeilInt(double x) {
 }
 
 // For the device rows top to bottom (within the box moved by origin), the columns that the
-// straight segments of the box's path (closing segments where a figure closes) reach once grown by
-// the box's span reach on every side. A pixel row y covers [y, y + 1): a point of a segment can
-// touch it when its y lies within reach of that, and then only columns within reach of its x.
+// straight segments of the box's path (closing segments where a figure closes, and for a fill
+// where any figure ends) reach once grown by the box's span reach on every side. A pixel row y
+// covers [y, y + 1): a point of a segment can touch it when its y lies within reach of that, and
+// then only columns within reach of its x. A fill's part of a row lies between its outline's.
 // Rows no segment reaches keep an empty span; columns are not clamped to the box (the caller
 // intersects them with its area anyway).
 void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int top, int bottom,
@@ -317,7 +318,10 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
     } else {
       segment(px, py, x, y);
     }
-    if ((path.types[i] & GdiplusLayer::kPointClose) && i > start) segment(x, y, sx, sy);
+    const bool figureEnds = i + 1 == path.points.size() ||
+                            (path.types[i + 1] & GdiplusLayer::kPointTypeMask) == GdiplusLayer::kPointStart;
+    if (i > start && ((path.types[i] & GdiplusLayer::kPointClose) || (box.fill && figureEnds)))
+      segment(x, y, sx, sy);
     px = x, py = y;
   }
 }
@@ -371,7 +375,7 @@ Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t& box, Status
 
 
 Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, double margin, stDeviceBox_t* box,
-                                   bool stroke) {
+                                   eRowSpans spans) {
   cairo_matrix_t m;
   DrawingMatrix(g, &m);
   // An upper bound of how far `margin` world units reach in device pixels.
@@ -382,7 +386,7 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
   *box = {};
   if (path.points.empty()) return Ok;
   double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-  bool straight = stroke && path.types.size() == path.points.size();
+  bool straight = spans != eRowSpans::kNone && path.types.size() == path.points.size();
   for (size_t i = 0; i < path.points.size(); ++i) {
     double x = path.points[i].X, y = path.points[i].Y;
     cairo_matrix_transform_point(&m, &x, &y);
@@ -396,7 +400,7 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
   }
   // One pixel more on every side for anti-aliasing.
   *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
-          int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, 0};
+          int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, 0, spans == eRowSpans::kFill};
   if (straight) {
     // The spans per row want the true distance: `margin` world units reach at most the matrix's
     // largest singular value times as far in device pixels. Half a pixel more covers cairo's

@@ -112,16 +112,19 @@ struct stDeviceBox_t {
   int left = 0, top = 0, right = 0, bottom = 0;
   const GpPath* segments = nullptr;
   double spanReach = 0;
+  bool fill = false;  // every figure counts as closed, as a fill closes it
 };
 
 // World to device pixels, pixel centres on integer world coordinates.
 void DrawingMatrix(const GpGraphics* graphics, cairo_matrix_t* matrix);
 // Refuses geometry that would leave cairo's coordinate range once `margin` world units are added
-// around every point, and gives the device pixels the geometry so grown may touch. With stroke,
-// a path of straight segments is kept in the box (it must outlive the box's use) for the spans
-// of the rows that the segments so grown reach.
+// around every point, and gives the device pixels the geometry so grown may touch. For a stroke
+// or a fill, a path of straight segments is kept in the box (it must outlive the box's use) for
+// the spans of the rows that the segments so grown reach (a fill reaches no farther than its
+// outline does).
+enum class eRowSpans { kNone, kStroke, kFill };
 Status MeasureDevice(const GpGraphics* graphics, const GpPath& path, double margin, stDeviceBox_t* box,
-                     bool stroke = false);
+                     eRowSpans spans = eRowSpans::kNone);
 
 // One drawing call: binds a cairo context (following a moved surface, rebuilding a context in
 // error, mirroring clip and smoothing, world matrix set), runs draw(cr), which may touch `box`

@@ -459,7 +459,7 @@ Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const
   double reach = std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, startCustom, width),
                            CapReach(pen->endCap, endCustom, width)});
   stDeviceBox_t box;
-  if (Status s = MeasureDevice(graphics, path, reach, &box, true); s != Ok) return s;
+  if (Status s = MeasureDevice(graphics, path, reach, &box, eRowSpans::kStroke); s != Ok) return s;
 
   cairo_line_cap_t nativeCap;
   bool capsNative = !startCustom && !endCustom && pen->startCap == pen->endCap && CairoCap(pen->startCap, &nativeCap);

@@ -282,9 +282,9 @@ TEST_F(GpDeviceContextTest, FollowsTheOriginClipAndBitmapOfTheDc) {
   DeleteObject(second);
 }
 
-// Strokes through a DC clear the fourth byte only along what they may reach, not their whole box:
-// every pixel they change must still come out with 0 there, whatever widens the stroke (caps,
-// miters, a turned world, the DC's origin).
+// Strokes and fills through a DC clear the fourth byte only along what they may reach, not their
+// whole box: every pixel they change must still come out with 0 there, whatever widens the stroke
+// (caps, miters, a turned world, the DC's origin) or closes a fill.
 TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChange) {
   struct {
     const char* what;
@@ -346,6 +346,27 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
        [](GpGraphics* g, GpPen* pen) {
          GdipDrawLine(g, pen, 60, -3e6, 100, 3e6);
          GdipDrawLine(g, pen, -3e6, 50, 3e6, 70);
+       }},
+      {"fills: an open figure, a star in both fill modes, a turned box", 1,
+       [](GpGraphics* g, GpPen*) {
+         GpSolidFill* brush = nullptr;
+         GdipCreateSolidFill(0xFF000000, &brush);
+         // Open: the fill closes it along the long side, which no drawn side covers.
+         GpPath* open = nullptr;
+         GdipCreatePath(FillModeAlternate, &open);
+         GdipAddPathLine(open, 10.3f, 10.6f, 150.2f, 12.1f);
+         GdipAddPathLine(open, 150.2f, 12.1f, 148.7f, 70.4f);
+         GdipFillPath(g, brush, open);
+         GdipDeletePath(open);
+         GpPointF star[] = {{40, 75}, {60, 118}, {15, 90}, {68, 90}, {22, 118}};
+         GdipFillPolygon(g, brush, star, 5, FillModeAlternate);
+         for (GpPointF& p : star) p.X += 50;
+         GdipFillPolygon(g, brush, star, 5, FillModeWinding);
+         GdipTranslateWorldTransform(g, 135, 95, MatrixOrderPrepend);
+         GdipRotateWorldTransform(g, 29, MatrixOrderPrepend);
+         GdipFillRectangle(g, brush, -15.5f, -9.25f, 31, 18.5f);
+         GdipResetWorldTransform(g);
+         GdipDeleteBrush(brush);
        }},
       {"curves", 4,
        [](GpGraphics* g, GpPen* pen) {
