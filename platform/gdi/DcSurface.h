@@ -40,9 +40,11 @@ struct stDcSurface_t {
   int bkMode = 0;
 };
 
-// The columns [left, right) of one device row that a drawing may reach.
+// The columns [left, right) of one device row that a drawing may reach, less the columns
+// [holeLeft, holeRight) when that is not empty (the inside of a ring).
 struct stDcRowSpan_t {
   int left = 0, right = 0;
+  int holeLeft = 0, holeRight = 0;
 };
 // Spans of consecutive device rows from top; rows it does not cover are taken whole.
 struct stDcRowSpans_t {

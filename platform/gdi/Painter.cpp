@@ -203,7 +203,15 @@ bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>
       uint8_t* row = data + (ptrdiff_t)(spanTop - base.y) * stride;
       for (int y = spanTop; y < spanBottom; y++, span++, row += stride) {
         const int left = std::max(part.left, span->left), right = std::min(part.right, span->right);
-        if (left < right) ClearFourthBytes(row + (ptrdiff_t)(left - base.x) * 4, right - left);
+        if (left >= right) continue;
+        if (span->holeLeft < span->holeRight) {
+          // Both sides of the hole (each clamped to the span).
+          const int a = std::min(right, span->holeLeft), b = std::max(left, span->holeRight);
+          if (left < a) ClearFourthBytes(row + (ptrdiff_t)(left - base.x) * 4, a - left);
+          if (b < right) ClearFourthBytes(row + (ptrdiff_t)(b - base.x) * 4, right - b);
+        } else {
+          ClearFourthBytes(row + (ptrdiff_t)(left - base.x) * 4, right - left);
+        }
       }
       clearRows(part, spanBottom, part.bottom);
     }

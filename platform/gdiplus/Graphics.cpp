@@ -326,6 +326,40 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
   }
 }
 
+// For the device rows top to bottom (within the box moved by origin), the columns of an ellipse
+// with axes along the device's, grown by the box's span reach. The points of the curve that can
+// touch row y lie within reach of its band [y, y + 1), at heights from the centre between dNear
+// and dFar: the row reaches out to the widest of them plus reach, and a ring leaves out the
+// middle short of the narrowest of them by reach.
+void EllipseSpans(const stDeviceBox_t& box, POINT origin, int top, int bottom, stDcRowSpans_t& rows) {
+  const double reach = box.spanReach, cx = box.centreX + origin.x, cy = box.centreY + origin.y;
+  const double a = box.radiusX, b = box.radiusY;
+  rows.top = top;
+  rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{0, 0});
+  // Half the width of the ellipse at a height d from its centre (none beyond its radius).
+  auto half = [&](double d) {
+    if (b <= 0) return d > 0 ? -1.0 : a;  // flat: a line across
+    if (d >= b) return d > b ? -1.0 : 0.0;
+    const double t = d / b;
+    return a * std::sqrt(1 - t * t);
+  };
+  const int first = std::max(top, FloorInt(cy - b - reach)), last = std::min(bottom - 1, CeilInt(cy + b + reach));
+  for (int y = first; y <= last; ++y) {
+    const double from = y - reach - cy, to = y + 1 + reach - cy;
+    const double dNear = from > 0 ? from : (to < 0 ? -to : 0), dFar = std::max(std::abs(from), std::abs(to));
+    const double wide = half(dNear);
+    if (wide < 0) continue;
+    stDcRowSpan_t& span = rows.spans[(size_t)(y - top)];
+    span.left = FloorInt(cx - wide - reach);
+    span.right = CeilInt(cx + wide + reach);
+    if (box.ring) {
+      const double narrow = std::max(0.0, half(dFar));
+      span.holeLeft = CeilInt(cx - narrow + reach);
+      span.holeRight = FloorInt(cx + narrow - reach);
+    }
+  }
+}
+
 // A Graphics on a device context draws through the context's own cairo access, which locks the
 // DC (and a window's surface), clips to the DC's clip, converts other pixel formats and reports
 // the change to the window; the DC's surface may differ from one call to the next.
@@ -343,8 +377,14 @@ Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw
   thread_local stDcRowSpans_t rows;
   const RECT& clip = access.Surface().clipBox;
   const int rowTop = std::max<int>(bounds.top, clip.top), rowBottom = std::min<int>(bounds.bottom, clip.bottom);
-  const bool spans = box.segments && rowTop < rowBottom;
-  if (spans) RowSpans(g, box, origin, rowTop, rowBottom, rows);
+  const bool spans = (box.segments || box.ellipse) && rowTop < rowBottom;
+  if (spans) {
+    if (box.ellipse) {
+      EllipseSpans(box, origin, rowTop, rowBottom, rows);
+    } else {
+      RowSpans(g, box, origin, rowTop, rowBottom, rows);
+    }
+  }
   Status result = Ok;
   access.WithCairo(bounds, [&](cairo_t* cr) {
     ApplyClipAndSmoothing(g, cr, origin);
@@ -411,6 +451,27 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
     box->spanReach = std::min(margin * largest + 0.5, reach + 1);
   }
   return Ok;
+}
+
+void GdiplusLayer::DescribeEllipse(const GpGraphics* g, const GpRectF& ellipse, double margin, bool ring,
+                                   stDeviceBox_t* box) {
+  cairo_matrix_t m;
+  DrawingMatrix(g, &m);
+  if (m.xy != 0 || m.yx != 0) return;
+  double cx = ellipse.X + ellipse.Width / 2.0, cy = ellipse.Y + ellipse.Height / 2.0;
+  cairo_matrix_transform_point(&m, &cx, &cy);
+  const double a = std::abs(m.xx) * ellipse.Width / 2, b = std::abs(m.yy) * ellipse.Height / 2;
+  if (!IsFinite(cx) || !IsFinite(cy) || !IsFinite(a) || !IsFinite(b)) return;
+  box->segments = nullptr;
+  box->ellipse = true;
+  box->ring = ring;
+  box->centreX = cx;
+  box->centreY = cy;
+  box->radiusX = a;
+  box->radiusY = b;
+  // Half a pixel covers cairo's fixed-point rounding and curve tolerance; the four curves stray
+  // from the true ellipse by under 0.03% of its larger radius.
+  box->spanReach = margin * std::max(std::abs(m.xx), std::abs(m.yy)) + 0.5 + 0.0003 * std::max(a, b);
 }
 
 // [SECTION] Quality

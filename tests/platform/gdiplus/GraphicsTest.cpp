@@ -368,6 +368,29 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
          GdipResetWorldTransform(g);
          GdipDeleteBrush(brush);
        }},
+      {"ellipses of many sizes, outlined thin to wide and filled, flat ones too", 1,
+       [](GpGraphics* g, GpPen*) {
+         unsigned seed = 11;
+         auto next = [&seed](double range) {
+           seed = seed * 1103515245u + 12345u;
+           return (seed >> 8) % 100000 / 100000.0 * range;
+         };
+         GpSolidFill* brush = nullptr;
+         GdipCreateSolidFill(0xFF000000, &brush);
+         for (int i = 0; i < 120; ++i) {
+           const REAL x = REAL(next(150) - 10), y = REAL(next(110) - 10);
+           const REAL w = i % 17 == 0 ? 0 : REAL(next(90)), h = i % 13 == 0 ? 0 : REAL(next(70));
+           if (i % 3 == 0) {
+             GdipFillEllipse(g, brush, x, y, w, h);
+             continue;
+           }
+           GpPen* pen = nullptr;
+           GdipCreatePen1(0xFF000000, REAL(0.3 + next(9)), UnitWorld, &pen);
+           GdipDrawEllipse(g, pen, x, y, w, h);
+           GdipDeletePen(pen);
+         }
+         GdipDeleteBrush(brush);
+       }},
       {"curves", 4,
        [](GpGraphics* g, GpPen* pen) {
          GpPointF bezier[] = {{10, 110}, {10, -40}, {150, 160}, {150, 10}};
