@@ -438,6 +438,9 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
     bottom = std::max(bottom, y);
     if (straight) straight = (path.types[i] & kPointTypeMask) != kPointBezier;
   }
+  // A fill covers most of its box unless the box is wide (a long slanted band): below that,
+  // sweeping the whole box costs less than stepping along the outline.
+  if (spans == eRowSpans::kFill && right - left < kFillSpansWidth) straight = false;
   // One pixel more on every side for anti-aliasing.
   *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
           int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, 0, spans == eRowSpans::kFill};

@@ -131,6 +131,8 @@ void DrawingMatrix(const GpGraphics* graphics, cairo_matrix_t* matrix);
 // the spans of the rows that the segments so grown reach (a fill reaches no farther than its
 // outline does).
 enum class eRowSpans { kNone, kStroke, kFill };
+// Device pixels across below which a fill takes its whole box rather than row spans.
+constexpr double kFillSpansWidth = 128;
 Status MeasureDevice(const GpGraphics* graphics, const GpPath& path, double margin, stDeviceBox_t* box,
                      eRowSpans spans = eRowSpans::kNone);
 // Marks a measured box as the ellipse in the world box `ellipse` grown by `margin` world units
