@@ -284,12 +284,18 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
       } else {
         for (int y = first; y < whole0; ++y) row(y);
         const double along = (1 + 2 * reach) * slope;
-        const double leftStep = std::min(0.0, along) - reach, rightStep = std::max(0.0, along) + reach;
-        double x = ax + (whole0 - reach - ay) * slope;
-        for (int y = whole0; y <= whole1; ++y, x += slope) {
+        const double x = ax + (whole0 - reach - ay) * slope;
+        // Both edges step in fixed point, 32 bits of fraction: device coordinates stay within
+        // 2^22, and the rounding over any run of rows (a thousandth of a pixel at most) stays
+        // far below the slack in the reach.
+        constexpr double kOne = 4294967296.0;
+        int64_t left = int64_t((x + std::min(0.0, along) - reach) * kOne);
+        int64_t right = int64_t((x + std::max(0.0, along) + reach) * kOne);
+        const int64_t step = int64_t(slope * kOne);
+        for (int y = whole0; y <= whole1; ++y, left += step, right += step) {
           stDcRowSpan_t& span = spans[y];
-          span.left = std::min(span.left, FloorInt(x + leftStep));
-          span.right = std::max(span.right, CeilInt(x + rightStep));
+          span.left = std::min(span.left, int(left >> 32));
+          span.right = std::max(span.right, int((right + 0xFFFFFFFF) >> 32));
         }
         for (int y = whole1 + 1; y <= last; ++y) row(y);
       }
