@@ -200,16 +200,18 @@ bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>
       const int spanBottom = std::clamp(rows->top + (int)rows->spans.size(), spanTop, part.bottom);
       clearRows(part, part.top, spanTop);
       const stDcRowSpan_t* span = rows->spans.data() + (spanTop - rows->top);
+      const bool holes = !rows->holes.empty() && rows->holes.size() == rows->spans.size();
+      const stDcRowSpan_t* hole = holes ? rows->holes.data() + (spanTop - rows->top) : nullptr;
       uint8_t* row = data + (ptrdiff_t)(spanTop - base.y) * stride;
       for (int y = spanTop; y < spanBottom; y++, span++, row += stride) {
         const int left = std::max(part.left, span->left), right = std::min(part.right, span->right);
-        if (left >= right) continue;
-        if (span->holeLeft < span->holeRight) {
+        const stDcRowSpan_t* out = holes ? hole++ : nullptr;
+        if (out && out->left < out->right) {
           // Both sides of the hole (each clamped to the span).
-          const int a = std::min(right, span->holeLeft), b = std::max(left, span->holeRight);
+          const int a = std::min(right, out->left), b = std::max(left, out->right);
           if (left < a) ClearFourthBytes(row + (ptrdiff_t)(left - base.x) * 4, a - left);
           if (b < right) ClearFourthBytes(row + (ptrdiff_t)(b - base.x) * 4, right - b);
-        } else {
+        } else if (left < right) {
           ClearFourthBytes(row + (ptrdiff_t)(left - base.x) * 4, right - left);
         }
       }

@@ -253,6 +253,7 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
   const double reach = box.spanReach;
   rows.top = top;
   rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{box.right + origin.x, box.left + origin.x});
+  rows.holes.clear();
   stDcRowSpan_t* const spans = rows.spans.data() - top;
   cairo_matrix_t m;
   GdiplusLayer::DrawingMatrix(g, &m);
@@ -342,6 +343,11 @@ void EllipseSpans(const stDeviceBox_t& box, POINT origin, int top, int bottom, s
   const double a = box.radiusX, b = box.radiusY;
   rows.top = top;
   rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{0, 0});
+  if (box.ring) {
+    rows.holes.assign((size_t)(bottom - top), stDcRowSpan_t{0, 0});
+  } else {
+    rows.holes.clear();
+  }
   // Half the width of the ellipse at a height d from its centre (none beyond its radius).
   auto half = [&](double d) {
     if (b <= 0) return d > 0 ? -1.0 : a;  // flat: a line across
@@ -360,8 +366,7 @@ void EllipseSpans(const stDeviceBox_t& box, POINT origin, int top, int bottom, s
     span.right = CeilInt(cx + wide + reach);
     if (box.ring) {
       const double narrow = std::max(0.0, half(dFar));
-      span.holeLeft = CeilInt(cx - narrow + reach);
-      span.holeRight = FloorInt(cx + narrow - reach);
+      rows.holes[(size_t)(y - top)] = {CeilInt(cx - narrow + reach), FloorInt(cx + narrow - reach)};
     }
   }
 }
