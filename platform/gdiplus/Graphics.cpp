@@ -486,6 +486,13 @@ void GdiplusLayer::DescribeEllipse(const GpGraphics* g, const GpRectF& ellipse, 
   // Half a pixel covers cairo's fixed-point rounding and curve tolerance; the four curves stray
   // from the true ellipse by under 0.03% of its larger radius.
   box->spanReach = margin * std::max(std::abs(m.xx), std::abs(m.yy)) + 0.5 + 0.0003 * std::max(a, b);
+  // Nothing reaches beyond the spans, so the box shrinks to them (a stroke's box was grown for
+  // miters this figure does not have).
+  const double r = box->spanReach;
+  box->left = std::max(box->left, int(std::floor(cx - a - r)) - 1);
+  box->top = std::max(box->top, int(std::floor(cy - b - r)) - 1);
+  box->right = std::min(box->right, int(std::ceil(cx + a + r)) + 1);
+  box->bottom = std::min(box->bottom, int(std::ceil(cy + b + r)) + 1);
 }
 
 // [SECTION] Quality

@@ -429,6 +429,52 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
   }
 }
 
+// What a call through a DC may reach is narrowed to row spans and a box around them; the drawing
+// itself must come out exactly as on a surface of its own, where nothing is narrowed.
+TEST_F(GpDeviceContextTest, ShapesThroughADcMatchTheSameShapesOnASurface) {
+  auto draw = [](GpGraphics* g) {
+    unsigned seed = 23;
+    auto next = [&seed](double range) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % 100000 / 100000.0 * range;
+    };
+    GpSolidFill* brush = nullptr;
+    GdipCreateSolidFill(0xFF203040, &brush);
+    for (int i = 0; i < 60; ++i) {
+      GpPen* pen = nullptr;
+      GdipCreatePen1(0xFF000000 | (seed & 0xFFFFFF), REAL(0.5 + next(12)), UnitWorld, &pen);
+      const REAL x = REAL(next(170) - 15), y = REAL(next(130) - 15);
+      const REAL w = i % 11 == 0 ? 0 : REAL(next(80)), h = i % 7 == 0 ? 0 : REAL(next(60));
+      switch (i % 4) {
+        case 0: GdipDrawEllipse(g, pen, x, y, w, h); break;
+        case 1: GdipFillEllipse(g, brush, x, y, w, h); break;
+        case 2: GdipDrawLine(g, pen, x, y, REAL(next(160)), REAL(next(120))); break;
+        default: {
+          GpPointF points[] = {{x, y}, {x + w, y + 5}, {x + w / 2, y + h}, {x - 20, y + h / 2}};
+          GdipFillPolygon(g, brush, points, 4, FillModeAlternate);
+        }
+      }
+      GdipDeletePen(pen);
+    }
+    GdipDeleteBrush(brush);
+  };
+  MakeSurface(160, 120);
+  draw(graphics);
+  CDibCanvas canvas(160, 120);
+  draw(On(canvas.Dc()));
+  int differ = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const stRgb_t own = At(x, y);
+      differ += canvas.At(x, y) != RGB(own.r, own.g, own.b);
+    }
+  EXPECT_EQ(differ, 0);
+  if (differ) {
+    WritePng("dc-vs-surface-surface.png");
+    canvas.SavePng("dc-vs-surface-dc.png");
+  }
+}
+
 TEST_F(GpDeviceContextTest, RefusesWhatIsNoDcAndNoticesADeletedOne) {
   GpGraphics* g = nullptr;
   EXPECT_EQ(GdipCreateFromHDC(nullptr, &g), InvalidParameter);
