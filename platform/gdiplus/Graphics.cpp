@@ -254,7 +254,7 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
   rows.top = top;
   rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{box.right + origin.x, box.left + origin.x});
   rows.holes.clear();
-  stDcRowSpan_t* const spans = rows.spans.data() - top;
+  stDcRowSpan_t* const spans = rows.spans.data();
   cairo_matrix_t m;
   GdiplusLayer::DrawingMatrix(g, &m);
   m.x0 += origin.x;
@@ -274,7 +274,7 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
         const double lo = std::max(ay, y - reach), hi = std::min(by, y + 1 + reach);
         double x0 = ax + (lo - ay) * slope, x1 = ax + (hi - ay) * slope;
         if (x0 > x1) std::swap(x0, x1);
-        stDcRowSpan_t& span = spans[y];
+        stDcRowSpan_t& span = spans[y - top];
         span.left = std::min(span.left, FloorInt(x0 - reach));
         span.right = std::max(span.right, CeilInt(x1 + reach));
       };
@@ -294,7 +294,7 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
         int64_t right = int64_t((x + std::max(0.0, along) + reach) * kOne);
         const int64_t step = int64_t(slope * kOne);
         for (int y = whole0; y <= whole1; ++y, left += step, right += step) {
-          stDcRowSpan_t& span = spans[y];
+          stDcRowSpan_t& span = spans[y - top];
           span.left = std::min(span.left, int(left >> 32));
           span.right = std::max(span.right, int((right + 0xFFFFFFFF) >> 32));
         }
@@ -304,7 +304,7 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
       // Level (or a lone point): the same columns on every row it reaches.
       const int l = FloorInt(std::min(ax, bx) - reach), r = CeilInt(std::max(ax, bx) + reach);
       for (int y = first; y <= last; ++y) {
-        stDcRowSpan_t& span = spans[y];
+        stDcRowSpan_t& span = spans[y - top];
         span.left = std::min(span.left, l);
         span.right = std::max(span.right, r);
       }
