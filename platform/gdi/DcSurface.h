@@ -40,14 +40,17 @@ struct stDcSurface_t {
   int bkMode = 0;
 };
 
-// The columns [left, right) of one device row that a drawing may reach.
+// The columns [left, right) of one device row.
 struct stDcRowSpan_t {
   int left = 0, right = 0;
 };
-// Spans of consecutive device rows from top; rows it does not cover are taken whole.
+// Spans of consecutive device rows from top that a drawing may reach; rows it does not cover are
+// taken whole. Holes, when given (one per span), are columns of the span's row the drawing does
+// not reach after all (the inside of a ring).
 struct stDcRowSpans_t {
   int top = 0;
   std::vector<stDcRowSpan_t> spans;
+  std::vector<stDcRowSpan_t> holes;
 };
 
 class CDcSurfaceAccess {

@@ -12,13 +12,23 @@ namespace Gdi {
 namespace {
 
 // Puts 0 in the fourth byte of count 32-bit pixels, four at a time where the processor allows.
-void ClearFourthBytes(uint8_t* pixels, int count) {
+// A run of four or more ends with one last group of four flush with its end, which may overlap the
+// group before it, so a short tail costs no loop. That group is read before the others are
+// written: reading bytes just stored by an overlapping wider store stalls the processor, and
+// since only fourth bytes change, its copy is still right when it is written back last.
+[[gnu::always_inline]] inline void ClearFourthBytes(uint8_t* pixels, int count) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-  for (; i + 4 <= count; i += 4) {
-    auto* at = reinterpret_cast<__m128i*>(pixels + (size_t)i * 4);
-    _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keep));
+  if (count >= 4) {
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+    auto* last = reinterpret_cast<__m128i*>(pixels + (size_t)(count - 4) * 4);
+    const __m128i tail = _mm_and_si128(_mm_loadu_si128(last), keep);
+    for (; i + 4 <= count; i += 4) {
+      auto* p = reinterpret_cast<__m128i*>(pixels + (size_t)i * 4);
+      _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), keep));
+    }
+    _mm_storeu_si128(last, tail);
+    return;
   }
 #endif
   for (; i < count; i++) pixels[(size_t)i * 4 + 3] = 0;
@@ -173,19 +183,39 @@ bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>
     const POINT base = direct ? POINT{0, 0} : POINT{area.left, area.top};
     // A copy is written back whole, so its every pixel must hold 0.
     const bool narrow = direct && rows;
+    auto clearRows = [&](const RECT& part, int from, int to) {
+      if (from >= to) return;
+      uint8_t* row = data + (ptrdiff_t)(from - base.y) * stride + (ptrdiff_t)(part.left - base.x) * 4;
+      for (int y = from; y < to; y++, row += stride) ClearFourthBytes(row, part.right - part.left);
+    };
     for (const RECT& r : clip_) {
       const RECT part = RectIntersect(r, area);
-      for (int y = part.top; y < part.bottom; y++) {
-        int left = part.left, right = part.right;
-        if (narrow && y >= rows->top && y - rows->top < (int)rows->spans.size()) {
-          const stDcRowSpan_t& span = rows->spans[(size_t)(y - rows->top)];
-          left = std::max(left, span.left);
-          right = std::min(right, span.right);
-        }
-        if (left >= right) continue;
-        uint8_t* row = data + (ptrdiff_t)(y - base.y) * stride;
-        ClearFourthBytes(row + (size_t)(left - base.x) * 4, right - left);
+      if (RectEmpty(part)) continue;
+      if (!narrow) {
+        clearRows(part, part.top, part.bottom);
+        continue;
       }
+      // Rows the spans cover take their span; rows above and below them are taken whole.
+      const int spanTop = std::clamp(rows->top, part.top, part.bottom);
+      const int spanBottom = std::clamp(rows->top + (int)rows->spans.size(), spanTop, part.bottom);
+      clearRows(part, part.top, spanTop);
+      const stDcRowSpan_t* span = rows->spans.data() + (spanTop - rows->top);
+      const bool holes = !rows->holes.empty() && rows->holes.size() == rows->spans.size();
+      const stDcRowSpan_t* hole = holes ? rows->holes.data() + (spanTop - rows->top) : nullptr;
+      uint8_t* row = data + (ptrdiff_t)(spanTop - base.y) * stride;
+      for (int y = spanTop; y < spanBottom; y++, span++, row += stride) {
+        const int left = std::max(part.left, span->left), right = std::min(part.right, span->right);
+        const stDcRowSpan_t* out = holes ? hole++ : nullptr;
+        if (out && out->left < out->right) {
+          // Both sides of the hole (each clamped to the span).
+          const int a = std::min(right, out->left), b = std::max(left, out->right);
+          if (left < a) ClearFourthBytes(row + (ptrdiff_t)(left - base.x) * 4, a - left);
+          if (b < right) ClearFourthBytes(row + (ptrdiff_t)(b - base.x) * 4, right - b);
+        } else if (left < right) {
+          ClearFourthBytes(row + (ptrdiff_t)(left - base.x) * 4, right - left);
+        }
+      }
+      clearRows(part, spanBottom, part.bottom);
     }
   }
   if (!direct) {

@@ -153,10 +153,12 @@ Status GdiplusLayer::SetBrushSource(cairo_t* cr, const GpBrush* brush) {
 
 // [SECTION] Filling
 
-Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode) {
+Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode,
+                                 stPathShape_t shape) {
   if (path.points.empty()) return Ok;
   stDeviceBox_t box;
-  if (Status s = MeasureDevice(graphics, path, 0, &box); s != Ok) return s;
+  if (Status s = MeasureDevice(graphics, path, 0, &box, eRowSpans::kFill); s != Ok) return s;
+  if (shape.ellipse) DescribeEllipse(graphics, *shape.ellipse, 0, false, &box);
   return RunDraw(graphics, box, [&](cairo_t* cr) {
     if (Status s = SetBrushSource(cr, brush); s != Ok) return s;
     EmitPath(cr, path);

@@ -241,49 +241,133 @@ inline int CeilInt(double x) {
 }
 
 // For the device rows top to bottom (within the box moved by origin), the columns that the
-// straight segments of the box's path (closing segments where a figure closes) reach once grown by
-// the box's reach on every side. A pixel row y covers [y, y + 1): a point of a segment can touch
-// it when its y lies within reach of that, and then only columns within reach of its x.
+// straight segments of the box's path (closing segments where a figure closes, and for a fill
+// where any figure ends) reach once grown by the box's span reach on every side. A pixel row y
+// covers [y, y + 1): a point of a segment can touch it when its y lies within reach of that, and
+// then only columns within reach of its x. A fill's part of a row lies between its outline's.
+// Rows no segment reaches keep an empty span; columns are not clamped to the box (the caller
+// intersects them with its area anyway).
 void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int top, int bottom,
               stDcRowSpans_t& rows) {
   const GpPath& path = *box.segments;
-  const double reach = box.reach + 1;
-  const int left = box.left + origin.x, right = box.right + origin.x;
+  const double reach = box.spanReach;
   rows.top = top;
-  rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{right, left});
+  rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{box.right + origin.x, box.left + origin.x});
+  rows.holes.clear();
+  stDcRowSpan_t* const spans = rows.spans.data();
   cairo_matrix_t m;
   GdiplusLayer::DrawingMatrix(g, &m);
   m.x0 += origin.x;
   m.y0 += origin.y;
-  auto device = [&](size_t i) {
-    double x = path.points[i].X, y = path.points[i].Y;
-    cairo_matrix_transform_point(&m, &x, &y);
-    return std::pair<double, double>{x, y};
-  };
-  auto segment = [&](std::pair<double, double> a, std::pair<double, double> b) {
-    if (a.second > b.second) std::swap(a, b);
-    const auto [ax, ay] = a;
-    const auto [bx, by] = b;
-    const double slope = by > ay ? (bx - ax) / (by - ay) : 0;
+  auto segment = [&](double ax, double ay, double bx, double by) {
+    if (ay > by) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+    }
     const int first = std::max(top, FloorInt(ay - reach));
     const int last = std::min(bottom - 1, CeilInt(by + reach));
-    for (int y = first; y <= last; ++y) {
-      // The part of the segment within reach of the row, by its ends' y.
-      const double lo = std::max(ay, y - reach), hi = std::min(by, y + 1 + reach);
-      double x0 = ax, x1 = bx;
-      if (by > ay) x0 = ax + (lo - ay) * slope, x1 = ax + (hi - ay) * slope;
-      if (x0 > x1) std::swap(x0, x1);
-      stDcRowSpan_t& span = rows.spans[(size_t)(y - top)];
-      span.left = std::max(left, std::min(span.left, FloorInt(x0 - reach)));
-      span.right = std::min(right, std::max(span.right, CeilInt(x1 + reach)));
+    if (by > ay) {
+      const double slope = (bx - ax) / (by - ay);
+      // The part of the segment within reach of a row, by its ends' y: clipped at an end on the
+      // first and last rows, otherwise the same length on every row, one slope further along.
+      auto row = [&](int y) {
+        const double lo = std::max(ay, y - reach), hi = std::min(by, y + 1 + reach);
+        double x0 = ax + (lo - ay) * slope, x1 = ax + (hi - ay) * slope;
+        if (x0 > x1) std::swap(x0, x1);
+        stDcRowSpan_t& span = spans[y - top];
+        span.left = std::min(span.left, FloorInt(x0 - reach));
+        span.right = std::max(span.right, CeilInt(x1 + reach));
+      };
+      // Rows whose reach lies wholly between the ends: y - reach >= ay and y + 1 + reach <= by.
+      const int whole0 = std::max(first, CeilInt(ay + reach)), whole1 = std::min(last, FloorInt(by - 1 - reach));
+      if (whole0 > whole1) {
+        for (int y = first; y <= last; ++y) row(y);
+      } else {
+        for (int y = first; y < whole0; ++y) row(y);
+        const double along = (1 + 2 * reach) * slope;
+        const double x = ax + (whole0 - reach - ay) * slope;
+        // Both edges step in fixed point, 32 bits of fraction: device coordinates stay within
+        // 2^22, and the rounding over any run of rows (a thousandth of a pixel at most) stays
+        // far below the slack in the reach.
+        constexpr double kOne = 4294967296.0;
+        int64_t left = int64_t((x + std::min(0.0, along) - reach) * kOne);
+        int64_t right = int64_t((x + std::max(0.0, along) + reach) * kOne);
+        const int64_t step = int64_t(slope * kOne);
+        for (int y = whole0; y <= whole1; ++y, left += step, right += step) {
+          stDcRowSpan_t& span = spans[y - top];
+          span.left = std::min(span.left, int(left >> 32));
+          span.right = std::max(span.right, int((right + 0xFFFFFFFF) >> 32));
+        }
+        for (int y = whole1 + 1; y <= last; ++y) row(y);
+      }
+    } else {
+      // Level (or a lone point): the same columns on every row it reaches.
+      const int l = FloorInt(std::min(ax, bx) - reach), r = CeilInt(std::max(ax, bx) + reach);
+      for (int y = first; y <= last; ++y) {
+        stDcRowSpan_t& span = spans[y - top];
+        span.left = std::min(span.left, l);
+        span.right = std::max(span.right, r);
+      }
     }
   };
   size_t start = 0;
+  double sx = 0, sy = 0, px = 0, py = 0;
   for (size_t i = 0; i < path.points.size(); ++i) {
-    if ((path.types[i] & GdiplusLayer::kPointTypeMask) == GdiplusLayer::kPointStart) start = i;
-    if (i == start) segment(device(i), device(i));  // a lone point still has its caps
-    if (i > start) segment(device(i - 1), device(i));
-    if ((path.types[i] & GdiplusLayer::kPointClose) && i > start) segment(device(i), device(start));
+    double x = path.points[i].X, y = path.points[i].Y;
+    cairo_matrix_transform_point(&m, &x, &y);
+    if (i == 0 || (path.types[i] & GdiplusLayer::kPointTypeMask) == GdiplusLayer::kPointStart) {
+      start = i;
+      sx = x, sy = y;
+      // A lone point still has its caps; a figure that goes on covers its first point anyway.
+      const bool goesOn = i + 1 < path.points.size() &&
+                          (path.types[i + 1] & GdiplusLayer::kPointTypeMask) != GdiplusLayer::kPointStart;
+      if (!goesOn) segment(x, y, x, y);
+    } else {
+      segment(px, py, x, y);
+    }
+    const bool figureEnds = i + 1 == path.points.size() ||
+                            (path.types[i + 1] & GdiplusLayer::kPointTypeMask) == GdiplusLayer::kPointStart;
+    if (i > start && ((path.types[i] & GdiplusLayer::kPointClose) || (box.fill && figureEnds)))
+      segment(x, y, sx, sy);
+    px = x, py = y;
+  }
+}
+
+// For the device rows top to bottom (within the box moved by origin), the columns of an ellipse
+// with axes along the device's, grown by the box's span reach. The points of the curve that can
+// touch row y lie within reach of its band [y, y + 1), at heights from the centre between dNear
+// and dFar: the row reaches out to the widest of them plus reach, and a ring leaves out the
+// middle short of the narrowest of them by reach.
+void EllipseSpans(const stDeviceBox_t& box, POINT origin, int top, int bottom, stDcRowSpans_t& rows) {
+  const double reach = box.spanReach, cx = box.centreX + origin.x, cy = box.centreY + origin.y;
+  const double a = box.radiusX, b = box.radiusY;
+  rows.top = top;
+  rows.spans.assign((size_t)(bottom - top), stDcRowSpan_t{0, 0});
+  if (box.ring) {
+    rows.holes.assign((size_t)(bottom - top), stDcRowSpan_t{0, 0});
+  } else {
+    rows.holes.clear();
+  }
+  // Half the width of the ellipse at a height d from its centre (none beyond its radius).
+  auto half = [&](double d) {
+    if (b <= 0) return d > 0 ? -1.0 : a;  // flat: a line across
+    if (d >= b) return d > b ? -1.0 : 0.0;
+    const double t = d / b;
+    return a * std::sqrt(1 - t * t);
+  };
+  const int first = std::max(top, FloorInt(cy - b - reach)), last = std::min(bottom - 1, CeilInt(cy + b + reach));
+  for (int y = first; y <= last; ++y) {
+    const double from = y - reach - cy, to = y + 1 + reach - cy;
+    const double dNear = from > 0 ? from : (to < 0 ? -to : 0), dFar = std::max(std::abs(from), std::abs(to));
+    const double wide = half(dNear);
+    if (wide < 0) continue;
+    stDcRowSpan_t& span = rows.spans[(size_t)(y - top)];
+    span.left = FloorInt(cx - wide - reach);
+    span.right = CeilInt(cx + wide + reach);
+    if (box.ring) {
+      const double narrow = std::max(0.0, half(dFar));
+      rows.holes[(size_t)(y - top)] = {CeilInt(cx - narrow + reach), FloorInt(cx + narrow - reach)};
+    }
   }
 }
 
@@ -304,8 +388,14 @@ Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw
   thread_local stDcRowSpans_t rows;
   const RECT& clip = access.Surface().clipBox;
   const int rowTop = std::max<int>(bounds.top, clip.top), rowBottom = std::min<int>(bounds.bottom, clip.bottom);
-  const bool spans = box.segments && rowTop < rowBottom;
-  if (spans) RowSpans(g, box, origin, rowTop, rowBottom, rows);
+  const bool spans = (box.segments || box.ellipse) && rowTop < rowBottom;
+  if (spans) {
+    if (box.ellipse) {
+      EllipseSpans(box, origin, rowTop, rowBottom, rows);
+    } else {
+      RowSpans(g, box, origin, rowTop, rowBottom, rows);
+    }
+  }
   Status result = Ok;
   access.WithCairo(bounds, [&](cairo_t* cr) {
     ApplyClipAndSmoothing(g, cr, origin);
@@ -336,7 +426,7 @@ Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t& box, Status
 
 
 Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, double margin, stDeviceBox_t* box,
-                                   bool stroke) {
+                                   eRowSpans spans) {
   cairo_matrix_t m;
   DrawingMatrix(g, &m);
   // An upper bound of how far `margin` world units reach in device pixels.
@@ -347,7 +437,7 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
   *box = {};
   if (path.points.empty()) return Ok;
   double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-  bool straight = stroke && path.types.size() == path.points.size();
+  bool straight = spans != eRowSpans::kNone && path.types.size() == path.points.size();
   for (size_t i = 0; i < path.points.size(); ++i) {
     double x = path.points[i].X, y = path.points[i].Y;
     cairo_matrix_transform_point(&m, &x, &y);
@@ -359,10 +449,50 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
     bottom = std::max(bottom, y);
     if (straight) straight = (path.types[i] & kPointTypeMask) != kPointBezier;
   }
+  // A fill covers most of its box unless the box is wide (a long slanted band): below that,
+  // sweeping the whole box costs less than stepping along the outline.
+  if (spans == eRowSpans::kFill && right - left < kFillSpansWidth) straight = false;
   // One pixel more on every side for anti-aliasing.
   *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
-          int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, reach};
+          int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, 0, spans == eRowSpans::kFill};
+  if (straight) {
+    // The spans per row want the true distance: `margin` world units reach at most the matrix's
+    // largest singular value times as far in device pixels. Half a pixel more covers cairo's
+    // fixed-point rounding and curve tolerance.
+    const double a = m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    const double largest = std::sqrt((a + std::sqrt(std::max(0.0, a * a - 4 * det * det))) / 2);
+    box->spanReach = std::min(margin * largest + 0.5, reach + 1);
+  }
   return Ok;
+}
+
+void GdiplusLayer::DescribeEllipse(const GpGraphics* g, const GpRectF& ellipse, double margin, bool ring,
+                                   stDeviceBox_t* box) {
+  cairo_matrix_t m;
+  DrawingMatrix(g, &m);
+  if (m.xy != 0 || m.yx != 0) return;
+  double cx = ellipse.X + ellipse.Width / 2.0, cy = ellipse.Y + ellipse.Height / 2.0;
+  cairo_matrix_transform_point(&m, &cx, &cy);
+  const double a = std::abs(m.xx) * ellipse.Width / 2, b = std::abs(m.yy) * ellipse.Height / 2;
+  if (!IsFinite(cx) || !IsFinite(cy) || !IsFinite(a) || !IsFinite(b)) return;
+  box->segments = nullptr;
+  box->ellipse = true;
+  box->ring = ring;
+  box->centreX = cx;
+  box->centreY = cy;
+  box->radiusX = a;
+  box->radiusY = b;
+  // Half a pixel covers cairo's fixed-point rounding and curve tolerance; the four curves stray
+  // from the true ellipse by under 0.03% of its larger radius.
+  box->spanReach = margin * std::max(std::abs(m.xx), std::abs(m.yy)) + 0.5 + 0.0003 * std::max(a, b);
+  // Nothing reaches beyond the spans, so the box shrinks to them (a stroke's box was grown for
+  // miters this figure does not have).
+  const double r = box->spanReach;
+  box->left = std::max(box->left, int(std::floor(cx - a - r)) - 1);
+  box->top = std::max(box->top, int(std::floor(cy - b - r)) - 1);
+  box->right = std::min(box->right, int(std::ceil(cx + a + r)) + 1);
+  box->bottom = std::min(box->bottom, int(std::ceil(cy + b + r)) + 1);
 }
 
 // [SECTION] Quality

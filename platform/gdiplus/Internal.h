@@ -106,21 +106,38 @@ struct stGraphicsState_t {
 };
 
 // Whole device pixels a drawing call may touch. A stroke of straight segments also keeps its path
-// and reach, from which a call on a device context narrows that to a span of columns per row.
+// and how far from it (device pixels) cairo may put coverage, from which a call on a device context
+// narrows that to a span of columns per row.
 struct stDeviceBox_t {
   int left = 0, top = 0, right = 0, bottom = 0;
   const GpPath* segments = nullptr;
-  double reach = 0;
+  double spanReach = 0;
+  bool fill = false;  // every figure counts as closed, as a fill closes it
+  // Instead of segments: the path is one ellipse with axes along the device's (the curves that
+  // approximate it stay within spanReach of it). A ring (a stroke) does not reach its middle.
+  bool ellipse = false, ring = false;
+  double centreX = 0, centreY = 0, radiusX = 0, radiusY = 0;
+};
+// What a drawing call may say of its path beyond the points: the box of the ellipse it is.
+struct stPathShape_t {
+  const GpRectF* ellipse = nullptr;
 };
 
 // World to device pixels, pixel centres on integer world coordinates.
 void DrawingMatrix(const GpGraphics* graphics, cairo_matrix_t* matrix);
 // Refuses geometry that would leave cairo's coordinate range once `margin` world units are added
-// around every point, and gives the device pixels the geometry so grown may touch. With stroke,
-// a path of straight segments is kept in the box (it must outlive the box's use) for the spans
-// of the rows that the segments so grown reach.
+// around every point, and gives the device pixels the geometry so grown may touch. For a stroke
+// or a fill, a path of straight segments is kept in the box (it must outlive the box's use) for
+// the spans of the rows that the segments so grown reach (a fill reaches no farther than its
+// outline does).
+enum class eRowSpans { kNone, kStroke, kFill };
+// Device pixels across below which a fill takes its whole box rather than row spans.
+constexpr double kFillSpansWidth = 128;
 Status MeasureDevice(const GpGraphics* graphics, const GpPath& path, double margin, stDeviceBox_t* box,
-                     bool stroke = false);
+                     eRowSpans spans = eRowSpans::kNone);
+// Marks a measured box as the ellipse in the world box `ellipse` grown by `margin` world units
+// (a ring for a stroke), when the world maps straight onto the device axes; otherwise leaves it.
+void DescribeEllipse(const GpGraphics* graphics, const GpRectF& ellipse, double margin, bool ring, stDeviceBox_t* box);
 
 // One drawing call: binds a cairo context (following a moved surface, rebuilding a context in
 // error, mirroring clip and smoothing, world matrix set), runs draw(cr), which may touch `box`
@@ -163,7 +180,8 @@ cairo_pattern_t* CreatePathGradientPattern(const stPathGradient_t& brush);
 // Sets the brush as cairo's source in the current user space.
 Status SetBrushSource(cairo_t* cr, const GpBrush* brush);
 void SetColorSource(cairo_t* cr, ARGB color);
-Status FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode);
+Status FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode,
+                   stPathShape_t shape = {});
 
 // [SECTION] Pens and strokes (Pen.cpp, Stroke.cpp)
 // A cap's shape in cap space: x across the line, y outward along it, one unit per pen width.
@@ -216,5 +234,5 @@ struct GpGraphics {
 };
 
 namespace GdiplusLayer {
-Status StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path);
+Status StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape = {});
 }  // namespace GdiplusLayer

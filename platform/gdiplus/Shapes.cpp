@@ -54,7 +54,8 @@ GpStatus StrokeBox(GpGraphics* graphics, GpPen* pen, eBoxShape shape, REAL x, RE
   if (width < 0 || height < 0) return Ok;
   GpPath& path = Scratch(graphics);
   AppendBoxShape(path, shape, x, y, width, height, startAngle, sweepAngle);
-  return StrokeFigures(graphics, pen, path);
+  const GpRectF box{x, y, width, height};
+  return StrokeFigures(graphics, pen, path, {shape == eBoxShape::Ellipse ? &box : nullptr});
 }
 
 GpStatus FillBox(GpGraphics* graphics, GpBrush* brush, eBoxShape shape, REAL x, REAL y, REAL width, REAL height,
@@ -63,7 +64,8 @@ GpStatus FillBox(GpGraphics* graphics, GpBrush* brush, eBoxShape shape, REAL x, 
   if (width <= 0 || height <= 0) return Ok;
   GpPath& path = Scratch(graphics);
   AppendBoxShape(path, shape, x, y, width, height, startAngle, sweepAngle);
-  return FillFigures(graphics, brush, path, FillModeAlternate);
+  const GpRectF box{x, y, width, height};
+  return FillFigures(graphics, brush, path, FillModeAlternate, {shape == eBoxShape::Ellipse ? &box : nullptr});
 }
 
 bool ValidPoints(const GpPointF* points, INT count, INT least) {

@@ -448,7 +448,7 @@ void DrawMask(cairo_t* cr, const GpPen* pen, const GpPath& path, double width, c
 
 }  // namespace
 
-Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path) {
+Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape) {
   if (path.points.empty()) return Ok;
   const double width = StrokeWidth(graphics, pen);
   const stCapShape_t* startCustom = pen->customStart.get();
@@ -459,7 +459,10 @@ Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const
   double reach = std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, startCustom, width),
                            CapReach(pen->endCap, endCustom, width)});
   stDeviceBox_t box;
-  if (Status s = MeasureDevice(graphics, path, reach, &box, true); s != Ok) return s;
+  if (Status s = MeasureDevice(graphics, path, reach, &box, eRowSpans::kStroke); s != Ok) return s;
+  // A closed smooth figure has no caps, and its joins meet at (all but) equal directions, so its
+  // miters reach barely past half the width.
+  if (shape.ellipse) DescribeEllipse(graphics, *shape.ellipse, width * 0.5 * 1.05, true, &box);
 
   cairo_line_cap_t nativeCap;
   bool capsNative = !startCustom && !endCustom && pen->startCap == pen->endCap && CairoCap(pen->startCap, &nativeCap);

@@ -282,9 +282,9 @@ TEST_F(GpDeviceContextTest, FollowsTheOriginClipAndBitmapOfTheDc) {
   DeleteObject(second);
 }
 
-// Strokes through a DC clear the fourth byte only along what they may reach, not their whole box:
-// every pixel they change must still come out with 0 there, whatever widens the stroke (caps,
-// miters, a turned world, the DC's origin).
+// Strokes and fills through a DC clear the fourth byte only along what they may reach, not their
+// whole box: every pixel they change must still come out with 0 there, whatever widens the stroke
+// (caps, miters, a turned world, the DC's origin) or closes a fill.
 TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChange) {
   struct {
     const char* what;
@@ -327,10 +327,69 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
          GdipDrawLine(g, pen, -60, 0, 60, 5);
          GdipResetWorldTransform(g);
        }},
+      {"many fractional lines, thin to wide, flat and round ends", 1,
+       [](GpGraphics* g, GpPen*) {
+         unsigned seed = 7;
+         auto next = [&seed](double range) {
+           seed = seed * 1103515245u + 12345u;
+           return (seed >> 8) % 100000 / 100000.0 * range;
+         };
+         for (int i = 0; i < 300; ++i) {
+           GpPen* pen = nullptr;
+           GdipCreatePen1(0xFF000000, REAL(0.3 + next(6)), UnitWorld, &pen);
+           if (i % 2) GdipSetPenLineCap197819(pen, LineCapRound, LineCapRound, DashCapFlat);
+           GdipDrawLine(g, pen, REAL(next(160)), REAL(next(120)), REAL(next(160)), REAL(next(120)));
+           GdipDeletePen(pen);
+         }
+       }},
       {"lines running far past the surface", 3,
        [](GpGraphics* g, GpPen* pen) {
          GdipDrawLine(g, pen, 60, -3e6, 100, 3e6);
          GdipDrawLine(g, pen, -3e6, 50, 3e6, 70);
+       }},
+      {"fills: an open figure, a star in both fill modes, a turned box", 1,
+       [](GpGraphics* g, GpPen*) {
+         GpSolidFill* brush = nullptr;
+         GdipCreateSolidFill(0xFF000000, &brush);
+         // Open: the fill closes it along the long side, which no drawn side covers.
+         GpPath* open = nullptr;
+         GdipCreatePath(FillModeAlternate, &open);
+         GdipAddPathLine(open, 10.3f, 10.6f, 150.2f, 12.1f);
+         GdipAddPathLine(open, 150.2f, 12.1f, 148.7f, 70.4f);
+         GdipFillPath(g, brush, open);
+         GdipDeletePath(open);
+         GpPointF star[] = {{40, 75}, {60, 118}, {15, 90}, {68, 90}, {22, 118}};
+         GdipFillPolygon(g, brush, star, 5, FillModeAlternate);
+         for (GpPointF& p : star) p.X += 50;
+         GdipFillPolygon(g, brush, star, 5, FillModeWinding);
+         GdipTranslateWorldTransform(g, 135, 95, MatrixOrderPrepend);
+         GdipRotateWorldTransform(g, 29, MatrixOrderPrepend);
+         GdipFillRectangle(g, brush, -15.5f, -9.25f, 31, 18.5f);
+         GdipResetWorldTransform(g);
+         GdipDeleteBrush(brush);
+       }},
+      {"ellipses of many sizes, outlined thin to wide and filled, flat ones too", 1,
+       [](GpGraphics* g, GpPen*) {
+         unsigned seed = 11;
+         auto next = [&seed](double range) {
+           seed = seed * 1103515245u + 12345u;
+           return (seed >> 8) % 100000 / 100000.0 * range;
+         };
+         GpSolidFill* brush = nullptr;
+         GdipCreateSolidFill(0xFF000000, &brush);
+         for (int i = 0; i < 120; ++i) {
+           const REAL x = REAL(next(150) - 10), y = REAL(next(110) - 10);
+           const REAL w = i % 17 == 0 ? 0 : REAL(next(90)), h = i % 13 == 0 ? 0 : REAL(next(70));
+           if (i % 3 == 0) {
+             GdipFillEllipse(g, brush, x, y, w, h);
+             continue;
+           }
+           GpPen* pen = nullptr;
+           GdipCreatePen1(0xFF000000, REAL(0.3 + next(9)), UnitWorld, &pen);
+           GdipDrawEllipse(g, pen, x, y, w, h);
+           GdipDeletePen(pen);
+         }
+         GdipDeleteBrush(brush);
        }},
       {"curves", 4,
        [](GpGraphics* g, GpPen* pen) {
@@ -351,9 +410,13 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
         int changed = 0, kept = 0;
         for (int y = 0; y < canvas.Height(); ++y) {
           for (int x = 0; x < canvas.Width(); ++x) {
+            const BYTE fourth = canvas.Row(y)[x * 4 + 3];
+            // Coverage too faint to change the colour still blends into the fourth byte: any value
+            // but the one put there before or 0 is a pixel drawn on and missed by the clearing.
+            if (fourth != 0 && fourth != 0x55) ++kept;
             if (canvas.At(x, y) == RGB(255, 255, 255)) continue;
             ++changed;
-            if (canvas.Row(y)[x * 4 + 3] != 0) ++kept;
+            if (fourth != 0) ++kept;
           }
         }
         EXPECT_GT(changed, 100) << c.what;
@@ -363,6 +426,52 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
         dcGraphics = nullptr;
       }
     }
+  }
+}
+
+// What a call through a DC may reach is narrowed to row spans and a box around them; the drawing
+// itself must come out exactly as on a surface of its own, where nothing is narrowed.
+TEST_F(GpDeviceContextTest, ShapesThroughADcMatchTheSameShapesOnASurface) {
+  auto draw = [](GpGraphics* g) {
+    unsigned seed = 23;
+    auto next = [&seed](double range) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % 100000 / 100000.0 * range;
+    };
+    GpSolidFill* brush = nullptr;
+    GdipCreateSolidFill(0xFF203040, &brush);
+    for (int i = 0; i < 60; ++i) {
+      GpPen* pen = nullptr;
+      GdipCreatePen1(0xFF000000 | (seed & 0xFFFFFF), REAL(0.5 + next(12)), UnitWorld, &pen);
+      const REAL x = REAL(next(170) - 15), y = REAL(next(130) - 15);
+      const REAL w = i % 11 == 0 ? 0 : REAL(next(80)), h = i % 7 == 0 ? 0 : REAL(next(60));
+      switch (i % 4) {
+        case 0: GdipDrawEllipse(g, pen, x, y, w, h); break;
+        case 1: GdipFillEllipse(g, brush, x, y, w, h); break;
+        case 2: GdipDrawLine(g, pen, x, y, REAL(next(160)), REAL(next(120))); break;
+        default: {
+          GpPointF points[] = {{x, y}, {x + w, y + 5}, {x + w / 2, y + h}, {x - 20, y + h / 2}};
+          GdipFillPolygon(g, brush, points, 4, FillModeAlternate);
+        }
+      }
+      GdipDeletePen(pen);
+    }
+    GdipDeleteBrush(brush);
+  };
+  MakeSurface(160, 120);
+  draw(graphics);
+  CDibCanvas canvas(160, 120);
+  draw(On(canvas.Dc()));
+  int differ = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const stRgb_t own = At(x, y);
+      differ += canvas.At(x, y) != RGB(own.r, own.g, own.b);
+    }
+  EXPECT_EQ(differ, 0);
+  if (differ) {
+    WritePng("dc-vs-surface-surface.png");
+    canvas.SavePng("dc-vs-surface-dc.png");
   }
 }
 
