@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "engine/CWinEngine.h"
+#include "platform/gdi/CircleRuns.h"
 
 namespace Quor {
 
@@ -450,30 +451,6 @@ struct stCircleRun_t {
   int lo, hi;
 };
 
-// The columns [lo, hi] (counted out from the centre column) that rows dy = 0..r out from the centre
-// row light in a quarter of a one-pixel circle outline, by GDI's rule for ellipse outlines: one
-// pixel per column and one per row of the quarter curve, so the run of row dy reaches from just
-// past where the curve leaves the row (at dy + 1/2) to where it enters it (dy - 1/2), and at least
-// to the curve's column at dy itself, rounded. For a circle these come out in whole numbers: the
-// floor m of sqrt(r^2 - (dy + 1/2)^2) is the largest with 4m^2 <= 4r^2 - (2dy + 1)^2, and the
-// rounded sqrt(r^2 - dy^2) the largest s with (2s - 1)^2 <= 4(r^2 - dy^2); neither ever lies on the
-// border where it would change (an odd square is no multiple of 4), and both fall by whole steps.
-void CircleQuarterRuns(int r, stCircleRun_t* runs) {
-  const int64_t r4 = 4 * (int64_t)r * r;
-  int64_t inner = r, outer = r, middle = r;
-  for (int dy = 0; dy <= r; dy++) {
-    const int64_t edge = r4 - (2 * (int64_t)dy + 1) * (2 * (int64_t)dy + 1);
-    while (outer >= 0 && 4 * outer * outer > edge) outer--;
-    const int64_t centre = r4 - 4 * (int64_t)dy * dy;
-    while (middle > 0 && (2 * middle - 1) * (2 * middle - 1) > centre) middle--;
-    const int runLo = (int)std::max<int64_t>(outer + 1, 0), runHi = (int)std::min<int64_t>(inner, r);
-    const int sample = (int)middle;
-    runs[dy].lo = runLo <= runHi ? std::min(runLo, sample) : sample;
-    runs[dy].hi = runLo <= runHi ? std::max(runHi, sample) : sample;
-    inner = outer;
-  }
-}
-
 // A one-pixel outline of the circle in `box` (right and bottom edges excluded, as Ellipse takes
 // it) written straight into the back buffer when DirectTarget allows and the box is a square of
 // a size kept here; false leaves it to GDI. The pixels are Ellipse's with a one-pixel pen and no
@@ -492,7 +469,7 @@ bool DrawCircleOutlineDirect(stEngineWindow_t* w, const RECT& box, COLORREF colo
   const int yFrom = std::max(box.top, clip.top), yTo = std::min(box.bottom, clip.bottom);
   if (yFrom >= yTo || clip.left >= clip.right) return true;  // nothing of it in view
   stCircleRun_t runs[kDirectCircleRows];
-  CircleQuarterRuns(r, runs);
+  Gdi::CircleQuarterRuns(r, [&runs](int dy, int lo, int hi) { runs[dy] = stCircleRun_t{lo, hi}; });
   const uint32_t pixel = ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
   uint32_t* const bits = w->dibBits;
   const size_t rowWords = (size_t)w->dibStride / 4;

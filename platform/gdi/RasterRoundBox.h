@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/gdi/CircleRuns.h"
 #include "platform/gdi/Raster.h"
 
 namespace Gdi {
@@ -72,29 +73,9 @@ struct stQuarter_t {
       below = above;
     }
   }
-  // The runs of a circle's quarter (a == b), the same as CurveRuns gives, in whole numbers: with
-  // r = a, row dy's outer edge crosses the curve at sqrt(r^2 - (dy + 1/2)^2), whose floor m is the
-  // largest with 4m^2 <= 4r^2 - (2dy + 1)^2, and its middle at sqrt(r^2 - dy^2), which rounds to
-  // the largest s with (2s - 1)^2 <= 4(r^2 - dy^2) (or 0). Neither value ever lies on the border
-  // where its floor or rounding changes (an odd square is no multiple of 4), and each falls by
-  // whole steps as dy grows, so both are found by stepping down, without a square root a row.
+  // The runs of a circle's quarter (a == b), the same as CurveRuns gives, in whole numbers.
   void CircleRuns(stRowRun_t* runs) const {
-    const int r = (int)a;
-    const int64_t r4 = 4 * (int64_t)r * r;
-    int64_t inner = r;  // floor of the crossing at the row's inner edge: the column a on row 0
-    int64_t outer = r, middle = r;
-    for (int dy = 0; dy <= r; dy++) {
-      const int64_t edge = r4 - (2 * (int64_t)dy + 1) * (2 * (int64_t)dy + 1);
-      while (outer >= 0 && 4 * outer * outer > edge) outer--;
-      const int64_t centre = r4 - 4 * (int64_t)dy * dy;
-      while (middle > 0 && (2 * middle - 1) * (2 * middle - 1) > centre) middle--;
-      const int runLo = (int)std::max<int64_t>(outer + 1, 0), runHi = (int)std::min<int64_t>(inner, r);
-      const int sample = (int)middle;
-      auto& run = runs[(size_t)dy];
-      run.first = runLo <= runHi ? std::min(runLo, sample) : sample;
-      run.second = runLo <= runHi ? std::max(runHi, sample) : sample;
-      inner = outer;
-    }
+    CircleQuarterRuns((int)a, [runs](int dy, int lo, int hi) { runs[(size_t)dy] = stRowRun_t{lo, hi}; });
   }
   // ColumnAt for 0 < v <= b (so b > 0).
   double Inside(double v) const {

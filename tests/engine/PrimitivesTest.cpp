@@ -97,10 +97,10 @@ TEST(Primitives, LinesAndTheCurrentPoint) {
   }
 }
 
-// The same thin line drawn with plain GDI (a width-1 pen, MoveToEx and LineTo) into a DIB of the
-// window buffer's size, clipped to `clip` when it is given: what the window's lines must match.
-std::vector<uint32_t> GdiReferenceLine(int width, int height, POINT a, POINT b, COLORREF colour,
-                                       const RECT* clip) {
+// What plain GDI draws with a width-1 pen of the colour and no brush into a DIB of the window
+// buffer's size, clipped to `clip` when it is given: what the window's thin shapes must match.
+template <class Draw>
+std::vector<uint32_t> GdiReference(int width, int height, COLORREF colour, const RECT* clip, Draw draw) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -113,20 +113,29 @@ std::vector<uint32_t> GdiReferenceLine(int width, int height, POINT a, POINT b, 
   HGDIOBJ oldBitmap = SelectObject(dc, dib);
   HPEN pen = CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   if (clip) {
     HRGN region = CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom);
     SelectClipRgn(dc, region);
     DeleteObject(region);
   }
-  MoveToEx(dc, a.x, a.y, nullptr);
-  LineTo(dc, b.x, b.y);
+  draw(dc);
   std::vector<uint32_t> out(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + (size_t)width * height);
+  SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBitmap);
   DeleteObject(pen);
   DeleteObject(dib);
   DeleteDC(dc);
   return out;
+}
+
+std::vector<uint32_t> GdiReferenceLine(int width, int height, POINT a, POINT b, COLORREF colour,
+                                       const RECT* clip) {
+  return GdiReference(width, height, colour, clip, [&](HDC dc) {
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+  });
 }
 
 TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
@@ -164,36 +173,9 @@ TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
   }
 }
 
-// The same outline drawn with plain GDI (a width-1 pen, no brush, Ellipse) into a DIB of the
-// window buffer's size, clipped to `clip` when it is given: what the window's outlines must match.
 std::vector<uint32_t> GdiReferenceEllipse(int width, int height, const RECT& box, COLORREF colour, const RECT* clip) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ oldBitmap = SelectObject(dc, dib);
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  if (clip) {
-    HRGN region = CreateRectRgn(clip->left, clip->top, clip->right, clip->bottom);
-    SelectClipRgn(dc, region);
-    DeleteObject(region);
-  }
-  Ellipse(dc, box.left, box.top, box.right, box.bottom);
-  std::vector<uint32_t> out(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + (size_t)width * height);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(pen);
-  DeleteObject(dib);
-  DeleteDC(dc);
-  return out;
+  return GdiReference(width, height, colour, clip,
+                      [&](HDC dc) { Ellipse(dc, box.left, box.top, box.right, box.bottom); });
 }
 
 TEST(Primitives, OnePixelCircleOutlinesLightExactlyThePixelsOfGdiEllipse) {
