@@ -31,6 +31,8 @@ class CWindowSource : public ISurfaceSource {
 
   bool Acquire(stSurface_t& out) override {
     surface_->Lock();
+    // A hidden window drawn into keeps the drawing, as one that was never parked does.
+    surface_->Unpark();
     uint32_t* pixels = surface_->Pixels();
     if (!pixels || surface_->Width() <= 0 || surface_->Height() <= 0) {
       surface_->Unlock();

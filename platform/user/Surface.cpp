@@ -76,15 +76,22 @@ void CWindowSurface::Resize(int width, int height) {
 
 void CWindowSurface::Park(bool parked) {
   CSurfaceLock lock(*this);
-  if (parked == m_parked) return;
-  m_parked = parked;
-  if (parked) {
-    FreeBlock(m_block);
-  } else {
-    // Without memory now the surface stays empty, as a failed resize leaves it; drawing into it
-    // does nothing until a later resize succeeds.
-    m_block = NewBlock((size_t)m_width * (size_t)m_height);
+  if (!parked) {
+    Unpark();
+    return;
   }
+  if (m_parked) return;
+  m_parked = true;
+  FreeBlock(m_block);
+  m_generation++;
+}
+
+void CWindowSurface::Unpark() {
+  if (!m_parked) return;
+  m_parked = false;
+  // Without memory now the surface stays empty, as a failed resize leaves it; drawing into it
+  // does nothing until a later resize succeeds.
+  m_block = NewBlock((size_t)m_width * (size_t)m_height);
   m_generation++;
 }
 

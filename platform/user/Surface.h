@@ -8,9 +8,11 @@
 // - Lock order: the window manager's lock may be held when a surface is locked, never the other
 //   way round. Nothing else is taken while a surface is locked, except by the display, which may
 //   wait for its server while it holds the lock of a surface it sends.
-// - A hidden top-level window that is not layered holds no pixels (it is parked): its size still
-//   follows the client size, and showing it takes fresh white pixels and invalidates it, so that
-//   it is painted whole. A script that opens many windows and hides them keeps no screen-sized
+// - A hidden top-level window that is not layered holds no pixels (it is parked) until something
+//   draws into it or it is shown: its size still follows the client size, and the pixels it then
+//   takes are white (showing also invalidates it whole, so that it is painted). A window drawn
+//   into before it is shown (a copy of its picture made first) keeps what was drawn, so it shows
+//   its picture at once. A script that opens many windows and hides them keeps no screen-sized
 //   memory for each; a layered window keeps its pixels, which only its owner can give again.
 // - The pixels of a top-level window may live in memory the display shares with its server (see
 //   CPixelStore), so that it can send them without a copy; other surfaces use the heap.
@@ -79,6 +81,8 @@ class CWindowSurface {
   // Window manager only: gives up the pixels (parked) or takes white ones again. Takes the lock
   // itself.
   void Park(bool parked);
+  // With the lock held: a parked surface takes white pixels, for drawing into it.
+  void Unpark();
   bool Parked() const { return m_parked; }
 
   // Fresh pixels take this value.

@@ -235,10 +235,6 @@ TEST_F(PaintTest, AWindowShownAgainIsWhiteOfItsNewSizeAndPaintedWhole) {
     Plat::CSurfaceLock lock(*surface);
     EXPECT_EQ(surface->Pixels(), nullptr);
   }
-  // Drawing into a hidden window goes nowhere and fails nothing.
-  dc = GetDC(w);
-  FillRect(dc, &all, red);
-  ReleaseDC(w, dc);
   SetWindowPos(w, nullptr, 0, 0, 120, 70, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Pump();
   painted.clear();
@@ -265,6 +261,28 @@ TEST_F(PaintTest, AWindowShownAgainIsWhiteOfItsNewSizeAndPaintedWhole) {
   ASSERT_EQ(painted.size(), 1u);
   EXPECT_EQ(painted[0].right, client.right);
   EXPECT_EQ(painted[0].bottom, client.bottom);
+  DeleteObject(red);
+  DestroyWindow(w);
+}
+
+// A window drawn into while hidden (its picture copied in before it is first shown) keeps the
+// drawing, so that it shows it from the start rather than white until its paint.
+TEST_F(PaintTest, AHiddenWindowDrawnIntoKeepsTheDrawing) {
+  HWND w = Make(L"QuorPaintTest", WS_POPUP);
+  auto surface = Plat::GetWindowSurface(w);
+  HDC dc = GetDC(w);
+  RECT box{10, 10, 30, 20};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &box, red);
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 255, 255));
+  ShowWindow(w, SW_SHOWNA);
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(255, 0, 0));
+  ReleaseDC(w, dc);
+  {
+    Plat::CSurfaceLock lock(*surface);
+    EXPECT_FALSE(surface->Parked());
+  }
   DeleteObject(red);
   DestroyWindow(w);
 }
