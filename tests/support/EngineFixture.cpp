@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "options/ValueMaps.h"
+
 using namespace Quor;
 
 namespace QuorTest {
@@ -18,6 +20,12 @@ CWinEngine* Engine() {
   CWinEngine* engine = app ? app->GetEngine() : nullptr;
   EXPECT_NE(engine, nullptr);
   return engine;
+}
+
+void StartApp() {
+  InitValueMaps();
+  Engine();
+  CQuorkit::GetStaticQuorkit();
 }
 
 CTestWindow::CTestWindow(const char* options, int width, int height, int x, int y, const char* title) {

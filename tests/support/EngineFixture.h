@@ -20,6 +20,10 @@ namespace QuorTest {
 // The process's engine, started on first use; fails the test when it cannot start.
 Quor::CWinEngine* Engine();
 
+// The option value maps, the engine and the application object, as module start-up makes them:
+// what the viewers and the application functions need.
+void StartApp();
+
 // Opens a top-level window (owning id 1) and closes it when the object goes.
 class CTestWindow {
  public:

@@ -26,11 +26,6 @@ using namespace QuorTest;
 
 namespace {
 
-void StartApp() {
-  InitValueMaps();
-  Engine();
-  CQuorkit::GetStaticQuorkit();
-}
 
 // Red on the left, blue on the right, a white cross in the middle; tint tells the two apart.
 CBitmap Picture(int width, int height, int tint) {

@@ -25,11 +25,6 @@ using namespace QuorTest;
 
 namespace {
 
-void StartApp() {
-  InitValueMaps();
-  Engine();
-  CQuorkit::GetStaticQuorkit();
-}
 
 CBitmap Solid(int width, int height, unsigned char shade) {
   CBitmap b(stBitmap24_t::Make(width, height));

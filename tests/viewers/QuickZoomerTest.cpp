@@ -22,11 +22,6 @@ using namespace QuorTest;
 
 namespace {
 
-void StartApp() {
-  InitValueMaps();
-  Engine();
-  CQuorkit::GetStaticQuorkit();
-}
 
 // Four coloured quarters (red, green / blue, yellow from the top) with a white cross through the
 // middle, so a snapshot shows where the image went.

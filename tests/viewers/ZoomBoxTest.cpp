@@ -27,11 +27,6 @@ using namespace QuorTest;
 
 namespace {
 
-void StartApp() {
-  InitValueMaps();
-  Engine();
-  CQuorkit::GetStaticQuorkit();
-}
 
 // A diagonal colour ramp, so the thumbnail shows whether it is upright.
 CBitmap Ramp(int width, int height) {
