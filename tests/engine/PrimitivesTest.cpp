@@ -24,6 +24,15 @@ struct stCanvas_t {
   CTestWindow w{"", 120, 100};
   stCanvas_t() { w.window->ClsBuffer(0, -1); }
   uint32_t At(int x, int y) { return BufferPixel(w.window, x, y); }
+  // How many pixels of the buffer differ from a picture of its size.
+  int Differing(const std::vector<uint32_t>& want) {
+    const int width = w.window->dibWidth, height = w.window->dibHeight;
+    int count = 0;
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++)
+        if (At(x, y) != want[(size_t)y * width + x]) count++;
+    return count;
+  }
 };
 
 TEST(Primitives, ShapesFillOutlineAndDefaultColours) {
@@ -163,11 +172,7 @@ TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
       w->ClsBuffer(0, -1);
       w->DrawLine(l.a.x, l.a.y, l.b.x, l.b.y, (int)kRed);
       std::vector<uint32_t> want = GdiReferenceLine(width, height, l.a, l.b, kRed, clipped ? &clipRect : nullptr);
-      int differing = 0;
-      for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-          if (c.At(x, y) != want[(size_t)y * width + x]) differing++;
-      EXPECT_EQ(differing, 0) << "line " << l.a.x << "," << l.a.y << " to " << l.b.x << "," << l.b.y
+      EXPECT_EQ(c.Differing(want), 0) << "line " << l.a.x << "," << l.a.y << " to " << l.b.x << "," << l.b.y
                               << (clipped ? " clipped" : "");
     }
   }
@@ -205,11 +210,7 @@ TEST(Primitives, OnePixelCircleOutlinesLightExactlyThePixelsOfGdiEllipse) {
       w->ClsBuffer(0, -1);
       w->DrawEllipse(box.left, box.top, box.right - box.left, box.bottom - box.top, (int)kRed, -1, true);
       std::vector<uint32_t> want = GdiReferenceEllipse(width, height, box, kRed, clipped ? &clipRect : nullptr);
-      int differing = 0;
-      for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-          if (c.At(x, y) != want[(size_t)y * width + x]) differing++;
-      EXPECT_EQ(differing, 0) << "box " << box.left << "," << box.top << " to " << box.right << "," << box.bottom
+      EXPECT_EQ(c.Differing(want), 0) << "box " << box.left << "," << box.top << " to " << box.right << "," << box.bottom
                               << (clipped ? " clipped" : "");
     }
   }
