@@ -23,6 +23,7 @@
 
 #include "engine/CWinEngine.h"
 #include "platform/gdi/CircleRuns.h"
+#include "platform/gdi/LineSteps.h"
 
 namespace Quor {
 
@@ -341,54 +342,20 @@ void DirectThinLine(uint32_t* bits, int stride, const RECT& clip, POINT a, POINT
   if (clip.right <= clip.left || clip.bottom <= clip.top) return;
   const uint32_t pixel = ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
   const size_t rowWords = (size_t)stride / 4;
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  const int64_t major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
-  const int64_t minor0 = xMajor ? a.y : a.x;
-  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-  const int64_t step = dMajor > 0 ? 1 : -1;
-  int64_t first = major0, last = major1 - step;
-  const int64_t lo = xMajor ? clip.left : clip.top, hi = (xMajor ? clip.right : clip.bottom) - 1;
-  if (step > 0) {
-    first = std::max(first, lo);
-    last = std::min(last, hi);
-    if (first > last) return;
-  } else {
-    first = std::min(first, hi);
-    last = std::max(last, lo);
-    if (first < last) return;
-  }
-  // The minor coordinate is carried from step to step: with e = 2 * num - den, the rounded value q
-  // is the least integer with q * 2den >= e, and rem = e - q * 2den stays in (-2den, 0].
-  const int64_t den = std::llabs(dMajor), den2 = 2 * den;
-  // A line that starts in view (most) begins at its own first pixel: e = -den, so q = 0 and
-  // rem = -den, without the two divisions a clipped start needs.
-  int64_t q = 0, rem = -den;
-  if (first != major0) {
-    const int64_t num0 = (first - major0) * dMinor * step;
-    const int64_t e0 = 2 * num0 - den;
-    // q = ceil(e0 / 2den), by floor division on the negated value.
-    q = -((-e0) / den2 - (((-e0) % den2 != 0) && (-e0) < 0 ? 1 : 0));
-    rem = e0 - q * den2;
-  }
-  const int64_t grow = 2 * dMinor;
+  Gdi::stLineSteps_t steps;
+  if (!steps.Start(a, b, false, clip)) return;
+  const bool xMajor = steps.xMajor;
   const int64_t minLo = xMajor ? clip.top : clip.left, minHi = xMajor ? clip.bottom : clip.right;
-  for (int64_t m = first;; m += step) {
-    const int64_t minor = minor0 + q;
+  for (int64_t m = steps.first;; m += steps.step) {
+    const int64_t minor = steps.Minor();
     if (minor >= minLo && minor < minHi) {
       if (xMajor)
         bits[(size_t)minor * rowWords + (size_t)m] = pixel;
       else
         bits[(size_t)m * rowWords + (size_t)minor] = pixel;
     }
-    if (m == last) break;
-    rem += grow;
-    if (rem > 0) {
-      rem -= den2;
-      ++q;
-    } else if (rem <= -den2) {
-      rem += den2;
-      --q;
-    }
+    if (m == steps.last) break;
+    steps.Advance();
   }
 }
 

@@ -1,6 +1,7 @@
 // The integer rasteriser: thin lines, rounded boxes, polygons, discs and wide lines as pixel runs.
 // Sections: Thin lines, Rounded boxes, Polygons and discs
 #include "platform/gdi/Raster.h"
+#include "platform/gdi/LineSteps.h"
 #include "platform/gdi/RasterRoundBox.h"
 
 #include <algorithm>
@@ -9,18 +10,6 @@
 #include <vector>
 
 namespace Gdi {
-namespace {
-
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-// round(num / den) with a tie going down, den > 0: the largest k with k <= num/den + 1/2 that is
-// still below it on a tie, that is ceil(num/den - 1/2).
-int64_t RoundHalfDown(int64_t num, int64_t den) { return -FloorDiv(-(2 * num - den), 2 * den); }
-
-}  // namespace
 
 // [SECTION] Thin lines
 
@@ -34,52 +23,18 @@ void RasterThinLine(POINT a, POINT b, bool includeLast, const stRasterBounds_t& 
       out.Span(a.y, a.x, a.x + 1);
     return;
   }
-  // Step along the major axis from a towards b; the minor coordinate of each step is the line's
-  // value there, rounded with a tie going down. That value is the same whichever end we start
-  // from, so both directions light the same pixels.
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  const int64_t major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
-  const int64_t minor0 = xMajor ? a.y : a.x;
-  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-  const int64_t step = dMajor > 0 ? 1 : -1;
-  int64_t first = major0, last = includeLast ? major1 : major1 - step;
-  // Only the steps whose major coordinate lies within the bounds matter.
-  const int64_t lo = xMajor ? bounds.left : bounds.top, hi = (xMajor ? bounds.right : bounds.bottom) - 1;
-  if (step > 0) {
-    first = std::max(first, lo);
-    last = std::min(last, hi);
-    if (first > last) return;
-  } else {
-    first = std::min(first, hi);
-    last = std::max(last, lo);
-    if (first < last) return;
-  }
-  // The minor coordinate is carried from step to step instead of divided out at each one: with
-  // e = 2 * num - den, the rounded value q is the least integer with q * 2den >= e, and rem = e -
-  // q * 2den stays in (-2den, 0]. Each step adds 2 * dMinor to e, which moves q by at most one.
-  const int64_t den = std::llabs(dMajor), den2 = 2 * den;
-  const int64_t num0 = (first - major0) * dMinor * (dMajor > 0 ? 1 : -1);
-  int64_t q = RoundHalfDown(num0, den);
-  int64_t rem = 2 * num0 - den - q * den2;
-  const int64_t grow = 2 * dMinor;
-  auto advance = [&] {
-    rem += grow;
-    if (rem > 0) {
-      rem -= den2;
-      ++q;
-    } else if (rem <= -den2) {
-      rem += den2;
-      --q;
-    }
-  };
-  if (xMajor) {
+  // Step along the major axis from a towards b, over the steps within the bounds.
+  stLineSteps_t steps;
+  if (!steps.Start(a, b, includeLast, bounds)) return;
+  const int64_t first = steps.first, last = steps.last, step = steps.step;
+  if (steps.xMajor) {
     // Steps stay inside the columns; the pixels of one row next to each other go out as one span.
     int64_t runFrom = first;
     for (int64_t m = first;; m += step) {
-      const int64_t y = minor0 + q;
+      const int64_t y = steps.Minor();
       const bool end = m == last;
-      if (!end) advance();
-      if (end || minor0 + q != y) {
+      if (!end) steps.Advance();
+      if (end || steps.Minor() != y) {
         if (y >= bounds.top && y < bounds.bottom)
           out.Span((int)y, (int)std::min(runFrom, m), (int)std::max(runFrom, m) + 1);
         runFrom = m + step;
@@ -89,10 +44,10 @@ void RasterThinLine(POINT a, POINT b, bool includeLast, const stRasterBounds_t& 
   } else {
     // Steps stay inside the rows; each is a pixel of its own.
     for (int64_t m = first;; m += step) {
-      const int64_t x = minor0 + q;
+      const int64_t x = steps.Minor();
       if (x >= bounds.left && x < bounds.right) out.Span((int)m, (int)x, (int)x + 1);
       if (m == last) break;
-      advance();
+      steps.Advance();
     }
   }
 }
