@@ -76,15 +76,20 @@ def pygame_rate(frame_array):
     return frames_per_second(frame)
 
 
-def main():
+def compare(label, ours_for):
+    """Runs ours_for(frame) and pygame on one random frame; prints both rates and their ratio."""
     np = importlib.import_module("numpy")
     rng = np.random.default_rng(7)
     frame_array = rng.integers(0, 256, size=(HEIGHT, WIDTH, 3), dtype=np.uint8)
-    ours = quorlet(frame_array)
+    ours = ours_for(frame_array)
     theirs = pygame_rate(frame_array)
-    print(f"BitmapWindow 1920x1080: {ours:8.1f} fps")
+    print(f"{label + ':':23s} {ours:8.1f} fps")
     print(f"pygame blit_array+flip: {theirs:8.1f} fps")
     print(f"ratio (target >= 1.5):  {ours / theirs:8.2f}")
+
+
+def main():
+    compare("BitmapWindow 1920x1080", quorlet)
 
 
 if __name__ == "__main__":

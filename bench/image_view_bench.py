@@ -11,7 +11,6 @@ into a new view and draws it zoomed to fit a window of 0.9 of the desktop. Each 
 its frame, outside the timed part, so that the run does not pile up windows.
 """
 
-import importlib
 import os
 import sys
 
@@ -20,7 +19,7 @@ os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 os.environ.setdefault("SDL_VIDEODRIVER", "dummy")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from bitmap_window_bench import HEIGHT, WIDTH, frames_per_second, pygame_rate  # noqa: E402
+from bitmap_window_bench import HEIGHT, WIDTH, compare, frames_per_second  # noqa: E402
 
 
 class Bitmap:
@@ -52,14 +51,7 @@ def quorlet(frame_array):
 
 
 def main():
-    np = importlib.import_module("numpy")
-    rng = np.random.default_rng(7)
-    frame_array = rng.integers(0, 256, size=(HEIGHT, WIDTH, 3), dtype=np.uint8)
-    ours = quorlet(frame_array)
-    theirs = pygame_rate(frame_array)
-    print(f"ImgView 1920x1080:      {ours:8.1f} fps")
-    print(f"pygame blit_array+flip: {theirs:8.1f} fps")
-    print(f"ratio (target >= 1.5):  {ours / theirs:8.2f}")
+    compare("ImgView 1920x1080", quorlet)
 
 
 if __name__ == "__main__":
