@@ -2,10 +2,10 @@
 1,000 point-list polygons (five points each) on 1200x800, against pygame (dummy video driver) and
 pycairo (default antialiasing, drawing to an ImageSurface), every library drawing the same sequence.
 pygame draws anti-aliased single-pixel lines (draw.aaline) but has no anti-aliased wide lines,
-circles or filled polygons: those it draws aliased (what it is timed on here), which flatters it;
-cairo itself takes longer to rasterise these anti-aliased shapes than pygame takes for the aliased
-ones, so the pygame target cannot be met by drawing through cairo. pygame and pycairo are
-installed from PyPI here when missing (never by the bootstrap or the tests).
+circles or filled polygons: those it draws aliased (what it is timed on here), which flatters it:
+an aliased shape sets whole pixels, an anti-aliased one works out and blends the coverage of every
+pixel its edges cross, so the pygame target is out of reach for anti-aliased drawing. pygame and
+pycairo are installed from PyPI here when missing (never by the bootstrap or the tests).
 
     PYTHONPATH=build/python python3 bench/peer_option_shapes_bench.py
 

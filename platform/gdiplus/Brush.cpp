@@ -6,6 +6,7 @@
 //   colours of different alpha the middle may differ by a level or two from a straight blend.
 // Sections: Colours, Solid and linear brushes, Sources, Filling
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -159,6 +160,34 @@ Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, con
   stDeviceBox_t box;
   if (Status s = MeasureDevice(graphics, path, 0, &box, eRowSpans::kFill); s != Ok) return s;
   if (shape.ellipse) DescribeEllipse(graphics, *shape.ellipse, 0, false, &box);
+  // Outlines of straight edges in a solid colour go through the area raster.
+  const auto* solid = dynamic_cast<const stSolidFill_t*>(brush);
+  const bool straight = std::none_of(path.types.begin(), path.types.end(),
+                                     [](BYTE t) { return (t & kPointTypeMask) == kPointBezier; });
+  if (solid && straight && !shape.ellipse && path.types.size() == path.points.size()) {
+    Status direct;
+    const bool drawn = RunDirect(graphics, box, solid->color, mode == FillModeWinding,
+                                 [&](CAreaRaster& raster, const cairo_matrix_t& m) {
+                                   // Every figure is closed, back to its first point.
+                                   double fx = 0, fy = 0, px = 0, py = 0;
+                                   for (size_t i = 0; i < path.points.size(); ++i) {
+                                     double x = path.points[i].X, y = path.points[i].Y;
+                                     cairo_matrix_transform_point(&m, &x, &y);
+                                     if ((path.types[i] & kPointTypeMask) == kPointStart) {
+                                       if (i) raster.Edge(px, py, fx, fy);
+                                       fx = x;
+                                       fy = y;
+                                     } else {
+                                       raster.Edge(px, py, x, y);
+                                     }
+                                     px = x;
+                                     py = y;
+                                   }
+                                   raster.Edge(px, py, fx, fy);
+                                 },
+                                 &direct);
+    if (drawn) return direct;
+  }
   return RunDraw(graphics, box, [&](cairo_t* cr) {
     if (Status s = SetBrushSource(cr, brush); s != Ok) return s;
     EmitPath(cr, path);

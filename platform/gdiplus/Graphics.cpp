@@ -5,6 +5,9 @@
 //   from the device-context layer and the state is applied to it; on a surface of its own one
 //   context is kept as a mirror, and a state change marks it stale instead of editing cairo, so a
 //   rebuilt context comes back identical.
+// - The direct path (RunDirectWith) writes the pixels itself: on a device context under the same
+//   access and clip as cairo's drawing, on a surface after flushing cairo and telling it of the
+//   pixels it wrote.
 // - Inside a new container the quality settings (smoothing, text hint) start at their defaults and
 //   the clip can only narrow; its end restores everything as it was at its beginning.
 // Sections: Start-up, Lifecycle, Binding, Quality, Containers, Clip
@@ -422,6 +425,63 @@ Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t& box, Status
   Status finished = CairoStatus(g->cr);
   cairo_new_path(g->cr);
   return drawn != Ok ? drawn : finished;
+}
+
+
+namespace {
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT Intersect(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+bool GdiplusLayer::RunDirectWith(GpGraphics* g, const stDeviceBox_t& box, ARGB color, bool winding,
+                                 void (*outline)(void*, CAreaRaster&, const cairo_matrix_t&), void* context,
+                                 Status* status) {
+  if (!(g->smoothing == SmoothingModeAntiAlias || g->smoothing == SmoothingModeHighQuality) || !g->clips.empty())
+    return false;
+  CAreaRaster& raster = ThreadAreaRaster();
+  const int alpha = (int)(color >> 24);
+  cairo_matrix_t m;
+  DrawingMatrix(g, &m);
+  *status = Ok;
+  if (g->hdc) {
+    CDcSurfaceAccess access(g->hdc);
+    if (!access.Ok()) {
+      *status = GetObjectType(g->hdc) ? Ok : Fail(WrongState);
+      return true;
+    }
+    const stDcSurface_t& surface = access.Surface();
+    if (surface.bitsPerPixel != 32 || surface.clip.size() != 1) return false;
+    const POINT origin = surface.origin;
+    const RECT limit = Intersect(RECT{box.left + origin.x, box.top + origin.y, box.right + origin.x,
+                                      box.bottom + origin.y},
+                                 surface.clip.front());
+    if (Empty(limit)) return true;
+    if (!raster.Begin(limit)) return false;
+    m.x0 += origin.x;
+    m.y0 += origin.y;
+    outline(context, raster, m);
+    const RECT written = raster.Blend({surface.bits, surface.stride}, winding, color, alpha);
+    if (!Empty(written)) access.MarkChanged(written);
+    return true;
+  }
+  if (!g->target) return false;
+  const RECT limit = Intersect(RECT{box.left, box.top, box.right, box.bottom},
+                               RECT{0, 0, g->surface.width, g->surface.height});
+  if (Empty(limit)) return true;
+  if (!raster.Begin(limit)) return false;
+  outline(context, raster, m);
+  // cairo is told of pixels written behind its back.
+  cairo_surface_flush(g->target);
+  const RECT written = raster.Blend({g->surface.bits, g->surface.stride}, winding, color, alpha);
+  if (!Empty(written))
+    cairo_surface_mark_dirty_rectangle(g->target, written.left, written.top, written.right - written.left,
+                                       written.bottom - written.top);
+  return true;
 }
 
 

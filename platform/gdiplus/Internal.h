@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/GdiPlus.h"
+#include "platform/gdiplus/AreaRaster.h"
 #include "platform/gdiplus/Bridge.h"
 
 struct GpPath {
@@ -143,6 +144,25 @@ void DescribeEllipse(const GpGraphics* graphics, const GpRectF& ellipse, double 
 // error, mirroring clip and smoothing, world matrix set), runs draw(cr), which may touch `box`
 // only, and reports the first failure of the drawing or of cairo.
 Status RunDrawWith(GpGraphics* graphics, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*), void* context);
+// The direct path for an outline of straight edges in one solid colour, anti-aliased: the edges
+// go through the area raster (AreaRaster.h) straight into the pixels, with no cairo. outline()
+// gets the raster and the world-to-device matrix and adds the edges. Answers false, having drawn
+// nothing, when this drawing needs the general path: no anti-aliasing, a clip of the graphics, a
+// device context whose clip is not one rectangle or whose pixels are not 32-bit, a box too large
+// for the raster; otherwise true with the call's status in *status.
+bool RunDirectWith(GpGraphics* graphics, const stDeviceBox_t& box, ARGB color, bool winding,
+                   void (*outline)(void*, CAreaRaster&, const cairo_matrix_t&), void* context, Status* status);
+template <typename Outline>
+bool RunDirect(GpGraphics* graphics, const stDeviceBox_t& box, ARGB color, bool winding, Outline&& outline,
+               Status* status) {
+  return RunDirectWith(
+      graphics, box, color, winding,
+      [](void* context, CAreaRaster& raster, const cairo_matrix_t& m) {
+        (*static_cast<std::remove_reference_t<Outline>*>(context))(raster, m);
+      },
+      &outline, status);
+}
+
 template <typename Draw>
 Status RunDraw(GpGraphics* graphics, const stDeviceBox_t& box, Draw&& draw) {
   return RunDrawWith(

@@ -1,6 +1,7 @@
-// Stroking figures with a pen: cairo's stroker for what it can do alone, and a coverage mask for
-// what it cannot (different caps at the two ends, triangles, anchors, custom caps, and miter joins
-// clipped at the limit instead of bevelled).
+// Stroking figures with a pen: a lone line with plain caps or a circle's outline in a solid colour
+// straight through the area raster, cairo's stroker for what it can do alone, and a coverage mask
+// for what it cannot (different caps at the two ends, triangles, anchors, custom caps, and miter
+// joins clipped at the limit instead of bevelled).
 // Invariants:
 // - The mask is one alpha group drawn with the saturating ADD operator, then painted once through
 //   the pen's source. Shapes that only touch add up to exact coverage along their seam, overlaps
@@ -10,7 +11,7 @@
 // - A miter join beyond the limit is bevelled by cairo; the mask adds the miter cut off
 //   perpendicular to the bisector at limit × width / 2 from the vertex. Joins next to curve segments
 //   keep cairo's bevel.
-// Sections: Widths and caps, Clipped miters, Figures as segments, Cap shapes, Stroking
+// Sections: Widths and caps, Clipped miters, Figures as segments, Cap shapes, Stroking, Direct strokes
 
 #include <algorithm>
 #include <cmath>
@@ -446,6 +447,119 @@ void DrawMask(cairo_t* cr, const GpPen* pen, const GpPath& path, double width, c
   cairo_restore(cr);
 }
 
+// [SECTION] Direct strokes
+
+// How far the chords of a circle may stray from it, in device pixels: a twentieth of a pixel keeps
+// every pixel's coverage within a few levels of the true circle's.
+constexpr double kTolerance = 0.05;
+
+// Chords for an arc of `angle` radians on a circle of `radius` device pixels, so that none strays
+// more than the tolerance inside the circle.
+int Chords(double radius, double angle, int least) {
+  if (!(radius > kTolerance)) return least;
+  const double step = 2 * std::acos(1 - kTolerance / radius);
+  return std::clamp((int)std::ceil(angle / step), least, 4096);
+}
+
+// The device scale of a matrix that maps circles onto circles (no shear, equal scale on both
+// axes, any turn or mirror); 0 when it does not.
+double CircleScale(const cairo_matrix_t& m) {
+  const double a = m.xx * m.xx + m.yx * m.yx, b = m.xy * m.xy + m.yy * m.yy, c = m.xx * m.xy + m.yx * m.yy;
+  if (!(a > 0) || std::abs(a - b) > 1e-9 * a || std::abs(c) > 1e-9 * a) return 0;
+  return std::sqrt(a);
+}
+
+// Adds a circle's outline as a polygon, clockwise or not, with `chords` sides. Its corners stand a
+// little outside the circle, so that the polygon covers the circle's own area.
+void CirclePolygon(CAreaRaster& raster, double cx, double cy, double r, int chords, bool reverse) {
+  const double step = (reverse ? -2 : 2) * M_PI / chords;
+  const double c = std::cos(step), s = std::sin(step);
+  double vx = r * std::sqrt(std::abs(step) / std::abs(s)), vy = 0;
+  for (int i = 0; i < chords; ++i) {
+    const double nx = vx * c - vy * s, ny = vx * s + vy * c;
+    raster.Edge(cx + vx, cy + vy, cx + nx, cy + ny);
+    vx = nx;
+    vy = ny;
+  }
+}
+
+// A lone straight line with the same plain cap at both ends (flat, square or round), or the
+// outline of a circle, in one solid colour through a matrix that keeps circles round: the shapes
+// scripts draw by the thousand, drawn through the area raster. False for anything else.
+bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape, double width,
+                  const stDeviceBox_t& box, Status* status) {
+  if (pen->pattern || pen->customStart || pen->customEnd) return false;
+  cairo_matrix_t m;
+  DrawingMatrix(graphics, &m);
+  const double scale = CircleScale(m);
+  if (scale == 0) return false;
+  const double half = width * scale / 2;
+  if (!(half > 0)) return false;
+  if (shape.ellipse) {
+    const GpRectF& e = *shape.ellipse;
+    if (e.Width != e.Height || !(e.Width > 0)) return false;
+    double cx = e.X + e.Width / 2.0, cy = e.Y + e.Height / 2.0;
+    const double radius = e.Width / 2.0 * scale;
+    return RunDirect(graphics, box, pen->color, true, [&](CAreaRaster& raster, const cairo_matrix_t& device) {
+      cairo_matrix_transform_point(&device, &cx, &cy);
+      const double outer = radius + half, inner = radius - half;
+      const int chords = Chords(outer, 2 * M_PI, 8);
+      CirclePolygon(raster, cx, cy, outer, chords, false);
+      if (inner > 0) CirclePolygon(raster, cx, cy, inner, chords, true);
+    }, status);
+  }
+  if (path.points.size() != 2 || (path.types[0] & kPointTypeMask) != kPointStart ||
+      (path.types[1] & kPointTypeMask) != kPointLine || (path.types[1] & kPointClose))
+    return false;
+  const LineCap cap = pen->startCap;
+  if (pen->endCap != cap || (cap != LineCapFlat && cap != LineCapSquare && cap != LineCapRound)) return false;
+  const GpPointF a = path.points[0], b = path.points[1];
+  if (a.X == b.X && a.Y == b.Y) return false;  // the general path knows what a point with caps is
+  return RunDirect(graphics, box, pen->color, true, [&](CAreaRaster& raster, const cairo_matrix_t& device) {
+    double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
+    cairo_matrix_transform_point(&device, &x0, &y0);
+    cairo_matrix_transform_point(&device, &x1, &y1);
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    if (!(length > 0)) return;
+    const double ux = (x1 - x0) / length, uy = (y1 - y0) / length;  // along the line
+    const double nx = -uy * half, ny = ux * half;                    // across it, half the width
+    if (cap == LineCapSquare) {
+      x0 -= ux * half, y0 -= uy * half;
+      x1 += ux * half, y1 += uy * half;
+    }
+    if (cap != LineCapRound) {
+      const double quad[] = {x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny};
+      raster.Polygon(quad, 4);
+      return;
+    }
+    // Two sides and two half circles: from +n round the far end to -n, and round the near end back.
+    // The half circles' corners stand a little outside, so that they cover the true area.
+    const int chords = Chords(half, M_PI, 2);
+    const double step = -M_PI / chords, c = std::cos(step), s = std::sin(step);
+    const double grow = std::sqrt(std::abs(step) / std::abs(s));
+    double px = x0 + nx, py = y0 + ny;
+    auto to = [&](double x, double y) {
+      raster.Edge(px, py, x, y);
+      px = x;
+      py = y;
+    };
+    for (int end = 0; end < 2; ++end) {
+      const double ex = end ? x0 : x1, ey = end ? y0 : y1;
+      double vx = end ? -nx : nx, vy = end ? -ny : ny;
+      to(ex + vx, ey + vy);
+      for (int i = 1; i < chords; ++i) {
+        const double wx = vx * c - vy * s, wy = vx * s + vy * c;
+        vx = wx;
+        vy = wy;
+        to(ex + vx * grow, ey + vy * grow);
+      }
+      to(ex - (end ? -nx : nx), ey - (end ? -ny : ny));
+    }
+    to(x0 + nx, y0 + ny);
+  }, status);
+}
+
+
 }  // namespace
 
 Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape) {
@@ -465,6 +579,7 @@ Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const
   if (shape.ellipse) DescribeEllipse(graphics, *shape.ellipse, width * 0.5 * 1.05, true, &box);
 
   cairo_line_cap_t nativeCap;
+  if (Status direct; StrokeDirect(graphics, pen, path, shape, width, box, &direct)) return direct;
   bool capsNative = !startCustom && !endCustom && pen->startCap == pen->endCap && CairoCap(pen->startCap, &nativeCap);
   bool needMask = (!capsNative && AnyOpenFigure(path)) ||
                   (pen->join == LineJoinMiter && CollectClippedMiters(path, width, pen->miterLimit, nullptr));

@@ -192,13 +192,15 @@ TEST_F(GpGraphicsTest, MalformedInputIsRefusedAndTheGraphicsStaysUsable) {
 }
 
 TEST_F(GpGraphicsTest, ACairoContextInErrorIsRebuilt) {
+  // Without anti-aliasing the fills go through cairo's context.
+  ASSERT_EQ(GdipSetSmoothingMode(graphics, SmoothingModeNone), Ok);
   ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), 0, 0, 5, 5), Ok);
   // A singular matrix puts a cairo context into an error state for good.
   cairo_scale(graphics->cr, 0, 0);
   ASSERT_NE(cairo_status(graphics->cr), CAIRO_STATUS_SUCCESS);
   Clear();
   ASSERT_EQ(GdipFillRectangle(graphics, Solid(kBlack), 10, 10, 10, 10), Ok);
-  EXPECT_EQ(InkBox(), (std::vector<int>{10, 10, 20, 20}));
+  EXPECT_EQ(InkBox(), (std::vector<int>{10, 10, 19, 19}));  // whole pixels 10 to 19
 }
 
 // A Graphics on a device context, drawing into the DC's selected bitmap.
@@ -443,8 +445,10 @@ TEST_F(GpDeviceContextTest, ShapesThroughADcMatchTheSameShapesOnASurface) {
     for (int i = 0; i < 60; ++i) {
       GpPen* pen = nullptr;
       GdipCreatePen1(0xFF000000 | (seed & 0xFFFFFF), REAL(0.5 + next(12)), UnitWorld, &pen);
+      if (i % 3 == 0) GdipSetPenLineCap197819(pen, LineCapRound, LineCapRound, DashCapFlat);
       const REAL x = REAL(next(170) - 15), y = REAL(next(130) - 15);
-      const REAL w = i % 11 == 0 ? 0 : REAL(next(80)), h = i % 7 == 0 ? 0 : REAL(next(60));
+      REAL w = i % 11 == 0 ? 0 : REAL(next(80)), h = i % 7 == 0 ? 0 : REAL(next(60));
+      if (i % 8 == 0) h = w;  // circles
       switch (i % 4) {
         case 0: GdipDrawEllipse(g, pen, x, y, w, h); break;
         case 1: GdipFillEllipse(g, brush, x, y, w, h); break;

@@ -1,0 +1,229 @@
+// The area raster: each edge adds, to the cells of the rows it crosses, the signed area it leaves
+// to its right within the cell and the rest of its height to the next cell; a running sum along a
+// row then gives each pixel's winding-weighted coverage. Exact for straight edges, one pass over
+// the edges and one over the touched cells of each row.
+#include "platform/gdiplus/AreaRaster.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+namespace GdiplusLayer {
+
+namespace {
+
+// s * a + d * (255 - a), divided by 255 with rounding, per colour byte; the fourth byte is 0.
+inline uint32_t Lerp(uint32_t s, uint32_t d, uint32_t a) {
+  const uint32_t na = 255 - a;
+  uint32_t rb = (s & 0xFF00FF) * a + (d & 0xFF00FF) * na + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+  uint32_t g = ((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * na + 0x80;
+  g = ((g + (g >> 8)) >> 8) & 0xFF;
+  return rb | (g << 8);
+}
+
+inline int AlphaOf(double acc, bool winding, int alpha) {
+  double c = std::abs(acc);
+  if (winding) {
+    c = std::min(c, 1.0);
+  } else {
+    c = std::fmod(c, 2.0);
+    if (c > 1) c = 2 - c;
+  }
+  return (int)(c * alpha + 0.5);
+}
+
+constexpr int kRowsAhead = 4;
+// Cells a thread keeps between shapes (4 MB): enough for any stroke and most fills.
+constexpr size_t kKeptCells = size_t(1) << 20;
+
+}  // namespace
+
+bool CAreaRaster::Begin(const RECT& limit) {
+  if (limit.right <= limit.left || limit.bottom <= limit.top) return false;
+  const size_t width = (size_t)(limit.right - limit.left) + 2, height = (size_t)(limit.bottom - limit.top);
+  if (width * height > kMaxCells) return false;
+  limit_ = limit;
+  width_ = (int)width;
+  height_ = (int)height;
+  pieces_.clear();
+  if (rowFirst_.size() < height) {
+    rowFirst_.resize(height, INT_MAX);
+    rowLast_.resize(height, -1);
+    rowStart_.resize(height, 0);
+  }
+  return true;
+}
+
+void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
+  // To the limit's own coordinates: rows 0 .. height, columns 0 .. right (the extra column).
+  x0 -= limit_.left;
+  x1 -= limit_.left;
+  y0 -= limit_.top;
+  y1 -= limit_.top;
+  if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
+  const double bottom = height_;
+  if (std::max(y0, y1) <= 0 || std::min(y0, y1) >= bottom) return;
+  // Rows outside the limit are dropped: cut the edge to the band of rows.
+  auto xAt = [&](double y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
+  double ya = y0, xa = x0, yb = y1, xb = x1;
+  auto cut = [&](double& x, double& y) {
+    if (y < 0 || y > bottom) {
+      y = std::clamp(y, 0.0, bottom);
+      x = xAt(y);
+    }
+  };
+  cut(xa, ya);
+  cut(xb, yb);
+  if (ya == yb) return;
+  // Columns left of the limit weigh in its first column, columns right of it in the extra one:
+  // the edge is cut where it crosses either side and each piece held to the side it lies past.
+  const double right = width_ - 2;
+  double cuts[2];
+  int n = 0;
+  for (double side : {0.0, right}) {
+    if ((xa < side) != (xb < side) && xa != side && xb != side) cuts[n++] = (side - xa) / (xb - xa);
+  }
+  if (n == 2 && cuts[0] > cuts[1]) std::swap(cuts[0], cuts[1]);
+  double px = xa, py = ya;
+  for (int i = 0; i <= n; ++i) {
+    double qx, qy;
+    if (i < n) {
+      qx = xa + (xb - xa) * cuts[i];
+      qy = ya + (yb - ya) * cuts[i];
+    } else {
+      qx = xb;
+      qy = yb;
+    }
+    if (py != qy) pieces_.push_back({std::clamp(px, 0.0, right), py, std::clamp(qx, 0.0, right), qy});
+    px = qx;
+    py = qy;
+  }
+}
+
+void CAreaRaster::Polygon(const double* xy, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int j = i + 1 == count ? 0 : i + 1;
+    Edge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
+  }
+}
+
+template <bool kWrite>
+void CAreaRaster::Walk(const stPiece_t& piece) {
+  double x0 = piece.x0, y0 = piece.y0, x1 = piece.x1, y1 = piece.y1;
+  double dir = 1;
+  if (y0 > y1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+    dir = -1;
+  }
+  const double right = width_ - 2;
+  const double dxdy = (x1 - x0) / (y1 - y0);
+  const int yEnd = std::min(height_, (int)std::ceil(y1));
+  double x = x0;
+  for (int y = std::max(0, (int)y0); y < yEnd; ++y) {
+    const double dy = std::min((double)y + 1, y1) - std::max((double)y, y0);
+    const double xNext = std::clamp(x + dxdy * dy, 0.0, right);
+    const double xl = std::min(x, xNext), xr = std::max(x, xNext);
+    // Both are at least 0: truncation is the floor, and one more when short of the value the
+    // ceiling (no library calls, this runs for every row of every edge).
+    const int il = (int)xl, ir = (int)xr + ((double)(int)xr < xr);
+    const double lFloor = il;
+    if constexpr (!kWrite) {
+      rowFirst_[y] = std::min(rowFirst_[y], il);
+      rowLast_[y] = std::max(rowLast_[y], std::max(il + 1, ir));
+    } else {
+      // Cells by column: the row's first touched column is its cell 0.
+      float* row = cells_.data() + rowStart_[y];
+      const int at = rowFirst_[y];
+      const double d = dy * dir;
+      if (ir <= il + 1) {
+        // Within one column: the area right of the edge's mean position stays in the cell.
+        const double xm = 0.5 * (x + xNext) - lFloor;
+        row[il - at] += (float)(d - d * xm);
+        row[il + 1 - at] += (float)(d * xm);
+      } else {
+        // Across columns: the coverage grows linearly across the middle cells, quadratically
+        // in the two cells at the ends.
+        const double s = 1 / (xr - xl);
+        const double fl = xl - lFloor;
+        const double a0 = 0.5 * s * (1 - fl) * (1 - fl);
+        const double fr = xr - ir + 1;
+        const double am = 0.5 * s * fr * fr;
+        row[il - at] += (float)(d * a0);
+        if (ir == il + 2) {
+          row[il + 1 - at] += (float)(d * (1 - a0 - am));
+        } else {
+          const double a1 = s * (1.5 - fl);
+          row[il + 1 - at] += (float)(d * (a1 - a0));
+          for (int i = il + 2; i < ir - 1; ++i) row[i - at] += (float)(d * s);
+          const double a2 = a1 + (ir - il - 3) * s;
+          row[ir - 1 - at] += (float)(d * (1 - a2 - am));
+        }
+        row[ir - at] += (float)(d * am);
+      }
+    }
+    x = xNext;
+  }
+}
+
+RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha) {
+  RECT written{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  rgb &= 0xFFFFFF;
+  alpha = std::clamp(alpha, 0, 255);
+  const int visible = width_ - 2;
+  // The rows' column ranges, then their cells packed in row order, then the areas.
+  for (const stPiece_t& piece : pieces_) Walk<false>(piece);
+  size_t cells = 0;
+  for (int y = 0; y < height_; ++y) {
+    rowStart_[y] = cells;
+    if (rowFirst_[y] <= rowLast_[y]) cells += (size_t)(rowLast_[y] - rowFirst_[y] + 1);
+  }
+  // New cells are zero, and the cells already there were read back to zero by the last Blend.
+  if (cells_.size() < cells) cells_.resize(cells, 0.0f);
+  for (const stPiece_t& piece : pieces_) Walk<true>(piece);
+  pieces_.clear();
+  for (int y = 0; y < height_; ++y) {
+    const int first = rowFirst_[y], last = rowLast_[y];
+    if (first > last) continue;
+    rowFirst_[y] = INT_MAX;
+    rowLast_[y] = -1;
+    float* row = cells_.data() + rowStart_[y];
+    auto* px = reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + y) * target.stride) + limit_.left;
+    // The pixels of a row a few ahead are asked for now: rows lie far apart, and waiting for each
+    // row's first pixel is most of the time a thin shape takes.
+    if (const int ahead = y + kRowsAhead; ahead < height_ && rowFirst_[ahead] < visible)
+      __builtin_prefetch(reinterpret_cast<const uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + ahead) * target.stride) +
+                         limit_.left + rowFirst_[ahead]);
+    double acc = 0;
+    int a = 0, from = INT_MAX, to = INT_MIN;
+    for (int x = first; x <= last; ++x) {
+      if (const float c = row[x - first]; c != 0) {
+        row[x - first] = 0;
+        acc += c;
+        a = AlphaOf(acc, winding, alpha);
+      }
+      if (a == 0 || x >= visible) continue;
+      px[x] = a == 255 ? rgb : Lerp(rgb, px[x], (uint32_t)a);
+      from = std::min(from, x);
+      to = x;
+    }
+    if (from > to) continue;
+    written.left = std::min<LONG>(written.left, limit_.left + from);
+    written.right = std::max<LONG>(written.right, limit_.left + to + 1);
+    written.top = std::min<LONG>(written.top, limit_.top + y);
+    written.bottom = limit_.top + y + 1;
+  }
+  if (written.left > written.right) written = RECT{0, 0, 0, 0};
+  // A rare huge shape does not leave its cells to the thread for good.
+  if (cells_.size() > kKeptCells) std::vector<float>().swap(cells_);
+  return written;
+}
+
+CAreaRaster& ThreadAreaRaster() {
+  thread_local CAreaRaster raster;
+  return raster;
+}
+
+}  // namespace GdiplusLayer

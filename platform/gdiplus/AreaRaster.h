@@ -1,0 +1,70 @@
+// Anti-aliased coverage of outlines made of straight edges, computed as the exact area of each
+// pixel the outline encloses, and blended in one colour straight into 32-bit pixels. The layer's
+// direct path for the common shapes (a lone line, a circle's outline, a polygon) uses it in place
+// of cairo, whose general scan converter costs several times more for them.
+//
+// Use:
+//   CAreaRaster& raster = ThreadAreaRaster();
+//   if (raster.Begin(limit)) { raster.Edge(...); ...; raster.Blend(pixels, winding, colour, alpha); }
+//
+// Invariants:
+// - Device coordinates: pixel (i, j) is the square [i, i + 1) x [j, j + 1).
+// - Edges may lie anywhere: parts left of the limit count for the limit's left column, parts right
+//   of it and rows outside it are dropped, so only the limit's pixels are written.
+// - Between shapes the raster holds no pieces and its cells are all zero: Blend reads every cell
+//   back to zero.
+// - Blend leaves 0 in the fourth byte of every pixel it writes, as GDI drawing does.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+namespace GdiplusLayer {
+
+struct stPixelTarget_t {
+  unsigned char* bits = nullptr;  // first byte of the top row
+  ptrdiff_t stride = 0;           // bytes from a row to the row below; negative for bottom-up memory
+};
+
+class CAreaRaster {
+ public:
+  // Pixels a limit may hold; a larger one is refused (the caller draws another way).
+  static constexpr size_t kMaxCells = size_t(1) << 22;
+
+  // Starts a shape drawn within `limit` (device pixels). False when the limit is empty or too
+  // large for the buffer.
+  bool Begin(const RECT& limit);
+  // One edge of the outline, in device coordinates; the direction gives its winding.
+  void Edge(double x0, double y0, double x1, double y1);
+  // A closed polygon of `count` points (x, y pairs).
+  void Polygon(const double* xy, int count);
+  // Blends the colour (0x00RRGGBB) at `alpha` (0-255) times each pixel's coverage into the limit's
+  // pixels, with the nonzero (winding) or even-odd rule. Answers the rows and columns written
+  // (empty when none) and leaves the buffer clear for the next shape.
+  RECT Blend(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha);
+
+ private:
+  struct stPiece_t {
+    double x0, y0, x1, y1;
+  };
+  // Walks a piece row by row: with kWrite false it widens the rows' column ranges, with kWrite
+  // true it adds its areas to the rows' cells.
+  template <bool kWrite>
+  void Walk(const stPiece_t& piece);
+
+  RECT limit_{0, 0, 0, 0};
+  int width_ = 0;   // columns of the limit and one more on the right
+  int height_ = 0;  // rows of the limit
+  std::vector<stPiece_t> pieces_;  // the edges cut to the limit, in its own coordinates
+  // Each row's cells are only the columns its pieces touch, packed one row after the other.
+  std::vector<float> cells_;
+  std::vector<int> rowFirst_, rowLast_;  // touched columns of each row; first > last when none
+  std::vector<size_t> rowStart_;         // where each row's cells begin
+};
+
+// The calling thread's raster (its buffer is kept between shapes).
+CAreaRaster& ThreadAreaRaster();
+
+}  // namespace GdiplusLayer

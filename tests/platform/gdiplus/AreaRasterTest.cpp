@@ -1,0 +1,329 @@
+// The area raster against exact areas: each pixel's coverage must be the area of the polygon inside
+// it (worked out here by clipping the polygon to the pixel square), for outlines inside, across and
+// far outside the limit, under both fill rules; and the shapes through the drawing layer that take
+// it (lines with plain caps, circle outlines, polygons) against their true areas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdiplus/AreaRaster.h"
+#include "tests/platform/gdiplus/DrawFixture.h"
+
+using GdiplusLayer::CAreaRaster;
+using GdiplusLayer::stPixelTarget_t;
+
+namespace {
+
+struct stPt_t {
+  double x, y;
+};
+
+// The area of a simple polygon inside the unit square at (px, py) (Sutherland-Hodgman, shoelace).
+double AreaInPixel(const std::vector<stPt_t>& polygon, int px, int py) {
+  std::vector<stPt_t> poly = polygon;
+  auto clip = [&](auto inside, auto cross) {
+    std::vector<stPt_t> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const stPt_t a = poly[i], b = poly[(i + 1) % poly.size()];
+      if (inside(b)) {
+        if (!inside(a)) out.push_back(cross(a, b));
+        out.push_back(b);
+      } else if (inside(a)) {
+        out.push_back(cross(a, b));
+      }
+    }
+    poly = out;
+  };
+  auto atX = [](double x) {
+    return [x](stPt_t a, stPt_t b) { return stPt_t{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+  };
+  auto atY = [](double y) {
+    return [y](stPt_t a, stPt_t b) { return stPt_t{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+  };
+  clip([&](stPt_t p) { return p.x >= px; }, atX(px));
+  clip([&](stPt_t p) { return p.x <= px + 1; }, atX(px + 1));
+  clip([&](stPt_t p) { return p.y >= py; }, atY(py));
+  clip([&](stPt_t p) { return p.y <= py + 1; }, atY(py + 1));
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const stPt_t a = poly[i], b = poly[(i + 1) % poly.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  return std::abs(area) / 2;
+}
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+// A canvas of BGRX pixels and the raster drawing black on it.
+struct stCanvas_t {
+  int width, height;
+  std::vector<uint32_t> pixels;
+  stCanvas_t(int w, int h, uint32_t fill = kWhite) : width(w), height(h), pixels(size_t(w) * h, fill) {}
+  stPixelTarget_t Target() { return {reinterpret_cast<unsigned char*>(pixels.data()), ptrdiff_t(width) * 4}; }
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+  // Coverage of black over white, from the green byte.
+  double Coverage(int x, int y) const { return (255 - ((At(x, y) >> 8) & 0xFF)) / 255.0; }
+};
+
+RECT Whole(const stCanvas_t& c) { return RECT{0, 0, c.width, c.height}; }
+
+void Draw(CAreaRaster& raster, stCanvas_t& canvas, const RECT& limit, const std::vector<std::vector<stPt_t>>& outlines,
+          bool winding = true, uint32_t rgb = 0, int alpha = 255) {
+  ASSERT_TRUE(raster.Begin(limit));
+  for (const auto& outline : outlines) {
+    for (size_t i = 0; i < outline.size(); ++i) {
+      const stPt_t a = outline[i], b = outline[(i + 1) % outline.size()];
+      raster.Edge(a.x, a.y, b.x, b.y);
+    }
+  }
+  raster.Blend(canvas.Target(), winding, rgb, alpha);
+}
+
+}  // namespace
+
+TEST(AreaRaster, CoverageIsTheAreaInsideEachPixel) {
+  struct {
+    const char* name;
+    std::vector<stPt_t> polygon;
+  } cases[] = {
+      {"fractional box", {{3.25, 2.5}, {17.75, 2.5}, {17.75, 9.125}, {3.25, 9.125}}},
+      {"thin sliver", {{1.1, 1.2}, {30.7, 14.9}, {30.9, 15.3}}},
+      {"steep triangle", {{10.5, 0.3}, {12.2, 19.8}, {9.1, 19.1}}},
+      {"turned square", {{16, 1.5}, {30.5, 10}, {16, 18.5}, {1.5, 10}}},
+      {"edge on pixel borders", {{2, 2}, {9, 2}, {9, 9}, {2, 9}}},
+      {"clockwise concave", {{2, 2}, {2, 18}, {28, 18}, {14, 10}, {28, 2}}},
+      {"one-pixel wide", {{5.5, 3.2}, {6.5, 3.2}, {6.5, 16.7}, {5.5, 16.7}}},
+  };
+  CAreaRaster raster;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stCanvas_t canvas(32, 20);
+    Draw(raster, canvas, Whole(canvas), {c.polygon});
+    double worst = 0;
+    for (int y = 0; y < canvas.height; ++y)
+      for (int x = 0; x < canvas.width; ++x) worst = std::max(worst, std::abs(canvas.Coverage(x, y) - AreaInPixel(c.polygon, x, y)));
+    EXPECT_LE(worst, 1.0 / 255 + 1e-6);  // within the rounding to a byte
+  }
+}
+
+// Outlines reaching past the limit on every side, even far past it: inside the limit the coverage
+// is what the whole outline gives, and not a pixel outside the limit changes.
+TEST(AreaRaster, ALimitCutsTheOutlineAndNothingOutsideIsWritten) {
+  struct {
+    const char* name;
+    std::vector<stPt_t> polygon;
+  } cases[] = {
+      {"across every side", {{-3.5, 6.25}, {20.5, -4}, {44.75, 10.5}, {16, 27.5}}},
+      {"far away corners", {{-1e6, -1e6}, {1e6, -1e6}, {1e6, 1e6}, {-1e6, 1e6}}},
+      {"left of the limit only", {{-9, 2}, {-1, 2}, {-1, 20}, {-9, 20}}},
+      {"sliver through the limit", {{-50, 3.1}, {80, 13.7}, {80, 14.2}, {-50, 3.6}}},
+  };
+  CAreaRaster raster;
+  const RECT limit{6, 4, 26, 16};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stCanvas_t canvas(32, 20);
+    Draw(raster, canvas, limit, {c.polygon});
+    double worst = 0;
+    for (int y = 0; y < canvas.height; ++y) {
+      for (int x = 0; x < canvas.width; ++x) {
+        const bool inside = x >= limit.left && x < limit.right && y >= limit.top && y < limit.bottom;
+        if (!inside) {
+          ASSERT_EQ(canvas.At(x, y), kWhite) << x << "," << y;
+          continue;
+        }
+        worst = std::max(worst, std::abs(canvas.Coverage(x, y) - AreaInPixel(c.polygon, x, y)));
+      }
+    }
+    EXPECT_LE(worst, 1.0 / 255 + 1e-6);
+  }
+}
+
+// Two squares overlapping in the middle: under the nonzero rule the overlap is covered once (same
+// turn) or not at all (opposite turns); under even-odd it is a hole either way.
+TEST(AreaRaster, FillRulesDecideTheOverlap) {
+  const std::vector<stPt_t> left{{2, 2}, {14, 2}, {14, 14}, {2, 14}};
+  const std::vector<stPt_t> right{{8, 8}, {20, 8}, {20, 20}, {8, 20}};
+  const std::vector<stPt_t> rightReversed{{8, 8}, {8, 20}, {20, 20}, {20, 8}};
+  struct {
+    const char* name;
+    const std::vector<stPt_t>& second;
+    bool winding;
+    double overlap;
+  } cases[] = {
+      {"nonzero, same turn", right, true, 1},
+      {"nonzero, opposite turns", rightReversed, true, 0},
+      {"even-odd, same turn", right, false, 0},
+      {"even-odd, opposite turns", rightReversed, false, 0},
+  };
+  CAreaRaster raster;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stCanvas_t canvas(24, 24);
+    Draw(raster, canvas, Whole(canvas), {left, c.second}, c.winding);
+    EXPECT_NEAR(canvas.Coverage(10, 10), c.overlap, 1e-9);  // the overlap
+    EXPECT_NEAR(canvas.Coverage(4, 4), 1, 1e-9);             // one square only
+    EXPECT_NEAR(canvas.Coverage(18, 18), 1, 1e-9);
+    EXPECT_NEAR(canvas.Coverage(4, 18), 0, 1e-9);            // neither
+  }
+}
+
+// A shape leaves nothing behind: the next one, elsewhere and of another size, gives exactly the
+// pixels it gives alone; colour and alpha blend with rounding, and the fourth byte ends 0.
+TEST(AreaRaster, EachShapeStartsCleanAndBlendsItsColour) {
+  const std::vector<stPt_t> first{{1.3, 1.6}, {30.2, 3.1}, {12.5, 18.9}};
+  const std::vector<stPt_t> second{{20.4, 5.5}, {27.9, 6.1}, {24.2, 15.8}};
+  CAreaRaster raster;
+  stCanvas_t alone(32, 20, 0xFF808080), both(32, 20, 0xFF808080);
+  Draw(raster, alone, Whole(alone), {second}, true, 0x204060, 200);
+  Draw(raster, both, RECT{0, 0, 31, 19}, {first}, true, 0x00FF00);
+  stCanvas_t afterFirst = both;
+  Draw(raster, both, Whole(both), {second}, true, 0x204060, 200);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const double area = AreaInPixel(second, x, y);
+      if (area == 0) {
+        EXPECT_EQ(both.At(x, y), afterFirst.At(x, y)) << x << "," << y;
+        continue;
+      }
+      // 0x80 under the colour at alpha 200 times the coverage, in each byte.
+      const int a = int(area * 200 + 0.5);
+      if (a == 0) {
+        EXPECT_EQ(alone.At(x, y), 0xFF808080u) << x << "," << y;  // too faint to change a byte: untouched
+        continue;
+      }
+      auto mix = [&](int s) { return (s * a + 0x80 * (255 - a) + 127) / 255; };
+      const uint32_t expected = uint32_t(mix(0x20)) << 16 | uint32_t(mix(0x40)) << 8 | uint32_t(mix(0x60));
+      ASSERT_EQ(alone.At(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST(AreaRaster, RowsMayRunUpwardInMemory) {
+  // A bottom-up picture: the target's first row is the last in memory.
+  std::vector<uint32_t> memory(16 * 8, kWhite);
+  stPixelTarget_t target{reinterpret_cast<unsigned char*>(memory.data() + 16 * 7), -16 * 4};
+  CAreaRaster raster;
+  ASSERT_TRUE(raster.Begin(RECT{0, 0, 16, 8}));
+  const double box[] = {2, 1, 6, 1, 6, 3, 2, 3};
+  raster.Polygon(box, 4);
+  const RECT written = raster.Blend(target, true, 0, 255);
+  EXPECT_EQ(written.left, 2);
+  EXPECT_EQ(written.top, 1);
+  EXPECT_EQ(written.right, 6);
+  EXPECT_EQ(written.bottom, 3);
+  EXPECT_EQ(memory[16 * 6 + 2], 0u);  // row 1 from the top
+  EXPECT_EQ(memory[16 * 1 + 2], kWhite);
+}
+
+TEST(AreaRaster, RefusesEmptyAndOversizedLimits) {
+  CAreaRaster raster;
+  EXPECT_FALSE(raster.Begin(RECT{5, 5, 5, 9}));
+  EXPECT_FALSE(raster.Begin(RECT{5, 9, 8, 2}));
+  EXPECT_FALSE(raster.Begin(RECT{0, 0, 30000, 30000}));
+  EXPECT_TRUE(raster.Begin(RECT{0, 0, 1, 1}));
+  EXPECT_EQ(raster.Blend({nullptr, 0}, true, 0, 255).right, 0);  // nothing drawn, nothing read
+}
+
+// [SECTION] Through the drawing layer
+
+namespace {
+
+using namespace GdiplusTest;
+
+class AreaShapesTest : public DrawFixture {
+ protected:
+  // The coverage the layer drew of black on white against `inside` sampled 32 x 32 times per
+  // pixel (centres on integers, as the layer places them): the worst and the mean difference.
+  template <typename Inside>
+  std::pair<double, double> Error(Inside inside) {
+    double worst = 0, sum = 0;
+    constexpr int kSamples = 32;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        int in = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx)
+            in += inside(x - 0.5 + (sx + 0.5) / kSamples, y - 0.5 + (sy + 0.5) / kSamples);
+        const double e = std::abs(Ink(x, y) / 255.0 - double(in) / (kSamples * kSamples));
+        worst = std::max(worst, e);
+        sum += e;
+      }
+    }
+    return {worst * 255, sum / (width * height) * 255};
+  }
+};
+
+double SegmentDistance(double x, double y, double x0, double y0, double x1, double y1) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - x0 - t * dx, y - y0 - t * dy);
+}
+
+}  // namespace
+
+// Lines with each plain cap, circle outlines thin, thick and fuller than their radius, a circle
+// and a line in a turned world: every pixel within a few levels of the true shape's area.
+TEST_F(AreaShapesTest, LinesAndCircleOutlinesCoverTheirTrueArea) {
+  struct {
+    const char* name;
+    LineCap cap;
+    REAL width;
+    double x0, y0, x1, y1;  // a line, or a circle at (x0, y0) of radius x1 when y1 < 0
+    double turn, scale;
+  } cases[] = {
+      {"round caps", LineCapRound, 2, 10, 12, 100, 61, 0, 1},
+      {"flat caps", LineCapFlat, 5, 14, 40, 96, 20, 0, 1},
+      {"square caps", LineCapSquare, 3, 20, 70, 70, 66, 0, 1},
+      {"thick round caps", LineCapRound, 11.5, 30, 30, 80, 50, 0, 1},
+      {"turned", LineCapRound, 2, 40, 5, 90, 25, 30, 1},
+      {"thin circle", LineCapFlat, 2, 60, 40, 25, -1, 0, 1},
+      {"thick circle", LineCapFlat, 9, 60, 40, 30, -1, 0, 1},
+      {"pen wider than the circle", LineCapFlat, 14, 60, 40, 4, -1, 0, 1},
+      {"turned circle", LineCapFlat, 2, 50, 10, 12, -1, 40, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    GdipResetWorldTransform(graphics);
+    if (c.turn != 0) GdipRotateWorldTransform(graphics, REAL(c.turn), MatrixOrderAppend);
+    GpPen* pen = Pen(kBlack, c.width);
+    ASSERT_EQ(GdipSetPenLineCap197819(pen, c.cap, c.cap, DashCapFlat), Ok);
+    const double half = c.width / 2;
+    // The world point that a device sample comes from.
+    const double turn = c.turn * M_PI / 180, cs = std::cos(turn), sn = std::sin(turn);
+    auto world = [&](double x, double y, double* wx, double* wy) {
+      *wx = (x * cs + y * sn) / c.scale;
+      *wy = (-x * sn + y * cs) / c.scale;
+    };
+    std::pair<double, double> error;
+    if (c.y1 < 0) {
+      const double r = c.x1;
+      ASSERT_EQ(GdipDrawEllipse(graphics, pen, REAL(c.x0 - r), REAL(c.y0 - r), REAL(2 * r), REAL(2 * r)), Ok);
+      error = Error([&](double x, double y) {
+        double wx, wy;
+        world(x, y, &wx, &wy);
+        return std::abs(std::hypot(wx - c.x0, wy - c.y0) - r) <= half;
+      });
+    } else {
+      ASSERT_EQ(GdipDrawLine(graphics, pen, REAL(c.x0), REAL(c.y0), REAL(c.x1), REAL(c.y1)), Ok);
+      const double length = std::hypot(c.x1 - c.x0, c.y1 - c.y0);
+      const double ux = (c.x1 - c.x0) / length, uy = (c.y1 - c.y0) / length;
+      error = Error([&](double x, double y) {
+        double wx, wy;
+        world(x, y, &wx, &wy);
+        if (c.cap == LineCapRound) return SegmentDistance(wx, wy, c.x0, c.y0, c.x1, c.y1) <= half;
+        const double grow = c.cap == LineCapSquare ? half : 0;
+        const double along = (wx - c.x0) * ux + (wy - c.y0) * uy, across = -(wx - c.x0) * uy + (wy - c.y0) * ux;
+        return along >= -grow && along <= length + grow && std::abs(across) <= half;
+      });
+    }
+    EXPECT_LE(error.first, 10) << "worst level difference";
+    EXPECT_LE(error.second, 0.5) << "mean level difference";
+    if (HasFailure()) WritePng(std::string("area-shape-") + c.name + ".png");
+  }
+}
