@@ -298,6 +298,7 @@ TEST(DevControls, APlacementBelowTheGradientPaintsNothingAboveIt) {
   dev->AddButton("last");
   WaitIdle();
   EXPECT_EQ(Pixel(dev, 310, 800), Bgrx(RGB(255, 0, 0)));
+  if (HasFailure()) SaveWindowPng(HandleOf(dev), "dev_controls_below_gradient.png");
 }
 
 // [SECTION] Closing

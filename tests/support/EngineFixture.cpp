@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,9 @@ uint32_t BufferPixel(stEngineWindow_t* window, int x, int y) {
   return window->dibBits[(size_t)y * (size_t)window->dibWidth + (size_t)x] & 0xFFFFFF;
 }
 
-void WaitIdle() { quor_test_wait_idle(20000); }
+void WaitIdle() {
+  // A wait that runs out would let the test read pixels and state the GUI thread has not finished.
+  if (!quor_test_wait_idle(20000)) ADD_FAILURE() << "the GUI thread did not go quiet within 20 s";
+}
 
 }  // namespace QuorTest
