@@ -109,6 +109,33 @@ void CAreaRaster::Polygon(const double* xy, int count) {
   }
 }
 
+int CAreaRaster::Chords(double radius, double angle, int least) {
+  constexpr double kTolerance = 0.05;
+  if (!(radius > kTolerance)) return least;
+  const double step = 2 * std::acos(1 - kTolerance / radius);
+  return std::clamp((int)std::ceil(angle / step), least, 4096);
+}
+
+void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx, double by, bool reverse) {
+  const int chords = Chords(std::max(std::hypot(ax, ay), std::hypot(bx, by)), 2 * M_PI, 8);
+  const double step = (reverse ? -2 : 2) * M_PI / chords;
+  const double c = std::cos(step), s = std::sin(step);
+  // A regular polygon on a circle of radius r covers the circle's area when its corners stand at
+  // r * sqrt(step / sin step); the ellipse is the image of such a circle.
+  const double grow = std::sqrt(std::abs(step) / std::abs(s));
+  double u = grow, v = 0;  // (cos t, sin t) on the grown circle
+  double px = cx + ax * u, py = cy + ay * u;
+  for (int i = 1; i <= chords; ++i) {
+    const double nu = u * c - v * s, nv = u * s + v * c;
+    u = nu;
+    v = nv;
+    const double qx = cx + ax * u + bx * v, qy = cy + ay * u + by * v;
+    Edge(px, py, qx, qy);
+    px = qx;
+    py = qy;
+  }
+}
+
 template <bool kWrite>
 void CAreaRaster::Walk(const stPiece_t& piece) {
   double x0 = piece.x0, y0 = piece.y0, x1 = piece.x1, y1 = piece.y1;

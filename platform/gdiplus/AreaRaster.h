@@ -40,6 +40,12 @@ class CAreaRaster {
   void Edge(double x0, double y0, double x1, double y1);
   // A closed polygon of `count` points (x, y pairs).
   void Polygon(const double* xy, int count);
+  // The ellipse of the points c + a cos t + b sin t (device pixels) as a polygon whose corners stand
+  // a little outside it, so that it covers the ellipse's area; turning the other way when reverse.
+  void Ellipse(double cx, double cy, double ax, double ay, double bx, double by, bool reverse);
+  // Chords for an arc of `angle` radians on a circle of `radius` device pixels so that none strays
+  // more than a twentieth of a pixel inside it; at least `least`.
+  static int Chords(double radius, double angle, int least);
   // Blends the colour (0x00RRGGBB) at `alpha` (0-255) times each pixel's coverage into the limit's
   // pixels, with the nonzero (winding) or even-odd rule. Answers the rows and columns written
   // (empty when none) and leaves the buffer clear for the next shape.

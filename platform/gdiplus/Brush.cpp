@@ -160,10 +160,23 @@ Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, con
   stDeviceBox_t box;
   if (Status s = MeasureDevice(graphics, path, 0, &box, eRowSpans::kFill); s != Ok) return s;
   if (shape.ellipse) DescribeEllipse(graphics, *shape.ellipse, 0, false, &box);
-  // Outlines of straight edges in a solid colour go through the area raster.
+  // Ellipses and outlines of straight edges in a solid colour go through the area raster.
   const auto* solid = dynamic_cast<const stSolidFill_t*>(brush);
   const bool straight = std::none_of(path.types.begin(), path.types.end(),
                                      [](BYTE t) { return (t & kPointTypeMask) == kPointBezier; });
+  if (solid && shape.ellipse && shape.ellipse->Width > 0 && shape.ellipse->Height > 0) {
+    Status direct;
+    const GpRectF& e = *shape.ellipse;
+    const bool drawn = RunDirect(graphics, box, solid->color, true,
+                                 [&](CAreaRaster& raster, const cairo_matrix_t& m) {
+                                   double cx = e.X + e.Width / 2.0, cy = e.Y + e.Height / 2.0;
+                                   cairo_matrix_transform_point(&m, &cx, &cy);
+                                   const double rx = e.Width / 2.0, ry = e.Height / 2.0;
+                                   raster.Ellipse(cx, cy, m.xx * rx, m.yx * rx, m.xy * ry, m.yy * ry, false);
+                                 },
+                                 &direct);
+    if (drawn) return direct;
+  }
   if (solid && straight && !shape.ellipse && path.types.size() == path.points.size()) {
     Status direct;
     const bool drawn = RunDirect(graphics, box, solid->color, mode == FillModeWinding,

@@ -449,38 +449,12 @@ void DrawMask(cairo_t* cr, const GpPen* pen, const GpPath& path, double width, c
 
 // [SECTION] Direct strokes
 
-// How far the chords of a circle may stray from it, in device pixels: a twentieth of a pixel keeps
-// every pixel's coverage within a few levels of the true circle's.
-constexpr double kTolerance = 0.05;
-
-// Chords for an arc of `angle` radians on a circle of `radius` device pixels, so that none strays
-// more than the tolerance inside the circle.
-int Chords(double radius, double angle, int least) {
-  if (!(radius > kTolerance)) return least;
-  const double step = 2 * std::acos(1 - kTolerance / radius);
-  return std::clamp((int)std::ceil(angle / step), least, 4096);
-}
-
 // The device scale of a matrix that maps circles onto circles (no shear, equal scale on both
 // axes, any turn or mirror); 0 when it does not.
 double CircleScale(const cairo_matrix_t& m) {
   const double a = m.xx * m.xx + m.yx * m.yx, b = m.xy * m.xy + m.yy * m.yy, c = m.xx * m.xy + m.yx * m.yy;
   if (!(a > 0) || std::abs(a - b) > 1e-9 * a || std::abs(c) > 1e-9 * a) return 0;
   return std::sqrt(a);
-}
-
-// Adds a circle's outline as a polygon, clockwise or not, with `chords` sides. Its corners stand a
-// little outside the circle, so that the polygon covers the circle's own area.
-void CirclePolygon(CAreaRaster& raster, double cx, double cy, double r, int chords, bool reverse) {
-  const double step = (reverse ? -2 : 2) * M_PI / chords;
-  const double c = std::cos(step), s = std::sin(step);
-  double vx = r * std::sqrt(std::abs(step) / std::abs(s)), vy = 0;
-  for (int i = 0; i < chords; ++i) {
-    const double nx = vx * c - vy * s, ny = vx * s + vy * c;
-    raster.Edge(cx + vx, cy + vy, cx + nx, cy + ny);
-    vx = nx;
-    vy = ny;
-  }
 }
 
 // A lone straight line with the same plain cap at both ends (flat, square or round), or the
@@ -503,9 +477,8 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
     return RunDirect(graphics, box, pen->color, true, [&](CAreaRaster& raster, const cairo_matrix_t& device) {
       cairo_matrix_transform_point(&device, &cx, &cy);
       const double outer = radius + half, inner = radius - half;
-      const int chords = Chords(outer, 2 * M_PI, 8);
-      CirclePolygon(raster, cx, cy, outer, chords, false);
-      if (inner > 0) CirclePolygon(raster, cx, cy, inner, chords, true);
+      raster.Ellipse(cx, cy, outer, 0, 0, outer, false);
+      if (inner > 0) raster.Ellipse(cx, cy, inner, 0, 0, inner, true);
     }, status);
   }
   if (path.points.size() != 2 || (path.types[0] & kPointTypeMask) != kPointStart ||
@@ -534,7 +507,7 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
     }
     // Two sides and two half circles: from +n round the far end to -n, and round the near end back.
     // The half circles' corners stand a little outside, so that they cover the true area.
-    const int chords = Chords(half, M_PI, 2);
+    const int chords = CAreaRaster::Chords(half, M_PI, 2);
     const double step = -M_PI / chords, c = std::cos(step), s = std::sin(step);
     const double grow = std::sqrt(std::abs(step) / std::abs(s));
     double px = x0 + nx, py = y0 + ny;

@@ -327,3 +327,33 @@ TEST_F(AreaShapesTest, LinesAndCircleOutlinesCoverTheirTrueArea) {
     if (HasFailure()) WritePng(std::string("area-shape-") + c.name + ".png");
   }
 }
+
+// Filled circles and ellipses, also in a turned world, against their true areas.
+TEST_F(AreaShapesTest, FilledEllipsesCoverTheirTrueArea) {
+  struct {
+    const char* name;
+    double cx, cy, rx, ry, turn;
+  } cases[] = {
+      {"circle", 40.3, 30, 21.5, 21.5, 0},
+      {"wide ellipse", 60, 40, 50, 12.25, 0},
+      {"turned ellipse", 70, 10, 30, 9, 35},
+      {"tiny circle", 10, 10, 0.75, 0.75, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    GdipResetWorldTransform(graphics);
+    if (c.turn != 0) GdipRotateWorldTransform(graphics, REAL(c.turn), MatrixOrderAppend);
+    ASSERT_EQ(GdipFillEllipse(graphics, Solid(kBlack), REAL(c.cx - c.rx), REAL(c.cy - c.ry), REAL(2 * c.rx),
+                              REAL(2 * c.ry)),
+              Ok);
+    const double turn = c.turn * M_PI / 180, cs = std::cos(turn), sn = std::sin(turn);
+    const auto error = Error([&](double x, double y) {
+      const double wx = x * cs + y * sn - c.cx, wy = -x * sn + y * cs - c.cy;
+      return (wx * wx) / (c.rx * c.rx) + (wy * wy) / (c.ry * c.ry) <= 1;
+    });
+    EXPECT_LE(error.first, 10) << "worst level difference";
+    EXPECT_LE(error.second, 0.5) << "mean level difference";
+    if (HasFailure()) WritePng(std::string("area-fill-") + c.name + ".png");
+  }
+}
