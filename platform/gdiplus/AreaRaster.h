@@ -9,8 +9,9 @@
 //
 // Invariants:
 // - Device coordinates: pixel (i, j) is the square [i, i + 1) x [j, j + 1).
-// - Edges may lie anywhere: parts left of the limit count for the limit's left column, parts right
-//   of it and rows outside it are dropped, so only the limit's pixels are written.
+// - Edges may lie anywhere within the layer's device range (a few million pixels; edges that are
+//   not finite are dropped): parts left of the limit count for its left column, parts right of it
+//   and rows outside it are dropped, so only the limit's pixels are written.
 // - Between shapes the raster holds no pieces and its cells are all zero: Blend reads every cell
 //   back to zero.
 // - Blend leaves 0 in the fourth byte of every pixel it writes, as GDI drawing does.
