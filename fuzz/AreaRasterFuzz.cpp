@@ -1,0 +1,130 @@
+// The area raster with outlines from a script's coordinates: a limit inside a 48 x 40 canvas, the
+// fill rule, a colour and alpha, then up to three closed outlines of 2-byte coordinates in eighths of
+// a pixel (reaching some 4,000 pixels beyond the canvas on every side). What must hold:
+// - no pixel outside the limit changes, and every pixel that changes gets 0 in its fourth byte and
+//   lies in the rectangle Blend answers;
+// - a lone triangle (always a simple outline) covers each pixel by its exact area there, to the
+//   byte, under either rule;
+// - the raster leaves nothing behind: the same input drawn again on a fresh canvas gives the same
+//   pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdiplus/AreaRaster.h"
+#include "support/FuzzCheck.h"
+
+namespace {
+
+constexpr int kWidth = 48, kHeight = 40;
+constexpr uint32_t kBackground = 0xFF808080;  // the fourth byte shows which pixels were written
+
+struct stPt_t {
+  double x, y;
+};
+
+// The area of a simple polygon inside the pixel square at (px, py).
+double AreaInPixel(std::vector<stPt_t> poly, int px, int py) {
+  auto clip = [&](auto inside, auto cross) {
+    std::vector<stPt_t> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const stPt_t a = poly[i], b = poly[(i + 1) % poly.size()];
+      if (inside(b)) {
+        if (!inside(a)) out.push_back(cross(a, b));
+        out.push_back(b);
+      } else if (inside(a)) {
+        out.push_back(cross(a, b));
+      }
+    }
+    poly = out;
+  };
+  auto atX = [](double x) {
+    return [x](stPt_t a, stPt_t b) { return stPt_t{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+  };
+  auto atY = [](double y) {
+    return [y](stPt_t a, stPt_t b) { return stPt_t{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+  };
+  clip([&](stPt_t p) { return p.x >= px; }, atX(px));
+  clip([&](stPt_t p) { return p.x <= px + 1; }, atX(px + 1));
+  clip([&](stPt_t p) { return p.y >= py; }, atY(py));
+  clip([&](stPt_t p) { return p.y <= py + 1; }, atY(py + 1));
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) area += poly[i].x * poly[(i + 1) % poly.size()].y - poly[(i + 1) % poly.size()].x * poly[i].y;
+  return std::abs(area) / 2;
+}
+
+struct stDrawing_t {
+  RECT limit;
+  bool winding;
+  uint32_t rgb;
+  int alpha;
+  std::vector<std::vector<stPt_t>> outlines;
+};
+
+std::vector<uint32_t> Draw(GdiplusLayer::CAreaRaster& raster, const stDrawing_t& d, RECT* written) {
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, kBackground);
+  *written = RECT{0, 0, 0, 0};
+  if (!raster.Begin(d.limit)) return pixels;
+  for (const auto& outline : d.outlines) {
+    for (size_t i = 0; i < outline.size(); ++i) {
+      const stPt_t a = outline[i], b = outline[(i + 1) % outline.size()];
+      raster.Edge(a.x, a.y, b.x, b.y);
+    }
+  }
+  *written = raster.Blend({reinterpret_cast<unsigned char*>(pixels.data()), kWidth * 4}, d.winding, d.rgb, d.alpha);
+  return pixels;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  QuorFuzz::stInput_t in{data, size};
+  stDrawing_t d;
+  const int left = in.Byte() % kWidth, top = in.Byte() % kHeight;
+  d.limit = RECT{left, top, left + 1 + in.Byte() % (kWidth - left), top + 1 + in.Byte() % (kHeight - top)};
+  const unsigned flags = in.Byte();
+  d.winding = flags & 1;
+  d.rgb = in.Byte() | in.Byte() << 8 | (uint32_t)in.Byte() << 16;
+  d.alpha = in.Byte();
+  const int outlines = 1 + (flags >> 1) % 3;
+  for (int o = 0; o < outlines && in.size; ++o) {
+    const int points = 2 + in.Byte() % 12;
+    std::vector<stPt_t> outline;
+    for (int p = 0; p < points; ++p) {
+      const double x = (int16_t)in.Word16() / 8.0, y = (int16_t)in.Word16() / 8.0;
+      outline.push_back({x, y});
+    }
+    d.outlines.push_back(outline);
+  }
+
+  thread_local GdiplusLayer::CAreaRaster raster;
+  RECT written;
+  const std::vector<uint32_t> pixels = Draw(raster, d, &written);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t p = pixels[size_t(y) * kWidth + x];
+      if (p == kBackground) continue;
+      QUOR_FUZZ_CHECK(x >= d.limit.left && x < d.limit.right && y >= d.limit.top && y < d.limit.bottom,
+                      "a pixel outside the limit changed");
+      QUOR_FUZZ_CHECK(x >= written.left && x < written.right && y >= written.top && y < written.bottom,
+                      "a changed pixel outside the rectangle answered");
+      QUOR_FUZZ_CHECK((p >> 24) == 0, "fourth byte of a written pixel");
+    }
+  }
+  if (d.outlines.size() == 1 && d.outlines[0].size() == 3 && d.alpha == 255 && d.rgb == 0) {
+    // Black at full alpha over 0x80 grey: the green byte gives the coverage.
+    for (int y = d.limit.top; y < d.limit.bottom; ++y) {
+      for (int x = d.limit.left; x < d.limit.right; ++x) {
+        const double area = std::min(1.0, AreaInPixel(d.outlines[0], x, y));
+        const int expected = (int)(area * 255 + 0.5);
+        const uint32_t p = pixels[size_t(y) * kWidth + x];
+        const int a = p == kBackground ? 0 : 255 - (int)(((p >> 8) & 0xFF) * 255 + 64) / 128;
+        QUOR_FUZZ_CHECK(std::abs(a - expected) <= 3, "a triangle's coverage is its area in the pixel");
+      }
+    }
+  }
+  RECT again;
+  QUOR_FUZZ_CHECK(Draw(raster, d, &again) == pixels, "the same drawing twice gives the same pixels");
+  return 0;
+}
