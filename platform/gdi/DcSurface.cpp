@@ -26,7 +26,7 @@ CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(std::make_unique<stState_t>(
   surface_.stride = s.pitch;
   surface_.bitsPerPixel = s.bpp;
   surface_.origin = p.Origin();
-  if (p.Ok()) surface_.clip.assign(p.Clip().begin(), p.Clip().end());
+  if (p.Ok()) surface_.clip = p.Clip();
   surface_.clipBox = p.ClipBox();
   const stDcState_t& st = state_->lock->state;
   surface_.textColor = st.textColor;
@@ -38,8 +38,7 @@ CDcSurfaceAccess::~CDcSurfaceAccess() = default;
 
 bool CDcSurfaceAccess::Ok() const { return state_->painter && state_->painter->Ok(); }
 
-bool CDcSurfaceAccess::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                                 const stDcRowSpans_t* rows) {
+bool CDcSurfaceAccess::WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans_t* rows) {
   return Ok() && state_->painter->WithCairo(bounds, draw, rows);
 }
 
