@@ -1,6 +1,7 @@
 // The GDI+ layer's access to device contexts and fonts.
 #include "platform/gdi/DcSurface.h"
 
+#include <new>
 #include <optional>
 
 #include "platform/gdi/FontInternal.h"
@@ -16,7 +17,8 @@ struct CDcSurfaceAccess::stState_t {
   std::optional<CPainter> painter;
 };
 
-CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(std::make_unique<stState_t>(dc)) {
+CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(new (stateBytes_) stState_t(dc)) {
+  static_assert(sizeof(stState_t) <= kStateBytes && alignof(stState_t) <= alignof(std::max_align_t));
   if (!state_->painter) return;
   const CPainter& p = *state_->painter;
   const stSurface_t& s = p.Surface();
@@ -34,7 +36,7 @@ CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(std::make_unique<stState_t>(
   surface_.bkMode = st.bkMode;
 }
 
-CDcSurfaceAccess::~CDcSurfaceAccess() = default;
+CDcSurfaceAccess::~CDcSurfaceAccess() { state_->~stState_t(); }
 
 bool CDcSurfaceAccess::Ok() const { return state_->painter && state_->painter->Ok(); }
 

@@ -19,6 +19,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -95,7 +96,11 @@ class CDcSurfaceAccess {
 
  private:
   struct stState_t;
-  std::unique_ptr<stState_t> state_;
+  // The DC's lock and the painter live in place, not on the heap: an access is made for every
+  // drawing call. The source checks that they fit.
+  static constexpr size_t kStateBytes = 256;
+  alignas(std::max_align_t) unsigned char stateBytes_[kStateBytes];
+  stState_t* state_;
   stDcSurface_t surface_;
 };
 
