@@ -140,6 +140,11 @@ class CCairoContexts {
     slot->busy = false;
     cairo_surface_flush(slot->surface);
     cairo_t* cr = slot->cr;
+    // No restore on a context in error: cairo loses memory restoring one.
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+      slot->Drop();
+      return;
+    }
     // The base source on top before the restore: the drawing restored our save away.
     const bool deeper = cairo_get_source(cr) != slot->base;
     if (deeper) cairo_restore(cr);
