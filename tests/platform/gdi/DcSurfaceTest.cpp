@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/Win32.h"
 #include "support/DibCanvas.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -166,6 +168,37 @@ TEST(DcSurfaceTest, CairoDrawingsLandOnTheirOwnBitmapsWhicheverCameBefore) {
     const COLORREF inner[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
     EXPECT_EQ(canvases[i]->At(15, 11), i < 3 ? inner[i] : RGB(255, 255, 255)) << i;
   }
+}
+
+// Threads keep contexts of their own: several drawing at once, each on bitmaps of its own (made
+// and freed as they go, so memory passes between threads), each find only their own drawing.
+TEST(DcSurfaceTest, ThreadsDrawingAtOnceKeepToTheirOwnBitmaps) {
+  QUOR_WATCHDOG(120);
+  constexpr int kThreads = 4, kRounds = 60;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; t++)
+    threads.emplace_back([t, &wrong] {
+      for (int round = 0; round < kRounds; round++) {
+        CDibCanvas a(24, 16), b(24, 16);
+        for (int x = 0; x < 24; x += 3) {
+          CDibCanvas& canvas = x % 2 ? a : b;
+          const double shade = (t * kRounds + round) % 250 / 255.0;
+          DrawOn(canvas.Dc(), {x, 0, x + 1, 16}, [&](cairo_t* cr) {
+            cairo_set_source_rgb(cr, shade, 1 - shade, x / 255.0);
+            cairo_paint(cr);
+          });
+        }
+        const int shade = (t * kRounds + round) % 250;
+        for (int x = 0; x < 24; x++) {
+          const COLORREF want = x % 3 ? RGB(255, 255, 255) : RGB(shade, 255 - shade, x);
+          wrong[t] += (x % 2 ? a : b).At(x, 15) != want;
+          wrong[t] += (x % 2 ? b : a).At(x, 0) != RGB(255, 255, 255);
+        }
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; t++) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 // A bitmap goes and others come, often in the memory it had: each new one is drawn on as itself.
