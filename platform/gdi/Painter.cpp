@@ -40,9 +40,9 @@ namespace {
 
 // [SECTION] Cairo contexts kept per thread
 //
-// Making an image surface over a DC's pixels and a context on it costs about as much as drawing a
-// short anti-aliased stroke, so each thread keeps the last few it used, keyed by the memory they
-// wrap. A kept surface only wraps memory and owns none: when a bitmap is freed and another of the
+// Making an image surface over a DC's pixels and a context on it, and destroying both, is a steady
+// part of every drawing call, however small the drawing; so each thread keeps the last few it used,
+// keyed by the memory they wrap. A kept surface only wraps memory and owns none: when a bitmap is freed and another of the
 // same size and layout takes its memory, the wrapper is still right for the new one, and a kept
 // wrapper over freed memory is never drawn through, only destroyed (which touches no pixel).
 //
