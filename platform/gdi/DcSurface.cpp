@@ -1,6 +1,7 @@
 // The GDI+ layer's access to device contexts and fonts.
 #include "platform/gdi/DcSurface.h"
 
+#include <new>
 #include <optional>
 
 #include "platform/gdi/FontInternal.h"
@@ -16,7 +17,8 @@ struct CDcSurfaceAccess::stState_t {
   std::optional<CPainter> painter;
 };
 
-CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(std::make_unique<stState_t>(dc)) {
+CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(new (stateBytes_) stState_t(dc)) {
+  static_assert(sizeof(stState_t) <= kStateBytes && alignof(stState_t) <= alignof(std::max_align_t));
   if (!state_->painter) return;
   const CPainter& p = *state_->painter;
   const stSurface_t& s = p.Surface();
@@ -26,7 +28,7 @@ CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(std::make_unique<stState_t>(
   surface_.stride = s.pitch;
   surface_.bitsPerPixel = s.bpp;
   surface_.origin = p.Origin();
-  if (p.Ok()) surface_.clip.assign(p.Clip().begin(), p.Clip().end());
+  if (p.Ok()) surface_.clip = p.Clip();
   surface_.clipBox = p.ClipBox();
   const stDcState_t& st = state_->lock->state;
   surface_.textColor = st.textColor;
@@ -34,12 +36,11 @@ CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(std::make_unique<stState_t>(
   surface_.bkMode = st.bkMode;
 }
 
-CDcSurfaceAccess::~CDcSurfaceAccess() = default;
+CDcSurfaceAccess::~CDcSurfaceAccess() { state_->~stState_t(); }
 
 bool CDcSurfaceAccess::Ok() const { return state_->painter && state_->painter->Ok(); }
 
-bool CDcSurfaceAccess::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                                 const stDcRowSpans_t* rows) {
+bool CDcSurfaceAccess::WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans_t* rows) {
   return Ok() && state_->painter->WithCairo(bounds, draw, rows);
 }
 

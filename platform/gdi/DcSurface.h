@@ -19,9 +19,12 @@
 
 #include <cairo.h>
 
-#include <functional>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -33,7 +36,9 @@ struct stDcSurface_t {
   ptrdiff_t stride = 0;  // bytes from a row to the row below it; negative for bottom-up DIBs
   int bitsPerPixel = 0;  // 32 (BGRX), 24 (BGR) or 1
   POINT origin{0, 0};    // device position of logical (0, 0): viewport origin less window origin
-  std::vector<RECT> clip;  // what may be drawn on, device rectangles within the surface; empty: nothing
+  // What may be drawn on, device rectangles within the surface; empty: nothing. Valid while the
+  // access that handed it out lives.
+  std::span<const RECT> clip;
   RECT clipBox{0, 0, 0, 0};
   COLORREF textColor = 0;
   COLORREF bkColor = 0;
@@ -53,6 +58,23 @@ struct stDcRowSpans_t {
   std::vector<stDcRowSpan_t> holes;
 };
 
+// The drawing a WithCairo call runs: a borrowed callable, called at most once, that must outlive
+// the call it is passed to (a lambda written at the call site does). Unlike std::function it never
+// allocates, whatever the lambda captures: drawing calls are frequent and mostly short.
+class CCairoDraw {
+ public:
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CCairoDraw> && std::is_invocable_v<F&, cairo_t*>)
+  CCairoDraw(F&& f)  // implicit, as std::function is: call sites pass their lambda as it stands
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        call_([](void* object, cairo_t* cr) { (*static_cast<std::remove_reference_t<F>*>(object))(cr); }) {}
+  void operator()(cairo_t* cr) const { call_(object_, cr); }
+
+ private:
+  void* object_;
+  void (*call_)(void*, cairo_t*);
+};
+
 class CDcSurfaceAccess {
  public:
   explicit CDcSurfaceAccess(HDC dc);
@@ -68,14 +90,17 @@ class CDcSurfaceAccess {
   // through a copy. False when nothing of bounds is visible.
   // rows, when given, holds for rows of bounds the span that the drawing stays within; only
   // those pixels then get 0 in their fourth byte.
-  bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                 const stDcRowSpans_t* rows = nullptr);
+  bool WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans_t* rows = nullptr);
   // Reports pixels written through Surface() (device rectangle), for window surfaces.
   void MarkChanged(const RECT& device);
 
  private:
   struct stState_t;
-  std::unique_ptr<stState_t> state_;
+  // The DC's lock and the painter live in place, not on the heap: an access is made for every
+  // drawing call. The source checks that they fit.
+  static constexpr size_t kStateBytes = 256;
+  alignas(std::max_align_t) unsigned char stateBytes_[kStateBytes];
+  stState_t* state_;
   stDcSurface_t surface_;
 };
 

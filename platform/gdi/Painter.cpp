@@ -1,7 +1,11 @@
 // The painter: surface and clip resolution, clipped writers, and Cairo over a DC's target.
+// Invariant: a Cairo context kept for a surface between calls is left flushed, with no path and
+// in its default state, so that no call sees anything of the one before (see CCairoContexts).
+// Sections: Helpers, Cairo contexts kept per thread, Surface and clip, Writers, Cairo
 #include "platform/gdi/Painter.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -33,6 +37,135 @@ namespace {
 #endif
   for (; i < count; i++) pixels[(size_t)i * 4 + 3] = 0;
 }
+
+// [SECTION] Cairo contexts kept per thread
+//
+// Making an image surface over a DC's pixels and a context on it, and destroying both, is a steady
+// part of every drawing call, however small the drawing; so each thread keeps the last few it used,
+// keyed by the memory they wrap. A kept surface only wraps memory and owns none: when a bitmap is freed and another of the
+// same size and layout takes its memory, the wrapper is still right for the new one, and a kept
+// wrapper over freed memory is never drawn through, only destroyed (which touches no pixel).
+//
+// Between calls a kept context is reset to what cairo_create gives: it holds one cairo_save taken
+// when it was made, and a call ends with cairo_restore (which undoes matrix, clip, source, line and
+// fill settings, antialias, operator, tolerance and font), cairo_save again and cairo_new_path (the
+// path is not part of the saved state). The state under that save has a source of the slot's own
+// that no drawing can reach, which tells whether a drawing ended at the depth it began: one that
+// saved more than it restored, or restored more than it saved, or left the context in error (a
+// group pushed and never popped makes the restore fail) gets its context destroyed instead.
+//
+// The surface is flushed after each drawing, which drops what cairo keeps of its contents, and
+// marked dirty before the next, since GDI calls write the same pixels in between.
+struct stCairoSlot_t {
+  uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+  ptrdiff_t pitch = 0;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  // The source under the slot's save, and the opaque black every drawing starts with.
+  cairo_pattern_t* base = nullptr;
+  cairo_pattern_t* black = nullptr;
+  bool busy = false;  // a drawing is under way on it (a drawing that draws on the same memory again
+                      // gets a context of its own)
+  uint64_t lastUse = 0;
+
+  bool Holds(const stSurface_t& s) const {
+    return cr && pixels == s.top && width == s.width && height == s.height && pitch == s.pitch;
+  }
+  void Drop() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+    if (base) cairo_pattern_destroy(base);
+    if (black) cairo_pattern_destroy(black);
+    *this = {};
+  }
+  // Wraps the 32-bit pixels of s; false (and nothing held) when cairo refuses.
+  bool Make(const stSurface_t& s) {
+    surface = cairo_image_surface_create_for_data(s.top, CAIRO_FORMAT_RGB24, s.width, s.height, (int)s.pitch);
+    cr = cairo_create(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+      Drop();
+      return false;
+    }
+    base = cairo_pattern_create_rgb(0, 0, 0);
+    black = cairo_pattern_create_rgb(0, 0, 0);
+    cairo_set_source(cr, base);
+    cairo_save(cr);
+    cairo_set_source(cr, black);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+      Drop();
+      return false;
+    }
+    pixels = s.top, width = s.width, height = s.height, pitch = s.pitch;
+    return true;
+  }
+};
+
+class CCairoContexts {
+ public:
+  CCairoContexts() = default;
+  ~CCairoContexts() {
+    for (stCairoSlot_t& slot : slots_) slot.Drop();
+  }
+  CCairoContexts(const CCairoContexts&) = delete;
+  CCairoContexts& operator=(const CCairoContexts&) = delete;
+
+  // A context over the 32-bit pixels of s in its default state, or null when none can be kept
+  // (every slot busy, or cairo refuses). Hand it back with Return.
+  stCairoSlot_t* Take(const stSurface_t& s) {
+    stCairoSlot_t* found = nullptr;
+    for (stCairoSlot_t& slot : slots_)
+      if (!slot.busy && slot.Holds(s)) {
+        found = &slot;
+        break;
+      }
+    if (found) {
+      cairo_surface_mark_dirty(found->surface);
+    } else {
+      // The least recently used slot that is free makes way. Slots never move: a drawing under
+      // way holds its slot by address while a nested one takes another.
+      for (stCairoSlot_t& slot : slots_)
+        if (!slot.busy && (!found || slot.lastUse < found->lastUse)) found = &slot;
+      if (!found) return nullptr;
+      found->Drop();
+      if (!found->Make(s)) return nullptr;
+    }
+    found->busy = true;
+    found->lastUse = ++uses_;
+    return found;
+  }
+
+  // Ends a drawing on slot: flushes it and puts it back in its default state, or drops it.
+  static void Return(stCairoSlot_t* slot) {
+    slot->busy = false;
+    cairo_surface_flush(slot->surface);
+    cairo_t* cr = slot->cr;
+    // No restore on a context in error: cairo loses memory restoring one.
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+      slot->Drop();
+      return;
+    }
+    // The base source on top before the restore: the drawing restored our save away.
+    const bool deeper = cairo_get_source(cr) != slot->base;
+    if (deeper) cairo_restore(cr);
+    // Not on the base after one restore: the drawing left saved states of its own.
+    if (!deeper || cairo_status(cr) != CAIRO_STATUS_SUCCESS || cairo_get_source(cr) != slot->base ||
+        cairo_surface_status(slot->surface) != CAIRO_STATUS_SUCCESS) {
+      slot->Drop();
+      return;
+    }
+    cairo_save(cr);
+    cairo_set_source(cr, slot->black);
+    cairo_new_path(cr);
+  }
+
+ private:
+  static constexpr size_t kSlots = 4;
+  std::array<stCairoSlot_t, kSlots> slots_;
+  uint64_t uses_ = 0;
+};
+
+thread_local CCairoContexts tCairoContexts;
 
 }  // namespace
 
@@ -135,43 +268,51 @@ void CPainter::FillRect(const RECT& device, uint32_t native, eMix mix) {
   Touch(device);
 }
 
-bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                         const stDcRowSpans_t* rows) {
+bool CPainter::WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans_t* rows) {
   if (!ok_) return false;
   const RECT area = RectIntersect(bounds, clipBox_);
   if (RectEmpty(area)) return false;
   // Cairo can draw straight into memory laid out as its own 32-bit format; anything else goes
   // through a copy of the area.
   const bool direct = surface_.bpp == 32 && surface_.pitch > 0 && surface_.pitch % 4 == 0;
-  cairo_surface_t* target;
-  if (direct) {
-    target = cairo_image_surface_create_for_data(surface_.top, CAIRO_FORMAT_RGB24, surface_.width,
-                                                 surface_.height, (int)surface_.pitch);
-  } else {
-    target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.right - area.left, area.bottom - area.top);
-    if (cairo_surface_status(target) == CAIRO_STATUS_SUCCESS) {
-      uint8_t* data = cairo_image_surface_get_data(target);
-      const int stride = cairo_image_surface_get_stride(target);
+  stCairoSlot_t* kept = direct ? tCairoContexts.Take(surface_) : nullptr;
+  // A context of this call's own when none is kept (a copy, or a nested drawing on the same memory).
+  stCairoSlot_t once;
+  stCairoSlot_t& slot = kept ? *kept : once;
+  if (!kept) {
+    if (direct) {
+      if (!slot.Make(surface_)) return false;
+    } else {
+      slot.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.right - area.left, area.bottom - area.top);
+      if (cairo_surface_status(slot.surface) != CAIRO_STATUS_SUCCESS) {
+        slot.Drop();
+        return false;
+      }
+      uint8_t* data = cairo_image_surface_get_data(slot.surface);
+      const int stride = cairo_image_surface_get_stride(slot.surface);
       for (int y = area.top; y < area.bottom; y++)
         ReadRow(surface_, y, area.left, area.right - area.left,
                 reinterpret_cast<uint32_t*>(data + (size_t)(y - area.top) * stride));
-      cairo_surface_mark_dirty(target);
+      cairo_surface_mark_dirty(slot.surface);
+      slot.cr = cairo_create(slot.surface);
+      cairo_translate(slot.cr, -area.left, -area.top);
     }
   }
-  if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(target);
-    return false;
-  }
-  cairo_t* cr = cairo_create(target);
-  if (!direct) cairo_translate(cr, -area.left, -area.top);
+  cairo_surface_t* target = slot.surface;
+  cairo_t* cr = slot.cr;
   for (const RECT& r : clip_) {
     const RECT part = RectIntersect(r, area);
     if (!RectEmpty(part)) cairo_rectangle(cr, part.left, part.top, part.right - part.left, part.bottom - part.top);
   }
   cairo_clip(cr);
   draw(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
+  if (kept) {
+    CCairoContexts::Return(kept);
+  } else {
+    cairo_destroy(cr);
+    slot.cr = nullptr;
+    cairo_surface_flush(target);
+  }
   // Cairo keeps coverage in the fourth byte; GDI drawing leaves 0 there. Every pixel of the area
   // within the clip that Cairo may have reached gets 0, which is what any GDI call drawing there
   // would leave. The whole area, unless the caller knows on which columns of each row the drawing
@@ -229,7 +370,7 @@ bool CPainter::WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>
                      (part.left - area.left));
     }
   }
-  cairo_surface_destroy(target);
+  if (!kept) slot.Drop();
   Touch(area);
   return true;
 }

@@ -6,14 +6,14 @@
 //   clips, so the rasteriser need not.
 // - Cairo only ever draws through WithCairo, which hands it device coordinates, an identity
 //   matrix and the clip, and works on a temporary 32-bit copy when the target is not a 32-bit
-//   top-down surface. A context lives for one call, so none is ever reused in an error state.
+//   top-down surface. Contexts over 32-bit surfaces are kept between calls, each thread its own,
+//   and every call gets one in cairo's default state; one left in error is destroyed, not kept.
 // - Like every GDI call, drawing through Cairo leaves 0 in the fourth byte of 32-bit pixels.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -84,8 +84,7 @@ class CPainter {
   // Runs draw with a Cairo context over the device rectangle `bounds`, clipped to the DC's clip.
   // The context is in device coordinates. False when nothing of bounds is visible. rows, when
   // given, holds for rows of bounds the columns the drawing may reach on each.
-  bool WithCairo(const RECT& bounds, const std::function<void(cairo_t*)>& draw,
-                 const stDcRowSpans_t* rows = nullptr);
+  bool WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans_t* rows = nullptr);
 
  private:
   CDc& dc_;

@@ -479,6 +479,46 @@ TEST_F(GpDeviceContextTest, ShapesThroughADcMatchTheSameShapesOnASurface) {
   }
 }
 
+// Calls through a DC reuse cairo's state over the DC's pixels: what one call set up (a clip, a
+// turned world, no smoothing, a wide pen with arrow caps and joins) must not reach the next call,
+// from another Graphics on the same DC, after GDI painted over the pixels in between.
+TEST_F(GpDeviceContextTest, NothingOfOneCallReachesTheNext) {
+  auto plain = [this](GpGraphics* g) {
+    ASSERT_EQ(GdipDrawLine(g, Pen(0xFF102030, 2), 5.5f, 7, 70, 41.25f), Ok);
+    ASSERT_EQ(GdipFillEllipse(g, Solid(0x80306090), 30, 10, 25, 17), Ok);
+  };
+  CDibCanvas expected(80, 50, RGB(240, 250, 230));
+  GpGraphics* alone = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(expected.Dc(), &alone), Ok);
+  ASSERT_EQ(GdipSetSmoothingMode(alone, SmoothingModeAntiAlias), Ok);
+  plain(alone);
+  GdipDeleteGraphics(alone);
+
+  CDibCanvas canvas(80, 50, RGB(240, 250, 230));
+  GpGraphics* odd = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(canvas.Dc(), &odd), Ok);
+  ASSERT_EQ(GdipSetSmoothingMode(odd, SmoothingModeNone), Ok);
+  ASSERT_EQ(GdipSetClipRectI(odd, 3, 4, 20, 15, CombineModeReplace), Ok);
+  ASSERT_EQ(GdipRotateWorldTransform(odd, 30, MatrixOrderPrepend), Ok);
+  GpPen* wide = Pen(0xFFFF0000, 9);
+  ASSERT_EQ(GdipSetPenLineCap197819(wide, LineCapArrowAnchor, LineCapRound, DashCapFlat), Ok);
+  ASSERT_EQ(GdipSetPenLineJoin(wide, LineJoinBevel), Ok);
+  ASSERT_EQ(GdipDrawLine(odd, wide, 0, 0, 60, 30), Ok);
+  ASSERT_EQ(GdipFillEllipse(odd, Solid(0xFF00FF00), 5, 5, 40, 20), Ok);
+  GdipDeleteGraphics(odd);
+  canvas.Clear(RGB(240, 250, 230));
+  plain(On(canvas.Dc()));
+
+  int differ = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 80; ++x) differ += canvas.At(x, y) != expected.At(x, y);
+  EXPECT_EQ(differ, 0);
+  if (differ) {
+    canvas.SavePng("after-odd-call.png");
+    expected.SavePng("plain-call-alone.png");
+  }
+}
+
 TEST_F(GpDeviceContextTest, RefusesWhatIsNoDcAndNoticesADeletedOne) {
   GpGraphics* g = nullptr;
   EXPECT_EQ(GdipCreateFromHDC(nullptr, &g), InvalidParameter);
