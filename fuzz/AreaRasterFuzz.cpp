@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdiplus/AreaRaster.h"
+#include "tests/support/PixelArea.h"
 #include "support/FuzzCheck.h"
 
 namespace {
@@ -20,39 +21,8 @@ namespace {
 constexpr int kWidth = 48, kHeight = 40;
 constexpr uint32_t kBackground = 0xFF808080;  // the fourth byte shows which pixels were written
 
-struct stPt_t {
-  double x, y;
-};
-
-// The area of a simple polygon inside the pixel square at (px, py).
-double AreaInPixel(std::vector<stPt_t> poly, int px, int py) {
-  auto clip = [&](auto inside, auto cross) {
-    std::vector<stPt_t> out;
-    for (size_t i = 0; i < poly.size(); ++i) {
-      const stPt_t a = poly[i], b = poly[(i + 1) % poly.size()];
-      if (inside(b)) {
-        if (!inside(a)) out.push_back(cross(a, b));
-        out.push_back(b);
-      } else if (inside(a)) {
-        out.push_back(cross(a, b));
-      }
-    }
-    poly = out;
-  };
-  auto atX = [](double x) {
-    return [x](stPt_t a, stPt_t b) { return stPt_t{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
-  };
-  auto atY = [](double y) {
-    return [y](stPt_t a, stPt_t b) { return stPt_t{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
-  };
-  clip([&](stPt_t p) { return p.x >= px; }, atX(px));
-  clip([&](stPt_t p) { return p.x <= px + 1; }, atX(px + 1));
-  clip([&](stPt_t p) { return p.y >= py; }, atY(py));
-  clip([&](stPt_t p) { return p.y <= py + 1; }, atY(py + 1));
-  double area = 0;
-  for (size_t i = 0; i < poly.size(); ++i) area += poly[i].x * poly[(i + 1) % poly.size()].y - poly[(i + 1) % poly.size()].x * poly[i].y;
-  return std::abs(area) / 2;
-}
+using stPt_t = QuorTest::stAreaPoint_t;
+using QuorTest::AreaInPixel;
 
 struct stDrawing_t {
   RECT limit;

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace GdiplusLayer {
 
 namespace {
@@ -32,6 +36,19 @@ inline int AlphaOf(double acc, bool winding, int alpha) {
     if (c > 1) c = 2 - c;
   }
   return (int)(c * alpha + 0.5);
+}
+
+// The first cell from `x` on (below `end`, else `end`) that holds area.
+inline int NextWithArea(const float* cells, int x, int end) {
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps();
+  for (; x + 4 <= end; x += 4) {
+    const int mask = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(cells + x), zero));
+    if (mask) return x + __builtin_ctz((unsigned)mask);
+  }
+#endif
+  while (x < end && cells[x] == 0) ++x;
+  return x;
 }
 
 constexpr int kRowsAhead = 4;
@@ -225,16 +242,36 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
                          limit_.left + rowFirst_[ahead]);
     double acc = 0;
     int a = 0, from = INT_MAX, to = INT_MIN;
-    for (int x = first; x <= last; ++x) {
+    // Cells by column: the row's first touched column is its cell 0.
+    for (int x = first; x <= last;) {
       if (const float c = row[x - first]; c != 0) {
+        // A cell with area changes the coverage from its pixel on.
         row[x - first] = 0;
         acc += c;
         a = AlphaOf(acc, winding, alpha);
+        if (a != 0 && x < visible) {
+          px[x] = a == 255 ? rgb : Lerp(rgb, px[x], (uint32_t)a);
+          from = std::min(from, x);
+          to = x;
+        }
+        ++x;
+        continue;
       }
-      if (a == 0 || x >= visible) continue;
-      px[x] = a == 255 ? rgb : Lerp(rgb, px[x], (uint32_t)a);
-      from = std::min(from, x);
-      to = x;
+      // A run of empty cells keeps the coverage: such a run (the inside of a fill, the hole of a
+      // ring) is found at once and done whole.
+      int end = x + 1;
+      if (end <= last && row[end - first] == 0) end = first + NextWithArea(row, end + 1 - first, last + 1 - first);
+      const int stop = std::min(end, visible);
+      if (a != 0 && x < stop) {
+        if (a == 255) {
+          std::fill(px + x, px + stop, rgb);
+        } else {
+          for (int i = x; i < stop; ++i) px[i] = Lerp(rgb, px[i], (uint32_t)a);
+        }
+        from = std::min(from, x);
+        to = stop - 1;
+      }
+      x = end;
     }
     if (from > to) continue;
     written.left = std::min<LONG>(written.left, limit_.left + from);

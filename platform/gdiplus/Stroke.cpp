@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/gdiplus/Internal.h"
 
@@ -457,9 +458,29 @@ double CircleScale(const cairo_matrix_t& m) {
   return std::sqrt(a);
 }
 
-// A lone straight line with the same plain cap at both ends (flat, square or round), or the
-// outline of a circle, in one solid colour through a matrix that keeps circles round: the shapes
-// scripts draw by the thousand, drawn through the area raster. False for anything else.
+// True for one closed figure of four points going round a box with sides along the axes (how the
+// layer builds a rectangle), of some width and height.
+bool Rectangle(const GpPath& path) {
+  if (path.points.size() != 4 || path.types.size() != 4 || (path.types[0] & kPointTypeMask) != kPointStart ||
+      !(path.types[3] & kPointClose))
+    return false;
+  for (int i = 1; i < 4; ++i)
+    if ((path.types[i] & kPointTypeMask) != kPointLine) return false;
+  const GpPointF* p = path.points.data();
+  return p[0].Y == p[1].Y && p[1].X == p[2].X && p[2].Y == p[3].Y && p[3].X == p[0].X && p[0].X != p[1].X &&
+         p[1].Y != p[2].Y;
+}
+
+// The corners of an outline, kept by each thread between calls.
+std::vector<double>& ThreadOutline() {
+  thread_local std::vector<double> outline;
+  return outline;
+}
+
+// A lone straight line with the same plain cap at both ends (flat, square or round), the outline
+// of a circle or of a box with mitred or round corners, in one solid colour through a matrix that
+// keeps circles round: the shapes scripts draw by the thousand, drawn through the area raster.
+// False for anything else.
 bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape, double width,
                   const stDeviceBox_t& box, Status* status) {
   if (pen->pattern || pen->customStart || pen->customEnd) return false;
@@ -479,6 +500,51 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
       const double outer = radius + half, inner = radius - half;
       raster.Ellipse(cx, cy, outer, 0, 0, outer, false);
       if (inner > 0) raster.Ellipse(cx, cy, inner, 0, 0, inner, true);
+    }, status);
+  }
+  if (Rectangle(path)) {
+    // The outline of a box with mitred or round corners: the ring between the box grown by half
+    // the pen (its corners rounded for round joins) and the box shrunk by it.
+    const bool round = pen->join == LineJoinRound;
+    const bool miter = (pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped) && pen->miterLimit >= M_SQRT2;
+    if (!round && !miter) return false;
+    const double w = width / 2;
+    const double left = std::min(path.points[0].X, path.points[2].X), right = std::max(path.points[0].X, path.points[2].X);
+    const double top = std::min(path.points[0].Y, path.points[2].Y), bottom = std::max(path.points[0].Y, path.points[2].Y);
+    return RunDirect(graphics, box, pen->color, true, [&](CAreaRaster& raster, const cairo_matrix_t& device) {
+      std::vector<double>& xy = ThreadOutline();
+      xy.clear();
+      auto add = [&](double x, double y) {
+        cairo_matrix_transform_point(&device, &x, &y);
+        xy.push_back(x);
+        xy.push_back(y);
+      };
+      const double cornerX[] = {right, right, left, left}, cornerY[] = {top, bottom, bottom, top};
+      if (!round) {
+        for (int i = 0; i < 4; ++i) add(cornerX[i] + (i < 2 ? w : -w), cornerY[i] + (i % 3 ? w : -w));
+      } else {
+        // A quarter circle round each corner, from the side before it to the side after it.
+        // Its inner corners stand a little outside, so that it covers the true area.
+        const int chords = CAreaRaster::Chords(w * scale, M_PI / 2, 1);
+        const double step = M_PI / 2 / chords, grow = std::sqrt(step / std::sin(step));
+        for (int i = 0; i < 4; ++i) {
+          const double start = -M_PI / 2 + i * M_PI / 2;
+          for (int k = 0; k <= chords; ++k) {
+            const double a = start + step * k, r = k == 0 || k == chords ? w : w * grow;
+            add(cornerX[i] + r * std::cos(a), cornerY[i] + r * std::sin(a));
+          }
+        }
+      }
+      raster.Polygon(xy.data(), (int)xy.size() / 2);
+      if (right - left > 2 * w && bottom - top > 2 * w) {
+        xy.clear();
+        // The hole, turning the other way.
+        add(left + w, top + w);
+        add(left + w, bottom - w);
+        add(right - w, bottom - w);
+        add(right - w, top + w);
+        raster.Polygon(xy.data(), 4);
+      }
     }, status);
   }
   if (path.points.size() != 2 || (path.types[0] & kPointTypeMask) != kPointStart ||

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdiplus/AreaRaster.h"
+#include "tests/support/PixelArea.h"
 #include "tests/platform/gdiplus/DrawFixture.h"
 
 using GdiplusLayer::CAreaRaster;
@@ -18,43 +19,8 @@ using GdiplusLayer::stPixelTarget_t;
 
 namespace {
 
-struct stPt_t {
-  double x, y;
-};
-
-// The area of a simple polygon inside the unit square at (px, py) (Sutherland-Hodgman, shoelace).
-double AreaInPixel(const std::vector<stPt_t>& polygon, int px, int py) {
-  std::vector<stPt_t> poly = polygon;
-  auto clip = [&](auto inside, auto cross) {
-    std::vector<stPt_t> out;
-    for (size_t i = 0; i < poly.size(); ++i) {
-      const stPt_t a = poly[i], b = poly[(i + 1) % poly.size()];
-      if (inside(b)) {
-        if (!inside(a)) out.push_back(cross(a, b));
-        out.push_back(b);
-      } else if (inside(a)) {
-        out.push_back(cross(a, b));
-      }
-    }
-    poly = out;
-  };
-  auto atX = [](double x) {
-    return [x](stPt_t a, stPt_t b) { return stPt_t{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
-  };
-  auto atY = [](double y) {
-    return [y](stPt_t a, stPt_t b) { return stPt_t{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
-  };
-  clip([&](stPt_t p) { return p.x >= px; }, atX(px));
-  clip([&](stPt_t p) { return p.x <= px + 1; }, atX(px + 1));
-  clip([&](stPt_t p) { return p.y >= py; }, atY(py));
-  clip([&](stPt_t p) { return p.y <= py + 1; }, atY(py + 1));
-  double area = 0;
-  for (size_t i = 0; i < poly.size(); ++i) {
-    const stPt_t a = poly[i], b = poly[(i + 1) % poly.size()];
-    area += a.x * b.y - b.x * a.y;
-  }
-  return std::abs(area) / 2;
-}
+using stPt_t = QuorTest::stAreaPoint_t;
+using QuorTest::AreaInPixel;
 
 constexpr uint32_t kWhite = 0x00FFFFFF;
 
@@ -237,6 +203,25 @@ using namespace GdiplusTest;
 
 class AreaShapesTest : public DrawFixture {
  protected:
+  // A clear surface in a world turned by `degrees`.
+  void Start(double degrees) {
+    Clear();
+    GdipResetWorldTransform(graphics);
+    if (degrees != 0) GdipRotateWorldTransform(graphics, REAL(degrees), MatrixOrderAppend);
+    turn_ = degrees * M_PI / 180;
+  }
+  // The drawing against `inside` (a test of world points): every pixel within 10 levels of the
+  // true area, 0.5 on average; the picture is written as `name`.png when not.
+  template <typename Inside>
+  void ExpectTrueArea(Inside inside, const std::string& name) {
+    const double cs = std::cos(turn_), sn = std::sin(turn_);
+    const auto error = Error([&](double x, double y) { return inside(x * cs + y * sn, -x * sn + y * cs); });
+    EXPECT_LE(error.first, 10) << "worst level difference";
+    EXPECT_LE(error.second, 0.5) << "mean level difference";
+    if (HasFailure()) WritePng(name + ".png");
+  }
+  double turn_ = 0;
+
   // The coverage the layer drew of black on white against `inside` sampled 32 x 32 times per
   // pixel (centres on integers, as the layer places them): the worst and the mean difference.
   template <typename Inside>
@@ -288,43 +273,28 @@ TEST_F(AreaShapesTest, LinesAndCircleOutlinesCoverTheirTrueArea) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Clear();
-    GdipResetWorldTransform(graphics);
-    if (c.turn != 0) GdipRotateWorldTransform(graphics, REAL(c.turn), MatrixOrderAppend);
+    Start(c.turn);
     GpPen* pen = Pen(kBlack, c.width);
     ASSERT_EQ(GdipSetPenLineCap197819(pen, c.cap, c.cap, DashCapFlat), Ok);
     const double half = c.width / 2;
-    // The world point that a device sample comes from.
-    const double turn = c.turn * M_PI / 180, cs = std::cos(turn), sn = std::sin(turn);
-    auto world = [&](double x, double y, double* wx, double* wy) {
-      *wx = (x * cs + y * sn) / c.scale;
-      *wy = (-x * sn + y * cs) / c.scale;
-    };
-    std::pair<double, double> error;
+    const std::string png = std::string("area-shape-") + c.name;
     if (c.y1 < 0) {
       const double r = c.x1;
       ASSERT_EQ(GdipDrawEllipse(graphics, pen, REAL(c.x0 - r), REAL(c.y0 - r), REAL(2 * r), REAL(2 * r)), Ok);
-      error = Error([&](double x, double y) {
-        double wx, wy;
-        world(x, y, &wx, &wy);
-        return std::abs(std::hypot(wx - c.x0, wy - c.y0) - r) <= half;
-      });
-    } else {
-      ASSERT_EQ(GdipDrawLine(graphics, pen, REAL(c.x0), REAL(c.y0), REAL(c.x1), REAL(c.y1)), Ok);
-      const double length = std::hypot(c.x1 - c.x0, c.y1 - c.y0);
-      const double ux = (c.x1 - c.x0) / length, uy = (c.y1 - c.y0) / length;
-      error = Error([&](double x, double y) {
-        double wx, wy;
-        world(x, y, &wx, &wy);
-        if (c.cap == LineCapRound) return SegmentDistance(wx, wy, c.x0, c.y0, c.x1, c.y1) <= half;
-        const double grow = c.cap == LineCapSquare ? half : 0;
-        const double along = (wx - c.x0) * ux + (wy - c.y0) * uy, across = -(wx - c.x0) * uy + (wy - c.y0) * ux;
-        return along >= -grow && along <= length + grow && std::abs(across) <= half;
-      });
+      ExpectTrueArea([&](double x, double y) { return std::abs(std::hypot(x - c.x0, y - c.y0) - r) <= half; }, png);
+      continue;
     }
-    EXPECT_LE(error.first, 10) << "worst level difference";
-    EXPECT_LE(error.second, 0.5) << "mean level difference";
-    if (HasFailure()) WritePng(std::string("area-shape-") + c.name + ".png");
+    ASSERT_EQ(GdipDrawLine(graphics, pen, REAL(c.x0), REAL(c.y0), REAL(c.x1), REAL(c.y1)), Ok);
+    const double length = std::hypot(c.x1 - c.x0, c.y1 - c.y0);
+    const double ux = (c.x1 - c.x0) / length, uy = (c.y1 - c.y0) / length;
+    ExpectTrueArea(
+        [&](double x, double y) {
+          if (c.cap == LineCapRound) return SegmentDistance(x, y, c.x0, c.y0, c.x1, c.y1) <= half;
+          const double grow = c.cap == LineCapSquare ? half : 0;
+          const double along = (x - c.x0) * ux + (y - c.y0) * uy, across = -(x - c.x0) * uy + (y - c.y0) * ux;
+          return along >= -grow && along <= length + grow && std::abs(across) <= half;
+        },
+        png);
   }
 }
 
@@ -341,19 +311,50 @@ TEST_F(AreaShapesTest, FilledEllipsesCoverTheirTrueArea) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Clear();
-    GdipResetWorldTransform(graphics);
-    if (c.turn != 0) GdipRotateWorldTransform(graphics, REAL(c.turn), MatrixOrderAppend);
+    Start(c.turn);
     ASSERT_EQ(GdipFillEllipse(graphics, Solid(kBlack), REAL(c.cx - c.rx), REAL(c.cy - c.ry), REAL(2 * c.rx),
                               REAL(2 * c.ry)),
               Ok);
-    const double turn = c.turn * M_PI / 180, cs = std::cos(turn), sn = std::sin(turn);
-    const auto error = Error([&](double x, double y) {
-      const double wx = x * cs + y * sn - c.cx, wy = -x * sn + y * cs - c.cy;
-      return (wx * wx) / (c.rx * c.rx) + (wy * wy) / (c.ry * c.ry) <= 1;
-    });
-    EXPECT_LE(error.first, 10) << "worst level difference";
-    EXPECT_LE(error.second, 0.5) << "mean level difference";
-    if (HasFailure()) WritePng(std::string("area-fill-") + c.name + ".png");
+    ExpectTrueArea(
+        [&](double x, double y) {
+          const double dx = x - c.cx, dy = y - c.cy;
+          return (dx * dx) / (c.rx * c.rx) + (dy * dy) / (c.ry * c.ry) <= 1;
+        },
+        std::string("area-fill-") + c.name);
+  }
+}
+
+// Box outlines with mitred and round corners, a pen wider than the box is high, and a turned world.
+TEST_F(AreaShapesTest, BoxOutlinesCoverTheirTrueArea) {
+  struct {
+    const char* name;
+    LineJoin join;
+    REAL width;
+    double x, y, w, h, turn;
+  } cases[] = {
+    {"mitred", LineJoinMiter, 3, 10.25, 8.5, 60, 40, 0},
+    {"round corners", LineJoinRound, 7, 20, 15, 70, 45, 0},
+    {"pen wider than the box is high", LineJoinMiter, 12, 15, 30, 80, 8, 0},
+    {"turned", LineJoinRound, 4, 40, -20, 50, 30, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.turn);
+    GpPen* pen = Pen(kBlack, c.width);
+    ASSERT_EQ(GdipSetPenLineJoin(pen, c.join), Ok);
+    ASSERT_EQ(GdipDrawRectangle(graphics, pen, REAL(c.x), REAL(c.y), REAL(c.w), REAL(c.h)), Ok);
+    const double half = c.width / 2, l = c.x, t = c.y, r = c.x + c.w, b = c.y + c.h;
+    ExpectTrueArea(
+        [&](double x, double y) {
+          if (c.join == LineJoinRound) {
+            const double d = std::min({SegmentDistance(x, y, l, t, r, t), SegmentDistance(x, y, r, t, r, b),
+                                       SegmentDistance(x, y, r, b, l, b), SegmentDistance(x, y, l, b, l, t)});
+            return d <= half;
+          }
+          const bool outer = x >= l - half && x <= r + half && y >= t - half && y <= b + half;
+          const bool inner = x > l + half && x < r - half && y > t + half && y < b - half;
+          return outer && !inner;
+        },
+        std::string("area-box-") + c.name);
   }
 }
