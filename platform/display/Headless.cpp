@@ -9,6 +9,7 @@
 //   written over a newer one.
 // - Once the process's exit flush has begun, only that flush writes: nothing is left half-written
 //   when the process ends under a writer thread.
+// - A forked child takes no lock of the writer's held, and writes no pictures.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 #include "platform/base/Utf.h"
@@ -166,12 +168,34 @@ void FlushAll() {
   WriteDue(true, false);
 }
 
+// A process that forks while the writer thread holds a lock would hand the child a lock that no
+// thread of the child ever lets go: the child's first window would wait for ever. So a fork waits
+// until no file is being written and the window manager and the notes are free (taken in the order
+// the writer takes them), and the child, which has no writer thread, writes no pictures.
+void BeforeFork() {
+  if (!g_snapshots) return;
+  g_snapshots->writing.lock();
+  UserLock().lock();
+  g_snapshots->m.lock();
+}
+void AfterForkInParent() {
+  if (!g_snapshots) return;
+  g_snapshots->m.unlock();
+  UserLock().unlock();
+  g_snapshots->writing.unlock();
+}
+void AfterForkInChild() {
+  AfterForkInParent();
+  g_snapshots = nullptr;
+}
+
 bool Open(stDisplayConfig_t& config) {
   if (config.snapshotDir && !g_snapshots) {
     g_snapshots = new stSnapshots_t;
     g_snapshots->dir = config.snapshotDir;
     std::thread(WriterLoop).detach();
     std::atexit(ExitFlush);
+    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
   }
   return true;
 }

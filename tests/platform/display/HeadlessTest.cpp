@@ -15,6 +15,7 @@
 #include "platform/display/Display.h"
 #include "platform/testing/TestEntry.h"
 #include "platform/user/Surface.h"
+#include "support/ChildProcess.h"
 #include "support/GuiThread.h"
 
 extern char** environ;
@@ -170,6 +171,20 @@ TEST(HeadlessChild, DrawsAndClosesAWindow) {
   DestroyWindow(top);
 }
 
+// Forks while the writer thread is busy with a changing window: each child makes and closes a
+// window of its own and ends at once, never held by a lock the writer had when it forked.
+TEST(HeadlessChild, ForkedChildrenMakeWindowsWhileSnapshotsAreWritten) {
+  if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
+  HWND busy = Make(WS_POPUP | WS_VISIBLE, 10, 10, 64, 48, nullptr, 0, L"busy");
+  for (int i = 0; i < 200; i++) {
+    Fill(busy, i % 2 ? kRed : kBlue);
+    const QuorTest::stChildResult_t child = QuorTest::RunInChild(
+        [] { DestroyWindow(Make(WS_POPUP | WS_VISIBLE, 0, 0, 8, 8, nullptr, 0, L"forked")); }, 20);
+    ASSERT_TRUE(child.exited && child.status == 0) << "fork " << i;
+  }
+  DestroyWindow(busy);
+}
+
 TEST(HeadlessChild, ReportsTheScreen) {
   if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), std::atoi(std::getenv("QUOR_EXPECT_WIDTH")));
@@ -195,6 +210,15 @@ TEST(HeadlessTest, ChangedAndClosingWindowsLeaveAPngThatReadsBack) {
   EXPECT_EQ(rgb[0], 255);
   EXPECT_EQ(rgb[1], 0);
   EXPECT_EQ(rgb[2], 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessTest, AForkedChildIsNotHeldByTheSnapshotWriter) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-fork-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(RunSelf("HeadlessChild.ForkedChildrenMakeWindowsWhileSnapshotsAreWritten",
+                    {"QUORLET_SNAPSHOT_DIR=" + dir.string()}),
+            0);
   std::filesystem::remove_all(dir);
 }
 
