@@ -16,6 +16,7 @@
 //   back to zero.
 // - Blend leaves 0 in the fourth byte of every pixel it writes, as GDI drawing does.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -70,6 +71,52 @@ class CAreaRaster {
   std::vector<int> rowFirst_, rowLast_;  // touched columns of each row; first > last when none
   std::vector<size_t> rowStart_;         // where each row's cells begin
 };
+
+// Adds closed outlines to a raster point by point: each point makes an edge from the one before,
+// and Close joins the last point to the first.
+class COutline {
+ public:
+  explicit COutline(CAreaRaster& raster) : raster_(raster) {}
+  void To(double x, double y) {
+    if (open_) {
+      raster_.Edge(x_, y_, x, y);
+    } else {
+      firstX_ = x;
+      firstY_ = y;
+      open_ = true;
+    }
+    x_ = x;
+    y_ = y;
+  }
+  void Close() {
+    if (open_) raster_.Edge(x_, y_, firstX_, firstY_);
+    open_ = false;
+  }
+
+ private:
+  CAreaRaster& raster_;
+  bool open_ = false;
+  double x_ = 0, y_ = 0, firstX_ = 0, firstY_ = 0;
+};
+
+// The corners of an arc round (cx, cy) that starts at the point (cx + vx, cy + vy) and turns
+// through `sweep` radians in `chords` chords, each handed to add(x, y), the first and last
+// included. The ends lie on the circle and the corners between stand a little outside it, so that
+// the chords cover the arc's true area.
+template <typename Add>
+void ArcCorners(double cx, double cy, double vx, double vy, double sweep, int chords, Add&& add) {
+  const double step = sweep / chords, c = std::cos(step), s = std::sin(step);
+  const double grow = std::sqrt(std::abs(step) / std::abs(s));
+  add(cx + vx, cy + vy);
+  for (int i = 1; i < chords; ++i) {
+    const double wx = vx * c - vy * s, wy = vx * s + vy * c;
+    vx = wx;
+    vy = wy;
+    add(cx + vx * grow, cy + vy * grow);
+  }
+  const double wx = vx * c - vy * s, wy = vx * s + vy * c;
+  add(cx + wx, cy + wy);
+}
 
 // The calling thread's raster (its buffer is kept between shapes).
 CAreaRaster& ThreadAreaRaster();

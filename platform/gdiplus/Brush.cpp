@@ -182,21 +182,14 @@ Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, con
     const bool drawn = RunDirect(graphics, box, solid->color, mode == FillModeWinding,
                                  [&](CAreaRaster& raster, const cairo_matrix_t& m) {
                                    // Every figure is closed, back to its first point.
-                                   double fx = 0, fy = 0, px = 0, py = 0;
+                                   COutline outline(raster);
                                    for (size_t i = 0; i < path.points.size(); ++i) {
                                      double x = path.points[i].X, y = path.points[i].Y;
                                      cairo_matrix_transform_point(&m, &x, &y);
-                                     if ((path.types[i] & kPointTypeMask) == kPointStart) {
-                                       if (i) raster.Edge(px, py, fx, fy);
-                                       fx = x;
-                                       fy = y;
-                                     } else {
-                                       raster.Edge(px, py, x, y);
-                                     }
-                                     px = x;
-                                     py = y;
+                                     if ((path.types[i] & kPointTypeMask) == kPointStart) outline.Close();
+                                     outline.To(x, y);
                                    }
-                                   raster.Edge(px, py, fx, fy);
+                                   outline.Close();
                                  },
                                  &direct);
     if (drawn) return direct;

@@ -471,12 +471,6 @@ bool Rectangle(const GpPath& path) {
          p[1].Y != p[2].Y;
 }
 
-// The corners of an outline, kept by each thread between calls.
-std::vector<double>& ThreadOutline() {
-  thread_local std::vector<double> outline;
-  return outline;
-}
-
 // A lone straight line with the same plain cap at both ends (flat, square or round), the outline
 // of a circle or of a box with mitred or round corners, in one solid colour through a matrix that
 // keeps circles round: the shapes scripts draw by the thousand, drawn through the area raster.
@@ -512,38 +506,30 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
     const double left = std::min(path.points[0].X, path.points[2].X), right = std::max(path.points[0].X, path.points[2].X);
     const double top = std::min(path.points[0].Y, path.points[2].Y), bottom = std::max(path.points[0].Y, path.points[2].Y);
     return RunDirect(graphics, box, pen->color, true, [&](CAreaRaster& raster, const cairo_matrix_t& device) {
-      std::vector<double>& xy = ThreadOutline();
-      xy.clear();
-      auto add = [&](double x, double y) {
+      COutline outline(raster);
+      auto to = [&](double x, double y) {
         cairo_matrix_transform_point(&device, &x, &y);
-        xy.push_back(x);
-        xy.push_back(y);
+        outline.To(x, y);
       };
       const double cornerX[] = {right, right, left, left}, cornerY[] = {top, bottom, bottom, top};
-      if (!round) {
-        for (int i = 0; i < 4; ++i) add(cornerX[i] + (i < 2 ? w : -w), cornerY[i] + (i % 3 ? w : -w));
-      } else {
-        // A quarter circle round each corner, from the side before it to the side after it.
-        // Its inner corners stand a little outside, so that it covers the true area.
-        const int chords = CAreaRaster::Chords(w * scale, M_PI / 2, 1);
-        const double step = M_PI / 2 / chords, grow = std::sqrt(step / std::sin(step));
-        for (int i = 0; i < 4; ++i) {
-          const double start = -M_PI / 2 + i * M_PI / 2;
-          for (int k = 0; k <= chords; ++k) {
-            const double a = start + step * k, r = k == 0 || k == chords ? w : w * grow;
-            add(cornerX[i] + r * std::cos(a), cornerY[i] + r * std::sin(a));
-          }
-        }
+      // From the top right corner clockwise: each corner as a point, or a quarter circle from the
+      // side before it to the side after it.
+      const double startX[] = {0, w, 0, -w}, startY[] = {-w, 0, w, 0};
+      const int chords = CAreaRaster::Chords(w * scale, M_PI / 2, 1);
+      for (int i = 0; i < 4; ++i) {
+        if (round)
+          ArcCorners(cornerX[i], cornerY[i], startX[i], startY[i], M_PI / 2, chords, to);
+        else
+          to(cornerX[i] + (i < 2 ? w : -w), cornerY[i] + (i % 3 ? w : -w));
       }
-      raster.Polygon(xy.data(), (int)xy.size() / 2);
+      outline.Close();
       if (right - left > 2 * w && bottom - top > 2 * w) {
-        xy.clear();
         // The hole, turning the other way.
-        add(left + w, top + w);
-        add(left + w, bottom - w);
-        add(right - w, bottom - w);
-        add(right - w, top + w);
-        raster.Polygon(xy.data(), 4);
+        to(left + w, top + w);
+        to(left + w, bottom - w);
+        to(right - w, bottom - w);
+        to(right - w, top + w);
+        outline.Close();
       }
     }, status);
   }
@@ -572,29 +558,12 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
       return;
     }
     // Two sides and two half circles: from +n round the far end to -n, and round the near end back.
-    // The half circles' corners stand a little outside, so that they cover the true area.
     const int chords = CAreaRaster::Chords(half, M_PI, 2);
-    const double step = -M_PI / chords, c = std::cos(step), s = std::sin(step);
-    const double grow = std::sqrt(std::abs(step) / std::abs(s));
-    double px = x0 + nx, py = y0 + ny;
-    auto to = [&](double x, double y) {
-      raster.Edge(px, py, x, y);
-      px = x;
-      py = y;
-    };
-    for (int end = 0; end < 2; ++end) {
-      const double ex = end ? x0 : x1, ey = end ? y0 : y1;
-      double vx = end ? -nx : nx, vy = end ? -ny : ny;
-      to(ex + vx, ey + vy);
-      for (int i = 1; i < chords; ++i) {
-        const double wx = vx * c - vy * s, wy = vx * s + vy * c;
-        vx = wx;
-        vy = wy;
-        to(ex + vx * grow, ey + vy * grow);
-      }
-      to(ex - (end ? -nx : nx), ey - (end ? -ny : ny));
-    }
-    to(x0 + nx, y0 + ny);
+    COutline outline(raster);
+    auto to = [&](double x, double y) { outline.To(x, y); };
+    ArcCorners(x1, y1, nx, ny, -M_PI, chords, to);
+    ArcCorners(x0, y0, -nx, -ny, -M_PI, chords, to);
+    outline.Close();
   }, status);
 }
 

@@ -139,6 +139,21 @@ std::vector<uint32_t> GdiReference(int width, int height, COLORREF colour, const
   return out;
 }
 
+// Runs body on a fresh canvas twice: without the window's clip (clip null) and with a clip
+// rectangle set on the window (clip points to it).
+template <typename Body>
+void WithAndWithoutClip(Body body) {
+  const RECT clipRect{20, 15, 70, 60};
+  for (bool clipped : {false, true}) {
+    stCanvas_t c;
+    if (clipped) {
+      ASSERT_TRUE(stEngineWindow_t::ClipWindow(c.w.window, clipRect.left, clipRect.top, clipRect.right,
+                                               clipRect.bottom, false));
+    }
+    body(c, clipped ? &clipRect : nullptr);
+  }
+}
+
 std::vector<uint32_t> GdiReferenceLine(int width, int height, POINT a, POINT b, COLORREF colour,
                                        const RECT* clip) {
   return GdiReference(width, height, colour, clip, [&](HDC dc) {
@@ -160,22 +175,16 @@ TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
       {{20, 20}, {21, 21}}, {{20, 20}, {20, 20}},  {{-30, -10}, {150, 90}}, {{150, -5}, {-20, 120}},
       {{60, -40}, {61, 200}}, {{-500, 50}, {500, 51}}, {{119, 0}, {119, 99}}, {{0, 99}, {119, 99}},
   };
-  const RECT clipRect{20, 15, 70, 60};
-  for (bool clipped : {false, true}) {
-    stCanvas_t c;
+  WithAndWithoutClip([&](stCanvas_t& c, const RECT* clip) {
     stEngineWindow_t* w = c.w.window;
-    if (clipped) {
-      ASSERT_TRUE(stEngineWindow_t::ClipWindow(w, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, false));
-    }
-    const int width = w->dibWidth, height = w->dibHeight;
     for (const auto& l : lines) {
       w->ClsBuffer(0, -1);
       w->DrawLine(l.a.x, l.a.y, l.b.x, l.b.y, (int)kRed);
-      std::vector<uint32_t> want = GdiReferenceLine(width, height, l.a, l.b, kRed, clipped ? &clipRect : nullptr);
+      std::vector<uint32_t> want = GdiReferenceLine(w->dibWidth, w->dibHeight, l.a, l.b, kRed, clip);
       EXPECT_EQ(c.Differing(want), 0) << "line " << l.a.x << "," << l.a.y << " to " << l.b.x << "," << l.b.y
-                              << (clipped ? " clipped" : "");
+                              << (clip ? " clipped" : "");
     }
-  }
+  });
 }
 
 std::vector<uint32_t> GdiReferenceEllipse(int width, int height, const RECT& box, COLORREF colour, const RECT* clip) {
@@ -198,22 +207,16 @@ TEST(Primitives, OnePixelCircleOutlinesLightExactlyThePixelsOfGdiEllipse) {
   boxes.push_back({10, 10, 50, 31});
   boxes.push_back({70, 60, 30, 20});
   boxes.push_back({40, 40, 40, 40});
-  const RECT clipRect{20, 15, 70, 60};
-  for (bool clipped : {false, true}) {
-    stCanvas_t c;
+  WithAndWithoutClip([&](stCanvas_t& c, const RECT* clip) {
     stEngineWindow_t* w = c.w.window;
-    if (clipped) {
-      ASSERT_TRUE(stEngineWindow_t::ClipWindow(w, clipRect.left, clipRect.top, clipRect.right, clipRect.bottom, false));
-    }
-    const int width = w->dibWidth, height = w->dibHeight;
     for (const RECT& box : boxes) {
       w->ClsBuffer(0, -1);
       w->DrawEllipse(box.left, box.top, box.right - box.left, box.bottom - box.top, (int)kRed, -1, true);
-      std::vector<uint32_t> want = GdiReferenceEllipse(width, height, box, kRed, clipped ? &clipRect : nullptr);
+      std::vector<uint32_t> want = GdiReferenceEllipse(w->dibWidth, w->dibHeight, box, kRed, clip);
       EXPECT_EQ(c.Differing(want), 0) << "box " << box.left << "," << box.top << " to " << box.right << "," << box.bottom
-                              << (clipped ? " clipped" : "");
+                              << (clip ? " clipped" : "");
     }
-  }
+  });
 }
 
 TEST(Primitives, LineToContinuesFromTheEndOfTheLastLine) {

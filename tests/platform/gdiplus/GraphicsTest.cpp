@@ -13,6 +13,15 @@
 namespace GdiplusTest {
 namespace {
 
+// Scattered numbers for test shapes: the same sequence from the same seed, each in [0, range).
+struct stScatter_t {
+  unsigned seed;
+  double operator()(double range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % 100000 / 100000.0 * range;
+  }
+};
+
 using GpGraphicsTest = DrawFixture;
 
 TEST_F(GpGraphicsTest, StartupChecksItsInput) {
@@ -331,11 +340,7 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
        }},
       {"many fractional lines, thin to wide, flat and round ends", 1,
        [](GpGraphics* g, GpPen*) {
-         unsigned seed = 7;
-         auto next = [&seed](double range) {
-           seed = seed * 1103515245u + 12345u;
-           return (seed >> 8) % 100000 / 100000.0 * range;
-         };
+         stScatter_t next{7u};
          for (int i = 0; i < 300; ++i) {
            GpPen* pen = nullptr;
            GdipCreatePen1(0xFF000000, REAL(0.3 + next(6)), UnitWorld, &pen);
@@ -372,11 +377,7 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
        }},
       {"ellipses of many sizes, outlined thin to wide and filled, flat ones too", 1,
        [](GpGraphics* g, GpPen*) {
-         unsigned seed = 11;
-         auto next = [&seed](double range) {
-           seed = seed * 1103515245u + 12345u;
-           return (seed >> 8) % 100000 / 100000.0 * range;
-         };
+         stScatter_t next{11u};
          GpSolidFill* brush = nullptr;
          GdipCreateSolidFill(0xFF000000, &brush);
          for (int i = 0; i < 120; ++i) {
@@ -435,16 +436,12 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
 // itself must come out exactly as on a surface of its own, where nothing is narrowed.
 TEST_F(GpDeviceContextTest, ShapesThroughADcMatchTheSameShapesOnASurface) {
   auto draw = [](GpGraphics* g) {
-    unsigned seed = 23;
-    auto next = [&seed](double range) {
-      seed = seed * 1103515245u + 12345u;
-      return (seed >> 8) % 100000 / 100000.0 * range;
-    };
+    stScatter_t next{23u};
     GpSolidFill* brush = nullptr;
     GdipCreateSolidFill(0xFF203040, &brush);
     for (int i = 0; i < 60; ++i) {
       GpPen* pen = nullptr;
-      GdipCreatePen1(0xFF000000 | (seed & 0xFFFFFF), REAL(0.5 + next(12)), UnitWorld, &pen);
+      GdipCreatePen1(0xFF000000 | (next.seed & 0xFFFFFF), REAL(0.5 + next(12)), UnitWorld, &pen);
       if (i % 3 == 0) GdipSetPenLineCap197819(pen, LineCapRound, LineCapRound, DashCapFlat);
       const REAL x = REAL(next(170) - 15), y = REAL(next(130) - 15);
       REAL w = i % 11 == 0 ? 0 : REAL(next(80)), h = i % 7 == 0 ? 0 : REAL(next(60));
