@@ -208,9 +208,13 @@ def test_open_flag_only_true_draws_the_outline(canvas):
 @pytest.mark.parametrize("colour", [
     np.array([-1, 0, 0], np.int8), np.array([255, 0, 0], np.uint8), np.array([-1, 0, 0, -1], np.int8),
 ], ids=repr)
-def test_an_array_of_bytes_is_a_colour_whatever_their_sign(canvas, colour):
+@pytest.mark.parametrize("draw", [
+    lambda win, c: q.WindowDrawRectangle(win, 20, 20, 40, 30, c, False),
+    lambda win, c: q.WindowDrawFilledCircleFast(win, 40, 35, 12, c, c),
+], ids=["option shape", "fast shape"])
+def test_an_array_of_bytes_is_a_colour_whatever_their_sign(canvas, draw, colour):
     blank(canvas)
-    q.WindowDrawRectangle(canvas[0], 20, 20, 40, 30, colour, False)
+    draw(canvas[0], colour)
     assert picture(canvas).pixel(40, 35) == RED
 
 
