@@ -58,8 +58,7 @@ void Utils::UpdateLinkedSliders() {
     std::printf("Found active count in slider exec\n");
     if (!record->posList) continue;
     // The slider's own (integer) position: where it moved to, or where the script put it.
-    Quor::stOptionalInt_t moved =
-        record->slider ? record->slider->Moved(false) : Quor::stOptionalInt_t{};
+    Quor::stOptionalInt_t moved = record->slider ? record->slider->Moved(false) : Quor::stOptionalInt_t{};
     if (!moved.valid && !record->setByScript) continue;
     int position = moved.valid ? moved.value : record->slider ? record->slider->GetPos() : 0;
     std::printf("Setting slider position\n");
