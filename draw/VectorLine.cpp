@@ -438,6 +438,8 @@ GpCustomLineCap* CVectorLine::PenCap(bool begin) {
   if (m_anchorCaps[side]) GdipDeleteCustomLineCap(m_anchorCaps[side]);
   m_anchorCaps[side] = nullptr;
   GdipCreateCustomLineCap(path, nullptr, LineCapFlat, 0, &m_anchorCaps[side]);
+  // Anchor caps are made afresh for every vector; the debug output shows when that happens.
+  CQuorkit::DebugWriteViaWindow(begin ? "{y}Allocating startCap\n" : "{y}Allocating endCap\n");
   return m_anchorCaps[side];
 }
 

@@ -72,6 +72,10 @@ bool stEngineWindow_t::MouseRightPressed(stEngineWindow_t* w, bool bKeep) {
   return TakeBit(w, kMouseRightPressed, bKeep);
 }
 
+bool stEngineWindow_t::MouseRightClicked(stEngineWindow_t* w, bool bKeep) {
+  return TakeBit(w, kMouseRightClicked, bKeep);
+}
+
 bool stEngineWindow_t::MouseDragEvent(stEngineWindow_t* w, int bKeep) { return TakeBit(w, kMouseDragMoved, bKeep == 1); }
 
 bool stEngineWindow_t::MouseDragEnded(stEngineWindow_t* w, int bKeep) { return TakeBit(w, kMouseDragEnded, bKeep == 1); }
@@ -85,8 +89,8 @@ bool CWinEngine::MouseWheelMoved(int index, int* steps, bool bKeep) {
     if (pending && steps) *steps = w->wheelSteps.load();
     return pending;
   }
-  // The pending flag first, then the sum: notches added in between are reported now, and at
-  // worst a later query sees a pending turn of 0 steps; none is lost.
+  // The pending flag first, then the steps, each in one step: a turn recorded in between is
+  // reported now, and at worst a later query sees a pending turn of 0 steps.
   if (!w->wheelPending.exchange(0)) return false;
   int taken = w->wheelSteps.exchange(0);
   if (steps) *steps = taken;
@@ -98,8 +102,8 @@ int CWinEngine::GetWheelSteps(int index, bool bClear) {
   if (!r || !r->window) return 0;
   stEngineWindow_t* w = r->window;
   if (!bClear) return w->wheelSteps.load();
-  // Flag first, then the sum, each in one step (as MouseWheelMoved): notches the GUI thread adds
-  // between the two are taken now, and at worst a later flag query sees a turn of 0 notches.
+  // Flag first, then the steps, each in one step (as MouseWheelMoved): a turn the GUI thread
+  // records between the two is taken now, and at worst a later flag query sees a turn of 0 steps.
   w->wheelPending.exchange(0);
   return w->wheelSteps.exchange(0);
 }

@@ -92,6 +92,9 @@ struct alignas(128) stLockWord_t {
 constexpr uint16_t kMouseMoved = 0x0001;
 constexpr uint16_t kMouseClicked = 0x0002;
 constexpr uint16_t kMouseRightPressed = 0x0008;
+// A recorded right press, kept until the script reads it: the pressed bit above goes with the
+// release, and a click would be over before a script that waits for events could see it.
+constexpr uint16_t kMouseRightClicked = 0x0010;
 constexpr uint16_t kMouseLeftDown = 0x0080;
 constexpr uint16_t kMouseDragArmed = 0x0100;
 constexpr uint16_t kMouseDragMoved = 0x0200;
@@ -545,9 +548,6 @@ struct stEngineWindow_t {
   std::atomic<uint16_t> mouseState{0};
   std::atomic<int32_t> wheelSteps{0};
   std::atomic<uint8_t> wheelPending{0};
-  // The part of the wheel deltas not yet reported as whole notches: fine-grained wheels and
-  // touchpads send deltas below one notch, which add up.
-  int wheelRemainder = 0;
   POINT clickPos{0, 0};
   std::atomic<int32_t> mouseSeen{0};
 
@@ -744,6 +744,7 @@ struct stEngineWindow_t {
   static bool MouseMoved(stEngineWindow_t* w, bool bKeep);
   static bool MouseClicked(stEngineWindow_t* w, bool bKeep);
   static bool MouseRightPressed(stEngineWindow_t* w, bool bKeep);
+  static bool MouseRightClicked(stEngineWindow_t* w, bool bKeep);
   // These two keep their bit only for bKeep given as exactly 1.
   static bool MouseDragEvent(stEngineWindow_t* w, int bKeep);
   static bool MouseDragEnded(stEngineWindow_t* w, int bKeep);

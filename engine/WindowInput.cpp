@@ -121,7 +121,7 @@ int stWinMsgContext_t::OnRButtonDown() {
   int answer = record->CallWindowHandler(13, x, y);
   if (answer == 1 || answer == 3) {
     w->clickPos = {x, y};
-    SetBits(w, kMouseRightPressed);
+    SetBits(w, kMouseRightPressed | kMouseRightClicked);
     Raise(0);
     if (answer == 3) record->CallWindowHandlerAgain(13, x, y);
   }
@@ -209,20 +209,16 @@ int stWinMsgContext_t::OnMouseMove() {
 int stWinMsgContext_t::OnMouseWheel() {
   stEngineWindow_t* w = window;
   int delta = (int16_t)(uint16_t)((wParam >> 16) & 0xFFFF);
-  // Deltas add up to whole notches; a turn the other way starts afresh.
-  if ((delta < 0) != (w->wheelRemainder < 0)) w->wheelRemainder = 0;
-  int total = w->wheelRemainder + delta;
-  int steps = total / -120;
-  w->wheelRemainder = total + steps * 120;
-  if (steps == 0) return kGoesOn;
+  // Each wheel message is a turn of its own: a delta short of a notch is a turn of 0 steps, which
+  // still tells the script that the wheel moved.
+  int steps = delta / -120;
   RECT outer{0, 0, 0, 0};
   GetWindowRect(hwnd, &outer);
   int x = LowSigned(lParam) - outer.left, y = HighSigned(lParam) - outer.top;
   int answer = record->CallWindowHandler(16, steps, x, y);
   if (answer == 1 || answer == 3) {
-    // Added, not stored: notches that come before the script asks are all counted. The reader
-    // takes the sum with an exchange.
-    w->wheelSteps.fetch_add(steps);
+    // The last turn's steps, not a sum: a script asks after an event how far that turn went.
+    w->wheelSteps.store(steps);
     w->wheelPending = 1;
     Raise(0);
     if (answer == 3) record->CallWindowHandlerAgain(16, steps, x, y);

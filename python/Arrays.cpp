@@ -73,10 +73,18 @@ stPyBitmap_t Rgb24(PyArrayObject* a, bool allowUnpaddedRows) {
   Debug(kDebugInfo, Utils::FormatFuncMsg("Processing RGB24 bitmap"));
   Debug(kDebugInternal, Utils::FormatFuncMsg("Width = %lld, Height = %lld", (long long)w, (long long)h));
   bool padded = rowStride == PaddedRow(w);
-  // A pixel's three bytes must be the array's own: one-byte elements, three of them per pixel.
+  // Rows are read as 3 * w packed bytes from each row's start, whatever the array's own pixel
+  // stride (an (h, w, 4) array whose rows happen to have the padded length is taken as it is).
+  // Those bytes must lie inside the row the array spans, so nothing outside it is read.
+  bool rowInside = false;
+  if (w > 0 && w <= INT_MAX && PyArray_DIM(a, 2) > 0 && PyArray_STRIDE(a, 1) > 0) {
+    int64_t span = 0;
+    rowInside = __builtin_mul_overflow(w - 1, (int64_t)PyArray_STRIDE(a, 1), &span) ||
+                span >= 3 * w - PyArray_DIM(a, 2);
+  }
   bool accepted = w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX && PyArray_ITEMSIZE(a) == 1 &&
-                  PyArray_STRIDE(a, 2) == 1 && PyArray_STRIDE(a, 1) == 3 && PyArray_DIM(a, 2) >= 3 &&
-                  UsableData(a) && (padded || (allowUnpaddedRows && rowStride == 3 * w));
+                  PyArray_STRIDE(a, 2) == 1 && rowInside && UsableData(a) &&
+                  (padded || (allowUnpaddedRows && rowStride == 3 * w));
   if (!accepted) {
     view.error = true;
     return view;

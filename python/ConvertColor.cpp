@@ -61,8 +61,21 @@ bool ColorArrayType(int type) {
 }
 
 // Element k along the first axis as a component (floats truncated); false for one that cannot be.
+// 8- and 16-bit elements count as unsigned whatever their sign: an int8 -1 is the byte 255.
 bool ArrayComponent(PyArrayObject* array, npy_intp k, int& out) {
   const char* at = (const char*)PyArray_DATA(array) + k * PyArray_STRIDE(array, 0);
+  switch (PyArray_TYPE(array)) {
+    case NPY_BYTE:
+    case NPY_UBYTE: out = (unsigned char)*at; return true;
+    case NPY_SHORT:
+    case NPY_USHORT: {
+      uint16_t v;
+      std::memcpy(&v, at, sizeof v);  // arrays need not be aligned
+      out = v;
+      return true;
+    }
+    default: break;
+  }
   stElement_t e = ReadElement(array, at);
   if (!e.ok) return false;
   if (e.isFloat) {

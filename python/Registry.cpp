@@ -58,6 +58,8 @@ int32_t Utils::AddScriptControl(int32_t kind, void* object, Quor::CWindow* owner
   return slot->id;
 }
 
+int32_t Utils::ScriptControlCount() { return (int32_t)Records().size(); }
+
 void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
   PyObject* failType = PyExc_IndexError;
   void* found = nullptr;

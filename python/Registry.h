@@ -57,6 +57,8 @@ int32_t AddScriptControl(int32_t kind, void* object, Quor::CWindow* owner, bool 
 // type in the slot; without one it fails silently.
 void* GetScriptControl(PyObject* id, int32_t kind, PyObject** excType);
 const char* GetControlTypeName(int32_t kind);
+// How many records the registry holds (records never go away).
+int32_t ScriptControlCount();
 int32_t AddControlType(const char* name);
 
 }  // namespace Utils

@@ -251,6 +251,7 @@ class CWindow : public CWindowHandler {
   bool MouseRButtonDown();
   bool MouseClicked(bool peek);
   bool MouseMoved(bool peek);
+  // A right press since the flag was last cleared, also when the button is up again.
   bool MouseRClicked(bool peek);
   // These two keep their flag only for peek given as exactly 1.
   bool MouseDragEnded(int peek);

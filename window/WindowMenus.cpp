@@ -230,14 +230,16 @@ bool CWindow::EnableMenuItem(int id, bool enable) {
   HMENU bar = m_menu ? m_menu : GetMenu(hwnd);
   HMENU parent = nullptr;
   HMENU holder = FindMenuById(bar, id, &parent);
+  // An id no item has changes nothing, and saying it did would hide the caller's mistake.
+  if (!holder) return false;
   UINT state = enable ? MF_ENABLED : MF_DISABLED;
-  if (holder && parent) {
+  if (parent) {
     // A submenu is named by its handle in the menu that holds its popup item.
     int count = GetMenuItemCount(parent);
     for (int i = 0; i < count; i++) {
       if (GetSubMenu(parent, i) == holder) ::EnableMenuItem(parent, (UINT)i, MF_BYPOSITION | state);
     }
-  } else if (holder) {
+  } else {
     ::EnableMenuItem(holder, (UINT)id, MF_BYCOMMAND | state);
   }
   DrawMenuBar(hwnd);

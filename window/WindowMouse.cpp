@@ -55,7 +55,7 @@ bool CWindow::MouseMoved(bool peek) {
 
 bool CWindow::MouseRClicked(bool peek) {
   stBinding_t b;
-  return Bound(b) && stEngineWindow_t::MouseRightPressed(b.record, peek);
+  return Bound(b) && stEngineWindow_t::MouseRightClicked(b.record, peek);
 }
 
 bool CWindow::MouseDragEnded(int peek) {

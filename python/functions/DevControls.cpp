@@ -172,14 +172,14 @@ void LinkPosition(stSliderClass_t* record, const char* key, PyObject* value) {
     const char* text = Utils::FormatFuncMsg(
         "Keyword \"%s\" requires a list with at least one value. or NoneType to disable reference.", key);
     Debug(kDebugError, text);
-    Utils::WarnFuncMsg(PyExc_UserWarning,
+    Utils::WarnFuncMsg(PyExc_AttributeError,
                        "Keyword \"%s\" requires a list with at least one value. or NoneType to disable reference.",
                        key);
   } else if (PyList_GET_SIZE(value) == 0) {
     Debug(kDebugError, Utils::FormatFuncMsg("Keyword \"%s\": list was found but it does not contain any items.  One "
                                             "item is required.",
                                             key));
-    Utils::WarnFuncMsg(PyExc_UserWarning,
+    Utils::WarnFuncMsg(PyExc_AttributeError,
                        "Keyword \"%s\": list was found but it does not contain any items.  One item is required.", key);
   } else {
     PyObject* marker = PyFloat_FromDouble(9876.123);

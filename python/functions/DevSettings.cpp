@@ -53,7 +53,7 @@ constexpr char kSecondColourText[] = "The second color specified was not recogni
 // A warning at level: on the debug output and as a Python warning naming the function.
 void Warn(int level, const char* text) {
   Debug(level, Utils::FormatFuncMsg("%s", text));
-  Utils::WarnFuncMsg(PyExc_UserWarning, "%s", text);
+  Utils::WarnFuncMsg(PyExc_AttributeError, "%s", text);
 }
 
 // [SECTION] Bitmaps

@@ -11,6 +11,7 @@
 // [SECTION] Method table
 #include "controls/Slider.h"
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -49,21 +50,28 @@ int32_t Utils::AddSliderRecord(Quor::CSlider* slider) {
 const std::vector<stSliderClass_t*>& Utils::SliderRecords() { return Records(); }
 
 void Utils::UpdateLinkedSliders() {
+  // The trace goes to standard output as plain lines, after what Python has buffered there.
+  FlushPythonOutput();
+  std::printf("Looking for exec event -- num controls = %d\n", (int)ScriptControlCount());
   for (stSliderClass_t* record : Records()) {
-    if (!record->execCount || !record->posList) continue;
-    bool moved = record->slider && record->slider->Moved(false).valid;
-    if (moved || record->setByScript) {
-      double position = record->slider ? record->slider->GetPosf() : 0.0;
-      if (PyList_Check(record->posList) && PyList_GET_SIZE(record->posList) > 0) {
-        PyObject* value = PyFloat_FromDouble(position);
-        if (value)
-          PyList_SetItem(record->posList, 0, value);  // steals value
-        else
-          PyErr_Clear();
-      }
+    if (!record->execCount) continue;
+    std::printf("Found active count in slider exec\n");
+    if (!record->posList) continue;
+    // The slider's own (integer) position: where it moved to, or where the script put it.
+    Quor::stOptionalInt_t moved = record->slider ? record->slider->Moved(false) : Quor::stOptionalInt_t{};
+    if (!moved.valid && !record->setByScript) continue;
+    int position = moved.valid ? moved.value : record->slider ? record->slider->GetPos() : 0;
+    std::printf("Setting slider position\n");
+    if (PyList_Check(record->posList) && PyList_GET_SIZE(record->posList) > 0) {
+      PyObject* value = PyFloat_FromDouble(position);
+      if (value)
+        PyList_SetItem(record->posList, 0, value);  // steals value
+      else
+        PyErr_Clear();
     }
     record->setByScript = false;
   }
+  std::fflush(stdout);
 }
 
 namespace {

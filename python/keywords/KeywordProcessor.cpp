@@ -216,9 +216,6 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
       if (auto s = Text(v)) {
         AppendQuoted(k.piece, k.outName, s->GetText());
         Utils::AddStrKeyword(s->GetText(), k.id, k.list, out);
-      } else if (!kGeneral && *k.id == 17) {
-        // The label's justification is a word; a number names nothing there.
-        k.error.Printf("Option keyword \"%s\" should be a text string.", key);
       } else if (PyFloat_Check(v) && std::isfinite(PyFloat_AsDouble(v))) {
         double d = PyFloat_AsDouble(v);
         k.piece.Append(out);

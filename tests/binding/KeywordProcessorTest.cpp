@@ -443,7 +443,9 @@ const std::vector<stRow_t>& VectorRows() {
        "For keyword \"font\" a valid font type was not found.  A valid font type is a string name of the font or a "
        "number specifying the font size."},
       {"labeljust", "'left'", ",labeljust=\"left\",", {21}, ""},
-      {"labeljust", "3", ",", {}, "Option keyword \"labeljust\" should be a text string."},
+      // A number is taken as the kind takes numbers: into the text, with no vector object of that id.
+      {"labeljust", "3", ",labeljust=3,", {}, ""},
+      {"labeljust", "2.5", ",labeljust=2.5,", {}, ""},
       {"just", "'left'", ",just=\"left\",", {21}, ""},
       {"labelpad", "4", ",labelpad=4,", {22}, ""},
       {"labelpadx", "4", ",labelpadx=4,", {22}, ""},

@@ -1,6 +1,11 @@
 // Vectors: cap words and option texts, rotation, the body and its caps, label, centre dot, and the
-// window state a vector leaves as it found it.
+// window state a vector leaves as it found it, and what making its caps writes to the debug output.
 #include "draw/VectorLine.h"
+
+#include <string>
+#include <vector>
+
+#include "app/ProcessWindow.h"
 #include "options/ValueMaps.h"
 #include "tests/draw/DrawTestKit.h"
 
@@ -193,4 +198,58 @@ TEST(VectorLine, Snapshot) {
   ASSERT_TRUE(w.window->DrawVector(CfPoint{60, 215}, CfPoint{260, 215}, Solid(120, 160, 255), 3, title));
   w.Show();
   w.Snapshot("vectors.png");
+}
+
+namespace {
+
+// The characters of the debug output's lines from index first on, their colour and place items
+// left out.
+std::vector<std::string> DebugLinesFrom(const CProcessWindow* out, int first) {
+  std::vector<std::string> lines;
+  for (int n = first; n < out->LinesWritten(); ++n) {
+    const stProcessLine_t& line = out->Ring()[n % CProcessWindow::kRingLines];
+    std::string text;
+    for (int i = 0; i < stProcessLine_t::kLineCodeMax && line.code[i];) {
+      unsigned char c = line.code[i];
+      if (c == CProcessWindow::kItemColour) i += 4;
+      else if (c == CProcessWindow::kItemX || c == CProcessWindow::kItemTabPos) i += 3;
+      else if (c < 32) i++;
+      else text += (char)line.code[i++];
+    }
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// An anchor cap the pen draws is made afresh for every vector, and each making is written to the
+// application's debug output; arrow caps and caps drawn as separate shapes write nothing.
+TEST(VectorLine, MakingAnAnchorCapIsWrittenToTheDebugOutput) {
+  InitValueMaps();  // module start-up builds the cap words
+  stDrawWindow_t w;
+  CProcessWindow* out = CQuorkit::GetStaticQuorkit()->GetProcessWindow();
+  ASSERT_NE(out, nullptr);
+  const struct {
+    const char* caps;
+    bool greenBegin;  // a begin cap of another colour: a shape of its own, not the pen's
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"roundanchor,squareanchor", false, {"Allocating startCap", "Allocating endCap"}},
+      {"round,diamondanchor", false, {"Allocating endCap"}},
+      {"squareanchor,round", false, {"Allocating startCap"}},
+      {"roundanchor", true, {"Allocating endCap"}},
+      {"arrow,arrowanchor", false, {}},
+      {"flat,round", false, {}},
+  };
+  for (const auto& c : cases) {
+    QuorTest::WaitIdle();
+    const int before = out->LinesWritten();
+    vkwType::ckw caps = vkw::LineCaps(c.caps);
+    vkwType::ckw green = vkw::BegCapColor(RgbColor(0, 255, 0));
+    if (c.greenBegin) caps + green;
+    ASSERT_TRUE(w.window->DrawVector(CfPoint{40, 80}, CfPoint{200, 80}, kRed, 6, caps)) << c.caps;
+    QuorTest::WaitIdle();
+    EXPECT_EQ(DebugLinesFrom(out, before), c.lines) << c.caps;
+  }
 }

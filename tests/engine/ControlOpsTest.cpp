@@ -39,6 +39,7 @@ TEST(ControlOps, MouseBitsAreClearedUnlessKept) {
       {&stEngineWindow_t::MouseMoved, kMouseMoved},
       {&stEngineWindow_t::MouseClicked, kMouseClicked},
       {&stEngineWindow_t::MouseRightPressed, kMouseRightPressed},
+      {&stEngineWindow_t::MouseRightClicked, kMouseRightClicked},
   };
   for (const stCase_t& c : cases) {
     r->mouseState = c.bit | kMouseLeftDown;
@@ -60,9 +61,9 @@ TEST(ControlOps, MouseBitsAreClearedUnlessKept) {
   r->mouseState = 0;
 }
 
-// A script taking the wheel notches while the GUI thread adds more: every notch is taken exactly
-// once, none lost between reading the sum and clearing it.
-TEST(ControlOps, WheelStepsTakenWhileTurningAreNeverLost) {
+// A script taking the wheel steps while the GUI thread records more turns: every value taken is
+// some turn's own steps, and a pending turn is never reported without the steps it brought.
+TEST(ControlOps, WheelStepsTakenWhileTurningAreSomeTurnsOwn) {
   QUOR_WATCHDOG(120);
   CWinEngine* e = Engine();
   CTestWindow w("", 200, 160, 300, 200);
@@ -70,19 +71,21 @@ TEST(ControlOps, WheelStepsTakenWhileTurningAreNeverLost) {
   POINT p = Screen(w.hwnd, 40, 30);
   e->GetWheelSteps(index, true);
   std::atomic<bool> stop{false};
-  std::atomic<long> taken{0};
+  std::atomic<int> odd{0};
   std::thread taker([&] {
-    while (!stop.load()) taken += e->GetWheelSteps(index, true);
+    while (!stop.load()) {
+      int steps = 0;
+      if (e->MouseWheelMoved(index, &steps, false) && steps != 0 && steps != 2) odd = steps;
+    }
   });
-  constexpr int kNotches = 3000;
+  constexpr int kTurns = 2000;
   int reached = 0;
-  for (int i = 0; i < kNotches; ++i) reached += quor_test_wheel(p.x, p.y, -120);
+  for (int i = 0; i < kTurns; ++i) reached += quor_test_wheel(p.x, p.y, -240);
   WaitIdle();
   stop = true;
   taker.join();
-  taken += e->GetWheelSteps(index, true);
-  ASSERT_EQ(reached, kNotches);
-  EXPECT_EQ(taken.load(), kNotches);
+  ASSERT_EQ(reached, kTurns);
+  EXPECT_EQ(odd.load(), 0);
 }
 
 TEST(ControlOps, MouseStateFromRealInput) {

@@ -188,6 +188,7 @@ TEST(MessageDispatch, HandlerAnswersDecideWhatIsRecorded) {
   Engine()->eventPending = 0;
   Press(w.hwnd, 1, 11, 12, false);
   EXPECT_FALSE(r->mouseState & kMouseRightPressed);
+  EXPECT_TRUE(r->mouseState & kMouseRightClicked);  // the click stays for the script to read
   EXPECT_EQ(Engine()->eventPending.load(), 1);
   Attach(w, nullptr);
 }
@@ -229,26 +230,26 @@ TEST(MessageDispatch, SecondaryHandlerFirstAnswerTwoStopsAnswerThreeCallsThePrim
   Attach(w, nullptr);
 }
 
-TEST(MessageDispatch, WheelNotchesAddUpAndKeysPassTheirWholeCodes) {
+TEST(MessageDispatch, EachWheelTurnIsRecordedAloneAndKeysPassTheirWholeCodes) {
   QUOR_WATCHDOG(30);
   CTestWindow w("");
   CRecorder h;
   Attach(w, &h);
   stEngineWindow_t* r = w.window;
-  Wheel(w.hwnd, -120);
-  ASSERT_EQ(h.Of("wheel").size(), 1u);
-  EXPECT_EQ(h.Of("wheel")[0].a, 1);
-  EXPECT_EQ(r->wheelSteps.load(), 1);
-  // Half notches: nothing until a whole notch has come together.
-  h.Clear();
-  r->wheelPending = 0;
-  Wheel(w.hwnd, 60);
-  EXPECT_TRUE(h.Of("wheel").empty());
-  EXPECT_EQ(r->wheelPending.load(), 0);
-  Wheel(w.hwnd, 60);
-  ASSERT_EQ(h.Of("wheel").size(), 1u);
-  EXPECT_EQ(h.Of("wheel")[0].a, -1);
-  EXPECT_EQ(r->wheelPending.load(), 1);
+  // Each row: a wheel delta and the steps it is recorded as (whole notches away from the user
+  // count down). A delta short of a notch is a turn of 0 steps, and nothing carries over to the
+  // next turn: the second 60 is no more a notch than the first.
+  const int turns[][2] = {{-120, 1}, {60, 0}, {60, 0}, {240, -2}, {-60, 0}, {119, 0}, {-360, 3}, {-150, 1}};
+  for (const auto& t : turns) {
+    h.Clear();
+    r->wheelPending = 0;
+    r->wheelSteps = 99;
+    Wheel(w.hwnd, t[0]);
+    ASSERT_EQ(h.Of("wheel").size(), 1u) << t[0];
+    EXPECT_EQ(h.Of("wheel")[0].a, t[1]) << t[0];
+    EXPECT_EQ(r->wheelSteps.load(), t[1]) << t[0];
+    EXPECT_EQ(r->wheelPending.load(), 1) << t[0];
+  }
 
   Focus(w.hwnd);
   // Each row: a virtual key and its toolkit code.

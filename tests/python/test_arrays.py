@@ -62,9 +62,6 @@ def test_layouts(bitmap, make, layout):
         (lambda: np.zeros((4, 6), dtype=np.int16), False, False),
         (lambda: np.zeros((4, 6, 3), dtype=np.int16), False, True),
         (lambda: np.zeros((4, 6, 4), dtype=np.uint8), False, True),
-        # Four bytes a pixel: even where a row happens to have the padded size, reading three bytes a
-        # pixel would make a different picture.
-        (lambda: np.zeros((4, 2, 4), dtype=np.uint8), False, True),
         (lambda: np.zeros((4, 6))[::-1], False, False),
         (lambda: np.zeros((4, 6, 3), dtype=np.uint8)[::-1], False, True),
         (lambda: np.zeros((0, 6, 3), dtype=np.uint8), False, True),
@@ -73,7 +70,7 @@ def test_layouts(bitmap, make, layout):
         (lambda: None, False, False),
         (lambda: np.zeros(6), False, False),
     ],
-    ids=["2d-f32", "2d-i16", "3d-i16", "rgba-wide", "rgba-narrow", "flipped-f64", "flipped-rgb24", "no-rows",
+    ids=["2d-f32", "2d-i16", "3d-i16", "rgba-wide", "flipped-f64", "flipped-rgb24", "no-rows",
          "no-columns", "text", "none", "1d"],
 )
 def test_refused_or_unrecognised(bitmap, make, valid, error):
@@ -81,6 +78,29 @@ def test_refused_or_unrecognised(bitmap, make, valid, error):
     assert (r["valid"], r["error"]) == (valid, error)
     if not valid:
         assert r["pixels"] is None
+
+
+# Four bytes a pixel: taken as 24-bit rows only where a row has exactly the padded 24-bit length,
+# which happens for widths 1 to 3; the row's first 3 * w bytes are then its pixels.
+@pytest.mark.parametrize("w, taken", [(1, True), (2, True), (3, True), (4, False), (5, False), (8, False)])
+def test_four_bytes_a_pixel_taken_only_where_rows_have_the_padded_length(bitmap, w, taken):
+    a = np.random.default_rng(w).integers(0, 256, size=(6, w, 4)).astype(np.uint8)
+    r = bitmap(a)
+    assert (r["valid"], r["error"]) == (taken, not taken)
+    if taken:
+        assert (r["layout"], r["size"], r["stride"], r["padded"]) == (5, (w, 6), 4 * w, True)
+        assert r["pixels"] == b"".join(row.tobytes()[:3 * w] for row in a)
+
+
+@pytest.mark.parametrize("make", [
+    # a row of one-byte pixels one byte apart: three bytes from its start would leave the row
+    lambda: np.lib.stride_tricks.as_strided(np.zeros(64, np.uint8), (4, 4, 1), (12, 1, 1)),
+    lambda: np.lib.stride_tricks.as_strided(np.zeros(32, np.uint8), (4, 2, 1), (8, 1, 1)),
+    lambda: np.zeros((4, 4, 3), np.uint8)[:, :, :2],
+])
+def test_rows_whose_pixels_would_be_read_past_the_row_are_refused(bitmap, make):
+    r = bitmap(make())
+    assert (r["valid"], r["error"]) == (False, True)
 
 
 def test_rgb24_padded_and_unpadded(bitmap):

@@ -141,6 +141,36 @@ def test_creators_on_an_id_of_another_kind_fail():
         q.DevControlWindowClosed(new_column("min two"))
 
 
+# [SECTION] Warnings
+
+WARNINGS = [
+    # call (given a column by id), a part of the warning's text
+    (lambda c: q.DevSetNextY("a"), "Y Value needs to be an integer or float value."),
+    (lambda c: q.DevControlSetNextY(c, "a"), "Y Value needs to be an integer or float value."),
+    (lambda c: q.DevSetBgColor("no such colour"), "first color was not recognized"),
+    (lambda c: q.DevControlSetBgColor(c, "red,no such colour"), "second color specified was not recognized"),
+    (lambda c: q.DevSetBgBitmap(5), "Bitmap must be a valid bitmap or path"),
+    (lambda c: q.DevBitmap(np.zeros((4, 4, 2), np.uint8)), "could not be loaded"),
+    (lambda c: q.DevControlBitmap(c, "/no/such/file.png"), "Bitmap was not valid."),
+    (lambda c: q.DevControlSetConfig(c, loc=5), "Location value must be an x,y pair"),
+    (lambda c: q.DevControlSetConfig(c, bgbitmap=5), "Bitmap must be a valid bitmap or path"),
+    (lambda c: q.DevSlider("Not a list", posvalue=5), "requires a list with at least one value"),
+    (lambda c: q.DevSlider("Empty list", posvalue=[]), "list was found but it does not contain any items"),
+    (lambda c: q.DevControlButton(c, "b", no_such_keyword=1), "Do not recognize keyword"),
+]
+
+
+@pytest.mark.parametrize("call, text", WARNINGS, ids=[w[1][:30] for w in WARNINGS])
+def test_warnings_of_developer_functions_are_attribute_errors(call, text):
+    column = new_column("warnings")
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        call(column)
+    matching = [w for w in caught if text in str(w.message)]
+    assert matching, [str(w.message) for w in caught]
+    assert all(w.category is AttributeError for w in matching)
+
+
 # [SECTION] Setting functions
 
 def test_set_next_y_and_location():

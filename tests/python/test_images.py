@@ -124,7 +124,16 @@ def test_bitmap_window_of_an_array_and_its_reversed_form():
     assert plain.pixel(5, 20) == (0, 0, 0) and plain.height == 40
 
 
-@pytest.mark.parametrize("value", ["text", 5, np.zeros((4, 4, 2), dtype=np.uint8), Bitmap(999999), [1, 2]])
+@pytest.mark.parametrize("width", [1, 2, 3])
+def test_bitmap_window_of_four_bytes_a_pixel_where_rows_have_the_padded_length(width):
+    # Each row is read as 3 * width packed bytes: here the first pixel's red, green, blue.
+    frame = np.zeros((6, width, 4), dtype=np.uint8)
+    frame[:, 0, :3] = RED
+    assert shown(q.BitmapWindow(frame)).pixel(0, 3) == RED
+
+
+@pytest.mark.parametrize("value", ["text", 5, np.zeros((4, 4, 2), dtype=np.uint8), np.zeros((6, 4, 4), np.uint8),
+                                   Bitmap(999999), [1, 2]])
 def test_bitmap_window_refuses_what_is_no_bitmap(value):
     for function in (q.BitmapWindow, q.BitmapWindowR):
         with pytest.raises(AttributeError) as error:

@@ -140,3 +140,33 @@ def test_the_event_wait_copies_a_linked_sliders_position(tmp_path):
         """,
         tmp_path, timeout=120)
     assert out.returncode == 0 and "ended" in out.stdout, out.stdout[-2000:] + out.stderr[-2000:]
+
+
+def test_the_event_wait_traces_its_linked_slider_step_and_copies_the_whole_position(tmp_path):
+    # In a process of its own: GetEvent waits on every window of the process, and the trace goes to
+    # the process's standard output.
+    out = run_python(
+        """
+        import sys
+        import _quorlet as q, quortest
+        binding = quortest.binding()
+        w = q.NewWindow("traced", size=(400, 200))
+        s = q.WindowNewSlider(w, "Fraction", 10, 20, 200, range=(0.0, 1.0), asfloat=True)
+        assert q.GetEvent() is True  # nothing linked: no trace
+        print("-- linked"); sys.stdout.flush()
+        linked = [None]
+        assert binding.link_slider(s, linked) == 1
+        q.SliderSetPosf(s, 0.75)
+        assert q.GetEvent() is True
+        # The slider's whole-number position, not its floating value.
+        print("copied", linked[0] == float(q.SliderGetPos(s)), linked[0] != q.SliderGetPosf(s))
+        """,
+        tmp_path, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    assert out.stdout.splitlines() == [
+        "-- linked",
+        "Looking for exec event -- num controls = 2",  # the window and the slider
+        "Found active count in slider exec",
+        "Setting slider position",
+        "copied True True",
+    ], out.stdout

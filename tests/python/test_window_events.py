@@ -142,6 +142,57 @@ def test_right_click_and_wheel_flags(win):
     assert q.WindowMouseWheelMoved(win.id) is False
 
 
+# Each row: the right-button presses (True) and releases (False) before the queries, and what
+# WindowMouseRClicked answers on two calls in a row.
+RIGHT_CLICKS = [
+    ([True, False], [True, False]),                # a whole click, read after the release
+    ([True], [True, False]),                       # the button still held
+    ([True, False, True, False], [True, False]),   # two clicks before a query: one answer
+    ([], [False, False]),
+]
+
+
+@pytest.mark.parametrize("presses, answers", RIGHT_CLICKS, ids=[str(r[0]) for r in RIGHT_CLICKS])
+def test_a_right_click_is_answered_once(win, presses, answers):
+    q.WindowMouseRClicked(win.id)
+    at = win.screen(60, 60)
+    for down in presses:
+        assert (win.layer.button_down(1, *at) if down else win.layer.button_up(1, *at)) == 1
+    win.settle()
+    assert [q.WindowMouseRClicked(win.id), q.WindowMouseRClicked(win.id)] == answers
+    if presses and presses[-1]:
+        assert win.layer.button_up(1, *at) == 1
+        win.settle()
+        assert q.WindowMouseRClicked(win.id) is False
+
+
+# Each row: wheel deltas sent before the queries, and the steps read after them. Every turn
+# counts as the wheel moving; its steps are whole notches (toward the user counts up) and replace
+# the steps of the turn before.
+WHEEL_TURNS = [
+    ([60], 0),
+    ([-60], 0),
+    ([60, 60], 0),
+    ([240], -2),
+    ([240, -120], 1),
+    ([119, 120], -1),
+    ([-360], 3),
+]
+
+
+@pytest.mark.parametrize("deltas, steps", WHEEL_TURNS, ids=[str(r[0]) for r in WHEEL_TURNS])
+def test_every_wheel_turn_is_recorded_with_its_own_steps(win, deltas, steps):
+    q.WindowMouseWheelMoved(win.id)
+    q.WindowGetMouseWheelMove(win.id)
+    for delta in deltas:
+        assert win.layer.wheel(*win.screen(50, 50), delta) == 1
+    win.settle()
+    assert q.WindowMouseWheelMoved(win.id) is True
+    assert q.WindowMouseWheelMoved(win.id) is False
+    assert q.WindowGetMouseWheelMove(win.id) == steps
+    assert q.WindowGetMouseWheelMove(win.id) == 0
+
+
 def test_close_button_and_closing():
     w = Win("Closing window")
     assert q.WindowGetEvent(w.id) is True  # the first call answers without waiting

@@ -119,7 +119,20 @@ def test_disabled_item_cannot_be_chosen(window):
 def test_numeric_ids_that_name_no_item_are_not_errors(window):
     assert q.WindowSetMenuItemCheck(window[0], 7, True) is True
     assert q.WindowSetMenuItemCheck(window[0], "File:Save", None) is True
-    assert q.WindowEnableMenuItem(window[0], 4242, True) in (True, False)
+
+
+# An id that no item has is no error, but nothing was enabled or disabled: the answer is False.
+@pytest.mark.parametrize("fn, item, answer", [
+    (q.WindowEnableMenuItem, 4242, False),
+    (q.WindowEnableMenuItem, 0, False),
+    (q.WindowEnableMenuItem, -3.5, False),
+    (q.WindowDisableMenuItem, 4242, False),
+    (q.WindowSetMenuItemCheck, 4242, False),
+    (q.WindowEnableMenuItem, 5001, True),
+    (q.WindowDisableMenuItem, 7.2, True),
+])
+def test_enabling_answers_whether_an_item_was_found(window, fn, item, answer):
+    assert fn(window[0], item, False) is answer
 
 
 def test_hiding_and_showing_keep_the_client_area_menu(window):

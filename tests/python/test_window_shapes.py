@@ -3,6 +3,7 @@ choice of outline or filled and of integer or float drawing, and the pixels they
 
 import warnings
 
+import numpy as np
 import pytest
 
 import _quorlet as q
@@ -202,6 +203,19 @@ def test_open_flag_only_true_draws_the_outline(canvas):
         p = picture(canvas)
         assert (p.pixel(100, 100) == RED) is filled, flag
         assert p.pixel(70, 100) != BLACK or p.pixel(71, 100) != BLACK, flag
+
+
+@pytest.mark.parametrize("colour", [
+    np.array([-1, 0, 0], np.int8), np.array([255, 0, 0], np.uint8), np.array([-1, 0, 0, -1], np.int8),
+], ids=repr)
+@pytest.mark.parametrize("draw", [
+    lambda win, c: q.WindowDrawRectangle(win, 20, 20, 40, 30, c, False),
+    lambda win, c: q.WindowDrawFilledCircleFast(win, 40, 35, 12, c, c),
+], ids=["option shape", "fast shape"])
+def test_an_array_of_bytes_is_a_colour_whatever_their_sign(canvas, draw, colour):
+    blank(canvas)
+    draw(canvas[0], colour)
+    assert picture(canvas).pixel(40, 35) == RED
 
 
 def test_float_and_int_coordinates_both_draw(canvas):

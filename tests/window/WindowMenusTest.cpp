@@ -159,7 +159,7 @@ TEST_F(CWindowMenus, DisabledItemsCannotBeChosen) {
   QUOR_WATCHDOG(60);
   ASSERT_TRUE(w->CreateMenuFromString("File[Open,Save],Edit[Copy]"));
   HWND hwnd = w->GetWindowHandle();
-  EXPECT_TRUE(w->EnableMenuItem(9999, false));  // not in the menu: true, nothing changes
+  EXPECT_FALSE(w->EnableMenuItem(9999, false));  // not in the menu: nothing changes
   EXPECT_FALSE(w->EnableMenuItem(-1, false));
   EXPECT_FALSE(w->EnableMenuItem("", false));
   ASSERT_TRUE(w->EnableMenuItem("File:Save", false));

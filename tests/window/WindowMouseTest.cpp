@@ -76,7 +76,9 @@ TEST(CWindowMouse, ButtonsHeldAndRightClicks) {
   EXPECT_TRUE(w->MouseRClicked(true));
   mouse.Up(25, 25, 1);
   EXPECT_FALSE(w->MouseRButtonDown());
-  // The release clears the right-pressed state in the engine: it must not stick.
+  // A whole click stays reported after the release, once.
+  EXPECT_TRUE(w->MouseRClicked(true));
+  EXPECT_TRUE(w->MouseRClicked(false));
   EXPECT_FALSE(w->MouseRClicked(false));
   w->CloseWindow();
 }
@@ -124,7 +126,7 @@ TEST(CWindowMouse, ResetMouseDragForgetsTheDrag) {
   w->CloseWindow();
 }
 
-TEST(CWindowMouse, WheelNotchesBeforeAQueryAreAllCounted) {
+TEST(CWindowMouse, AQueryReadsTheLastWheelTurn) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   CMouse mouse(w);
@@ -132,10 +134,13 @@ TEST(CWindowMouse, WheelNotchesBeforeAQueryAreAllCounted) {
     int deltas[3];
     int expected;
   } cases[] = {
-      {{120, 0, 0}, -1},       // one notch away from the user
-      {{120, 120, 0}, -2},     // two notches read as two
-      {{-120, -120, -120}, 3},
-      {{120, -120, 0}, 0},     // turns that cancel leave a turn of no steps
+      {{120, 0, 0}, -1},        // one notch away from the user
+      {{240, 0, 0}, -2},        // one turn of two notches
+      {{120, 120, 0}, -1},      // two turns before the query: the last one's steps
+      {{-120, -120, -360}, 3},
+      {{120, -120, 0}, 1},
+      {{60, 0, 0}, 0},          // half a notch: the wheel moved, by no whole step
+      {{60, 60, 0}, 0},         // halves do not add up
   };
   for (const auto& c : cases) {
     for (int d : c.deltas)
