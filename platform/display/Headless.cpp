@@ -5,8 +5,12 @@
 // - The slots only note what changed under this file's own lock; a writer thread composes and
 //   writes later, taking the window manager's lock without holding this one.
 // - Files are written one at a time in the order they were captured, each under a temporary name
-//   and then renamed: a folder never holds a half-written picture or an older picture of a window
-//   written over a newer one.
+//   of this process's own and then renamed: a folder never holds a half-written picture or an older
+//   picture of a window written over a newer one, and processes that share a folder never write
+//   into each other's temporary files.
+// - A window pictures what the desktop shows of it as a window of its own: a layered window not yet
+//   given its look shows nothing, and one whose picture carries its own alpha (a drop shadow) only
+//   shades what lies under it; neither writes a file.
 // - Once the process's exit flush has begun, only that flush writes: nothing is left half-written
 //   when the process ends under a writer thread.
 // - A forked child takes no lock of the writer's held, and writes no pictures.
@@ -18,10 +22,14 @@
 #include <map>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
+#include "platform/user/Rect.h"
 #include "platform/user/UserInternal.h"
 
 namespace Plat {
@@ -42,6 +50,8 @@ struct stSnapshots_t {
   std::map<HWND, Clock::time_point> dirty;       // windows (any level) changed since, and when
   std::map<HWND, Clock::time_point> lastWritten;  // top-level windows
   std::deque<stPendingFile_t> files;
+  std::mutex capturing;   // held from composing a picture to queueing it, so the queue keeps the order
+                          // in which pictures were taken
   std::mutex writing;     // held while files are written, so they are written in order
   bool exiting = false;   // the exit flush has begun: the writer thread writes no more
 };
@@ -59,19 +69,28 @@ std::string FileName(const std::wstring& title, HWND hwnd) {
   return g_snapshots->dir + "/" + name + suffix;
 }
 
-// The top-level window of hwnd when it is shown, with its file name; false otherwise.
+// Whether a shown top-level window has a picture of its own to write.
+bool HasOwnPicture(const CWindowObject* w) {
+  if (IsRectEmpty(&w->window)) return false;
+  if (!(w->exStyle & WS_EX_LAYERED)) return true;
+  return w->layeredShown && !w->layeredPerPixel;
+}
+
+// The top-level window of hwnd when it is shown with a picture of its own, with its file name;
+// false otherwise.
 bool ShownTopLevel(HWND hwnd, HWND* top, std::string* path) {
   UserGuard guard(UserLock());
   CWindowObject* w = WindowUnlocked(hwnd);
   if (!w) return false;
   CWindowObject* root = RootOf(w);
-  if (!root || !IsVisibleUnlocked(root)) return false;
+  if (!root || !IsVisibleUnlocked(root) || !HasOwnPicture(root)) return false;
   *top = root->hwnd;
   *path = FileName(root->text, root->hwnd);
   return true;
 }
 
 void Capture(HWND hwnd) {
+  std::lock_guard order(g_snapshots->capturing);
   HWND top;
   std::string path;
   if (!ShownTopLevel(hwnd, &top, &path)) return;
@@ -83,9 +102,11 @@ void Capture(HWND hwnd) {
   g_snapshots->cv.notify_all();
 }
 
-// Writes the picture under a temporary name in the same folder, then gives it its name.
+// Writes the picture under a temporary name in the same folder, then gives it its name. The
+// temporary name carries the process id: another process picturing a window of the same title and
+// handle into the same folder writes a file of its own, and the last rename wins.
 void WriteWhole(const stPendingFile_t& file) {
-  std::string part = file.path + ".part";
+  std::string part = file.path + "." + std::to_string((long)getpid()) + ".part";
   if (WritePng(part, file.image) && std::rename(part.c_str(), file.path.c_str()) == 0) return;
   std::remove(part.c_str());
   std::fprintf(stderr, "quorlet: could not write snapshot %s\n", file.path.c_str());
@@ -170,11 +191,13 @@ void FlushAll() {
 
 // A process that forks while the writer thread holds a lock would hand the child a lock that no
 // thread of the child ever lets go: the child's first window would wait for ever. So a fork waits
-// until no file is being written and the window manager and the notes are free (taken in the order
-// the writer takes them), and the child, which has no writer thread, writes no pictures.
+// until no file is being written, no picture is being taken and the window manager and the notes
+// are free (taken in the order the writer takes them), and the child, which has no writer thread,
+// writes no pictures.
 void BeforeFork() {
   if (!g_snapshots) return;
   g_snapshots->writing.lock();
+  g_snapshots->capturing.lock();
   UserLock().lock();
   g_snapshots->m.lock();
 }
@@ -182,6 +205,7 @@ void AfterForkInParent() {
   if (!g_snapshots) return;
   g_snapshots->m.unlock();
   UserLock().unlock();
+  g_snapshots->capturing.unlock();
   g_snapshots->writing.unlock();
 }
 void AfterForkInChild() {

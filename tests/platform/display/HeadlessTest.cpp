@@ -8,14 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/display/Display.h"
 #include "platform/testing/TestEntry.h"
 #include "platform/user/Surface.h"
 #include "support/ChildProcess.h"
+#include "support/DibCanvas.h"
 #include "support/GuiThread.h"
 
 extern char** environ;
@@ -153,6 +157,51 @@ int RunSelf(const std::string& filter, const std::vector<std::string>& env) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Starts this test program with one test selected and extra environment variables, its standard
+// error going to errPath; the process id, or -1.
+pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env, const std::string& errPath) {
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe");
+  std::string arg = "--gtest_filter=" + filter;
+  std::vector<std::string> vars = env;
+  vars.push_back("QUOR_HEADLESS_CHILD=1");
+  for (char** e = environ; *e; e++) {
+    std::string v = *e;
+    if (v.rfind("QUORLET_", 0) != 0) vars.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  char* argv[] = {exe.data(), arg.data(), nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  int rc = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  return rc == 0 ? pid : -1;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool InChild() { return std::getenv("QUOR_HEADLESS_CHILD") != nullptr; }
 
 TEST(HeadlessChild, DrawsAndClosesAWindow) {
@@ -183,6 +232,39 @@ TEST(HeadlessChild, ForkedChildrenMakeWindowsWhileSnapshotsAreWritten) {
     ASSERT_TRUE(child.exited && child.status == 0) << "fork " << i;
   }
   DestroyWindow(busy);
+}
+
+// A window beside a drop shadow (layered, click-through, its picture all per-pixel alpha) and a
+// layered window that was never given its look: only the window leaves a picture.
+TEST(HeadlessChild, ShadowsAndUnshownLayeredWindowsWriteNoPicture) {
+  if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 16, 8, nullptr, 0, L"owner");
+  Fill(top, kRed);
+  HWND shadow = Make(WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, top, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  CDibCanvas image(16, 8, 0);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 16; x++) image.Row(y)[x * 4 + 3] = 100;  // a grey veil: black at alpha 100
+  POINT at{15, 15}, from{0, 0};
+  SIZE size{16, 8};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(shadow, nullptr, &at, &size, image.Dc(), &from, 0, &blend, ULW_ALPHA));
+  HWND unshown = Make(WS_POPUP | WS_VISIBLE, 40, 40, 8, 8, nullptr, WS_EX_LAYERED, L"unshown");
+  Fill(unshown, kBlue);
+  EXPECT_EQ(quor_test_flush_snapshots(), 1);
+  DestroyWindow(unshown);
+  DestroyWindow(top);  // takes its shadow with it
+}
+
+// Pictures the same window again and again, as fast as the writer takes them; another process does
+// the same into the same folder at the same time.
+TEST(HeadlessChild, PicturesOneWindowOverAndOver) {
+  if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 64, 48, nullptr, 0, L"shared title");
+  for (int i = 0; i < 150; i++) {
+    Fill(top, i % 2 ? kRed : kBlue);
+    ASSERT_EQ(quor_test_flush_snapshots(), 1);
+  }
+  DestroyWindow(top);
 }
 
 TEST(HeadlessChild, ReportsTheScreen) {
@@ -219,6 +301,49 @@ TEST(HeadlessTest, AForkedChildIsNotHeldByTheSnapshotWriter) {
   EXPECT_EQ(RunSelf("HeadlessChild.ForkedChildrenMakeWindowsWhileSnapshotsAreWritten",
                     {"QUORLET_SNAPSHOT_DIR=" + dir.string()}),
             0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessTest, OnlyWindowsWithAPictureOfTheirOwnWriteOne) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-shadow-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(RunSelf("HeadlessChild.ShadowsAndUnshownLayeredWindowsWriteNoPicture",
+                    {"QUORLET_SNAPSHOT_DIR=" + dir.string()}),
+            0);
+  std::vector<std::string> names = FileNames(dir);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].rfind("owner-", 0), 0u) << names[0];
+  std::filesystem::remove_all(dir);
+}
+
+// Two processes picture windows of the same title (and, each counting from its own start, the same
+// handle) into one folder at once: neither fails a write, and the folder ends with whole pictures.
+TEST(HeadlessTest, TwoProcessesShareASnapshotFolder) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-share-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE(round);
+    std::string env = "QUORLET_SNAPSHOT_DIR=" + dir.string();
+    std::filesystem::path err1 = dir.string() + ".err1", err2 = dir.string() + ".err2";
+    pid_t first = SpawnSelf("HeadlessChild.PicturesOneWindowOverAndOver", {env}, err1);
+    pid_t second = SpawnSelf("HeadlessChild.PicturesOneWindowOverAndOver", {env}, err2);
+    EXPECT_EQ(WaitFor(first), 0);
+    EXPECT_EQ(WaitFor(second), 0);
+    EXPECT_EQ(ReadWhole(err1), "");
+    EXPECT_EQ(ReadWhole(err2), "");
+    std::filesystem::remove(err1);
+    std::filesystem::remove(err2);
+    std::vector<std::string> names = FileNames(dir);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+      EXPECT_EQ(name.rfind("shared_title-", 0), 0u) << name;
+      EXPECT_EQ(name.substr(name.size() - 4), ".png") << name;
+      png_image image{};
+      image.version = PNG_IMAGE_VERSION;
+      EXPECT_TRUE(png_image_begin_read_from_file(&image, (dir / name).c_str())) << name;
+      png_image_free(&image);
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
