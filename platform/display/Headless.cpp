@@ -1,6 +1,6 @@
 // The headless display: windows live only in memory. With a snapshot folder it writes each
-// visible top-level window as a PNG file when it changes (at most every kThrottleMs) and when it
-// closes.
+// visible top-level window as a PNG file when it changes (at most every kThrottleMs) and when it is
+// hidden or closes.
 // Invariants:
 // - The slots only note what changed under this file's own lock; a writer thread composes and
 //   writes later, taking the window manager's lock without holding this one.
@@ -231,19 +231,29 @@ void Changed(HWND hwnd, UINT changes) {
 }
 void SurfaceChanged(HWND hwnd, const RECT*) { NoteDirty(hwnd); }
 
-void Destroying(HWND hwnd) {
-  if (!g_snapshots) return;
-  // The last picture of a closing window, taken while it is still there.
-  Capture(hwnd);
+void ForgetNotes(HWND hwnd) {
   std::lock_guard lock(g_snapshots->m);
   g_snapshots->dirty.erase(hwnd);
   g_snapshots->lastWritten.erase(hwnd);
 }
 
+// The last picture of a window that goes out of sight (hidden, or closing: a shown window is hidden
+// on its way to being destroyed), taken while its pixels are still there. Shown again, it is
+// pictured at once.
+void Hiding(HWND hwnd) {
+  if (!g_snapshots) return;
+  Capture(hwnd);
+  ForgetNotes(hwnd);
+}
+
+void Destroying(HWND hwnd) {
+  if (g_snapshots) ForgetNotes(hwnd);
+}
+
 }  // namespace
 
 const stDisplayBackend_t g_headlessBackend = {
-    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll,
+    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll, Hiding,
 };
 
 }  // namespace Plat

@@ -234,9 +234,10 @@ TEST(HeadlessChild, ForkedChildrenMakeWindowsWhileSnapshotsAreWritten) {
   DestroyWindow(busy);
 }
 
-// A window beside a drop shadow (layered, click-through, its picture all per-pixel alpha) and a
-// layered window that was never given its look: only the window leaves a picture.
-TEST(HeadlessChild, ShadowsAndUnshownLayeredWindowsWriteNoPicture) {
+// A window beside a drop shadow (layered, click-through, its picture all per-pixel alpha), a
+// layered window that was never given its look, and a window hidden at once: the window and the
+// one hidden leave a picture.
+TEST(HeadlessChild, AShadowAnUnshownAndAHiddenWindow) {
   if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
   HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 16, 8, nullptr, 0, L"owner");
   Fill(top, kRed);
@@ -250,7 +251,12 @@ TEST(HeadlessChild, ShadowsAndUnshownLayeredWindowsWriteNoPicture) {
   ASSERT_TRUE(UpdateLayeredWindow(shadow, nullptr, &at, &size, image.Dc(), &from, 0, &blend, ULW_ALPHA));
   HWND unshown = Make(WS_POPUP | WS_VISIBLE, 40, 40, 8, 8, nullptr, WS_EX_LAYERED, L"unshown");
   Fill(unshown, kBlue);
+  // Hidden before the writer ever looked at it: its picture is taken as it goes out of sight.
+  HWND brief = Make(WS_POPUP | WS_VISIBLE, 60, 60, 8, 8, nullptr, 0, L"brief");
+  Fill(brief, kGreen);
+  ShowWindow(brief, SW_HIDE);
   EXPECT_EQ(quor_test_flush_snapshots(), 1);
+  DestroyWindow(brief);
   DestroyWindow(unshown);
   DestroyWindow(top);  // takes its shadow with it
 }
@@ -307,12 +313,13 @@ TEST(HeadlessTest, AForkedChildIsNotHeldByTheSnapshotWriter) {
 TEST(HeadlessTest, OnlyWindowsWithAPictureOfTheirOwnWriteOne) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-shadow-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  ASSERT_EQ(RunSelf("HeadlessChild.ShadowsAndUnshownLayeredWindowsWriteNoPicture",
+  ASSERT_EQ(RunSelf("HeadlessChild.AShadowAnUnshownAndAHiddenWindow",
                     {"QUORLET_SNAPSHOT_DIR=" + dir.string()}),
             0);
   std::vector<std::string> names = FileNames(dir);
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(names[0].rfind("owner-", 0), 0u) << names[0];
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].rfind("brief-", 0), 0u) << names[0];
+  EXPECT_EQ(names[1].rfind("owner-", 0), 0u) << names[1];
   std::filesystem::remove_all(dir);
 }
 
