@@ -3,7 +3,8 @@
 // hidden or closes.
 // Invariants:
 // - The slots only note what changed under this file's own lock; a writer thread composes and
-//   writes later, taking the window manager's lock without holding this one.
+//   writes later, taking the window manager's lock without holding this one. Only a window going
+//   out of sight is composed at once, by the thread hiding it, before its pixels go.
 // - Files are written one at a time in the order they were captured, each under a temporary name
 //   of this process's own and then renamed: a folder never holds a half-written picture or an older
 //   picture of a window written over a newer one, and processes that share a folder never write

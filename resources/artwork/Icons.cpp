@@ -13,7 +13,7 @@ namespace QuorArt {
 
 namespace {
 
-constexpr int kWidth = 16, kHeight = 15;  // the height of the dialog's title band
+constexpr int kWidth = 16, kHeight = 15;  // as tall as the dialog's title band
 constexpr double kGrid = 24;                // the shapes' own units
 constexpr double kScale = kHeight / kGrid;
 constexpr double kCx = 12, kCy = 11.5;  // a row free below for the shadow

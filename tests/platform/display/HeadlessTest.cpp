@@ -130,8 +130,9 @@ TEST(HeadlessTest, LayeredWindowsShowOnceTheirAttributesAreSet) {
   DestroyWindow(layered);
 }
 
-// Runs this test program again with one test selected and extra environment variables.
-int RunSelf(const std::string& filter, const std::vector<std::string>& env) {
+// Starts this test program again with one test selected and extra environment variables; its
+// standard error goes to errPath when one is given. The process id, or -1.
+pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env, const std::string& errPath = "") {
   std::string exe = std::filesystem::read_symlink("/proc/self/exe");
   std::string arg = "--gtest_filter=" + filter;
   std::vector<std::string> vars = env;
@@ -145,48 +146,24 @@ int RunSelf(const std::string& filter, const std::vector<std::string>& env) {
   envp.push_back(nullptr);
   char* argv[] = {exe.data(), arg.data(), nullptr};
   // The child's own test report is not wanted in this one's output.
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&quiet);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Starts this test program with one test selected and extra environment variables, its standard
-// error going to errPath; the process id, or -1.
-pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env, const std::string& errPath) {
-  std::string exe = std::filesystem::read_symlink("/proc/self/exe");
-  std::string arg = "--gtest_filter=" + filter;
-  std::vector<std::string> vars = env;
-  vars.push_back("QUOR_HEADLESS_CHILD=1");
-  for (char** e = environ; *e; e++) {
-    std::string v = *e;
-    if (v.rfind("QUORLET_", 0) != 0) vars.push_back(v);
-  }
-  std::vector<char*> envp;
-  for (auto& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  char* argv[] = {exe.data(), arg.data(), nullptr};
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!errPath.empty()) posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   int rc = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&files);
   return rc == 0 ? pid : -1;
 }
 
+// The exit status of a spawned child, -1 when it did not end by itself.
 int WaitFor(pid_t pid) {
   int status = 0;
   if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+int RunSelf(const std::string& filter, const std::vector<std::string>& env) { return WaitFor(SpawnSelf(filter, env)); }
 
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path);
