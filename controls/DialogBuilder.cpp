@@ -464,6 +464,9 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
   for (int i = 0; i < itemCount; i++) {
     stDialogItem_t& item = items[i];
     if (item.kind == 5) {
+      // The window has no caption of its own; naming it after the title it draws lets the desktop
+      // call it by that name (an X window's name, a snapshot's file name).
+      dialogWindow->SetWindowTitle(item.text.c_str());
       dialogWindow->SelectFont(titleFont);
       dialogWindow->SetTextColorRef(titleColor.ToColorRef());
       dialogWindow->SetWritePos(item.x, item.y);

@@ -167,7 +167,7 @@ bool stButtonData_t::RebuildStyleImages() {
   bool ok = self->window && ApplyButtonStyle(engine, self->window, self, false);
   if (ok) {
     if (saved) {
-      saved->set.Free();
+      saved->Free();
       delete saved;
     }
   } else {

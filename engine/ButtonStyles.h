@@ -178,6 +178,12 @@ bool StaticButtonStyleFromBitmapSet(CWinEngine* engine, const char* name, const 
 // A button's own state images, made from a style for its caption, font, size and background.
 struct stButtonImages_t {
   stBitmapSet_t set;
+  // Composite styles: per state and colour channel, how much of the background shows through each
+  // pixel (0 none, 255 all of it), with the colour the images were composed over; the painter lays
+  // the images over the window's own pixels with it, so a button shows what lies under it (a
+  // gradient, a picture) where the style is transparent. Empty for static styles.
+  stBitmapSet_t seeThrough;
+  RgbColor composedOver;
   int width = 0, height = 0;
   int kind = 0;  // kStyleStatic, kStyleCompButton or kStyleCompCheckbox of engine/ControlBlocks.h
   // Static styles: the caption is drawn at paint time, in the text zone, moved by the press move.
@@ -185,6 +191,11 @@ struct stButtonImages_t {
   RECT textRegion{0, 0, 0, 0};
   int pressMove = 0;
   int checkbox = 0;
+
+  void Free() {
+    set.Free();
+    seeThrough.Free();
+  }
 };
 
 // A copy of the pixels of a window's back buffer at (x, y), width x height; empty when the window

@@ -9,6 +9,7 @@
 // Sections: Pixels, Widening and placing, State images, Captions, Composers, Static styles
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/ButtonStyles.h"
@@ -245,16 +246,45 @@ HFONT ChooseFont(stEngineWindow_t* window, const stButtonStyle_t* style, HFONT f
   return own ? own : font ? font : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
 }
 
-bool ComposeAll(const stButtonStyle_t& copy, stWorking_t& work, stButtonImages_t* out, int states) {
+bool ComposeAll(const stButtonStyle_t& copy, stWorking_t& work, stBitmapSet_t& set, int states) {
   for (int s = 0; s < states; s++) {
     if (!work.bitmaps[s][kCompButton].pixels) continue;
-    if (!ComposeState(out->set.images[s], &copy, work.bitmaps[s], s)) return false;
+    if (!ComposeState(set.images[s], &copy, work.bitmaps[s], s)) return false;
   }
-  return out->set.images[kStateNormal].pixels != nullptr;
+  return set.images[kStateNormal].pixels != nullptr;
 }
 
 void FillIn(stBitmapSet_t& set, int target, int from) {
   if (!set.images[target].pixels && set.images[from].pixels) CopyImage(set.images[from], set.images[target]);
+}
+
+// Every step of a composition mixes the pixel below with something of its own in fixed parts, so a
+// composed pixel is (background x its see-through part) + the rest. Composed once over black and
+// once over white, the difference of the two is that part, per channel.
+bool AddSeeThrough(stButtonStyle_t& copy, const std::function<bool(stBitmapSet_t&)>& compose, stButtonImages_t* out) {
+  const RgbColor own = copy.background;
+  stBitmapSet_t black, white;
+  copy.background = RgbColor(0, 0, 0);
+  bool ok = compose(black);
+  copy.background = RgbColor(255, 255, 255);
+  ok = ok && compose(white);
+  copy.background = own;
+  for (int s = 0; ok && s < kStateCount; s++) {
+    const stBitmap24_t &b = black.images[s], &w = white.images[s];
+    if (!SameSize(b, w)) continue;
+    stBitmap24_t& part = out->seeThrough.images[s];
+    if (!Make(part, b.width, b.height)) ok = false;
+    for (int y = 0; ok && y < b.height; y++) {
+      const unsigned char *pb = Row(b, y), *pw = Row(w, y);
+      unsigned char* d = Row(part, y);
+      for (int i = 0; i < b.width * 3; i++) d[i] = (unsigned char)std::clamp(pw[i] - pb[i], 0, 255);
+    }
+  }
+  black.Free();
+  white.Free();
+  if (!ok) out->seeThrough.Free();
+  out->composedOver = own;
+  return ok;
 }
 
 }  // namespace
@@ -263,33 +293,36 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
                        const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle, int extraPad,
                        int requestWidth) {
   if (!window || !style || !out || style->kind != 1 || !caption) return false;
-  out->set.Free();
+  out->Free();
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
   HFONT use = ChooseFont(window, style, font, useFont);
   SIZE text = Measure(caption, use);
   int middle = requestWidth >= 1 ? std::max(requestWidth, style->edgeWidth + 10) - style->edgeWidth
                                  : text.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]);
   int width = style->edgeWidth + middle, height = style->height;
+  // The text zone grows with the image.
+  int zoneX = style->textZone.left, zoneY = style->textZone.top;
+  int zoneW = style->textZone.right + (width - style->width), zoneH = style->textZone.bottom;
+  stRendered_t rendered;
+  const RgbColor colours[4] = {copy.textNormal, copy.textHigh, copy.textPressed, copy.textDisabled};
   stWorking_t work;
-  bool ok = Shape(style, work, width, height, false) && ComposeAll(copy, work, out, 4);
-  work.Free();
-  if (ok) {
-    FillIn(out->set, kStateHigh, kStateNormal);
-    FillIn(out->set, kStatePressed, kStateHigh);
-    FillIn(out->set, kStateDisabled, kStateNormal);
-    // The text zone grows with the image.
-    int zoneX = style->textZone.left, zoneY = style->textZone.top;
-    int zoneW = style->textZone.right + (width - style->width), zoneH = style->textZone.bottom;
-    stRendered_t rendered;
-    ok = Render(caption, use, zoneW, zoneH, (zoneW - text.cx) / 2, (zoneH - text.cy) / 2, &rendered);
-    const RgbColor colours[4] = {copy.textNormal, copy.textHigh, copy.textPressed, copy.textDisabled};
-    for (int s = 0; ok && s < 4; s++) {
+  auto compose = [&](stBitmapSet_t& set) {
+    if (!ComposeAll(copy, work, set, 4)) return false;
+    FillIn(set, kStateHigh, kStateNormal);
+    FillIn(set, kStatePressed, kStateHigh);
+    FillIn(set, kStateDisabled, kStateNormal);
+    for (int s = 0; s < 4; s++) {
       POINT offset = style->states[s].bitmaps[kCompButton].pixels ? style->states[s].textOffset : POINT{0, 0};
-      BlendCaption(out->set.images[s], rendered, zoneX + offset.x, zoneY + offset.y, colours[s]);
+      BlendCaption(set.images[s], rendered, zoneX + offset.x, zoneY + offset.y, colours[s]);
     }
-  }
+    return true;
+  };
+  bool ok = Shape(style, work, width, height, false) &&
+            Render(caption, use, zoneW, zoneH, (zoneW - text.cx) / 2, (zoneH - text.cy) / 2, &rendered) &&
+            compose(out->set) && AddSeeThrough(copy, compose, out);
+  work.Free();
   if (!ok) {
-    out->set.Free();
+    out->Free();
     return false;
   }
   out->width = width;
@@ -302,7 +335,7 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
                          RgbColor background, const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle,
                          int padX, int padY, int requestWidth, int requestHeight) {
   if (!window || !style || !out || style->kind != 2 || !caption) return false;
-  out->set.Free();
+  out->Free();
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
   HFONT use = ChooseFont(window, style, font, useFont);
   SIZE text = Measure(caption, use);
@@ -310,23 +343,26 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
   int py = padY + style->defaultPad[1];
   int width = requestWidth ? std::max(requestWidth, style->width) : std::max(style->width, px + (int)text.cx + style->width);
   int height = requestHeight ? std::max(requestHeight, style->height) : std::max(style->height, (int)text.cy + 2 * py);
+  stRendered_t rendered;
+  const RgbColor colours[kStateCount] = {copy.textNormal,   copy.textHigh, copy.textPressed,
+                                         copy.textDisabled, copy.textHigh, copy.textDisabled};
   stWorking_t work;
-  bool ok = Shape(style, work, width, height, true) && ComposeAll(copy, work, out, kStateCount);
+  auto compose = [&](stBitmapSet_t& set) {
+    if (!ComposeAll(copy, work, set, kStateCount)) return false;
+    FillIn(set, kStateHigh, kStateNormal);
+    FillIn(set, kStatePressed, kStateNormal);
+    FillIn(set, kStateCheckedHigh, kStatePressed);
+    FillIn(set, kStateDisabled, kStateNormal);
+    FillIn(set, kStateDisabledChecked, kStatePressed);
+    for (int s = 0; s < kStateCount; s++) BlendCaption(set.images[s], rendered, 0, 0, colours[s]);
+    return true;
+  };
+  bool ok = Shape(style, work, width, height, true) &&
+            Render(caption, use, width, height, style->width, (height - text.cy) / 2, &rendered) &&
+            compose(out->set) && AddSeeThrough(copy, compose, out);
   work.Free();
-  if (ok) {
-    FillIn(out->set, kStateHigh, kStateNormal);
-    FillIn(out->set, kStatePressed, kStateNormal);
-    FillIn(out->set, kStateCheckedHigh, kStatePressed);
-    FillIn(out->set, kStateDisabled, kStateNormal);
-    FillIn(out->set, kStateDisabledChecked, kStatePressed);
-    stRendered_t rendered;
-    ok = Render(caption, use, width, height, style->width, (height - text.cy) / 2, &rendered);
-    const RgbColor colours[kStateCount] = {copy.textNormal,   copy.textHigh, copy.textPressed,
-                                           copy.textDisabled, copy.textHigh, copy.textDisabled};
-    for (int s = 0; ok && s < kStateCount; s++) BlendCaption(out->set.images[s], rendered, 0, 0, colours[s]);
-  }
   if (!ok) {
-    out->set.Free();
+    out->Free();
     return false;
   }
   out->width = width;

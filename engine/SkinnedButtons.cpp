@@ -175,7 +175,7 @@ bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineCont
 
 void FreeButtonImages(stButtonData_t& b) {
   if (!b.styleImages) return;
-  b.styleImages->set.Free();
+  b.styleImages->Free();
   delete b.styleImages;
   b.styleImages = nullptr;
 }
@@ -222,6 +222,33 @@ void DrawStaticCaption(stButtonData_t& b, const stButtonImages_t* images, HDC dc
   SelectObject(dc, oldFont);
 }
 
+// The state image laid over the window's pixels under the button, where the style lets them show
+// through; empty when the style has no see-through parts or the pixels cannot be read.
+stBitmap24_t OverWindowPixels(stEngineControl_t* record, const stButtonImages_t* images, int state,
+                              const stBitmap24_t& image) {
+  stButtonData_t& b = record->Block<stButtonData_t>();
+  const stBitmap24_t& part = images->seeThrough.images[state];
+  if (!part.pixels || part.width != image.width || part.height != image.height || !record->window) return {};
+  RECT r = RectInParent(b.hButton);
+  stBitmap24_t out = CaptureBackBuffer(b.engine, record->window, r.left, r.top, image.width, image.height);
+  if (!out.pixels || out.width != image.width || out.height != image.height || out.stride != image.stride) {
+    out.Free();
+    return {};
+  }
+  const int own[3] = {images->composedOver.blue, images->composedOver.green, images->composedOver.red};
+  for (int y = 0; y < image.height; y++) {
+    size_t row = (size_t)y * (size_t)image.stride;
+    unsigned char* under = out.pixels + row;
+    const unsigned char* composed = image.pixels + row;
+    const unsigned char* shows = part.pixels + row;
+    for (int i = 0; i < image.width * 3; i++) {
+      int v = composed[i] + (under[i] - own[i % 3]) * shows[i] / 255;
+      under[i] = (unsigned char)std::clamp(v, 0, 255);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
@@ -236,8 +263,11 @@ int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   if (press) state = b.isCheckbox || b.isRadio ? kStateCheckedHigh : kStatePressed;
   if (s & ODS_HOTLIGHT) state = checked ? kStateCheckedHigh : kStateHigh;
   if ((s & ODS_DISABLED) || b.disabled) state = checked ? kStateDisabledChecked : kStateDisabled;
-  const stBitmap24_t& image = images->set.images[state].pixels ? images->set.images[state] : images->set.images[kStateNormal];
-  if (!image.pixels) return 1;
+  int shown = images->set.images[state].pixels ? state : kStateNormal;
+  const stBitmap24_t& composed = images->set.images[shown];
+  if (!composed.pixels) return 1;
+  stBitmap24_t over = OverWindowPixels(record, images, shown, composed);
+  const stBitmap24_t& image = over.pixels ? over : composed;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = image.width;
@@ -248,6 +278,7 @@ int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   SetDIBitsToDevice(item->hDC, 0, 0, (DWORD)image.width, (DWORD)image.height, 0, 0, 0, (UINT)image.height, image.pixels,
                     &info, DIB_RGB_COLORS);
   if (images->kind == kStyleStatic) DrawStaticCaption(b, images, item->hDC, state, checked || press, image);
+  over.Free();
   return 1;
 }
 

@@ -355,6 +355,9 @@ bool CreateDialogWindow(stDialogRun_t& run) {
   ShowWindow(w, SW_SHOW);
   SetFocus(run.name);
   SendMessageW(run.name, EM_SETSEL, 0, -1);
+  // Painted now, with its controls: an answer given in advance may end the dialog before its loop
+  // would paint it.
+  UpdateWindow(w);
   return true;
 }
 
@@ -412,6 +415,7 @@ bool Ask(stDialogRun_t& run) {
     return run.done;
   };
   RunModal(run.window, r.owner, keys, done);
+  UpdateWindow(run.window);  // a name put in by an answer shows in the dialog's last picture
   SetWindowLongPtrW(run.window, GWLP_USERDATA, 0);
   DestroyWindow(run.window);
   return run.chosen;

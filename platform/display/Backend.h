@@ -51,6 +51,9 @@ struct stDisplayBackend_t {
   void (*CursorChanged)(HCURSOR cursor);
   // Finishes pending output (snapshot files): at exit, and when a test asks.
   void (*Flush)();
+  // A shown top-level window is about to be hidden (also on its way to being destroyed); its
+  // pixels are still there.
+  void (*WindowHiding)(HWND hwnd);
 };
 
 extern const stDisplayBackend_t g_headlessBackend;

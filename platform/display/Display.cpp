@@ -108,6 +108,9 @@ void DisplayWindowCreated(HWND hwnd) {
 void DisplayWindowDestroying(HWND hwnd) {
   if (auto slot = Backend().WindowDestroying) slot(hwnd);
 }
+void DisplayWindowHiding(HWND hwnd) {
+  if (auto slot = Backend().WindowHiding) slot(hwnd);
+}
 void DisplayWindowChanged(HWND hwnd, UINT changes) {
   if (auto slot = Backend().WindowChanged) slot(hwnd, changes);
 }

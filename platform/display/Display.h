@@ -36,6 +36,7 @@ RECT WorkArea();
 // Notices from the window manager to the backend (see Backend.h for when they come).
 void DisplayWindowCreated(HWND hwnd);
 void DisplayWindowDestroying(HWND hwnd);
+void DisplayWindowHiding(HWND hwnd);
 void DisplayWindowChanged(HWND hwnd, UINT changes);
 void DisplaySurfaceChanged(HWND hwnd, const RECT* rect);
 void DisplayCursorChanged(HCURSOR cursor);

@@ -1,12 +1,17 @@
 // The headless display: windows live only in memory. With a snapshot folder it writes each
-// visible top-level window as a PNG file when it changes (at most every kThrottleMs) and when it
-// closes.
+// visible top-level window as a PNG file when it changes (at most every kThrottleMs) and when it is
+// hidden or closes.
 // Invariants:
 // - The slots only note what changed under this file's own lock; a writer thread composes and
-//   writes later, taking the window manager's lock without holding this one.
+//   writes later, taking the window manager's lock without holding this one. Only a window going
+//   out of sight is composed at once, by the thread hiding it, before its pixels go.
 // - Files are written one at a time in the order they were captured, each under a temporary name
-//   and then renamed: a folder never holds a half-written picture or an older picture of a window
-//   written over a newer one.
+//   of this process's own and then renamed: a folder never holds a half-written picture or an older
+//   picture of a window written over a newer one, and processes that share a folder never write
+//   into each other's temporary files.
+// - A window pictures what the desktop shows of it as a window of its own: a layered window not yet
+//   given its look shows nothing, and one whose picture carries its own alpha (a drop shadow) only
+//   shades what lies under it; neither writes a file.
 // - Once the process's exit flush has begun, only that flush writes: nothing is left half-written
 //   when the process ends under a writer thread.
 // - A forked child takes no lock of the writer's held, and writes no pictures.
@@ -18,10 +23,14 @@
 #include <map>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
+#include "platform/user/Rect.h"
 #include "platform/user/UserInternal.h"
 
 namespace Plat {
@@ -42,6 +51,8 @@ struct stSnapshots_t {
   std::map<HWND, Clock::time_point> dirty;       // windows (any level) changed since, and when
   std::map<HWND, Clock::time_point> lastWritten;  // top-level windows
   std::deque<stPendingFile_t> files;
+  std::mutex capturing;   // held from composing a picture to queueing it, so the queue keeps the order
+                          // in which pictures were taken
   std::mutex writing;     // held while files are written, so they are written in order
   bool exiting = false;   // the exit flush has begun: the writer thread writes no more
 };
@@ -59,19 +70,28 @@ std::string FileName(const std::wstring& title, HWND hwnd) {
   return g_snapshots->dir + "/" + name + suffix;
 }
 
-// The top-level window of hwnd when it is shown, with its file name; false otherwise.
+// Whether a shown top-level window has a picture of its own to write.
+bool HasOwnPicture(const CWindowObject* w) {
+  if (IsRectEmpty(&w->window)) return false;
+  if (!(w->exStyle & WS_EX_LAYERED)) return true;
+  return w->layeredShown && !w->layeredPerPixel;
+}
+
+// The top-level window of hwnd when it is shown with a picture of its own, with its file name;
+// false otherwise.
 bool ShownTopLevel(HWND hwnd, HWND* top, std::string* path) {
   UserGuard guard(UserLock());
   CWindowObject* w = WindowUnlocked(hwnd);
   if (!w) return false;
   CWindowObject* root = RootOf(w);
-  if (!root || !IsVisibleUnlocked(root)) return false;
+  if (!root || !IsVisibleUnlocked(root) || !HasOwnPicture(root)) return false;
   *top = root->hwnd;
   *path = FileName(root->text, root->hwnd);
   return true;
 }
 
 void Capture(HWND hwnd) {
+  std::lock_guard order(g_snapshots->capturing);
   HWND top;
   std::string path;
   if (!ShownTopLevel(hwnd, &top, &path)) return;
@@ -83,9 +103,11 @@ void Capture(HWND hwnd) {
   g_snapshots->cv.notify_all();
 }
 
-// Writes the picture under a temporary name in the same folder, then gives it its name.
+// Writes the picture under a temporary name in the same folder, then gives it its name. The
+// temporary name carries the process id: another process picturing a window of the same title and
+// handle into the same folder writes a file of its own, and the last rename wins.
 void WriteWhole(const stPendingFile_t& file) {
-  std::string part = file.path + ".part";
+  std::string part = file.path + "." + std::to_string((long)getpid()) + ".part";
   if (WritePng(part, file.image) && std::rename(part.c_str(), file.path.c_str()) == 0) return;
   std::remove(part.c_str());
   std::fprintf(stderr, "quorlet: could not write snapshot %s\n", file.path.c_str());
@@ -170,11 +192,13 @@ void FlushAll() {
 
 // A process that forks while the writer thread holds a lock would hand the child a lock that no
 // thread of the child ever lets go: the child's first window would wait for ever. So a fork waits
-// until no file is being written and the window manager and the notes are free (taken in the order
-// the writer takes them), and the child, which has no writer thread, writes no pictures.
+// until no file is being written, no picture is being taken and the window manager and the notes
+// are free (taken in the order the writer takes them), and the child, which has no writer thread,
+// writes no pictures.
 void BeforeFork() {
   if (!g_snapshots) return;
   g_snapshots->writing.lock();
+  g_snapshots->capturing.lock();
   UserLock().lock();
   g_snapshots->m.lock();
 }
@@ -182,6 +206,7 @@ void AfterForkInParent() {
   if (!g_snapshots) return;
   g_snapshots->m.unlock();
   UserLock().unlock();
+  g_snapshots->capturing.unlock();
   g_snapshots->writing.unlock();
 }
 void AfterForkInChild() {
@@ -207,19 +232,29 @@ void Changed(HWND hwnd, UINT changes) {
 }
 void SurfaceChanged(HWND hwnd, const RECT*) { NoteDirty(hwnd); }
 
-void Destroying(HWND hwnd) {
-  if (!g_snapshots) return;
-  // The last picture of a closing window, taken while it is still there.
-  Capture(hwnd);
+void ForgetNotes(HWND hwnd) {
   std::lock_guard lock(g_snapshots->m);
   g_snapshots->dirty.erase(hwnd);
   g_snapshots->lastWritten.erase(hwnd);
 }
 
+// The last picture of a window that goes out of sight (hidden, or closing: a shown window is hidden
+// on its way to being destroyed), taken while its pixels are still there. Shown again, it is
+// pictured at once.
+void Hiding(HWND hwnd) {
+  if (!g_snapshots) return;
+  Capture(hwnd);
+  ForgetNotes(hwnd);
+}
+
+void Destroying(HWND hwnd) {
+  if (g_snapshots) ForgetNotes(hwnd);
+}
+
 }  // namespace
 
 const stDisplayBackend_t g_headlessBackend = {
-    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll,
+    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll, Hiding,
 };
 
 }  // namespace Plat

@@ -1203,7 +1203,7 @@ void Flush() {
 }  // namespace
 
 const stDisplayBackend_t g_x11Backend = {
-    "x11", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, CursorChanged, Flush,
+    "x11", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, CursorChanged, Flush, nullptr,
 };
 
 }  // namespace Plat

@@ -321,6 +321,8 @@ HWND CreateBox(HWND owner, const std::wstring& caption, stBox_t& box) {
   }
   ShowWindow(hwnd, SW_SHOW);
   SetFocus(focus);
+  // Painted now: an answer given in advance ends the box before its loop would paint it.
+  UpdateWindow(hwnd);
   return hwnd;
 }
 

@@ -95,12 +95,13 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
   if (!IsWindow(hwnd)) return FALSE;
 
   RECT oldWindow, oldClient, newWindow;
-  bool wasVisible;
+  bool wasVisible, wasTopLevel;
   {
     UserGuard guard(UserLock());
     oldWindow = w->window;
     oldClient = w->client;
     wasVisible = (w->style & WS_VISIBLE) != 0;
+    wasTopLevel = w->parent == Desktop();
     newWindow = oldWindow;
     if (!(flags & SWP_NOMOVE)) {
       newWindow.right = SpanEnd(pos.x, newWindow.right - newWindow.left);
@@ -124,6 +125,8 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
     Deliver(w, WM_NCCALCSIZE, FALSE, (LPARAM)&newClient);
   }
 
+  // The display sees a window's last picture before hiding lets go of its pixels.
+  if ((flags & SWP_HIDEWINDOW) && wasVisible && wasTopLevel) DisplayWindowHiding(hwnd);
   UINT changes = 0;
   bool shown = false, hidden = false;
   {

@@ -1,5 +1,6 @@
-// The dialog icons: flat signal-coloured shapes with a white glyph, 24 by 24, as static bitmaps
-// (picture, coverage mask and a soft shadow mask).
+// The dialog icons: flat signal-coloured shapes with a white glyph, as static bitmaps (picture,
+// coverage mask and a soft shadow mask). They sit at the left end of a dialog's title band, so they
+// are no taller than the band (15 pixels); the shapes are drawn on a 24-unit grid and scaled down.
 // Invariants:
 // - The picture holds the shape's own colour everywhere outside the glyph, so that the mask's soft
 //   edge blends the shape's colour, never black, into the dialog's background.
@@ -12,7 +13,9 @@ namespace QuorArt {
 
 namespace {
 
-constexpr int kSize = 24;
+constexpr int kWidth = 16, kHeight = 15;  // as tall as the dialog's title band
+constexpr double kGrid = 24;                // the shapes' own units
+constexpr double kScale = kHeight / kGrid;
 constexpr double kCx = 12, kCy = 11.5;  // a row free below for the shadow
 
 using PathFn = std::function<void(cairo_t*)>;
@@ -136,26 +139,36 @@ stPixels_t Demo(const stPixels_t& graphic, const stMask_t& mask, const stMask_t&
   cairo_fill(cr);
   SetColor(cr, {0, 0, 0});
   UseFont(cr, 10, true);
-  ShowText(cr, title, 3 + kSize, 11);
+  ShowText(cr, title, 3 + kWidth, 11);
   stPixels_t out = c.Pixels();
   BlendColor(out, shadow, {0, 0, 0}, 1, 0);
   BlendPicture(out, graphic, mask, 1, 0);
   return out;
 }
 
+// From the 24-unit grid to the icon's pixels, centred across.
+void ToIcon(cairo_t* cr) {
+  cairo_translate(cr, (kWidth - kGrid * kScale) / 2, 0);
+  cairo_scale(cr, kScale, kScale);
+}
+
 void BuildIcon(CArtPackage& p, const stIconArt_t& art) {
-  CCanvas picture(kSize, kSize);
+  CCanvas picture(kWidth, kHeight);
   cairo_t* cr = picture.cr();
   SetColor(cr, art.color);
   cairo_paint(cr);
+  ToIcon(cr);
   SetColor(cr, art.glyphColor);
   art.glyph(cr);
   stPixels_t graphic = picture.Pixels();
-  stMask_t mask = Shape(kSize, kSize, art.shape);
+  stMask_t mask = Shape(kWidth, kHeight, [&](cairo_t* c) {
+    ToIcon(c);
+    art.shape(c);
+  });
   stMask_t shadow = Scale(Blur(Shift(mask, 0, 1), 1), 0.45f);
 
   p.Value("StaticBitmap:Name", art.name);
-  p.Point("StaticBitmap:Center", kSize / 2, kSize / 2);
+  p.Point("StaticBitmap:Center", kWidth / 2, kHeight / 2);
   p.Picture("StaticBitmap:Bitmaps:Graphic", graphic);
   p.Mask("StaticBitmap:Bitmaps:Mask", mask);
   p.Mask("StaticBitmap:Bitmaps:ShadowMask", shadow);

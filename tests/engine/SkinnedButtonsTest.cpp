@@ -2,6 +2,7 @@
 // state images, and packages that lie about their components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,8 +158,8 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   stButtonImages_t narrow;
   ASSERT_TRUE(ComposeCompButton(w.window, style, &narrow, background, L"Caption", nullptr, false, nullptr, 0, 20));
   EXPECT_EQ(narrow.width, style->edgeWidth + 10);
-  images.set.Free();
-  narrow.set.Free();
+  images.Free();
+  narrow.Free();
 
   const stButtonStyle_t* box = Registered("QuorDefaultCheckboxMed");
   ASSERT_NE(box, nullptr);
@@ -172,7 +173,61 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   EXPECT_FALSE(ComposeCompButton(w.window, box, &refused, background, L"x", nullptr, false, nullptr, 0, 0));
   EXPECT_FALSE(ComposeCompButton(w.window, style, &refused, background, nullptr, nullptr, false, nullptr, 0, 0));
   EXPECT_EQ(refused.set.images[0].pixels, nullptr);
-  boxImages.set.Free();
+  boxImages.Free();
+}
+
+// A skinned button or checkbox sits on its window's own pixels: where its style lets the background
+// through, the window's drawing shows (here stripes of two colours, which no single background
+// colour could stand for); where the style covers it, the composed image does.
+TEST(SkinnedButtons, TheWindowsPixelsShowThroughASkinnedButton) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 120);
+  for (int y = 0; y < 120; y++) DrawRect(w.window, RECT{0, y, 300, y + 1}, y % 2 ? RGB(200, 40, 40) : RGB(40, 40, 200));
+  const struct {
+    int type;
+    const wchar_t* caption;
+    int y;
+  } cases[] = {{0, L"Go", 10}, {1, L"Box", 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    int id = e->CreateButton(w.window, c.type, 20, c.y, 0, 0, c.caption, "");
+    ASSERT_GT(id, 0);
+    stEngineControl_t* record = e->FindById(id);
+    stButtonData_t& b = record->Block<stButtonData_t>();
+    ASSERT_NE(b.styleImages, nullptr);
+    WaitIdle();
+    const stButtonImages_t& images = *b.styleImages;
+    // The state the painter shows: normal, or highlighted while the pointer is over it.
+    int state = Flag(b.hot) && images.set.images[kStateHigh].pixels ? kStateHigh : kStateNormal;
+    const stBitmap24_t& part = images.seeThrough.images[state];
+    ASSERT_NE(part.pixels, nullptr);
+    int through = 0, covered = 0;
+    for (int y = 0; y < images.height; y++) {
+      for (int x = 0; x < images.width; x++) {
+        // k: how much of what lies under a pixel shows through it, per channel (255 all of it).
+        RgbColor k = At(part, x, y);
+        int least = std::min({k.red, k.green, k.blue});
+        bool open = least >= 200;
+        bool shut = k.red == 0 && k.green == 0 && k.blue == 0;
+        uint32_t shown = ScreenPixel(record->hWnd, x, y), under = BufferPixel(w.window, 20 + x, c.y + y);
+        if (open) {
+          // The style adds at most what it keeps back from the pixel under it.
+          through++;
+          for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR((int)(shown >> shift) & 0xFF, (int)(under >> shift) & 0xFF, 255 - least + 3)
+                << x << "," << y;
+          }
+        } else if (shut) {
+          covered++;
+          RgbColor composed = At(images.set.images[state], x, y);
+          EXPECT_EQ(shown & 0xFFFFFF, Bgrx(RGB(composed.red, composed.green, composed.blue))) << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(through, 10);
+    EXPECT_GT(covered, 10);
+  }
 }
 
 // [SECTION] Packages that lie
@@ -228,7 +283,7 @@ TEST(SkinnedButtons, ComponentsOfTheWrongSizeAreLeftOutAndBrokenStylesRefused) {
   ASSERT_NE(images.set.images[kStateHigh].pixels, nullptr);
   EXPECT_NE(images.set.images[kStateHigh].pixels, images.set.images[kStateNormal].pixels);
   EXPECT_EQ(images.set.images[kStateHigh].width, images.width);
-  images.set.Free();
+  images.Free();
   style.Free();
 
   std::vector<uint8_t> broken = ButtonPackage(false, false, true);

@@ -275,6 +275,38 @@ def test_a_png_background_shows_under_the_controls(tmp_path):
     assert r > 200 and g < 40 and b < 40
 
 
+def test_checkboxes_and_buttons_show_the_column_gradient_behind_them():
+    title = "gradient behind"
+    column = new_column(title)
+    assert q.DevControlSetBgColor(column, "red,blue") is True
+    checkbox = q.DevControlCheckbox(column, "Check me")
+    button = q.DevControlButton(column, "Press me")
+    pic = picture(title)
+    binding, layer = quortest.binding(), quortest.load()
+    ox, oy = layer.origin(handle(title))
+
+    def inside(control):
+        left, top, right, bottom = binding.control_rect(control)
+        return left - ox, top - oy, right - ox, bottom - oy
+
+    def near(a, b, tolerance=2):
+        return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+    # Right of its caption a checkbox is all background: row by row, the gradient just left of it.
+    left, top, right, bottom = inside(checkbox)
+    for y in range(top, bottom):
+        beside = pic.pixel(left - 2, y)
+        for x in range(right - 4, right):
+            assert near(pic.pixel(x, y), beside), (x, y, pic.pixel(x, y), beside)
+    # A button's corners and the shadow under it follow the gradient: the rows of its rectangle
+    # under the face shade what is beside them by the same amount at both ends of the button.
+    left, top, right, bottom = inside(button)
+    beside = pic.pixel(left - 2, bottom - 1)
+    corner = pic.pixel(left, top)
+    assert near(corner, pic.pixel(left - 2, top), 12), (corner, pic.pixel(left - 2, top))
+    assert pic.pixel(left + 20, bottom - 1)[0] <= beside[0] and pic.pixel(left + 20, bottom - 1)[2] <= beside[2]
+
+
 CONFIG = [
     # keywords, what the column shows afterwards: (top pixel at y, colour) or a location
     ({"topbar": False, "bgcolor": (0, 0, 200)}, ("pixel", 1, (0, 0, 200))),

@@ -128,3 +128,45 @@ def test_please_wait_progress_and_cancel(answer):
     assert q.PleaseWaitCanceled() is False
     assert q.ClosePleaseWait() is True
     assert q.ClosePleaseWait() is True  # none open: nothing to do
+
+
+def test_snapshots_of_dialogs_are_named_by_their_title_and_show_their_controls(tmp_path):
+    """With a snapshot folder, a toolkit dialog's picture is named after the title it draws, its drop
+    shadow leaves no picture, and a file dialog answered at once still pictures its list, its name box
+    and its buttons."""
+    from test_module import run_python
+
+    snapshots = tmp_path / "snapshots"
+    snapshots.mkdir()
+    files = tmp_path  # the dialog opens in the current folder
+    for name in ("alpha.png", "beta.png", "gamma.png"):
+        (files / name).write_bytes(b"x")
+    out = run_python(f"""
+        import _quorlet as q
+        import quortest
+        b = quortest.binding()
+        layer = quortest.load()
+        win = q.NewWindow("Owner", size=(500, 300))
+        b.answer("Yes")
+        assert q.YesNoWindow("+Ask Me\\nDid it draw?") is True
+        b.answered()
+        layer.answer_file_dialog({str(files / 'beta.png')!r}.encode())
+        assert q.GetOpenFile("*.png") == {str(files / 'beta.png')!r}
+        layer.flush_snapshots()
+        """, tmp_path, env_extra={"QUORLET_SNAPSHOT_DIR": str(snapshots)})
+    assert out.returncode == 0, out.stderr
+    names = sorted(p.name for p in snapshots.iterdir())
+    assert [n.split("-")[0] for n in names] == ["Ask_Me", "Open_File", "Owner"], names
+    assert "could not write" not in out.stderr
+
+    dialog = quortest.read_png(next(snapshots.glob("Open_File-*.png")))
+    dark = lambda p: max(p) < 110  # text and glyphs, against the light faces of the dialog
+
+    def dark_pixels(x0, x1, y0, y1):
+        return sum(dark(dialog.pixel(x, y)) for y in range(y0, y1) for x in range(x0, x1))
+
+    # Below the caption: the folder, the list's items, the labels, the typed name and the buttons'
+    # captions are all text; the right quarter holds the buttons.
+    body = 30
+    assert dark_pixels(0, dialog.width, body, dialog.height) > 400
+    assert dark_pixels(3 * dialog.width // 4, dialog.width, dialog.height * 3 // 4, dialog.height) > 40

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "controls/DialogBuilder.h"
 #include "options/KwFactories.h"
+#include "platform/testing/TestEntry.h"
 #include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
 #include "support/HostWindow.h"
@@ -239,6 +241,40 @@ TEST_F(CWinDialogTest, LayoutPlacesButtonsMarkersAndTheWindow) {
 }  // namespace
 
 namespace {
+
+// Every dialog icon lies within the title band: under it the dialog's body shows as it does
+// further right on the same row, and inside the band the icon shows.
+TEST_F(CWinDialogTest, TheIconLiesWithinTheTitleBand) {
+  for (int kind = 0; kind < 5; kind++) {
+    SCOPED_TRACE(kind);
+    CDialogBuilder b;
+    b.CopyLookFrom(*w->GetEngineHost()->GetDialogLayout());
+    ASSERT_TRUE(b.CreateWindow(w, false));
+    ASSERT_TRUE(b.AddText("Title"));
+    ASSERT_TRUE(b.AddIcon(kind));
+    ASSERT_TRUE(b.AddTextLine(1, "Heading", 2));
+    ASSERT_TRUE(b.AddButton(0, nullptr));
+    ASSERT_TRUE(b.Layout());
+    ASSERT_TRUE(b.CreateControls(nullptr, true));
+    WaitIdle();
+    EXPECT_LE(b.iconHeight, b.bandHeight);
+    int width = 0, height = 0;
+    uintptr_t dialog = (uintptr_t)b.dialogWindow->GetWindowHandle();
+    long long bytes = quor_test_snapshot_window(dialog, 1, nullptr, 0, &width, &height);
+    ASSERT_GT(bytes, 0);
+    std::vector<uint32_t> pixels((size_t)bytes / 4);
+    quor_test_snapshot_window(dialog, 1, pixels.data(), bytes, &width, &height);
+    auto at = [&](int x, int y) { return pixels[(size_t)y * width + x] & 0xFFFFFF; };
+    int differing = 0;
+    for (int y = b.bandHeight; y < b.bandHeight + 10; y++)
+      for (int x = 0; x < 1 + b.iconWidth + 2; x++) differing += at(x, y) != at(width - 3, y);
+    EXPECT_EQ(differing, 0) << "icon pixels below the band";
+    int iconPixels = 0;
+    for (int y = 0; y < b.bandHeight; y++)
+      for (int x = 1; x < 1 + b.iconWidth; x++) iconPixels += at(x, y) != at(width - 3, 0);
+    EXPECT_GT(iconPixels, b.iconWidth * b.iconHeight / 3);
+  }
+}
 
 // The icon of a dialog: its default kind, overridden by IconWarning, then IconStop, then IconInfo.
 TEST_F(CWinDialogTest, IconByKindAndOptions) {

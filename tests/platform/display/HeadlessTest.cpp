@@ -8,14 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/display/Display.h"
 #include "platform/testing/TestEntry.h"
 #include "platform/user/Surface.h"
 #include "support/ChildProcess.h"
+#include "support/DibCanvas.h"
 #include "support/GuiThread.h"
 
 extern char** environ;
@@ -126,8 +130,9 @@ TEST(HeadlessTest, LayeredWindowsShowOnceTheirAttributesAreSet) {
   DestroyWindow(layered);
 }
 
-// Runs this test program again with one test selected and extra environment variables.
-int RunSelf(const std::string& filter, const std::vector<std::string>& env) {
+// Starts this test program again with one test selected and extra environment variables; its
+// standard error goes to errPath when one is given. The process id, or -1.
+pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env, const std::string& errPath = "") {
   std::string exe = std::filesystem::read_symlink("/proc/self/exe");
   std::string arg = "--gtest_filter=" + filter;
   std::vector<std::string> vars = env;
@@ -141,16 +146,37 @@ int RunSelf(const std::string& filter, const std::vector<std::string>& env) {
   envp.push_back(nullptr);
   char* argv[] = {exe.data(), arg.data(), nullptr};
   // The child's own test report is not wanted in this one's output.
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  if (!errPath.empty()) posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
-  int rc = posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&quiet);
-  if (rc != 0) return -1;
+  int rc = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  return rc == 0 ? pid : -1;
+}
+
+// The exit status of a spawned child, -1 when it did not end by itself.
+int WaitFor(pid_t pid) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunSelf(const std::string& filter, const std::vector<std::string>& env) { return WaitFor(SpawnSelf(filter, env)); }
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool InChild() { return std::getenv("QUOR_HEADLESS_CHILD") != nullptr; }
@@ -183,6 +209,45 @@ TEST(HeadlessChild, ForkedChildrenMakeWindowsWhileSnapshotsAreWritten) {
     ASSERT_TRUE(child.exited && child.status == 0) << "fork " << i;
   }
   DestroyWindow(busy);
+}
+
+// A window beside a drop shadow (layered, click-through, its picture all per-pixel alpha), a
+// layered window that was never given its look, and a window hidden at once: the window and the
+// one hidden leave a picture.
+TEST(HeadlessChild, AShadowAnUnshownAndAHiddenWindow) {
+  if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 16, 8, nullptr, 0, L"owner");
+  Fill(top, kRed);
+  HWND shadow = Make(WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, top, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  CDibCanvas image(16, 8, 0);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 16; x++) image.Row(y)[x * 4 + 3] = 100;  // a grey veil: black at alpha 100
+  POINT at{15, 15}, from{0, 0};
+  SIZE size{16, 8};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(shadow, nullptr, &at, &size, image.Dc(), &from, 0, &blend, ULW_ALPHA));
+  HWND unshown = Make(WS_POPUP | WS_VISIBLE, 40, 40, 8, 8, nullptr, WS_EX_LAYERED, L"unshown");
+  Fill(unshown, kBlue);
+  // Hidden before the writer ever looked at it: its picture is taken as it goes out of sight.
+  HWND brief = Make(WS_POPUP | WS_VISIBLE, 60, 60, 8, 8, nullptr, 0, L"brief");
+  Fill(brief, kGreen);
+  ShowWindow(brief, SW_HIDE);
+  EXPECT_EQ(quor_test_flush_snapshots(), 1);
+  DestroyWindow(brief);
+  DestroyWindow(unshown);
+  DestroyWindow(top);  // takes its shadow with it
+}
+
+// Pictures the same window again and again, as fast as the writer takes them; another process does
+// the same into the same folder at the same time.
+TEST(HeadlessChild, PicturesOneWindowOverAndOver) {
+  if (!InChild()) GTEST_SKIP() << "runs as a child of HeadlessTest";
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 10, 10, 64, 48, nullptr, 0, L"shared title");
+  for (int i = 0; i < 150; i++) {
+    Fill(top, i % 2 ? kRed : kBlue);
+    ASSERT_EQ(quor_test_flush_snapshots(), 1);
+  }
+  DestroyWindow(top);
 }
 
 TEST(HeadlessChild, ReportsTheScreen) {
@@ -219,6 +284,50 @@ TEST(HeadlessTest, AForkedChildIsNotHeldByTheSnapshotWriter) {
   EXPECT_EQ(RunSelf("HeadlessChild.ForkedChildrenMakeWindowsWhileSnapshotsAreWritten",
                     {"QUORLET_SNAPSHOT_DIR=" + dir.string()}),
             0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessTest, OnlyWindowsWithAPictureOfTheirOwnWriteOne) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-shadow-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(RunSelf("HeadlessChild.AShadowAnUnshownAndAHiddenWindow",
+                    {"QUORLET_SNAPSHOT_DIR=" + dir.string()}),
+            0);
+  std::vector<std::string> names = FileNames(dir);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].rfind("brief-", 0), 0u) << names[0];
+  EXPECT_EQ(names[1].rfind("owner-", 0), 0u) << names[1];
+  std::filesystem::remove_all(dir);
+}
+
+// Two processes picture windows of the same title (and, each counting from its own start, the same
+// handle) into one folder at once: neither fails a write, and the folder ends with whole pictures.
+TEST(HeadlessTest, TwoProcessesShareASnapshotFolder) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-share-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE(round);
+    std::string env = "QUORLET_SNAPSHOT_DIR=" + dir.string();
+    std::filesystem::path err1 = dir.string() + ".err1", err2 = dir.string() + ".err2";
+    pid_t first = SpawnSelf("HeadlessChild.PicturesOneWindowOverAndOver", {env}, err1);
+    pid_t second = SpawnSelf("HeadlessChild.PicturesOneWindowOverAndOver", {env}, err2);
+    EXPECT_EQ(WaitFor(first), 0);
+    EXPECT_EQ(WaitFor(second), 0);
+    EXPECT_EQ(ReadWhole(err1), "");
+    EXPECT_EQ(ReadWhole(err2), "");
+    std::filesystem::remove(err1);
+    std::filesystem::remove(err2);
+    std::vector<std::string> names = FileNames(dir);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+      EXPECT_EQ(name.rfind("shared_title-", 0), 0u) << name;
+      EXPECT_EQ(name.substr(name.size() - 4), ".png") << name;
+      png_image image{};
+      image.version = PNG_IMAGE_VERSION;
+      EXPECT_TRUE(png_image_begin_read_from_file(&image, (dir / name).c_str())) << name;
+      png_image_free(&image);
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
