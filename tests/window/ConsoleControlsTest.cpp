@@ -61,6 +61,7 @@ class CConsoleControlsTest : public ::testing::Test {
  protected:
   void SetUp() override { w = NewOwner("console"); }
   void TearDown() override { Destroy(w); }
+  CQuestionsWait waits;
   CWindow* w = nullptr;
 };
 

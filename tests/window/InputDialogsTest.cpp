@@ -59,6 +59,7 @@ class CInputDialogsTest : public ::testing::Test {
     w->CloseButtonPressed(false);
     Destroy(w);
   }
+  CQuestionsWait waits;
   CWindow* w = nullptr;
 };
 
