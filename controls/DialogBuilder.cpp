@@ -507,7 +507,15 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
     position.y = clampTo(p.y + (pc.cy - size.cy) / 2, desktop.cy - size.cy);
     dialogWindow->SetWinLocation(position.x, position.y);
   }
-  if (show) dialogWindow->Show(true);
+  if (show) {
+    dialogWindow->Show(true);
+    // The first box takes the focus with its whole text selected, so typing replaces the default.
+    for (int i = 0; i < itemCount; i++) {
+      if (items[i].kind != 7 || !items[i].editBox) continue;
+      if (HWND box = items[i].editBox->GetWindowHandle()) SendMessageW(box, EM_SETSEL, 0, -1);
+      break;
+    }
+  }
   return true;
 }
 

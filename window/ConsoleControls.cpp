@@ -309,6 +309,8 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
     ResetClosing();
     BringToTop();
     box->SetFocus();
+    // The whole entry stands selected, so typing replaces the default (or a refused entry).
+    if (HWND h = box->GetWindowHandle()) SendMessageW(h, EM_SETSEL, 0, -1);
     bool waitFailed = false;
     if (!WindowClosing() && !CloseButtonPressed(true) && isVisible()) {
       while (!box->ReturnPressed(false)) {

@@ -82,6 +82,18 @@ inline void ClickToFocus(HWND control) {
   quor_test_wait_idle(20000);
 }
 
+// Waits until the box's whole (non-empty) text stands selected, as a dialog or an input line leaves
+// its default when it opens; the focus is in the box by then.
+inline void WaitWholeTextSelected(HWND edit) {
+  for (;;) {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    int length = GetWindowTextLengthW(edit);
+    if (length > 0 && start == 0 && end == (DWORD)length) return;
+    Sleep(1);
+  }
+}
+
 // A dialog's window hides when its call returns; waits for that.
 inline void WaitHidden(HWND dialog) {
   while (IsWindow(dialog) && IsWindowVisible(dialog)) Sleep(1);

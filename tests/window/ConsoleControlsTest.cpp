@@ -128,6 +128,23 @@ TEST_F(CConsoleControlsTest, RefusedEntriesAreAskedAgain) {
   quor_test_questions_wait(previous);
 }
 
+// The default stands selected in the line: typing, with no click first, replaces it.
+TEST_F(CConsoleControlsTest, TypingReplacesTheDefault) {
+  QUOR_WATCHDOG(60);
+  CString result;
+  w->SetConsoleInputMode(1);
+  CDialogThread run([&] {
+    result = w->GetConsoleInput(kwType::kNoOptions, "1280");
+    return 0;
+  });
+  HWND edit = WaitForConsoleBox(w);
+  WaitWholeTextSelected(edit);
+  Type("800");
+  Key(VK_RETURN);
+  run.Join();
+  EXPECT_STREQ(result.GetText(), "800");
+}
+
 // The close box ends the input with what was typed; the window does not become closing.
 TEST_F(CConsoleControlsTest, CloseBoxEndsTheInputWithoutClosing) {
   QUOR_WATCHDOG(60);
