@@ -510,7 +510,15 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
     position.y = clampTo(p.y + (pc.cy - size.cy) / 2, desktop.cy - size.cy);
     dialogWindow->SetWinLocation(position.x, position.y);
   }
-  if (show) dialogWindow->Show(true);
+  if (show) {
+    dialogWindow->Show(true);
+    // The first box takes the focus with its whole text selected, so typing replaces the default.
+    for (int i = 0; i < itemCount; i++) {
+      if (items[i].kind != 7 || !items[i].editBox) continue;
+      if (HWND box = items[i].editBox->GetWindowHandle()) SendMessageW(box, EM_SETSEL, 0, -1);
+      break;
+    }
+  }
   return true;
 }
 
@@ -521,11 +529,45 @@ bool CDialogBuilder::HideDialog() {
 
 // [SECTION] Waiting
 
+// Answers the dialog as its unattended answer says, when the layer finds that nobody can answer
+// it; the question, as the dialog shows it, and that answer go to standard error first.
+bool CDialogBuilder::AnswerUnattended() {
+  int key = answeredAlone ? kClosed : unattendedKey;
+  const stDialogItem_t* button = nullptr;
+  const stDialogItem_t* box = nullptr;
+  std::string title, text;
+  for (int i = 0; i < itemCount; i++) {
+    const stDialogItem_t& item = items[i];
+    if (item.kind == 5 && title.empty()) title = item.text;
+    // The heading and the second text; the hint row only says how to answer.
+    if ((item.kind == 1 || item.kind == 2) && !item.text.empty()) text += (text.empty() ? "" : "\n") + item.text;
+    if (item.kind == 7 && item.editBox && !box) box = &item;
+    if (item.kind == 8 && !button && (key == item.key || key == kFirstButton)) button = &item;
+  }
+  if (!button) key = kClosed;
+  std::string answer = "by closing the dialog";
+  if (button) {
+    answer = button->text.empty() ? DefaultCaption(button->key) : button->text;
+    // Ok takes what stands in the box: the default the dialog put there.
+    if (box && button->key == 0) answer += " with \"" + box->editBox->GetText() + "\"";
+  }
+  if (!QuestionAnswersItself(title.c_str(), text.c_str(), answer.c_str())) return false;
+  answeredAlone++;
+  if (button) {
+    resultKey = button->key;
+    m_keyAnsweredAlone = button->key;
+  } else {
+    dialogClosed = true;
+  }
+  return true;
+}
+
 bool CDialogBuilder::WaitforButton() {
   if (parentWindow && engine) engine->UpdateAllWindows();
   resultKey = kNoButton;
   returnPressed = false;
   if (!dialogWindow || !dialogWindow->isValid()) return false;
+  if (AnswerUnattended()) return true;
   if (disableParent && parentWindow) parentWindow->Enable(false);
   // The buttons' pressed flags are not cleared here: the buttons were made by this dialog and
   // start clear, and a press that came between their showing and this wait is the answer.
@@ -557,6 +599,7 @@ bool CDialogBuilder::WaitforButton() {
 }
 
 bool CDialogBuilder::ButtonPressed(int key) {
+  if (key == m_keyAnsweredAlone) return true;
   for (int i = 0; i < itemCount; i++) {
     if (items[i].kind != 8 || items[i].key != key) continue;
     stButtonData_t* b = ButtonOf(engine, items[i].controlId);
@@ -566,6 +609,7 @@ bool CDialogBuilder::ButtonPressed(int key) {
 }
 
 void CDialogBuilder::ClearPresses() {
+  m_keyAnsweredAlone = kClosed;
   for (int i = 0; i < itemCount; i++) {
     if (items[i].kind != 8) continue;
     stEngineControl_t* r = LiveControl(engine, items[i].controlId);
@@ -577,7 +621,8 @@ void CDialogBuilder::ClearPresses() {
 }
 
 bool CDialogBuilder::TakePress(int key, bool peek) {
-  bool pressed = false;
+  bool pressed = key == m_keyAnsweredAlone;
+  if (pressed && !peek) m_keyAnsweredAlone = kClosed;
   for (int i = 0; i < itemCount; i++) {
     if (items[i].kind != 8 || items[i].key != key) continue;
     stButtonData_t* b = ButtonOf(engine, items[i].controlId);

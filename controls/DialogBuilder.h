@@ -96,7 +96,14 @@ class CDialogBuilder {
   bool Layout();
   bool CreateControls(CWinEngine* engine, bool show);
   // Runs until a button is pressed, Return in an edit box, or the dialog or its parent is closing.
+  // Where nobody can answer (the layer's rule for questions) it does not wait: the dialog answers
+  // itself with its unattended answer, as a person pressing that button would.
   bool WaitforButton();
+  // The unattended answer: the first button of the row (kFirstButton), the button with a key, or
+  // kClosed, the dialog ending as when it is closed. A dialog refusing that answer and waiting
+  // again is closed the next time.
+  static constexpr int kFirstButton = -1, kClosed = -2;
+  int unattendedKey = kFirstButton;
   // Whether the wait ended on Return in one of the dialog's edit boxes.
   bool returnPressed = false;
   bool ButtonPressed(int key);
@@ -150,15 +157,18 @@ class CDialogBuilder {
   HDC drawDC = nullptr;
   bool disableParent = false;
   bool dialogClosed = false;
+  int answeredAlone = 0;  // how many waits the dialog answered itself
   bool centreOnParent = false;
 
  private:
   bool AddItem(stDialogItem_t&& item);
   void MeasureAt(int width, bool place);
   void MakeEditBox(stDialogItem_t& item);
+  bool AnswerUnattended();
   HFONT LineFont(int kind) const { return lineFonts[kind > 3 ? 1 : kind]; }
   RgbColor LineColor(int kind) const { return lineColors[kind > 3 ? 1 : kind]; }
   bool m_ownsWindow = false;  // dialogWindow was made here: the builder closes it
+  int m_keyAnsweredAlone = kClosed;  // the button the dialog pressed itself, until presses are cleared
 };
 
 }  // namespace Quor

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "engine/ButtonStyles.h"
@@ -325,6 +326,11 @@ int ButtonMessage(stWinMsgContext_t& c) {
 
 // [SECTION] Edit boxes
 
+bool IsEditBox(HWND hwnd) {
+  wchar_t cls[32] = {};
+  return GetClassNameW(hwnd, cls, 31) > 0 && std::wcscmp(cls, L"ce_KirEditBox") == 0;
+}
+
 void MoveFocusByTab(HWND hwnd) {
   HWND parent = GetParent(hwnd);
   bool backwards = GetKeyState(VK_SHIFT) < 0;
@@ -335,6 +341,8 @@ void MoveFocusByTab(HWND hwnd) {
     if (next == hwnd) break;
     if (GetWindowLongW(next, GWL_STYLE) & WS_TABSTOP) {
       SetFocus(next);
+      // A box reached by Tab has its whole text selected, so typing replaces it.
+      if (IsEditBox(next)) SendMessageW(next, EM_SETSEL, 0, -1);
       return;
     }
   }

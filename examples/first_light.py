@@ -5,14 +5,13 @@ Run it from the repository after a build:
 
     QUORLET_SNAPSHOT_DIR=snapshots PYTHONPATH=build/python python3 examples/first_light.py
 
-On a desktop the window stays open until you close it, and you answer the dialog yourself. With
-QUORLET_SNAPSHOT_DIR set nobody is there to press a button, so the script presses the dialog's "Yes"
-through the display's scripted input, waits until its drawing has reached the window, skips the event
-loop and ends: the headless display writes the window's picture (First_Light-<handle>.png) into that
+On a desktop the window stays open until you close it, and you answer the dialog yourself. On the
+headless display nobody can answer it, so the dialog answers itself with its default button ("Yes")
+and says so on standard error. With QUORLET_SNAPSHOT_DIR set the script then skips the event loop
+and ends: the headless display writes the window's picture (First_Light-<handle>.png) into that
 folder as the process ends.
 """
 
-import ctypes
 import math
 import os
 
@@ -63,14 +62,7 @@ image = np.dstack([(127 + 127 * np.sin(r / 6)), (127 + 127 * np.cos(r / 9)), 255
 q.WindowDisplayBitmap(win, image, at=(440, 470))
 
 # A question in a dialog; the answer goes into the window.
-if SNAPSHOTS:
-    scripted = ctypes.PyDLL(q.__file__)
-    scripted.quor_py_test_answer_dialog.argtypes = (ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int)
-    scripted.quor_py_test_answered.restype = ctypes.py_object
-    scripted.quor_py_test_answer_dialog(b"Yes", None, 60000)  # presses "Yes" once the dialog shows
 answer = q.YesNoWindow("First light is on the screen.\nDid it draw?")
-if SNAPSHOTS:
-    scripted.quor_py_test_answered()  # the scripted press has ended
 q.WindowWriteXY(win, 470, 390, "{y}You answered " + ("Yes" if answer else "No") + "{/}")
 
 

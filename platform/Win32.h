@@ -43,6 +43,7 @@
 #include "platform/user/MessageQueue.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/Paint.h"
+#include "platform/user/Question.h"
 #include "platform/user/Rect.h"
 #include "platform/user/SendMessage.h"
 #include "platform/user/Timer.h"

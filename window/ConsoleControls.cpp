@@ -6,6 +6,8 @@
 // - Every wait also ends when the window hides or its close box is pressed, so a window that
 //   hides on close never leaves its caller waiting.
 // - The result of an input is a string of its own: the box that held the text is gone by then.
+// - Where nobody can answer (the layer's rule for questions), the input takes its default and the
+//   button presses itself, without waiting.
 // Sections: Settings, Character height, Console input, Console button, Continue and exit
 #include <algorithm>
 #include <cctype>
@@ -65,6 +67,22 @@ bool ColorOption(const stKwTable_t& table, int recordId, int textId, bool pair, 
     return true;
   }
   return false;
+}
+
+// The title of the top-level window a question is asked in, for the line a question that answers
+// itself writes.
+std::string TitleOf(HWND hwnd) {
+  char title[512] = {};
+  HWND top = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+  if (top) GetWindowTextA(top, title, (int)sizeof(title) - 1);
+  return title;
+}
+
+// A caption without the blanks that pad it on the button.
+std::string Trimmed(const char* text) {
+  std::string t = text ? text : "";
+  size_t first = t.find_first_not_of(' '), last = t.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -274,13 +292,25 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
   box->Show();
   Update();
 
+  // Where nobody can answer, the line takes what stands in it (the default, or nothing), as Return
+  // would; an entry it would refuse is taken as the close box takes it.
+  std::string standing = defaultText ? defaultText : "";
+  bool alone = QuestionAnswersItself(TitleOf(GetWindowHandle()).c_str(), s.label,
+                                     ("Return with \"" + standing + "\"").c_str());
+
   // The close box marks only the close button while the input waits.
   uint8_t wasBlocked = b.record->closeBlocked.exchange(1);
   std::string result;
   for (;;) {
+    if (alone) {
+      result = box->GetText();
+      break;
+    }
     ResetClosing();
     BringToTop();
     box->SetFocus();
+    // The whole entry stands selected, so typing replaces the default (or a refused entry).
+    if (HWND h = box->GetWindowHandle()) SendMessageW(h, EM_SETSEL, 0, -1);
     bool waitFailed = false;
     if (!WindowClosing() && !CloseButtonPressed(true) && isVisible()) {
       while (!box->ReturnPressed(false)) {
@@ -435,9 +465,12 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
   button->SetFocus();
 
   // Ends on the press, or when nobody can press any more: the window closing or hidden, or its
-  // close box pressed (a window that hides on close never becomes closing).
+  // close box pressed (a window that hides on close never becomes closing). Where nobody can
+  // answer, the button presses itself.
+  bool alone = QuestionAnswersItself(TitleOf(GetWindowHandle()).c_str(), s.label,
+                                     ("\"" + Trimmed(caption) + "\"").c_str());
   for (;;) {
-    if (button->Pressed(false)) break;
+    if (alone || button->Pressed(false)) break;
     if (WindowClosing() || CloseButtonPressed(false) || !isVisible() || !GetEvent()) break;
   }
   if (earlierClose && CloseTarget(target)) target.record->closeButtonPressed.store(1);

@@ -4,6 +4,8 @@
 // - A dialog left without Ok or Return (Cancel, its own close box, its window closing) is
 //   canceled, and answers the default; the text is read before the builder goes.
 // - An integer entry outside the int range is no number: the dialog asks again.
+// - Where nobody can answer, a dialog answers its default (Ok on the start text), else Cancel;
+//   a number dialog with neither ends as when closed, answering 0 and canceled.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -68,6 +70,13 @@ eEntry ReadNumberAnswer(CDialogBuilder& builder, CWindow* window, bool noCancel,
   return eEntry::kAskAgain;
 }
 
+// Where nobody can answer: Ok on the default standing in the box; without a default, Cancel; and
+// a dialog that has neither ends as when closed.
+int UnattendedKey(bool hasDefault, bool noCancel) {
+  if (hasDefault) return kKeyOk;
+  return noCancel ? CDialogBuilder::kClosed : kKeyCancel;
+}
+
 bool AnyReal(const char*) { return true; }
 
 bool IntegerText(const char* text) {
@@ -108,6 +117,7 @@ bool AskNumber(CWinDialog& dialog, CWindow* window, const kwType::ckw& options, 
     box->SetNoCancel(ask.noCancel);
   }
   if (!FinishDialog(builder, "Enter value then press Enter or OK button.", ask.noCancel)) return false;
+  builder.unattendedKey = UnattendedKey(ask.hasDefault, ask.noCancel);
   for (;;) {
     builder.WaitforButton();
     eEntry e = ReadNumberAnswer(builder, window, ask.noCancel, ask.valid, text);
@@ -255,6 +265,8 @@ CString& CWinDialog::GetString(CString& out, const char* prompt, bool* canceled,
     *canceled = true;
     return out;
   }
+  // An empty entry is a text too: without a default and without Cancel, Ok answers it.
+  builder.unattendedKey = defaultText || noCancel ? kKeyOk : kKeyCancel;
   builder.WaitforButton();
   const char* text = builder.GetEditText(kEditName);
   *canceled = builder.ButtonPressed(kKeyCancel) || builder.dialogClosed ||

@@ -1,5 +1,6 @@
 // The ready-made message dialogs of a window: the shared frame (title band, heading, second text)
-// and the information, Ok/Cancel, Yes/No and Yes/No/Cancel dialogs.
+// and the information, Ok/Cancel, Yes/No and Yes/No/Cancel dialogs. Where nobody can answer, each
+// answers with the first button of its row (Ok, Yes), the builder's unattended answer.
 #include "window/WinDialog.h"
 
 #include <string>

@@ -21,3 +21,5 @@ int quor_test_answer_file_dialog(const char* utf8_path) {
 }
 
 int quor_test_questions_wait(int wait) { return SetQuestionsWait(wait != 0) ? 1 : 0; }
+
+int quor_test_expect_input_answer(int delta) { return ExpectInputAnswer(delta); }

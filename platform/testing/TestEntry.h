@@ -45,6 +45,11 @@ int quor_test_answer_file_dialog(const char* utf8_path);
 // Makes questions without an answer wait (1) or answer by themselves (0) on the headless display;
 // answers the previous setting.
 int quor_test_questions_wait(int wait);
+// The toolkit's own questions (its dialogs, a window's input line and button) answer by themselves
+// by the same rule, and take no answer given in advance: a test that answers one by injected input
+// from another thread says so first (delta 1), so that it waits, and takes that back once it has
+// answered or given up (delta -1). Answers how many such answers are coming.
+int quor_test_expect_input_answer(int delta);
 
 // Copies a window (with its frame, or only its client area) or the whole screen into buffer when
 // capacity is enough, and answers the bytes the picture needs (-1: no such window). width and

@@ -346,9 +346,7 @@ int Ask(HWND owner, const std::wstring& text, const std::wstring& caption, UINT 
   bool answered = TakeAnswer(eQuestion::MessageBox, &early);
   if (!answered && !waits) {
     // Nobody can see the box: it says what it asked and answers for the program.
-    std::fprintf(stderr, "[%s]\n%s\n(answered %s: no one can answer on the headless display)\n",
-                 caption8.c_str(), text8.c_str(), ButtonName(DefaultAnswer(type)).c_str());
-    std::fflush(stderr);
+    SayAnsweredAlone(caption8.c_str(), text8.c_str(), ButtonName(DefaultAnswer(type)).c_str());
     return DefaultAnswer(type);
   }
   stBox_t box;

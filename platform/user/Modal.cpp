@@ -1,11 +1,14 @@
-// Questions: answers given in advance, the waiting rule, the modal loop and a dialog's keys.
+// Questions: answers given in advance, the waiting rule (also for the toolkit's own questions), the
+// modal loop and a dialog's keys.
 // Sections: Answers, Modal loop, Dialog keys
 #include "platform/user/Modal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/base/Utf.h"
@@ -16,6 +19,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/MenuInternal.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/Question.h"
 #include "platform/user/Metrics.h"
 #include "platform/user/SendMessage.h"
 #include "platform/user/Window.h"
@@ -30,6 +34,7 @@ struct stQuestions_t {
   std::mutex m;
   std::deque<stAnswer_t> answers[2];  // by eQuestion
   bool wait = false;
+  int inputAnswers = 0;  // answers a test is about to give the toolkit's questions by input
   std::vector<HWND> open;  // dialogs in a modal loop, woken when an answer comes
 };
 
@@ -77,6 +82,38 @@ bool SetQuestionsWait(bool wait) {
   q.wait = wait;
   return old;
 }
+
+int ExpectInputAnswer(int delta) {
+  stQuestions_t& q = Questions();
+  std::lock_guard lock(q.m);
+  q.inputAnswers = std::max(0, q.inputAnswers + delta);
+  return q.inputAnswers;
+}
+
+void SayAnsweredAlone(const char* title, const char* text, const char* answer) {
+  // One write, so that lines of questions asked on two threads never interleave.
+  std::string said = std::string("[") + (title ? title : "") + "]\n";
+  if (text && text[0]) said += std::string(text) + "\n";
+  said += std::string("(answered ") + (answer ? answer : "") + ": no one can answer on the headless display)\n";
+  std::fputs(said.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace Plat
+
+bool QuestionAnswersItself(const char* title, const char* text, const char* answer) {
+  using namespace Plat;
+  if (QuestionsWait()) return false;
+  {
+    stQuestions_t& q = Questions();
+    std::lock_guard lock(q.m);
+    if (q.inputAnswers > 0) return false;
+  }
+  SayAnsweredAlone(title, text, answer);
+  return true;
+}
+
+namespace Plat {
 
 // [SECTION] Modal loop
 

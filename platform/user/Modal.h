@@ -8,7 +8,9 @@
 //   while it is open) when a person can see it, or when a test asked questions to wait. On the
 //   headless display nobody else can answer: unless a test asked, the question is written to
 //   standard error and answered at once (a box with its default button, a file dialog with
-//   Cancel), so an unattended program never hangs on it.
+//   Cancel), so an unattended program never hangs on it. The toolkit's own questions follow the
+//   same rule (platform/user/Question.h); a test about to answer one of them by injected input
+//   holds them waiting meanwhile, as it has no answer to give in advance.
 // - While a question is open its owner's top-level window is disabled; the owner gets the
 //   activation back when the question closes. A window holding the mouse capture gets
 //   WM_CANCELMODE when a question opens.
@@ -36,6 +38,12 @@ bool TakeAnswer(eQuestion kind, stAnswer_t* out);
 bool QuestionsWait();
 // Makes questions wait (or not) on the headless display; answers the previous setting.
 bool SetQuestionsWait(bool wait);
+// Counts the answers a test is about to give the toolkit's questions by injected input (+1 when
+// it arms one, -1 once given or given up); answers how many are coming.
+int ExpectInputAnswer(int delta);
+// Writes a question that answers itself to standard error: "[title]", its text when there is
+// one, and the answer taken, each on a line of its own.
+void SayAnsweredAlone(const char* title, const char* text, const char* answer);
 
 // Runs the calling thread's messages until done() answers true, the dialog is gone or the thread
 // is asked to quit (the quit is posted again for the outer loop). keys sees each message first and

@@ -327,8 +327,10 @@ int quor_py_test_update_timer_ms() { return Quor::g_winUpdateTimerMs.load(); }
 
 // Answering a modal dialog from Python: the dialog call keeps the interpreter lock while it waits,
 // so no Python thread can press its buttons. quor_py_test_answer_dialog starts a native thread that
-// waits for a visible button with the caption (an empty caption: a console input line), types into the dialog's edit box when text is given,
-// and presses the button; quor_py_test_answered waits for that thread and tells what it saw.
+// waits for a visible button with the caption (an empty caption: a console input line), types into
+// the dialog's edit box when text is given, and presses the button; quor_py_test_answered waits for
+// that thread and tells what it saw. The answer counts as coming from the moment it is armed until
+// the thread ends, so that the dialog waits for it instead of answering by itself.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -414,7 +416,11 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
   stFindControl_t before{wanted, line ? L"ce_KirEditBox" : L"ce_KirButton"};
   before.collect = true;
   EnumWindows(FindControlInTop, (LPARAM)&before);
+  quor_test_expect_input_answer(1);
   g_answerer = std::thread([wanted, text, type, timeoutMs, line, skip = before.skip] {
+    struct stGiven_t {
+      ~stGiven_t() { quor_test_expect_input_answer(-1); }
+    } given;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     stFindControl_t f{wanted, line ? L"ce_KirEditBox" : L"ce_KirButton"};
     f.skip = skip;

@@ -110,6 +110,7 @@ TEST(CQuorkitColors, FontNameAndTextSize) {
 
 TEST(CQuorkitDialogs, TheDialogsAnswerWhatWasChosen) {
   QUOR_WATCHDOG(120);
+  CQuestionsWait waits;
   CQuorkit::GetStaticQuorkit();
   {
     CDialogThread run([] { return CQuorkit::YesNoCancelWindow("Keep going?"); });

@@ -311,6 +311,30 @@ TEST(EditBox, TheReturnMirrorMustHoldTheByteAndTheText) {
   EXPECT_FALSE(e->SetReturnMirror(mirror, sizeof(mirror)));
 }
 
+// Tab moves to the next box with its whole text selected, so typing replaces it; a click places the
+// caret and selects nothing.
+TEST(EditBox, TabSelectsTheNextBoxsWholeText) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewWindow();
+  CEditBox* first = NewEditBox(w, 10, 10);
+  CEditBox* second = NewEditBox(w, 10, 50);
+  EXPECT_TRUE(first->SetText("1280"));
+  EXPECT_TRUE(second->SetText("720"));
+  ClickAt(first->GetWindowHandle(), 3, 3);
+  Type("9");
+  EXPECT_EQ(first->GetText(), "91280");
+  Key(VK_TAB);
+  Type("600");
+  EXPECT_EQ(second->GetText(), "600");
+  // Back by Shift+Tab: the first box's text is selected whole in turn.
+  quor_test_key_down(VK_SHIFT);
+  Key(VK_TAB);
+  quor_test_key_up(VK_SHIFT);
+  Type("8");
+  EXPECT_EQ(first->GetText(), "8");
+  DestroyWindow(w);
+}
+
 TEST(EditBox, AfterItsWindowWentEveryCallAnswersUnbound) {
   CWindow* w = NewWindow();
   CEditBox* e = NewEditBox(w, 10, 10);

@@ -32,6 +32,7 @@ _ENTRY_POINTS = {
     "quor_test_answer_message_box": (ctypes.c_int, [ctypes.c_int]),
     "quor_test_answer_file_dialog": (ctypes.c_int, [ctypes.c_char_p]),
     "quor_test_questions_wait": (ctypes.c_int, [ctypes.c_int]),
+    "quor_test_expect_input_answer": (ctypes.c_int, [ctypes.c_int]),
     "quor_test_snapshot_window": (
         ctypes.c_longlong,
         [ctypes.c_size_t, ctypes.c_int, ctypes.c_void_p, ctypes.c_longlong,

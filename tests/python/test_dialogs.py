@@ -170,3 +170,59 @@ def test_snapshots_of_dialogs_are_named_by_their_title_and_show_their_controls(t
     body = 30
     assert dark_pixels(0, dialog.width, body, dialog.height) > 400
     assert dark_pixels(3 * dialog.width // 4, dialog.width, dialog.height * 3 // 4, dialog.height) > 40
+
+
+# (call, its answer, Canceled() afterwards (None: not the call's to set), the lines it writes on
+# standard error, up to the common end). The window "Unattended" is open for the window functions.
+UNANSWERED_ROWS = [
+    ('q.InfoWindow("Saved.")', True, None, '[Info Window Dialog]\nSaved.\n(answered Ok'),
+    ('q.InfoWindow("Saved.", "Backup")', True, None, '[Backup]\nSaved.\n(answered Ok'),
+    ('q.YesNoWindow("Sure?")', True, None, '[Info Window Dialog]\nSure?\n(answered Yes'),
+    ('q.YesNoCancelWindow("Keep going?")', 1, False, '[Info Window Dialog]\nKeep going?\n(answered Yes'),
+    ('q.OkCancelWindow("Proceed?")', True, False, '[Window Dialog]\nProceed?\n(answered Ok'),
+    ('q.QuickButton("Next step", "Step 1")', True, False, '[Step 1]\nNext step\n(answered Ok'),
+    ('q.ExitButton()', 0, None, '[End Program.]\nProgram Finished. Press Button to Continue\n(answered Ok'),
+    ('q.GetInteger("Width?", default=1280)', 1280, False, '[Get Integer Dialog]\nWidth?\n(answered Ok with "1280"'),
+    ('q.GetInteger("Count?")', 0, True, '[Get Integer Dialog]\nCount?\n(answered Cancel'),
+    ('q.GetInteger("Count?", nocancel=True)', 0, True,
+     '[Get Integer Dialog]\nCount?\n(answered by closing the dialog'),
+    ('q.GetFloat("Scale?", default=2.5)', 2.5, False, '[Get Float Dialog]\nScale?\n(answered Ok with "2.5"'),
+    ('q.GetString("Name?", default="Ada")', "Ada", False, '[Get String Dialog]\nName?\n(answered Ok with "Ada"'),
+    ('q.GetString("Name?")', "", True, '[Get String Dialog]\nName?\n(answered Cancel'),
+    ('q.WindowGetInteger(win, "Lines?", default=3)', 3, None,
+     '[Get Integer Dialog]\nLines?\n(answered Ok with "3"'),
+    ('q.WindowGetFloat(win, "Gain?")', 0.0, None, '[Get Float Dialog]\nGain?\n(answered Cancel'),
+    ('q.WindowExitButton(win, "")', 0, None,
+     '[Unattended]\n(answered "Program Finished. Press Button to Continue"'),
+    ('q.WinConsoleGetNumber(win, "Age? ", default=5)', 5, None, '[Unattended]\n(answered Return with "5"'),
+    ('q.WinConsoleGetFloat(win, "Ratio? ")', 0.0, None, '[Unattended]\n(answered Return with ""'),
+]
+
+UNANSWERED = r'''
+import sys
+import _quorlet as q
+win = q.NewWindow("Unattended", size=(500, 300))
+for call in CALLS:
+    q.PleaseWaitCanceled()  # Canceled() False before each call
+    answer = eval(call)
+    sys.stderr.write("--end of call--\n")
+    sys.stderr.flush()
+    print(repr((answer, q.Canceled())), flush=True)
+'''
+
+
+def test_unanswered_dialogs_answer_themselves_on_the_headless_display():
+    """Nobody answers: every kind of dialog returns its default button's answer without waiting (the
+    run's time limit is the watchdog), and writes the question and the answer on standard error."""
+    from test_module import run_python
+
+    calls = [row[0] for row in UNANSWERED_ROWS]
+    out = run_python(f"CALLS = {calls!r}\n" + UNANSWERED, timeout=120)
+    assert out.returncode == 0, out.stdout + out.stderr
+    answers = [eval(line) for line in out.stdout.splitlines()]
+    said = out.stderr.split("--end of call--\n")
+    assert len(answers) == len(UNANSWERED_ROWS), out.stdout + out.stderr
+    for (call, result, canceled, lines), (got, got_canceled), text in zip(UNANSWERED_ROWS, answers, said):
+        assert got == result and type(got) is type(result), call
+        assert got_canceled is (False if canceled is None else canceled), call
+        assert text.endswith(lines + ": no one can answer on the headless display)\n"), (call, text)

@@ -21,10 +21,11 @@ def picture(tmp_path_factory):
     env = dict(os.environ, QUORLET_DISPLAY="headless", QUORLET_SNAPSHOT_DIR=str(snapshots),
                PYTHONPATH=str(pathlib.Path(_quorlet.__file__).parent))
     # The time limit is the watchdog: the script must end without anyone closing its window or
-    # answering its dialog.
+    # answering its dialog, which answers itself with its default button and says so.
     out = subprocess.run([sys.executable, str(ROOT / "examples" / "first_light.py")], env=env,
                          capture_output=True, text=True, timeout=120)
     assert out.returncode == 0, out.stdout + out.stderr
+    assert "Did it draw?\n(answered Yes: no one can answer on the headless display)\n" in out.stderr, out.stderr
     # The dialog may have been pictured too while it showed; the window has one picture.
     pictures = list(snapshots.glob("First_Light-*.png"))
     assert len(pictures) == 1, list(snapshots.iterdir())
@@ -71,5 +72,5 @@ def test_first_light_shows_controls_an_answered_dialog_and_an_image(picture):
     # The button and the slider below the fan.
     assert len(colours(40, 500, 160, 520)) > 3
     assert len(colours(40, 550, 330, 580)) > 3
-    # The answer the scripted press gave, in yellow.
+    # The answer the dialog gave itself, in yellow.
     assert any(c[0] > 200 and c[1] > 200 and c[2] < 80 for c in colours(470, 390, 600, 410))

@@ -48,7 +48,8 @@ ALLOWED = (LookupError, AttributeError, IndexError, MemoryError)
 # GetEventTrue waits without looking at the windows: only its first call answers at once.
 BLOCKING = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent", "ImgViewWaitforClose",
             "ImgViewWaitforCloseAll", "ImgViewWaitforCloseAny", "ImgBeforeAfterWaitforClose"}
-# These open a modal dialog that waits for a person's answer: never called here.
+# These ask a question in a dialog: on the headless display nobody can answer, so each answers
+# itself at once (and says so on standard error); they are called with everything else.
 DIALOGS = {"InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
            "GetInteger", "GetFloat", "GetString", "GetOpenFile", "GetSaveFile", "WindowGetInteger",
            "WindowGetFloat", "WindowExitButton", "WinConsoleGetNumber", "WinConsoleGetFloat"}
@@ -111,7 +112,8 @@ with warnings.catch_warnings():
     empty_bitmap = ctypes.PyDLL(_quorlet.__file__).quor_py_test_register_bitmap
     empty_bitmap.restype, empty_bitmap.argtypes = ctypes.c_int, [ctypes.c_int, ctypes.c_int]
     VALUES += [_quorlet.CreateBitmap(5, 3), _quorlet.CreateBitmap(1, 1), empty_bitmap(0, 0)]
-    others = [n for n in names if n not in BLOCKING | DIALOGS]
+    others = [n for n in names if n not in BLOCKING]
+    assert DIALOGS <= set(others)
     for _ in range(4000):
         call(rng.choice(others))
 _quorlet.SetDebug(0)

@@ -2,7 +2,7 @@
 // script's thread blocks in it), and the test finds its controls on screen and answers them
 // through the layer alone, never through the engine, which serves one caller thread at a time.
 // Every wait here is for the thing itself (a control appearing, a window hiding); the caller puts
-// a watchdog around the test.
+// a watchdog around the test, and holds a CQuestionsWait so that the dialog waits to be answered.
 #pragma once
 
 #include <atomic>
@@ -82,10 +82,36 @@ inline void ClickToFocus(HWND control) {
   quor_test_wait_idle(20000);
 }
 
+// Waits until the box's whole (non-empty) text stands selected, as a dialog or an input line leaves
+// its default when it opens; the focus is in the box by then.
+inline void WaitWholeTextSelected(HWND edit) {
+  for (;;) {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    int length = GetWindowTextLengthW(edit);
+    if (length > 0 && start == 0 && end == (DWORD)length) return;
+    Sleep(1);
+  }
+}
+
 // A dialog's window hides when its call returns; waits for that.
 inline void WaitHidden(HWND dialog) {
   while (IsWindow(dialog) && IsWindowVisible(dialog)) Sleep(1);
 }
+
+// While it lives, questions wait for clicks and keys as on a display a person sees; without it,
+// the toolkit's dialogs answer themselves on the headless display. Tests that answer a dialog by
+// injected input hold one.
+class CQuestionsWait {
+ public:
+  CQuestionsWait() : m_previous(quor_test_questions_wait(1)) {}
+  ~CQuestionsWait() { quor_test_questions_wait(m_previous); }
+  CQuestionsWait(const CQuestionsWait&) = delete;
+  CQuestionsWait& operator=(const CQuestionsWait&) = delete;
+
+ private:
+  int m_previous;
+};
 
 // Runs fn on a thread of its own; Join gives its int result.
 class CDialogThread {

@@ -61,6 +61,7 @@ class CConsoleControlsTest : public ::testing::Test {
  protected:
   void SetUp() override { w = NewOwner("console"); }
   void TearDown() override { Destroy(w); }
+  CQuestionsWait waits;
   CWindow* w = nullptr;
 };
 
@@ -125,6 +126,23 @@ TEST_F(CConsoleControlsTest, RefusedEntriesAreAskedAgain) {
     EXPECT_EQ(w->GetConsoleInputMode(), 0);
   }
   quor_test_questions_wait(previous);
+}
+
+// The default stands selected in the line: typing, with no click first, replaces it.
+TEST_F(CConsoleControlsTest, TypingReplacesTheDefault) {
+  QUOR_WATCHDOG(60);
+  CString result;
+  w->SetConsoleInputMode(1);
+  CDialogThread run([&] {
+    result = w->GetConsoleInput(kwType::kNoOptions, "1280");
+    return 0;
+  });
+  HWND edit = WaitForConsoleBox(w);
+  WaitWholeTextSelected(edit);
+  Type("800");
+  Key(VK_RETURN);
+  run.Join();
+  EXPECT_STREQ(result.GetText(), "800");
 }
 
 // The close box ends the input with what was typed; the window does not become closing.

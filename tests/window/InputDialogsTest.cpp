@@ -3,6 +3,7 @@
 // is no number (or no int) is asked for again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "controls/DialogBuilder.h"
@@ -59,6 +60,7 @@ class CInputDialogsTest : public ::testing::Test {
     w->CloseButtonPressed(false);
     Destroy(w);
   }
+  CQuestionsWait waits;
   CWindow* w = nullptr;
 };
 
@@ -191,6 +193,49 @@ TEST_F(CInputDialogsTest, StringAnswersAndCancels) {
     EXPECT_STREQ(out.GetText(), c.expected);
     EXPECT_EQ(canceled, c.canceled);
     WaitHidden(dialog);
+  }
+}
+
+// The default stands selected in the box as the dialog opens: typing, with no click first,
+// replaces it.
+TEST_F(CInputDialogsTest, TypingReplacesTheDefault) {
+  QUOR_WATCHDOG(120);
+  const struct {
+    const char* name;
+    std::function<std::string()> ask;
+    const char* typed;
+    const char* expected;
+  } cases[] = {
+      {"integer", [&] { return std::to_string(w->GetInteger("Width?", nullptr, kw::Default(1280))); }, "800",
+       "800"},
+      {"float", [&] {
+         w->SetOptionText("Default=2.5");
+         std::string v = std::to_string(w->GetFloat("Scale?"));
+         w->SetOptionText(nullptr);
+         return v;
+       }, "0.75", "0.750000"},
+      {"text", [&] {
+         CString out;
+         return std::string(w->GetString(out, "Name?", nullptr, kw::Default("anon")).GetText());
+       }, "Ada", "Ada"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string got;
+    CDialogThread run([&] {
+      got = c.ask();
+      return 0;
+    });
+    HWND ok = WaitForButtonCaption(L"Ok");
+    HWND edit = EditBoxIn(GetParent(ok));
+    ASSERT_NE(edit, nullptr);
+    WaitWholeTextSelected(edit);
+    Type(c.typed);
+    EXPECT_EQ(TextOf(edit), c.typed);
+    Key(VK_RETURN);
+    run.Join();
+    EXPECT_EQ(got, c.expected);
+    WaitHidden(GetParent(ok));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,7 @@ class CWinDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { w = NewBound("dialog owner"); }
   void TearDown() override { Destroy(w); }
+  CQuestionsWait waits;
   CWindow* w = nullptr;
 };
 
@@ -114,6 +116,7 @@ TEST_F(CWinDialogTest, TheOwnersCloseBoxCancels) {
 
 TEST(CWinDialogApp, TheApplicationsDialogsRunOnTheMainWindow) {
   QUOR_WATCHDOG(60);
+  CQuestionsWait waits;
   Engine();
   CQuorkit* app = CQuorkit::GetStaticQuorkit();
   CWinDialog* d = app->GetDialog();
@@ -125,6 +128,114 @@ TEST(CWinDialogApp, TheApplicationsDialogsRunOnTheMainWindow) {
   EXPECT_EQ(run.Join(), 1);
   EXPECT_FALSE(d->canceled);
   WaitGone(yes);
+}
+
+// [SECTION] Nobody to answer
+
+// On the headless display, with nobody about to answer, every dialog of a window answers itself
+// at once as its first button (or its default, or Cancel) would, and says so on standard error.
+TEST(CWinDialogUnattended, EachDialogAnswersItselfAndSaysWhat) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewBound("unattended owner");
+  CWinDialog& d = w->GetDialog();
+  constexpr char kNoOne[] = ": no one can answer on the headless display)\n";
+  const struct {
+    const char* name;
+    std::function<std::string()> ask;
+    std::string result;
+    std::string said;  // the lines on standard error, without the common end
+  } cases[] = {
+      {"information", [&] { d.QuickButton("Saved."); return std::string("-"); }, "-",
+       "[Info Window Dialog]\nSaved.\n(answered Ok"},
+      {"Ok/Cancel", [&] { return std::to_string(d.OkCancelWindow("Proceed?")); }, "1",
+       "[Window Dialog]\nProceed?\n(answered Ok"},
+      {"yes/no", [&] { return std::to_string(d.YesNoWindow("+Question\nSave?\nKept until you answer.")); }, "1",
+       "[Question]\nSave?\nKept until you answer.\n(answered Yes"},
+      {"yes/no/cancel", [&] { return std::to_string(d.YesNoCancelWindow("Keep going?")) + std::to_string(d.canceled); },
+       "10", "[Info Window Dialog]\nKeep going?\n(answered Yes"},
+      {"continue", [&] { w->ContinueButton("Step done", "Step 1"); return std::string("-"); }, "-",
+       "[Step 1]\nStep done\n(answered Ok"},
+      {"integer with a default", [&] {
+         bool canceled = true;
+         int v = w->GetInteger("Width?", &canceled, kw::Default(1280));
+         return std::to_string(v) + " " + std::to_string(canceled);
+       }, "1280 0", "[Get Integer Dialog]\nWidth?\n(answered Ok with \"1280\""},
+      {"integer without one", [&] {
+         bool canceled = false;
+         int v = w->GetInteger("Count?", &canceled);
+         return std::to_string(v) + " " + std::to_string(canceled);
+       }, "0 1", "[Get Integer Dialog]\nCount?\n(answered Cancel"},
+      {"integer with neither", [&] {
+         bool canceled = false;
+         int v = w->GetInteger("Count?", &canceled, kw::NoCancel(true));
+         return std::to_string(v) + " " + std::to_string(canceled);
+       }, "0 1", "[Get Integer Dialog]\nCount?\n(answered by closing the dialog"},
+      {"integer with a default and no Cancel", [&] {
+         bool canceled = true;
+         int v = w->GetInteger("Count?", &canceled, kw::NoCancel(true) + kw::Default(7));
+         return std::to_string(v) + " " + std::to_string(canceled);
+       }, "7 0", "[Get Integer Dialog]\nCount?\n(answered Ok with \"7\""},
+      {"float with a default", [&] {
+         w->SetOptionText("Default=2.5");
+         bool canceled = true;
+         double v = w->GetFloat("Scale?", &canceled);
+         w->SetOptionText("");
+         return std::to_string(v) + " " + std::to_string(canceled);
+       }, "2.500000 0", "[Get Float Dialog]\nScale?\n(answered Ok with \"2.5\""},
+      {"text with a default", [&] {
+         bool canceled = true;
+         CString out;
+         w->GetString(out, "Name?", &canceled, kw::Default("Ada"));
+         return std::string(out.GetText()) + " " + std::to_string(canceled);
+       }, "Ada 0", "[Get String Dialog]\nName?\n(answered Ok with \"Ada\""},
+      {"text without one", [&] {
+         bool canceled = false;
+         CString out;
+         w->GetString(out, "Name?", &canceled);
+         return std::string(out.GetText()) + " " + std::to_string(canceled);
+       }, " 1", "[Get String Dialog]\nName?\n(answered Cancel"},
+      {"text with neither", [&] {
+         bool canceled = true;
+         CString out;
+         w->GetString(out, "Name?", &canceled, kw::NoCancel(true));
+         return std::string(out.GetText()) + " " + std::to_string(canceled);
+       }, " 0", "[Get String Dialog]\nName?\n(answered Ok with \"\""},
+      {"exit button", [&] { return std::to_string(w->ExitButton("All done")); }, "0",
+       "[unattended owner]\n(answered \"All done\""},
+      {"input line", [&] {
+         w->SetConsoleInputMode(1);
+         return std::string(w->GetConsoleInput(kwType::kNoOptions, "12").GetText());
+       }, "12", "[unattended owner]\n(answered Return with \"12\""},
+      {"input line without a default", [&] { return std::string(w->GetConsoleInput().GetText()); }, "",
+       "[unattended owner]\n(answered Return with \"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    std::string result = c.ask();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(said, c.said + kNoOne);
+  }
+  // No dialog is left on the screen.
+  dialogs::stFind_t f{nullptr, L"ce_KirButton", nullptr};
+  EnumWindows(dialogs::FindInTop, (LPARAM)&f);
+  EXPECT_EQ(f.found, nullptr);
+  Destroy(w);
+}
+
+// A test about to answer by injected input holds the dialog waiting for its press.
+TEST(CWinDialogUnattended, AnAnswerComingByInputIsWaitedFor) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewBound("answered owner");
+  quor_test_expect_input_answer(1);
+  CDialogRun run([&] { return (int)w->GetDialog().YesNoWindow("Sure?"); });
+  HWND no = WaitForButton(L"No");
+  Click(no);
+  EXPECT_EQ(run.Join(), 0);
+  quor_test_expect_input_answer(-1);
+  WaitGone(no);
+  Destroy(w);
 }
 
 TEST_F(CWinDialogTest, UnboundWindowsAskNothing) {

@@ -46,6 +46,28 @@ TEST(MessageBoxTest, UnseenBoxesAnswerWithTheirDefaultButton) {
   EXPECT_EQ(GetLastMessageBoxForTest().caption, "Error");
 }
 
+// The toolkit's own questions take the same rule: they answer themselves (saying so in the boxes'
+// form) unless questions wait or a test is about to answer one by input.
+TEST(MessageBoxTest, TheToolkitsQuestionsFollowTheSameRule) {
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(QuestionAnswersItself("Get Integer Dialog", "Width?", "Ok with \"1280\""));
+  EXPECT_TRUE(QuestionAnswersItself("Owner", "", "Return with \"\""));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[Get Integer Dialog]\nWidth?\n(answered Ok with \"1280\": no one can answer on the headless display)\n"
+            "[Owner]\n(answered Return with \"\": no one can answer on the headless display)\n");
+  testing::internal::CaptureStderr();
+  {
+    stWaiting_t waiting;
+    EXPECT_FALSE(QuestionAnswersItself("T", "waits", "Ok"));
+  }
+  EXPECT_EQ(quor_test_expect_input_answer(1), 1);
+  EXPECT_FALSE(QuestionAnswersItself("T", "an answer is coming", "Ok"));
+  EXPECT_EQ(quor_test_expect_input_answer(-1), 0);
+  EXPECT_EQ(quor_test_expect_input_answer(-1), 0);  // never below none
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(QuestionAnswersItself("T", "alone again", "Ok"));
+}
+
 TEST(MessageBoxTest, AnswersGivenInAdvanceComeInOrder) {
   QUOR_WATCHDOG(30);
   int before = GetLastMessageBoxForTest().count;

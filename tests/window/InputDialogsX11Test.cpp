@@ -1,0 +1,92 @@
+// The input dialogs on the x11 display, on an X server of the test's own, typed into with real
+// (XTest) keys: the default stands selected as the dialog opens, so typing replaces it. The
+// display opens once per process, so the case runs the toolkit in a child.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "options/KwFactories.h"
+#include "platform/display/Display.h"
+#include "support/ChildProcess.h"
+#include "support/DialogDriver.h"
+#include "support/HostWindow.h"
+#include "support/Xvfb.h"
+
+#if QUOR_HAVE_X11 && QUOR_HAVE_XTEST
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace Quor;
+using namespace QuorTest;
+
+namespace {
+
+// Presses and releases the key of each keysym in turn on the server.
+void PressKeys(Display* dpy, std::initializer_list<KeySym> keys) {
+  for (KeySym sym : keys) {
+    KeyCode code = XKeysymToKeycode(dpy, sym);
+    ASSERT_NE(code, 0) << "the server's layout has no key for keysym " << sym;
+    XTestFakeKeyEvent(dpy, code, True, 0);
+    XTestFakeKeyEvent(dpy, code, False, 0);
+    XSync(dpy, False);
+  }
+}
+
+TEST(InputDialogsX11Test, TypingReplacesTheDefault) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  stChildResult_t r = RunInChild(
+      [&] {
+        dup2(1, 2);
+        setenv("DISPLAY", server.Name().c_str(), 1);
+        setenv("QUORLET_DISPLAY", "x11", 1);
+        if (std::strcmp(Plat::DisplayName(), "x11") != 0) {
+          std::printf("the layer did not open the x11 display (was it open in this process already? ctest runs "
+                      "each test in a process of its own)\n");
+          std::fflush(nullptr);
+          _exit(2);
+        }
+        Display* dpy = XOpenDisplay(server.Name().c_str());
+        if (!dpy) {
+          std::printf("the test could not reach its own X server\n");
+          std::fflush(nullptr);
+          _exit(2);
+        }
+        CWindow* owner = NewHostWindow(100, 100, 500, 360, "x11 input owner");
+        int answer = -1;
+        CDialogThread run([&] { return answer = owner->GetInteger("Width?", nullptr, kw::Default(1280)); });
+        HWND ok = WaitForButtonCaption(L"Ok");
+        HWND edit = EditBoxIn(GetParent(ok));
+        if (!edit) {
+          std::printf("the dialog shows no edit box\n");
+          std::fflush(nullptr);
+          _exit(1);
+        }
+        WaitWholeTextSelected(edit);
+        // Keys go where the pointer is while no window manager gives the focus: over the dialog.
+        RECT box{};
+        GetWindowRect(edit, &box);
+        XTestFakeMotionEvent(dpy, -1, (box.left + box.right) / 2, box.top - 20, 0);
+        XSync(dpy, False);
+        PressKeys(dpy, {XK_8, XK_0, XK_0, XK_Return});
+        run.Join();
+        EXPECT_EQ(answer, 800);
+        XCloseDisplay(dpy);
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      90);
+  EXPECT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace
+
+#endif
