@@ -377,10 +377,7 @@ bool Ask(stDialogRun_t& run) {
   stAnswer_t early;
   bool answered = TakeAnswer(eQuestion::FileDialog, &early);
   if (!answered && !waits) {
-    std::fprintf(stderr,
-                 "[%s]\n(a file dialog, answered Cancel: no one can answer on the headless display)\n",
-                 title8.c_str());
-    std::fflush(stderr);
+    SayAnsweredAlone(title8.c_str(), "a file dialog", "Cancel");
     return false;
   }
   if (!CreateDialogWindow(run)) {

@@ -91,9 +91,19 @@ int ExpectInputAnswer(int delta) {
 }
 
 void SayAnsweredAlone(const char* title, const char* text, const char* answer) {
-  // One write, so that lines of questions asked on two threads never interleave.
-  std::string said = std::string("[") + (title ? title : "") + "]\n";
-  if (text && text[0]) said += std::string(text) + "\n";
+  // One line, written at once, so that questions asked on two threads never interleave and a log
+  // reader sees each question whole; the text's own line breaks become " / ".
+  std::string said = std::string("[") + (title ? title : "") + "] ";
+  if (text) {
+    std::string flat;
+    for (const char* c = text; *c; c++) {
+      if (*c == '\r') continue;
+      if (*c == '\n') flat += " / ";
+      else flat += *c;
+    }
+    while (flat.size() >= 3 && flat.compare(flat.size() - 3, 3, " / ") == 0) flat.resize(flat.size() - 3);
+    if (!flat.empty()) said += flat + " ";
+  }
   said += std::string("(answered ") + (answer ? answer : "") + ": no one can answer on the headless display)\n";
   std::fputs(said.c_str(), stderr);
   std::fflush(stderr);

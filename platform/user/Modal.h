@@ -41,8 +41,8 @@ bool SetQuestionsWait(bool wait);
 // Counts the answers a test is about to give the toolkit's questions by injected input (+1 when
 // it arms one, -1 once given or given up); answers how many are coming.
 int ExpectInputAnswer(int delta);
-// Writes a question that answers itself to standard error: "[title]", its text when there is
-// one, and the answer taken, each on a line of its own.
+// Writes a question that answers itself to standard error as one line: "[title]", its text when
+// there is one (its line breaks shown as " / "), and the answer taken.
 void SayAnsweredAlone(const char* title, const char* text, const char* answer);
 
 // Runs the calling thread's messages until done() answers true, the dialog is gone or the thread

@@ -25,7 +25,7 @@ def picture(tmp_path_factory):
     out = subprocess.run([sys.executable, str(ROOT / "examples" / "first_light.py")], env=env,
                          capture_output=True, text=True, timeout=120)
     assert out.returncode == 0, out.stdout + out.stderr
-    assert "Did it draw?\n(answered Yes: no one can answer on the headless display)\n" in out.stderr, out.stderr
+    assert "Did it draw? (answered Yes: no one can answer on the headless display)\n" in out.stderr, out.stderr
     # The dialog may have been pictured too while it showed; the window has one picture.
     pictures = list(snapshots.glob("First_Light-*.png"))
     assert len(pictures) == 1, list(snapshots.iterdir())

@@ -174,7 +174,7 @@ TEST_F(FileDialogTest, UnseenDialogsAnswerCancel) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(GetOpenFileNameW(&ofn));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[Pick]\n(a file dialog, answered Cancel: no one can answer on the headless display)\n");
+            "[Pick] a file dialog (answered Cancel: no one can answer on the headless display)\n");
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_EQ(file[0], 0);
 }

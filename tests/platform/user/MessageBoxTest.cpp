@@ -42,7 +42,7 @@ TEST(MessageBoxTest, UnseenBoxesAnswerWithTheirDefaultButton) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxW(nullptr, L"Save the changes?", nullptr, MB_YESNO | MB_DEFBUTTON2), IDNO);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[Error]\nSave the changes?\n(answered No: no one can answer on the headless display)\n");
+            "[Error] Save the changes? (answered No: no one can answer on the headless display)\n");
   EXPECT_EQ(GetLastMessageBoxForTest().caption, "Error");
 }
 
@@ -53,8 +53,8 @@ TEST(MessageBoxTest, TheToolkitsQuestionsFollowTheSameRule) {
   EXPECT_TRUE(QuestionAnswersItself("Get Integer Dialog", "Width?", "Ok with \"1280\""));
   EXPECT_TRUE(QuestionAnswersItself("Owner", "", "Return with \"\""));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[Get Integer Dialog]\nWidth?\n(answered Ok with \"1280\": no one can answer on the headless display)\n"
-            "[Owner]\n(answered Return with \"\": no one can answer on the headless display)\n");
+            "[Get Integer Dialog] Width? (answered Ok with \"1280\": no one can answer on the headless display)\n"
+            "[Owner] (answered Return with \"\": no one can answer on the headless display)\n");
   testing::internal::CaptureStderr();
   {
     stWaiting_t waiting;
