@@ -51,6 +51,9 @@ struct stDisplayBackend_t {
   void (*CursorChanged)(HCURSOR cursor);
   // Finishes pending output (snapshot files): at exit, and when a test asks.
   void (*Flush)();
+  // Whether the screen shows a layered window's per-pixel alpha blended over what lies beneath it
+  // as it changes; null: it does (the backend composes the screen itself).
+  bool (*BlendsAlpha)();
 };
 
 extern const stDisplayBackend_t g_headlessBackend;

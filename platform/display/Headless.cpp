@@ -219,7 +219,7 @@ void Destroying(HWND hwnd) {
 }  // namespace
 
 const stDisplayBackend_t g_headlessBackend = {
-    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll,
+    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll, nullptr,
 };
 
 }  // namespace Plat

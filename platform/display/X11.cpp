@@ -1200,10 +1200,15 @@ void Flush() {
   g_notes.cv.wait_for(lock, std::chrono::seconds(5), [&] { return g_notes.flushDone >= ticket; });
 }
 
+// Per-pixel alpha shows only through a compositing manager and a 32-bit visual; without them a
+// layered window is blended here over a picture of the screen taken beneath it, which goes stale
+// as the windows beneath change.
+bool BlendsAlpha() { return g_x.argbVisual != nullptr; }
+
 }  // namespace
 
 const stDisplayBackend_t g_x11Backend = {
-    "x11", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, CursorChanged, Flush,
+    "x11", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, CursorChanged, Flush, BlendsAlpha,
 };
 
 }  // namespace Plat
