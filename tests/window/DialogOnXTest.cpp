@@ -124,16 +124,43 @@ void RunOnX(const CXvfb& server, const std::function<void(Display*)>& body) {
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
-// The dialog and what the server must show of it and its shadow, step by step.
-void CheckYesNoDialog(Display* dpy, bool compositor) {
-  BOOL shadows = !compositor;
-  ASSERT_TRUE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &shadows, 0));
-  EXPECT_EQ(shadows != FALSE, compositor);
+// A kind of toolkit dialog: how it is run, the button that answers it and what that answer gives,
+// and whether it stays on top of other windows (the information dialog does; the yes/no and input
+// dialogs are ordinary windows).
+struct stDialogKind_t {
+  const char* name;
+  std::function<int(CWindow*)> run;
+  const wchar_t* answer;
+  int result;
+  bool topmost;
+};
+
+const stDialogKind_t kDialogs[] = {
+    {"yes/no", [](CWindow* w) { return w->GetDialog().YesNoWindow("Can you see this question?\nAnswer it.") ? 1 : 0; },
+     L"Yes", 1, false},
+    {"information", [](CWindow* w) {
+       w->GetDialog().QuickButton("The copy is done.\nEvery file was written.");
+       return 7;
+     }, L"Ok", 7, true},
+    {"integer input", [](CWindow* w) {
+       bool canceled = false;
+       w->GetDialog().GetInteger("How many copies?", &canceled);
+       return canceled ? 3 : 4;
+     }, L"Cancel", 3, false},
+};
+
+// A dialog and what the server must show of it and its shadow, step by step.
+void CheckDialog(Display* dpy, bool compositor, const stDialogKind_t& kind) {
+  SCOPED_TRACE(kind.name);
   CWindow* owner = NewHostWindow(80, 60, 640, 480, "Dialog owner");
   ASSERT_TRUE(owner);
-  CDialogThread run([&] { return owner->GetDialog().YesNoWindow("Can you see this question?\nAnswer it.") ? 1 : 0; });
-  HWND yes = WaitForButtonCaption(L"Yes");
-  HWND dialog = GetAncestor(yes, GA_ROOT);
+  CDialogThread run([&] { return kind.run(owner); });
+  HWND button = WaitForButtonCaption(kind.answer);
+  HWND dialog = GetAncestor(button, GA_ROOT);
+  // A dialog that stays on top is made so once it shows; the child's time limit bounds the wait.
+  while (kind.topmost && !(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST)) Sleep(1);
+  quor_test_wait_idle(20000);
+  EXPECT_EQ((GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, kind.topmost);
   HWND shadow = GetWindow(dialog, GW_HWNDNEXT);
   ASSERT_TRUE(shadow);
   EXPECT_EQ(GetWindowLongW(shadow, GWL_EXSTYLE) & (WS_EX_LAYERED | WS_EX_TRANSPARENT),
@@ -175,7 +202,7 @@ void CheckYesNoDialog(Display* dpy, bool compositor) {
       EXPECT_FALSE(IsWindowVisible(shadow));
       EXPECT_EQ(s, -1);
     }
-    if (dialogOnTop && !compositor && std::strcmp(step.what, "shown") == 0) {
+    if (dialogOnTop && !compositor && std::strcmp(step.what, "shown") == 0 && &kind == &kDialogs[0]) {
       if (const char* dir = std::getenv("QUOR_SCREENSHOT_DIR")) {
         Plat::stImage_t screen{kScreenWidth, kScreenHeight,
                                ScreenPixels(dpy, RECT{0, 0, kScreenWidth, kScreenHeight})};
@@ -186,8 +213,8 @@ void CheckYesNoDialog(Display* dpy, bool compositor) {
   // Answered with a click, it goes with its shadow; its owner shows whole where they were.
   SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, kPlace);
   quor_test_wait_idle(20000);
-  ClickControl(yes);
-  EXPECT_EQ(run.Join(), 1);
+  ClickControl(button);
+  EXPECT_EQ(run.Join(), kind.result);
   WaitHidden(dialog);
   quor_test_wait_idle(20000);
   EXPECT_FALSE(IsWindowVisible(shadow));
@@ -197,10 +224,18 @@ void CheckYesNoDialog(Display* dpy, bool compositor) {
   DestroyHostWindow(owner);
 }
 
+// Every kind of dialog on one server, with or without a compositing manager.
+void CheckDialogs(Display* dpy, bool compositor) {
+  BOOL shadows = !compositor;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &shadows, 0));
+  EXPECT_EQ(shadows != FALSE, compositor);
+  for (const stDialogKind_t& kind : kDialogs) CheckDialog(dpy, compositor, kind);
+}
+
 TEST(DialogOnX, WithoutACompositorTheDialogShowsWholeAndItsShadowNotAtAll) {
   CXvfb server(kScreenWidth, kScreenHeight);
   QUOR_REQUIRE_XVFB(server);
-  RunOnX(server, [](Display* dpy) { CheckYesNoDialog(dpy, false); });
+  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, false); });
 }
 
 TEST(DialogOnX, UnderACompositorTheShadowLiesDirectlyBeneathTheDialog) {
@@ -216,7 +251,7 @@ TEST(DialogOnX, UnderACompositorTheShadowLiesDirectlyBeneathTheDialog) {
   Window selectionOwner = XCreateSimpleWindow(manager, DefaultRootWindow(manager), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(manager, XInternAtom(manager, "_NET_WM_CM_S0", False), selectionOwner, CurrentTime);
   XSync(manager, False);
-  RunOnX(server, [](Display* dpy) { CheckYesNoDialog(dpy, true); });
+  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, true); });
   XCloseDisplay(manager);
 }
 
