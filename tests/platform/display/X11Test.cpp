@@ -277,10 +277,10 @@ int SegmentsOfThisProcess() {
   return count;
 }
 
-// A window without frame or children is sent from its own pixels; what the server shows must be
-// what the window holds through changes, resizes, a child coming and going, and its end must
-// leave no memory shared behind.
-TEST(X11Test, FramelessWindowShowsItsPixelsThroughResizesAndChildren) {
+// A client area without children is sent from the window's own pixels, frame or not; what the
+// server shows must be what the window holds through changes, resizes, a new title, a child coming
+// and going, and its end must leave no memory shared behind.
+TEST(X11Test, WindowsShowTheirPixelsThroughResizesTitlesAndChildren) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
   RunOnX(server, [&] {
@@ -288,43 +288,49 @@ TEST(X11Test, FramelessWindowShowsItsPixelsThroughResizesAndChildren) {
     ASSERT_TRUE(x.dpy);
     int before = SegmentsOfThisProcess();
     ASSERT_GE(before, 0) << "no /proc/sysvipc/shm to count shared memory";
-    HWND top = MakeTop(L"Frameless", 50, 60, 300, 200, WS_POPUP | WS_VISIBLE);
-    auto paint = [&](COLORREF colour, RECT part) {
-      HDC dc = GetDC(top);
-      HBRUSH brush = CreateSolidBrush(colour);
-      FillRect(dc, &part, brush);
-      DeleteObject(brush);
-      ReleaseDC(top, dc);
-    };
-    auto check = [&](const char* step) {
-      Settle();
-      RECT r;
-      GetWindowRect(top, &r);
-      int width = 0, height = 0;
-      std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
-      ASSERT_EQ(width, r.right - r.left) << step;
-      std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
-      ASSERT_EQ(shown.size(), expected.size()) << step;
-      size_t differing = 0;
-      for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
-      EXPECT_EQ(differing, 0u) << step;
-    };
-    paint(RGB(200, 30, 40), RECT{0, 0, 300, 200});
-    paint(RGB(20, 180, 60), RECT{40, 30, 140, 90});
-    check("first picture");
-    paint(RGB(10, 20, 230), RECT{250, 150, 300, 200});
-    check("a corner changed");
-    SetWindowPos(top, nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
-    paint(RGB(240, 200, 10), RECT{300, 200, 420, 260});
-    check("grown");
-    SetWindowPos(top, nullptr, 0, 0, 160, 120, SWP_NOMOVE | SWP_NOZORDER);
-    check("shrunk");
-    HWND child = MakeChild(top, L"Button", L"Child", 3, 10, 10, 100, 30);
-    check("with a child");
-    DestroyWindow(child);
-    paint(RGB(90, 90, 90), RECT{0, 0, 160, 120});
-    check("child gone");
-    DestroyWindow(top);
+    for (DWORD style : {(DWORD)WS_POPUP, (DWORD)WS_OVERLAPPEDWINDOW}) {
+      SCOPED_TRACE(style == WS_POPUP ? "frameless" : "framed");
+      HWND top = MakeTop(L"Pixels", 50, 60, 300, 200, style | WS_VISIBLE);
+      auto paint = [&](COLORREF colour, RECT part) {
+        HDC dc = GetDC(top);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &part, brush);
+        DeleteObject(brush);
+        ReleaseDC(top, dc);
+      };
+      auto check = [&](const char* step) {
+        Settle();
+        RECT r;
+        GetWindowRect(top, &r);
+        int width = 0, height = 0;
+        std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
+        ASSERT_EQ(width, r.right - r.left) << step;
+        std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
+        ASSERT_EQ(shown.size(), expected.size()) << step;
+        size_t differing = 0;
+        for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
+        EXPECT_EQ(differing, 0u) << step;
+      };
+      paint(RGB(200, 30, 40), RECT{0, 0, 300, 200});
+      paint(RGB(20, 180, 60), RECT{40, 30, 140, 90});
+      check("first picture");
+      paint(RGB(10, 20, 230), RECT{250, 150, 300, 200});
+      check("a corner changed");
+      SetWindowTextW(top, L"Another title");
+      paint(RGB(0, 120, 120), RECT{0, 0, 30, 30});
+      check("a new title");
+      SetWindowPos(top, nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
+      paint(RGB(240, 200, 10), RECT{300, 200, 420, 260});
+      check("grown");
+      SetWindowPos(top, nullptr, 0, 0, 160, 120, SWP_NOMOVE | SWP_NOZORDER);
+      check("shrunk");
+      HWND child = MakeChild(top, L"Button", L"Child", 3, 10, 10, 100, 30);
+      check("with a child");
+      DestroyWindow(child);
+      paint(RGB(90, 90, 90), RECT{0, 0, 160, 120});
+      check("child gone");
+      DestroyWindow(top);
+    }
     Settle();
     EXPECT_EQ(SegmentsOfThisProcess(), before) << "shared memory left behind";
   });
