@@ -1,7 +1,8 @@
 // Presenting a whole 1200x800 window on the x11 display, against XShmPutImage of a buffer of the
-// same size alone, in the same run. The window has no frame and no children, so its pixels go to
-// the server straight from its surface; "of which composing" shows what a window that has to be
-// composed would pay on top. Target: within 1.2x.
+// same size alone, in the same run: a frameless window and one with the layer's frame and caption
+// around a 1200x800 client area. Pixels of a client area without children go to the server straight
+// from the window's surface, frame or not; "composing" shows what a window that has to be composed
+// (a change of its frame, children over its pixels) would pay on top. Target: within 1.2x, both.
 // Uses DISPLAY when it names a server that answers, else starts an Xvfb; says so and ends when
 // neither is there.
 #include <signal.h>
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kWidth = 1200, kHeight = 800, kRounds = 1000;
+constexpr int kWidth = 1200, kHeight = 800, kRounds = 2000, kBatches = 20;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -84,39 +85,59 @@ bool ServerAnswers() {
   return true;
 }
 
-// The floor: the same picture sent with XShmPutImage, waiting for the server each time.
-double ShmPutSeconds() {
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy || !XShmQueryExtension(dpy)) return 0;
-  int screen = DefaultScreen(dpy);
-  Window w = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, kWidth, kHeight, 0, 0, 0);
-  XSetWindowAttributes a{};
-  a.override_redirect = True;
-  XChangeWindowAttributes(dpy, w, CWOverrideRedirect, &a);
-  XMapWindow(dpy, w);
-  GC gc = XCreateGC(dpy, w, 0, nullptr);
-  XShmSegmentInfo shm{};
-  XImage* image = XShmCreateImage(dpy, DefaultVisual(dpy, screen), DefaultDepth(dpy, screen), ZPixmap, nullptr, &shm,
-                                  kWidth, kHeight);
-  shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * kHeight, IPC_CREAT | 0600);
-  shm.shmaddr = image->data = (char*)shmat(shm.shmid, nullptr, 0);
-  XShmAttach(dpy, &shm);
-  XSync(dpy, False);
-  shmctl(shm.shmid, IPC_RMID, nullptr);
-  std::memset(image->data, 0x5A, (size_t)image->bytes_per_line * kHeight);
-  XShmPutImage(dpy, w, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
-  XSync(dpy, False);
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; i++) {
-    XShmPutImage(dpy, w, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
+// The floor: the same picture sent with XShmPutImage by a client of its own, waiting for the
+// server each time. Its window is shown only while it is measured, so that it covers nothing.
+class CShmFloor {
+ public:
+  bool Open() {
+    dpy = XOpenDisplay(nullptr);
+    if (!dpy || !XShmQueryExtension(dpy)) return false;
+    int screen = DefaultScreen(dpy);
+    window = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, kWidth, kHeight, 0, 0, 0);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    XChangeWindowAttributes(dpy, window, CWOverrideRedirect, &a);
+    gc = XCreateGC(dpy, window, 0, nullptr);
+    image = XShmCreateImage(dpy, DefaultVisual(dpy, screen), DefaultDepth(dpy, screen), ZPixmap, nullptr, &shm, kWidth,
+                            kHeight);
+    shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * kHeight, IPC_CREAT | 0600);
+    shm.shmaddr = image->data = (char*)shmat(shm.shmid, nullptr, 0);
+    XShmAttach(dpy, &shm);
     XSync(dpy, False);
+    shmctl(shm.shmid, IPC_RMID, nullptr);
+    std::memset(image->data, 0x5A, (size_t)image->bytes_per_line * kHeight);
+    return true;
   }
-  double s = Seconds(std::chrono::steady_clock::now() - t0);
-  XShmDetach(dpy, &shm);
-  shmdt(shm.shmaddr);
-  XCloseDisplay(dpy);
-  return s;
-}
+  double Seconds(int rounds) {
+    XMapRaised(dpy, window);
+    XShmPutImage(dpy, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
+    XSync(dpy, False);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; i++) {
+      XShmPutImage(dpy, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
+      XSync(dpy, False);
+    }
+    double s = ::Seconds(std::chrono::steady_clock::now() - t0);
+    XUnmapWindow(dpy, window);
+    XSync(dpy, False);
+    return s;
+  }
+  ~CShmFloor() {
+    if (!dpy) return;
+    if (image) {
+      XShmDetach(dpy, &shm);
+      shmdt(shm.shmaddr);
+    }
+    XCloseDisplay(dpy);
+  }
+
+ private:
+  Display* dpy = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  XShmSegmentInfo shm{};
+};
 
 #endif
 
@@ -145,39 +166,71 @@ int main() {
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = L"QuorX11PresentBench";
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, L"QuorX11PresentBench", L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
-                              kHeight, nullptr, nullptr, nullptr, nullptr);
-  std::shared_ptr<Plat::CWindowSurface> surface = Plat::GetWindowSurface(hwnd);
-  {
-    Plat::CSurfaceLock lock(*surface);
-    std::memset(surface->Pixels(), 0x5A, (size_t)surface->Stride() * surface->Height());
+  struct stKind_t {
+    const char* name;
+    DWORD style, exStyle;
+    HWND hwnd;
+    std::shared_ptr<Plat::CWindowSurface> surface;
+    double seconds;
+  };
+  stKind_t kinds[] = {
+      {"frameless", WS_POPUP, WS_EX_TOOLWINDOW, nullptr, nullptr, 0},
+      {"framed", WS_OVERLAPPEDWINDOW, 0, nullptr, nullptr, 0},
+  };
+  for (stKind_t& k : kinds) {
+    RECT outer{0, 0, kWidth, kHeight};
+    AdjustWindowRectEx(&outer, k.style, FALSE, k.exStyle);
+    k.hwnd = CreateWindowExW(k.exStyle, L"QuorX11PresentBench", L"Present", k.style, 0, 0, outer.right - outer.left,
+                             outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+    k.surface = Plat::GetWindowSurface(k.hwnd);
   }
-  surface->Changed(nullptr);
-  Plat::DisplayFlush();
-
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; i++) {
-    // Every pixel changed: the whole window is composed and sent, and the server has it.
-    surface->Changed(nullptr);
-    Plat::DisplayFlush();
+  CShmFloor shm;
+  bool haveFloor = shm.Open();
+  double floor = 0;
+  // Interleaved batches, one window shown at a time, so that a busy moment of the machine costs
+  // every contender alike.
+  for (int batch = 0; batch < kBatches; batch++) {
+    for (stKind_t& k : kinds) {
+      ShowWindow(k.hwnd, SW_SHOWNA);
+      {
+        Plat::CSurfaceLock lock(*k.surface);
+        std::memset(k.surface->Pixels(), 0x5A + batch, (size_t)k.surface->Stride() * k.surface->Height());
+      }
+      k.surface->Changed(nullptr);
+      Plat::DisplayFlush();
+      auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < kRounds / kBatches; i++) {
+        // Every pixel of the client area changed, and the server has them.
+        k.surface->Changed(nullptr);
+        Plat::DisplayFlush();
+      }
+      k.seconds += Seconds(std::chrono::steady_clock::now() - t0);
+      ShowWindow(k.hwnd, SW_HIDE);
+      Plat::DisplayFlush();
+    }
+    if (haveFloor) floor += shm.Seconds(kRounds / kBatches);
   }
-  double present = Seconds(std::chrono::steady_clock::now() - t0);
-  // The composing part alone, into memory of our own.
-  std::vector<uint32_t> picture((size_t)kWidth * kHeight);
+  // Composing the whole framed window alone, into memory of our own: what a change of its frame
+  // or a child over its pixels adds.
+  ShowWindow(kinds[1].hwnd, SW_SHOWNA);
+  RECT r;
+  GetWindowRect(kinds[1].hwnd, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<uint32_t> picture((size_t)w * h);
   auto t1 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; i++)
-    Plat::ComposeWindowPart(hwnd, RECT{0, 0, kWidth, kHeight}, picture.data(), kWidth, kHeight, kWidth);
+  for (int i = 0; i < kRounds; i++) Plat::ComposeWindowPart(kinds[1].hwnd, RECT{0, 0, w, h}, picture.data(), w, h, w);
   double compose = Seconds(std::chrono::steady_clock::now() - t1);
-  double floor = ShmPutSeconds();
-  std::printf("present whole window %dx%d: %8.1f frames/s\n", kWidth, kHeight, kRounds / present);
-  std::printf("of which composing:          %8.1f frames/s\n", kRounds / compose);
-  if (floor > 0) {
+  for (const stKind_t& k : kinds)
+    std::printf("present %-9s %dx%d: %8.1f frames/s\n", k.name, kWidth, kHeight, kRounds / k.seconds);
+  std::printf("composing the framed window: %8.1f frames/s\n", kRounds / compose);
+  if (haveFloor) {
     std::printf("XShmPutImage alone:          %8.1f frames/s\n", kRounds / floor);
-    std::printf("ratio: %.2fx (target: within 1.2x)\n", present / floor);
+    for (const stKind_t& k : kinds)
+      std::printf("ratio %-9s: %.2fx (target: within 1.2x)\n", k.name, k.seconds / floor);
   } else {
     std::printf("XShmPutImage alone: the server offers no MIT-SHM\n");
   }
-  DestroyWindow(hwnd);
+  for (const stKind_t& k : kinds) DestroyWindow(k.hwnd);
   return 0;
 #endif
 }

@@ -49,6 +49,15 @@ bool CompositionOn() {
   return g_compositionEnabled && g_compositionEnabled(&on) == S_OK && on;
 }
 
+// The shadow stays hidden where the compositor draws shadows of its own (unless forced), and where
+// the system has drop shadows off: a screen that cannot blend the shadow's alpha would show it as
+// a dark slab.
+bool Suppressed(bool bForce) {
+  BOOL shadows = TRUE;
+  if (!SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &shadows, 0)) shadows = TRUE;
+  return (CompositionOn() && !bForce) || !shadows;
+}
+
 // The shadow's top-left corner for the owner's outer rectangle.
 POINT ShadowOrigin(const CWndShadow& s, const RECT& owner) {
   return POINT{owner.left + s.xOffset - s.size, owner.top + s.yOffset - s.size};
@@ -100,7 +109,7 @@ void CWndShadow::Create(HWND ownerWindow, bool bForce) {
   hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kClassName, L"", WS_POPUPWINDOW, CW_USEDEFAULT, 0, 0, 0,
                          ownerWindow, nullptr, g_instance, nullptr);
   status = kEnabled;
-  if (CompositionOn() && !bForce) status |= kSuppressed;
+  if (Suppressed(bForce)) status |= kSuppressed;
   if (IsWindowVisible(ownerWindow)) Show(ownerWindow);
   ownerProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(ownerWindow, GWLP_WNDPROC));
   SetWindowLongPtrW(ownerWindow, GWLP_WNDPROC, (LONG_PTR)&CWndShadow::OwnerProc);
@@ -351,7 +360,7 @@ LRESULT CALLBACK CWndShadow::OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
       if (self->status & kShown) self->Update(hwnd);
       break;
     case WM_DWMCOMPOSITIONCHANGED:
-      if (CompositionOn())
+      if (Suppressed(false))
         self->status |= kSuppressed;
       else
         self->status &= (uint8_t)~kSuppressed;

@@ -5,7 +5,8 @@
 // Invariants:
 // - Everything runs on the GUI thread, which owns the owner windows.
 // - The owner map (owner handle -> shadow) exists while at least one owner has a shadow.
-// - The shadow is transparent where the owner covers it, and clicks pass through it.
+// - The shadow is transparent where the owner covers it, and clicks pass through it; being a
+//   layered window that lets the mouse through, it lies directly beneath its owner.
 // - The owner's own procedure is put back when the owner is destroyed or the shadow deleted.
 #pragma once
 
@@ -21,7 +22,8 @@ class CWndShadow {
   static constexpr uint8_t kEnabled = 1;
   static constexpr uint8_t kShown = 2;
   static constexpr uint8_t kOwnerVisible = 4;
-  static constexpr uint8_t kSuppressed = 8;  // the desktop compositor draws shadows itself
+  // The desktop compositor draws shadows itself, or the screen cannot blend one.
+  static constexpr uint8_t kSuppressed = 8;
 
   CWndShadow() = default;
   virtual ~CWndShadow();

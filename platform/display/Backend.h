@@ -54,6 +54,9 @@ struct stDisplayBackend_t {
   // A shown top-level window is about to be hidden (also on its way to being destroyed); its
   // pixels are still there.
   void (*WindowHiding)(HWND hwnd);
+  // Whether the screen shows a layered window's per-pixel alpha blended over what lies beneath it
+  // as it changes; null: it does (the backend composes the screen itself).
+  bool (*BlendsAlpha)();
 };
 
 extern const stDisplayBackend_t g_headlessBackend;

@@ -123,6 +123,10 @@ void DisplayCursorChanged(HCURSOR cursor) {
 void DisplayFlush() {
   if (auto slot = Backend().Flush) slot();
 }
+bool DisplayBlendsAlpha() {
+  auto slot = Backend().BlendsAlpha;
+  return !slot || slot();
+}
 
 // [SECTION] Frame
 

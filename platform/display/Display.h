@@ -41,6 +41,8 @@ void DisplayWindowChanged(HWND hwnd, UINT changes);
 void DisplaySurfaceChanged(HWND hwnd, const RECT* rect);
 void DisplayCursorChanged(HCURSOR cursor);
 void DisplayFlush();
+// Whether layered windows with per-pixel alpha show blended on this display (see Backend.h).
+bool DisplayBlendsAlpha();
 
 // A top-level window (frame, client and children) or just its client area with its children.
 // false when hwnd names no window.

@@ -254,7 +254,7 @@ void Destroying(HWND hwnd) {
 }  // namespace
 
 const stDisplayBackend_t g_headlessBackend = {
-    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll, Hiding,
+    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll, Hiding, nullptr,
 };
 
 }  // namespace Plat

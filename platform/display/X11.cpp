@@ -441,29 +441,33 @@ void FillWithAlpha(stXWindow_t& x, const RECT& area) {
     }
 }
 
-// The surface of a window whose picture is that surface alone (no frame, no child shown, not
-// blended), when it lives in a block the server can map: such a window is sent without being
-// composed. Null when the window has to be composed.
-std::shared_ptr<CWindowSurface> DirectSurface(const stXWindow_t& x) {
+// The surface of a window whose client area shows that surface alone (no child shown, not
+// blended), when it lives in a block the server can map and what is to be shown again lies in the
+// client area: that part is sent without being composed (a frame around it stays as last sent).
+// Null when the window has to be composed; *client is the client area in window coordinates.
+std::shared_ptr<CWindowSurface> DirectSurface(const stXWindow_t& x, RECT* client) {
   if (x.argb || x.layered || !g_store.enabled.load()) return nullptr;
   UserGuard guard(UserLock());
   CWindowObject* w = WindowUnlocked(x.hwnd);
   if (!w || !w->surface || (w->exStyle & WS_EX_LAYERED)) return nullptr;
-  RECT outer = WindowRectOnScreen(w), client = ClientRectOnScreen(w);
-  if (!EqualRect(&outer, &client)) return nullptr;
+  RECT outer = WindowRectOnScreen(w);
+  *client = ClientRectOnScreen(w);
+  OffsetRect(client, -outer.left, -outer.top);
+  RECT inside;
+  if (!IntersectRect(&inside, &x.damage, client) || !EqualRect(&inside, &x.damage)) return nullptr;
   for (const CWindowObject* c : w->children)
     if (c->style & WS_VISIBLE) return nullptr;
   return w->surface;
 }
 
-// Sends the damaged area of the window from its locked surface. False, with nothing sent, when
-// the surface cannot be sent directly after all (another size than the window, not in a shared
-// block, or a server that cannot map it).
-bool PutDirect(stXWindow_t& x, CWindowSurface& surface) {
-  int width = x.rect.right - x.rect.left, height = x.rect.bottom - x.rect.top;
-  RECT all{0, 0, width, height}, area;
+// Sends the damaged area of the window's client area (client, in window coordinates) from its
+// locked surface. False, with nothing sent, when the surface cannot be sent directly after all
+// (another size than the client area, not in a shared block, or a server that cannot map it).
+bool PutDirect(stXWindow_t& x, CWindowSurface& surface, const RECT& client) {
+  int width = client.right - client.left, height = client.bottom - client.top;
+  RECT area;
   auto* block = (stShmBlock_t*)surface.StoreHandle();
-  if (!block || surface.Width() != width || surface.Height() != height || !IntersectRect(&area, &x.damage, &all))
+  if (!block || surface.Width() != width || surface.Height() != height || !IntersectRect(&area, &x.damage, &client))
     return false;
   if (!block->attached) {
     g_x.lastError = 0;
@@ -492,10 +496,14 @@ bool PutDirect(stXWindow_t& x, CWindowSurface& surface) {
     }
     if (!block->image) return false;
   }
-  XShmPutImage(g_x.dpy, x.xid, g_x.gc, block->image, area.left, area.top, area.left, area.top,
-               (unsigned)(area.right - area.left), (unsigned)(area.bottom - area.top), False);
+  XShmPutImage(g_x.dpy, x.xid, g_x.gc, block->image, area.left - client.left, area.top - client.top, area.left,
+               area.top, (unsigned)(area.right - area.left), (unsigned)(area.bottom - area.top), False);
   x.damage = RECT{};
-  FreeBuffer(x.buffer);  // a composed picture is made again when the window needs one
+  // A frameless window's composed picture is made again when the window needs one; a framed one
+  // keeps it for its frame (only damaged parts of it are ever sent, so its stale client area is not).
+  if (client.left == 0 && client.top == 0 && client.right == x.rect.right - x.rect.left &&
+      client.bottom == x.rect.bottom - x.rect.top)
+    FreeBuffer(x.buffer);
   return true;
 }
 
@@ -1065,11 +1073,17 @@ void ApplyNotes() {
 // until the server has read them, then windows that could not be sent directly are composed.
 void PresentAll(bool wait) {
   bool shared = false;
-  std::vector<std::pair<stXWindow_t*, std::shared_ptr<CWindowSurface>>> direct;
+  struct stDirect_t {
+    stXWindow_t* x;
+    std::shared_ptr<CWindowSurface> surface;
+    RECT client;
+  };
+  std::vector<stDirect_t> direct;
   for (auto& [hwnd, x] : g_x.windows) {
     if (IsRectEmpty(&x.damage) || !x.mapped) continue;
-    if (std::shared_ptr<CWindowSurface> surface = DirectSurface(x)) {
-      direct.emplace_back(&x, std::move(surface));
+    RECT client{};
+    if (std::shared_ptr<CWindowSurface> surface = DirectSurface(x, &client)) {
+      direct.push_back({&x, std::move(surface), client});
       continue;
     }
     shared |= x.buffer.shared;
@@ -1077,9 +1091,9 @@ void PresentAll(bool wait) {
   }
   std::vector<CWindowSurface*> held;
   std::vector<stXWindow_t*> later;
-  for (auto& [x, surface] : direct) {
+  for (auto& [x, surface, client] : direct) {
     surface->Lock();
-    if (PutDirect(*x, *surface)) {
+    if (PutDirect(*x, *surface, client)) {
       held.push_back(surface.get());
     } else {
       surface->Unlock();
@@ -1200,10 +1214,15 @@ void Flush() {
   g_notes.cv.wait_for(lock, std::chrono::seconds(5), [&] { return g_notes.flushDone >= ticket; });
 }
 
+// Per-pixel alpha shows only through a compositing manager and a 32-bit visual; without them a
+// layered window is blended here over a picture of the screen taken beneath it, which goes stale
+// as the windows beneath change.
+bool BlendsAlpha() { return g_x.argbVisual != nullptr; }
+
 }  // namespace
 
 const stDisplayBackend_t g_x11Backend = {
-    "x11", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, CursorChanged, Flush, nullptr,
+    "x11", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, CursorChanged, Flush, nullptr, BlendsAlpha,
 };
 
 }  // namespace Plat

@@ -96,6 +96,8 @@ BOOL SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT) {
     case SPI_GETMOUSEHOVERHEIGHT: *(UINT*)data = 4; return TRUE;
     case SPI_GETMOUSEHOVERTIME: *(UINT*)data = 400; return TRUE;
     case SPI_GETWHEELSCROLLLINES: *(UINT*)data = 3; return TRUE;
+    // Drop shadows are on where the display can blend them; an unblended shadow is a dark slab.
+    case SPI_GETDROPSHADOW: *(BOOL*)data = DisplayBlendsAlpha() ? TRUE : FALSE; return TRUE;
   }
   return Fail(ERROR_INVALID_PARAMETER, FALSE);
 }

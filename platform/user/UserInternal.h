@@ -191,10 +191,14 @@ bool IsEnabledUnlocked(const CWindowObject* w);
 CWindowObject* WindowAtPoint(POINT screen);
 void RemoveFromSiblings(CWindowObject* w);
 // Puts w in its parent's list: after insertAfter, or at HWND_TOP/HWND_BOTTOM/HWND_TOPMOST/
-// HWND_NOTOPMOST; keeps topmost top-level windows above the others.
+// HWND_NOTOPMOST; keeps topmost top-level windows above the others, and a decoration of a window
+// (an owned layered window that lets the mouse through: a shadow) directly beneath its owner.
 void InsertInSiblings(CWindowObject* w, HWND insertAfter);
 // Moves a top-level window to the top of its band, its owned windows above it.
 void BringToTopUnlocked(CWindowObject* w);
+// Marks the windows w owns (and theirs) topmost or not, as w becomes so; BringToTopUnlocked then
+// puts them in their band.
+void SetOwnedTopmostUnlocked(CWindowObject* w, bool topmost);
 
 // Puts a window in the minimised, maximised or normal (restored) state for SW_MINIMIZE,
 // SW_MAXIMIZE or SW_RESTORE without showing it (WM_SIZE tells the window its new state).

@@ -135,6 +135,37 @@ void RemoveFromSiblings(CWindowObject* w) {
   if (w->parent) std::erase(w->parent->children, w);
 }
 
+namespace {
+
+// A layered window that lets the mouse through and has an owner is a decoration of its owner (a
+// drop shadow): it takes no input and only darkens what lies around the owner, so it lies directly
+// beneath the owner, in the owner's band, wherever the owner goes. Above it, a display that cannot
+// blend it would hide the owner.
+bool IsDecoration(const CWindowObject* w) {
+  constexpr DWORD kDecoration = WS_EX_LAYERED | WS_EX_TRANSPARENT;
+  return w->owner && (w->exStyle & kDecoration) == kDecoration;
+}
+
+// Puts every decoration of the top-level list right below its owner (several of one owner keep
+// their order among themselves).
+void KeepDecorationsUnderOwners(std::vector<CWindowObject*>& list) {
+  std::vector<CWindowObject*> decorations;
+  for (CWindowObject* o : list)
+    if (IsDecoration(o) && std::find(list.begin(), list.end(), o->owner) != list.end()) decorations.push_back(o);
+  if (decorations.empty()) return;
+  std::erase_if(list, [&](CWindowObject* o) {
+    return std::find(decorations.begin(), decorations.end(), o) != decorations.end();
+  });
+  for (CWindowObject* d : decorations) {
+    auto at = std::find(list.begin(), list.end(), d->owner) + 1;
+    while (at != list.end() && IsDecoration(*at) && (*at)->owner == d->owner) ++at;
+    list.insert(at, d);
+    d->exStyle = (d->exStyle & ~WS_EX_TOPMOST) | (d->owner->exStyle & WS_EX_TOPMOST);
+  }
+}
+
+}  // namespace
+
 void InsertInSiblings(CWindowObject* w, HWND insertAfter) {
   CWindowObject* parent = w->parent;
   if (!parent) return;
@@ -160,6 +191,15 @@ void InsertInSiblings(CWindowObject* w, HWND insertAfter) {
     if (it != bandEnd) pos = it + 1;
   }
   list.insert(pos, w);
+  if (topLevel) KeepDecorationsUnderOwners(list);
+}
+
+void SetOwnedTopmostUnlocked(CWindowObject* w, bool topmost) {
+  for (CWindowObject* o : Desktop()->children) {
+    if (o->owner != w || o == w) continue;
+    o->exStyle = topmost ? (o->exStyle | WS_EX_TOPMOST) : (o->exStyle & ~WS_EX_TOPMOST);
+    SetOwnedTopmostUnlocked(o, topmost);
+  }
 }
 
 void BringToTopUnlocked(CWindowObject* w) {

@@ -143,7 +143,10 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
         changes |= kWindowSized;
     }
     if (!(flags & SWP_NOZORDER)) {
-      if (w->parent == Desktop() && (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST)) {
+      bool band = insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST;
+      if (w->parent == Desktop() && (insertAfter == HWND_TOP || band)) {
+        // Owned windows go in and out of the topmost band with their owner, and stay above it.
+        if (band) SetOwnedTopmostUnlocked(w.get(), insertAfter == HWND_TOPMOST);
         InsertInSiblings(w.get(), insertAfter);
         BringToTopUnlocked(w.get());
       } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,65 @@ TEST(ShadowWindow, ShadowFollowsMovesSizesMinimisingAndVisibility) {
   EXPECT_TRUE(IsWindowVisible(sh));
   o = RectOf(owner.w.hwnd), s = RectOf(sh);
   EXPECT_EQ(s.left, o.left + 5);
+}
+
+// However the owner and the windows around it move in the z-order, the shadow lies directly beneath
+// the owner: the screen shows the owner whole, with the shadow only beyond its right and bottom.
+TEST(ShadowWindow, TheShadowLiesDirectlyBeneathItsOwnerAndOverNothing) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow behind("", 300, 200, 380, 180, "behind");
+  DrawRect(behind.window, RECT{0, 0, 300, 200}, RGB(0, 90, 0));
+  stOwner_t owner(400, 200, 160, 100);
+  ASSERT_TRUE(e->AddDropShadow(owner.Index(), false));
+  HWND sh = ShadowOf(owner.w)->hWnd;
+  CTestWindow other("", 120, 80, 700, 500, "other");
+  auto engineZ = [](HWND hwnd, WPARAM code) { SendMessageW(hwnd, kEngineMessage, code, (LPARAM)hwnd); };
+  struct stStep_t {
+    const char* what;
+    std::function<void()> act;
+  };
+  const stStep_t steps[] = {
+      {"made", [] {}},
+      {"the owner raised", [&] { engineZ(owner.w.hwnd, 27); }},
+      {"the window behind raised", [&] { engineZ(behind.hwnd, 27); }},
+      {"the owner activated", [&] { SetActiveWindow(owner.w.hwnd); }},
+      {"another window raised", [&] { engineZ(other.hwnd, 27); }},
+      {"the owner made topmost", [&] { engineZ(owner.w.hwnd, 30); }},
+      {"the owner moved", [&] { e->SetControlLocation(owner.Index(), 430, 230); }},
+      {"the owner no longer topmost", [&] { engineZ(owner.w.hwnd, 39); }},
+      {"the owner hidden and shown", [&] {
+         e->ShowWindow(owner.Index(), false);
+         e->ShowWindow(owner.Index(), true);
+       }},
+      {"the owner raised again", [&] { engineZ(owner.w.hwnd, 27); }},
+  };
+  for (const stStep_t& step : steps) {
+    step.act();
+    WaitIdle();
+    EXPECT_EQ(GetWindow(owner.w.hwnd, GW_HWNDNEXT), sh) << step.what;
+    EXPECT_TRUE(IsWindowVisible(sh)) << step.what;
+    // Whichever of the owner and the window behind it is above shows whole.
+    bool ownerAbove = false;
+    for (HWND at = GetTopWindow(nullptr); at && at != behind.hwnd; at = GetWindow(at, GW_HWNDNEXT))
+      ownerAbove |= at == owner.w.hwnd;
+    HWND above = ownerAbove ? owner.w.hwnd : behind.hwnd;
+    RECT a = RectOf(above);
+    Plat::stImage_t alone;
+    ASSERT_TRUE(Plat::ComposeWindow(above, false, &alone));
+    stDesktop_t d = Desktop();
+    size_t differing = 0;
+    for (int y = a.top; y < a.bottom; y++)
+      for (int x = a.left; x < a.right; x++)
+        differing += d.At(x, y) != (alone.pixels[(size_t)(y - a.top) * alone.width + (x - a.left)] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u) << step.what;
+    // Where the window behind lies beneath, the shadow darkens it.
+    RECT o = RectOf(owner.w.hwnd);
+    const int midY = (o.top + o.bottom) / 2;
+    if (GetWindow(sh, GW_HWNDNEXT) == behind.hwnd) {
+      EXPECT_LT(d.At(o.right + 2, midY) & 0xFF00, 0x5A00u) << step.what;
+    }
+  }
 }
 
 TEST(ShadowWindow, AClickOnTheShadowReachesTheWindowBelow) {

@@ -277,10 +277,10 @@ int SegmentsOfThisProcess() {
   return count;
 }
 
-// A window without frame or children is sent from its own pixels; what the server shows must be
-// what the window holds through changes, resizes, a child coming and going, and its end must
-// leave no memory shared behind.
-TEST(X11Test, FramelessWindowShowsItsPixelsThroughResizesAndChildren) {
+// A client area without children is sent from the window's own pixels, frame or not; what the
+// server shows must be what the window holds through changes, resizes, a new title, a child coming
+// and going, and its end must leave no memory shared behind.
+TEST(X11Test, WindowsShowTheirPixelsThroughResizesTitlesAndChildren) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
   RunOnX(server, [&] {
@@ -288,43 +288,49 @@ TEST(X11Test, FramelessWindowShowsItsPixelsThroughResizesAndChildren) {
     ASSERT_TRUE(x.dpy);
     int before = SegmentsOfThisProcess();
     ASSERT_GE(before, 0) << "no /proc/sysvipc/shm to count shared memory";
-    HWND top = MakeTop(L"Frameless", 50, 60, 300, 200, WS_POPUP | WS_VISIBLE);
-    auto paint = [&](COLORREF colour, RECT part) {
-      HDC dc = GetDC(top);
-      HBRUSH brush = CreateSolidBrush(colour);
-      FillRect(dc, &part, brush);
-      DeleteObject(brush);
-      ReleaseDC(top, dc);
-    };
-    auto check = [&](const char* step) {
-      Settle();
-      RECT r;
-      GetWindowRect(top, &r);
-      int width = 0, height = 0;
-      std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
-      ASSERT_EQ(width, r.right - r.left) << step;
-      std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
-      ASSERT_EQ(shown.size(), expected.size()) << step;
-      size_t differing = 0;
-      for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
-      EXPECT_EQ(differing, 0u) << step;
-    };
-    paint(RGB(200, 30, 40), RECT{0, 0, 300, 200});
-    paint(RGB(20, 180, 60), RECT{40, 30, 140, 90});
-    check("first picture");
-    paint(RGB(10, 20, 230), RECT{250, 150, 300, 200});
-    check("a corner changed");
-    SetWindowPos(top, nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
-    paint(RGB(240, 200, 10), RECT{300, 200, 420, 260});
-    check("grown");
-    SetWindowPos(top, nullptr, 0, 0, 160, 120, SWP_NOMOVE | SWP_NOZORDER);
-    check("shrunk");
-    HWND child = MakeChild(top, L"Button", L"Child", 3, 10, 10, 100, 30);
-    check("with a child");
-    DestroyWindow(child);
-    paint(RGB(90, 90, 90), RECT{0, 0, 160, 120});
-    check("child gone");
-    DestroyWindow(top);
+    for (DWORD style : {(DWORD)WS_POPUP, (DWORD)WS_OVERLAPPEDWINDOW}) {
+      SCOPED_TRACE(style == WS_POPUP ? "frameless" : "framed");
+      HWND top = MakeTop(L"Pixels", 50, 60, 300, 200, style | WS_VISIBLE);
+      auto paint = [&](COLORREF colour, RECT part) {
+        HDC dc = GetDC(top);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &part, brush);
+        DeleteObject(brush);
+        ReleaseDC(top, dc);
+      };
+      auto check = [&](const char* step) {
+        Settle();
+        RECT r;
+        GetWindowRect(top, &r);
+        int width = 0, height = 0;
+        std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
+        ASSERT_EQ(width, r.right - r.left) << step;
+        std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
+        ASSERT_EQ(shown.size(), expected.size()) << step;
+        size_t differing = 0;
+        for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
+        EXPECT_EQ(differing, 0u) << step;
+      };
+      paint(RGB(200, 30, 40), RECT{0, 0, 300, 200});
+      paint(RGB(20, 180, 60), RECT{40, 30, 140, 90});
+      check("first picture");
+      paint(RGB(10, 20, 230), RECT{250, 150, 300, 200});
+      check("a corner changed");
+      SetWindowTextW(top, L"Another title");
+      paint(RGB(0, 120, 120), RECT{0, 0, 30, 30});
+      check("a new title");
+      SetWindowPos(top, nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER);
+      paint(RGB(240, 200, 10), RECT{300, 200, 420, 260});
+      check("grown");
+      SetWindowPos(top, nullptr, 0, 0, 160, 120, SWP_NOMOVE | SWP_NOZORDER);
+      check("shrunk");
+      HWND child = MakeChild(top, L"Button", L"Child", 3, 10, 10, 100, 30);
+      check("with a child");
+      DestroyWindow(child);
+      paint(RGB(90, 90, 90), RECT{0, 0, 160, 120});
+      check("child gone");
+      DestroyWindow(top);
+    }
     Settle();
     EXPECT_EQ(SegmentsOfThisProcess(), before) << "shared memory left behind";
   });
@@ -373,6 +379,64 @@ TEST(X11Test, LayeredWindowsBlendOverWhatIsBeneathThem) {
   });
 }
 
+// Without a compositing manager the server cannot blend alpha: a picture with per-pixel alpha is
+// blended over what lies beneath it, so where it is transparent the window beneath shows and where
+// it is half transparent a mix shows, never the picture's black. Drop shadows are off.
+TEST(X11Test, WithoutACompositorPerPixelAlphaShowsWhatIsBeneathNeverBlack) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    BOOL shadows = TRUE;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &shadows, 0));
+    EXPECT_FALSE(shadows);
+    HWND below = MakeTop(L"Below", 100, 100, 300, 200, WS_POPUP | WS_VISIBLE);
+    HDC dc = GetDC(below);
+    RECT all{0, 0, 300, 200};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ReleaseDC(below, dc);
+    Settle();
+    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
+                                   L"", WS_POPUP, 150, 150, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    // The picture: transparent on the left, half-transparent red (premultiplied) on the right.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 100, -80, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(picture && bits);
+    for (int y = 0; y < 80; y++)
+      for (int xx = 0; xx < 100; xx++) static_cast<uint32_t*>(bits)[y * 100 + xx] = xx < 50 ? 0u : 0x80800000u;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, picture);
+    POINT at{150, 150}, from{0, 0};
+    SIZE size{100, 80};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, &at, &size, memory, &from, 0, &blend, ULW_ALPHA));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(picture);
+    ShowWindow(layered, SW_SHOWNA);
+    Settle();
+    std::vector<uint32_t> shown = ScreenPixels(x.dpy, RECT{150, 150, 250, 230});
+    ASSERT_EQ(shown.size(), 100u * 80u);
+    size_t black = 0, notBeneath = 0, notMixed = 0;
+    for (int y = 0; y < 80; y++)
+      for (int xx = 0; xx < 100; xx++) {
+        uint32_t p = shown[(size_t)y * 100 + xx];
+        black += p == 0;
+        if (xx < 50) notBeneath += p != 0xFFFFFF;
+        // Red at half over white: full red, half green and blue.
+        else notMixed += (p >> 16) != 0xFF || std::abs((int)((p >> 8) & 0xFF) - 127) > 2 || std::abs((int)(p & 0xFF) - 127) > 2;
+      }
+    EXPECT_EQ(black, 0u);
+    EXPECT_EQ(notBeneath, 0u);
+    EXPECT_EQ(notMixed, 0u) << std::hex << shown[(size_t)40 * 100 + 75];
+    DestroyWindow(layered);
+    DestroyWindow(below);
+  });
+}
+
 // Under a compositing manager a layered window is a 32-bit window whose pixels carry their alpha
 // (premultiplied); the compositor blends them. The test owns the manager's selection itself.
 TEST(X11Test, UnderACompositorLayeredWindowsCarryTheirAlpha) {
@@ -389,6 +453,9 @@ TEST(X11Test, UnderACompositorLayeredWindowsCarryTheirAlpha) {
   RunOnX(server, [&] {
     CTestConnection x(server.Name());
     ASSERT_TRUE(x.dpy);
+    BOOL shadows = FALSE;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &shadows, 0));
+    EXPECT_TRUE(shadows);
     HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
                                    L"", WS_POPUP, 150, 150, 60, 40, nullptr, nullptr, nullptr, nullptr);
     std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(layered);

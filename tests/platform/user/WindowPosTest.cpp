@@ -2,6 +2,8 @@
 // thread running on the owner thread.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
 
@@ -189,6 +191,55 @@ TEST_F(WindowPosTest, ZOrderWithTopmostBandAndOwnedWindowsAboveOwners) {
   SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), nullptr);
   for (HWND h : {topmost, owned, b, a}) DestroyWindow(h);
+}
+
+// A shadow (an owned layered window that lets the mouse through) lies directly beneath its owner,
+// in the owner's band, whatever moves in the z-order; ordinary owned windows still lie above.
+TEST_F(WindowPosTest, AShadowStaysDirectlyBeneathItsOwner) {
+  HWND owner = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  HWND shadow = Make(WS_POPUP, 0, 0, 10, 10, owner, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  HWND owned = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner);
+  const UINT kPlace = SWP_NOMOVE | SWP_NOSIZE;
+  struct stStep_t {
+    const char* what;
+    std::function<void()> act;
+  };
+  const stStep_t steps[] = {
+      {"made", [] {}},
+      {"shown", [&] { ShowWindow(shadow, SW_SHOWNA); }},
+      {"the shadow raised", [&] { SetWindowPos(shadow, HWND_TOP, 0, 0, 0, 0, kPlace | SWP_NOACTIVATE); }},
+      {"another window raised", [&] { SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, kPlace); }},
+      {"the owner raised", [&] { SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, kPlace); }},
+      {"another window put beneath the owner", [&] { SetWindowPos(other, owner, 0, 0, 0, 0, kPlace | SWP_NOACTIVATE); }},
+      {"the owner activated", [&] {
+         SetActiveWindow(other);
+         SetActiveWindow(owner);
+       }},
+      {"the owner moved", [&] { SetWindowPos(owner, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+      {"the owner made topmost", [&] { SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, kPlace); }},
+      {"another window made topmost", [&] { SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, kPlace); }},
+      {"the owner no longer topmost", [&] { SetWindowPos(owner, HWND_NOTOPMOST, 0, 0, 0, 0, kPlace); }},
+      {"the owner sent to the bottom", [&] { SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, kPlace | SWP_NOACTIVATE); }},
+      {"the owner hidden and shown", [&] {
+         ShowWindow(owner, SW_HIDE);
+         ShowWindow(owner, SW_SHOW);
+       }},
+  };
+  // Where h lies among the top-level windows, the topmost first.
+  auto depth = [](HWND h) {
+    int n = 0;
+    for (HWND at = GetTopWindow(nullptr); at && at != h; at = GetWindow(at, GW_HWNDNEXT)) n++;
+    return n;
+  };
+  for (const stStep_t& step : steps) {
+    step.act();
+    EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), shadow) << step.what;
+    EXPECT_LT(depth(owned), depth(owner)) << step.what;
+    EXPECT_EQ(GetWindowLongW(shadow, GWL_EXSTYLE) & WS_EX_TOPMOST, GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST)
+        << step.what;
+  }
+  for (HWND h : {owned, shadow, other, owner}) DestroyWindow(h);
 }
 
 TEST_F(WindowPosTest, PositionCallsFromAnotherThreadRunOnTheOwner) {
