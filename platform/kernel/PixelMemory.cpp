@@ -73,7 +73,7 @@ class CPixelBlocks {
     if (!block) return nullptr;
     QUOR_POISON(static_cast<char*>(block) + bytes, size - bytes);
     std::lock_guard<std::mutex> hold(m_lock);
-    m_live.emplace(block, size);
+    m_live.emplace(block, stLive_t{size, false});
     return block;
   }
 
@@ -84,7 +84,7 @@ class CPixelBlocks {
       std::lock_guard<std::mutex> hold(m_lock);
       auto it = m_live.find(block);
       if (it == m_live.end()) return false;
-      const size_t size = it->second;
+      const size_t size = it->second.size;
       m_live.erase(it);
       QUOR_POISON(block, size);
       m_kept.insert(m_kept.begin(), stKept_t{block, size});
@@ -103,7 +103,8 @@ class CPixelBlocks {
     {
       std::lock_guard<std::mutex> hold(m_lock);
       auto it = m_live.find(block);
-      if (it == m_live.end() || bytes > it->second) return false;
+      if (it == m_live.end() || bytes > it->second.size || it->second.filled) return false;
+      it->second.filled = true;
     }
     std::lock_guard<std::mutex> hold(m_patternLock);
     const int file = Pattern(value);
@@ -146,7 +147,7 @@ class CPixelBlocks {
       void* block = m_kept[i].block;
       m_keptBytes -= size;
       m_kept.erase(m_kept.begin() + (long)i);
-      m_live.emplace(block, size);
+      m_live.emplace(block, stLive_t{size, false});
       QUOR_UNPOISON(block, bytes);
       return block;
     }
@@ -220,7 +221,11 @@ class CPixelBlocks {
   static constexpr size_t kKeepPatterns = 4;
 
   std::mutex m_lock;
-  std::unordered_map<void*, size_t> m_live;
+  struct stLive_t {
+    size_t size;  // the mapping's length
+    bool filled;  // FillPixels has shared pages into it since it was handed out
+  };
+  std::unordered_map<void*, stLive_t> m_live;
   std::vector<stKept_t> m_kept;  // most recently freed first
   size_t m_keptBytes = 0;
   std::mutex m_patternLock;

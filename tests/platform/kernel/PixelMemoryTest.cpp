@@ -117,9 +117,10 @@ TEST_F(PixelMemory, AFilledBlockHoldsTheValueAndKeepsItsOwnWrites) {
     EXPECT_EQ(b[bytes / 4 - 1], 0x00142879u);
     EXPECT_EQ(a[bytes / 8], 0x00142879u);
     EXPECT_EQ(a[1], 0x00142879u);
-    // Filled again with another value, the earlier writes are gone too.
-    ASSERT_TRUE(Plat::FillPixels(a, bytes, 0x00FFFFFFu));
-    EXPECT_TRUE(AllWords(a, bytes, 0x00FFFFFFu));
+    // Once filled so, a block is its owner's to write: a second fill is refused and changes nothing.
+    EXPECT_FALSE(Plat::FillPixels(a, bytes, 0x00FFFFFFu));
+    EXPECT_EQ(a[0], 1u);
+    EXPECT_EQ(a[1], 0x00142879u);
     EXPECT_EQ(b[bytes / 8], 3u);
     FreePixels(a);
     FreePixels(b);
@@ -133,8 +134,10 @@ TEST_F(PixelMemory, AFilledBlockComesBackZeroedWhenAskedFor) {
   ASSERT_TRUE(Plat::FillPixels(a, bytes, 0x00ABCDEFu));
   FreePixels(a);
   auto* again = static_cast<unsigned char*>(AllocPixels(bytes, true));
-  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again, a);  // the kept block, handed out afresh: it may be filled so once more
   EXPECT_TRUE(AllZero(again, bytes));
+  ASSERT_TRUE(Plat::FillPixels(again, bytes, 0x00123456u));
+  EXPECT_TRUE(AllWords(again, bytes, 0x00123456u));
   FreePixels(again);
   Plat::TrimPixelCache();
   // After the trim drops the kept fill values, a fill makes its value afresh.
