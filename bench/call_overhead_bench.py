@@ -24,12 +24,14 @@ win = q.NewWindow("call overhead", size=(200, 200))
 color = (255, 255, 255)
 
 
-def best(stmt, calls=CALLS):
-    return min(timeit.repeat(stmt, number=calls, repeat=5, globals=globals())) / calls
-
-
 def report(name, stmt, null_stmt, target, calls=CALLS):
-    ours, nothing = best(stmt, calls), best(null_stmt, calls)
+    # The two alternate, so that a busy moment of the machine falls on both; the best of each counts.
+    ours_timer = timeit.Timer(stmt, globals=globals())
+    null_timer = timeit.Timer(null_stmt, globals=globals())
+    ours = nothing = float("inf")
+    for _ in range(7):
+        ours = min(ours, ours_timer.timeit(calls) / calls)
+        nothing = min(nothing, null_timer.timeit(calls) / calls)
     print(f"{name:<38} {ours * 1e9:8.1f} ns   do-nothing {nothing * 1e9:6.1f} ns   "
           f"ratio {ours / nothing:5.2f} (target: at most {target:.1f})")
 
