@@ -80,6 +80,7 @@ CProcessWindow::~CProcessWindow() {
     if (f.font) DeleteObject(f.font);
   if (m_lineNumBrush) DeleteObject(m_lineNumBrush);
   if (m_textBgBrush) DeleteObject(m_textBgBrush);
+  if (m_reportedEvent) CloseHandle(m_reportedEvent);
   delete[] m_ring;
 }
 
@@ -102,6 +103,8 @@ bool CProcessWindow::Start(HINSTANCE instance, int mode) {
   if (!m_lineNumBrush) m_lineNumBrush = CreateSolidBrush(RGB(m_lineNumBg.red, m_lineNumBg.green, m_lineNumBg.blue));
   m_ready.store(false);
   m_reported.store(false);
+  if (!m_reportedEvent) m_reportedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (m_reportedEvent) ResetEvent(m_reportedEvent);
   m_thread = CreateThread(nullptr, 0, ThreadMain, this, 0, &m_threadId);
   if (!m_thread) {
     m_failed = true;
@@ -111,8 +114,13 @@ bool CProcessWindow::Start(HINSTANCE instance, int mode) {
   // that never reports within the bound counts as a failed start.
   DWORD began = GetTickCount();
   while (!m_ready.load(std::memory_order_acquire) && !m_reported.load(std::memory_order_acquire)) {
-    if (GetTickCount() - began > kStartWaitMs) break;
-    Sleep(1);
+    DWORD waited = GetTickCount() - began;
+    if (waited > kStartWaitMs) break;
+    // Woken by the report itself; without the event, a look every millisecond.
+    if (m_reportedEvent)
+      WaitForSingleObject(m_reportedEvent, kStartWaitMs - waited + 1);
+    else
+      Sleep(1);
   }
   m_running.store(m_ready.load() && m_hwnd.load() != nullptr);
   m_failed = !m_running;
@@ -182,6 +190,7 @@ DWORD WINAPI CProcessWindow::ThreadMain(void* param) {
   if (!hwnd) {
     self->m_hwnd.store(nullptr);
     self->m_reported.store(true, std::memory_order_release);
+    if (self->m_reportedEvent) SetEvent(self->m_reportedEvent);
     return 1;
   }
   MSG msg;
@@ -209,7 +218,10 @@ LRESULT CProcessWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = m_hwnd;
   switch (msg) {
     case WM_CREATE: OnCreate(); return 0;
-    case kMsgReady: m_ready.store(true, std::memory_order_release); return 0;
+    case kMsgReady:
+      m_ready.store(true, std::memory_order_release);
+      if (m_reportedEvent) SetEvent(m_reportedEvent);
+      return 0;
     case kMsgRepaintText: UpdateTextArea(); return 0;
     case kMsgFirstText:
       if (!m_textShown) {

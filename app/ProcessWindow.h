@@ -245,6 +245,8 @@ class CProcessWindow {
   HWND m_scrollBar = nullptr;
   HWND m_help = nullptr;
   HANDLE m_thread = nullptr;
+  // Set by the window's thread once it has reported (ready or failed): the start waits on it.
+  HANDLE m_reportedEvent = nullptr;
   DWORD m_threadId = 0;
   HDC m_backDc = nullptr;
   HBITMAP m_backBitmap = nullptr;

@@ -4,11 +4,13 @@
 //   allocated or read for it, and every code against the literal and rule counts.
 // - Before expanding, the length each code stands for is worked out once; a blob whose codes do not
 //   stand for exactly the declared output size, or reach a rule that contains itself, is refused, so
-//   the passes below can never outgrow their buffers and always end.
+//   the expansion below can never outgrow its buffers and always ends.
 #include "image/PackageBlob.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace Quor {
@@ -71,10 +73,6 @@ struct stGrammar_t {
   uint32_t Level(uint32_t code) const { return IsLiteral(code) ? 0 : levels[code - literalCount]; }
 };
 
-// Expansion one grammar level per pass costs (levels x output size); past this many levels the
-// same bytes are written depth-first instead, in time proportional to the output.
-constexpr uint32_t kBreadthFirstMaxLevels = 64;
-
 // Works out the length and level of every rule the codes reach, depth-first with an explicit stack,
 // and the output length and deepest level of the codes themselves, which are read from the blob
 // here (a copy of the reader) rather than from a block: nothing is allocated for the output until
@@ -128,52 +126,50 @@ bool MeasureRules(stGrammar_t& g, stBitReader_t codes, uint32_t codeCount, uint3
   return true;
 }
 
-// Breadth-first: one pass per level over the whole sequence, in two buffers that swap, until a pass
-// finds nothing to replace. Answers the final sequence (literals only), or null past the output limit.
-const uint32_t* ExpandByLevels(const stGrammar_t& g, uint32_t* from, uint32_t* to, uint32_t codeCount,
-                               uint32_t outputSize) {
-  uint32_t length = codeCount;
-  for (;;) {
-    uint32_t written = 0;
-    bool replaced = false;
-    for (uint32_t i = 0; i < length; ++i) {
-      uint32_t code = from[i];
-      // The output limit holds whatever the blob says; after the length check it is never reached.
-      uint32_t room = outputSize - written;
-      if (g.IsLiteral(code)) {
-        if (room < 1) return nullptr;
-        to[written++] = code;
-        continue;
-      }
-      if (room < 2) return nullptr;
-      to[written++] = g.RuleOf(code).first;
-      to[written++] = g.RuleOf(code).second;
-      replaced = true;
-    }
-    if (!replaced) return written == outputSize ? to : nullptr;
-    std::swap(from, to);
-    length = written;
-  }
-}
-
-// Depth-first: each code's bytes in order, the pending second halves on an explicit stack of at most
-// levels + 1 entries. False past the output limit.
-bool ExpandDeep(const stGrammar_t& g, const uint32_t* codes, uint32_t codeCount, uint32_t* stack,
-                uint32_t stackSize, char* output, uint32_t outputSize) {
+// Depth-first, the pending halves on an explicit stack, each rule's bytes made only once: a rule met
+// again is copied from where its first expansion put them in the output, so the time is that of
+// copying the output whatever the grammar's depth. A rule's position is noted when the step after
+// its second half comes off the stack. False past the output limit.
+bool ExpandOnce(const stGrammar_t& g, const uint32_t* codes, uint32_t codeCount, uint32_t deepest, char* output,
+                uint32_t outputSize) {
+  constexpr uint32_t kNotYet = UINT32_MAX;
+  struct stStep_t {
+    uint32_t code;
+    uint32_t start;  // kNotYet: expand code; otherwise the rule code's bytes began at start
+  };
+  CBlock<uint32_t> at(g.ruleCount);
+  // Each open rule holds its note and at most its second half; the innermost adds its first.
+  const size_t stackSize = 2 * (size_t)deepest + 3;
+  CBlock<stStep_t> stack(stackSize);
+  if (!at.get() || !stack.get()) return false;
+  for (uint32_t r = 0; r < g.ruleCount; ++r) at[r] = kNotYet;
   uint32_t written = 0;
   for (uint32_t i = 0; i < codeCount; ++i) {
-    uint32_t depth = 0;
-    stack[depth++] = codes[i];
+    size_t depth = 0;
+    stack[depth++] = {codes[i], kNotYet};
     while (depth) {
-      uint32_t code = stack[--depth];
-      if (g.IsLiteral(code)) {
-        if (written == outputSize) return false;
-        output[written++] = (char)g.literals[code];
+      const stStep_t step = stack[--depth];
+      if (step.start != kNotYet) {
+        at[step.code - g.literalCount] = step.start;
         continue;
       }
-      if (stackSize - depth < 2) return false;
-      stack[depth++] = g.RuleOf(code).second;
-      stack[depth++] = g.RuleOf(code).first;
+      if (g.IsLiteral(step.code)) {
+        if (written == outputSize) return false;
+        output[written++] = (char)g.literals[step.code];
+        continue;
+      }
+      const uint32_t r = step.code - g.literalCount;
+      if (at[r] != kNotYet) {
+        const uint32_t length = g.lengths[r];
+        if (outputSize - written < length) return false;
+        std::memcpy(output + written, output + at[r], length);
+        written += length;
+        continue;
+      }
+      if (stackSize - depth < 3) return false;
+      stack[depth++] = {step.code, written};
+      stack[depth++] = {g.rules[r].second, kNotYet};
+      stack[depth++] = {g.rules[r].first, kNotYet};
     }
   }
   return written == outputSize;
@@ -228,22 +224,11 @@ char* UnpackPairGrammar(const void* data, int storedSize, int* size) {
   if (!MeasureRules(g, reader, codeCount, codeWidth, outputSize, &total, &deepest)) return nullptr;
   if (total != outputSize) return nullptr;
 
-  CBlock<uint32_t> current(outputSize), other(outputSize);
+  CBlock<uint32_t> codes(codeCount);
   CBlock<char> output((size_t)outputSize + 1);
-  if (!current.get() || !other.get() || !output.get()) return nullptr;
-  for (uint32_t i = 0; i < codeCount; ++i) current[i] = reader.ReadBits((int)codeWidth);
-
-  if (deepest > kBreadthFirstMaxLevels) {
-    // The second code buffer serves as the stack: a code of level d has at least d + 1 bytes, so
-    // the output size is room enough.
-    if (!ExpandDeep(g, current.get(), codeCount, other.get(), outputSize, output.get(), outputSize)) {
-      return nullptr;
-    }
-  } else {
-    const uint32_t* sequence = ExpandByLevels(g, current.get(), other.get(), codeCount, outputSize);
-    if (!sequence) return nullptr;
-    for (uint32_t i = 0; i < outputSize; ++i) output[i] = (char)g.literals[sequence[i]];
-  }
+  if (!codes.get() || !output.get()) return nullptr;
+  for (uint32_t i = 0; i < codeCount; ++i) codes[i] = reader.ReadBits((int)codeWidth);
+  if (!ExpandOnce(g, codes.get(), codeCount, deepest, output.get(), outputSize)) return nullptr;
   output[outputSize] = 0;
   *size = (int)outputSize;
   return output.release();

@@ -39,10 +39,12 @@ POINT CWindow::GetWinLocation() {
   return {r.left, r.top};
 }
 
+// The system's rectangles are current on every thread as soon as a resize is made (by the script's
+// request, which waits for it, or by the person on the GUI thread), so the answer needs no trip to
+// the GUI thread.
 SIZE CWindow::GetWindowSize(bool outer) {
   stBinding_t b;
   if (!Bound(b)) return {0, 0};
-  if (!outer) b.control->RefreshRect(false);
   return b.control->GetSize(outer);
 }
 

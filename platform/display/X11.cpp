@@ -69,6 +69,9 @@ struct stXWindow_t {
   HWND hwnd = nullptr;
   Window xid = 0;
   XIC ic = nullptr;
+  bool icTried = false;  // the input context was asked for (with the window's first key)
+  bool focused = false;  // the keyboard is the window's (FocusIn seen, FocusOut not since)
+  long eventMask = 0;
   bool overrideRedirect = false;
   bool argb = false;      // a 32-bit visual: a compositor blends the window's alpha
   bool layered = false;   // blended by us over the screen's pixels beneath (no compositor)
@@ -660,6 +663,22 @@ void SetSizeHints(stXWindow_t& x, const stLayerWindow_t& l) {
   XFree(hints);
 }
 
+// The input context of a window that takes keys, made once, when its first key arrives: the
+// events it needs join the window's, and it has the focus when the window has. False without one.
+bool MakeInputContext(stXWindow_t& x) {
+  x.icTried = true;
+  if (x.overrideRedirect) return false;
+  long mask = x.eventMask;
+  x.ic = X11::MakeInputContext(x.xid, &mask);
+  if (!x.ic) return false;
+  if (mask != x.eventMask) {
+    x.eventMask = mask;
+    XSelectInput(g_x.dpy, x.xid, mask);
+  }
+  if (x.focused) XSetICFocus(x.ic);
+  return true;
+}
+
 stXWindow_t& CreateXWindow(HWND hwnd, const stLayerWindow_t& l) {
   stXWindow_t& x = g_x.windows[hwnd];
   x.hwnd = hwnd;
@@ -688,10 +707,8 @@ stXWindow_t& CreateXWindow(HWND hwnd, const stLayerWindow_t& l) {
                         InputOutput, visual, mask, &a);
   g_x.byXid[x.xid] = hwnd;
   if (g_x.current) XDefineCursor(g_x.dpy, x.xid, g_x.current);
+  x.eventMask = a.event_mask;
   if (!x.overrideRedirect) {
-    long inputMask = a.event_mask;
-    x.ic = X11::MakeInputContext(x.xid, &inputMask);
-    if (inputMask != a.event_mask) XSelectInput(g_x.dpy, x.xid, inputMask);
     XClassHint cls{(char*)"quorlet", (char*)"Quorlet"};
     XWMHints wm{};
     wm.flags = InputHint | StateHint;
@@ -992,11 +1009,18 @@ void HandleEvent(XEvent& e) {
     case ButtonRelease: OnButton(e.xbutton); break;
     case MotionNotify: InjectMouseMove(POINT{e.xmotion.x_root, e.xmotion.y_root}); break;
     case KeyPress:
-    case KeyRelease: X11::HandleKeyEvent(e.xkey, x->ic); break;
+    case KeyRelease:
+      // The window's input context is made with its first key, which the loop could not yet give
+      // to an input method: it is given now.
+      if (!x->icTried && MakeInputContext(*x) && XFilterEvent(&e, None)) break;
+      X11::HandleKeyEvent(e.xkey, x->ic);
+      break;
     case FocusIn:
+      x->focused = true;
       if (x->ic) XSetICFocus(x->ic);
       break;
     case FocusOut:
+      x->focused = false;
       if (x->ic) XUnsetICFocus(x->ic);
       // Keys held when the keyboard went elsewhere will not be released to us.
       if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior) X11::ReleaseHeldKeys();

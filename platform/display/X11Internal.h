@@ -14,10 +14,10 @@
 namespace Plat::X11 {
 
 // The keyboard of a freshly opened connection: keys that repeat send presses only, and an input
-// method for composed and dead-key characters when the locale offers one.
+// method for composed and dead-key characters when the locale offers one (opened on first need).
 void OpenKeyboard(Display* dpy);
 // An input context for one window (null without an input method); the events it needs are added
-// to *eventMask.
+// to *eventMask. The first call opens the input method.
 XIC MakeInputContext(Window window, long* eventMask);
 // A key press or release of an X window: the virtual key and the character it types go to the
 // layer. ic may be null.

@@ -60,6 +60,10 @@ struct stHeldKey_t {
 struct stKeyboard_t {
   Display* dpy = nullptr;
   XIM im = nullptr;
+  // Opening the input method reads the locale's compose table, longer than opening the connection
+  // itself: it is opened when the first key comes, not when the connection starts.
+  bool imWanted = false;
+  bool imTried = false;
   std::map<unsigned, stHeldKey_t> held;  // by keycode: what each unreleased press reported
 };
 // The connection's thread only; never destroyed, since that thread outlives static destructors.
@@ -126,17 +130,28 @@ void OpenKeyboard(Display* dpy) {
   // The locale is the process's to set, not the display's.
   const char* locale = std::setlocale(LC_CTYPE, nullptr);
   if (!locale || std::string(locale) == "C" || std::string(locale) == "POSIX") return;
-  if (!XSupportsLocale()) return;
-  XSetLocaleModifiers("");
-  g_keyboard.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-  if (!g_keyboard.im) {
-    XSetLocaleModifiers("@im=none");
-    g_keyboard.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-  }
+  g_keyboard.imWanted = true;
 }
 
+namespace {
+
+XIM InputMethod() {
+  if (g_keyboard.imTried) return g_keyboard.im;
+  g_keyboard.imTried = true;
+  if (!g_keyboard.imWanted || !XSupportsLocale()) return nullptr;
+  XSetLocaleModifiers("");
+  g_keyboard.im = XOpenIM(g_keyboard.dpy, nullptr, nullptr, nullptr);
+  if (!g_keyboard.im) {
+    XSetLocaleModifiers("@im=none");
+    g_keyboard.im = XOpenIM(g_keyboard.dpy, nullptr, nullptr, nullptr);
+  }
+  return g_keyboard.im;
+}
+
+}  // namespace
+
 XIC MakeInputContext(Window window, long* eventMask) {
-  if (!g_keyboard.im) return nullptr;
+  if (!InputMethod()) return nullptr;
   XIC ic = XCreateIC(g_keyboard.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
                      XNFocusWindow, window, nullptr);
   if (!ic) return nullptr;

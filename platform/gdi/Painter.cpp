@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/kernel/PixelMemory.h"
+
 namespace Gdi {
 namespace {
 
@@ -261,6 +263,21 @@ void CPainter::Pixel(int x, int y, uint32_t native, eMix mix) {
 
 void CPainter::FillRect(const RECT& device, uint32_t native, eMix mix) {
   if (!ok_) return;
+  // A plain fill of a whole large 32-bit surface (a back buffer cleared to its background) leaves
+  // its pages to the pixel memory, which shares one copy of the colour until a page is drawn on:
+  // the parts of a screen-sized buffer a window never shows then cost no memory.
+  const RECT whole{0, 0, surface_.width, surface_.height};
+  if (mix == eMix::Copy && plain_ && surface_.bpp == 32 && RectEqual(clipBox_, whole) &&
+      RectEqual(RectIntersect(device, whole), whole)) {
+    const ptrdiff_t row = (ptrdiff_t)surface_.width * 4;
+    if (surface_.pitch == row || surface_.pitch == -row) {
+      uint8_t* first = surface_.pitch > 0 ? surface_.top : surface_.Row(surface_.height - 1);
+      if (Plat::FillPixels(first, (size_t)row * (size_t)surface_.height, native)) {
+        Touch(device);
+        return;
+      }
+    }
+  }
   for (const RECT& r : clip_) {
     const RECT part = RectIntersect(device, r);
     for (int y = part.top; y < part.bottom; y++) FillRun(surface_, y, part.left, part.right, native, mix);

@@ -227,6 +227,9 @@ inline bool Far(const RECT* r) { return r && Far({r->left, r->top, r->right, r->
 
 // Rectangle helpers in the layer's own terms (the RECT calls of the windowing layer are not ours).
 inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline bool RectEqual(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 RECT RectIntersect(const RECT& a, const RECT& b);
 RECT RectUnion(const RECT& a, const RECT& b);
 inline RECT RectOffset(const RECT& r, int dx, int dy) {

@@ -1,4 +1,5 @@
-// Large pixel blocks: mappings in 2 MB steps and a small keep of freed ones.
+// Large pixel blocks: mappings in 2 MB steps, a small keep of freed ones, and fills that map
+// shared pages of the fill value instead of writing.
 // Invariants:
 // - A large block is a mapping of a whole number of grains (2 MB) that starts on a grain
 //   boundary; it is in m_live while handed out and in m_kept while kept. Heap blocks never are.
@@ -8,10 +9,15 @@
 //   aligned block for its own.
 // - Under AddressSanitizer the unused tail of a large block and every kept block are poisoned, so
 //   that overruns and uses after free are still reported.
+// - A filled block's grains are private views of a pattern file: a grain of one value, never
+//   written after it is made, so every view reads the value until its own page is written (then
+//   the page is the block's own copy). A grain keeps its file alive after the pattern is dropped.
 #include "platform/kernel/PixelMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +73,7 @@ class CPixelBlocks {
     if (!block) return nullptr;
     QUOR_POISON(static_cast<char*>(block) + bytes, size - bytes);
     std::lock_guard<std::mutex> hold(m_lock);
-    m_live.emplace(block, size);
+    m_live.emplace(block, stLive_t{size, false});
     return block;
   }
 
@@ -78,7 +84,7 @@ class CPixelBlocks {
       std::lock_guard<std::mutex> hold(m_lock);
       auto it = m_live.find(block);
       if (it == m_live.end()) return false;
-      const size_t size = it->second;
+      const size_t size = it->second.size;
       m_live.erase(it);
       QUOR_POISON(block, size);
       m_kept.insert(m_kept.begin(), stKept_t{block, size});
@@ -90,6 +96,27 @@ class CPixelBlocks {
       }
     }
     for (const stKept_t& k : dropped) Unmap(k);
+    return true;
+  }
+
+  bool Fill(void* block, size_t bytes, uint32_t value) {
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      auto it = m_live.find(block);
+      if (it == m_live.end() || bytes > it->second.size || it->second.filled) return false;
+      it->second.filled = true;
+    }
+    std::lock_guard<std::mutex> hold(m_patternLock);
+    const int file = Pattern(value);
+    if (file < 0) return false;
+    char* at = static_cast<char*>(block);
+    // The last grain may run past bytes into the block's unused end, which nobody reads.
+    for (size_t done = 0; done < bytes; done += kGrain) {
+      if (!MapPattern(file, at + done)) {
+        std::fill_n(reinterpret_cast<uint32_t*>(at + done), (bytes - done) / 4, value);
+        break;
+      }
+    }
     return true;
   }
 
@@ -106,6 +133,9 @@ class CPixelBlocks {
       m_keptBytes = 0;
     }
     for (const stKept_t& k : dropped) Unmap(k);
+    std::lock_guard<std::mutex> hold(m_patternLock);
+    for (const stPattern_t& p : m_patterns) close(p.file);
+    m_patterns.clear();
   }
 
  private:
@@ -117,7 +147,7 @@ class CPixelBlocks {
       void* block = m_kept[i].block;
       m_keptBytes -= size;
       m_kept.erase(m_kept.begin() + (long)i);
-      m_live.emplace(block, size);
+      m_live.emplace(block, stLive_t{size, false});
       QUOR_UNPOISON(block, bytes);
       return block;
     }
@@ -145,10 +175,61 @@ class CPixelBlocks {
     munmap(k.block, k.size);
   }
 
+  // The file of one grain of value, made on first need; the few most recently used are kept.
+  // Called under m_patternLock.
+  int Pattern(uint32_t value) {
+    auto it = std::find_if(m_patterns.begin(), m_patterns.end(), [&](const stPattern_t& p) { return p.value == value; });
+    if (it != m_patterns.end()) {
+      std::rotate(m_patterns.begin(), it, it + 1);
+      return m_patterns.front().file;
+    }
+    const int file = memfd_create("quorlet-pixels", MFD_CLOEXEC);
+    if (file < 0) return -1;
+    void* grain = MAP_FAILED;
+    if (ftruncate(file, (off_t)kGrain) == 0)
+      grain = mmap(nullptr, kGrain, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    if (grain == MAP_FAILED) {
+      close(file);
+      return -1;
+    }
+    std::fill_n(static_cast<uint32_t*>(grain), kGrain / 4, value);
+    munmap(grain, kGrain);
+    if (m_patterns.size() == kKeepPatterns) {
+      close(m_patterns.back().file);
+      m_patterns.pop_back();
+    }
+    m_patterns.insert(m_patterns.begin(), stPattern_t{value, file});
+    return file;
+  }
+
+  // Puts a private view of the pattern file over the grain at target. The view is made elsewhere
+  // and moved into place, so a failure leaves the grain as it was.
+  static bool MapPattern(int file, void* target) {
+    void* view = mmap(nullptr, kGrain, PROT_READ | PROT_WRITE, MAP_PRIVATE, file, 0);
+    if (view == MAP_FAILED) return false;
+    if (mremap(view, kGrain, kGrain, MREMAP_MAYMOVE | MREMAP_FIXED, target) == MAP_FAILED) {
+      munmap(view, kGrain);
+      return false;
+    }
+    return true;
+  }
+
+  struct stPattern_t {
+    uint32_t value;
+    int file;
+  };
+  static constexpr size_t kKeepPatterns = 4;
+
   std::mutex m_lock;
-  std::unordered_map<void*, size_t> m_live;
+  struct stLive_t {
+    size_t size;  // the mapping's length
+    bool filled;  // FillPixels has shared pages into it since it was handed out
+  };
+  std::unordered_map<void*, stLive_t> m_live;
   std::vector<stKept_t> m_kept;  // most recently freed first
   size_t m_keptBytes = 0;
+  std::mutex m_patternLock;
+  std::vector<stPattern_t> m_patterns;  // most recently used first
 };
 
 // Never destroyed: blocks are freed from threads and destructors that may run at process exit.
@@ -169,6 +250,12 @@ void FreePixels(void* block) {
   if (!block) return;
   if ((reinterpret_cast<uintptr_t>(block) & (kGrain - 1)) == 0 && Blocks().Free(block)) return;
   std::free(block);
+}
+
+bool FillPixels(void* block, size_t bytes, uint32_t value) {
+  if (!block || bytes < kLargeBlock || bytes % 4 != 0) return false;
+  if ((reinterpret_cast<uintptr_t>(block) & (kGrain - 1)) != 0) return false;
+  return Blocks().Fill(block, bytes, value);
 }
 
 stPixelCacheState_t PixelCacheState() { return Blocks().State(); }

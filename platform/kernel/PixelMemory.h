@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Plat {
 
@@ -14,6 +15,15 @@ namespace Plat {
 void* AllocPixels(size_t bytes, bool zeroed);
 // Frees a block from AllocPixels (null is ignored).
 void FreePixels(void* block);
+
+// Sets every 32-bit value of the first `bytes` bytes of a block from AllocPixels to value (bytes a
+// multiple of 4). A mapped block is not written: it gets a copy-on-write view of memory that
+// already holds the value, shared by every block filled with it, so its pages cost nothing until
+// they are read or written. That is done once per block handed out: a block filled again and again
+// (a full-screen frame cleared every frame) is drawn on all over anyway, and a fault per page would
+// cost it more than writing. False when the block is not a whole mapped one, or was filled so
+// before: the caller fills it.
+bool FillPixels(void* block, size_t bytes, uint32_t value);
 
 // What the keeping of freed large blocks holds now: for tests and benchmarks.
 struct stPixelCacheState_t {

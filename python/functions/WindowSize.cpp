@@ -28,7 +28,22 @@ using Quor::stColorGradient_t;
 
 namespace {
 
-PyObject* Pair(long a, long b) { return Py_BuildValue("[ii]", (int)a, (int)b); }
+// The list of two ints the size queries answer, built directly: these queries are called per frame,
+// and a format string parsed per call costs as much as the query itself.
+PyObject* Pair(long a, long b) {
+  PyObject* list = PyList_New(2);
+  if (!list) return nullptr;
+  PyObject* first = PyLong_FromLong((int)a);
+  PyObject* second = first ? PyLong_FromLong((int)b) : nullptr;
+  if (!second) {
+    Py_XDECREF(first);
+    Py_DECREF(list);
+    return nullptr;
+  }
+  PyList_SET_ITEM(list, 0, first);
+  PyList_SET_ITEM(list, 1, second);
+  return list;
+}
 
 // [SECTION] Size
 

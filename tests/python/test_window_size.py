@@ -42,6 +42,59 @@ def test_centre_drops_the_remainder(window):
     assert q.WindowGetWindowCenter(window[0]) == [200, 150]
 
 
+def geometry(win):
+    """What every size query answers: client and outer sizes, the centre, widths and heights."""
+    return {
+        "client": q.WindowGetWindowSize(win),
+        "outer": q.WindowGetWindowSize(win, True),
+        "centre": q.WindowGetWindowCenter(win),
+        "client width, height": [q.WindowGetWindowWidth(win, False), q.WindowGetWindowHeight(win, False)],
+        "outer width, height": [q.WindowGetWindowWidth(win, True), q.WindowGetWindowHeight(win, True)],
+    }
+
+
+def expected(width, height, frame):
+    outer = [width + frame[0], height + frame[1]]
+    return {"client": [width, height], "outer": outer, "centre": [width // 2, height // 2],
+            "client width, height": [width, height], "outer width, height": outer}
+
+
+def drag_corner(layer, hwnd, win, dx, dy):
+    """Drags the window's bottom-right corner by (dx, dy), as a person would, and waits until the
+    window has taken the new size."""
+    x0, y0 = layer.origin(hwnd)
+    width, height = q.WindowGetWindowSize(win)
+    border = (q.WindowGetWindowSize(win, True)[0] - width) // 2
+    x, y = x0 + width + border // 2, y0 + height + border // 2
+    layer.mouse_move(x, y)
+    layer.button_down(0, x, y)
+    layer.mouse_move(x + dx // 2, y + dy // 2)
+    layer.mouse_move(x + dx, y + dy)
+    layer.button_up(0, x + dx, y + dy)
+    assert layer.wait_idle(10000)
+
+
+def test_every_size_query_follows_resizes_by_the_person_and_by_the_script():
+    win = q.NewWindow("Resized", Opt("AutoUpdate=3"), size=(401, 300), resizeok=True)
+    hwnd = quortest.binding().window_handle(win)
+    layer = quortest.load()
+    assert layer.wait_idle(10000)
+    first = geometry(win)
+    frame = [first["outer"][0] - 401, first["outer"][1] - 300]
+    assert frame[0] > 0 and frame[1] > 0
+    assert first == expected(401, 300, frame)
+    # Each step is asked about at once, with nothing between the resize and the queries.
+    drag_corner(layer, hwnd, win, -30, -21)
+    assert geometry(win) == expected(371, 279, frame)
+    assert q.WindowSetWindowSize(win, 390, 291, True) is True
+    assert geometry(win) == expected(390, 291, frame)
+    drag_corner(layer, hwnd, win, 11, 9)
+    assert geometry(win) == expected(401, 300, frame)
+    assert q.WindowSetWindowSize(win, 300 + frame[0], 200 + frame[1], False) is True
+    assert geometry(win) == expected(300, 200, frame)
+    assert quortest.binding().close_window(win) == 1
+
+
 SET = [
     ((640, 480, True), True, [640, 480]),
     ((640.7, 480.2, "anything"), True, [640, 480]),

@@ -2,6 +2,7 @@
 // last pixel of a line left out, thin lines stepped one pixel per major-axis step.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -227,6 +228,33 @@ TEST(ShapesTest, FillFrameAndInvertRect) {
   EXPECT_EQ(c.At(1, 0), GetSysColor(COLOR_HIGHLIGHT) ^ 0xFFFFFF);
   EXPECT_EQ(c.At(2, 0), GetSysColor(COLOR_HIGHLIGHT));
   DeleteObject(blue);
+}
+
+// A fill of a whole screen-sized bitmap is left to the pixel memory (shared pages of the colour);
+// its pixels must be those of a fill made in parts, in both row orders, and drawing on it after
+// must change only what it draws.
+TEST(ShapesTest, FillingAWholeLargeBitmapGivesTheSamePixelsAsFillingItInParts) {
+  const COLORREF colour = RGB(20, 40, 121);
+  HBRUSH brush = CreateSolidBrush(colour);
+  HBRUSH black = (HBRUSH)GetStockObject(BLACK_BRUSH);
+  for (bool bottomUp : {false, true}) {
+    SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
+    CDibCanvas whole(1920, 1080, kPaper, 32, bottomUp), parts(1920, 1080, kPaper, 32, bottomUp);
+    RECT all{-5, -5, 2000, 1100}, top{0, 0, 1920, 500}, bottom{0, 500, 1920, 1080};
+    FillRect(whole.Dc(), &all, brush);
+    FillRect(parts.Dc(), &top, brush);
+    FillRect(parts.Dc(), &bottom, brush);
+    RECT spot{100, 1070, 103, 1072};
+    FillRect(whole.Dc(), &spot, black);
+    FillRect(parts.Dc(), &spot, black);
+    const size_t bytes = (size_t)1920 * 1080 * 4;
+    EXPECT_EQ(std::memcmp(whole.Bits(), parts.Bits(), bytes), 0);
+    EXPECT_EQ(whole.At(0, 0), colour);
+    EXPECT_EQ(whole.At(1919, 1079), colour);
+    EXPECT_EQ(whole.At(101, 1071), RGB(0, 0, 0));
+    EXPECT_EQ(whole.Row(1071)[101 * 4 + 3], 0);  // the fourth byte as GDI leaves it
+  }
+  DeleteObject(brush);
 }
 
 TEST(ShapesTest, FocusRectDrawnTwiceLeavesNoTrace) {

@@ -1,6 +1,7 @@
 // Pixel blocks: zeroed blocks are zero also when a freed block comes back dirty, a freed large
 // block is handed to the next one of its size class, the keep stays within its bounds, heap and
-// mapped blocks free through the one call, and threads may allocate and free at once.
+// mapped blocks free through the one call, threads may allocate and free at once, and a filled
+// block reads its value everywhere while each block's writes stay its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,85 @@ TEST_F(PixelMemory, SizesNoMappingCanHoldAreRefused) {
   EXPECT_EQ(AllocPixels(SIZE_MAX, false), nullptr);
   EXPECT_EQ(AllocPixels(SIZE_MAX - kMiB, true), nullptr);
   FreePixels(nullptr);  // ignored
+}
+
+bool AllWords(const void* p, size_t bytes, uint32_t value) {
+  const auto* w = static_cast<const uint32_t*>(p);
+  return std::all_of(w, w + bytes / 4, [value](uint32_t v) { return v == value; });
+}
+
+TEST_F(PixelMemory, AFilledBlockHoldsTheValueAndKeepsItsOwnWrites) {
+  // Sizes on and off the 2 MB steps, a block written before it is filled, and two blocks sharing
+  // one fill value.
+  const size_t sizes[] = {kMiB, 2 * kMiB, 1920 * 1080 * 4, 3 * kMiB + 12344};
+  for (size_t bytes : sizes) {
+    SCOPED_TRACE(bytes);
+    auto* a = static_cast<uint32_t*>(AllocPixels(bytes, true));
+    auto* b = static_cast<uint32_t*>(AllocPixels(bytes, false));
+    ASSERT_TRUE(a && b);
+    std::memset(b, 0x5A, bytes);
+    ASSERT_TRUE(Plat::FillPixels(a, bytes, 0x00142879u));
+    ASSERT_TRUE(Plat::FillPixels(b, bytes, 0x00142879u));
+    EXPECT_TRUE(AllWords(a, bytes, 0x00142879u));
+    EXPECT_TRUE(AllWords(b, bytes, 0x00142879u));
+    // A write shows in its own block only, at its place only.
+    a[0] = 1;
+    a[bytes / 4 - 1] = 2;
+    b[bytes / 8] = 3;
+    EXPECT_EQ(b[0], 0x00142879u);
+    EXPECT_EQ(b[bytes / 4 - 1], 0x00142879u);
+    EXPECT_EQ(a[bytes / 8], 0x00142879u);
+    EXPECT_EQ(a[1], 0x00142879u);
+    // Once filled so, a block is its owner's to write: a second fill is refused and changes nothing.
+    EXPECT_FALSE(Plat::FillPixels(a, bytes, 0x00FFFFFFu));
+    EXPECT_EQ(a[0], 1u);
+    EXPECT_EQ(a[1], 0x00142879u);
+    EXPECT_EQ(b[bytes / 8], 3u);
+    FreePixels(a);
+    FreePixels(b);
+  }
+}
+
+TEST_F(PixelMemory, AFilledBlockComesBackZeroedWhenAskedFor) {
+  const size_t bytes = 1920 * 1080 * 4;
+  void* a = AllocPixels(bytes, false);
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(Plat::FillPixels(a, bytes, 0x00ABCDEFu));
+  FreePixels(a);
+  auto* again = static_cast<unsigned char*>(AllocPixels(bytes, true));
+  ASSERT_EQ(again, a);  // the kept block, handed out afresh: it may be filled so once more
+  EXPECT_TRUE(AllZero(again, bytes));
+  ASSERT_TRUE(Plat::FillPixels(again, bytes, 0x00123456u));
+  EXPECT_TRUE(AllWords(again, bytes, 0x00123456u));
+  FreePixels(again);
+  Plat::TrimPixelCache();
+  // After the trim drops the kept fill values, a fill makes its value afresh.
+  void* b = AllocPixels(bytes, false);
+  ASSERT_TRUE(Plat::FillPixels(b, bytes, 0x00ABCDEFu));
+  EXPECT_TRUE(AllWords(b, bytes, 0x00ABCDEFu));
+  FreePixels(b);
+}
+
+TEST_F(PixelMemory, FillsThatAreNotWholeMappedBlocksAreLeftToTheCaller) {
+  const size_t bytes = 3 * kMiB;
+  auto* block = static_cast<unsigned char*>(AllocPixels(bytes, true));
+  auto* small = static_cast<unsigned char*>(AllocPixels(64 * 1024, true));
+  ASSERT_TRUE(block && small);
+  struct {
+    void* at;
+    size_t bytes;
+  } refused[] = {
+      {small, 64 * 1024},            // a heap block
+      {block + 4096, 2 * kMiB},      // inside a block, not its start
+      {block, 4 * kMiB + 4096},      // past the block's mapping
+      {block, 2 * kMiB + 2},         // not whole 32-bit values
+      {nullptr, 2 * kMiB},
+  };
+  for (const auto& r : refused) EXPECT_FALSE(Plat::FillPixels(r.at, r.bytes, 7u));
+  EXPECT_TRUE(AllZero(block, bytes));
+  EXPECT_TRUE(AllZero(small, 64 * 1024));
+  FreePixels(block);
+  FreePixels(small);
 }
 
 TEST_F(PixelMemory, ThreadsAllocateAndFreeAtOnce) {
