@@ -1,0 +1,135 @@
+"""The description of the module's functions (python/api/functions.toml) against the module itself,
+and the reference and stub generated from it against the checked-in files."""
+
+import copy
+import pathlib
+import sys
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "python" / "api"))
+import apigen  # noqa: E402
+
+import _quorlet  # noqa: E402
+
+
+@pytest.fixture(scope="module")
+def desc():
+    return apigen.load()
+
+
+@pytest.fixture(scope="module")
+def registered():
+    return apigen.registered_table(_quorlet)
+
+
+@pytest.fixture(scope="module")
+def sources():
+    return apigen.read_sources(ROOT)
+
+
+def test_the_description_matches_the_registered_table_and_the_keyword_tables(desc, registered, sources):
+    assert len(registered) == 317
+    assert apigen.check(desc, registered, sources) == []
+
+
+def test_the_checked_in_reference_and_stub_are_current(desc):
+    for path, text in apigen.outputs(desc).items():
+        assert path.read_text() == text, f"{path.name} is not current: run python3 python/api/apigen.py --write"
+
+
+def test_the_registered_forms_are_read_from_the_method_records(registered):
+    # One function of each form, as the method tables give them.
+    assert apigen.FORMS[registered["SliderGetPos"][0]] == "one"
+    assert apigen.FORMS[registered["SliderSetPos"][0]] == "args"
+    assert apigen.FORMS[registered["WindowDrawLine"][0]] == "keywords"
+    assert registered["SliderMoved"][1] == "Returns true if the slider has been moved since last checked."
+
+
+# Each case changes the module's side (a function, a form, a doc text, a keyword table) or the
+# description, and names a text the check must report.
+def _add_function(reg, src, d):
+    reg["WindowDrawStar"] = (apigen.METH_VARARGS | apigen.METH_KEYWORDS, None)
+    return "WindowDrawStar: registered but not described"
+
+
+def _drop_description(reg, src, d):
+    del d["functions"]["SliderMoved"]
+    return "SliderMoved: registered but not described"
+
+
+def _remove_function(reg, src, d):
+    del reg["SliderMoved"]
+    return "SliderMoved: described but not registered"
+
+
+def _change_form(reg, src, d):
+    reg["SliderGetPos"] = (apigen.METH_VARARGS, reg["SliderGetPos"][1])
+    return "SliderGetPos: described form 'one', registered 'args'"
+
+
+def _change_doc(reg, src, d):
+    reg["SliderMoved"] = (reg["SliderMoved"][0], "Something else")
+    return "SliderMoved: described doc text"
+
+
+def _add_general_keyword(reg, src, d):
+    path = "python/keywords/NameTables.cpp"
+    src[path] = src[path].replace('{"kw", {0, nullptr, KeywordKind(8)}},',
+                                  '{"kw", {0, nullptr, KeywordKind(8)}},\n    {"sparkle", {200, nullptr, KeywordKind(10)}},')
+    return "keyword set general: 'sparkle' is in kKeywordRows but not described"
+
+
+def _drop_described_keyword(reg, src, d):
+    del d["keyword_sets"]["general"]["names"]["pensize"]
+    return "keyword set general: 'pensize' is in kKeywordRows but not described"
+
+
+def _add_own_keyword(reg, src, d):
+    path = "python/functions/DevControls.cpp"
+    src[path] = src[path].replace('"movevalue", nullptr}', '"movevalue", "stepvalue", nullptr}')
+    return "keyword set devslider: 'stepvalue' is in kSliderKeys but not described"
+
+
+def _add_own_table(reg, src, d):
+    path = "python/functions/Slider.cpp"
+    src[path] += '\nconst char* const kStepKeys[] = {"step", nullptr};\nvoid F(PyObject* keywords) { Utils::ForEachKeyword(keywords, kStepKeys, v); }\n'
+    return "keyword table kStepKeys in python/functions/Slider.cpp is read by a function but not described"
+
+
+def _keywords_without_a_set(reg, src, d):
+    del d["functions"]["WindowDrawLine"]["keywords"]
+    return "WindowDrawLine: takes keywords but lists no keyword set"
+
+
+def _bad_argument(reg, src, d):
+    d["functions"]["SliderSetPos"]["args"] = "slider:slider, [position:int"
+    return "SliderSetPos: argument '[position:int' is not name:kind"
+
+
+@pytest.mark.parametrize("change", [_add_function, _drop_description, _remove_function, _change_form, _change_doc,
+                                    _add_general_keyword, _drop_described_keyword, _add_own_keyword, _add_own_table,
+                                    _keywords_without_a_set, _bad_argument], ids=lambda f: f.__name__.strip("_"))
+def test_the_check_reports_what_the_description_lacks(desc, registered, sources, change):
+    reg, src, d = dict(registered), dict(sources), copy.deepcopy(desc)
+    expected = change(reg, src, d)
+    problems = apigen.check(d, reg, src)
+    assert any(p.startswith(expected) for p in problems), problems
+
+
+def test_a_stale_reference_fails_the_file_check(desc, tmp_path, monkeypatch):
+    changed = copy.deepcopy(desc)
+    changed["functions"]["SliderMoved"]["text"] += " Changed."
+    reference = tmp_path / "reference.md"
+    reference.write_text(apigen.render_reference(desc))
+    monkeypatch.setattr(apigen, "outputs", lambda _: {reference: apigen.render_reference(changed)})
+    assert apigen.main(["--check"]) == 1
+
+
+def test_the_stub_takes_each_described_argument_shape(desc):
+    stub = apigen.render_stub(desc)
+    assert "def SliderSetPos(slider: int, position: int, /) -> bool:" in stub
+    assert "def NewWindow(title: str = ..., /, *opts: Any, **keywords: Any) -> int:" in stub
+    assert "def DevSetConfig(*ignored: Any, loc: Any = ..., location: Any = ...," in stub
+    assert stub.count("\ndef ") == 317
