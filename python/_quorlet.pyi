@@ -428,8 +428,8 @@ def MouseRegionAddPoint(region: int, x: float, y: float, width: float, height: f
 def MouseRegionAddPoints(region: int, rects: Any, point: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """Adds many items from a list of (x, y, width, height) or an N x 4 numpy array."""
 
-def MouseRegionAutoDraw(region: int, index: Any = ..., /) -> bool:
-    """Draws item `index` in its style, or every item (a negative index or no int). True."""
+def MouseRegionAutoDraw(region: int, index: Any, /) -> bool:
+    """Draws item `index` in its style, or every item (a negative index, or any value that is not an int). True."""
 
 def MouseRegionEventReady(region: int, unused: Any, /) -> bool:
     """True once after anything happened in the region."""
@@ -608,8 +608,8 @@ def WinTurtleCircle(turtle: int, radius: float, sweep: float, steps: float, /) -
 def WinTurtleGenBool(turtle: int, command: int, /) -> bool:
     """A turtle command without a value: 0 pen up, 1 pen down, 2 solid fill, 3 fill the shape drawn since the fill began. An unknown command raises AttributeError."""
 
-def WinTurtleGenColorValue(turtle: int, command: int, color: Color, opacity: float = ..., /) -> bool:
-    """A turtle command with a colour: 0 begin a fill (with an optional opacity), 1 pen colour."""
+def WinTurtleGenColorValue(turtle: int, command: int, color: Color, opacity: Any, /) -> bool:
+    """A turtle command with a colour: 0 begin a fill (with `opacity` when it is a number; None keeps the colour's own), 1 pen colour (opacity not used)."""
 
 def WinTurtleGenMixedValue(turtle: int, command: int, value: float, /) -> bool:
     """A turtle command with a number: 0 turn left (degrees), 1 turn right, 2 pen size, 3 heading, 4 speed, 5 forward (pixels)."""
