@@ -65,7 +65,7 @@ def ColorSelector_Hide(selector: int, hide: Any, /) -> bool:
 def ColorSelector_OkPressed(selector: int, /, *opts: Any, **keywords: Any) -> bool:
     """True once after its OK button was pressed (`peek=True` keeps the flag)."""
 
-def ColorSelector_SetLocation(selector: int, /, *opts: Any, **keywords: Any) -> bool:
+def ColorSelector_SetLocation(selector: int, options: Any, /, *opts: Any, **keywords: Any) -> bool:
     """Moves the selector to `at=(x, y)`. True."""
 
 def ColorSelector_SetRGBValue(selector: int, color: Color = ..., /) -> bool:
@@ -86,7 +86,7 @@ def ColorWheel_GetRGBValue(wheel: int, /) -> list[int]:
 def ColorWheel_Hide(wheel: int, hide: Any, /) -> bool:
     """Hides the wheel (shows it with 0). True."""
 
-def ColorWheel_SetLocation(wheel: int, /, *opts: Any, **keywords: Any) -> bool:
+def ColorWheel_SetLocation(wheel: int, options: Any, /, *opts: Any, **keywords: Any) -> bool:
     """Moves the wheel to `at=(x, y)`. True."""
 
 def ColorWheel_SetRGBValue(wheel: int, color: Color = ..., /) -> bool:
@@ -689,10 +689,10 @@ def WindowDrawEllipseFast(window: int, x: int, y: int, radius_x: int, radius_y: 
 def WindowDrawFilledCircleFast(window: int, x: float, y: float, radius: float, color: Color, outline: Color = ..., pensize: int = ..., /) -> bool:
     """A fast filled circle; the optional second colour draws its outline."""
 
-def WindowDrawFilledRectangleFast(window: int, x: int, y: int, width: int, height: int, color: Color, outline: Color = ..., pensize: int = ..., /) -> bool:
+def WindowDrawFilledRectangleFast(window: int, x: int, y: int, width: int, height: int, color: Color, outline: Color, pensize: int, /) -> bool:
     """A fast filled rectangle with an optional outline colour."""
 
-def WindowDrawFilledTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: Color, outline: Color = ..., pensize: int = ..., /) -> bool:
+def WindowDrawFilledTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: Color, outline: Color, pensize: int, /) -> bool:
     """A fast filled triangle with an optional outline colour."""
 
 def WindowDrawGrid(window: int, spacing: int, /, *opts: Any, **keywords: Any) -> bool:
@@ -710,7 +710,7 @@ def WindowDrawLineFast(window: int, x1: int, y1: int, x2: int, y2: int, color: C
 def WindowDrawLineSegments(window: int, points: Any, colors: Any, count: int, pensize: int, color: Color = ..., /) -> bool:
     """Draws a path through the points of a numpy array, one colour per segment when `colors` is an array; False when drawn, True when fewer than two points were given."""
 
-def WindowDrawLineTo(window: int, x: float, y: float, color: Color = ..., /, *opts: Any, **keywords: Any) -> bool:
+def WindowDrawLineTo(window: int, x: float, y: float, color: Color, /, *opts: Any, **keywords: Any) -> bool:
     """A line from the window's current point to (x, y), which becomes the current point. Returns False."""
 
 def WindowDrawLineToEx(window: int, first: bool | int, x: float, y: float, color: Color = ..., /, *opts: Any, **keywords: Any) -> bool:
@@ -719,8 +719,8 @@ def WindowDrawLineToEx(window: int, first: bool | int, x: float, y: float, color
 def WindowDrawLineToFast(window: int, x: int, y: int, color: Color, pensize: int, /) -> bool:
     """A fast line from the window's current point to (x, y), which becomes the current point."""
 
-def WindowDrawPixel(window: int, x: float, y: float, color: Color = ..., /) -> bool:
-    """Sets one pixel (white by default). Returns False."""
+def WindowDrawPixel(window: int, x: float, y: float, color: Color, /) -> bool:
+    """Sets one pixel. Returns False."""
 
 def WindowDrawPolygon(window: int, points: Any, color: Color, kind: int, /, *opts: Any, **keywords: Any) -> bool:
     """Draws the shape through a list of (x, y) points or an N x 2 numpy array; `kind` chooses among outline, filled and the other forms the toolkit draws. True when drawn."""
@@ -737,20 +737,20 @@ def WindowDrawQuadrangleFast(window: int, p1: Point, p2: Point, p3: Point, p4: P
 def WindowDrawRectangle(window: int, x: float, y: float, width: float, height: float, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """An anti-aliased rectangle with its top-left corner at (x, y), outline or filled. Returns False."""
 
-def WindowDrawRectangleFast(window: int, x: int, y: int, width: int, height: int, color: Color, color2: Color = ..., pensize: int = ..., /) -> bool:
+def WindowDrawRectangleFast(window: int, x: int, y: int, width: int, height: int, color: Color, color2: Color, pensize: int, /) -> bool:
     """A fast rectangle outline; the second colour is not used."""
 
 def WindowDrawTriangle(window: int, p1: Point, p2: Point, p3: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """A triangle through three (x, y) points, outline or filled. True."""
 
-def WindowDrawTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: Color, color2: Color = ..., pensize: int = ..., /) -> bool:
+def WindowDrawTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: Color, color2: Color, pensize: int, /) -> bool:
     """A fast triangle outline through three points."""
 
 def WindowDrawTriangle_Test(handle_low: int, handle_high: int, p1: Point, p2: Point, p3: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """A test form of `WindowDrawTriangle` that finds the window by the two halves of its handle (from `WindowGetWindowPointer`) and draws in whole pixels."""
 
-def WindowDrawVector(window: int, x1: float, y1: float, x2: float, y2: float, linesize: float = ..., color: Color = ..., /, *opts: Any, **keywords: Any) -> bool:
-    """An arrow from (x1, y1) to (x2, y2), `linesize` thick (3 by default); the vector keywords shape its head, tail and label. Returns False."""
+def WindowDrawVector(window: int, x1: float, y1: float, x2: float, y2: float, linesize: float, color: Color, /, *opts: Any, **keywords: Any) -> bool:
+    """An arrow from (x1, y1) to (x2, y2), `linesize` thick (3 when it is not a number); the vector keywords shape its head, tail and label. Returns False."""
 
 def WindowEnableMenuItem(window: int, item: Any, enable: bool | int, /) -> bool:
     """Enables (or with False disables) a menu item given by path or id. True when the item was found."""
@@ -875,8 +875,8 @@ def WindowSetClsBitmap(window: int, image: Any, clear_now: bool | int, /) -> boo
 def WindowSetFgColor(window: int, color: Color, /) -> bool:
     """Sets the text colour."""
 
-def WindowSetFont(window: int, /, *opts: Any) -> bool:
-    """Sets the window's font from an option object carrying a font text (for example `opt.font("Arial,20")` in the Python layer). An empty font changes nothing."""
+def WindowSetFont(window: int, font: Any, /, *opts: Any) -> bool:
+    """Sets the window's font from an option object carrying a font text (an object whose `_opt__text` attribute holds a text such as "font=20"). An empty font changes nothing."""
 
 def WindowSetMenuItemCheck(window: int, item: Any, check: bool | int, /) -> bool:
     """Puts a check mark on a menu item, or takes it away with False. True when the item was found."""

@@ -2,7 +2,9 @@
 and the reference and stub generated from it against the checked-in files."""
 
 import copy
+import os
 import pathlib
+import subprocess
 import sys
 
 import pytest
@@ -133,3 +135,71 @@ def test_the_stub_takes_each_described_argument_shape(desc):
     assert "def NewWindow(title: str = ..., /, *opts: Any, **keywords: Any) -> int:" in stub
     assert "def DevSetConfig(*ignored: Any, loc: Any = ..., location: Any = ...," in stub
     assert stub.count("\ndef ") == 317
+
+
+# Calls every function that neither waits nor opens a window of its own with its required arguments
+# alone, then with its optional ones too, on objects of the described kinds: an argument described as
+# optional that the function needs, or one it cannot take, shows as its "too few" or parse failure.
+ARITY_SCRIPT = r'''
+import sys, warnings, numpy as np
+sys.path.insert(0, sys.argv[1])
+import apigen, _quorlet as q
+desc = apigen.load()
+# Never called: they wait for an event, a closing window or a person, or open windows of their own.
+SKIP = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent", "ImgViewWaitforClose",
+        "ImgViewWaitforCloseAll", "ImgViewWaitforCloseAny", "ImgBeforeAfterWaitforClose",
+        "InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
+        "GetInteger", "GetFloat", "GetString", "GetOpenFile", "GetSaveFile", "WindowGetInteger",
+        "WindowGetFloat", "WindowExitButton", "WinConsoleGetNumber", "WinConsoleGetFloat", "ConsoleGetNumber", "ConsoleGetFloat",
+        "ImgView", "ImgViewR", "ImgBeforeAfter", "ImgBeforeAfterR", "BitmapWindow", "BitmapWindowR", "ShowImgViewInstructions",
+        "QuickForm", "ColorSelector", "NewDevWindow", "TestCallback", "SetEventCallback", "SysSetEventCallback", "SysSubmitTypes"}
+class B:
+    def __init__(s, i): s._Bitmap__id = i
+w = q.NewWindow("arity", hidden=True)
+bmp = q.CreateBitmap(8, 8)
+col = q.NewDevWindow(title="arity column")
+S = dict(win=w, int=1, num=1.0, str="a", bool=False, any=0, color="red", point=(1, 1), points=[(1, 1), (5, 5), (9, 1)],
+         image=np.zeros((4, 4, 3), np.uint8), bitmapid=bmp, peek=False, opts=None, callable=lambda *a: 0,
+         button=q.WindowNewButton(w, "b", 1, 1), slider=q.WindowNewSlider(w, "s", 1, 40, 100),
+         combobox=q.WindowNewCombobox(w, 1, 120, "a\nb"), listbox=q.WindowNewListbox(w, 150, 1, "a\nb"),
+         inputbox=q.WindowNewInputBox(w, 1, 80, 100, None, "12"), group=q.DevRadioButtons("a\nb"),
+         textwidget=q.WindowTextWidget(w, 1, 160, "t", 50, 20), region=q.WindowGetMouseRegion(w),
+         turtle=q.WindowNewTurtleShell(w), selector=q.WindowColorSelector(w, None, at=(1, 1)), wheel=q.WindowColorWheel(w, None, at=(1, 200)),
+         devcontrols=col)
+q.WinTurtleGenMixedValue(S["turtle"], 4, 0)
+q.MouseRegionAddPoint(S["region"], 10, 10, 4, 4, True)
+bad = []
+calls = 0
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore")
+    for name, fn in desc["functions"].items():
+        if name in SKIP: continue
+        args = apigen.parse_args(fn.get("args", ""))
+        value = lambda a: B(bmp) if a.kind == "image" and name.startswith("Dev") else S.get(a.kind, 0)
+        req = [value(a) for a in args if not a.optional and not a.rest]
+        full = [value(a) for a in args if not a.rest]
+        for label, call in (("required", req), ("all", full)):
+            calls += 1
+            try:
+                getattr(q, name)(*call)
+            except (AttributeError, LookupError, TypeError) as e:
+                t = str(e)
+                if any(s in t for s in ("Not Enough", "need", "Need", "Parse returned", "argument", "takes")):
+                    bad.append(f"{name} ({label}): {type(e).__name__}: {t}")
+            except Exception as e:
+                pass
+print("\n".join(bad)); print("checked", calls)
+'''
+
+
+def test_each_function_takes_its_described_arguments(tmp_path):
+    script = tmp_path / "arity.py"
+    script.write_text(ARITY_SCRIPT)
+    run = subprocess.run([sys.executable, str(script), str(ROOT / "python" / "api")], capture_output=True, text=True,
+                         timeout=300, env={**os.environ, "QUORLET_DISPLAY": "headless"})
+    assert run.returncode == 0, run.stderr[-3000:]
+    lines = run.stdout.strip().splitlines()
+    assert lines[-1].startswith("checked"), run.stdout[-3000:]
+    assert int(lines[-1].split()[1]) > 500
+    failures = [line for line in lines if " (required): " in line or " (all): " in line]
+    assert failures == []
