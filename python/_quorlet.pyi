@@ -228,7 +228,7 @@ def DevSetNextY(y: float, /) -> bool:
     """Places the next control of the default column at height y."""
 
 def DevSlider(title: str = ..., /, *opts: Any, posvalue: Any = ..., eventfunc: Any = ..., movefunc: Any = ..., eventvalue: Any = ..., movevalue: Any = ..., **keywords: Any) -> int:
-    """Adds a slider to the default column; `range`, `default`; `posvalue=[0]` links a one-item list that each `GetEvent` updates with the position."""
+    """Adds a slider to the default column; `range`, `default`; `posvalue=[0]` links a one-item list: it holds the marker 9876.123 until the slider first moves, then the `GetEvent` after each move writes the position into it."""
 
 def DevText(text: str = ..., height: float = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a line of text to the default column."""
@@ -654,7 +654,7 @@ def WindowColorWheel(window: int, options: Any, /, *opts: Any, **keywords: Any) 
     """Adds a colour wheel on the window (at `at=(x, y)`)."""
 
 def WindowCreateMenuString(window: int, menu: str, /) -> bool:
-    """Builds the window's menu bar from a text: items separated by commas, submenus in brackets. True when a non-empty text was given."""
+    """Builds the window's menu bar from a text such as "File[Open,Save=7],Edit[Copy]": items separated by commas, an item's submenu in brackets after it, `=n` giving an item its id (the ids after it count on from there). True when a non-empty text was given."""
 
 def WindowDisableMenuItem(window: int, item: Any, disable: bool | int, /) -> bool:
     """Disables (or with False enables) a menu item. True when the item was found."""
@@ -768,7 +768,7 @@ def WindowGetInteger(window: int, prompt: str = ..., /, *opts: Any, **keywords: 
     """Asks for a whole number in a small dialog over the window; keywords such as `default` and `range` apply."""
 
 def WindowGetMenuItemID(window: int, path: str, /) -> int:
-    """The id of the menu item at the path (for example "File,Open")."""
+    """The id of the menu item at the path: names joined by colons, as "File:Open" (case does not matter)."""
 
 def WindowGetMouseClickPos(window: int, /) -> list[int]:
     """Where the last click in the window was, [x, y] in client coordinates."""
