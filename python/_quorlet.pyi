@@ -17,10 +17,10 @@ def BitmapHeight(bitmap: int, /) -> list[int]:
 def BitmapWidth(bitmap: int, /) -> list[int]:
     """The same as `BitmapGetSize`: [width, height]."""
 
-def BitmapWindow(image: Any, /, *opts: Any) -> bool:
-    """Opens a window showing a bitmap or a numpy image (first row at the bottom). Called again with a new image, it shows that in the same window: a way to show frames."""
+def BitmapWindow(image: Any, /, *opts: Any) -> int:
+    """Opens a new window, titled "Bitmap Window" and sized to the picture, showing a bitmap or a numpy image (first row at the bottom), and returns its id. The picture is copied: later changes to the array do not show."""
 
-def BitmapWindowR(image: Any, /, *opts: Any) -> bool:
+def BitmapWindowR(image: Any, /, *opts: Any) -> int:
     """Like `BitmapWindow`, but a numpy image's first row is shown at the top."""
 
 def ButtonChecked(button: int, /) -> bool:
@@ -231,7 +231,7 @@ def DevSlider(title: str = ..., /, *opts: Any, posvalue: Any = ..., eventfunc: A
     """Adds a slider to the default column; `range`, `default`; `posvalue=[0]` links a one-item list: it holds the marker 9876.123 until the slider first moves, then the `GetEvent` after each move writes the position into it."""
 
 def DevText(text: str = ..., height: float = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Adds a line of text to the default column."""
+    """Adds a line of text (`height` pixels high when given) to the default column; returns an id the window functions take."""
 
 def DevTextWidget(text: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a text widget to the default column."""
@@ -522,13 +522,13 @@ def PleaseWaitWindow(text: str = ..., /, *opts: Any, **keywords: Any) -> bool:
     """Shows a "Please Wait" window while the script works; `progressbar=True` adds a bar, `cancelok=True` a Cancel button."""
 
 def QuickButton(text: str, title: str = ..., /) -> bool:
-    """Shows a small window with one button and waits for it to be pressed."""
+    """Shows the text with one "Ok" button, under the given title, and waits for the button."""
 
-def QuickForm(form: str = ..., /, *opts: Any, nopadding: Any = ..., **keywords: Any) -> Any:
-    """Opens a form built from a short text description (controls and their labels) and returns its window id; `nopadding=True` packs the controls tightly."""
+def QuickForm(form: str = ..., /, *opts: Any, nopadding: Any = ..., **keywords: Any) -> list[int]:
+    """Opens a form built from a short text description (controls and their labels) and returns [main window id, drawing window id, developer-controls column id]; `nopadding=True` packs the controls tightly."""
 
 def ReadImageFile(path: str, /, *opts: Any, **keywords: Any) -> int:
-    """Reads a picture file (PNG, BMP, JPEG and the other formats the toolkit reads) into a new bitmap and returns its id. An unreadable file raises AttributeError unless the `noerror` keyword is given."""
+    """Reads a picture file (PNG, BMP or JPEG) into a new bitmap and returns its id. An unreadable file raises AttributeError unless the `noerror` keyword is given, when the result is 0."""
 
 def RemoveEventCallback(*ignored: Any) -> bool:
     """Removes the event callback. True."""
@@ -641,7 +641,7 @@ def WindowCloseButtonPressed(window: int, /) -> bool:
 def WindowClosing(window: int, /) -> bool:
     """True once the window has been asked to close; stays True."""
 
-def WindowCls(window: int, color1: Color = ..., color2: Color = ..., radial: Any = ..., /) -> bool:
+def WindowCls(window: int, color1: Color = ..., color2: Color = ..., radial: bool | int = ..., /) -> bool:
     """Clears the window to its background colour, or to one colour, or to a gradient from `color1` to `color2` (top to bottom, or radial). True."""
 
 def WindowClsHold(window: int, color1: Color = ..., color2: Color = ..., /) -> bool:
@@ -723,7 +723,7 @@ def WindowDrawPixel(window: int, x: float, y: float, color: Color, /) -> bool:
     """Sets one pixel. Returns False."""
 
 def WindowDrawPolygon(window: int, points: Any, color: Color, kind: int, /, *opts: Any, **keywords: Any) -> bool:
-    """Draws the shape through a list of (x, y) points or an N x 2 numpy array; `kind` chooses among outline, filled and the other forms the toolkit draws. True when drawn."""
+    """Draws the shape through a list of (x, y) points or an N x 2 numpy array; `kind` chooses the shape, even numbers drawing its outline and odd ones filling it: 0/1 a polygon (3 points or more), 2/3 Bezier curves (4 points, then 3 more per further piece), 4/5 quadratic Bezier curves (3 points, then 2 more per piece), 6/7 a smooth curve through the points, 8/9 a closed smooth curve, 10/11 joined lines. True when drawn, and also when there were too few points for the kind (a warning then says so)."""
 
 def WindowDrawQuadBezier(window: int, p1: Point, p2: Point, p3: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """A quadratic Bezier curve from p1 to p3 with p2 as its control point. True."""
