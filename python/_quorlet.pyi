@@ -749,8 +749,8 @@ def WindowDrawTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: 
 def WindowDrawTriangle_Test(handle_low: int, handle_high: int, p1: Point, p2: Point, p3: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """A test form of `WindowDrawTriangle` that finds the window by the two halves of its handle (from `WindowGetWindowPointer`) and draws in whole pixels."""
 
-def WindowDrawVector(window: int, x1: float, y1: float, x2: float, y2: float, linesize: float, color: Color, /, *opts: Any, **keywords: Any) -> bool:
-    """An arrow from (x1, y1) to (x2, y2), `linesize` thick (3 when it is not a number); the vector keywords shape its head, tail and label. Returns False."""
+def WindowDrawVector(window: int, x1: float, y1: float, x2: float, y2: float, linesize: float, color_: Color, /, *opts: Any, labelup: Any = ..., color: Any = ..., linecolor: Any = ..., labelcolor: Any = ..., begcapcolor: Any = ..., endcapcolor: Any = ..., begcap: Any = ..., endcap: Any = ..., begcaptype: Any = ..., endcaptype: Any = ..., begcapsize: Any = ..., endcapsize: Any = ..., capsize: Any = ..., opacity: Any = ..., title: Any = ..., angle: Any = ..., angledeg: Any = ..., anglerad: Any = ..., labelfont: Any = ..., font: Any = ..., labeljust: Any = ..., just: Any = ..., labelpad: Any = ..., labelpadx: Any = ..., labelpady: Any = ..., padx: Any = ..., pady: Any = ..., textsize: Any = ..., labelopacity: Any = ..., textopacity: Any = ..., textcolor: Any = ..., labelangle: Any = ..., setcenter: Any = ..., showcenter: Any = ..., linecaps: Any = ...) -> bool:
+    """An arrow from (x1, y1) to (x2, y2), `linesize` thick (3 when it is not a number); the vector keywords (not the general ones) shape its head, tail, line and label. Returns False."""
 
 def WindowEnableMenuItem(window: int, item: Any, enable: bool | int, /) -> bool:
     """Enables (or with False disables) a menu item given by path or id. True when the item was found."""

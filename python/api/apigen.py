@@ -287,15 +287,23 @@ def render_stub(desc: dict) -> str:
     ]
     for name, fn in sorted(functions.items()):
         args = parse_args(fn.get("args", ""))
+        own = []
+        for k in fn.get("keywords", []):
+            if k != "general":
+                own += [n for n in sets[k]["names"] if n not in own]
         params = []
         for a in args:
             t = kinds[a.kind]["type"]
+            # A positional argument named like one of the keywords takes a trailing underscore in the
+            # stub (Python allows no two parameters of one name); it is positional only, so callers
+            # never write its name.
+            arg = a.name + "_" if a.name in own else a.name
             if a.rest:
-                params.append(f"*{a.name}: {t}")
+                params.append(f"*{arg}: {t}")
             elif a.optional:
-                params.append(f"{a.name}: {t} = ...")
+                params.append(f"{arg}: {t} = ...")
             else:
-                params.append(f"{a.name}: {t}")
+                params.append(f"{arg}: {t}")
         if not any(a.rest for a in args) and args:
             params.append("/")
         elif any(a.rest for a in args) and any(not a.rest for a in args):
@@ -303,10 +311,6 @@ def render_stub(desc: dict) -> str:
             i = next(i for i, a in enumerate(args) if a.rest)
             params.insert(i, "/")
         if fn["form"] == "keywords":
-            own = []
-            for k in fn["keywords"]:
-                if k != "general":
-                    own += [n for n in sets[k]["names"] if n not in own]
             if own:
                 if not any(a.rest for a in args):
                     params.append("*")

@@ -135,11 +135,18 @@ def test_the_stub_takes_each_described_argument_shape(desc):
     assert "def NewWindow(title: str = ..., /, *opts: Any, **keywords: Any) -> int:" in stub
     assert "def DevSetConfig(*ignored: Any, loc: Any = ..., location: Any = ...," in stub
     assert stub.count("\ndef ") == 317
+    # Only the vector keywords, by name; a positional argument named like one of them is renamed.
+    assert "def WindowDrawVector(window: int, x1: float, y1: float, x2: float, y2: float, linesize: float, color_: Color, /," in stub
+    assert "def WindowDrawVector(" in stub and "**keywords" not in stub.split("def WindowDrawVector(")[1].split("\n")[0]
+    compile(stub, "_quorlet.pyi", "exec")  # no duplicate parameter, nothing malformed
 
 
 # Calls every function that neither waits nor opens a window of its own with its required arguments
 # alone, then with its optional ones too, on objects of the described kinds: an argument described as
 # optional that the function needs, or one it cannot take, shows as its "too few" or parse failure.
+# Then each keyword function with a name of each keyword set it is described with (no warning) and
+# with an unknown name (a warning when it reads the general or vector names): a function described
+# with the wrong set shows.
 ARITY_SCRIPT = r'''
 import sys, warnings, numpy as np
 sys.path.insert(0, sys.argv[1])
@@ -188,11 +195,36 @@ with warnings.catch_warnings():
                     bad.append(f"{name} ({label}): {type(e).__name__}: {t}")
             except Exception as e:
                 pass
+# Keywords: a name of each described set is taken without a warning; an unknown name gives one
+# exactly when the function reads the general or the vector names (its own tables ignore others).
+SAMPLE = {"general": ("center", True), "vector": ("labelup", True), "devslider": ("eventvalue", 1),
+          "devconfig": ("closeable", True), "quickform": ("nopadding", False)}
+for name, fn in desc["functions"].items():
+    if name in SKIP or fn["form"] != "keywords":
+        continue
+    args = apigen.parse_args(fn.get("args", ""))
+    value = lambda a: B(bmp) if a.kind == "image" and name.startswith("Dev") else S.get(a.kind, 0)
+    req = [value(a) for a in args if not a.optional and not a.rest]
+    if name == "WindowDrawTriangle_Test":
+        req[0:2] = q.WindowGetWindowPointer(w)  # the window by its handle's halves
+    tries = [({SAMPLE[k][0]: SAMPLE[k][1]}, False) for k in fn["keywords"]]
+    tries.append(({"zzqbogus": 1}, bool({"general", "vector"} & set(fn["keywords"]))))
+    for keywords, warns in tries:
+        calls += 1
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            try:
+                getattr(q, name)(*req, **keywords)
+            except Exception:
+                pass
+        unknown = [str(w.message) for w in caught if "Do not recognize keyword" in str(w.message)]
+        if bool(unknown) != warns:
+            bad.append(f"{name} (keywords): {keywords} {'gave no warning' if warns else unknown}")
 print("\n".join(bad)); print("checked", calls)
 '''
 
 
-def test_each_function_takes_its_described_arguments(tmp_path):
+def test_each_function_takes_its_described_arguments_and_keywords(tmp_path):
     script = tmp_path / "arity.py"
     script.write_text(ARITY_SCRIPT)
     run = subprocess.run([sys.executable, str(script), str(ROOT / "python" / "api")], capture_output=True, text=True,
@@ -201,5 +233,5 @@ def test_each_function_takes_its_described_arguments(tmp_path):
     lines = run.stdout.strip().splitlines()
     assert lines[-1].startswith("checked"), run.stdout[-3000:]
     assert int(lines[-1].split()[1]) > 500
-    failures = [line for line in lines if " (required): " in line or " (all): " in line]
+    failures = [line for line in lines if any(f" ({what}): " in line for what in ("required", "all", "keywords"))]
     assert failures == []
