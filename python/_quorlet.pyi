@@ -525,7 +525,7 @@ def QuickButton(text: str, title: str = ..., /) -> bool:
     """Shows the text with one "Ok" button, under the given title, and waits for the button."""
 
 def QuickForm(form: str = ..., /, *opts: Any, nopadding: Any = ..., **keywords: Any) -> list[int]:
-    """Opens a form built from a short text description (controls and their labels) and returns [main window id, drawing window id, developer-controls column id]; `nopadding=True` packs the controls tightly."""
+    """Opens a ready-made form: a main window holding a developer-controls column and a drawing window beside it, styled by a short text of words such as "Borders" or "Filled", a colour scheme ("GrayBlue", "BlueBlack") and Label='title'. Returns [main window id, drawing window id, column id]: draw in the drawing window, add controls to the column with the DevControl functions. `nopadding=True` leaves out the space around the parts."""
 
 def ReadImageFile(path: str, /, *opts: Any, **keywords: Any) -> int:
     """Reads a picture file (PNG, BMP or JPEG) into a new bitmap and returns its id. An unreadable file raises AttributeError unless the `noerror` keyword is given, when the result is 0."""
