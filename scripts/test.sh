@@ -124,7 +124,7 @@ stub = os.path.join(os.path.dirname(_quorlet.__file__), '_quorlet.pyi'); assert 
   (cd "$venv" && QUORLET_DISPLAY=headless QUORLET_SNAPSHOT_DIR="$venv/snapshots" \
     timeout 120 "$venv/bin/python" "$root/examples/first_light.py")
   ls "$venv"/snapshots/First_Light-*.png
-  # So does every other example, each leaving at least one picture of its own.
+  # Every other example runs there too, each leaving at least one picture of its own.
   for example in "$root"/examples/*.py; do
     [ "$(basename "$example")" = first_light.py ] && continue
     shots="$venv/snapshots-$(basename "$example" .py)"
@@ -132,4 +132,6 @@ stub = os.path.join(os.path.dirname(_quorlet.__file__), '_quorlet.pyi'); assert 
       timeout 120 "$venv/bin/python" "$example" </dev/null >/dev/null)
     ls "$shots"/*.png
   done
+  # mypy finds the installed stub package by itself and checks the examples against it.
+  (cd "$venv" && "$venv/bin/python" -m mypy --no-incremental "$root/examples")
 fi
