@@ -39,7 +39,7 @@ def ButtonShow(button: int, show: bool | int = ..., /) -> bool:
     """Shows the button (hides it with False)."""
 
 def ButtonUnpressed(button: int, /) -> bool:
-    """Forgets a press not yet read. True."""
+    """True once after the push button was let go since the last call."""
 
 def Canceled(*ignored: Any) -> bool:
     """True when the last dialog, file dialog or bitmap call was canceled or made nothing."""
@@ -147,10 +147,10 @@ def DebugWrite(text: str, /) -> bool:
     """Writes text in the process and debug window, showing it. True."""
 
 def DevAllowAutoClose(on: bool | int = ..., /) -> bool:
-    """With True the default column's close box ends the program's wait."""
+    """With True the event wait ends once the program's other windows are closed, the column open or not; with False (or nothing) the open column keeps `GetEvent` waiting, and its close box goes."""
 
 def DevAutoClose(on: bool | int = ..., /) -> bool:
-    """With True the default column closes by itself when the program's other windows close."""
+    """With True the default column shows its close box and does not keep the program's event wait going by itself; with False (or nothing) the close box goes."""
 
 def DevBitmap(image: Any, title: str = ..., /, *opts: Any, **keywords: Any) -> bool:
     """Shows a picture in the default column."""
@@ -204,7 +204,7 @@ def DevControlWindow(column: int, title: str = ..., lines: float = ..., /, *opts
     """Adds a small text window to the column."""
 
 def DevControlWindowClosed(column: int, add_button: bool | int, /) -> bool:
-    """True when the column's window was closed."""
+    """The same as `DevWindowClosed`, for the column."""
 
 def DevInputBox(title: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a labelled input box to the default column."""
@@ -240,7 +240,7 @@ def DevWindow(title: str = ..., lines: float = ..., /, *opts: Any, **keywords: A
     """Adds a small text window (10 lines unless `lines` says otherwise) to the default column; write to it with the window functions."""
 
 def DevWindowClosed(add_button: bool | int, /) -> bool:
-    """True when the default column's window was closed; with True it first adds a button to close it."""
+    """True once the default column's window was closed (or its Close button pressed). With `add_button` true the column gets a Close button; either way it can be closed."""
 
 def DisableDefaults(*ignored: Any) -> bool:
     """Stops the defaults file from being read or written. True."""
@@ -645,7 +645,7 @@ def WindowCls(window: int, color1: Color = ..., color2: Color = ..., radial: boo
     """Clears the window to its background colour, or to one colour, or to a gradient from `color1` to `color2` (top to bottom, or radial). True."""
 
 def WindowClsHold(window: int, color1: Color = ..., color2: Color = ..., /) -> bool:
-    """Sets the colours later clears use, without clearing now. True."""
+    """Shows the frame drawn so far at once, turns screen updates off and clears with the colours: the next frame is then drawn out of sight until the next `WindowClsHold` or `WindowUpdate`, which makes animation without flicker. True."""
 
 def WindowColorSelector(window: int, options: Any, /, *opts: Any, **keywords: Any) -> int:
     """Adds a colour selector on the window (at `at=(x, y)`)."""
@@ -909,7 +909,7 @@ def WindowUpdate(window: int, /) -> bool:
     """Copies the window's back buffer to the screen now and turns automatic screen updates back on. True."""
 
 def WindowUseWinasCls(window: int, use: bool | int, /) -> bool:
-    """With True, the window's present picture becomes what clears restore."""
+    """With True, copies what the window holds now into its clear picture and clears with it at once (True when the copy worked); with False the clear picture is removed."""
 
 def WindowVSyncWait(window: int, /) -> bool:
     """Waits for the next display frame; False once the window is closing."""
