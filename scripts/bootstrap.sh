@@ -16,8 +16,9 @@ DEB_PACKAGES=(
   python3-dev
   locales
 )
-# Each as pip-name:import-name; scikit-build-core builds the module for `pip install .`.
-PY_PACKAGES=(numpy:numpy pytest:pytest scikit-build-core:scikit_build_core)
+# Each as pip-name:import-name; scikit-build-core builds the module for `pip install .`, mypy checks
+# the examples against the module's type stub.
+PY_PACKAGES=(numpy:numpy pytest:pytest scikit-build-core:scikit_build_core mypy:mypy)
 # libFuzzer is in the compiler runtime package, which clang only recommends.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 if [ "${1:-}" = --fuzz ]; then

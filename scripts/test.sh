@@ -92,6 +92,9 @@ else
   echo "no Python tests yet (tests/python arrives with the module)"
 fi
 
+echo "== The examples against the module's type stub (mypy) =="
+MYPYPATH="$PWD/python" python3 -m mypy --python-version 3.11 --no-incremental python/_quorlet.pyi examples/
+
 if [ "${CI:-}" = true ] && [ "$sanitize" = OFF ] && [ "$tsan" = OFF ]; then
   echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
   cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON >/dev/null
@@ -115,9 +118,20 @@ if [ "${CI:-}" = true ]; then
   python3 -m venv --system-site-packages "$venv"
   "$venv/bin/python" -m pip install -q --no-build-isolation .
   (cd "$venv" && QUORLET_DISPLAY=headless "$venv/bin/python" -c \
-    "import _quorlet, os; assert _quorlet.__file__.startswith(os.getcwd()), _quorlet.__file__; print('installed:', _quorlet.__file__)")
+    "import _quorlet, os; assert _quorlet.__file__.startswith(os.getcwd()), _quorlet.__file__; print('installed:', _quorlet.__file__)
+stub = os.path.join(os.path.dirname(_quorlet.__file__), '_quorlet.pyi'); assert os.path.isfile(stub), stub")
   # The example runs on the installed module and leaves its window's picture.
   (cd "$venv" && QUORLET_DISPLAY=headless QUORLET_SNAPSHOT_DIR="$venv/snapshots" \
     timeout 120 "$venv/bin/python" "$root/examples/first_light.py")
   ls "$venv"/snapshots/First_Light-*.png
+  # Every other example runs there too, each leaving at least one picture of its own.
+  for example in "$root"/examples/*.py; do
+    [ "$(basename "$example")" = first_light.py ] && continue
+    shots="$venv/snapshots-$(basename "$example" .py)"
+    (cd "$venv" && QUORLET_DISPLAY=headless QUORLET_SNAPSHOT_DIR="$shots" \
+      timeout 120 "$venv/bin/python" "$example" </dev/null >/dev/null)
+    ls "$shots"/*.png
+  done
+  # mypy finds the installed stub package by itself and checks the examples against it.
+  (cd "$venv" && "$venv/bin/python" -m mypy --no-incremental "$root/examples")
 fi

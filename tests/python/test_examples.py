@@ -1,0 +1,36 @@
+"""The examples, run as a user runs them: each ends by itself on the headless display with snapshots
+on and leaves its window's picture. (first_light.py has a test of its own.)"""
+
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+import _quorlet
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+# Each example and the picture its window leaves (the title, blanks as underscores).
+EXAMPLES = {
+    "text_and_colors.py": "Text_and_Colours", "shapes.py": "Shapes", "animation.py": "Animation",
+    "controls.py": "Controls", "menus.py": "Menus", "numpy_image.py": "Numpy_Image",
+    "image_viewers.py": "Rings", "mouse_regions.py": "Mouse_Regions", "turtles.py": "Turtles",
+    "dev_controls.py": "Developer_Controls", "console_output.py": "Console_Output",
+}
+
+
+def test_every_example_is_run():
+    assert set(EXAMPLES) | {"first_light.py"} == {p.name for p in (ROOT / "examples").glob("*.py")}
+
+
+@pytest.mark.parametrize("name", sorted(EXAMPLES))
+def test_an_example_ends_by_itself_and_leaves_its_picture(name, tmp_path):
+    env = dict(os.environ, QUORLET_DISPLAY="headless", QUORLET_SNAPSHOT_DIR=str(tmp_path / "snapshots"),
+               PYTHONPATH=str(pathlib.Path(_quorlet.__file__).parent))
+    # The time limit is the watchdog: nobody closes the windows.
+    run = subprocess.run([sys.executable, str(ROOT / "examples" / name)], cwd=tmp_path, env=env,
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, run.stdout[-2000:] + run.stderr[-2000:]
+    pictures = list((tmp_path / "snapshots").glob(EXAMPLES[name] + "*.png"))
+    assert pictures, sorted(p.name for p in (tmp_path / "snapshots").iterdir())
