@@ -167,7 +167,18 @@ const char* CEngineHost::AddPackageButtonStyles(const char* path, const char* na
 
 const char* CEngineHost::AddMemoryIcon(const void* data, uint32_t size, const char* name) {
   CPgrPackage package;
-  if (package.OpenMem(data, size) != 0 || AddIconStyle(&package, name)) return nullptr;
+  if (package.OpenMem(data, size) != 0) return nullptr;
+  return AddPackageIcon(nullptr, name, &package);
+}
+
+const char* CEngineHost::AddPackageIcon(const char* path, const char* name, CPgrPackage* given) {
+  CPgrPackage own;
+  CPgrPackage* package = given;
+  if (!package) {
+    if (!path || own.OpenFile(path) != 0) return nullptr;
+    package = &own;
+  }
+  if (AddIconStyle(package, name)) return nullptr;
   stStyleNode_t* node = engine ? engine->FindStyle(kStyleKeyIcon, name) : nullptr;
   return node ? node->name : nullptr;
 }

@@ -84,8 +84,10 @@ class CEngineHost {
   // set without a normal picture or a failed registration; a name already registered is kept as it
   // is and answers success.
   bool AddBitmapButtonStyle(const char* name, const stBitmapSet_t* source);
-  // Registers the picture of an icon package; the answers as for the button styles.
+  // Registers the picture of an icon package in memory or in a file (or one already open); the
+  // answers as for the button styles.
   const char* AddMemoryIcon(const void* data, uint32_t size, const char* name);
+  const char* AddPackageIcon(const char* path, const char* name, CPgrPackage* package);
   bool AddIconStyle(CPgrPackage* package, const char* name);
   bool RegisterStaticStyle(stStaticButtonStyle_t& style);
 
