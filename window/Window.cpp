@@ -370,12 +370,8 @@ bool CWindow::SetTransparentParent(CWindow* other) {
 bool CWindow::SetSecondaryMessageHandler(CWindowHandler* handler, void* user) {
   stBinding_t b;
   if (!Bound(b) || !handler) return false;
-  handler->engineLink = b.engine;
-  handler->served = user;
   handler->ownerObject = this;
-  StoreHandlerLink(&b.control->WindowBlock().secondaryHandler, handler);
-  handler->Init(user);
-  return true;
+  return b.engine->SetSecondaryHandler(m_index - 1, handler, user);
 }
 
 CWindowRegistry* CWindow::AcquireLinkedWindowEntry(int* key, stWindowRegEntry_t** entry) {
