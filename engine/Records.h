@@ -16,8 +16,8 @@
 #include <functional>
 #include <type_traits>
 
-#include "controls/DialogBuilder.h"
 #include "engine/ControlBlocks.h"
+#include "engine/DialogLayout.h"
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/String.h"
@@ -425,7 +425,9 @@ struct stEngineWindow_t {
   CString textSlot1;
   int64_t textSlotWord2 = 0;
   CString textSlot2;
-  CDialogBuilder dialog;
+  // The window's own dialog (the Please Wait box): a builder the caller side makes on first use;
+  // owned, its items cleared when the window retires.
+  std::atomic<IDialogLayout*> dialog{nullptr};
   CString textBuffer1;
   CString textBuffer2;
   CWinEngine* engine = nullptr;

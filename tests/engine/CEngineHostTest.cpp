@@ -13,7 +13,6 @@
 #include "engine/ButtonStyles.h"
 #include "image/BuiltinPackages.h"
 #include "image/PgrPackage.h"
-
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 
@@ -102,7 +101,7 @@ namespace {
 TEST(CEngineHost, DialogLookHasItsFonts) {
   QUOR_WATCHDOG(30);
   CEngineHost* host = Host();
-  const CDialogBuilder& look = host->dialogLayout;
+  const CDialogBuilder& look = *host->GetDialogLayout();
   const HFONT fonts[] = {look.lineFonts[0], look.lineFonts[1], look.lineFonts[2], look.lineFonts[3],
                          look.titleFont, look.editFont};
   const int heights[] = {-17, -15, -13, -11, -10, -13};
