@@ -19,6 +19,7 @@
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/Vsync.h"
+#include "options/KwFactories.h"
 
 namespace Quor {
 
@@ -390,6 +391,24 @@ void CWindow::RegisterWidget(void* object, void* data) {
   stBinding_t b;
   if (!Bound(b) || !m_host) return;
   m_host->AddWidget(this, object, reinterpret_cast<CEngineHost::WidgetCallback>(data));
+}
+
+bool CWindow::AddHostStyle(const char* name, const stBitmapSet_t* set) {
+  stBinding_t b;
+  if (!Bound(b) || !m_host || !name || !*name || !set) return false;
+  // The host keeps a style already registered under the name and answers success for it.
+  return !m_host->AddBitmapButtonStyle(name, set);
+}
+
+stKwList_t<3> CWindow::BuildIdAndNameKeywords(const stKwTable_t& options) {
+  constexpr int kOptName = 39, kOptId = 40;
+  stKwList_t<3> list;
+  if (const kwType::ckw* id = options.Get(kOptId)) list.Add(kw::ID(id->Get<int32_t>()));
+  if (const kwType::ckw* name = options.Get(kOptName)) {
+    const char* text = name->Get<const char*>();
+    if (text && *text) list.Add(kw::Name(text));
+  }
+  return list;
 }
 
 void CWindow::UnregisterWidget(void* object) {
