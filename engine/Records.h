@@ -335,6 +335,9 @@ struct stEngineWindow_t {
   uint8_t isPrimary2 = 0;  // keeps the program alive while visible (the held count)
   uint8_t isDevWindow = 0;  // a developer-controls column: never a primary window
   std::atomic<uint8_t> realTime{0};
+  // A switch the form layouts set on their main window (CWindow::SetEngineOption340); kept for
+  // the window, no drawing or update step depends on it.
+  std::atomic<uint8_t> option340{0};
   POINT curPoint{0, 0};
   int drawOpacity = 255;
   std::atomic<uint8_t> skipNextUpdate{0};

@@ -472,6 +472,13 @@ void CWindow::SetRealTime() {
   SetAutoUpdate(0);
 }
 
+bool CWindow::SetEngineOption340(bool on) {
+  stBinding_t b;
+  if (!Bound(b)) return false;
+  b.record->option340 = on ? 1 : 0;
+  return true;
+}
+
 bool CWindow::QueryWinFlag() {
   stBinding_t b;
   return Bound(b) && b.record->realTime;

@@ -960,6 +960,9 @@ class CWindow : public CWindowHandler {
   bool TryLockWindow();
   bool UnlockWindow();
   void SetRealTime();
+  // Sets the engine's option switch of the window (the form layouts set it on their main window);
+  // false when unbound.
+  bool SetEngineOption340(bool on);
   bool QueryWinFlag();
   bool SetPrimaryWindow(bool primary);
   bool StopVsync();
