@@ -1,5 +1,6 @@
 // CDialogBuilder: the layout object of the toolkit's small modal dialogs. The engine host keeps one
-// as the template every dialog copies, and every window record embeds one.
+// as the template every dialog copies, and a window record keeps one for its Please Wait box; the
+// engine holds both through IDialogLayout, which it may only clear and delete.
 // Invariants:
 // - A builder owns its item table and every text in it; the dialog window and its controls belong
 //   to the engine, and the builder closes them at destruction only while the engine still knows
