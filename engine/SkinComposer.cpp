@@ -280,10 +280,12 @@ bool ComposeComposite(stSkinComposer_t& composer) {
 // [SECTION] The composer's steps
 
 bool stSkinComposer_t::AllocateStateComponents() {
-  if (!copy || !styleTemplate) return false;
-  // The copy shares the template's bitmaps until here: they are forgotten, never freed.
+  if (!copy) return false;
+  // The copy shares the template's bitmaps until here: they are forgotten, never freed, so that
+  // FreeStateComponents frees only what is made below.
   for (stStateComponents_t& state : copy->states)
     for (stBitmap24_t& b : state.bitmaps) b = stBitmap24_t();
+  if (!styleTemplate) return false;
   for (int s = 0; s < kStateCount; s++) {
     copy->states[s].strokeColor = styleTemplate->states[s].strokeColor;
     for (int c = 0; c < kCompCount; c++) {
