@@ -401,7 +401,8 @@ TEST(ControlProcs, ControlCReachesTheParentOnlyWhenTheSwitchAllowsIt) {
 TEST(ControlProcs, ControlCInAChildProcessEndsItThroughTheSystemCommand) {
   if (g_guiState.load() != kGuiStarting)
     GTEST_SKIP() << "needs a process whose engine has not started (run it through ctest)";
-  QUOR_WATCHDOG(60);
+  // No watchdog thread here: a fork while a thread of it is still starting can leave the child
+  // with a lock nobody releases. The child has a time limit of its own.
   QuorTest::stChildResult_t child = QuorTest::RunInChild(
       [] {
         CTestWindow w("", 300, 200);
