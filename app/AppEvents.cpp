@@ -28,7 +28,7 @@ constexpr DWORD kWaitPollMs = 50;
 // Past this many milliseconds a wait reports the smallest int instead of its time.
 constexpr long kElapsedOverflowMs = 2147482647L;
 constexpr int kMinTimerMs = 22;
-constexpr int kMaxTimerMs = 10000;
+constexpr int kMaxTimerMs = kMaxUpdateTimerMs;
 
 struct stPumpState_t {
   bool primarySeen = false;  // sticky: once a primary window was open, its closing ends the loop

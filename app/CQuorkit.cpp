@@ -108,6 +108,8 @@ void CQuorkit::Init(const char* programName) {
   // The host's hover window is a window object of this side, so it is made here, once the main
   // window is bound, rather than by the engine host itself.
   CHoverWindow::Create(m_host);
+  // Likewise the look of the ready-made dialogs, made with the host's fonts.
+  m_host->GetDialogLayout();
   m_engine->SetBreakOverride(m_breakOverride);
   m_devControls = nullptr;
   if (programName) m_host->programName = programName;

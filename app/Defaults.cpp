@@ -221,8 +221,10 @@ void CQuorkit::ApplyDefaults() {
   bool topBar = reader.GetBool("DevWindowDrawBar", true);
 
   d.devTopBar = topBar;
-  // Taken as written: the file may ask for a faster timer than the setter allows.
-  if (timerMs) g_winUpdateTimerMs.store(*timerMs);
+  // The file may ask for a faster timer than the setter allows. A period of 0 or less would reach
+  // the timer as a huge unsigned one and one past the limit is not a refresh at all: both leave the
+  // period as it was.
+  if (timerMs && *timerMs > 0 && *timerMs <= kMaxUpdateTimerMs) g_winUpdateTimerMs.store(*timerMs);
   if (radial) {
     std::string text = RemoveBlanks(radial->GetText());
     d.radialSet = true;

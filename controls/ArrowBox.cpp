@@ -54,15 +54,12 @@ bool CArrowBox::Create(CWindow* window, CEditBox* editBox) {
   LoadMasks();
   ComposeImages();
 
-  CEngineHost* host = window->GetEngineHost();
-  if (host) {
-    for (int up = 1; up >= 0; up--) {
-      stBitmapSet_t set;
-      set.images[kStateNormal] = up ? m_images[kImageUp] : m_images[kImageDown];
-      set.images[kStatePressed] = up ? m_images[kImageUpPressed] : m_images[kImageDownPressed];
-      // The set only borrows the pictures: the host copies them into its style.
-      host->AddBitmapButtonStyle(up ? kStyleUp : kStyleDown, &set);
-    }
+  for (int up = 1; up >= 0; up--) {
+    stBitmapSet_t set;
+    set.images[kStateNormal] = up ? m_images[kImageUp] : m_images[kImageDown];
+    set.images[kStatePressed] = up ? m_images[kImageUpPressed] : m_images[kImageDownPressed];
+    // The set only borrows the pictures: the host copies them into its style.
+    window->AddHostStyle(up ? kStyleUp : kStyleDown, &set);
   }
 
   // Placed from the plain box, before the arrow box adds to its width and height.

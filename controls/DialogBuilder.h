@@ -1,5 +1,6 @@
 // CDialogBuilder: the layout object of the toolkit's small modal dialogs. The engine host keeps one
-// as the template every dialog copies, and every window record embeds one.
+// as the template every dialog copies, and a window record keeps one for its Please Wait box; the
+// engine holds both through IDialogLayout, which it may only clear and delete.
 // Invariants:
 // - A builder owns its item table and every text in it; the dialog window and its controls belong
 //   to the engine, and the builder closes them at destruction only while the engine still knows
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "core/Color.h"
+#include "engine/DialogLayout.h"
 #include "options/KwType.h"
 #include "platform/Win32.h"
 
@@ -60,12 +62,12 @@ struct stDialogItem_t {
 // The group that ties a dialog's edit boxes to its OK button.
 inline constexpr char kDialogEditGroup[] = "CQuorEditBox_EditboxGroup";
 
-class CDialogBuilder {
+class CDialogBuilder : public IDialogLayout {
  public:
   static constexpr int kMaxItems = 1000;
 
   CDialogBuilder() = default;
-  ~CDialogBuilder();
+  ~CDialogBuilder() override;
   CDialogBuilder(const CDialogBuilder&) = delete;
   CDialogBuilder& operator=(const CDialogBuilder&) = delete;
 
@@ -76,7 +78,7 @@ class CDialogBuilder {
   // 240,240,240, margin 10; fonts and line and title colours cleared; no first background colour.
   void InitDefaults();
   // Frees the items and their texts and closes their controls; the table is gone afterwards.
-  void ClearItems();
+  void ClearItems() override;
   // Takes the template's look (fonts, colours, sizes, margins, widths), never its items or window.
   void CopyLookFrom(const CDialogBuilder& look);
 

@@ -74,6 +74,8 @@ class QuickFormEngine {
   void Layout();
   // Takes the label icon (drawn from the next layout on) and its alignment code (5 centred).
   void SetLabelIcon(CBitmap&& icon, int alignment);
+  const stBitmap24_t& GetLabelIcon() const { return m_icon; }
+  int GetLabelIconAlign() const { return m_iconAlign; }
 
   bool Failed() const { return m_failed; }
   CWindow* GetMainWindow() const { return m_main; }

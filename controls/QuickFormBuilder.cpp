@@ -14,6 +14,7 @@
 #include "app/CQuorkit.h"
 #include "controls/DevControls.h"
 #include "core/BmpFile.h"
+#include "engine/LiveWindows.h"
 #include "options/KwFactories.h"
 #include "options/OptionText.h"
 #include "options/ValueMaps.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr int kOptHidden = 31, kOptResizeOk = 32, kOptDirectDraw = 33, kOptRealTime = 34;
 constexpr int kOptNoAutoUpdate = 73, kOptLabel = 127, kOptLabelFontText = 137, kOptLabelFontInt = 138;
 constexpr int kOptLabelFontFloat = 139, kOptLabelColorName = 140, kOptLabelColor = 141;
-constexpr int kOptSize = 221, kOptMaxSize = 222, kOptQuorIcon = 223, kOptNoPadding = 226;
+constexpr int kOptSize = 221, kOptMaxSize = 222, kOptQuorIcon = 223, kOptIconBitmap = 224, kOptNoPadding = 226;
 
 // Edge slots in the builder's edge array.
 enum { kDevL, kDevR, kDevT, kDevB, kLabL, kLabR, kLabT, kLabB, kChildL, kChildR, kChildT, kChildB };
@@ -171,13 +172,27 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
     holder->SetOptionText(text.c_str());
     iconRequested = holder->OptionIntOpt("QuorIcon").present || holder->OptionBool("QuorIcon", false);
   }
+  // A picture of the caller's own comes through the live-window registry: the keyword names the
+  // entry (taken out of the registry here) and brings its own alignment code. The entry's extra
+  // points at the picture, which stays its owner's: the form keeps a copy.
+  CBitmap handed;
+  if (const kwType::ckw* e = table.Get(kOptIconBitmap)) {
+    stKwIntPair_t request = e->Get<stKwIntPair_t>();
+    iconCode = request.y;
+    CWindowRegistry* registry = holder->GetLiveWindowRegistry();
+    stWindowRegEntry_t* entry = registry ? registry->TakeEntry(request.x, false) : nullptr;
+    if (const auto* picture = entry ? static_cast<const stBitmap24_t*>(entry->extra) : nullptr) picture->CloneTo(handed);
+  }
   if (iconCode == 0) iconCode = 5;
-  if (iconRequested) {
-    CBitmap icon = LoadBuiltinBitmap();
-    if (icon.width > 0 && icon.height > 0 && icon.width <= 3000 && icon.height <= 200 && icon.memory) {
-      m_icon = std::move(icon);
-      m_hasIcon = true;
-    }
+  CBitmap icon;
+  if (handed.memory) {
+    icon = std::move(handed);
+  } else if (iconRequested) {
+    icon = LoadBuiltinBitmap();
+  }
+  if (icon.width > 0 && icon.height > 0 && icon.width <= 3000 && icon.height <= 200 && icon.memory) {
+    m_icon = std::move(icon);
+    m_hasIcon = true;
   }
   int iconAlign = 0;
   if (auto it = QuickFormCodeMap().find(iconCode); it != QuickFormCodeMap().end())
@@ -332,6 +347,7 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
   if (noAutoUpdate) child->SetAutoUpdateRaw(0);
   child->SetEngineMode(directDraw);
   if (realTime || directDraw) child->SetRealTime();
+  main->SetEngineOption340(true);
   out.dev->Show(true);
   return out;
 }

@@ -10,6 +10,7 @@
 
 #include "draw/ArcGeometry.h"
 #include "draw/DrawShape.h"
+#include "draw/GdiPath.h"
 #include "draw/Geometry.h"
 #include "window/Window.h"
 
@@ -92,12 +93,10 @@ GpStatus DrawArcCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {
   return GdipDrawArc(g, p, s.drawX, s.drawY, s.width, s.height, s.arcStartDeg, s.arcSweepDeg);
 }
 GpStatus FillArcCall(GpGraphics* g, GpBrush* b, const stDrawShape_t& s) {
-  GpPath* path = nullptr;
-  GpStatus status = GdipCreatePath(FillModeAlternate, &path);
-  if (status != Ok) return status;
-  status = GdipAddPathArc(path, s.drawX, s.drawY, s.width, s.height, s.arcStartDeg, s.arcSweepDeg);
-  if (status == Ok) status = GdipFillPath(g, b, path);
-  GdipDeletePath(path);
+  stGdiPath_t holder;
+  if (!holder.Create()) return OutOfMemory;
+  GpStatus status = GdipAddPathArc(holder.path, s.drawX, s.drawY, s.width, s.height, s.arcStartDeg, s.arcSweepDeg);
+  if (status == Ok) status = GdipFillPath(g, b, holder.path);
   return status;
 }
 GpStatus DrawPieCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {

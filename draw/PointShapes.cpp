@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "draw/DrawShape.h"
+#include "draw/GdiPath.h"
 #include "draw/PointBuffer.h"
 #include "window/Window.h"
 
@@ -29,12 +30,10 @@ bool HasTension(const stDrawShape_t& s) { return s.tension >= 0; }
 // Fills a path made by add, then deletes it.
 template <typename Add>
 GpStatus FillPathOf(GpGraphics* g, GpBrush* b, Add&& add) {
-  GpPath* path = nullptr;
-  GpStatus status = GdipCreatePath(FillModeAlternate, &path);
-  if (status != Ok) return status;
-  status = add(path);
-  if (status == Ok) status = GdipFillPath(g, b, path);
-  GdipDeletePath(path);
+  stGdiPath_t holder;
+  if (!holder.Create()) return OutOfMemory;
+  GpStatus status = add(holder.path);
+  if (status == Ok) status = GdipFillPath(g, b, holder.path);
   return status;
 }
 

@@ -253,9 +253,11 @@ void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& c
       if (pen) GdipDeletePen(pen);
       if (penBrush) GdipDeleteBrush(penBrush);
     }
-    GdipEndContainerHolder(s);
   }
   s.record->AfterDrawUnlocked();
+  // The rotation ends after the update rule, outside the draw lock: the container is the graphics
+  // object's own state, which nothing else uses meanwhile.
+  GdipEndContainerHolder(s);
 }
 
 }  // namespace Quor

@@ -53,12 +53,10 @@ CTurtleShell::CTurtleShell(CWindow* window) : m_window(window) {
     // The window's graphics first: making them starts the graphics library the path needs.
     window->GetGdiGraphics();
   }
-  GdipCreatePath(FillModeAlternate, &m_fillPath);
+  m_fillPath.Create();
 }
 
-CTurtleShell::~CTurtleShell() {
-  if (m_fillPath) GdipDeletePath(m_fillPath);
-}
+CTurtleShell::~CTurtleShell() { GdiPathRelease(m_fillPath); }
 
 bool CTurtleShell::Drawable() const { return m_window && m_window->GetEngineRecord(); }
 
@@ -151,7 +149,7 @@ void CTurtleShell::MoveTo(int x, int y) {
       m_window->DrawLineF(from, to, ColorOf(m_penColor, m_penOpacity), pen);
     }
   }
-  if (m_filling && m_fillPath) GdipAddPathLine(m_fillPath, from.x, from.y, to.x, to.y);
+  if (m_filling && m_fillPath.path) GdipAddPathLine(m_fillPath.path, from.x, from.y, to.x, to.y);
   if (m_penDown) Pause();
   m_x = (float)x;
   m_y = (float)y;
@@ -186,11 +184,11 @@ void CTurtleShell::Circle(int radius, int sweep, int steps) {
         }
       }
     }
-    if (m_filling && m_fillPath) {
+    if (m_filling && m_fillPath.path) {
       if (sweep == 360) {
-        GdipAddPathEllipse(m_fillPath, wx - r, wy - r, 2 * r, 2 * r);
+        GdipAddPathEllipse(m_fillPath.path, wx - r, wy - r, 2 * r, 2 * r);
       } else {
-        GdipAddPathArc(m_fillPath, wx - r, wy - r, 2 * r, 2 * r, start, (REAL)sweep);
+        GdipAddPathArc(m_fillPath.path, wx - r, wy - r, 2 * r, 2 * r, start, (REAL)sweep);
       }
     }
   } else {
@@ -212,7 +210,7 @@ void CTurtleShell::Circle(int radius, int sweep, int steps) {
         }
       }
       if (m_filling) {
-        if (m_fillPath) GdipAddPathLine(m_fillPath, prev.x, prev.y, next.x, next.y);
+        if (m_fillPath.path) GdipAddPathLine(m_fillPath.path, prev.x, prev.y, next.x, next.y);
         if (m_penDown) {
           stTurtleRecord_t rec = PenRecord(0);
           rec.a = prev.x;
@@ -268,15 +266,14 @@ void CTurtleShell::PaintPath(GpPath* path, ARGB argb, float penSize, bool fill) 
 // [SECTION] Fill shapes
 
 void CTurtleShell::BeginFill(const stColorGradient_t& color) {
-  if (!m_fillPath && Drawable() && m_window->GetGdiGraphics()->graphics)
-    GdipCreatePath(FillModeAlternate, &m_fillPath);
-  if (!m_fillPath) return;
+  if (!m_fillPath.path && Drawable() && m_window->GetGdiGraphics()->graphics) m_fillPath.Create();
+  if (!m_fillPath.path) return;
   m_history.clear();
   m_fillColor = color.color1;
   m_fillOpacity = color.opacity1;
   m_filling = true;
   if (Animating() && Drawable()) m_background = m_window->GetClientBitmap(false);
-  GdipResetPath(m_fillPath);
+  GdipResetPath(m_fillPath.path);
 }
 
 void CTurtleShell::DrawRecord(const stTurtleRecord_t& r) {
@@ -293,9 +290,9 @@ void CTurtleShell::DrawRecord(const stTurtleRecord_t& r) {
 }
 
 void CTurtleShell::FillShape() {
-  if (!m_filling || !m_fillPath) return;
+  if (!m_filling || !m_fillPath.path) return;
   if (Animating() && !m_background.IsInvalid() && Drawable()) m_window->DisplayBitmap(m_background);
-  PaintPath(m_fillPath, ArgbOf(m_fillColor, m_fillOpacity), 0, true);
+  PaintPath(m_fillPath.path, ArgbOf(m_fillColor, m_fillOpacity), 0, true);
   m_filling = false;
 
   GpPath* run = nullptr;

@@ -12,6 +12,7 @@
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/Points.h"
+#include "draw/GdiPath.h"
 #include "platform/GdiPlus.h"
 
 namespace Quor {
@@ -89,7 +90,7 @@ class CTurtleShell {
   bool m_filling = false;
   int m_countdown = 0, m_divisor = 0, m_delay = 25;
   int m_fillMode = 0;
-  GpPath* m_fillPath = nullptr;
+  stGdiPath_t m_fillPath;  // the figure a fill collects
   CBitmap m_background;
 };
 

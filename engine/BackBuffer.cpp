@@ -127,8 +127,6 @@ stEngineWindow_t::stEngineWindow_t(const stEngineControl_t* createTemplate, HWND
   }
   markupBuffer = static_cast<char*>(std::calloc(1001, 1));
   textBuffer1.Reserve(2000, true);
-  dialog.Reset();
-  dialog.InitDefaults();
 }
 
 // [SECTION] Device contexts and back buffer
@@ -381,7 +379,7 @@ void stEngineWindow_t::Retire() {
   hWindowDC = nullptr;
   std::free(markupBuffer);
   markupBuffer = nullptr;
-  dialog.ClearItems();
+  if (IDialogLayout* own = dialog.load(std::memory_order_acquire)) own->ClearItems();
   if (engine) {
     for (stWindowNode_t* node = engine->windowList; node; node = node->next) {
       if (node->window != this) continue;
@@ -435,6 +433,7 @@ void stEngineWindow_t::FreeDibHeld() {
 
 stEngineWindow_t::~stEngineWindow_t() {
   Retire();
+  delete dialog.exchange(nullptr, std::memory_order_acq_rel);
   // A caller that drew after the window retired may have left a kept pen or brush behind.
   FreeKeptObjects();
   FreeLockWord(shadowTextLock);

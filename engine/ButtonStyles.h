@@ -90,6 +90,8 @@ struct stButtonStyle_t {
 
   void Init();
   void Free();
+  // The colour behind the style where no background was captured.
+  void SetBackColor(RgbColor colour) { background = colour; }
   // Takes the colours of the colour style of that name (case ignored); false when there is none.
   bool SelectColorStyle(const char* name);
 };
@@ -196,6 +198,42 @@ struct stButtonImages_t {
     set.Free();
     seeThrough.Free();
   }
+};
+
+// The working record of one composition of a button's state images: filled by the composers below
+// and handed from step to step. For a composite style the copy is the button's own copy of the
+// style, whose state components the composition allocates at the button's size and frees at its
+// end; a static style composes straight from the registered record over the captured background.
+struct stSkinComposer_t {
+  CWinEngine* engine = nullptr;
+  int padX = 0, padY = 0;                          // a checkbox's caption padding
+  RECT textZone{0, 0, 0, 0};                       // x, y, width, height of the caption area
+  stBitmapSet_t* outputSet = nullptr;              // where the state images go; not owned
+  stButtonStyle_t* copy = nullptr;                 // not owned
+  const stButtonStyle_t* styleTemplate = nullptr;  // the registered style; not owned
+  stBitmap24_t background;                         // captured under the control (static styles)
+  RgbColor backgroundColor{0, 0, 0};               // where nothing was captured
+  const wchar_t* caption = nullptr;                // not owned
+  SIZE captionSize{0, 0};                          // of the caption in font
+  HFONT font = nullptr;                            // not owned
+  int stateCount = 0;                              // 4 for buttons, 6 for checkboxes
+  int kind = 0;                                    // 0 composite button, 1 composite checkbox, 3 static
+
+  // The copy's component of every state the template has, at the copy's size, with the state's
+  // stroke colour; false when one cannot be allocated.
+  bool AllocateStateComponents();
+  // Frees what AllocateStateComponents made; the template's bitmaps are never touched.
+  void FreeStateComponents();
+  // The state images from the copy's components into the output set, then the fill-ins of states
+  // without a Button; false when the normal image cannot be made.
+  bool ComposeStates();
+  // The caption blended into the state images: a button's in the text zone, a checkbox's beside
+  // its box; other kinds refuse.
+  bool DrawCaption();
+  // A static style's state images (with the plate of that index, -1 none) and their fill-ins.
+  bool ComposeStaticStates(const stStaticButtonStyle_t* style, int plateIndex);
+  bool ComposeStaticState(stBitmap24_t& image, const stStaticButtonStyle_t* style, const stBitmap24_t& picture,
+                          const stBitmap24_t* plate, POINT offset);
 };
 
 // A copy of the pixels of a window's back buffer at (x, y), width x height; empty when the window

@@ -41,8 +41,6 @@ void ReportMissingFunctions(const CWinEngine& engine) {
 
 CEngineHost::CEngineHost(HWND hostWindow, HINSTANCE instanceArg, int x, int y, int width, int height,
                          const char* titleArg, const char* options) {
-  dialogLayout.Reset();
-  dialogLayout.InitDefaults();
   title = "Kiravo Status Window";
 
   engine = new (std::nothrow) CWinEngine(hostWindow, hostWindow, instanceArg);
@@ -55,25 +53,8 @@ CEngineHost::CEngineHost(HWND hostWindow, HINSTANCE instanceArg, int x, int y, i
   statusWindow = engine->CreateEngineWindow(x, y, width, height, titleArg ? titleArg : title, options);
   engine->windowRegistry.InitDefaultEntry();
 
-  // The look every ready-made dialog copies.
-  dialogLayout.creationSize = {800, 500};
-  dialogLayout.bandHeight = 15;
-  dialogLayout.bandColor = RgbColor(240, 240, 240);
-  dialogLayout.background1 = RgbColor(41, 91, 190);
-  dialogLayout.background2 = RgbColor(14, 55, 146);
-  dialogLayout.lineColors[0] = RgbColor(240, 240, 240);
-  dialogLayout.lineColors[1] = RgbColor(240, 240, 240);
-  dialogLayout.lineColors[2] = RgbColor(240, 240, 240);
-  dialogLayout.lineColors[3] = RgbColor(170, 190, 220);
-  if (statusWindow) {
-    // Made without selecting them: the status window keeps its own font.
-    dialogLayout.lineFonts[0] = statusWindow->MakeFont("Arial,17", nullptr, nullptr, 1);
-    dialogLayout.lineFonts[1] = statusWindow->MakeFont("arial,15", nullptr, nullptr, 1);
-    dialogLayout.lineFonts[2] = statusWindow->MakeFont("arial,13", nullptr, nullptr, 1);
-    dialogLayout.lineFonts[3] = statusWindow->MakeFont("arial,11", nullptr, nullptr, 1);
-    dialogLayout.titleFont = statusWindow->MakeFont("arial,10,bold", nullptr, nullptr, 1);
-    dialogLayout.editFont = statusWindow->MakeFont("arial,13", nullptr, nullptr, 1);
-  }
+  // The dialog look is a caller-side builder: GetDialogLayout makes it (the application asks for
+  // it at start-up).
 
   LoadDefaultStyles();
   RegisterGlobal(&g_startupInt);
@@ -167,7 +148,18 @@ const char* CEngineHost::AddPackageButtonStyles(const char* path, const char* na
 
 const char* CEngineHost::AddMemoryIcon(const void* data, uint32_t size, const char* name) {
   CPgrPackage package;
-  if (package.OpenMem(data, size) != 0 || AddIconStyle(&package, name)) return nullptr;
+  if (package.OpenMem(data, size) != 0) return nullptr;
+  return AddPackageIcon(nullptr, name, &package);
+}
+
+const char* CEngineHost::AddPackageIcon(const char* path, const char* name, CPgrPackage* given) {
+  CPgrPackage own;
+  CPgrPackage* package = given;
+  if (!package) {
+    if (!path || own.OpenFile(path) != 0) return nullptr;
+    package = &own;
+  }
+  if (AddIconStyle(package, name)) return nullptr;
   stStyleNode_t* node = engine ? engine->FindStyle(kStyleKeyIcon, name) : nullptr;
   return node ? node->name : nullptr;
 }

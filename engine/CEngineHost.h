@@ -1,6 +1,7 @@
 // CEngineHost: the object that owns the engine. Built once by the GUI thread's host window and
 // never destroyed: it builds the engine and its status window, keeps the dialog look every dialog
-// copies, and serves the caller-side objects (registered integers, the widget list).
+// copies (a caller-side builder it holds through IDialogLayout), and serves the caller-side objects
+// (registered integers, the widget list).
 // Invariant: construction runs on the GUI thread before the start-up handshake reports ready; the
 // widget list and the registered integers are used afterwards from the caller's thread only.
 #pragma once
@@ -8,9 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/DialogBuilder.h"
+#include <atomic>
+
 #include "core/TextBuf.h"
 #include "engine/ButtonStyles.h"
+#include "engine/DialogLayout.h"
 #include "options/KwType.h"
 #include "platform/Win32.h"
 
@@ -18,6 +21,7 @@ namespace Quor {
 
 class CWinEngine;
 class CWindow;
+class CDialogBuilder;
 class CPgrPackage;
 struct stEngineWindow_t;
 struct stEngineControl_t;
@@ -43,7 +47,9 @@ class CEngineHost {
   CEngineHost(const CEngineHost&) = delete;
   CEngineHost& operator=(const CEngineHost&) = delete;
 
-  CDialogBuilder* GetDialogLayout() { return &dialogLayout; }
+  // The look every ready-made dialog copies (window/HostWindows.cpp: the builder is a caller-side
+  // object): made with the host's fonts and colours on first use, then kept; never null.
+  CDialogBuilder* GetDialogLayout();
   HINSTANCE GetInstance() const { return instance; }
   CWinEngine* GetEngine() const { return engine; }
 
@@ -84,8 +90,10 @@ class CEngineHost {
   // set without a normal picture or a failed registration; a name already registered is kept as it
   // is and answers success.
   bool AddBitmapButtonStyle(const char* name, const stBitmapSet_t* source);
-  // Registers the picture of an icon package; the answers as for the button styles.
+  // Registers the picture of an icon package in memory or in a file (or one already open); the
+  // answers as for the button styles.
   const char* AddMemoryIcon(const void* data, uint32_t size, const char* name);
+  const char* AddPackageIcon(const char* path, const char* name, CPgrPackage* package);
   bool AddIconStyle(CPgrPackage* package, const char* name);
   bool RegisterStaticStyle(stStaticButtonStyle_t& style);
 
@@ -105,7 +113,7 @@ class CEngineHost {
   };
 
   std::vector<stRegisteredInt_t> registeredInts;
-  CDialogBuilder dialogLayout;
+  std::atomic<IDialogLayout*> dialogLayout{nullptr};  // a CDialogBuilder; owned, never destroyed
   stEngineWindow_t* statusWindow = nullptr;
   const char* title = "Kiravo Status Window";
   CWinEngine* engine = nullptr;  // owned; never destroyed

@@ -512,6 +512,8 @@ class CWinEngine {
   bool SetSliderHandler(int index, CSliderHandler* handler, void* served);
   bool SetListBoxHandler(int index, CListBoxHandler* handler, void* served);
   bool SetComboBoxHandler(int index, CComboBoxHandler* handler, void* served);
+  // The secondary handler of the live window with that index, asked before its primary one.
+  bool SetSecondaryHandler(int index, CWindowHandler* handler, void* served);
   // The front end lets go of its control: hides it, withdraws the destroy callback (owner must be
   // its argument when given) and marks the record inactive. The window stays until its parent goes.
   bool ReleaseControl(int index, void* owner);
@@ -525,7 +527,9 @@ class CWinEngine {
   // GUI thread, at WM_DESTROY of a control: unbinds the window and frees the per-kind resources;
   // the record stays in the list, inactive. False when the record is not in the list.
   bool DestroyControlRecord(stEngineControl_t* record);
-  // Removes the event hooks owned by key.
+  // Removes the event hooks owned by key, from the front, up to the first of them marked skip
+  // (which stays, with everything after it, and gets its position in index); answers false.
+  static bool RemoveHooks(std::vector<stEventHook_t>& list, void* key);
   bool RemoveHooks(void* key);
 
   // [SECTION] Fields

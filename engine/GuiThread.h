@@ -39,6 +39,8 @@ extern std::atomic<HACCEL> g_accelerators;
 extern std::atomic<bool> g_ctrlCTerminate;
 // The update timer period in milliseconds (the defaults may change it; 22 unless they do).
 extern std::atomic<int> g_winUpdateTimerMs;
+// The longest period the setter and the defaults file take.
+inline constexpr int kMaxUpdateTimerMs = 10000;
 
 // The break message of the Control+C hook.
 inline constexpr char kBreakMessage[] = "\nProgram Break (Control-C Pressed).  Program Terminated.\n";

@@ -132,6 +132,22 @@ bool CWindowRegistry::MarkClosed(int key) {
   return e != nullptr;
 }
 
+stWindowRegEntry_t* CWindowRegistry::TakeEntry(int key, bool useDefault) {
+  if (!m_engine) return nullptr;
+  stWindowRegEntry_t* found = nullptr;
+  if (key != 0) {
+    m_lock.Lock();
+    found = FindLocked(key);
+    if (found) {
+      found->active = 0;
+      found->refCount = 0;
+    }
+    m_lock.Unlock();
+  }
+  if (found) return found;
+  return useDefault ? &s_defaultEntry : nullptr;
+}
+
 stWindowRegEntry_t* CWindowRegistry::RemoveById(int id, bool bDefault) {
   if (!m_engine) return nullptr;
   m_lock.Lock();

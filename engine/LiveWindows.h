@@ -57,6 +57,10 @@ class CWindowRegistry {
   // Retires the entry in use under that id; when there is none and bDefault is set, the default
   // entry instead.
   stWindowRegEntry_t* RemoveById(int id, bool bDefault);
+  // A one-time hand-over: the active entry of the key, retired as it is handed out (the taker reads
+  // what it carries at once); the default entry for key 0, or for a key without an entry, when
+  // useDefault is set, else null.
+  stWindowRegEntry_t* TakeEntry(int key, bool useDefault);
   // A free negative key: an inactive entry's negative key when there is one, else a new one.
   int NewTempKey();
   stWindowRegEntry_t* GetDefaultEntry() { return &s_defaultEntry; }

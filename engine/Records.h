@@ -16,8 +16,8 @@
 #include <functional>
 #include <type_traits>
 
-#include "controls/DialogBuilder.h"
 #include "engine/ControlBlocks.h"
+#include "engine/DialogLayout.h"
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/String.h"
@@ -338,6 +338,9 @@ struct stEngineWindow_t {
   uint8_t isPrimary2 = 0;  // keeps the program alive while visible (the held count)
   uint8_t isDevWindow = 0;  // a developer-controls column: never a primary window
   std::atomic<uint8_t> realTime{0};
+  // A switch the form layouts set on their main window (CWindow::SetEngineOption340); kept for
+  // the window, no drawing or update step depends on it.
+  std::atomic<uint8_t> option340{0};
   POINT curPoint{0, 0};
   int drawOpacity = 255;
   std::atomic<uint8_t> skipNextUpdate{0};
@@ -428,7 +431,9 @@ struct stEngineWindow_t {
   CString textSlot1;
   int64_t textSlotWord2 = 0;
   CString textSlot2;
-  CDialogBuilder dialog;
+  // The window's own dialog (the Please Wait box): a builder the caller side makes on first use;
+  // owned, its items cleared when the window retires.
+  std::atomic<IDialogLayout*> dialog{nullptr};
   CString textBuffer1;
   CString textBuffer2;
   CWinEngine* engine = nullptr;

@@ -1,15 +1,18 @@
 // Composing a button's state images from a composite style: the style's weight bitmaps widened
 // (buttons) or placed (checkboxes) to the caption's size, layered with the colour style's colours
 // over the window's background colour, and the caption blended in per state.
+// Each composition works through one stSkinComposer_t.
 // Invariants:
 // - Every bitmap here is 24-bit, bottom row first. A component is used only at its state's Button
 //   size; every placement is clipped to the image it lands in.
+// - The button's copy of a composite style shares the registered style's colour styles; only the
+//   state components the composer allocated in it are its own, and they are freed when it ends.
 // - Fill-ins (a state without its own Button) are deep copies, so the caption is drawn into each
 //   image once and every image has one owner.
-// Sections: Pixels, Widening and placing, State images, Captions, Composers, Static styles
+// Sections: Pixels, Widening and placing, State images, Captions, Composers, The composer's steps,
+// Composite styles, Static styles
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "engine/ButtonStyles.h"
@@ -71,11 +74,11 @@ bool Make(stBitmap24_t& b, int width, int height) {
 
 // [SECTION] Widening and placing
 
-// A component widened to width: its left part, its right part, and its column at the left width
-// repeated between them.
-bool Widen(const stBitmap24_t& from, stBitmap24_t& to, int width, int left, int right) {
-  if (!Make(to, width, from.height)) return false;
-  for (int y = 0; y < from.height; y++) {
+// The template's component widened into the copy's (already of the copy's size): its left part,
+// its right part, and its column at the left width repeated between them.
+void Widen(const stBitmap24_t& from, stBitmap24_t& to, int left, int right) {
+  const int width = to.width;
+  for (int y = 0; y < from.height && y < to.height; y++) {
     const unsigned char* s = Row(from, y);
     unsigned char* d = Row(to, y);
     for (int x = 0; x < width; x++) {
@@ -84,62 +87,72 @@ bool Widen(const stBitmap24_t& from, stBitmap24_t& to, int width, int left, int 
       std::memcpy(d + x * 3, s + sx * 3, 3);
     }
   }
+}
+
+// The template's component copied unchanged to the left edge of the copy's black one, centred
+// vertically.
+void Place(const stBitmap24_t& from, stBitmap24_t& to) {
+  std::memset(to.pixels, 0, (size_t)to.stride * (size_t)to.height);
+  int top = (to.height - from.height) / 2;  // rows from the image's top
+  for (int y = 0; y < from.height; y++) {
+    int topRow = top + y;
+    if (topRow < 0 || topRow >= to.height) continue;
+    int toRow = to.height - 1 - topRow, fromRow = from.height - 1 - y;
+    std::memcpy(Row(to, toRow), Row(from, fromRow), (size_t)std::min(from.width, to.width) * 3);
+  }
+}
+
+// The components of a template's state that a composition uses: those of its Button's size, in a
+// state whose Button has the style's size.
+bool UsedComponent(const stButtonStyle_t& style, int s, int c) {
+  const stBitmap24_t& button = style.states[s].bitmaps[kCompButton];
+  if (!button.pixels || button.width != style.width || button.height != style.height) return false;
+  return SameSize(style.states[s].bitmaps[c], button);
+}
+
+// Fills the copy's components (a button's) from the template's, widened to the copy's width.
+bool WidenStateComponents(stSkinComposer_t& composer) {
+  const stButtonStyle_t& from = *composer.styleTemplate;
+  if (from.leftWidth < 0 || from.rightWidth < 0) return false;
+  for (int s = 0; s < kStateCount; s++)
+    for (int c = 0; c < kCompCount; c++) {
+      if (!UsedComponent(from, s, c)) continue;
+      stBitmap24_t& to = composer.copy->states[s].bitmaps[c];
+      if (!to.pixels) return false;
+      Widen(from.states[s].bitmaps[c], to, from.leftWidth, from.rightWidth);
+    }
   return true;
 }
 
-// A component copied unchanged to the left edge of a larger black image, centred vertically.
-bool Place(const stBitmap24_t& from, stBitmap24_t& to, int width, int height) {
-  if (!Make(to, width, height)) return false;
-  int top = (height - from.height) / 2;  // rows from the image's top
-  for (int y = 0; y < from.height; y++) {
-    int topRow = top + y;
-    if (topRow < 0 || topRow >= height) continue;
-    int toRow = height - 1 - topRow, fromRow = from.height - 1 - y;
-    std::memcpy(Row(to, toRow), Row(from, fromRow), (size_t)std::min(from.width, width) * 3);
-  }
+// Fills the copy's components (a checkbox's): each template component at the left edge, centred.
+bool PlaceCheckboxComponents(stSkinComposer_t& composer) {
+  const stButtonStyle_t& from = *composer.styleTemplate;
+  for (int s = 0; s < kStateCount; s++)
+    for (int c = 0; c < kCompCount; c++) {
+      if (!UsedComponent(from, s, c)) continue;
+      stBitmap24_t& to = composer.copy->states[s].bitmaps[c];
+      if (!to.pixels) return false;
+      Place(from.states[s].bitmaps[c], to);
+    }
   return true;
 }
 
 // [SECTION] State images
 
-struct stWorking_t {
-  stBitmap24_t bitmaps[kStateCount][kCompCount];
-  void Free() {
-    for (auto& state : bitmaps)
-      for (stBitmap24_t& b : state) b.Free();
-  }
-};
-
-// The components of the style shaped to the image size; a component not of its state's Button
-// size is left out.
-bool Shape(const stButtonStyle_t* style, stWorking_t& work, int width, int height, bool checkbox) {
-  for (int s = 0; s < kStateCount; s++) {
-    const stBitmap24_t& button = style->states[s].bitmaps[kCompButton];
-    if (!button.pixels) continue;
-    if (button.width != style->width || button.height != style->height) continue;
-    for (int c = 0; c < kCompCount; c++) {
-      const stBitmap24_t& from = style->states[s].bitmaps[c];
-      if (!SameSize(from, button)) continue;
-      bool ok = checkbox ? Place(from, work.bitmaps[s][c], width, height)
-                         : Widen(from, work.bitmaps[s][c], width, style->leftWidth, style->rightWidth);
-      if (!ok) return false;
-    }
-  }
-  return true;
-}
-
-bool ComposeState(stBitmap24_t& image, const stButtonStyle_t* style, const stBitmap24_t* parts, int s) {
+// One state image from the copy's components of that state, over the copy's background colour.
+bool ComposeCompState(stBitmap24_t& image, const stButtonStyle_t& copy, int s) {
+  const stBitmap24_t* parts = copy.states[s].bitmaps;
   const stBitmap24_t& button = parts[kCompButton];
   if (!button.pixels) return false;
   if (!Make(image, button.width, button.height)) return false;
-  Fill(image, style->background);
+  Fill(image, copy.background);
   BlendColor(image, parts[kCompShadow], RgbColor(0, 0, 0));
-  BlendColor(image, button, style->buttonColor);
+  BlendColor(image, button, copy.buttonColor);
   BlendPicture(image, parts[kCompGraphic], parts[kCompGraphicMask]);
-  BlendColor(image, parts[kCompOutline], style->outlineColor);
+  BlendColor(image, parts[kCompOutline], copy.outlineColor);
   BlendColor(image, parts[kCompGloss], RgbColor(255, 255, 255));
   BlendColor(image, parts[kCompGlow], RgbColor(255, 255, 255));
-  BlendColor(image, parts[kCompStroke], style->states[s].strokeColor);
+  BlendColor(image, parts[kCompStroke], copy.states[s].strokeColor);
   return true;
 }
 
@@ -147,6 +160,10 @@ bool CopyImage(const stBitmap24_t& from, stBitmap24_t& to) {
   if (!Make(to, from.width, from.height)) return false;
   std::memcpy(to.pixels, from.pixels, (size_t)from.stride * (size_t)from.height);
   return true;
+}
+
+void FillIn(stBitmapSet_t& set, int target, int from) {
+  if (!set.images[target].pixels && set.images[from].pixels) CopyImage(set.images[from], set.images[target]);
 }
 
 // [SECTION] Captions
@@ -231,12 +248,13 @@ void BlendCaption(stBitmap24_t& image, const stRendered_t& text, int left, int t
 
 // [SECTION] Composers
 
-// The style's copy for one button: its colours chosen and the background set.
+// The style's copy for one button: its colours chosen and the background set. It shares the
+// template's bitmaps and colour styles until the composer gives it components of its own.
 stButtonStyle_t ChooseColors(const stButtonStyle_t* style, const char* colourStyle, RgbColor background) {
-  stButtonStyle_t copy = *style;  // shares the template's bitmaps: read only
+  stButtonStyle_t copy = *style;
   copy.SelectColorStyle(copy.defaultColorStyle);
   if (colourStyle) copy.SelectColorStyle(colourStyle);
-  copy.background = background.IsValid() ? background : RgbColor(0, 0, 0);
+  copy.SetBackColor(background.IsValid() ? background : RgbColor(0, 0, 0));
   return copy;
 }
 
@@ -246,29 +264,34 @@ HFONT ChooseFont(stEngineWindow_t* window, const stButtonStyle_t* style, HFONT f
   return own ? own : font ? font : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
 }
 
-bool ComposeAll(const stButtonStyle_t& copy, stWorking_t& work, stBitmapSet_t& set, int states) {
-  for (int s = 0; s < states; s++) {
-    if (!work.bitmaps[s][kCompButton].pixels) continue;
-    if (!ComposeState(set.images[s], &copy, work.bitmaps[s], s)) return false;
-  }
-  return set.images[kStateNormal].pixels != nullptr;
-}
-
-void FillIn(stBitmapSet_t& set, int target, int from) {
-  if (!set.images[target].pixels && set.images[from].pixels) CopyImage(set.images[from], set.images[target]);
+// Runs a composite composition whose copy has its size: components, their shaping, the states and
+// the caption; the copy's components are freed whatever happens, the output set on failure.
+bool ComposeComposite(stSkinComposer_t& composer) {
+  bool ok = composer.AllocateStateComponents() &&
+            (composer.kind == 1 ? PlaceCheckboxComponents(composer) : WidenStateComponents(composer)) &&
+            composer.ComposeStates() && composer.DrawCaption();
+  composer.FreeStateComponents();
+  if (!ok) composer.outputSet->Free();
+  return ok;
 }
 
 // Every step of a composition mixes the pixel below with something of its own in fixed parts, so a
 // composed pixel is (background x its see-through part) + the rest. Composed once over black and
 // once over white, the difference of the two is that part, per channel.
-bool AddSeeThrough(stButtonStyle_t& copy, const std::function<bool(stBitmapSet_t&)>& compose, stButtonImages_t* out) {
+bool AddSeeThrough(stSkinComposer_t& composer, stButtonImages_t* out) {
+  stButtonStyle_t& copy = *composer.copy;
   const RgbColor own = copy.background;
   stBitmapSet_t black, white;
-  copy.background = RgbColor(0, 0, 0);
-  bool ok = compose(black);
-  copy.background = RgbColor(255, 255, 255);
-  ok = ok && compose(white);
+  auto composeOver = [&](RgbColor colour, stBitmapSet_t& set) {
+    copy.background = colour;
+    composer.backgroundColor = colour;
+    composer.outputSet = &set;
+    return ComposeComposite(composer);
+  };
+  bool ok = composeOver(RgbColor(0, 0, 0), black) && composeOver(RgbColor(255, 255, 255), white);
   copy.background = own;
+  composer.backgroundColor = own;
+  composer.outputSet = &out->set;
   for (int s = 0; ok && s < kStateCount; s++) {
     const stBitmap24_t &b = black.images[s], &w = white.images[s];
     if (!SameSize(b, w)) continue;
@@ -289,44 +312,115 @@ bool AddSeeThrough(stButtonStyle_t& copy, const std::function<bool(stBitmapSet_t
 
 }  // namespace
 
+// [SECTION] The composer's steps
+
+bool stSkinComposer_t::AllocateStateComponents() {
+  if (!copy) return false;
+  // The copy shares the template's bitmaps until here: they are forgotten, never freed, so that
+  // FreeStateComponents frees only what is made below.
+  for (stStateComponents_t& state : copy->states)
+    for (stBitmap24_t& b : state.bitmaps) b = stBitmap24_t();
+  if (!styleTemplate) return false;
+  for (int s = 0; s < kStateCount; s++) {
+    copy->states[s].strokeColor = styleTemplate->states[s].strokeColor;
+    for (int c = 0; c < kCompCount; c++) {
+      if (!UsedComponent(*styleTemplate, s, c)) continue;
+      if (!Make(copy->states[s].bitmaps[c], copy->width, copy->height)) return false;
+    }
+  }
+  return true;
+}
+
+void stSkinComposer_t::FreeStateComponents() {
+  if (!copy) return;
+  for (stStateComponents_t& state : copy->states)
+    for (stBitmap24_t& b : state.bitmaps)
+      if (b.pixels) b.Free();
+}
+
+bool stSkinComposer_t::ComposeStates() {
+  if (!copy || !outputSet) return false;
+  for (int s = 0; s < stateCount && s < kStateCount; s++) {
+    if (!copy->states[s].bitmaps[kCompButton].pixels) continue;
+    if (!ComposeCompState(outputSet->images[s], *copy, s)) return false;
+  }
+  if (!outputSet->images[kStateNormal].pixels) return false;
+  stBitmapSet_t& set = *outputSet;
+  FillIn(set, kStateHigh, kStateNormal);
+  if (kind == 1) {
+    FillIn(set, kStatePressed, kStateNormal);
+    FillIn(set, kStateCheckedHigh, kStatePressed);
+    FillIn(set, kStateDisabled, kStateNormal);
+    FillIn(set, kStateDisabledChecked, kStatePressed);
+  } else {
+    FillIn(set, kStatePressed, kStateHigh);
+    FillIn(set, kStateDisabled, kStateNormal);
+  }
+  return true;
+}
+
+bool stSkinComposer_t::DrawCaption() {
+  if (!copy || !outputSet || !caption) return false;
+  stRendered_t rendered;
+  if (kind == 0) {
+    // Centred in the text zone, each state's image moved by that state's text offset.
+    int zoneW = textZone.right, zoneH = textZone.bottom;
+    if (!Render(caption, font, zoneW, zoneH, (zoneW - captionSize.cx) / 2, (zoneH - captionSize.cy) / 2, &rendered))
+      return false;
+    const RgbColor colours[4] = {copy->textNormal, copy->textHigh, copy->textPressed, copy->textDisabled};
+    for (int s = 0; s < 4; s++) {
+      POINT offset = styleTemplate && styleTemplate->states[s].bitmaps[kCompButton].pixels
+                         ? styleTemplate->states[s].textOffset
+                         : POINT{0, 0};
+      BlendCaption(outputSet->images[s], rendered, textZone.left + offset.x, textZone.top + offset.y, colours[s]);
+    }
+    return true;
+  }
+  if (kind == 1) {
+    // Beside the box, centred vertically, over every image.
+    if (!styleTemplate || !Render(caption, font, copy->width, copy->height, styleTemplate->width,
+                                  (copy->height - captionSize.cy) / 2, &rendered))
+      return false;
+    const RgbColor colours[kStateCount] = {copy->textNormal,   copy->textHigh, copy->textPressed,
+                                           copy->textDisabled, copy->textHigh, copy->textDisabled};
+    for (int s = 0; s < kStateCount; s++) BlendCaption(outputSet->images[s], rendered, 0, 0, colours[s]);
+    return true;
+  }
+  return false;
+}
+
+// [SECTION] Composite styles
+
 bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out, RgbColor background,
                        const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle, int extraPad,
                        int requestWidth) {
   if (!window || !style || !out || style->kind != 1 || !caption) return false;
   out->Free();
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
-  HFONT use = ChooseFont(window, style, font, useFont);
-  SIZE text = Measure(caption, use);
+  stSkinComposer_t composer;
+  composer.engine = window->engine;
+  composer.outputSet = &out->set;
+  composer.copy = &copy;
+  composer.styleTemplate = style;
+  composer.backgroundColor = copy.background;
+  composer.caption = caption;
+  composer.font = ChooseFont(window, style, font, useFont);
+  composer.captionSize = Measure(caption, composer.font);
+  composer.stateCount = 4;
+  composer.kind = 0;
   int middle = requestWidth >= 1 ? std::max(requestWidth, style->edgeWidth + 10) - style->edgeWidth
-                                 : text.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]);
-  int width = style->edgeWidth + middle, height = style->height;
+                                 : composer.captionSize.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]);
+  copy.width = style->edgeWidth + middle;
+  copy.height = style->height;
   // The text zone grows with the image.
-  int zoneX = style->textZone.left, zoneY = style->textZone.top;
-  int zoneW = style->textZone.right + (width - style->width), zoneH = style->textZone.bottom;
-  stRendered_t rendered;
-  const RgbColor colours[4] = {copy.textNormal, copy.textHigh, copy.textPressed, copy.textDisabled};
-  stWorking_t work;
-  auto compose = [&](stBitmapSet_t& set) {
-    if (!ComposeAll(copy, work, set, 4)) return false;
-    FillIn(set, kStateHigh, kStateNormal);
-    FillIn(set, kStatePressed, kStateHigh);
-    FillIn(set, kStateDisabled, kStateNormal);
-    for (int s = 0; s < 4; s++) {
-      POINT offset = style->states[s].bitmaps[kCompButton].pixels ? style->states[s].textOffset : POINT{0, 0};
-      BlendCaption(set.images[s], rendered, zoneX + offset.x, zoneY + offset.y, colours[s]);
-    }
-    return true;
-  };
-  bool ok = Shape(style, work, width, height, false) &&
-            Render(caption, use, zoneW, zoneH, (zoneW - text.cx) / 2, (zoneH - text.cy) / 2, &rendered) &&
-            compose(out->set) && AddSeeThrough(copy, compose, out);
-  work.Free();
-  if (!ok) {
+  composer.textZone = {style->textZone.left, style->textZone.top, style->textZone.right + (copy.width - style->width),
+                       style->textZone.bottom};
+  if (!ComposeComposite(composer) || !AddSeeThrough(composer, out)) {
     out->Free();
     return false;
   }
-  out->width = width;
-  out->height = height;
+  out->width = copy.width;
+  out->height = copy.height;
   out->kind = kStyleCompButton;
   return true;
 }
@@ -337,36 +431,31 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
   if (!window || !style || !out || style->kind != 2 || !caption) return false;
   out->Free();
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
-  HFONT use = ChooseFont(window, style, font, useFont);
-  SIZE text = Measure(caption, use);
-  int px = std::max(padX, 0) + style->defaultPad[0];
-  int py = padY + style->defaultPad[1];
-  int width = requestWidth ? std::max(requestWidth, style->width) : std::max(style->width, px + (int)text.cx + style->width);
-  int height = requestHeight ? std::max(requestHeight, style->height) : std::max(style->height, (int)text.cy + 2 * py);
-  stRendered_t rendered;
-  const RgbColor colours[kStateCount] = {copy.textNormal,   copy.textHigh, copy.textPressed,
-                                         copy.textDisabled, copy.textHigh, copy.textDisabled};
-  stWorking_t work;
-  auto compose = [&](stBitmapSet_t& set) {
-    if (!ComposeAll(copy, work, set, kStateCount)) return false;
-    FillIn(set, kStateHigh, kStateNormal);
-    FillIn(set, kStatePressed, kStateNormal);
-    FillIn(set, kStateCheckedHigh, kStatePressed);
-    FillIn(set, kStateDisabled, kStateNormal);
-    FillIn(set, kStateDisabledChecked, kStatePressed);
-    for (int s = 0; s < kStateCount; s++) BlendCaption(set.images[s], rendered, 0, 0, colours[s]);
-    return true;
-  };
-  bool ok = Shape(style, work, width, height, true) &&
-            Render(caption, use, width, height, style->width, (height - text.cy) / 2, &rendered) &&
-            compose(out->set) && AddSeeThrough(copy, compose, out);
-  work.Free();
-  if (!ok) {
+  stSkinComposer_t composer;
+  composer.engine = window->engine;
+  composer.outputSet = &out->set;
+  composer.copy = &copy;
+  composer.styleTemplate = style;
+  composer.backgroundColor = copy.background;
+  composer.caption = caption;
+  composer.font = ChooseFont(window, style, font, useFont);
+  composer.captionSize = Measure(caption, composer.font);
+  composer.stateCount = kStateCount;
+  composer.kind = 1;
+  composer.padX = std::max(padX, 0) + style->defaultPad[0];
+  composer.padY = padY + style->defaultPad[1];
+  const SIZE text = composer.captionSize;
+  copy.width = requestWidth ? std::max(requestWidth, style->width)
+                            : std::max(style->width, composer.padX + (int)text.cx + style->width);
+  copy.height = requestHeight ? std::max(requestHeight, style->height)
+                              : std::max(style->height, (int)text.cy + 2 * composer.padY);
+  composer.textZone = {0, 0, copy.width, copy.height};
+  if (!ComposeComposite(composer) || !AddSeeThrough(composer, out)) {
     out->Free();
     return false;
   }
-  out->width = width;
-  out->height = height;
+  out->width = copy.width;
+  out->height = copy.height;
   out->kind = kStyleCompCheckbox;
   return true;
 }
@@ -458,19 +547,15 @@ void BlendOwnMask(stBitmap24_t& image, const stBitmap24_t& picture) {
   }
 }
 
-struct stStaticWork_t {
-  const stStaticButtonStyle_t* style;
-  const stBitmap24_t* background;
-  RgbColor colour;
-};
+}  // namespace
 
-bool ComposeStaticState(stBitmap24_t& image, const stStaticWork_t& w, const stBitmap24_t& picture,
-                        const stBitmap24_t* plate, POINT offset) {
-  if (!picture.pixels) return false;
+bool stSkinComposer_t::ComposeStaticState(stBitmap24_t& image, const stStaticButtonStyle_t* style,
+                                          const stBitmap24_t& picture, const stBitmap24_t* plate, POINT offset) {
+  if (!style || !picture.pixels) return false;
   if (!Make(image, picture.width, picture.height)) return false;
-  StartImage(image, *w.background, w.colour);
-  const stBitmap24_t& shadow = w.style->images[kStaticShadowMask];
-  const stBitmap24_t& mask = w.style->images[kStaticMask];
+  StartImage(image, background, backgroundColor);
+  const stBitmap24_t& shadow = style->images[kStaticShadowMask];
+  const stBitmap24_t& mask = style->images[kStaticMask];
   BlendColor(image, shadow, RgbColor(0, 0, 0));
   bool masked = SameSize(image, mask);
   if (masked) BlendPicture(image, picture, mask);
@@ -479,12 +564,13 @@ bool ComposeStaticState(stBitmap24_t& image, const stStaticWork_t& w, const stBi
   else if (!masked)
     std::memcpy(image.pixels, picture.pixels, (size_t)picture.stride * (size_t)picture.height);
   if (plate && plate->pixels)
-    PlacePicture(image, *plate, w.style->plateOrigin.x + offset.x, w.style->plateOrigin.y + offset.y);
+    PlacePicture(image, *plate, style->plateOrigin.x + offset.x, style->plateOrigin.y + offset.y);
   return true;
 }
 
-bool ComposeStaticStates(stBitmapSet_t& set, const stStaticWork_t& w, int plateIndex) {
-  const stStaticButtonStyle_t* style = w.style;
+bool stSkinComposer_t::ComposeStaticStates(const stStaticButtonStyle_t* style, int plateIndex) {
+  if (!style || !outputSet) return false;
+  stBitmapSet_t& set = *outputSet;
   const stBitmap24_t* plates[kStateCount] = {};
   POINT pressed{0, 0}, checkedHigh{0, 0};
   if (plateIndex >= 0 && plateIndex < style->plateCount && style->plates) {
@@ -510,7 +596,7 @@ bool ComposeStaticStates(stBitmapSet_t& set, const stStaticWork_t& w, int plateI
   for (const auto& step : steps) {
     const stBitmap24_t& picture = style->images[step.image];
     if (!picture.pixels) continue;
-    if (!ComposeStaticState(set.images[step.state], w, picture, plates[step.state], step.offset)) return false;
+    if (!ComposeStaticState(set.images[step.state], style, picture, plates[step.state], step.offset)) return false;
   }
   if (!set.images[kStateNormal].pixels) return false;
   FillIn(set, kStateHigh, kStateNormal);
@@ -523,18 +609,20 @@ bool ComposeStaticStates(stBitmapSet_t& set, const stStaticWork_t& w, int plateI
   return true;
 }
 
-}  // namespace
-
 bool ComposeStaticButton(CWinEngine* engine, stEngineWindow_t* window, const stStaticButtonStyle_t* style,
                          stButtonImages_t* out, RgbColor background, bool noCapture, int plateIndex, int x, int y) {
   if (!out || out->set.images[kStateNormal].pixels) return false;
   out->set.Free();
   if (!window || !style || !style->images[kStaticNormal].pixels) return false;
-  stBitmap24_t captured;
-  if (!noCapture) captured = CaptureBackBuffer(engine, window, x, y, style->width, style->height);
-  stStaticWork_t work{style, &captured, background.IsValid() ? background : RgbColor(0, 0, 0)};
-  bool ok = ComposeStaticStates(out->set, work, plateIndex);
-  captured.Free();
+  stSkinComposer_t composer;
+  composer.engine = engine;
+  composer.outputSet = &out->set;
+  composer.backgroundColor = background.IsValid() ? background : RgbColor(0, 0, 0);
+  composer.stateCount = kStateCount;
+  composer.kind = 3;
+  if (!noCapture) composer.background = CaptureBackBuffer(engine, window, x, y, style->width, style->height);
+  bool ok = composer.ComposeStaticStates(style, plateIndex);
+  composer.background.Free();
   if (!ok) {
     out->set.Free();
     return false;

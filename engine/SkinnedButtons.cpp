@@ -158,8 +158,9 @@ bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineCont
   bool ok = node->kind == kStyleKindCompButton
                 ? ComposeCompButton(window, style, images, background, caption, b.hFont, b.fontGiven, colour, b.padX,
                                     b.reqWidth)
+                // A checkbox takes the size of its box and caption, whatever size was asked for.
                 : ComposeCompCheckbox(window, style, images, background, caption, b.hFont, b.fontGiven, colour, b.padX,
-                                      b.padY, b.reqWidth, b.reqHeight);
+                                      b.padY, 0, 0);
   if (!ok) {
     delete images;
     if (atCreation) b.styleName.Free();

@@ -8,6 +8,7 @@
 // - A window closed without being destroyed still detaches every front end inside it, on the GUI
 //   thread, through the same callbacks.
 // Sections: Attachment, Release, Per-kind resources, Teardown
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/ButtonStyles.h"
@@ -58,10 +59,37 @@ bool CWinEngine::SetComboBoxHandler(int index, CComboBoxHandler* handler, void* 
   return Attach(this, index, kKindComboBox, handler, served);
 }
 
+bool CWinEngine::SetSecondaryHandler(int index, CWindowHandler* handler, void* served) {
+  stEngineControl_t* record = FindControl(index);
+  if (!record || record->kind != kKindWindow) return false;
+  if (handler) {
+    handler->engineLink = this;
+    handler->served = served;
+  }
+  StoreHandlerLink(&record->WindowBlock().secondaryHandler, handler);
+  if (handler) handler->Init(served);
+  return true;
+}
+
 // [SECTION] Release
 
+bool CWinEngine::RemoveHooks(std::vector<stEventHook_t>& list, void* key) {
+  // A hook marked to be skipped guards itself and the hooks after it: the removal ends there, and
+  // the hook learns where it stands.
+  for (;;) {
+    auto it = std::find_if(list.begin(), list.end(), [key](const stEventHook_t& hook) { return hook.ownerKey == key; });
+    if (it == list.end()) break;
+    if (it->skip) {
+      it->index = (int)(it - list.begin());
+      break;
+    }
+    list.erase(it);
+  }
+  return false;
+}
+
 bool CWinEngine::RemoveHooks(void* key) {
-  std::erase_if(hooks, [key](const stEventHook_t& hook) { return hook.ownerKey == key; });
+  RemoveHooks(hooks, key);
   hookCount = (int)hooks.size();
   return false;
 }

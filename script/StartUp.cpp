@@ -2,9 +2,8 @@
 #include "script/StartUp.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <exception>
 #include <new>
-#include <stdexcept>
 
 namespace Quor::Script {
 
@@ -19,29 +18,24 @@ void ReleaseStartupGlobal() {
   g_global = nullptr;
 }
 
-bool FaultRequested() {
-  const char* fault = std::getenv("QUORLET_TEST_SCRIPT_STARTUP_FAULT");
-  return fault && std::strcmp(fault, "1") == 0;
-}
-
 }  // namespace
 
 void BuildStartupGlobal() {
   if (g_attempted) return;
   g_attempted = true;
-  if (FaultRequested()) {
-    ScriptMessageText().Set("");
-    throw std::runtime_error("script start-up fault requested");
-  }
   g_global = new stScriptHostGlobal_t();
   std::atexit(ReleaseStartupGlobal);
   CQuorScript* engine = g_global->holder.host ? g_global->holder.host->engine : nullptr;
   if (engine && engine->lastRunResult >= 0) ++g_runs;
 }
 
-bool GuardedStartUp() {
+bool GuardedStartUp(void (*step)()) {
+  // Once per process, whatever the step does: a start-up that failed is not tried again.
+  static bool ran = false;
+  if (ran) return g_global != nullptr;
+  ran = true;
   try {
-    BuildStartupGlobal();
+    if (step) step();
   } catch (const std::exception& e) {
     ScriptMessageText().Set("HardExit: script start-up failed: ");
     ScriptMessageText().Append(e.what());

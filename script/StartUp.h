@@ -3,8 +3,7 @@
 // Invariants:
 // - Nothing the start-up raises or fails at reaches the caller of GuardedStartUp: a failure shows
 //   only in ScriptMessageText, and the module loads all the same.
-// - QUORLET_TEST_SCRIPT_STARTUP_FAULT=1 in the environment makes the start-up fail on purpose
-//   (after ScriptMessageText was reset), so that a test can see the load survive it.
+// - The start-up runs once per process: the first GuardedStartUp decides, later ones run nothing.
 #pragma once
 
 #include "script/ScriptHost.h"
@@ -13,8 +12,9 @@ namespace Quor::Script {
 
 // Builds the global once and registers its release at exit; later calls do nothing. May throw.
 void BuildStartupGlobal();
-// BuildStartupGlobal inside a catch-all; true when the global is built.
-bool GuardedStartUp();
+// The start-up step (BuildStartupGlobal unless the caller gives another, as a test does to see a
+// failing start-up) inside a catch-all, the first time only; true when the global is built.
+bool GuardedStartUp(void (*step)() = BuildStartupGlobal);
 // The global, or null when it was not built (or is released).
 stScriptHostGlobal_t* StartupGlobal();
 // How many times the start-up compiled and ran its program (1 after a load).

@@ -11,6 +11,8 @@
 // Sections: Settings, Character height, Console input, Console button, Continue and exit
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -339,6 +341,65 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
   WritelnDefault();
   Update();
   return CString(result.c_str());
+}
+
+namespace {
+
+// The Default option a console number starts from: a real one for a real number, else the integer
+// one; an integer one for an integer, else the real one cut toward zero (within the int range).
+bool ConsoleStartValue(const kwType::ckw& options, bool real, double* value) {
+  constexpr int kOptDefaultInt = 112, kOptDefaultReal = 113;
+  stKwTable_t table;
+  kwType::BuildKwTable(&options, &table);
+  const kwType::ckw* whole = table.Get(kOptDefaultInt);
+  const kwType::ckw* fraction = table.Get(kOptDefaultReal);
+  if (real && fraction) {
+    *value = fraction->Get<float>();
+  } else if (whole) {
+    *value = whole->Get<int32_t>();
+  } else if (fraction) {
+    double v = std::trunc((double)fraction->Get<float>());
+    *value = std::isfinite(v) ? std::clamp(v, (double)INT32_MIN, (double)INT32_MAX) : 0.0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double CWindow::GetConsoleFloat(const char* prompt, const kwType::ckw& options) {
+  stBinding_t b;
+  if (!Bound(b)) return 0.0;
+  if (prompt && *prompt) Write(prompt);
+  double start = 0;
+  bool given = ConsoleStartValue(options, true, &start);
+  char text[64] = "";
+  if (given) std::snprintf(text, sizeof(text), "%g", start);
+  SetConsoleInputMode(2);
+  CString typed = GetConsoleInput(options, given ? text : nullptr);
+  const char* answer = typed.GetText();
+  if (answer && *answer) return std::atof(answer);
+  return given ? start : 0.0;
+}
+
+int CWindow::GetConsoleInteger(const char* prompt, const kwType::ckw& options) {
+  stBinding_t b;
+  if (!Bound(b)) return 0;
+  if (prompt && *prompt) Write(prompt);
+  double start = 0;
+  bool given = ConsoleStartValue(options, false, &start);
+  char text[32] = "";
+  if (given) std::snprintf(text, sizeof(text), "%d", (int)start);
+  SetConsoleInputMode(1);
+  CString typed = GetConsoleInput(options, given ? text : nullptr);
+  const char* answer = typed.GetText();
+  if (answer && *answer) {
+    // An entry past the int range stops at its end rather than wrapping.
+    long value = std::atol(answer);
+    return (int)std::clamp(value, (long)INT32_MIN, (long)INT32_MAX);
+  }
+  return given ? (int)start : 0;
 }
 
 // [SECTION] Console button

@@ -1,11 +1,12 @@
-// The engine host's window creators: they live with the window class because they make CWindow
-// objects, which the engine may not name. Each window is owned by the engine's status window
+// The engine host's window creators and its dialog look: they live with the window class because
+// they make CWindow and CDialogBuilder objects, which the engine may not name. Each window is owned by the engine's status window
 // (id 1), drawn through the back buffer (drawing mode 2) and bound right after it is made.
 // Invariant: the objects made here are never freed; a window that goes leaves its object unbound.
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "controls/DialogBuilder.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "options/OptionText.h"
@@ -67,6 +68,50 @@ CWindow* CEngineHost::CreateWindow(CWindow* window, int x, int y, int width, int
   // Bound even when the engine refused: the object then stays unbound with its engine cleared.
   window->InitWindow(id, engine, windowLink, this);
   return window;
+}
+
+// [SECTION] Dialog look
+
+CDialogBuilder* CEngineHost::GetDialogLayout() {
+  if (IDialogLayout* made = dialogLayout.load(std::memory_order_acquire)) return static_cast<CDialogBuilder*>(made);
+  auto* look = new (std::nothrow) CDialogBuilder();
+  if (!look) {
+    // Without memory for the look the dialogs still get one: the builder's own defaults.
+    static CDialogBuilder* fallback = [] {
+      static CDialogBuilder plain;
+      plain.Reset();
+      plain.InitDefaults();
+      return &plain;
+    }();
+    return fallback;
+  }
+  look->Reset();
+  look->InitDefaults();
+  look->creationSize = {800, 500};
+  look->bandHeight = 15;
+  look->bandColor = RgbColor(240, 240, 240);
+  look->background1 = RgbColor(41, 91, 190);
+  look->background2 = RgbColor(14, 55, 146);
+  look->lineColors[0] = RgbColor(240, 240, 240);
+  look->lineColors[1] = RgbColor(240, 240, 240);
+  look->lineColors[2] = RgbColor(240, 240, 240);
+  look->lineColors[3] = RgbColor(170, 190, 220);
+  if (statusWindow) {
+    // Made without selecting them: the status window keeps its own font.
+    look->lineFonts[0] = statusWindow->MakeFont("Arial,17", nullptr, nullptr, 1);
+    look->lineFonts[1] = statusWindow->MakeFont("arial,15", nullptr, nullptr, 1);
+    look->lineFonts[2] = statusWindow->MakeFont("arial,13", nullptr, nullptr, 1);
+    look->lineFonts[3] = statusWindow->MakeFont("arial,11", nullptr, nullptr, 1);
+    look->titleFont = statusWindow->MakeFont("arial,10,bold", nullptr, nullptr, 1);
+    look->editFont = statusWindow->MakeFont("arial,13", nullptr, nullptr, 1);
+  }
+  // Two threads asking first make one look each; the first stored is kept by both.
+  IDialogLayout* expected = nullptr;
+  if (!dialogLayout.compare_exchange_strong(expected, look, std::memory_order_acq_rel)) {
+    delete look;
+    return static_cast<CDialogBuilder*>(expected);
+  }
+  return look;
 }
 
 }  // namespace Quor

@@ -42,6 +42,21 @@ bool FlagOf(const stKwTable_t& table, int id) {
   return e && e->Get<bool>();
 }
 
+// The window's own dialog builder, kept by its engine record (which owns it): made on first use.
+CDialogBuilder* WindowDialog(stEngineWindow_t* record) {
+  if (IDialogLayout* own = record->dialog.load(std::memory_order_acquire)) return static_cast<CDialogBuilder*>(own);
+  auto* made = new (std::nothrow) CDialogBuilder();
+  if (!made) return nullptr;
+  made->Reset();
+  made->InitDefaults();
+  IDialogLayout* expected = nullptr;
+  if (!record->dialog.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+    delete made;
+    return static_cast<CDialogBuilder*>(expected);
+  }
+  return made;
+}
+
 }  // namespace
 
 void CWindow::PleaseWaitWindow(const char* text, const kwType::ckw& options) {
@@ -54,7 +69,8 @@ void CWindow::PleaseWaitWindow(const char* text, const kwType::ckw& options) {
   bool withCancel = FlagOf(table, kOptCancelOk);
   bool withBar = FlagOf(table, kOptProgressBar);
 
-  if (!m_pleaseWaitLayout) m_pleaseWaitLayout = &b.record->dialog;
+  if (!m_pleaseWaitLayout) m_pleaseWaitLayout = WindowDialog(b.record);
+  if (!m_pleaseWaitLayout) return;
   CDialogBuilder& layout = *m_pleaseWaitLayout;
   if (!layout.dialogWindow && m_host) layout.CopyLookFrom(*m_host->GetDialogLayout());
 

@@ -307,4 +307,41 @@ stLabel_t CWindow::DrawLabel(const RECT& area, const char* text, int side, bool 
   return out;
 }
 
+// [SECTION] Measuring
+
+SIZE CWindow::MeasureTextGdiplus(const char* text, const kwType::ckw& options) {
+  if (!text || !*text) return SIZE{0, 0};
+  stBinding_t b;
+  if (!Bound(b)) return SIZE{0, 0};
+  CStringW wide;
+  wide.Append(text);
+  stKwTable_t table;
+  kwType::BuildKwTable(&options, &table);
+  // The options' font when the engine can make it from their description, else the current one.
+  HFONT font = nullptr;
+  CString description;
+  if (GetFontText(table, description)) font = b.record->MakeFont(description.GetText(), nullptr, nullptr, 1);
+  if (!font) font = GetCurrentFont();
+
+  stGdiGraphics_t* holder = GetGdiGraphics();
+  GpGraphics* g = holder->graphics;
+  if (!g) return SIZE{0, 0};
+  HDC dc = b.record->hDrawDC.load();
+  auto note = [&](GpStatus status) {
+    if (status != Gdiplus::Ok) holder->lastStatus = (int)status;
+  };
+  GpFont* gpFont = nullptr;
+  if (font) {
+    LOGFONTA lf{};
+    if (GetObjectA(font, sizeof(lf), &lf) > 0) note(GdipCreateFontFromLogfontA(dc, &lf, &gpFont));
+  }
+  if (!gpFont) note(GdipCreateFontFromDC(dc, &gpFont));
+  if (!gpFont) return SIZE{0, 0};
+  SIZE client = GetClientSize();
+  Gdiplus::RectF layout{0, 0, (Gdiplus::REAL)client.cx, (Gdiplus::REAL)client.cy}, bounds{0, 0, 0, 0};
+  note(GdipMeasureString(g, wide.GetText(), -1, gpFont, &layout, nullptr, &bounds, nullptr, nullptr));
+  GdipDeleteFont(gpFont);
+  return SIZE{(LONG)bounds.Width, (LONG)bounds.Height};
+}
+
 }  // namespace Quor

@@ -19,6 +19,7 @@
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/Vsync.h"
+#include "options/KwFactories.h"
 
 namespace Quor {
 
@@ -370,12 +371,8 @@ bool CWindow::SetTransparentParent(CWindow* other) {
 bool CWindow::SetSecondaryMessageHandler(CWindowHandler* handler, void* user) {
   stBinding_t b;
   if (!Bound(b) || !handler) return false;
-  handler->engineLink = b.engine;
-  handler->served = user;
   handler->ownerObject = this;
-  StoreHandlerLink(&b.control->WindowBlock().secondaryHandler, handler);
-  handler->Init(user);
-  return true;
+  return b.engine->SetSecondaryHandler(m_index - 1, handler, user);
 }
 
 CWindowRegistry* CWindow::AcquireLinkedWindowEntry(int* key, stWindowRegEntry_t** entry) {
@@ -394,6 +391,24 @@ void CWindow::RegisterWidget(void* object, void* data) {
   stBinding_t b;
   if (!Bound(b) || !m_host) return;
   m_host->AddWidget(this, object, reinterpret_cast<CEngineHost::WidgetCallback>(data));
+}
+
+bool CWindow::AddHostStyle(const char* name, const stBitmapSet_t* set) {
+  stBinding_t b;
+  if (!Bound(b) || !m_host || !name || !*name || !set) return false;
+  // The host keeps a style already registered under the name and answers success for it.
+  return !m_host->AddBitmapButtonStyle(name, set);
+}
+
+stKwList_t<3> CWindow::BuildIdAndNameKeywords(const stKwTable_t& options) {
+  constexpr int kOptName = 39, kOptId = 40;
+  stKwList_t<3> list;
+  if (const kwType::ckw* id = options.Get(kOptId)) list.Add(kw::ID(id->Get<int32_t>()));
+  if (const kwType::ckw* name = options.Get(kOptName)) {
+    const char* text = name->Get<const char*>();
+    if (text && *text) list.Add(kw::Name(text));
+  }
+  return list;
 }
 
 void CWindow::UnregisterWidget(void* object) {
@@ -455,6 +470,13 @@ void CWindow::SetRealTime() {
   if (!Bound(b)) return;
   b.record->realTime = 1;
   SetAutoUpdate(0);
+}
+
+bool CWindow::SetEngineOption340(bool on) {
+  stBinding_t b;
+  if (!Bound(b)) return false;
+  b.record->option340 = on ? 1 : 0;
+  return true;
 }
 
 bool CWindow::QueryWinFlag() {

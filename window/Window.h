@@ -53,6 +53,7 @@ class CEditBox;
 class CButton;
 struct stEngineWindow_t;
 struct stEngineControl_t;
+struct stBitmapSet_t;
 struct stPointBuffer_t;
 struct stWindowRegEntry_t;
 
@@ -203,6 +204,13 @@ class CWindow : public CWindowHandler {
   CWindowRegistry* AcquireLinkedWindowEntry(int* key, stWindowRegEntry_t** entry);
   void RegisterWidget(void* object, void* data);
   void UnregisterWidget(void* object);
+  // Registers a set of button pictures with the engine host as a static button style of that
+  // name; true when a style of the name is registered afterwards (an empty name, or a set without
+  // a normal picture, registers nothing; a name already registered keeps its style).
+  bool AddHostStyle(const char* name, const stBitmapSet_t* set);
+  // The control id (option 40) and name (option 39, when not empty) of a parsed option table as
+  // keyword entries, for a control made on the caller's behalf.
+  static stKwList_t<3> BuildIdAndNameKeywords(const stKwTable_t& options);
   void SetMainWindowFlag(bool on) { m_mainWindowFlag = on; }
   bool IsMainWindow() const { return m_mainWindowFlag; }
   stWinExtras_t* GetExtras() { return m_extras; }
@@ -347,6 +355,11 @@ class CWindow : public CWindowHandler {
   // position moves to the next line. The kind of entry is the console-input mode (0 text,
   // 1 integer, 2 floating point), which every input sets back to 0.
   CString GetConsoleInput(const kwType::ckw& options = kwType::kNoOptions, const char* defaultText = nullptr);
+  // A number typed at the write position after the prompt (written first when not empty): the
+  // box starts with the Default option (an integer one cut from a real one, and the other way
+  // round), which an empty entry answers; 0 without one, or for an unbound window.
+  double GetConsoleFloat(const char* prompt, const kwType::ckw& options = kwType::kNoOptions);
+  int GetConsoleInteger(const char* prompt, const kwType::ckw& options = kwType::kNoOptions);
   void SetConsoleInputMode(int mode) { m_consoleInputMode = mode; }
   int GetConsoleInputMode() const { return m_consoleInputMode; }
   // The height of the window's current font; 0 when unbound.
@@ -696,7 +709,7 @@ class CWindow : public CWindowHandler {
   // Whether the window (a wrapper's: the window it wraps) was asked to close; clears the request.
   bool TestAndResetClosing();
   // The button that a press of the close box clicks; null forgets it.
-  bool SetCloseButton(HWND button);
+  bool SetCloseButton(CButton* button);
   // The menu bar: shown, hidden, and the check marks and selection of its items.
   bool ShowMenu(bool show);
   bool HideMenu(bool hide) { return ShowMenu(!hide); }
@@ -750,6 +763,10 @@ class CWindow : public CWindowHandler {
   // The window's GDI+ graphics, made on first use; an unbound window gets the static empty holder,
   // whose graphics is null.
   stGdiGraphics_t* GetGdiGraphics();
+  // The text's bounding box as the graphics library measures it in the options' font (the
+  // current font when they name none it can make), laid out in the client area; 0, 0 for an
+  // empty text or an unbound window.
+  SIZE MeasureTextGdiplus(const char* text, const kwType::ckw& options = kwType::kNoOptions);
   // The caller takes the back buffer for direct writes until ResetDirty. Drawing calls of the same
   // thread meanwhile pass the hold instead of waiting on it; paints wait for its end.
   bool MarkDirty();
@@ -944,6 +961,9 @@ class CWindow : public CWindowHandler {
   bool TryLockWindow();
   bool UnlockWindow();
   void SetRealTime();
+  // Sets the engine's option switch of the window (the form layouts set it on their main window);
+  // false when unbound.
+  bool SetEngineOption340(bool on);
   bool QueryWinFlag();
   bool SetPrimaryWindow(bool primary);
   bool StopVsync();

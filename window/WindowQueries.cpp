@@ -6,6 +6,7 @@
 // - The menu bar is changed on the GUI thread: the frame and client area change with it, and the
 //   window's text area must follow before the next drawing.
 #include "app/CQuorkit.h"
+#include "controls/Button.h"
 #include "engine/CWinEngine.h"
 #include "window/Window.h"
 
@@ -53,12 +54,11 @@ bool CWindow::TestAndResetClosing() {
   return closing;
 }
 
-bool CWindow::SetCloseButton(HWND button) {
-  // FIXME: a form taking the button front end comes with the caller-side button class.
+bool CWindow::SetCloseButton(CButton* button) {
   stBinding_t b;
   if (!Bound(b)) return false;
   if (m_extras && m_extras->windowType == 2 && !(m_parentWindow && m_parentWindow->Bound(b))) return false;
-  return stEngineWindow_t::SetCloseButton(b.record, button);
+  return stEngineWindow_t::SetCloseButton(b.record, button ? button->GetWindowHandle() : nullptr);
 }
 
 // [SECTION] Menu bar

@@ -213,27 +213,10 @@ PyObject* WindowExitButton(PyObject*, PyObject* args) {
 
 // [SECTION] Console
 
-// The Default option of the keyword list, given as an int or a float (option ids of the toolkit's
-// number entries).
-bool DefaultOption(const Quor::kwType::ckw& options, double& value) {
-  constexpr int kDefaultInt = 112, kDefaultReal = 113;
-  Quor::stKwTable_t table;
-  Quor::kwType::BuildKwTable(&options, &table);
-  if (const Quor::kwType::ckw* e = table.Get(kDefaultInt)) {
-    value = e->Get<int32_t>();
-    return true;
-  }
-  if (const Quor::kwType::ckw* e = table.Get(kDefaultReal)) {
-    value = e->Get<float>();
-    return true;
-  }
-  return false;
-}
-
-// A number typed on the window's console line at the write position: the prompt first, the line
-// prefilled with the Default option; an empty entry answers the default, else 0.
+// A number typed on the window's console line at the write position (CWindow::GetConsoleInteger
+// and GetConsoleFloat): the window is shown first when hidden.
 template <class R>
-PyObject* ConsoleNumber(const char* name, int mode, PyObject* args, PyObject* keywords) {
+PyObject* ConsoleNumber(const char* name, PyObject* args, PyObject* keywords) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
       name, "(id,text)", 2, args, kNotWindowText, [&](CWindow& w, PyObject** s) -> R {
         Quor::CString prompt;
@@ -242,29 +225,20 @@ PyObject* ConsoleNumber(const char* name, int mode, PyObject* args, PyObject* ke
         KwList list;
         Quor::CString optionText;
         Utils::ProcessKeywords(s, list, optionText, keywords);
-        double fallback = 0;
-        bool hasDefault = DefaultOption(list.Head(), fallback);
-        char start[32] = "";
-        if (hasDefault) std::snprintf(start, sizeof(start), mode == 1 ? "%.0f" : "%.8g", fallback);
         if (!IsWindowVisible(w.GetWindowHandle())) w.Show(true);
-        if (*prompt.GetText()) w.Write(prompt.GetText());
-        w.SetConsoleInputMode(mode);
-        Quor::CString typed = w.GetConsoleInput(list.Head(), hasDefault ? start : nullptr);
-        const char* text = typed.GetText();
-        if (!*text) return hasDefault ? (R)fallback : R{};
         if constexpr (std::is_same_v<R, int>)
-          return (int)std::strtol(text, nullptr, 10);
+          return w.GetConsoleInteger(prompt.GetText(), list.Head());
         else
-          return std::strtod(text, nullptr);
+          return w.GetConsoleFloat(prompt.GetText(), list.Head());
       });
 }
 
 PyObject* WinConsoleGetNumber(PyObject*, PyObject* args, PyObject* keywords) {
-  return ConsoleNumber<int>("ConsoleGetNumber", 1, args, keywords);
+  return ConsoleNumber<int>("ConsoleGetNumber", args, keywords);
 }
 
 PyObject* WinConsoleGetFloat(PyObject*, PyObject* args, PyObject* keywords) {
-  return ConsoleNumber<double>("ConsoleGetFloat", 2, args, keywords);
+  return ConsoleNumber<double>("ConsoleGetFloat", args, keywords);
 }
 
 // [SECTION] Method table

@@ -171,6 +171,35 @@ TEST(DefaultsTest, KeysOfAFileAreAppliedAtStartUp) {
   ExpectChildPassed(child);
 }
 
+// The update timer period of a file: taken as written when above 0 (even below the setter's
+// least), the period before kept at 0 or below and above 10,000.
+TEST(DefaultsTest, UpdateTimerPeriodOfAFile) {
+  SKIP_UNLESS_FRESH();
+  CTempDir dir;
+  struct {
+    const char* value;
+    int period;  // after the file is applied, the one before being 33
+  } cases[] = {{"5", 5}, {"0", 33}, {"-3", 33}, {"10001", 33}, {"10000", 10000}};
+  std::vector<std::string> files;
+  for (const auto& c : cases)
+    files.push_back(dir.Write(std::string("t") + c.value + ".ini",
+                              std::string("FileType=Defaults\r\nWinUpdateTimerMs=") + c.value + "\r\n"));
+  std::string before = dir.Write("before.ini", "FileType=Defaults\r\nWinUpdateTimerMs=33\r\n");
+  stAppChild_t child = RunAppChild([&] {
+    CChildChecks c;
+    setenv("QuorDisableDefaults", "no", 1);
+    CQuorkit::GetStaticQuorkit();
+    for (size_t i = 0; i < std::size(cases); i++) {
+      CQuorkit::SetDefaultsFile(before.c_str());
+      CQuorkit::SetDefaultsFile(files[i].c_str());
+      c.Check(g_winUpdateTimerMs.load() == cases[i].period,
+              std::string("WinUpdateTimerMs=") + cases[i].value + " gives " + std::to_string(g_winUpdateTimerMs.load()));
+    }
+    c.End();
+  });
+  ExpectChildPassed(child);
+}
+
 // Embedded images must have their declared size; DisableInit clears the flags and keeps the rest;
 // a file that cannot be read re-applies the text loaded before; DisableDefaults drops what was
 // applied except the timer period.

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "app/CQuorkit.h"
+#include "controls/QuickForm.h"
 #include "controls/QuickFormBuilder.h"
+#include "engine/CWinEngine.h"
+#include "engine/LiveWindows.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
 #include "support/EngineFixture.h"
@@ -254,4 +257,104 @@ TEST(QuickFormBuilder, ChildKeepsItsDockedEdgesAcrossResizes) {
     EXPECT_EQ(child->GetWindowSize(true).cy, client.cy - frame.cy);
   }
   QuorTest::SaveWindowPng(main->GetWindowHandle(), "quickform-borders-resized");
+}
+
+namespace {
+
+stWindowRegEntry_t* HandOver(CWindowRegistry* registry, int* key, const stBitmap24_t* picture) {
+  *key = registry->NewTempKey();
+  stWindowRegEntry_t* entry = registry->Add(*key);
+  if (entry) entry->extra = const_cast<stBitmap24_t*>(picture);
+  return entry;
+}
+
+kwType::ckw IconFromRegistry(int key, int code) {
+  return kwType::ckw(224, [key, code](kwType::ckw& k) { k.Put(stKwIntPair_t{key, code}); });
+}
+
+}  // namespace
+
+// The label's icon may be a picture of the caller's own, handed over through the live-window
+// registry: the form takes a copy and the entry leaves the registry; the keyword's alignment code
+// is mapped as the icon request's. Without a picture in the registry only a requested icon shows,
+// the built-in one.
+TEST(QuickFormBuilder, IconPictureHandedOverThroughTheRegistry) {
+  QuorTest::Engine();
+  CWindowRegistry* registry = CQuorkit::GetStaticQuorkit()->GetMainWindow()->GetLiveWindowRegistry();
+  ASSERT_NE(registry, nullptr);
+  CBitmap picture(stBitmap24_t::Make(40, 20));
+  ASSERT_TRUE(picture.Fill(RgbColor(200, 10, 10)));
+  int key = 0;
+  ASSERT_NE(HandOver(registry, &key, &picture), nullptr);
+  {
+    stBuilt_t b("Label='Hello'", IconFromRegistry(key, 9));
+    ASSERT_NE(b.form.engine, nullptr);
+    const stBitmap24_t& icon = b.form.engine->GetLabelIcon();
+    ASSERT_EQ(icon.width, 40);
+    ASSERT_EQ(icon.height, 20);
+    EXPECT_NE(icon.memory, picture.memory);  // a copy of its own
+    EXPECT_EQ(icon.pixels[2], 200);          // red of the first pixel (blue, green, red)
+    EXPECT_EQ(b.form.engine->GetLabelIconAlign(), 2);  // code 9: text bottom-aligned
+    EXPECT_EQ(registry->Find(key), nullptr);
+  }
+  // The entry is gone: the same key again brings no picture, and nothing asked for an icon.
+  {
+    stBuilt_t b("Label='Hello'", IconFromRegistry(key, 3));
+    EXPECT_EQ(b.form.engine->GetLabelIcon().memory, nullptr);
+  }
+  // Asked for, the icon falls back to the built-in one.
+  {
+    stBuilt_t b("Label='Hello',QuorIcon", IconFromRegistry(key, 3));
+    EXPECT_EQ(b.form.engine->GetLabelIcon().width, 32);
+    EXPECT_EQ(b.form.engine->GetLabelIconAlign(), 3);
+  }
+  // A picture past the limits is dropped.
+  CBitmap tall(stBitmap24_t::Make(10, 201));
+  ASSERT_NE(HandOver(registry, &key, &tall), nullptr);
+  {
+    stBuilt_t b("Label='Hello'", IconFromRegistry(key, 5));
+    EXPECT_EQ(b.form.engine->GetLabelIcon().memory, nullptr);
+  }
+}
+
+// Keyword 222 caps the main window at the maximum plus what lies around the child, so two forms
+// whose maxima differ by (100, 50) get main-window limits that differ by just that; a maximum below
+// 200 counts as 200. The form's main window also gets the engine's option switch.
+TEST(QuickFormBuilder, MaximumSizeKeywordAndTheMainWindowsOption) {
+  auto maximum = [](int width, int height) {
+    return kwType::ckw(222, [width, height](kwType::ckw& k) {
+      stKwSize_t s{};
+      s.width = width;
+      s.hasWidth = 1;
+      s.height = height;
+      s.hasHeight = 1;
+      k.Put(s);
+    });
+  };
+  auto limitOf = [](const stBuilt_t& b) {
+    stEngineControl_t* r = QuorTest::Engine()->FindControl(b.form.main->GetWindowIndex() - 1);
+    return r && r->window ? r->window->maxClientSize : SIZE{-1, -1};
+  };
+  SIZE small{0, 0}, large{0, 0}, held{0, 0};
+  {
+    stBuilt_t b("", maximum(600, 250), 400, 200);
+    small = limitOf(b);
+    stEngineControl_t* r = QuorTest::Engine()->FindControl(b.form.main->GetWindowIndex() - 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->window->option340.load(), 1);
+  }
+  {
+    stBuilt_t b("", maximum(700, 300), 400, 200);
+    large = limitOf(b);
+  }
+  {
+    stBuilt_t b("", maximum(600, 150), 400, 200);
+    held = limitOf(b);
+  }
+  EXPECT_GE(small.cx, 600);
+  EXPECT_GE(small.cy, 250);
+  EXPECT_EQ(large.cx - small.cx, 100);
+  EXPECT_EQ(large.cy - small.cy, 50);
+  EXPECT_EQ(small.cy - held.cy, 50);  // 150 taken as 200
+  EXPECT_EQ(held.cx, small.cx);
 }

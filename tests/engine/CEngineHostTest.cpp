@@ -1,10 +1,18 @@
-// The engine host: registered integers, the widget list and the dialog look.
+// The engine host: registered integers, the widget list, the dialog look and icon packages.
 #include "engine/CEngineHost.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "controls/DialogBuilder.h"
+#include "engine/ButtonStyles.h"
+#include "image/BuiltinPackages.h"
+#include "image/PgrPackage.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 
@@ -93,7 +101,7 @@ namespace {
 TEST(CEngineHost, DialogLookHasItsFonts) {
   QUOR_WATCHDOG(30);
   CEngineHost* host = Host();
-  const CDialogBuilder& look = host->dialogLayout;
+  const CDialogBuilder& look = *host->GetDialogLayout();
   const HFONT fonts[] = {look.lineFonts[0], look.lineFonts[1], look.lineFonts[2], look.lineFonts[3],
                          look.titleFont, look.editFont};
   const int heights[] = {-17, -15, -13, -11, -10, -13};
@@ -106,6 +114,42 @@ TEST(CEngineHost, DialogLookHasItsFonts) {
   EXPECT_EQ(look.editFont, look.lineFonts[2]);  // the same description finds the same font
   ASSERT_NE(host->statusWindow, nullptr);
   for (HFONT font : fonts) EXPECT_NE(host->statusWindow->hCurFont, font);
+}
+
+}  // namespace
+
+namespace {
+
+// An icon package read from a file, or from a package the caller opened, registers like one in
+// memory; a file that is not there or no package at all registers nothing.
+TEST(CEngineHost, IconPackagesFromFilesAndOpenPackages) {
+  QUOR_WATCHDOG(30);
+  CEngineHost* host = Host();
+  const stBuiltinPackage_t* builtin = FindBuiltinPackage(kPkgIconQuestion);
+  ASSERT_NE(builtin, nullptr);
+  char dir[] = "/tmp/quor-icon-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/icon.pgr";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(builtin->data), builtin->size);
+  }
+  EXPECT_STREQ(host->AddPackageIcon(path.c_str(), "TestIconFromFile", nullptr), "TestIconFromFile");
+  stStyleNode_t* node = Engine()->FindStyle(kStyleKeyIcon, "TestIconFromFile");
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->kind, kStyleKindIcon);
+  EXPECT_NE(RecordOf<stStaticBitmap_t>(node->data).graphic.pixels, nullptr);
+
+  CPgrPackage open;
+  ASSERT_EQ(open.OpenMem(builtin->data, builtin->hasHeader ? 0 : builtin->size), 0);
+  EXPECT_STREQ(host->AddPackageIcon(nullptr, "TestIconFromOpen", &open), "TestIconFromOpen");
+  EXPECT_NE(Engine()->FindStyle(kStyleKeyIcon, "TestIconFromOpen"), nullptr);
+
+  EXPECT_EQ(host->AddPackageIcon((std::string(dir) + "/missing.pgr").c_str(), "TestIconMissing", nullptr), nullptr);
+  EXPECT_EQ(host->AddPackageIcon(nullptr, "TestIconNone", nullptr), nullptr);
+  EXPECT_EQ(Engine()->FindStyle(kStyleKeyIcon, "TestIconMissing"), nullptr);
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Escape, Return and wheel; the break key in controls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ControlTestKit.h"
 #include "engine/MessageDispatch.h"
 #include "support/ChildProcess.h"
@@ -390,6 +392,43 @@ TEST(ControlProcs, ControlCReachesTheParentOnlyWhenTheSwitchAllowsIt) {
   EXPECT_TRUE(h.commands.empty());
   g_ctrlCTerminate = before;
   StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(nullptr));
+}
+
+// A real Control+C typed into a control of a process ends that process through the system-command
+// path: the control forwards the break to its parent as system command 32, the parent's handler
+// hears it and the command ends the process. The child has no accelerator and no keyboard hook,
+// so no other break path can end it first.
+TEST(ControlProcs, ControlCInAChildProcessEndsItThroughTheSystemCommand) {
+  if (g_guiState.load() != kGuiStarting)
+    GTEST_SKIP() << "needs a process whose engine has not started (run it through ctest)";
+  // No watchdog thread here: a fork while a thread of it is still starting can leave the child
+  // with a lock nobody releases. The child has a time limit of its own.
+  QuorTest::stChildResult_t child = QuorTest::RunInChild(
+      [] {
+        CTestWindow w("", 300, 200);
+        class CLog : public CWindowHandler {
+         public:
+          int OnSysCommand(int command) override {
+            std::printf("system command %d\n", command);
+            std::fflush(stdout);
+            return 1;  // recorded as usual: the command goes on and ends the process
+          }
+        } log;
+        log.engineLink = Engine();
+        StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(&log));
+        stEdit_t box = MakeEdit(w, 10, "");
+        g_ctrlCTerminate = true;
+        ClickCentre(box.hwnd);
+        quor_test_key_down(VK_CONTROL);
+        Key('C');
+        quor_test_key_up(VK_CONTROL);
+        WaitIdle();
+        std::printf("still running\n");
+      },
+      45);
+  EXPECT_TRUE(child.exited) << child.output;
+  EXPECT_EQ(child.status, 255) << child.output;
+  EXPECT_EQ(child.output, "system command 32\n");
 }
 
 TEST(ControlProcs, TheBreakCommandOfAFocusedControlGoesToItsParent) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlTestKit.h"
@@ -121,6 +122,31 @@ TEST(SkinnedButtons, AButtonsStyleComesFromItsOptionsCaptionAndKind) {
       EXPECT_EQ(r.right, b.styleImages->width);
     }
   }
+}
+
+// A skinned checkbox is as large as its box and caption: a size asked for at creation or later
+// changes neither its images nor its record, while a skinned push button takes the width asked for.
+TEST(SkinnedButtons, ASkinnedCheckboxKeepsTheSizeOfItsBoxAndCaption) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 500, 300);
+  auto size = [e](int id) {
+    stEngineControl_t* r = e->FindById(id);
+    const stButtonData_t& b = r->Block<stButtonData_t>();
+    return std::make_pair(b.styleImages ? b.styleImages->width : -1, b.styleImages ? b.styleImages->height : -1);
+  };
+  int natural = e->CreateButton(w.window, 1, 5, 5, 0, 0, L"Box", "");
+  int asked = e->CreateButton(w.window, 1, 5, 50, 300, 90, L"Box", "");
+  ASSERT_GT(natural, 0);
+  ASSERT_GT(asked, 0);
+  ASSERT_GT(size(natural).first, 0);
+  EXPECT_EQ(size(asked), size(natural));
+  EXPECT_EQ(e->FindById(asked)->width, size(natural).first);
+  EXPECT_EQ(e->FindById(asked)->height, size(natural).second);
+  EXPECT_LT(size(natural).first, 300);
+  int button = e->CreateButton(w.window, 0, 5, 150, 300, 0, L"Go", "");
+  ASSERT_GT(button, 0);
+  EXPECT_EQ(size(button).first, 300);
 }
 
 TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "ControlTestKit.h"
 #include "support/Watchdog.h"
@@ -142,6 +143,86 @@ TEST(Teardown, LinkedVariablesAreLetGo) {
   EXPECT_EQ(s->Block<stSliderData_t>().linkMoved, nullptr);
   ClickCentre(hb);
   EXPECT_FALSE(pressed);
+}
+
+}  // namespace
+
+namespace {
+
+// The removal of a key's hooks goes from the front and ends at the first of them marked skip,
+// which stays with everything after it and learns its position.
+TEST(Teardown, RemovingHooksStopsAtTheFirstSkippedHookOfTheKey) {
+  int a = 0, b = 0;
+  auto hook = [](void* key, bool skip) {
+    stEventHook_t h;
+    h.ownerKey = key;
+    h.skip = skip ? 1 : 0;
+    h.index = -1;
+    return h;
+  };
+  struct {
+    const char* name;
+    std::vector<stEventHook_t> list;
+    std::vector<void*> keysAfter;
+    int skippedIndex;  // of the skipped hook left, -1 when none is marked
+  } cases[] = {
+      {"no skip", {hook(&a, false), hook(&b, false), hook(&a, false)}, {&b}, -1},
+      {"skip in the middle",
+       {hook(&a, false), hook(&b, false), hook(&a, true), hook(&a, false)},
+       {&b, &a, &a},
+       1},
+      {"skip first", {hook(&a, true), hook(&a, false)}, {&a, &a}, 0},
+      {"another key's skip is no stop", {hook(&b, true), hook(&a, false), hook(&a, false)}, {&b}, -1},
+      {"empty", {}, {}, -1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(CWinEngine::RemoveHooks(c.list, &a));
+    std::vector<void*> keys;
+    int skippedIndex = -1;
+    for (const stEventHook_t& h : c.list) {
+      keys.push_back(h.ownerKey);
+      if (h.ownerKey == &a && h.skip) skippedIndex = h.index;
+    }
+    EXPECT_EQ(keys, c.keysAfter);
+    EXPECT_EQ(skippedIndex, c.skippedIndex);
+  }
+}
+
+class CCountingWindowHandler : public CWindowHandler {
+ public:
+  ~CCountingWindowHandler() { DetachFromEngine(); }
+  void Init(void* servedObject) override {
+    inits++;
+    initServed = servedObject;
+  }
+  int inits = 0;
+  void* initServed = nullptr;
+};
+
+// The engine attaches a window's secondary handler as it does the primary ones: links set, Init
+// called; a null handler detaches; an unknown index or a record that is no window fails.
+TEST(Teardown, SecondaryHandlerOfAWindow) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 200, 100);
+  int button = e->CreateButton(w.window, 0, 5, 5, 0, 0, L"B", "");
+  ASSERT_GT(button, 0);
+  CCountingWindowHandler handler;
+  int served = 0;
+  int index = w.record->index;
+  EXPECT_TRUE(e->SetSecondaryHandler(index, &handler, &served));
+  EXPECT_EQ(w.record->WindowBlock().secondaryHandler, &handler);
+  EXPECT_EQ(handler.engineLink, e);
+  EXPECT_EQ(handler.served, &served);
+  EXPECT_EQ(handler.inits, 1);
+  EXPECT_EQ(handler.initServed, &served);
+  EXPECT_FALSE(e->SetSecondaryHandler(-1, &handler, &served));
+  EXPECT_FALSE(e->SetSecondaryHandler(button - 1, &handler, &served));  // a button
+  EXPECT_FALSE(e->SetSecondaryHandler(1 << 30, &handler, &served));
+  EXPECT_EQ(handler.inits, 1);
+  EXPECT_TRUE(e->SetSecondaryHandler(index, nullptr, nullptr));
+  EXPECT_EQ(w.record->WindowBlock().secondaryHandler, nullptr);
 }
 
 }  // namespace

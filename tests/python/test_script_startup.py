@@ -1,5 +1,6 @@
-"""The script engine's start-up at import: the empty program compiled and run once, and an import
-that survives a start-up that fails."""
+"""The script engine's start-up at import: the empty program compiled and run once. An import that
+survives a start-up that fails is tested in C++ (tests/binding/startup), where the test can make
+the start-up fail before the module loads."""
 
 import os
 import pathlib
@@ -28,10 +29,8 @@ PROBE = """
 MODULE_FUNCTIONS = sorted(name for name in dir(_quorlet) if not name.startswith("__"))
 
 
-def run_probe(env_extra=None):
-    env = dict(os.environ, QUORLET_DISPLAY="headless", **(env_extra or {}))
-    if not env_extra:
-        env.pop("QUORLET_TEST_SCRIPT_STARTUP_FAULT", None)
+def run_probe():
+    env = dict(os.environ, QUORLET_DISPLAY="headless")
     env["PYTHONPATH"] = os.pathsep.join([str(pathlib.Path(_quorlet.__file__).parent), str(HERE)])
     return subprocess.run([sys.executable, "-c", textwrap.dedent(PROBE)], env=env, capture_output=True, text=True,
                           timeout=120)
@@ -46,12 +45,3 @@ def test_import_compiles_and_runs_the_empty_program_once():
     assert status == "'Ok.'"
     assert functions == str(MODULE_FUNCTIONS)
 
-
-def test_import_succeeds_when_the_start_up_fails():
-    out = run_probe({"QUORLET_TEST_SCRIPT_STARTUP_FAULT": "1"})
-    assert out.returncode == 0, out.stderr
-    message, runs, status, functions = out.stdout.splitlines()
-    assert message.startswith("'HardExit: script start-up failed")
-    assert runs == "0"
-    assert status == "''"
-    assert functions == str(MODULE_FUNCTIONS)

@@ -90,6 +90,57 @@ TEST_F(CConsoleControlsTest, InputReturnsTheEntryAndEchoesIt) {
   EXPECT_FALSE(SaveWindowPng(w->GetWindowHandle(), "console_input.png").empty());
 }
 
+// Console numbers: the prompt first, the box started with the Default option in the number's own
+// form (an integer cut from a real default), an empty entry answering that start, 0 without one.
+TEST_F(CConsoleControlsTest, ConsoleNumbersStartFromTheirDefault) {
+  QUOR_WATCHDOG(120);
+  struct {
+    const char* name;
+    bool real;
+    stKwList_t<2> options;
+    const char* entry;
+    const wchar_t* shown;  // the box's text when it shows
+    double result;
+  } cases[] = {
+      {"integer, real default cut", false, {}, "", L"7", 7},
+      {"integer, negative real default cut toward zero", false, {}, "", L"-7", -7},
+      {"integer, integer default", false, {}, "", L"12", 12},
+      {"integer, entry", false, {}, "42", L"12", 42},
+      {"integer, no default", false, {}, "", L"", 0},
+      {"real, real default", true, {}, "", L"2.5", 2.5},
+      {"real, integer default", true, {}, "", L"4", 4},
+      {"real, entry", true, {}, "-3.25", L"", -3.25},
+  };
+  cases[0].options.Add(kw::Default(7.9f));
+  cases[1].options.Add(kw::Default(-7.9f));
+  cases[2].options.Add(kw::Default(12));
+  cases[3].options.Add(kw::Default(12));
+  cases[5].options.Add(kw::Default(2.5f));
+  cases[6].options.Add(kw::Default(4));
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double result = -1000;
+    CDialogThread run([&] {
+      result = c.real ? w->GetConsoleFloat("Value: ", c.options.Head()) : w->GetConsoleInteger("Value: ", c.options.Head());
+      return 0;
+    });
+    HWND edit = WaitForConsoleBox(w);
+    wchar_t text[64] = L"?";
+    // The start text is set once the box shows: wait for it (the watchdog ends a wrong one).
+    for (;;) {
+      GetWindowTextW(edit, text, 64);
+      if (std::wstring(text) == c.shown) break;
+      Sleep(1);
+    }
+    Enter(edit, c.entry);
+    run.Join();
+    EXPECT_EQ(result, c.result);
+  }
+  CWindow unbound;
+  EXPECT_EQ(unbound.GetConsoleInteger("x", kw::Default(3)), 0);
+  EXPECT_EQ(unbound.GetConsoleFloat("x", kw::Default(3.5f)), 0.0);
+}
+
 // A refused entry shows the message box of its kind, then the input waits again.
 TEST_F(CConsoleControlsTest, RefusedEntriesAreAskedAgain) {
   QUOR_WATCHDOG(120);

@@ -12,6 +12,7 @@
 #include "options/ValueMaps.h"
 #include "platform/GdiPlus.h"
 #include "support/EngineFixture.h"
+#include "support/Watchdog.h"
 
 using namespace Quor;
 using namespace QuorTest;
@@ -328,6 +329,39 @@ TEST(RotatedText, ShadowedTextIsPlacedLineByLine) {
   w->Update();
   WaitIdle();
   EXPECT_FALSE(SaveWindowPng(w->GetWindowHandle(), "shadowed-placed.png").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The graphics library's measure of a text: in the options' font when it can be made, else in the
+// current font; nothing for an empty text or an unbound window.
+TEST(RotatedText, MeasureTextGdiplus) {
+  QUOR_WATCHDOG(30);
+  CWindow* w = NewCanvas();
+  w->SetFont("Arial,12");
+  SIZE current = w->MeasureTextGdiplus("Measure me");
+  SIZE large = w->MeasureTextGdiplus("Measure me", kw::Font("Arial,30"));
+  SIZE bySize = w->MeasureTextGdiplus("Measure me", kw::Font(30));
+  SIZE longer = w->MeasureTextGdiplus("Measure me twice", kw::Font("Arial,30"));
+  EXPECT_GT(current.cx, 0);
+  EXPECT_GT(current.cy, 0);
+  EXPECT_GT(large.cx, current.cx * 2);
+  EXPECT_GT(large.cy, current.cy * 2);
+  EXPECT_EQ(bySize.cx, large.cx);  // a size alone keeps the current face
+  EXPECT_GT(longer.cx, large.cx);
+  // Close to what the text output measures for the same font (the library adds a little room).
+  SIZE gdi = w->GetTextSize("Arial,30", "Measure me");
+  EXPECT_NEAR(large.cx, gdi.cx, gdi.cx / 5 + 4);
+  EXPECT_NEAR(large.cy, gdi.cy, gdi.cy / 5 + 4);
+  SIZE none = w->MeasureTextGdiplus("");
+  EXPECT_EQ(none.cx, 0);
+  EXPECT_EQ(none.cy, 0);
+  CWindow unbound;
+  SIZE neutral = unbound.MeasureTextGdiplus("text");
+  EXPECT_EQ(neutral.cx, 0);
+  EXPECT_EQ(neutral.cy, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "controls/Button.h"
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
@@ -166,20 +167,28 @@ TEST_F(CWindowQueries, CloseRequestIsTestedAndClearedOnce) {
   w->GetExtras()->windowType = 2;
   EXPECT_FALSE(w->TestAndResetClosing());
   EXPECT_EQ(r->closeRequested.load(), 1);
-  EXPECT_FALSE(w->SetCloseButton(w->GetWindowHandle()));
+  EXPECT_FALSE(w->SetCloseButton(nullptr));
   w->GetExtras()->windowType = 0;
   DestroyBound(w);
 }
 
+// The close box clicks the button set for it: the button reports a press.
 TEST_F(CWindowQueries, CloseButton) {
+  QUOR_WATCHDOG(30);
   CWindow* w = NewBound();
-  CWindow* other = NewBound();
-  ASSERT_TRUE(w->SetCloseButton(other->GetWindowHandle()));
-  EXPECT_EQ(RecordOf(w)->closeButtonHwnd.load(), other->GetWindowHandle());
+  CButton* button = w->NewButton(5, 5, "Done");
+  ASSERT_TRUE(button && button->isValid());
+  ASSERT_TRUE(w->SetCloseButton(button));
+  EXPECT_EQ(RecordOf(w)->closeButtonHwnd.load(), button->GetWindowHandle());
+  ASSERT_TRUE(w->Show(true));
+  WaitIdle();
+  EXPECT_FALSE(button->Pressed(true));
+  ASSERT_EQ(quor_test_click_close_box((uintptr_t)w->GetWindowHandle()), 1);
+  while (!button->Pressed(true)) Sleep(1);
+  EXPECT_TRUE(button->Pressed(false));
   ASSERT_TRUE(w->SetCloseButton(nullptr));
   EXPECT_EQ(RecordOf(w)->closeButtonHwnd.load(), nullptr);
   DestroyBound(w);
-  DestroyBound(other);
 }
 
 TEST_F(CWindowQueries, MenuBar) {

@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/ButtonStyles.h"
+#include "engine/CWinEngine.h"
+#include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 #include "support/WindowFixture.h"
-#include "options/KwFactories.h"
 
 using namespace Quor;
 using namespace QuorTest;
@@ -366,3 +368,70 @@ TEST(CWindow, ClosingFlagsAndTransparentParent) {
   DestroyOnGuiThread(a->GetWindowHandle());
   DestroyOnGuiThread(b->GetWindowHandle());
 }
+
+namespace {
+
+// A set of button pictures goes to the host as a static button style under its name; the first
+// registration of a name stays; nothing is registered for an empty name, a set without a normal
+// picture or an unbound window.
+TEST(CWindow, AddHostStyleRegistersAStaticButtonStyle) {
+  QUOR_WATCHDOG(30);
+  CWindow* w = NewBound();
+  stBitmap24_t normal = stBitmap24_t::Make(6, 4), other = stBitmap24_t::Make(9, 9);
+  ASSERT_NE(normal.pixels, nullptr);
+  ASSERT_NE(other.pixels, nullptr);
+  stBitmapSet_t set, wider, empty;
+  set.images[kStateNormal] = normal;
+  wider.images[kStateNormal] = other;
+  EXPECT_TRUE(w->AddHostStyle("TestHostStyle", &set));
+  stStyleNode_t* node = Engine()->FindStyle(kStyleKeyButton, "TestHostStyle");
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->kind, kStyleKindStaticButton);
+  EXPECT_EQ(RecordOf<stStaticButtonStyle_t>(node->data).width, 6);
+  EXPECT_TRUE(w->AddHostStyle("TestHostStyle", &wider));  // kept as first registered
+  EXPECT_EQ(RecordOf<stStaticButtonStyle_t>(Engine()->FindStyle(kStyleKeyButton, "TestHostStyle")->data).width, 6);
+  EXPECT_FALSE(w->AddHostStyle("", &set));
+  EXPECT_FALSE(w->AddHostStyle("TestHostStyleEmpty", &empty));
+  EXPECT_EQ(Engine()->FindStyle(kStyleKeyButton, "TestHostStyleEmpty"), nullptr);
+  CWindow unbound;
+  EXPECT_FALSE(unbound.AddHostStyle("TestHostStyleUnbound", &set));
+  normal.Free();
+  other.Free();
+}
+
+TEST(CWindow, IdAndNameKeywordsOfAnOptionTable) {
+  struct {
+    const char* name;
+    stKwList_t<3> options;
+    int count;
+    int id;            // -1: no id entry
+    const char* text;  // null: no name entry
+  } cases[] = {
+      {"both", {}, 2, 12, "Ok"}, {"id only", {}, 1, 7, nullptr}, {"empty name", {}, 1, 3, nullptr},
+      {"name only", {}, 1, -1, "Go"}, {"none", {}, 0, -1, nullptr},
+  };
+  cases[0].options.Add(kw::ID(12)).Add(kw::Name("Ok"));
+  cases[1].options.Add(kw::ID(7));
+  cases[2].options.Add(kw::ID(3)).Add(kw::Name(""));
+  cases[3].options.Add(kw::Name("Go"));
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stKwTable_t table;
+    kwType::BuildKwTable(&c.options.Head(), &table);
+    stKwList_t<3> list = CWindow::BuildIdAndNameKeywords(table);
+    EXPECT_EQ(list.count, c.count);
+    stKwTable_t out;
+    kwType::BuildKwTable(&list.Head(), &out);
+    const kwType::ckw* id = out.Get(40);
+    const kwType::ckw* name = out.Get(39);
+    EXPECT_EQ(id ? id->Get<int32_t>() : -1, c.id);
+    if (c.text) {
+      ASSERT_NE(name, nullptr);
+      EXPECT_STREQ(name->Get<const char*>(), c.text);
+    } else {
+      EXPECT_EQ(name, nullptr);
+    }
+  }
+}
+
+}  // namespace
