@@ -1,7 +1,8 @@
 // The virtual machine: memory checks, the interpreter loop and the green-thread scheduler.
-// Sections: Memory, Threads, Interpreter, RunMain
+// Sections: Memory, Threads, Interpreter, Decoding, RunLoop, RunMain
 #include "script/Machine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +126,30 @@ struct stWorking_t {
 
 namespace {
 
+// What runs the instruction that starts at a code word (see Decoding).
+#define QUOR_HANDLERS(X)                                                                                \
+  X(hGeneric) X(hOffCode) X(hPlusEqual) X(hJmp) X(hJz) X(hJnz) X(hOrl) X(hCmpBool) X(hMovr) X(hFAdd)    \
+  X(hFSub) X(hFMul) X(hFDiv) X(hFNeg) X(hSub) X(hAdd) X(hMul) X(hDiv) X(hNeg) X(hMod) X(hNot) X(hCmpEq) \
+  X(hCmpNeq) X(hCmpLt) X(hCmpGt) X(hFCmpGt) X(hSubr) X(hAddr) X(hPushr) X(hPopReg) X(hCall) X(hRet)     \
+  X(hMovRsr) X(hMovRrs) X(hMovRr) X(hLoadData) X(hLoadAt) X(hLoadIndirect) X(hStoreIndirect) X(hLeaBp)  \
+  X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)  \
+  X(hSubrSp)
+enum Handler : uint8_t {
+#define QUOR_ENUM(name) name,
+  QUOR_HANDLERS(QUOR_ENUM)
+#undef QUOR_ENUM
+};
+
+constexpr uint8_t kDataFile = 0, kAddressFile = 1;
+
+struct stDecoded_t {
+  const void* label;     // where the running loop finds the handler's code
+  uint8_t handler;       // hGeneric for a word that no handler runs as it stands
+  uint8_t words;         // the instruction's length, its opcode word included
+  uint8_t kindA, kindB;  // the file of the first and second operand, when they are registers
+  uint32_t a, b, c;      // a register's number within its window, an immediate, or a target's word index
+};
+
 class CInterpreter {
  public:
   CInterpreter(stParseHolder_t* holder, stScriptProgram_t* program) : m_holder(holder), m_program(program) {}
@@ -165,6 +190,8 @@ class CInterpreter {
     return v;
   }
   void Switch();
+  void Decode();
+  int Step();
   int StartThread(uint32_t target, uint32_t bytes, uint32_t next);
   void FreeThread(int slot);
 
@@ -173,6 +200,7 @@ class CInterpreter {
   CVmMemory m_memory;
   std::vector<stScriptThread_t> m_threads;
   std::vector<std::unique_ptr<uint8_t[]>> m_stacks;
+  std::vector<stDecoded_t> m_decoded;  // one per code word, and the sentinel past the last
   stWorking_t w = {};
   int m_slot = 0;
   int m_active = 0;
@@ -246,6 +274,308 @@ int CInterpreter::StartThread(uint32_t target, uint32_t bytes, uint32_t next) {
   return 0;
 }
 
+// One instruction from the code words as written, with every check: the path of the instructions
+// the decoded loop leaves to it (built-ins, thread starts, SP and BP operands, unknown opcodes,
+// operands outside what the machine has) and of jumps to anywhere. -1: go on; else the run's result.
+int CInterpreter::Step() {
+  const uint32_t codeSize = (uint32_t)m_program->codeSize;
+  if (w.pc % 4 || w.pc + 4 > codeSize) Fail("Jump outside the program's code.");
+  uint32_t op = Operand(0);
+  const stOpcodeInfo_t& info = OpcodeInfo(op);
+  if (op > opMovRbpiB || !info.executed) {
+    ScriptMessageText().Set("SoftExit: ");
+    ScriptMessageText().Append("Unknown Opcode");
+    return 1;
+  }
+  uint32_t words = (uint32_t)InstructionWords(op);
+  if (w.pc + 4 * words > codeSize) Fail("Jump outside the program's code.");
+  uint32_t a = words > 1 ? Operand(1) : 0;
+  uint32_t b = words > 2 ? Operand(2) : 0;
+  uint32_t c = words > 3 ? Operand(3) : 0;
+  uint32_t next = w.pc + 4 * words;
+  uint32_t pc = w.pc;
+  w.pc = next;
+  switch (op) {
+    case opQuickCopy: {
+      uint32_t dst = *Reg(a, true), src = *Reg(b, false);
+      uint8_t* to = m_memory.At(dst, c);
+      const uint8_t* from = m_memory.At(src, c);
+      if (!to || !from) Fail("Address outside the machine's memory.");
+      std::memmove(to, from, c);
+      break;
+    }
+    case opPlusEqual: {
+      uint32_t address = *Reg(a, true);
+      Write(address, Read(address) + *Reg(b, false));
+      break;
+    }
+    case opJmp: w.pc = a; break;
+    case opJz: if (!w.flag) w.pc = a; break;
+    case opJnz: if (w.flag) w.pc = a; break;
+    case opOrl: {
+      uint32_t* d = Reg(a, true);
+      *d = (*d || *Reg(b, false)) ? 1 : 0;
+      w.flag = *d;
+      break;
+    }
+    case opCmpBool: {
+      uint32_t* d = Reg(a, true);
+      *d = *d ? 1 : 0;
+      w.flag = *d;
+      break;
+    }
+    case opMovr: *Reg(a, true) = b; break;
+    case opGMovr: *Reg(a, true) = b; break;
+    case opFAdd: { uint32_t* d = Reg(a, true); *d = U(F(*d) + F(*Reg(b, false))); break; }
+    case opFSub: { uint32_t* d = Reg(a, true); *d = U(F(*d) - F(*Reg(b, false))); break; }
+    case opFMul: { uint32_t* d = Reg(a, true); *d = U(F(*d) * F(*Reg(b, false))); break; }
+    case opFDiv: { uint32_t* d = Reg(a, true); *d = U(F(*d) / F(*Reg(b, false))); break; }
+    case opFNeg: { uint32_t* d = Reg(a, true); *d = U(-F(*d)); break; }
+    case opSub: { uint32_t* d = Reg(a, true); *d -= *Reg(b, false); break; }
+    case opAdd: { uint32_t* d = Reg(a, true); *d += *Reg(b, false); break; }
+    case opMul: { uint32_t* d = Reg(a, true); *d *= *Reg(b, false); break; }
+    case opDiv: {
+      uint32_t* d = Reg(a, true);
+      int32_t divisor = (int32_t)*Reg(b, false);
+      int32_t dividend = (int32_t)*d;
+      if (divisor == 0) Fail("Error -> Cannot Divide by 0.");
+      if (divisor == -1 && dividend == INT32_MIN) Fail("Error -> Division overflows (most negative / -1).");
+      *d = (uint32_t)(dividend / divisor);
+      break;
+    }
+    case opNeg: { uint32_t* d = Reg(a, true); *d = 0u - *d; break; }
+    case opMod: {
+      uint32_t* d = Reg(a, true);
+      uint32_t divisor = *Reg(b, false);
+      if (!divisor) Fail("Error -> Cannot Mod 0.");
+      *d %= divisor;
+      break;
+    }
+    case opNot: { uint32_t* d = Reg(a, true); *d = *d ? 0 : 1; w.flag = *d; break; }
+    case opCmpEq: { uint32_t* d = Reg(a, true); *d = *d == *Reg(b, false); w.flag = *d; break; }
+    case opCmpNeq: { uint32_t* d = Reg(a, true); *d = *d != *Reg(b, false); w.flag = *d; break; }
+    case opCmpLt: { uint32_t* d = Reg(a, true); *d = *d < *Reg(b, false); w.flag = *d; break; }
+    case opCmpGt: { uint32_t* d = Reg(a, true); *d = *d > *Reg(b, false); w.flag = *d; break; }
+    case opFCmpGt: { uint32_t* d = Reg(a, true); *d = F(*d) > F(*Reg(b, false)); w.flag = *d; break; }
+    case opSubr: *Reg(a, true) -= b; break;
+    case opAddr: *Reg(a, true) += b; break;
+    case opPushr: {
+      uint32_t v = *Reg(a, true);
+      w.sp -= 4;
+      Write(w.sp, v);
+      break;
+    }
+    case opPopReg: {
+      uint32_t* d = Reg(a, true);
+      uint32_t v = Read(w.sp);
+      *d = v;
+      w.sp += 4;
+      break;
+    }
+    case opCall: {
+      int32_t target = (int32_t)a;
+      if (target >= 0) {
+        if (w.depth >= kMaxCallDepth) Fail("Calls nested too deep.");
+        w.sp -= 4;
+        Write(w.sp, next);
+        w.thread->savedDataBases[w.depth] = w.dataBase;
+        w.thread->savedAddressBases[w.depth] = w.addressBase;
+        w.dataBase = w.lastData + 1;
+        w.addressBase = w.lastAddress + 1;
+        w.lastData = w.dataBase - 1;
+        w.lastAddress = w.addressBase - 1;
+        ++w.depth;
+        w.pc = (uint32_t)target;
+        break;
+      }
+      stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, target, w.sp, w.r,
+                           m_slot, m_active};
+      uint32_t bytes = CallBuiltin(call);
+      w.r = call.r;
+      w.sp += bytes;
+      if (call.yield) m_counter = kSwitchInterval;
+      if (call.action == kActionStop) return 2;
+      if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
+      break;
+    }
+    case opCallThr: {
+      w.pc = pc;
+      if (StartThread(a, b, next)) return 1;
+      break;
+    }
+    case opRet:
+      if (w.depth > 0) {
+        --w.depth;
+        w.dataBase = w.thread->savedDataBases[w.depth];
+        w.addressBase = w.thread->savedAddressBases[w.depth];
+        w.lastData = w.dataBase - 1;
+        w.lastAddress = w.addressBase - 1;
+        w.pc = Read(w.sp);
+        w.sp += 4;
+        break;
+      }
+      if (m_active == 0) return 0;
+      if (m_slot == 0) return 3;
+      FreeThread(m_slot);
+      m_finished = true;
+      m_counter = kSwitchInterval;
+      break;
+    case opMovRsr: w.r = *Reg(a, true); break;
+    case opMovRrs: *Reg(a, true) = w.r; break;
+    case opMovRr: { uint32_t* d = Reg(a, true); *d = *Reg(b, false); break; }
+    case opMovRmi: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
+    case opGMovRmi:
+    case opGMovRmiW:
+    case opGMovRmiB: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
+    case opMovRri: { uint32_t* d = Reg(a, true); *d = Read(*Reg(b, false)); break; }
+    case opMovRir:
+    case opMovRirW:
+    case opMovRirB: { uint32_t address = *Reg(a, true); Write(address, *Reg(b, false)); break; }
+    case opLeaBp: *Reg(a, true) = w.bp + b; break;
+    case opAddSp: w.sp += a; break;
+    case opMovRbpi:
+    case opMovRbpiW:
+    case opMovRbpiB: { uint32_t* d = Reg(a, true); *d = Read(w.bp + b); break; }
+    default:
+      ScriptMessageText().Set("SoftExit: ");
+      ScriptMessageText().Append("Unknown Opcode");
+      return 1;
+  }
+  return -1;
+}
+
+// [SECTION] Decoding
+//
+// Code does not change while a program runs, so each code word is decoded once, as the start of an
+// instruction, into the handler that runs it and its operands ready to use: a register operand as
+// its file and its number within the window, a jump or call target as a word index. Whatever needs
+// more than the common case (SP or BP operands, built-ins, thread starts, a global past the data
+// space, a target off the code, an unknown opcode, an instruction running past the end) decodes to
+// the generic step, which runs it from the code words with every check. The word after the last is
+// a sentinel that stops the run as a jump outside the code.
+
+void CInterpreter::Decode() {
+  const uint32_t codeSize = (uint32_t)std::max<int32_t>(m_program->codeSize, 0);
+  const uint32_t count = codeSize / 4;
+  m_decoded.assign(count + 1, stDecoded_t{});
+  m_decoded[count].handler = hOffCode;
+  auto target = [count](uint32_t offset, uint32_t* index) {
+    if (offset % 4 || offset / 4 >= count) return false;
+    *index = offset / 4;
+    return true;
+  };
+  for (uint32_t at = 0; at < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    uint32_t op;
+    std::memcpy(&op, m_program->code + 4 * at, 4);
+    if (op > opMovRbpiB || !OpcodeInfo(op).executed) continue;
+    uint32_t words = (uint32_t)InstructionWords(op);
+    if (at + words > count) continue;
+    uint32_t operand[3] = {};
+    for (uint32_t i = 1; i < words; ++i) std::memcpy(&operand[i - 1], m_program->code + 4 * (at + i), 4);
+    // Register operands: data and address registers, and SP or BP in the forms a function's entry
+    // and exit and a string temporary use; other forms with SP or BP take the generic step.
+    const char* forms = OpcodeInfo(op).operands;
+    uint8_t kinds[3] = {};
+    uint32_t special[3] = {};  // kRegSP or kRegBP where the operand names one
+    for (int i = 0; forms[i]; ++i) {
+      if (forms[i] != 'r') continue;
+      if (operand[i] >= kRegBP) {
+        special[i] = operand[i] == kRegSP ? kRegSP : kRegBP;
+        operand[i] = 0;
+        continue;
+      }
+      kinds[i] = operand[i] >= kAddressRegister ? kAddressFile : kDataFile;
+      if (kinds[i] == kAddressFile) operand[i] -= kAddressRegister;
+    }
+    d.words = (uint8_t)words;
+    if (special[0] || special[1]) {
+      d.kindA = kinds[0];
+      d.kindB = kinds[1];
+      d.a = operand[0];
+      d.b = operand[1];
+      uint8_t handler = hGeneric;
+      if (op == opPushr && special[0] == kRegBP) handler = hPushBp;
+      if (op == opPopReg && special[0] == kRegBP) handler = hPopBp;
+      if (op == opMovRr && special[0] == kRegBP && special[1] == kRegSP) handler = hMovBpSp;
+      if (op == opMovRr && !special[0] && special[1] == kRegSP) handler = hMovRegSp;
+      if (op == opSub && special[0] == kRegSP && !special[1]) handler = hSubSpReg;
+      if (op == opAddr && special[0] == kRegBP) handler = hAddrBp;
+      if (op == opAddr && special[0] == kRegSP) handler = hAddrSp;
+      if (op == opSubr && special[0] == kRegSP) handler = hSubrSp;
+      d.handler = handler;
+      continue;
+    }
+    d.kindA = kinds[0];
+    d.kindB = kinds[1];
+    d.a = operand[0];
+    d.b = operand[1];
+    d.c = operand[2];
+    uint8_t handler = hGeneric;
+    switch (op) {
+      case opPlusEqual: handler = hPlusEqual; break;
+      case opJmp: handler = target(d.a, &d.a) ? hJmp : hGeneric; break;
+      case opJz: handler = target(d.a, &d.a) ? hJz : hGeneric; break;
+      case opJnz: handler = target(d.a, &d.a) ? hJnz : hGeneric; break;
+      case opOrl: handler = hOrl; break;
+      case opCmpBool: handler = hCmpBool; break;
+      case opMovr:
+      case opGMovr: handler = hMovr; break;
+      case opFAdd: handler = hFAdd; break;
+      case opFSub: handler = hFSub; break;
+      case opFMul: handler = hFMul; break;
+      case opFDiv: handler = hFDiv; break;
+      case opFNeg: handler = hFNeg; break;
+      case opSub: handler = hSub; break;
+      case opAdd: handler = hAdd; break;
+      case opMul: handler = hMul; break;
+      case opDiv: handler = hDiv; break;
+      case opNeg: handler = hNeg; break;
+      case opMod: handler = hMod; break;
+      case opNot: handler = hNot; break;
+      case opCmpEq: handler = hCmpEq; break;
+      case opCmpNeq: handler = hCmpNeq; break;
+      case opCmpLt: handler = hCmpLt; break;
+      case opCmpGt: handler = hCmpGt; break;
+      case opFCmpGt: handler = hFCmpGt; break;
+      case opSubr: handler = hSubr; break;
+      case opAddr: handler = hAddr; break;
+      case opPushr: handler = hPushr; break;
+      case opPopReg: handler = hPopReg; break;
+      case opCall: handler = (int32_t)d.a >= 0 && target(d.a, &d.a) ? hCall : hGeneric; break;
+      case opRet: handler = hRet; break;
+      case opMovRsr: handler = hMovRsr; break;
+      case opMovRrs: handler = hMovRrs; break;
+      case opMovRr: handler = hMovRr; break;
+      case opMovRmi:
+      case opGMovRmi:
+      case opGMovRmiW:
+      case opGMovRmiB:
+        // A fixed address inside the data space needs no check when it runs.
+        handler = (uint64_t)d.b + 4 <= m_memory.dataSize ? hLoadData : hLoadAt;
+        break;
+      case opMovRri: handler = hLoadIndirect; break;
+      case opMovRir:
+      case opMovRirW:
+      case opMovRirB: handler = hStoreIndirect; break;
+      case opLeaBp: handler = hLeaBp; break;
+      case opAddSp: handler = hAddSp; break;
+      case opMovRbpi:
+      case opMovRbpiW:
+      case opMovRbpiB: handler = hLoadFrame; break;
+      default: break;
+    }
+    d.handler = handler;
+  }
+}
+
+// [SECTION] RunLoop
+
+// The loop's helpers are lambdas over its locals: inlined, the locals stay in registers; the
+// failure path is kept out of the way.
+#define QUOR_INLINE __attribute__((always_inline))
+#define QUOR_COLD __attribute__((noinline, cold))
+
 int CInterpreter::Run() {
   stScriptRun_t* run = m_program->run;
   m_memory.data = m_program->globalScope ? m_program->globalScope->dataBase : nullptr;
@@ -262,178 +592,328 @@ int CInterpreter::Run() {
   main.sp = kMainStackBase + m_memory.mainStackSize;
   main.pc = (uint32_t)m_program->mainEntry;
   w.Load(&main);
+  Decode();
 
+  // The running thread's state in locals, so that the compiler keeps it in registers; written to
+  // the working record around the generic step and thread switches. A register window is held as
+  // a pointer to its first cell and the count of cells left in the file; the last register named is
+  // held relative to its window.
+  const stDecoded_t* const code = m_decoded.data();
+  const uint32_t count = (uint32_t)m_decoded.size() - 1;
+  uint8_t* const data = m_memory.data;
+  const uint32_t dataSize = m_memory.dataSize;
+  uint8_t* const mainStack = m_memory.mainStack;
+  const uint32_t mainStackSize = m_memory.mainStackSize;
+  uint32_t ip = 0, sp = 0, bp = 0, r = 0, flag = 0, badPc = 0;
+  int32_t depth = 0;
+  int32_t base[2] = {}, last[2] = {};
+  uint32_t* window[2] = {};
+  uint32_t left[2] = {};
+  stScriptThread_t* thread = nullptr;
+
+  auto load = [&] {
+    thread = w.thread;
+    if (w.pc % 4 == 0 && w.pc / 4 < count) {
+      ip = w.pc / 4;
+      badPc = count * 4;
+    } else {
+      ip = count;  // the sentinel: the run stops there as the generic step would
+      badPc = w.pc;
+    }
+    sp = w.sp, bp = w.bp, r = w.r, flag = w.flag, depth = w.depth;
+    base[kDataFile] = w.dataBase, base[kAddressFile] = w.addressBase;
+    last[kDataFile] = w.lastData - w.dataBase, last[kAddressFile] = w.lastAddress - w.addressBase;
+    for (int k = 0; k < 2; ++k) {
+      uint32_t* file = k == kDataFile ? thread->dataRegs : thread->addressRegs;
+      bool inside = base[k] >= 0 && base[k] <= kRegisterFileCells;
+      window[k] = inside ? file + base[k] : file;
+      left[k] = inside ? (uint32_t)(kRegisterFileCells - base[k]) : 0;
+    }
+  };
+  auto save = [&] {
+    w.pc = ip < count ? ip * 4 : badPc;
+    w.sp = sp, w.bp = bp, w.r = r, w.flag = flag, w.depth = depth;
+    w.dataBase = base[kDataFile], w.addressBase = base[kAddressFile];
+    w.lastData = base[kDataFile] + last[kDataFile], w.lastAddress = base[kAddressFile] + last[kAddressFile];
+  };
+  // A failure ends the run: nothing of the state is needed after it.
+  auto fail = [](const char* message) QUOR_COLD { Fail(message); };
+  // The cell of a register operand; the first register operand becomes the last named of its file.
+  auto reg = [&](uint8_t kind, uint32_t n, bool first) QUOR_INLINE -> uint32_t* {
+    if (n >= left[kind]) [[unlikely]] fail("Register outside the machine's register file.");
+    if (first) last[kind] = (int32_t)n;
+    return window[kind] + n;
+  };
+  // The four bytes at a VM address: the data space and the main stack straight, the rest checked
+  // region by region.
+  auto at = [&](uint32_t address) QUOR_INLINE -> uint8_t* {
+    if ((uint64_t)address + 4 <= dataSize) [[likely]] return data + address;
+    uint32_t offset = address - kMainStackBase;
+    if (address >= kMainStackBase && (uint64_t)offset + 4 <= mainStackSize && mainStack) return mainStack + offset;
+    uint8_t* p = m_memory.At(address, 4);
+    if (!p) fail("Address outside the machine's memory.");
+    return p;
+  };
+  auto read = [&](uint32_t address) QUOR_INLINE {
+    uint32_t v;
+    std::memcpy(&v, at(address), 4);
+    return v;
+  };
+  auto write = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(at(address), &v, 4); };
+  auto setWindows = [&]() QUOR_INLINE {
+    window[kDataFile] = thread->dataRegs + base[kDataFile];
+    left[kDataFile] = (uint32_t)(kRegisterFileCells - base[kDataFile]);
+    window[kAddressFile] = thread->addressRegs + base[kAddressFile];
+    left[kAddressFile] = (uint32_t)(kRegisterFileCells - base[kAddressFile]);
+  };
+
+  // Every handler comes in four copies, one per combination of its two operands' register files,
+  // and each ends in its own jump to the next: the files are constants in each copy, and the
+  // processor predicts each copy's jump on its own.
+  static const void* const kLabels[] = {
+#define QUOR_LABELS(name) &&L_##name##_00, &&L_##name##_01, &&L_##name##_10, &&L_##name##_11,
+      QUOR_HANDLERS(QUOR_LABELS)
+#undef QUOR_LABELS
+  };
+  for (stDecoded_t& e : m_decoded) e.label = kLabels[4 * e.handler + 2 * e.kindA + e.kindB];
+
+  load();
   const uint64_t limit = MachineSettings().stepLimit;
   uint64_t steps = 0;
-  const uint32_t codeSize = (uint32_t)m_program->codeSize;
-  for (;;) {
-    if (limit && ++steps > limit) Fail("Step limit reached.");
-    if (w.pc % 4 || w.pc + 4 > codeSize) Fail("Jump outside the program's code.");
-    uint32_t op = Operand(0);
-    const stOpcodeInfo_t& info = OpcodeInfo(op);
-    if (op > opMovRbpiB || !info.executed) {
-      ScriptMessageText().Set("SoftExit: ");
-      ScriptMessageText().Append("Unknown Opcode");
-      return 1;
-    }
-    uint32_t words = (uint32_t)InstructionWords(op);
-    if (w.pc + 4 * words > codeSize) Fail("Jump outside the program's code.");
-    uint32_t a = words > 1 ? Operand(1) : 0;
-    uint32_t b = words > 2 ? Operand(2) : 0;
-    uint32_t c = words > 3 ? Operand(3) : 0;
-    uint32_t next = w.pc + 4 * words;
-    uint32_t pc = w.pc;
-    w.pc = next;
-    switch (op) {
-      case opQuickCopy: {
-        uint32_t dst = *Reg(a, true), src = *Reg(b, false);
-        uint8_t* to = m_memory.At(dst, c);
-        const uint8_t* from = m_memory.At(src, c);
-        if (!to || !from) Fail("Address outside the machine's memory.");
-        std::memmove(to, from, c);
-        break;
-      }
-      case opPlusEqual: {
-        uint32_t address = *Reg(a, true);
-        Write(address, Read(address) + *Reg(b, false));
-        break;
-      }
-      case opJmp: w.pc = a; break;
-      case opJz: if (!w.flag) w.pc = a; break;
-      case opJnz: if (w.flag) w.pc = a; break;
-      case opOrl: {
-        uint32_t* d = Reg(a, true);
-        *d = (*d || *Reg(b, false)) ? 1 : 0;
-        w.flag = *d;
-        break;
-      }
-      case opCmpBool: {
-        uint32_t* d = Reg(a, true);
-        *d = *d ? 1 : 0;
-        w.flag = *d;
-        break;
-      }
-      case opMovr: *Reg(a, true) = b; break;
-      case opGMovr: *Reg(a, true) = b; break;
-      case opFAdd: { uint32_t* d = Reg(a, true); *d = U(F(*d) + F(*Reg(b, false))); break; }
-      case opFSub: { uint32_t* d = Reg(a, true); *d = U(F(*d) - F(*Reg(b, false))); break; }
-      case opFMul: { uint32_t* d = Reg(a, true); *d = U(F(*d) * F(*Reg(b, false))); break; }
-      case opFDiv: { uint32_t* d = Reg(a, true); *d = U(F(*d) / F(*Reg(b, false))); break; }
-      case opFNeg: { uint32_t* d = Reg(a, true); *d = U(-F(*d)); break; }
-      case opSub: { uint32_t* d = Reg(a, true); *d -= *Reg(b, false); break; }
-      case opAdd: { uint32_t* d = Reg(a, true); *d += *Reg(b, false); break; }
-      case opMul: { uint32_t* d = Reg(a, true); *d *= *Reg(b, false); break; }
-      case opDiv: {
-        uint32_t* d = Reg(a, true);
-        int32_t divisor = (int32_t)*Reg(b, false);
-        int32_t dividend = (int32_t)*d;
-        if (divisor == 0) Fail("Error -> Cannot Divide by 0.");
-        if (divisor == -1 && dividend == INT32_MIN) Fail("Error -> Division overflows (most negative / -1).");
-        *d = (uint32_t)(dividend / divisor);
-        break;
-      }
-      case opNeg: { uint32_t* d = Reg(a, true); *d = 0u - *d; break; }
-      case opMod: {
-        uint32_t* d = Reg(a, true);
-        uint32_t divisor = *Reg(b, false);
-        if (!divisor) Fail("Error -> Cannot Mod 0.");
-        *d %= divisor;
-        break;
-      }
-      case opNot: { uint32_t* d = Reg(a, true); *d = *d ? 0 : 1; w.flag = *d; break; }
-      case opCmpEq: { uint32_t* d = Reg(a, true); *d = *d == *Reg(b, false); w.flag = *d; break; }
-      case opCmpNeq: { uint32_t* d = Reg(a, true); *d = *d != *Reg(b, false); w.flag = *d; break; }
-      case opCmpLt: { uint32_t* d = Reg(a, true); *d = *d < *Reg(b, false); w.flag = *d; break; }
-      case opCmpGt: { uint32_t* d = Reg(a, true); *d = *d > *Reg(b, false); w.flag = *d; break; }
-      case opFCmpGt: { uint32_t* d = Reg(a, true); *d = F(*d) > F(*Reg(b, false)); w.flag = *d; break; }
-      case opSubr: *Reg(a, true) -= b; break;
-      case opAddr: *Reg(a, true) += b; break;
-      case opPushr: {
-        uint32_t v = *Reg(a, true);
-        w.sp -= 4;
-        Write(w.sp, v);
-        break;
-      }
-      case opPopReg: {
-        uint32_t* d = Reg(a, true);
-        uint32_t v = Read(w.sp);
-        *d = v;
-        w.sp += 4;
-        break;
-      }
-      case opCall: {
-        int32_t target = (int32_t)a;
-        if (target >= 0) {
-          if (w.depth >= kMaxCallDepth) Fail("Calls nested too deep.");
-          w.sp -= 4;
-          Write(w.sp, next);
-          w.thread->savedDataBases[w.depth] = w.dataBase;
-          w.thread->savedAddressBases[w.depth] = w.addressBase;
-          w.dataBase = w.lastData + 1;
-          w.addressBase = w.lastAddress + 1;
-          w.lastData = w.dataBase - 1;
-          w.lastAddress = w.addressBase - 1;
-          ++w.depth;
-          w.pc = (uint32_t)target;
-          break;
-        }
-        stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, target, w.sp, w.r,
-                             m_slot, m_active};
-        uint32_t bytes = CallBuiltin(call);
-        w.r = call.r;
-        w.sp += bytes;
-        if (call.yield) m_counter = kSwitchInterval;
-        if (call.action == kActionStop) return 2;
-        if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
-        break;
-      }
-      case opCallThr: {
-        w.pc = pc;
-        if (StartThread(a, b, next)) return 1;
-        break;
-      }
-      case opRet:
-        if (w.depth > 0) {
-          --w.depth;
-          w.dataBase = w.thread->savedDataBases[w.depth];
-          w.addressBase = w.thread->savedAddressBases[w.depth];
-          w.lastData = w.dataBase - 1;
-          w.lastAddress = w.addressBase - 1;
-          w.pc = Read(w.sp);
-          w.sp += 4;
-          break;
-        }
-        if (m_active == 0) return 0;
-        if (m_slot == 0) return 3;
-        FreeThread(m_slot);
-        m_finished = true;
-        m_counter = kSwitchInterval;
-        break;
-      case opMovRsr: w.r = *Reg(a, true); break;
-      case opMovRrs: *Reg(a, true) = w.r; break;
-      case opMovRr: { uint32_t* d = Reg(a, true); *d = *Reg(b, false); break; }
-      case opMovRmi: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
-      case opGMovRmi:
-      case opGMovRmiW:
-      case opGMovRmiB: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
-      case opMovRri: { uint32_t* d = Reg(a, true); *d = Read(*Reg(b, false)); break; }
-      case opMovRir:
-      case opMovRirW:
-      case opMovRirB: { uint32_t address = *Reg(a, true); Write(address, *Reg(b, false)); break; }
-      case opLeaBp: *Reg(a, true) = w.bp + b; break;
-      case opAddSp: w.sp += a; break;
-      case opMovRbpi:
-      case opMovRbpiW:
-      case opMovRbpiB: { uint32_t* d = Reg(a, true); *d = Read(w.bp + b); break; }
-      default:
-        ScriptMessageText().Set("SoftExit: ");
-        ScriptMessageText().Append("Unknown Opcode");
-        return 1;
-    }
-    if (m_active > 0) {
-      if (++m_counter >= kSwitchInterval) Switch();
-    }
+  // Counting steps and instructions between switches only matters with a step limit or with green
+  // threads running; both change only in the generic step and at a switch.
+  bool counting = limit || m_active > 0;
+  const stDecoded_t* d = code + ip;
+  if (counting) goto counted;
+  goto *d->label;
+
+// The next instruction, and the counting after one when it is on.
+#define QUOR_NEXT               \
+  do {                          \
+    if (counting) goto counted; \
+    d = code + ip;              \
+    goto *d->label;             \
+  } while (0)
+#define QUOR_ADVANCE \
+  ip += d->words;    \
+  QUOR_NEXT
+
+#define QUOR_CASE(name, KA, KB, ...)   \
+  L_##name##_##KA##KB: {               \
+    constexpr uint8_t kA = KA, kB = KB; \
+    (void)kA, (void)kB;                \
+    __VA_ARGS__                        \
   }
+#define QUOR_HANDLER(name, ...)          \
+  QUOR_CASE(name, 0, 0, __VA_ARGS__)     \
+  QUOR_CASE(name, 0, 1, __VA_ARGS__)     \
+  QUOR_CASE(name, 1, 0, __VA_ARGS__)     \
+  QUOR_CASE(name, 1, 1, __VA_ARGS__)
+#define QUOR_BINARY(name, expression)             \
+  QUOR_HANDLER(name, {                            \
+    uint32_t* p = reg(kA, d->a, true);            \
+    uint32_t x = *p, y = *reg(kB, d->b, false);   \
+    (void)x;                                      \
+    *p = (expression);                            \
+    QUOR_ADVANCE;                                 \
+  })
+#define QUOR_COMPARE(name, expression)            \
+  QUOR_HANDLER(name, {                            \
+    uint32_t* p = reg(kA, d->a, true);            \
+    uint32_t x = *p, y = *reg(kB, d->b, false);   \
+    *p = (expression) ? 1 : 0;                    \
+    flag = *p;                                    \
+    QUOR_ADVANCE;                                 \
+  })
+#define QUOR_GENERIC                 \
+  {                                  \
+    save();                          \
+    int result = Step();             \
+    if (result >= 0) return result;  \
+    load();                          \
+    counting = limit || m_active > 0; \
+    QUOR_NEXT;                       \
+  }
+
+counted:
+  // After an instruction (none yet at the start: the counter only moves with threads running).
+  if (m_active > 0 && ++m_counter >= kSwitchInterval) {
+    save();
+    Switch();
+    load();
+    counting = limit || m_active > 0;
+  }
+  if (limit && ++steps > limit) fail("Step limit reached.");
+  d = code + ip;
+  goto *d->label;
+
+  QUOR_HANDLER(hGeneric, QUOR_GENERIC)
+  QUOR_HANDLER(hOffCode, { fail("Jump outside the program's code."); QUOR_NEXT; })
+  QUOR_HANDLER(hPlusEqual, {
+    uint32_t address = *reg(kA, d->a, true);
+    uint8_t* p = at(address);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    v += *reg(kB, d->b, false);
+    std::memcpy(p, &v, 4);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hJmp, { ip = d->a; QUOR_NEXT; })
+  QUOR_HANDLER(hJz, { ip = flag ? ip + d->words : d->a; QUOR_NEXT; })
+  QUOR_HANDLER(hJnz, { ip = flag ? d->a : ip + d->words; QUOR_NEXT; })
+  QUOR_HANDLER(hOrl, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = (*p || *reg(kB, d->b, false)) ? 1 : 0;
+    flag = *p;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hCmpBool, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = *p ? 1 : 0;
+    flag = *p;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hMovr, { *reg(kA, d->a, true) = d->b; QUOR_ADVANCE; })
+  QUOR_BINARY(hFAdd, U(F(x) + F(y)))
+  QUOR_BINARY(hFSub, U(F(x) - F(y)))
+  QUOR_BINARY(hFMul, U(F(x) * F(y)))
+  QUOR_BINARY(hFDiv, U(F(x) / F(y)))
+  QUOR_BINARY(hSub, x - y)
+  QUOR_BINARY(hAdd, x + y)
+  QUOR_BINARY(hMul, x * y)
+  QUOR_BINARY(hMovRr, y)
+  QUOR_COMPARE(hCmpEq, x == y)
+  QUOR_COMPARE(hCmpNeq, x != y)
+  QUOR_COMPARE(hCmpLt, x < y)
+  QUOR_COMPARE(hCmpGt, x > y)
+  QUOR_COMPARE(hFCmpGt, F(x) > F(y))
+  QUOR_HANDLER(hFNeg, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = U(-F(*p));
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hDiv, {
+    uint32_t* p = reg(kA, d->a, true);
+    int32_t divisor = (int32_t)*reg(kB, d->b, false);
+    int32_t dividend = (int32_t)*p;
+    if (divisor == 0) fail("Error -> Cannot Divide by 0.");
+    if (divisor == -1 && dividend == INT32_MIN) fail("Error -> Division overflows (most negative / -1).");
+    *p = (uint32_t)(dividend / divisor);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hNeg, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = 0u - *p;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hMod, {
+    uint32_t* p = reg(kA, d->a, true);
+    uint32_t divisor = *reg(kB, d->b, false);
+    if (!divisor) fail("Error -> Cannot Mod 0.");
+    *p %= divisor;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hNot, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = *p ? 0 : 1;
+    flag = *p;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hSubr, { *reg(kA, d->a, true) -= d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddr, { *reg(kA, d->a, true) += d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hPushr, {
+    uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    write(sp, v);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hPopReg, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = read(sp);
+    sp += 4;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hCall, {
+    if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
+    sp -= 4;
+    write(sp, (ip + d->words) * 4);
+    thread->savedDataBases[depth] = base[kDataFile];
+    thread->savedAddressBases[depth] = base[kAddressFile];
+    base[kDataFile] += last[kDataFile] + 1;
+    base[kAddressFile] += last[kAddressFile] + 1;
+    last[kDataFile] = last[kAddressFile] = -1;
+    setWindows();
+    ++depth;
+    ip = d->a;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hRet, {
+    // The outermost return, and a return to somewhere off the code, are the generic step's.
+    uint32_t back = depth > 0 ? read(sp) : 1;
+    if (back % 4 || back / 4 >= count) QUOR_GENERIC
+    --depth;
+    base[kDataFile] = thread->savedDataBases[depth];
+    base[kAddressFile] = thread->savedAddressBases[depth];
+    last[kDataFile] = last[kAddressFile] = -1;
+    setWindows();
+    ip = back / 4;
+    sp += 4;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hMovRsr, { r = *reg(kA, d->a, true); QUOR_ADVANCE; })
+  QUOR_HANDLER(hMovRrs, { *reg(kA, d->a, true) = r; QUOR_ADVANCE; })
+  QUOR_HANDLER(hLoadData, {
+    uint32_t* p = reg(kA, d->a, true);
+    std::memcpy(p, data + d->b, 4);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hLoadAt, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = read(d->b);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hLoadIndirect, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = read(*reg(kB, d->b, false));
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hStoreIndirect, {
+    uint32_t address = *reg(kA, d->a, true);
+    write(address, *reg(kB, d->b, false));
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hLeaBp, { *reg(kA, d->a, true) = bp + d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddSp, { sp += d->a; QUOR_ADVANCE; })
+  QUOR_HANDLER(hLoadFrame, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = read(bp + d->b);
+    QUOR_ADVANCE;
+  })
+  // SP and BP as a function's entry and exit and a string temporary name them; they leave the
+  // last registers named as they are.
+  QUOR_HANDLER(hPushBp, {
+    sp -= 4;
+    write(sp, bp);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hPopBp, {
+    bp = read(sp);
+    sp += 4;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hMovBpSp, { bp = sp; QUOR_ADVANCE; })
+  QUOR_HANDLER(hMovRegSp, { *reg(kA, d->a, true) = sp; QUOR_ADVANCE; })
+  QUOR_HANDLER(hSubSpReg, { sp -= *reg(kB, d->b, false); QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddrBp, { bp += d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddrSp, { sp += d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hSubrSp, { sp -= d->b; QUOR_ADVANCE; })
+#undef QUOR_NEXT
+#undef QUOR_ADVANCE
+#undef QUOR_CASE
+#undef QUOR_HANDLER
+#undef QUOR_BINARY
+#undef QUOR_COMPARE
+#undef QUOR_GENERIC
 }
 
 }  // namespace
