@@ -61,7 +61,6 @@ inline void FillPixels(uint32_t* px, int n, uint32_t rgb) {
   for (; i < n; ++i) px[i] = rgb;
 }
 
-constexpr int kRowsAhead = 4;
 // A limit of at most this many cells gives every row the whole width, so that one walk over the
 // pieces both finds the rows' column ranges and adds their areas.
 constexpr size_t kDenseCells = size_t(1) << 16;
@@ -167,7 +166,7 @@ void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx,
 }
 
 template <bool kWrite, bool kDense>
-void CAreaRaster::Walk(const stPiece_t& piece) {
+void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
   double x0 = piece.x0, y0 = piece.y0, x1 = piece.x1, y1 = piece.y1;
   double dir = 1;
   if (y0 > y1) {
@@ -192,6 +191,10 @@ void CAreaRaster::Walk(const stPiece_t& piece) {
       rowLast_[y] = std::max(rowLast_[y], std::max(il + 1, ir));
     }
     if constexpr (kWrite) {
+      // The pixel where the edge meets the row is wanted when the row is blended; asking for it
+      // now lets the memory answer while the walk goes on (the pixels' rows lie far apart, and
+      // waiting for them is most of the time a shape takes).
+      __builtin_prefetch(target->bits + (ptrdiff_t)(limit_.top + y) * target->stride + 4 * (ptrdiff_t)(limit_.left + il), 1);
       // Cells by column: the row's first touched column is its cell 0 (column 0 when dense).
       float* row = cells_.data() + (kDense ? (size_t)y * width_ : rowStart_[y]);
       const int at = kDense ? 0 : rowFirst_[y];
@@ -237,27 +240,18 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
   if (dense) {
     // New cells are zero, and the cells already there were read back to zero by the last Blend.
     if (cells_.size() < (size_t)width_ * height_) cells_.resize((size_t)width_ * height_, 0.0f);
-    for (const stPiece_t& piece : pieces_) Walk<true, true>(piece);
+    for (const stPiece_t& piece : pieces_) Walk<true, true>(piece, &target);
   } else {
-    for (const stPiece_t& piece : pieces_) Walk<false, false>(piece);
+    for (const stPiece_t& piece : pieces_) Walk<false, false>(piece, nullptr);
     size_t cells = 0;
     for (int y = 0; y < height_; ++y) {
       rowStart_[y] = cells;
       if (rowFirst_[y] <= rowLast_[y]) cells += (size_t)(rowLast_[y] - rowFirst_[y] + 1);
     }
     if (cells_.size() < cells) cells_.resize(cells, 0.0f);
-    for (const stPiece_t& piece : pieces_) Walk<true, false>(piece);
+    for (const stPiece_t& piece : pieces_) Walk<true, false>(piece, &target);
   }
   pieces_.clear();
-  // The first and last pixel of a row with cells: the two ends of its written span.
-  auto prefetchRow = [&](int y) {
-    if (y >= height_ || rowFirst_[y] >= visible) return;
-    const uint32_t* px = reinterpret_cast<const uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + y) * target.stride) +
-                         limit_.left;
-    __builtin_prefetch(px + rowFirst_[y], 1);
-    __builtin_prefetch(px + std::min(rowLast_[y], visible - 1), 1);
-  };
-  for (int y = 0; y < kRowsAhead; ++y) prefetchRow(y);
   for (int y = 0; y < height_; ++y) {
     const int first = rowFirst_[y], last = rowLast_[y];
     if (first > last) continue;
@@ -266,9 +260,6 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
     // Cells by column from the row's first touched one.
     float* row = cells_.data() + (dense ? (size_t)y * width_ + first : rowStart_[y]);
     auto* px = reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + y) * target.stride) + limit_.left;
-    // The pixels of a row a few ahead are asked for now: rows lie far apart, and waiting for each
-    // row's first pixel is most of the time a thin shape takes.
-    prefetchRow(y + kRowsAhead);
     double acc = 0;
     int a = 0, from = INT_MAX, to = INT_MIN;
     // Cells by column: the row's first touched column is its cell 0.

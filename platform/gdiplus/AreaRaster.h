@@ -59,9 +59,10 @@ class CAreaRaster {
   };
   // Walks a piece row by row: with kWrite false it widens the rows' column ranges, with kWrite
   // true it adds its areas to the rows' cells; kDense rows hold the whole width (and the walk
-  // widens their ranges as it writes).
+  // widens their ranges as it writes). A writing walk asks early for the target's pixels it will
+  // blend.
   template <bool kWrite, bool kDense>
-  void Walk(const stPiece_t& piece);
+  void Walk(const stPiece_t& piece, const stPixelTarget_t* target);
 
   RECT limit_{0, 0, 0, 0};
   int width_ = 0;   // columns of the limit and one more on the right
