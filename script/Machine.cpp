@@ -143,7 +143,8 @@ enum Handler : uint8_t {
 constexpr uint8_t kDataFile = 0, kAddressFile = 1;
 
 struct stDecoded_t {
-  const void* label;     // where the running loop finds the handler's code
+  const void* label;         // where the running loop goes for it: its handler, or the counting
+  const void* handlerLabel;  // its handler's code
   uint8_t handler;       // hGeneric for a word that no handler runs as it stands
   uint8_t words;         // the instruction's length, its opcode word included
   uint8_t kindA, kindB;  // the file of the first and second operand, when they are registers
@@ -675,24 +676,31 @@ int CInterpreter::Run() {
       QUOR_HANDLERS(QUOR_LABELS)
 #undef QUOR_LABELS
   };
-  for (stDecoded_t& e : m_decoded) e.label = kLabels[4 * e.handler + 2 * e.kindA + e.kindB];
+  for (stDecoded_t& e : m_decoded) e.handlerLabel = kLabels[4 * e.handler + 2 * e.kindA + e.kindB];
 
   load();
   const uint64_t limit = MachineSettings().stepLimit;
   uint64_t steps = 0;
   // Counting steps and instructions between switches only matters with a step limit or with green
-  // threads running; both change only in the generic step and at a switch.
-  bool counting = limit || m_active > 0;
+  // threads running; both change only in the generic step and at a switch. While it is on, every
+  // instruction is entered through the counting below, so that the handlers never ask.
+  bool counting = false;
+  const void* const countedLabel = &&counted;
+  auto setCounting = [&]() QUOR_COLD {
+    const bool on = limit || m_active > 0;
+    if (on == counting && m_decoded.front().label) return;
+    counting = on;
+    for (stDecoded_t& e : m_decoded) e.label = on ? countedLabel : e.handlerLabel;
+  };
+  setCounting();
   const stDecoded_t* d = code + ip;
-  if (counting) goto counted;
   goto *d->label;
 
-// The next instruction, and the counting after one when it is on.
-#define QUOR_NEXT               \
-  do {                          \
-    if (counting) goto counted; \
-    d = code + ip;              \
-    goto *d->label;             \
+// The next instruction (through the counting when it is on).
+#define QUOR_NEXT   \
+  do {              \
+    d = code + ip;  \
+    goto *d->label; \
   } while (0)
 #define QUOR_ADVANCE \
   ip += d->words;    \
@@ -731,7 +739,7 @@ int CInterpreter::Run() {
     int result = Step();             \
     if (result >= 0) return result;  \
     load();                          \
-    counting = limit || m_active > 0; \
+    setCounting();                   \
     QUOR_NEXT;                       \
   }
 
@@ -741,11 +749,11 @@ counted:
     save();
     Switch();
     load();
-    counting = limit || m_active > 0;
+    setCounting();
+    d = code + ip;
   }
   if (limit && ++steps > limit) fail("Step limit reached.");
-  d = code + ip;
-  goto *d->label;
+  goto *d->handlerLabel;
 
   QUOR_HANDLER(hGeneric, QUOR_GENERIC)
   QUOR_HANDLER(hOffCode, { fail("Jump outside the program's code."); QUOR_NEXT; })
