@@ -605,20 +605,21 @@ int CInterpreter::Run() {
   const uint32_t dataSize = m_memory.dataSize;
   uint8_t* const mainStack = m_memory.mainStack;
   const uint32_t mainStackSize = m_memory.mainStackSize;
-  uint32_t ip = 0, sp = 0, bp = 0, r = 0, flag = 0, badPc = 0;
+  const stDecoded_t* d = nullptr;  // the instruction running, or the sentinel
+  uint32_t sp = 0, bp = 0, r = 0, flag = 0, badPc = 0;
   int32_t depth = 0;
   int32_t base[2] = {}, last[2] = {};
   uint32_t* window[2] = {};
   uint32_t left[2] = {};
   stScriptThread_t* thread = nullptr;
 
-  auto load = [&] {
+  auto load = [&]() QUOR_INLINE {
     thread = w.thread;
     if (w.pc % 4 == 0 && w.pc / 4 < count) {
-      ip = w.pc / 4;
+      d = code + w.pc / 4;
       badPc = count * 4;
     } else {
-      ip = count;  // the sentinel: the run stops there as the generic step would
+      d = code + count;  // the sentinel: the run stops there as the generic step would
       badPc = w.pc;
     }
     sp = w.sp, bp = w.bp, r = w.r, flag = w.flag, depth = w.depth;
@@ -631,8 +632,9 @@ int CInterpreter::Run() {
       left[k] = inside ? (uint32_t)(kRegisterFileCells - base[k]) : 0;
     }
   };
-  auto save = [&] {
-    w.pc = ip < count ? ip * 4 : badPc;
+  auto save = [&]() QUOR_INLINE {
+    const uint32_t at = (uint32_t)(d - code);
+    w.pc = at < count ? at * 4 : badPc;
     w.sp = sp, w.bp = bp, w.r = r, w.flag = flag, w.depth = depth;
     w.dataBase = base[kDataFile], w.addressBase = base[kAddressFile];
     w.lastData = base[kDataFile] + last[kDataFile], w.lastAddress = base[kAddressFile] + last[kAddressFile];
@@ -693,17 +695,15 @@ int CInterpreter::Run() {
     for (stDecoded_t& e : m_decoded) e.label = on ? countedLabel : e.handlerLabel;
   };
   setCounting();
-  const stDecoded_t* d = code + ip;
   goto *d->label;
 
 // The next instruction (through the counting when it is on).
 #define QUOR_NEXT   \
   do {              \
-    d = code + ip;  \
     goto *d->label; \
   } while (0)
 #define QUOR_ADVANCE \
-  ip += d->words;    \
+  d += d->words;     \
   QUOR_NEXT
 
 #define QUOR_CASE(name, KA, KB, ...)   \
@@ -750,7 +750,6 @@ counted:
     Switch();
     load();
     setCounting();
-    d = code + ip;
   }
   if (limit && ++steps > limit) fail("Step limit reached.");
   goto *d->handlerLabel;
@@ -766,9 +765,9 @@ counted:
     std::memcpy(p, &v, 4);
     QUOR_ADVANCE;
   })
-  QUOR_HANDLER(hJmp, { ip = d->a; QUOR_NEXT; })
-  QUOR_HANDLER(hJz, { ip = flag ? ip + d->words : d->a; QUOR_NEXT; })
-  QUOR_HANDLER(hJnz, { ip = flag ? d->a : ip + d->words; QUOR_NEXT; })
+  QUOR_HANDLER(hJmp, { d = code + d->a; QUOR_NEXT; })
+  QUOR_HANDLER(hJz, { d = flag ? d + d->words : code + d->a; QUOR_NEXT; })
+  QUOR_HANDLER(hJnz, { d = flag ? code + d->a : d + d->words; QUOR_NEXT; })
   QUOR_HANDLER(hOrl, {
     uint32_t* p = reg(kA, d->a, true);
     *p = (*p || *reg(kB, d->b, false)) ? 1 : 0;
@@ -844,7 +843,7 @@ counted:
   QUOR_HANDLER(hCall, {
     if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
     sp -= 4;
-    write(sp, (ip + d->words) * 4);
+    write(sp, (uint32_t)(d - code + d->words) * 4);
     thread->savedDataBases[depth] = base[kDataFile];
     thread->savedAddressBases[depth] = base[kAddressFile];
     base[kDataFile] += last[kDataFile] + 1;
@@ -852,7 +851,7 @@ counted:
     last[kDataFile] = last[kAddressFile] = -1;
     setWindows();
     ++depth;
-    ip = d->a;
+    d = code + d->a;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hRet, {
@@ -864,7 +863,7 @@ counted:
     base[kAddressFile] = thread->savedAddressBases[depth];
     last[kDataFile] = last[kAddressFile] = -1;
     setWindows();
-    ip = back / 4;
+    d = code + back / 4;
     sp += 4;
     QUOR_NEXT;
   })
