@@ -133,7 +133,7 @@ namespace {
   X(hCmpNeq) X(hCmpLt) X(hCmpGt) X(hFCmpGt) X(hSubr) X(hAddr) X(hPushr) X(hPopReg) X(hCall) X(hRet)     \
   X(hMovRsr) X(hMovRrs) X(hMovRr) X(hLoadData) X(hLoadAt) X(hLoadIndirect) X(hStoreIndirect) X(hLeaBp)  \
   X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)  \
-  X(hSubrSp)
+  X(hSubrSp) X(hCallBuiltin) X(hQuickCopy)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -543,7 +543,10 @@ void CInterpreter::Decode() {
       case opAddr: handler = hAddr; break;
       case opPushr: handler = hPushr; break;
       case opPopReg: handler = hPopReg; break;
-      case opCall: handler = (int32_t)d.a >= 0 && target(d.a, &d.a) ? hCall : hGeneric; break;
+      case opCall:
+        handler = (int32_t)d.a < 0 ? hCallBuiltin : target(d.a, &d.a) ? hCall : hGeneric;
+        break;
+      case opQuickCopy: handler = hQuickCopy; break;
       case opRet: handler = hRet; break;
       case opMovRsr: handler = hMovRsr; break;
       case opMovRrs: handler = hMovRrs; break;
@@ -914,6 +917,25 @@ counted:
   QUOR_HANDLER(hAddrBp, { bp += d->b; QUOR_ADVANCE; })
   QUOR_HANDLER(hAddrSp, { sp += d->b; QUOR_ADVANCE; })
   QUOR_HANDLER(hSubrSp, { sp -= d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hCallBuiltin, {
+    stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
+                         m_active};
+    const uint32_t bytes = CallBuiltin(call);
+    r = call.r;
+    sp += bytes;
+    if (call.yield) m_counter = kSwitchInterval;
+    if (call.action == kActionStop) return 2;
+    if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hQuickCopy, {
+    const uint32_t to = *reg(kA, d->a, true), from = *reg(kB, d->b, false);
+    uint8_t* target = m_memory.At(to, d->c);
+    const uint8_t* source = m_memory.At(from, d->c);
+    if (!target || !source) fail("Address outside the machine's memory.");
+    std::memmove(target, source, d->c);
+    QUOR_ADVANCE;
+  })
 #undef QUOR_NEXT
 #undef QUOR_ADVANCE
 #undef QUOR_CASE
