@@ -232,6 +232,43 @@ TEST_F(MachineTest, ThreadLimitsAndBlocking) {
   }
 }
 
+// Without a step limit the machine counts instructions only while green threads run: the same
+// programs give the same results, threads still interleave every hundred instructions once one
+// starts, and the counting stops again when the last one ends.
+TEST_F(MachineTest, ProgramsRunAlikeWithoutAStepLimit) {
+  std::string flagReads = "Var flag : int; Thread t; Begin flag = 1; End; Var x1";
+  for (int i = 2; i <= 40; ++i) flagReads += ", x" + std::to_string(i);
+  flagReads += " : int; Begin t;";
+  for (int i = 1; i <= 40; ++i) flagReads += " x" + std::to_string(i) + " = flag;";
+  flagReads += " End;";
+  struct {
+    std::string text;
+    const char* variable;
+  } cases[] = {
+      {"Var i, t : int; Begin t = 0; FOR i = 1 TO 1000 DO t = t + i * i; End;", "t"},
+      {"Var x : int; Procedure fact(n : int); Begin IF n < 2 THEN RETURN; x = x * n; fact(n - 1); End; "
+       "Begin x = 1; fact(10); End;",
+       "x"},
+      {"Var f, g : Float; x : int; Begin f = 1.5; g = f * 2.0 - f / 3.0; x = Trunc(g * 100.0); End;", "x"},
+      {"Var s : String; n, i : int; Begin s = ''; FOR i = 1 TO 30 DO s = s + i; n = 0; n = s; End;", "n"},
+      {"Var a, b, stop, n : int; Thread spin(k : int); Begin REPEAT a = a + k; UNTIL stop; End;"
+       "Begin a = 0; b = 0; stop = 0; spin(2); REPEAT b = b + 1; UNTIL b > 200; stop = 1;"
+       "REPEAT UNTIL ThreadsActive() < 1; n = 0; REPEAT n = n + 1; UNTIL n > 500; b = b + n; End;",
+       "b"},
+      {flagReads, "x33"},
+      {flagReads, "x34"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    RunOk(c.text.c_str());
+    const int32_t limited = r.Int(c.variable);
+    CScriptRunner unlimited(0);
+    ASSERT_TRUE(unlimited.Run(c.text.c_str())) << ScriptErrorText();
+    ASSERT_EQ(unlimited.Result(), 0) << ScriptErrorText();
+    EXPECT_EQ(unlimited.Int(c.variable), limited);
+  }
+}
+
 // [SECTION] Hostile programs
 
 TEST_F(MachineTest, HostileProgramsEndWithTheirErrorTexts) {
