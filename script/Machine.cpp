@@ -133,7 +133,8 @@ namespace {
   X(hCmpNeq) X(hCmpLt) X(hCmpGt) X(hFCmpGt) X(hSubr) X(hAddr) X(hPushr) X(hPopReg) X(hCall) X(hRet)     \
   X(hMovRsr) X(hMovRrs) X(hMovRr) X(hLoadData) X(hLoadAt) X(hLoadIndirect) X(hStoreIndirect) X(hLeaBp)  \
   X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)  \
-  X(hSubrSp) X(hCallBuiltin) X(hQuickCopy)
+  X(hSubrSp) X(hCallBuiltin) X(hQuickCopy) X(hCmpEqJz) X(hCmpEqJnz) X(hCmpNeqJz) X(hCmpNeqJnz) X(hCmpLtJz)     \
+  X(hCmpLtJnz) X(hCmpGtJz) X(hCmpGtJnz) X(hFCmpGtJz) X(hFCmpGtJnz) X(hCmpBoolJz) X(hCmpBoolJnz)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -145,10 +146,11 @@ constexpr uint8_t kDataFile = 0, kAddressFile = 1;
 struct stDecoded_t {
   const void* label;         // where the running loop goes for it: its handler, or the counting
   const void* handlerLabel;  // its handler's code
-  uint8_t handler;       // hGeneric for a word that no handler runs as it stands
-  uint8_t words;         // the instruction's length, its opcode word included
-  uint8_t kindA, kindB;  // the file of the first and second operand, when they are registers
-  uint32_t a, b, c;      // a register's number within its window, an immediate, or a target's word index
+  uint8_t handler;  // hGeneric for a word that no handler runs as it stands
+  uint8_t words;    // the instruction's length, its opcode word included
+  uint8_t kinds;    // the files of the first and second operand, when they are registers: 2 * first + second
+  uint8_t fused;    // a compare's handler together with the conditional jump after it; 0 when none
+  uint32_t a, b, c;  // a register's number within its window, an immediate, or a target's word index
 };
 
 class CInterpreter {
@@ -491,8 +493,7 @@ void CInterpreter::Decode() {
     }
     d.words = (uint8_t)words;
     if (special[0] || special[1]) {
-      d.kindA = kinds[0];
-      d.kindB = kinds[1];
+      d.kinds = (uint8_t)(2 * kinds[0] + kinds[1]);
       d.a = operand[0];
       d.b = operand[1];
       uint8_t handler = hGeneric;
@@ -507,8 +508,7 @@ void CInterpreter::Decode() {
       d.handler = handler;
       continue;
     }
-    d.kindA = kinds[0];
-    d.kindB = kinds[1];
+    d.kinds = (uint8_t)(2 * kinds[0] + kinds[1]);
     d.a = operand[0];
     d.b = operand[1];
     d.c = operand[2];
@@ -570,6 +570,26 @@ void CInterpreter::Decode() {
       default: break;
     }
     d.handler = handler;
+  }
+  // A compare followed by a conditional jump: both in one handler while nothing counts instructions.
+  struct stFusion_t {
+    uint8_t compare, whenClear, whenSet;
+  };
+  constexpr stFusion_t kFusions[] = {
+      {hCmpEq, hCmpEqJz, hCmpEqJnz},    {hCmpNeq, hCmpNeqJz, hCmpNeqJnz}, {hCmpLt, hCmpLtJz, hCmpLtJnz},
+      {hCmpGt, hCmpGtJz, hCmpGtJnz},    {hFCmpGt, hFCmpGtJz, hFCmpGtJnz}, {hCmpBool, hCmpBoolJz, hCmpBoolJnz},
+  };
+  for (uint32_t at = 0; at < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const uint32_t next = at + d.words;
+    if (d.words == 0 || next >= count) continue;
+    const stDecoded_t& jump = m_decoded[next];
+    if (jump.handler != hJz && jump.handler != hJnz) continue;
+    for (const stFusion_t& f : kFusions) {
+      if (d.handler != f.compare) continue;
+      d.fused = jump.handler == hJz ? f.whenClear : f.whenSet;
+      d.c = jump.a;  // the jump's target; a compare has no third operand
+    }
   }
 }
 
@@ -681,7 +701,7 @@ int CInterpreter::Run() {
       QUOR_HANDLERS(QUOR_LABELS)
 #undef QUOR_LABELS
   };
-  for (stDecoded_t& e : m_decoded) e.handlerLabel = kLabels[4 * e.handler + 2 * e.kindA + e.kindB];
+  for (stDecoded_t& e : m_decoded) e.handlerLabel = kLabels[4 * e.handler + e.kinds];
 
   load();
   const uint64_t limit = MachineSettings().stepLimit;
@@ -695,7 +715,9 @@ int CInterpreter::Run() {
     const bool on = limit || m_active > 0;
     if (on == counting && m_decoded.front().label) return;
     counting = on;
-    for (stDecoded_t& e : m_decoded) e.label = on ? countedLabel : e.handlerLabel;
+    // Without counting a compare and the conditional jump after it run as one.
+    for (stDecoded_t& e : m_decoded)
+      e.label = on ? countedLabel : e.fused ? kLabels[4 * e.fused + e.kinds] : e.handlerLabel;
   };
   setCounting();
   goto *d->label;
@@ -917,6 +939,40 @@ counted:
   QUOR_HANDLER(hAddrBp, { bp += d->b; QUOR_ADVANCE; })
   QUOR_HANDLER(hAddrSp, { sp += d->b; QUOR_ADVANCE; })
   QUOR_HANDLER(hSubrSp, { sp -= d->b; QUOR_ADVANCE; })
+// A compare, then the conditional jump after it (two words on): to its target when the flag is
+// clear (jz) or set (jnz), else past it.
+#define QUOR_COMPARE_JUMP(name, jumpWhenSet, expression) \
+  QUOR_HANDLER(name, {                                   \
+    uint32_t* p = reg(kA, d->a, true);                   \
+    uint32_t x = *p, y = *reg(kB, d->b, false);          \
+    (void)y;                                             \
+    *p = (expression) ? 1 : 0;                           \
+    flag = *p;                                           \
+    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + d->words + 2; \
+    QUOR_NEXT;                                           \
+  })
+  QUOR_COMPARE_JUMP(hCmpEqJz, false, x == y)
+  QUOR_COMPARE_JUMP(hCmpEqJnz, true, x == y)
+  QUOR_COMPARE_JUMP(hCmpNeqJz, false, x != y)
+  QUOR_COMPARE_JUMP(hCmpNeqJnz, true, x != y)
+  QUOR_COMPARE_JUMP(hCmpLtJz, false, x < y)
+  QUOR_COMPARE_JUMP(hCmpLtJnz, true, x < y)
+  QUOR_COMPARE_JUMP(hCmpGtJz, false, x > y)
+  QUOR_COMPARE_JUMP(hCmpGtJnz, true, x > y)
+  QUOR_COMPARE_JUMP(hFCmpGtJz, false, F(x) > F(y))
+  QUOR_COMPARE_JUMP(hFCmpGtJnz, true, F(x) > F(y))
+#undef QUOR_COMPARE_JUMP
+#define QUOR_BOOL_JUMP(name, jumpWhenSet)                \
+  QUOR_HANDLER(name, {                                   \
+    uint32_t* p = reg(kA, d->a, true);                   \
+    *p = *p ? 1 : 0;                                     \
+    flag = *p;                                           \
+    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + d->words + 2; \
+    QUOR_NEXT;                                           \
+  })
+  QUOR_BOOL_JUMP(hCmpBoolJz, false)
+  QUOR_BOOL_JUMP(hCmpBoolJnz, true)
+#undef QUOR_BOOL_JUMP
   QUOR_HANDLER(hCallBuiltin, {
     stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
                          m_active};
