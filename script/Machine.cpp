@@ -134,7 +134,8 @@ namespace {
   X(hMovRsr) X(hMovRrs) X(hMovRr) X(hLoadData) X(hLoadAt) X(hLoadIndirect) X(hStoreIndirect) X(hLeaBp)  \
   X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)  \
   X(hSubrSp) X(hCallBuiltin) X(hQuickCopy) X(hCmpEqJz) X(hCmpEqJnz) X(hCmpNeqJz) X(hCmpNeqJnz) X(hCmpLtJz)     \
-  X(hCmpLtJnz) X(hCmpGtJz) X(hCmpGtJnz) X(hFCmpGtJz) X(hFCmpGtJnz) X(hCmpBoolJz) X(hCmpBoolJnz)
+  X(hCmpLtJnz) X(hCmpGtJz) X(hCmpGtJnz) X(hFCmpGtJz) X(hFCmpGtJnz) X(hCmpBoolJz) X(hCmpBoolJnz)  \
+  X(hLoadDataTwice) X(hAddToGlobal)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -149,7 +150,7 @@ struct stDecoded_t {
   uint8_t handler;  // hGeneric for a word that no handler runs as it stands
   uint8_t words;    // the instruction's length, its opcode word included
   uint8_t kinds;    // the files of the first and second operand, when they are registers: 2 * first + second
-  uint8_t fused;    // a compare's handler together with the conditional jump after it; 0 when none
+  uint8_t fused;    // the handler of this instruction with the one or two after it; 0 when none
   uint32_t a, b, c;  // a register's number within its window, an immediate, or a target's word index
 };
 
@@ -591,6 +592,22 @@ void CInterpreter::Decode() {
       d.c = jump.a;  // the jump's target; a compare has no third operand
     }
   }
+  // Two loads of globals into data registers in a row; and a global's address into an address
+  // register, a number into a data register and the one added to the word at the other (how a
+  // loop's counter steps).
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& second = m_decoded[at + 3];
+    if (d.handler == hLoadData && d.kinds == 0 && second.handler == hLoadData && second.kinds == 0) {
+      d.fused = hLoadDataTwice;
+      continue;
+    }
+    if (at + 6 >= count || d.handler != hMovr || d.kinds != 2 * kAddressFile) continue;
+    const stDecoded_t& third = m_decoded[at + 6];
+    if (second.handler == hMovr && second.kinds == 0 && third.handler == hPlusEqual &&
+        third.kinds == 2 * kAddressFile + kDataFile && third.a == d.a && third.b == second.a)
+      d.fused = hAddToGlobal;
+  }
 }
 
 // [SECTION] RunLoop
@@ -973,6 +990,27 @@ counted:
   QUOR_BOOL_JUMP(hCmpBoolJz, false)
   QUOR_BOOL_JUMP(hCmpBoolJnz, true)
 #undef QUOR_BOOL_JUMP
+  // The instructions after the first are the next entries (each three words long), read where
+  // they stand.
+  QUOR_HANDLER(hLoadDataTwice, {
+    const stDecoded_t* second = d + 3;
+    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hAddToGlobal, {
+    const stDecoded_t *number = d + 3, *add = d + 6;
+    *reg(kAddressFile, d->a, true) = d->b;
+    *reg(kDataFile, number->a, true) = number->b;
+    uint8_t* p = at(*reg(kAddressFile, add->a, true));
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    v += *reg(kDataFile, add->b, false);
+    std::memcpy(p, &v, 4);
+    d += 9;
+    QUOR_NEXT;
+  })
   QUOR_HANDLER(hCallBuiltin, {
     stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
                          m_active};
