@@ -135,7 +135,7 @@ namespace {
   X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)  \
   X(hSubrSp) X(hCallBuiltin) X(hQuickCopy) X(hCmpEqJz) X(hCmpEqJnz) X(hCmpNeqJz) X(hCmpNeqJnz) X(hCmpLtJz)     \
   X(hCmpLtJnz) X(hCmpGtJz) X(hCmpGtJnz) X(hFCmpGtJz) X(hFCmpGtJnz) X(hCmpBoolJz) X(hCmpBoolJnz)  \
-  X(hLoadDataTwice) X(hAddToGlobal)
+  X(hLoadDataTwice) X(hAddToGlobal) X(hEnter) X(hLeaveLocals) X(hLeave) X(hPushCall) X(hAfterCall)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -608,6 +608,19 @@ void CInterpreter::Decode() {
         third.kinds == 2 * kAddressFile + kDataFile && third.a == d.a && third.b == second.a)
       d.fused = hAddToGlobal;
   }
+  // A function's entry (BP pushed, set from SP and moved to the arguments), its exit (locals
+  // dropped, BP popped, then the return), an argument pushed just before the call, and the
+  // arguments dropped and the result taken just after it.
+  auto handlerAt = [&](uint32_t at) { return at < count ? m_decoded[at].handler : (uint8_t)hOffCode; };
+  for (uint32_t at = 0; at < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused) continue;
+    if (d.handler == hPushBp && handlerAt(at + 2) == hMovBpSp && handlerAt(at + 5) == hAddrBp) d.fused = hEnter;
+    if (d.handler == hAddrSp && handlerAt(at + 3) == hPopBp && handlerAt(at + 5) == hRet) d.fused = hLeaveLocals;
+    if (d.handler == hPopBp && handlerAt(at + 2) == hRet) d.fused = hLeave;
+    if (d.handler == hPushr && handlerAt(at + 2) == hCall) d.fused = hPushCall;
+    if (d.handler == hAddSp && handlerAt(at + 2) == hMovRrs && m_decoded[at + 2].kinds == 0) d.fused = hAfterCall;
+  }
 }
 
 // [SECTION] RunLoop
@@ -1009,6 +1022,40 @@ counted:
     v += *reg(kDataFile, add->b, false);
     std::memcpy(p, &v, 4);
     d += 9;
+    QUOR_NEXT;
+  })
+  // Calls and returns: the part before the call or the return, then straight to its handler.
+  QUOR_HANDLER(hEnter, {
+    sp -= 4;
+    write(sp, bp);
+    bp = sp + (d + 5)->b;
+    d += 8;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLeaveLocals, {
+    sp += d->b;
+    bp = read(sp);
+    sp += 4;
+    d += 5;
+    goto L_hRet_00;
+  })
+  QUOR_HANDLER(hLeave, {
+    bp = read(sp);
+    sp += 4;
+    d += 2;
+    goto L_hRet_00;
+  })
+  QUOR_HANDLER(hPushCall, {
+    const uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    write(sp, v);
+    d += 2;
+    goto L_hCall_00;
+  })
+  QUOR_HANDLER(hAfterCall, {
+    sp += d->a;
+    *reg(kDataFile, (d + 2)->a, true) = r;
+    d += 4;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hCallBuiltin, {
