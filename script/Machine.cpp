@@ -135,7 +135,10 @@ namespace {
   X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)  \
   X(hSubrSp) X(hCallBuiltin) X(hQuickCopy) X(hCmpEqJz) X(hCmpEqJnz) X(hCmpNeqJz) X(hCmpNeqJnz) X(hCmpLtJz)     \
   X(hCmpLtJnz) X(hCmpGtJz) X(hCmpGtJnz) X(hFCmpGtJz) X(hFCmpGtJnz) X(hCmpBoolJz) X(hCmpBoolJnz)  \
-  X(hLoadDataTwice) X(hAddToGlobal) X(hEnter) X(hLeaveLocals) X(hLeave) X(hPushCall) X(hAfterCall)
+  X(hLoadDataTwice) X(hAddToGlobal) X(hEnter) X(hLeaveLocals) X(hLeave) X(hPushCall) X(hAfterCall)     \
+  X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv) X(hImmCmpEqJz)      \
+  X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
+  X(hImmFCmpGtJz) X(hImmFCmpGtJnz)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -621,6 +624,27 @@ void CInterpreter::Decode() {
     if (d.handler == hPushr && handlerAt(at + 2) == hCall) d.fused = hPushCall;
     if (d.handler == hAddSp && handlerAt(at + 2) == hMovRrs && m_decoded[at + 2].kinds == 0) d.fused = hAfterCall;
   }
+  // A number into a data register, then an operation between data registers that takes it as its
+  // second operand (and for a compare, the conditional jump after that).
+  struct stWithNumber_t {
+    uint8_t operation, fused;
+  };
+  constexpr stWithNumber_t kWithNumber[] = {
+      {hAdd, hImmAdd},           {hSub, hImmSub},           {hMul, hImmMul},           {hMod, hImmMod},
+      {hFAdd, hImmFAdd},         {hFSub, hImmFSub},         {hFMul, hImmFMul},         {hFDiv, hImmFDiv},
+      {hCmpEqJz, hImmCmpEqJz},   {hCmpEqJnz, hImmCmpEqJnz}, {hCmpNeqJz, hImmCmpNeqJz}, {hCmpNeqJnz, hImmCmpNeqJnz},
+      {hCmpLtJz, hImmCmpLtJz},   {hCmpLtJnz, hImmCmpLtJnz}, {hCmpGtJz, hImmCmpGtJz},   {hCmpGtJnz, hImmCmpGtJnz},
+      {hFCmpGtJz, hImmFCmpGtJz}, {hFCmpGtJnz, hImmFCmpGtJnz},
+  };
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& op = m_decoded[at + 3];
+    if (d.fused || d.handler != hMovr || d.kinds != 0 || op.kinds != 0 || op.b != d.a) continue;
+    const uint8_t second = op.fused ? op.fused : op.handler;  // a compare counts with its jump
+    for (const stWithNumber_t& w : kWithNumber) {
+      if (second == w.operation) d.fused = w.fused;
+    }
+  }
 }
 
 // [SECTION] RunLoop
@@ -1058,6 +1082,48 @@ counted:
     d += 4;
     QUOR_NEXT;
   })
+  // A number into a data register, then the operation after it (three words on) on two data
+  // registers with that number as its second operand; a compare then takes the jump after it.
+#define QUOR_WITH_NUMBER(name, expression, ...)  \
+  QUOR_HANDLER(name, {                           \
+    *reg(kDataFile, d->a, true) = d->b;          \
+    const uint32_t y = d->b;                     \
+    d += 3;                                      \
+    uint32_t* p = reg(kDataFile, d->a, true);    \
+    const uint32_t x = *p;                       \
+    (void)x, (void)y;                            \
+    *p = (expression);                           \
+    __VA_ARGS__                                  \
+    d += 3;                                      \
+    QUOR_NEXT;                                   \
+  })
+#define QUOR_THEN_JUMP(jumpWhenSet)                     \
+  flag = *p;                                            \
+  if ((flag != 0) == (jumpWhenSet)) {                   \
+    d = code + d->c;                                    \
+    QUOR_NEXT;                                          \
+  }                                                     \
+  d += 2;
+  QUOR_WITH_NUMBER(hImmAdd, x + y)
+  QUOR_WITH_NUMBER(hImmSub, x - y)
+  QUOR_WITH_NUMBER(hImmMul, x * y)
+  QUOR_WITH_NUMBER(hImmMod, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_WITH_NUMBER(hImmFAdd, U(F(x) + F(y)))
+  QUOR_WITH_NUMBER(hImmFSub, U(F(x) - F(y)))
+  QUOR_WITH_NUMBER(hImmFMul, U(F(x) * F(y)))
+  QUOR_WITH_NUMBER(hImmFDiv, U(F(x) / F(y)))
+  QUOR_WITH_NUMBER(hImmCmpEqJz, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmCmpEqJnz, x == y ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmCmpNeqJz, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmCmpNeqJnz, x != y ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmCmpLtJz, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmCmpLtJnz, x < y ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmCmpGtJz, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmCmpGtJnz, x > y ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmFCmpGtJz, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmFCmpGtJnz, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(true))
+#undef QUOR_WITH_NUMBER
+#undef QUOR_THEN_JUMP
   QUOR_HANDLER(hCallBuiltin, {
     stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
                          m_active};

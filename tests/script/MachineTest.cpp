@@ -251,6 +251,12 @@ TEST_F(MachineTest, ProgramsRunAlikeWithoutAStepLimit) {
        "x"},
       {"Var f, g : Float; x : int; Begin f = 1.5; g = f * 2.0 - f / 3.0; x = Trunc(g * 100.0); End;", "x"},
       {"Var s : String; n, i : int; Begin s = ''; FOR i = 1 TO 30 DO s = s + i; n = 0; n = s; End;", "n"},
+      // Numbers as second operands, and compares with numbers before each kind of jump.
+      {"Var i, x, y : int; g : Float; Begin x = 0; y = 0; g = 0.0; i = 0;"
+       "REPEAT BEGIN i = i + 1; x = x + (i MOD 7) - 2 * 3; IF NOT (i <> 5) THEN y = y + 1; IF i <> 9 THEN y = y + 2;"
+       "IF i > 40 ORIF i < 3 THEN y = y + 100; IF i > 10 ANDIF i < 20 THEN y = y + 1000; g = g + 0.5 * 3.0 - 1.0 / 4.0;"
+       "IF g > 12.5 THEN y = y + 10000; END UNTIL i > 50; x = x * 100000 + y; End;",
+       "x"},
       {"Var a, b, stop, n : int; Thread spin(k : int); Begin REPEAT a = a + k; UNTIL stop; End;"
        "Begin a = 0; b = 0; stop = 0; spin(2); REPEAT b = b + 1; UNTIL b > 200; stop = 1;"
        "REPEAT UNTIL ThreadsActive() < 1; n = 0; REPEAT n = n + 1; UNTIL n > 500; b = b + n; End;",
