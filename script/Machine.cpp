@@ -138,7 +138,8 @@ namespace {
   X(hLoadDataTwice) X(hAddToGlobal) X(hEnter) X(hLeaveLocals) X(hLeave) X(hPushCall) X(hAfterCall)     \
   X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv) X(hImmCmpEqJz)      \
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
-  X(hImmFCmpGtJz) X(hImmFCmpGtJnz)
+  X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
+  X(hLoadFrameTwice)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -605,6 +606,10 @@ void CInterpreter::Decode() {
       d.fused = hLoadDataTwice;
       continue;
     }
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadFrame && second.kinds == 0) {
+      d.fused = hLoadFrameTwice;
+      continue;
+    }
     if (at + 6 >= count || d.handler != hMovr || d.kinds != 2 * kAddressFile) continue;
     const stDecoded_t& third = m_decoded[at + 6];
     if (second.handler == hMovr && second.kinds == 0 && third.handler == hPlusEqual &&
@@ -634,7 +639,8 @@ void CInterpreter::Decode() {
       {hFAdd, hImmFAdd},         {hFSub, hImmFSub},         {hFMul, hImmFMul},         {hFDiv, hImmFDiv},
       {hCmpEqJz, hImmCmpEqJz},   {hCmpEqJnz, hImmCmpEqJnz}, {hCmpNeqJz, hImmCmpNeqJz}, {hCmpNeqJnz, hImmCmpNeqJnz},
       {hCmpLtJz, hImmCmpLtJz},   {hCmpLtJnz, hImmCmpLtJnz}, {hCmpGtJz, hImmCmpGtJz},   {hCmpGtJnz, hImmCmpGtJnz},
-      {hFCmpGtJz, hImmFCmpGtJz}, {hFCmpGtJnz, hImmFCmpGtJnz},
+      {hFCmpGtJz, hImmFCmpGtJz}, {hFCmpGtJnz, hImmFCmpGtJnz}, {hCmpEq, hImmCmpEq},       {hCmpNeq, hImmCmpNeq},
+      {hCmpLt, hImmCmpLt},       {hCmpGt, hImmCmpGt},       {hFCmpGt, hImmFCmpGt},
   };
   for (uint32_t at = 0; at + 3 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
@@ -1036,6 +1042,13 @@ counted:
     d += 6;
     QUOR_NEXT;
   })
+  QUOR_HANDLER(hLoadFrameTwice, {
+    const stDecoded_t* second = d + 3;
+    *reg(kDataFile, d->a, true) = read(bp + d->b);
+    *reg(kDataFile, second->a, true) = read(bp + second->b);
+    d += 6;
+    QUOR_NEXT;
+  })
   QUOR_HANDLER(hAddToGlobal, {
     const stDecoded_t *number = d + 3, *add = d + 6;
     *reg(kAddressFile, d->a, true) = d->b;
@@ -1122,6 +1135,11 @@ counted:
   QUOR_WITH_NUMBER(hImmCmpGtJnz, x > y ? 1u : 0u, QUOR_THEN_JUMP(true))
   QUOR_WITH_NUMBER(hImmFCmpGtJz, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
   QUOR_WITH_NUMBER(hImmFCmpGtJnz, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmCmpEq, x == y ? 1u : 0u, flag = *p;)
+  QUOR_WITH_NUMBER(hImmCmpNeq, x != y ? 1u : 0u, flag = *p;)
+  QUOR_WITH_NUMBER(hImmCmpLt, x < y ? 1u : 0u, flag = *p;)
+  QUOR_WITH_NUMBER(hImmCmpGt, x > y ? 1u : 0u, flag = *p;)
+  QUOR_WITH_NUMBER(hImmFCmpGt, F(x) > F(y) ? 1u : 0u, flag = *p;)
 #undef QUOR_WITH_NUMBER
 #undef QUOR_THEN_JUMP
   QUOR_HANDLER(hCallBuiltin, {

@@ -249,6 +249,10 @@ TEST_F(MachineTest, ProgramsRunAlikeWithoutAStepLimit) {
       {"Var x : int; Procedure fact(n : int); Begin IF n < 2 THEN RETURN; x = x * n; fact(n - 1); End; "
        "Begin x = 1; fact(10); End;",
        "x"},
+      {"Var result : int; Procedure fib(n : int, r : *int); Var x, y : int;"
+       "Begin IF n < 2 THEN BEGIN *r = n; RETURN; END fib(n - 1, @x); fib(n - 2, @y); *r = x + y; End;"
+       "Begin fib(15, @result); End;",
+       "result"},
       {"Var f, g : Float; x : int; Begin f = 1.5; g = f * 2.0 - f / 3.0; x = Trunc(g * 100.0); End;", "x"},
       {"Var s : String; n, i : int; Begin s = ''; FOR i = 1 TO 30 DO s = s + i; n = 0; n = s; End;", "n"},
       // Numbers as second operands, and compares with numbers before each kind of jump.
