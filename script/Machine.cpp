@@ -139,7 +139,7 @@ namespace {
   X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv) X(hImmCmpEqJz)      \
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
-  X(hLoadFrameTwice)
+  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -627,6 +627,11 @@ void CInterpreter::Decode() {
     if (d.handler == hAddrSp && handlerAt(at + 3) == hPopBp && handlerAt(at + 5) == hRet) d.fused = hLeaveLocals;
     if (d.handler == hPopBp && handlerAt(at + 2) == hRet) d.fused = hLeave;
     if (d.handler == hPushr && handlerAt(at + 2) == hCall) d.fused = hPushCall;
+    if (d.handler == hPushr && handlerAt(at + 2) == hCallBuiltin) d.fused = hPushCallBuiltin;
+    // A call's result stored where an address register points.
+    if (d.handler == hMovRrs && d.kinds == 0 && handlerAt(at + 2) == hStoreIndirect &&
+        m_decoded[at + 2].kinds == 2 * kAddressFile + kDataFile)
+      d.fused = hResultStore;
     if (d.handler == hAddSp && handlerAt(at + 2) == hMovRrs && m_decoded[at + 2].kinds == 0) d.fused = hAfterCall;
   }
   // A number into a data register, then an operation between data registers that takes it as its
@@ -1088,6 +1093,21 @@ counted:
     write(sp, v);
     d += 2;
     goto L_hCall_00;
+  })
+  QUOR_HANDLER(hPushCallBuiltin, {
+    const uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    write(sp, v);
+    d += 2;
+    goto L_hCallBuiltin_00;
+  })
+  QUOR_HANDLER(hResultStore, {
+    *reg(kDataFile, d->a, true) = r;
+    d += 2;
+    const uint32_t address = *reg(kAddressFile, d->a, true);
+    write(address, *reg(kDataFile, d->b, false));
+    d += 3;
+    QUOR_NEXT;
   })
   QUOR_HANDLER(hAfterCall, {
     sp += d->a;
