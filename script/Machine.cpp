@@ -1,4 +1,9 @@
 // The virtual machine: memory checks, the interpreter loop and the green-thread scheduler.
+// Invariants:
+// - Code is decoded once per run (it cannot change while the run lasts); the generic step runs
+//   whatever the decoded handlers leave to it from the code words, with every check.
+// - Handlers that run several instructions at once are used only while nothing counts
+//   instructions (no step limit, no green thread); counting enters every instruction one by one.
 // Sections: Memory, Threads, Interpreter, Decoding, RunLoop, RunMain
 #include "script/Machine.h"
 
@@ -457,10 +462,13 @@ int CInterpreter::Step() {
 // Code does not change while a program runs, so each code word is decoded once, as the start of an
 // instruction, into the handler that runs it and its operands ready to use: a register operand as
 // its file and its number within the window, a jump or call target as a word index. Whatever needs
-// more than the common case (SP or BP operands, built-ins, thread starts, a global past the data
-// space, a target off the code, an unknown opcode, an instruction running past the end) decodes to
-// the generic step, which runs it from the code words with every check. The word after the last is
-// a sentinel that stops the run as a jump outside the code.
+// more than the common case (SP or BP in forms other than a function's entry and exit and a string
+// temporary use, thread starts, a target off the code, an unknown opcode, an instruction running
+// past the end) decodes to the generic step, which runs it from the code words with every check.
+// The word after the last is a sentinel that stops the run as a jump outside the code. Sequences
+// the code generator writes again and again (a compare and its jump, a number and the operation
+// that takes it, a loop counter's step, a call's surroundings) also get a handler that runs them
+// whole, for use while nothing counts instructions.
 
 void CInterpreter::Decode() {
   const uint32_t codeSize = (uint32_t)std::max<int32_t>(m_program->codeSize, 0);
