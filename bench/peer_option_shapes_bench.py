@@ -1,16 +1,18 @@
-"""Per-frame cost of 1,000 anti-aliased lines with options, 1,000 anti-aliased circles with options and
-1,000 point-list polygons (five points each) on 1200x800, against pygame (dummy video driver) and
-pycairo (default antialiasing, drawing to an ImageSurface), every library drawing the same sequence.
-pygame draws anti-aliased single-pixel lines (draw.aaline) but has no anti-aliased wide lines,
-circles or filled polygons: those it draws aliased (what it is timed on here), which flatters it:
-an aliased shape sets whole pixels, an anti-aliased one works out and blends the coverage of every
-pixel its edges cross, so the pygame target is out of reach for anti-aliased drawing. pygame and
-pycairo are installed from PyPI here when missing (never by the bootstrap or the tests).
+"""Per-frame cost of 1,000 anti-aliased lines with options, 1,000 anti-aliased circle outlines with
+options, 1,000 anti-aliased filled circles and 1,000 point-list polygons (five points each) on
+1200x800, against pygame's anti-aliased functions (dummy video driver) and pycairo (default
+antialiasing, drawing to an ImageSurface), every library drawing the same sequence.
+pygame's peers are its anti-aliased calls: draw.aaline for the lines (one pixel wide: pygame has no
+wide anti-aliased line), gfxdraw.aacircle for the outlines, gfxdraw.filled_circle with
+gfxdraw.aacircle round it for the filled circles, and gfxdraw.filled_polygon with gfxdraw.aapolygon
+round it for the polygons. pygame and pycairo are installed from PyPI here when missing (never by
+the bootstrap or the tests).
 
-    PYTHONPATH=build/python python3 bench/peer_option_shapes_bench.py
+    PYTHONPATH=build/python:bench python3 bench/peer_option_shapes_bench.py
 
-Reported: Quorlet's time per frame divided by each peer's (target: at most 1.0 against both). A
-Quorlet frame is the 1,000 shapes drawn into the window's back buffer (update mode off, the default).
+Reported: Quorlet's time per frame, each peer's, and the ratio (target: at most 1.0 against both).
+A Quorlet frame is the 1,000 shapes drawn into the window's back buffer (update mode off, the
+default).
 """
 
 import os
@@ -59,35 +61,48 @@ def quorlet():
         for x, y, r, c in CIRCLES:
             q.WindowDrawCircle(win, x, y, r, c, True, pensize=PEN)
 
+    def filled():
+        for x, y, r, c in CIRCLES:
+            q.WindowDrawCircle(win, x, y, r, c, False)
+
     def polygons():
         for points, c in POLYGONS:
             q.WindowDrawPolygon(win, points, c, 1)
 
-    return per_frame(lines), per_frame(circles), per_frame(polygons)
+    return per_frame(lines), per_frame(circles), per_frame(filled), per_frame(polygons)
 
 
 def pygame_peer():
     pygame = ensure("pygame", "pygame")
+    import pygame.gfxdraw as gfxdraw
+
     pygame.display.init()
     screen = pygame.display.set_mode((WIDTH, HEIGHT))
     draw = pygame.draw
 
     def lines():
         for x1, y1, x2, y2, c in LINES:
-            draw.line(screen, c, (x1, y1), (x2, y2), PEN)
+            draw.aaline(screen, c, (x1, y1), (x2, y2))
         pygame.display.flip()
 
     def circles():
         for x, y, r, c in CIRCLES:
-            draw.circle(screen, c, (x, y), r, PEN)
+            gfxdraw.aacircle(screen, x, y, r, c)
+        pygame.display.flip()
+
+    def filled():
+        for x, y, r, c in CIRCLES:
+            gfxdraw.filled_circle(screen, x, y, r, c)
+            gfxdraw.aacircle(screen, x, y, r, c)
         pygame.display.flip()
 
     def polygons():
         for points, c in POLYGONS:
-            draw.polygon(screen, c, points)
+            gfxdraw.filled_polygon(screen, points, c)
+            gfxdraw.aapolygon(screen, points, c)
         pygame.display.flip()
 
-    return per_frame(lines), per_frame(circles), per_frame(polygons)
+    return per_frame(lines), per_frame(circles), per_frame(filled), per_frame(polygons)
 
 
 def cairo_peer():
@@ -115,6 +130,14 @@ def cairo_peer():
             ctx.stroke()
         surface.flush()
 
+    def filled():
+        for x, y, r, c in CIRCLES:
+            ctx.set_source_rgb(c[0] / 255, c[1] / 255, c[2] / 255)
+            ctx.new_sub_path()
+            ctx.arc(x, y, r, 0, 6.283185307179586)
+            ctx.fill()
+        surface.flush()
+
     def polygons():
         for points, c in POLYGONS:
             ctx.set_source_rgb(c[0] / 255, c[1] / 255, c[2] / 255)
@@ -125,12 +148,12 @@ def cairo_peer():
             ctx.fill()
         surface.flush()
 
-    return per_frame(lines), per_frame(circles), per_frame(polygons)
+    return per_frame(lines), per_frame(circles), per_frame(filled), per_frame(polygons)
 
 
 if __name__ == "__main__":
     ours = quorlet()
     for name, peer in (("pygame", pygame_peer), ("pycairo", cairo_peer)):
         theirs = peer()
-        for what, a, b in zip(("lines", "circles", "polygons"), ours, theirs):
+        for what, a, b in zip(("lines", "circles", "filled", "polygons"), ours, theirs):
             print(f"{what:9s} Quorlet {a * 1e3:7.2f} ms  {name} {b * 1e3:7.2f} ms  ratio {a / b:5.2f} (target <= 1.0)")

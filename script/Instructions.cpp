@@ -35,6 +35,22 @@ constexpr stOpcodeInfo_t kOpcodes[kOpcodeCount] = {
 };
 constexpr stOpcodeInfo_t kNoOpcode = {nullptr, "", 0};
 
+// Words per opcode, worked out once from the operand letters: the machine asks for every
+// instruction it runs.
+struct stWordTable_t {
+  uint8_t words[kOpcodeCount];
+};
+constexpr stWordTable_t MakeWordTable() {
+  stWordTable_t table{};
+  for (int op = 0; op < (int)kOpcodeCount; ++op) {
+    int n = 1;
+    for (const char* p = kOpcodes[op].operands; *p; ++p) ++n;
+    table.words[op] = (uint8_t)n;
+  }
+  return table;
+}
+constexpr stWordTable_t kWords = MakeWordTable();
+
 CFixedText g_listing;
 
 bool NamesGlobal(uint32_t op) { return op == 8 || op == 11 || op == 12 || op == 13 || (op >= 47 && op <= 50); }
@@ -63,7 +79,7 @@ const stVariable_t* VariableAt(const stScope_t* scope, int32_t offset) {
 
 const stOpcodeInfo_t& OpcodeInfo(uint32_t opcode) { return opcode < kOpcodeCount ? kOpcodes[opcode] : kNoOpcode; }
 
-int InstructionWords(uint32_t opcode) { return 1 + (int)std::strlen(OpcodeInfo(opcode).operands); }
+int InstructionWords(uint32_t opcode) { return opcode < kOpcodeCount ? kWords.words[opcode] : 1; }
 
 CFixedText& ScriptListingText() { return g_listing; }
 

@@ -1,7 +1,13 @@
 // The virtual machine: memory checks, the interpreter loop and the green-thread scheduler.
-// Sections: Memory, Threads, Interpreter, RunMain
+// Invariants:
+// - Code is decoded once per run (it cannot change while the run lasts); the generic step runs
+//   whatever the decoded handlers leave to it from the code words, with every check.
+// - Handlers that run several instructions at once are used only while nothing counts
+//   instructions (no step limit, no green thread); counting enters every instruction one by one.
+// Sections: Memory, Threads, Interpreter, Decoding, RunLoop, RunMain
 #include "script/Machine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +131,38 @@ struct stWorking_t {
 
 namespace {
 
+// What runs the instruction that starts at a code word (see Decoding).
+#define QUOR_HANDLERS(X)                                                                                \
+  X(hGeneric) X(hOffCode) X(hPlusEqual) X(hJmp) X(hJz) X(hJnz) X(hOrl) X(hCmpBool) X(hMovr) X(hFAdd)    \
+  X(hFSub) X(hFMul) X(hFDiv) X(hFNeg) X(hSub) X(hAdd) X(hMul) X(hDiv) X(hNeg) X(hMod) X(hNot) X(hCmpEq) \
+  X(hCmpNeq) X(hCmpLt) X(hCmpGt) X(hFCmpGt) X(hSubr) X(hAddr) X(hPushr) X(hPopReg) X(hCall) X(hRet)     \
+  X(hMovRsr) X(hMovRrs) X(hMovRr) X(hLoadData) X(hLoadAt) X(hLoadIndirect) X(hStoreIndirect) X(hLeaBp)  \
+  X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)  \
+  X(hSubrSp) X(hCallBuiltin) X(hQuickCopy) X(hCmpEqJz) X(hCmpEqJnz) X(hCmpNeqJz) X(hCmpNeqJnz) X(hCmpLtJz)     \
+  X(hCmpLtJnz) X(hCmpGtJz) X(hCmpGtJnz) X(hFCmpGtJz) X(hFCmpGtJnz) X(hCmpBoolJz) X(hCmpBoolJnz)  \
+  X(hLoadDataTwice) X(hAddToGlobal) X(hEnter) X(hLeaveLocals) X(hLeave) X(hPushCall) X(hAfterCall)     \
+  X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv) X(hImmCmpEqJz)      \
+  X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
+  X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
+  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore)
+enum Handler : uint8_t {
+#define QUOR_ENUM(name) name,
+  QUOR_HANDLERS(QUOR_ENUM)
+#undef QUOR_ENUM
+};
+
+constexpr uint8_t kDataFile = 0, kAddressFile = 1;
+
+struct stDecoded_t {
+  const void* label;         // where the running loop goes for it: its handler, or the counting
+  const void* handlerLabel;  // its handler's code
+  uint8_t handler;  // hGeneric for a word that no handler runs as it stands
+  uint8_t words;    // the instruction's length, its opcode word included
+  uint8_t kinds;    // the files of the first and second operand, when they are registers: 2 * first + second
+  uint8_t fused;    // the handler of this instruction with the one or two after it; 0 when none
+  uint32_t a, b, c;  // a register's number within its window, an immediate, or a target's word index
+};
+
 class CInterpreter {
  public:
   CInterpreter(stParseHolder_t* holder, stScriptProgram_t* program) : m_holder(holder), m_program(program) {}
@@ -165,6 +203,8 @@ class CInterpreter {
     return v;
   }
   void Switch();
+  void Decode();
+  int Step();
   int StartThread(uint32_t target, uint32_t bytes, uint32_t next);
   void FreeThread(int slot);
 
@@ -173,6 +213,7 @@ class CInterpreter {
   CVmMemory m_memory;
   std::vector<stScriptThread_t> m_threads;
   std::vector<std::unique_ptr<uint8_t[]>> m_stacks;
+  std::vector<stDecoded_t> m_decoded;  // one per code word, and the sentinel past the last
   stWorking_t w = {};
   int m_slot = 0;
   int m_active = 0;
@@ -246,6 +287,392 @@ int CInterpreter::StartThread(uint32_t target, uint32_t bytes, uint32_t next) {
   return 0;
 }
 
+// One instruction from the code words as written, with every check: the path of the instructions
+// the decoded loop leaves to it (built-ins, thread starts, SP and BP operands, unknown opcodes,
+// operands outside what the machine has) and of jumps to anywhere. -1: go on; else the run's result.
+int CInterpreter::Step() {
+  const uint32_t codeSize = (uint32_t)m_program->codeSize;
+  if (w.pc % 4 || w.pc + 4 > codeSize) Fail("Jump outside the program's code.");
+  uint32_t op = Operand(0);
+  const stOpcodeInfo_t& info = OpcodeInfo(op);
+  if (op > opMovRbpiB || !info.executed) {
+    ScriptMessageText().Set("SoftExit: ");
+    ScriptMessageText().Append("Unknown Opcode");
+    return 1;
+  }
+  uint32_t words = (uint32_t)InstructionWords(op);
+  if (w.pc + 4 * words > codeSize) Fail("Jump outside the program's code.");
+  uint32_t a = words > 1 ? Operand(1) : 0;
+  uint32_t b = words > 2 ? Operand(2) : 0;
+  uint32_t c = words > 3 ? Operand(3) : 0;
+  uint32_t next = w.pc + 4 * words;
+  uint32_t pc = w.pc;
+  w.pc = next;
+  switch (op) {
+    case opQuickCopy: {
+      uint32_t dst = *Reg(a, true), src = *Reg(b, false);
+      uint8_t* to = m_memory.At(dst, c);
+      const uint8_t* from = m_memory.At(src, c);
+      if (!to || !from) Fail("Address outside the machine's memory.");
+      std::memmove(to, from, c);
+      break;
+    }
+    case opPlusEqual: {
+      uint32_t address = *Reg(a, true);
+      Write(address, Read(address) + *Reg(b, false));
+      break;
+    }
+    case opJmp: w.pc = a; break;
+    case opJz: if (!w.flag) w.pc = a; break;
+    case opJnz: if (w.flag) w.pc = a; break;
+    case opOrl: {
+      uint32_t* d = Reg(a, true);
+      *d = (*d || *Reg(b, false)) ? 1 : 0;
+      w.flag = *d;
+      break;
+    }
+    case opCmpBool: {
+      uint32_t* d = Reg(a, true);
+      *d = *d ? 1 : 0;
+      w.flag = *d;
+      break;
+    }
+    case opMovr: *Reg(a, true) = b; break;
+    case opGMovr: *Reg(a, true) = b; break;
+    case opFAdd: { uint32_t* d = Reg(a, true); *d = U(F(*d) + F(*Reg(b, false))); break; }
+    case opFSub: { uint32_t* d = Reg(a, true); *d = U(F(*d) - F(*Reg(b, false))); break; }
+    case opFMul: { uint32_t* d = Reg(a, true); *d = U(F(*d) * F(*Reg(b, false))); break; }
+    case opFDiv: { uint32_t* d = Reg(a, true); *d = U(F(*d) / F(*Reg(b, false))); break; }
+    case opFNeg: { uint32_t* d = Reg(a, true); *d = U(-F(*d)); break; }
+    case opSub: { uint32_t* d = Reg(a, true); *d -= *Reg(b, false); break; }
+    case opAdd: { uint32_t* d = Reg(a, true); *d += *Reg(b, false); break; }
+    case opMul: { uint32_t* d = Reg(a, true); *d *= *Reg(b, false); break; }
+    case opDiv: {
+      uint32_t* d = Reg(a, true);
+      int32_t divisor = (int32_t)*Reg(b, false);
+      int32_t dividend = (int32_t)*d;
+      if (divisor == 0) Fail("Error -> Cannot Divide by 0.");
+      if (divisor == -1 && dividend == INT32_MIN) Fail("Error -> Division overflows (most negative / -1).");
+      *d = (uint32_t)(dividend / divisor);
+      break;
+    }
+    case opNeg: { uint32_t* d = Reg(a, true); *d = 0u - *d; break; }
+    case opMod: {
+      uint32_t* d = Reg(a, true);
+      uint32_t divisor = *Reg(b, false);
+      if (!divisor) Fail("Error -> Cannot Mod 0.");
+      *d %= divisor;
+      break;
+    }
+    case opNot: { uint32_t* d = Reg(a, true); *d = *d ? 0 : 1; w.flag = *d; break; }
+    case opCmpEq: { uint32_t* d = Reg(a, true); *d = *d == *Reg(b, false); w.flag = *d; break; }
+    case opCmpNeq: { uint32_t* d = Reg(a, true); *d = *d != *Reg(b, false); w.flag = *d; break; }
+    case opCmpLt: { uint32_t* d = Reg(a, true); *d = *d < *Reg(b, false); w.flag = *d; break; }
+    case opCmpGt: { uint32_t* d = Reg(a, true); *d = *d > *Reg(b, false); w.flag = *d; break; }
+    case opFCmpGt: { uint32_t* d = Reg(a, true); *d = F(*d) > F(*Reg(b, false)); w.flag = *d; break; }
+    case opSubr: *Reg(a, true) -= b; break;
+    case opAddr: *Reg(a, true) += b; break;
+    case opPushr: {
+      uint32_t v = *Reg(a, true);
+      w.sp -= 4;
+      Write(w.sp, v);
+      break;
+    }
+    case opPopReg: {
+      uint32_t* d = Reg(a, true);
+      uint32_t v = Read(w.sp);
+      *d = v;
+      w.sp += 4;
+      break;
+    }
+    case opCall: {
+      int32_t target = (int32_t)a;
+      if (target >= 0) {
+        if (w.depth >= kMaxCallDepth) Fail("Calls nested too deep.");
+        w.sp -= 4;
+        Write(w.sp, next);
+        w.thread->savedDataBases[w.depth] = w.dataBase;
+        w.thread->savedAddressBases[w.depth] = w.addressBase;
+        w.dataBase = w.lastData + 1;
+        w.addressBase = w.lastAddress + 1;
+        w.lastData = w.dataBase - 1;
+        w.lastAddress = w.addressBase - 1;
+        ++w.depth;
+        w.pc = (uint32_t)target;
+        break;
+      }
+      stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, target, w.sp, w.r,
+                           m_slot, m_active};
+      uint32_t bytes = CallBuiltin(call);
+      w.r = call.r;
+      w.sp += bytes;
+      if (call.yield) m_counter = kSwitchInterval;
+      if (call.action == kActionStop) return 2;
+      if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
+      break;
+    }
+    case opCallThr: {
+      w.pc = pc;
+      if (StartThread(a, b, next)) return 1;
+      break;
+    }
+    case opRet:
+      if (w.depth > 0) {
+        --w.depth;
+        w.dataBase = w.thread->savedDataBases[w.depth];
+        w.addressBase = w.thread->savedAddressBases[w.depth];
+        w.lastData = w.dataBase - 1;
+        w.lastAddress = w.addressBase - 1;
+        w.pc = Read(w.sp);
+        w.sp += 4;
+        break;
+      }
+      if (m_active == 0) return 0;
+      if (m_slot == 0) return 3;
+      FreeThread(m_slot);
+      m_finished = true;
+      m_counter = kSwitchInterval;
+      break;
+    case opMovRsr: w.r = *Reg(a, true); break;
+    case opMovRrs: *Reg(a, true) = w.r; break;
+    case opMovRr: { uint32_t* d = Reg(a, true); *d = *Reg(b, false); break; }
+    case opMovRmi: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
+    case opGMovRmi:
+    case opGMovRmiW:
+    case opGMovRmiB: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
+    case opMovRri: { uint32_t* d = Reg(a, true); *d = Read(*Reg(b, false)); break; }
+    case opMovRir:
+    case opMovRirW:
+    case opMovRirB: { uint32_t address = *Reg(a, true); Write(address, *Reg(b, false)); break; }
+    case opLeaBp: *Reg(a, true) = w.bp + b; break;
+    case opAddSp: w.sp += a; break;
+    case opMovRbpi:
+    case opMovRbpiW:
+    case opMovRbpiB: { uint32_t* d = Reg(a, true); *d = Read(w.bp + b); break; }
+    default:
+      ScriptMessageText().Set("SoftExit: ");
+      ScriptMessageText().Append("Unknown Opcode");
+      return 1;
+  }
+  return -1;
+}
+
+// [SECTION] Decoding
+//
+// Code does not change while a program runs, so each code word is decoded once, as the start of an
+// instruction, into the handler that runs it and its operands ready to use: a register operand as
+// its file and its number within the window, a jump or call target as a word index. Whatever needs
+// more than the common case (SP or BP in forms other than a function's entry and exit and a string
+// temporary use, thread starts, a target off the code, an unknown opcode, an instruction running
+// past the end) decodes to the generic step, which runs it from the code words with every check.
+// The word after the last is a sentinel that stops the run as a jump outside the code. Sequences
+// the code generator writes again and again (a compare and its jump, a number and the operation
+// that takes it, a loop counter's step, a call's surroundings) also get a handler that runs them
+// whole, for use while nothing counts instructions.
+
+void CInterpreter::Decode() {
+  const uint32_t codeSize = (uint32_t)std::max<int32_t>(m_program->codeSize, 0);
+  const uint32_t count = codeSize / 4;
+  m_decoded.assign(count + 1, stDecoded_t{});
+  m_decoded[count].handler = hOffCode;
+  auto target = [count](uint32_t offset, uint32_t* index) {
+    if (offset % 4 || offset / 4 >= count) return false;
+    *index = offset / 4;
+    return true;
+  };
+  for (uint32_t at = 0; at < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    uint32_t op;
+    std::memcpy(&op, m_program->code + 4 * at, 4);
+    if (op > opMovRbpiB || !OpcodeInfo(op).executed) continue;
+    uint32_t words = (uint32_t)InstructionWords(op);
+    if (at + words > count) continue;
+    uint32_t operand[3] = {};
+    for (uint32_t i = 1; i < words; ++i) std::memcpy(&operand[i - 1], m_program->code + 4 * (at + i), 4);
+    // Register operands: data and address registers, and SP or BP in the forms a function's entry
+    // and exit and a string temporary use; other forms with SP or BP take the generic step.
+    const char* forms = OpcodeInfo(op).operands;
+    uint8_t kinds[3] = {};
+    uint32_t special[3] = {};  // kRegSP or kRegBP where the operand names one
+    for (int i = 0; forms[i]; ++i) {
+      if (forms[i] != 'r') continue;
+      if (operand[i] >= kRegBP) {
+        special[i] = operand[i] == kRegSP ? kRegSP : kRegBP;
+        operand[i] = 0;
+        continue;
+      }
+      kinds[i] = operand[i] >= kAddressRegister ? kAddressFile : kDataFile;
+      if (kinds[i] == kAddressFile) operand[i] -= kAddressRegister;
+    }
+    d.words = (uint8_t)words;
+    if (special[0] || special[1]) {
+      d.kinds = (uint8_t)(2 * kinds[0] + kinds[1]);
+      d.a = operand[0];
+      d.b = operand[1];
+      uint8_t handler = hGeneric;
+      if (op == opPushr && special[0] == kRegBP) handler = hPushBp;
+      if (op == opPopReg && special[0] == kRegBP) handler = hPopBp;
+      if (op == opMovRr && special[0] == kRegBP && special[1] == kRegSP) handler = hMovBpSp;
+      if (op == opMovRr && !special[0] && special[1] == kRegSP) handler = hMovRegSp;
+      if (op == opSub && special[0] == kRegSP && !special[1]) handler = hSubSpReg;
+      if (op == opAddr && special[0] == kRegBP) handler = hAddrBp;
+      if (op == opAddr && special[0] == kRegSP) handler = hAddrSp;
+      if (op == opSubr && special[0] == kRegSP) handler = hSubrSp;
+      d.handler = handler;
+      continue;
+    }
+    d.kinds = (uint8_t)(2 * kinds[0] + kinds[1]);
+    d.a = operand[0];
+    d.b = operand[1];
+    d.c = operand[2];
+    uint8_t handler = hGeneric;
+    switch (op) {
+      case opPlusEqual: handler = hPlusEqual; break;
+      case opJmp: handler = target(d.a, &d.a) ? hJmp : hGeneric; break;
+      case opJz: handler = target(d.a, &d.a) ? hJz : hGeneric; break;
+      case opJnz: handler = target(d.a, &d.a) ? hJnz : hGeneric; break;
+      case opOrl: handler = hOrl; break;
+      case opCmpBool: handler = hCmpBool; break;
+      case opMovr:
+      case opGMovr: handler = hMovr; break;
+      case opFAdd: handler = hFAdd; break;
+      case opFSub: handler = hFSub; break;
+      case opFMul: handler = hFMul; break;
+      case opFDiv: handler = hFDiv; break;
+      case opFNeg: handler = hFNeg; break;
+      case opSub: handler = hSub; break;
+      case opAdd: handler = hAdd; break;
+      case opMul: handler = hMul; break;
+      case opDiv: handler = hDiv; break;
+      case opNeg: handler = hNeg; break;
+      case opMod: handler = hMod; break;
+      case opNot: handler = hNot; break;
+      case opCmpEq: handler = hCmpEq; break;
+      case opCmpNeq: handler = hCmpNeq; break;
+      case opCmpLt: handler = hCmpLt; break;
+      case opCmpGt: handler = hCmpGt; break;
+      case opFCmpGt: handler = hFCmpGt; break;
+      case opSubr: handler = hSubr; break;
+      case opAddr: handler = hAddr; break;
+      case opPushr: handler = hPushr; break;
+      case opPopReg: handler = hPopReg; break;
+      case opCall:
+        handler = (int32_t)d.a < 0 ? hCallBuiltin : target(d.a, &d.a) ? hCall : hGeneric;
+        break;
+      case opQuickCopy: handler = hQuickCopy; break;
+      case opRet: handler = hRet; break;
+      case opMovRsr: handler = hMovRsr; break;
+      case opMovRrs: handler = hMovRrs; break;
+      case opMovRr: handler = hMovRr; break;
+      case opMovRmi:
+      case opGMovRmi:
+      case opGMovRmiW:
+      case opGMovRmiB:
+        // A fixed address inside the data space needs no check when it runs.
+        handler = (uint64_t)d.b + 4 <= m_memory.dataSize ? hLoadData : hLoadAt;
+        break;
+      case opMovRri: handler = hLoadIndirect; break;
+      case opMovRir:
+      case opMovRirW:
+      case opMovRirB: handler = hStoreIndirect; break;
+      case opLeaBp: handler = hLeaBp; break;
+      case opAddSp: handler = hAddSp; break;
+      case opMovRbpi:
+      case opMovRbpiW:
+      case opMovRbpiB: handler = hLoadFrame; break;
+      default: break;
+    }
+    d.handler = handler;
+  }
+  // A compare followed by a conditional jump: both in one handler while nothing counts instructions.
+  struct stFusion_t {
+    uint8_t compare, whenClear, whenSet;
+  };
+  constexpr stFusion_t kFusions[] = {
+      {hCmpEq, hCmpEqJz, hCmpEqJnz},    {hCmpNeq, hCmpNeqJz, hCmpNeqJnz}, {hCmpLt, hCmpLtJz, hCmpLtJnz},
+      {hCmpGt, hCmpGtJz, hCmpGtJnz},    {hFCmpGt, hFCmpGtJz, hFCmpGtJnz}, {hCmpBool, hCmpBoolJz, hCmpBoolJnz},
+  };
+  for (uint32_t at = 0; at < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const uint32_t next = at + d.words;
+    if (d.words == 0 || next >= count) continue;
+    const stDecoded_t& jump = m_decoded[next];
+    if (jump.handler != hJz && jump.handler != hJnz) continue;
+    for (const stFusion_t& f : kFusions) {
+      if (d.handler != f.compare) continue;
+      d.fused = jump.handler == hJz ? f.whenClear : f.whenSet;
+      d.c = jump.a;  // the jump's target; a compare has no third operand
+    }
+  }
+  // Two loads of globals into data registers in a row; and a global's address into an address
+  // register, a number into a data register and the one added to the word at the other (how a
+  // loop's counter steps).
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& second = m_decoded[at + 3];
+    if (d.handler == hLoadData && d.kinds == 0 && second.handler == hLoadData && second.kinds == 0) {
+      d.fused = hLoadDataTwice;
+      continue;
+    }
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadFrame && second.kinds == 0) {
+      d.fused = hLoadFrameTwice;
+      continue;
+    }
+    if (at + 6 >= count || d.handler != hMovr || d.kinds != 2 * kAddressFile) continue;
+    const stDecoded_t& third = m_decoded[at + 6];
+    if (second.handler == hMovr && second.kinds == 0 && third.handler == hPlusEqual &&
+        third.kinds == 2 * kAddressFile + kDataFile && third.a == d.a && third.b == second.a)
+      d.fused = hAddToGlobal;
+  }
+  // A function's entry (BP pushed, set from SP and moved to the arguments), its exit (locals
+  // dropped, BP popped, then the return), an argument pushed just before the call, and the
+  // arguments dropped and the result taken just after it.
+  auto handlerAt = [&](uint32_t at) { return at < count ? m_decoded[at].handler : (uint8_t)hOffCode; };
+  for (uint32_t at = 0; at < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused) continue;
+    if (d.handler == hPushBp && handlerAt(at + 2) == hMovBpSp && handlerAt(at + 5) == hAddrBp) d.fused = hEnter;
+    if (d.handler == hAddrSp && handlerAt(at + 3) == hPopBp && handlerAt(at + 5) == hRet) d.fused = hLeaveLocals;
+    if (d.handler == hPopBp && handlerAt(at + 2) == hRet) d.fused = hLeave;
+    if (d.handler == hPushr && handlerAt(at + 2) == hCall) d.fused = hPushCall;
+    if (d.handler == hPushr && handlerAt(at + 2) == hCallBuiltin) d.fused = hPushCallBuiltin;
+    // A call's result stored where an address register points.
+    if (d.handler == hMovRrs && d.kinds == 0 && handlerAt(at + 2) == hStoreIndirect &&
+        m_decoded[at + 2].kinds == 2 * kAddressFile + kDataFile)
+      d.fused = hResultStore;
+    if (d.handler == hAddSp && handlerAt(at + 2) == hMovRrs && m_decoded[at + 2].kinds == 0) d.fused = hAfterCall;
+  }
+  // A number into a data register, then an operation between data registers that takes it as its
+  // second operand (and for a compare, the conditional jump after that).
+  struct stWithNumber_t {
+    uint8_t operation, fused;
+  };
+  constexpr stWithNumber_t kWithNumber[] = {
+      {hAdd, hImmAdd},           {hSub, hImmSub},           {hMul, hImmMul},           {hMod, hImmMod},
+      {hFAdd, hImmFAdd},         {hFSub, hImmFSub},         {hFMul, hImmFMul},         {hFDiv, hImmFDiv},
+      {hCmpEqJz, hImmCmpEqJz},   {hCmpEqJnz, hImmCmpEqJnz}, {hCmpNeqJz, hImmCmpNeqJz}, {hCmpNeqJnz, hImmCmpNeqJnz},
+      {hCmpLtJz, hImmCmpLtJz},   {hCmpLtJnz, hImmCmpLtJnz}, {hCmpGtJz, hImmCmpGtJz},   {hCmpGtJnz, hImmCmpGtJnz},
+      {hFCmpGtJz, hImmFCmpGtJz}, {hFCmpGtJnz, hImmFCmpGtJnz}, {hCmpEq, hImmCmpEq},       {hCmpNeq, hImmCmpNeq},
+      {hCmpLt, hImmCmpLt},       {hCmpGt, hImmCmpGt},       {hFCmpGt, hImmFCmpGt},
+  };
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& op = m_decoded[at + 3];
+    if (d.fused || d.handler != hMovr || d.kinds != 0 || op.kinds != 0 || op.b != d.a) continue;
+    const uint8_t second = op.fused ? op.fused : op.handler;  // a compare counts with its jump
+    for (const stWithNumber_t& w : kWithNumber) {
+      if (second == w.operation) d.fused = w.fused;
+    }
+  }
+}
+
+// [SECTION] RunLoop
+
+// The loop's helpers are lambdas over its locals: inlined, the locals stay in registers; the
+// failure path is kept out of the way.
+#define QUOR_INLINE __attribute__((always_inline))
+#define QUOR_COLD __attribute__((noinline, cold))
+
 int CInterpreter::Run() {
   stScriptRun_t* run = m_program->run;
   m_memory.data = m_program->globalScope ? m_program->globalScope->dataBase : nullptr;
@@ -262,178 +689,513 @@ int CInterpreter::Run() {
   main.sp = kMainStackBase + m_memory.mainStackSize;
   main.pc = (uint32_t)m_program->mainEntry;
   w.Load(&main);
+  Decode();
 
+  // The running thread's state in locals, so that the compiler keeps it in registers; written to
+  // the working record around the generic step and thread switches. A register window is held as
+  // a pointer to its first cell and the count of cells left in the file; the last register named is
+  // held relative to its window.
+  const stDecoded_t* const code = m_decoded.data();
+  const uint32_t count = (uint32_t)m_decoded.size() - 1;
+  uint8_t* const data = m_memory.data;
+  const uint32_t dataSize = m_memory.dataSize;
+  uint8_t* const mainStack = m_memory.mainStack;
+  const uint32_t mainStackSize = m_memory.mainStackSize;
+  const stDecoded_t* d = nullptr;  // the instruction running, or the sentinel
+  uint32_t sp = 0, bp = 0, r = 0, flag = 0, badPc = 0;
+  int32_t depth = 0;
+  int32_t base[2] = {}, last[2] = {};
+  uint32_t* window[2] = {};
+  uint32_t left[2] = {};
+  stScriptThread_t* thread = nullptr;
+
+  auto load = [&]() QUOR_INLINE {
+    thread = w.thread;
+    if (w.pc % 4 == 0 && w.pc / 4 < count) {
+      d = code + w.pc / 4;
+      badPc = count * 4;
+    } else {
+      d = code + count;  // the sentinel: the run stops there as the generic step would
+      badPc = w.pc;
+    }
+    sp = w.sp, bp = w.bp, r = w.r, flag = w.flag, depth = w.depth;
+    base[kDataFile] = w.dataBase, base[kAddressFile] = w.addressBase;
+    last[kDataFile] = w.lastData - w.dataBase, last[kAddressFile] = w.lastAddress - w.addressBase;
+    for (int k = 0; k < 2; ++k) {
+      uint32_t* file = k == kDataFile ? thread->dataRegs : thread->addressRegs;
+      bool inside = base[k] >= 0 && base[k] <= kRegisterFileCells;
+      window[k] = inside ? file + base[k] : file;
+      left[k] = inside ? (uint32_t)(kRegisterFileCells - base[k]) : 0;
+    }
+  };
+  auto save = [&]() QUOR_INLINE {
+    const uint32_t at = (uint32_t)(d - code);
+    w.pc = at < count ? at * 4 : badPc;
+    w.sp = sp, w.bp = bp, w.r = r, w.flag = flag, w.depth = depth;
+    w.dataBase = base[kDataFile], w.addressBase = base[kAddressFile];
+    w.lastData = base[kDataFile] + last[kDataFile], w.lastAddress = base[kAddressFile] + last[kAddressFile];
+  };
+  // A failure ends the run: nothing of the state is needed after it.
+  auto fail = [](const char* message) QUOR_COLD { Fail(message); };
+  // The cell of a register operand; the first register operand becomes the last named of its file.
+  auto reg = [&](uint8_t kind, uint32_t n, bool first) QUOR_INLINE -> uint32_t* {
+    if (n >= left[kind]) [[unlikely]] fail("Register outside the machine's register file.");
+    if (first) last[kind] = (int32_t)n;
+    return window[kind] + n;
+  };
+  // The four bytes at a VM address: the data space and the main stack straight, the rest checked
+  // region by region.
+  auto at = [&](uint32_t address) QUOR_INLINE -> uint8_t* {
+    if ((uint64_t)address + 4 <= dataSize) [[likely]] return data + address;
+    uint32_t offset = address - kMainStackBase;
+    if (address >= kMainStackBase && (uint64_t)offset + 4 <= mainStackSize && mainStack) return mainStack + offset;
+    uint8_t* p = m_memory.At(address, 4);
+    if (!p) fail("Address outside the machine's memory.");
+    return p;
+  };
+  auto read = [&](uint32_t address) QUOR_INLINE {
+    uint32_t v;
+    std::memcpy(&v, at(address), 4);
+    return v;
+  };
+  auto write = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(at(address), &v, 4); };
+  auto setWindows = [&]() QUOR_INLINE {
+    window[kDataFile] = thread->dataRegs + base[kDataFile];
+    left[kDataFile] = (uint32_t)(kRegisterFileCells - base[kDataFile]);
+    window[kAddressFile] = thread->addressRegs + base[kAddressFile];
+    left[kAddressFile] = (uint32_t)(kRegisterFileCells - base[kAddressFile]);
+  };
+
+  // Every handler comes in four copies, one per combination of its two operands' register files,
+  // and each ends in its own jump to the next: the files are constants in each copy, and the
+  // processor predicts each copy's jump on its own.
+  static const void* const kLabels[] = {
+#define QUOR_LABELS(name) &&L_##name##_00, &&L_##name##_01, &&L_##name##_10, &&L_##name##_11,
+      QUOR_HANDLERS(QUOR_LABELS)
+#undef QUOR_LABELS
+  };
+  for (stDecoded_t& e : m_decoded) e.handlerLabel = kLabels[4 * e.handler + e.kinds];
+
+  load();
   const uint64_t limit = MachineSettings().stepLimit;
   uint64_t steps = 0;
-  const uint32_t codeSize = (uint32_t)m_program->codeSize;
-  for (;;) {
-    if (limit && ++steps > limit) Fail("Step limit reached.");
-    if (w.pc % 4 || w.pc + 4 > codeSize) Fail("Jump outside the program's code.");
-    uint32_t op = Operand(0);
-    const stOpcodeInfo_t& info = OpcodeInfo(op);
-    if (op > opMovRbpiB || !info.executed) {
-      ScriptMessageText().Set("SoftExit: ");
-      ScriptMessageText().Append("Unknown Opcode");
-      return 1;
-    }
-    uint32_t words = (uint32_t)InstructionWords(op);
-    if (w.pc + 4 * words > codeSize) Fail("Jump outside the program's code.");
-    uint32_t a = words > 1 ? Operand(1) : 0;
-    uint32_t b = words > 2 ? Operand(2) : 0;
-    uint32_t c = words > 3 ? Operand(3) : 0;
-    uint32_t next = w.pc + 4 * words;
-    uint32_t pc = w.pc;
-    w.pc = next;
-    switch (op) {
-      case opQuickCopy: {
-        uint32_t dst = *Reg(a, true), src = *Reg(b, false);
-        uint8_t* to = m_memory.At(dst, c);
-        const uint8_t* from = m_memory.At(src, c);
-        if (!to || !from) Fail("Address outside the machine's memory.");
-        std::memmove(to, from, c);
-        break;
-      }
-      case opPlusEqual: {
-        uint32_t address = *Reg(a, true);
-        Write(address, Read(address) + *Reg(b, false));
-        break;
-      }
-      case opJmp: w.pc = a; break;
-      case opJz: if (!w.flag) w.pc = a; break;
-      case opJnz: if (w.flag) w.pc = a; break;
-      case opOrl: {
-        uint32_t* d = Reg(a, true);
-        *d = (*d || *Reg(b, false)) ? 1 : 0;
-        w.flag = *d;
-        break;
-      }
-      case opCmpBool: {
-        uint32_t* d = Reg(a, true);
-        *d = *d ? 1 : 0;
-        w.flag = *d;
-        break;
-      }
-      case opMovr: *Reg(a, true) = b; break;
-      case opGMovr: *Reg(a, true) = b; break;
-      case opFAdd: { uint32_t* d = Reg(a, true); *d = U(F(*d) + F(*Reg(b, false))); break; }
-      case opFSub: { uint32_t* d = Reg(a, true); *d = U(F(*d) - F(*Reg(b, false))); break; }
-      case opFMul: { uint32_t* d = Reg(a, true); *d = U(F(*d) * F(*Reg(b, false))); break; }
-      case opFDiv: { uint32_t* d = Reg(a, true); *d = U(F(*d) / F(*Reg(b, false))); break; }
-      case opFNeg: { uint32_t* d = Reg(a, true); *d = U(-F(*d)); break; }
-      case opSub: { uint32_t* d = Reg(a, true); *d -= *Reg(b, false); break; }
-      case opAdd: { uint32_t* d = Reg(a, true); *d += *Reg(b, false); break; }
-      case opMul: { uint32_t* d = Reg(a, true); *d *= *Reg(b, false); break; }
-      case opDiv: {
-        uint32_t* d = Reg(a, true);
-        int32_t divisor = (int32_t)*Reg(b, false);
-        int32_t dividend = (int32_t)*d;
-        if (divisor == 0) Fail("Error -> Cannot Divide by 0.");
-        if (divisor == -1 && dividend == INT32_MIN) Fail("Error -> Division overflows (most negative / -1).");
-        *d = (uint32_t)(dividend / divisor);
-        break;
-      }
-      case opNeg: { uint32_t* d = Reg(a, true); *d = 0u - *d; break; }
-      case opMod: {
-        uint32_t* d = Reg(a, true);
-        uint32_t divisor = *Reg(b, false);
-        if (!divisor) Fail("Error -> Cannot Mod 0.");
-        *d %= divisor;
-        break;
-      }
-      case opNot: { uint32_t* d = Reg(a, true); *d = *d ? 0 : 1; w.flag = *d; break; }
-      case opCmpEq: { uint32_t* d = Reg(a, true); *d = *d == *Reg(b, false); w.flag = *d; break; }
-      case opCmpNeq: { uint32_t* d = Reg(a, true); *d = *d != *Reg(b, false); w.flag = *d; break; }
-      case opCmpLt: { uint32_t* d = Reg(a, true); *d = *d < *Reg(b, false); w.flag = *d; break; }
-      case opCmpGt: { uint32_t* d = Reg(a, true); *d = *d > *Reg(b, false); w.flag = *d; break; }
-      case opFCmpGt: { uint32_t* d = Reg(a, true); *d = F(*d) > F(*Reg(b, false)); w.flag = *d; break; }
-      case opSubr: *Reg(a, true) -= b; break;
-      case opAddr: *Reg(a, true) += b; break;
-      case opPushr: {
-        uint32_t v = *Reg(a, true);
-        w.sp -= 4;
-        Write(w.sp, v);
-        break;
-      }
-      case opPopReg: {
-        uint32_t* d = Reg(a, true);
-        uint32_t v = Read(w.sp);
-        *d = v;
-        w.sp += 4;
-        break;
-      }
-      case opCall: {
-        int32_t target = (int32_t)a;
-        if (target >= 0) {
-          if (w.depth >= kMaxCallDepth) Fail("Calls nested too deep.");
-          w.sp -= 4;
-          Write(w.sp, next);
-          w.thread->savedDataBases[w.depth] = w.dataBase;
-          w.thread->savedAddressBases[w.depth] = w.addressBase;
-          w.dataBase = w.lastData + 1;
-          w.addressBase = w.lastAddress + 1;
-          w.lastData = w.dataBase - 1;
-          w.lastAddress = w.addressBase - 1;
-          ++w.depth;
-          w.pc = (uint32_t)target;
-          break;
-        }
-        stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, target, w.sp, w.r,
-                             m_slot, m_active};
-        uint32_t bytes = CallBuiltin(call);
-        w.r = call.r;
-        w.sp += bytes;
-        if (call.yield) m_counter = kSwitchInterval;
-        if (call.action == kActionStop) return 2;
-        if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
-        break;
-      }
-      case opCallThr: {
-        w.pc = pc;
-        if (StartThread(a, b, next)) return 1;
-        break;
-      }
-      case opRet:
-        if (w.depth > 0) {
-          --w.depth;
-          w.dataBase = w.thread->savedDataBases[w.depth];
-          w.addressBase = w.thread->savedAddressBases[w.depth];
-          w.lastData = w.dataBase - 1;
-          w.lastAddress = w.addressBase - 1;
-          w.pc = Read(w.sp);
-          w.sp += 4;
-          break;
-        }
-        if (m_active == 0) return 0;
-        if (m_slot == 0) return 3;
-        FreeThread(m_slot);
-        m_finished = true;
-        m_counter = kSwitchInterval;
-        break;
-      case opMovRsr: w.r = *Reg(a, true); break;
-      case opMovRrs: *Reg(a, true) = w.r; break;
-      case opMovRr: { uint32_t* d = Reg(a, true); *d = *Reg(b, false); break; }
-      case opMovRmi: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
-      case opGMovRmi:
-      case opGMovRmiW:
-      case opGMovRmiB: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
-      case opMovRri: { uint32_t* d = Reg(a, true); *d = Read(*Reg(b, false)); break; }
-      case opMovRir:
-      case opMovRirW:
-      case opMovRirB: { uint32_t address = *Reg(a, true); Write(address, *Reg(b, false)); break; }
-      case opLeaBp: *Reg(a, true) = w.bp + b; break;
-      case opAddSp: w.sp += a; break;
-      case opMovRbpi:
-      case opMovRbpiW:
-      case opMovRbpiB: { uint32_t* d = Reg(a, true); *d = Read(w.bp + b); break; }
-      default:
-        ScriptMessageText().Set("SoftExit: ");
-        ScriptMessageText().Append("Unknown Opcode");
-        return 1;
-    }
-    if (m_active > 0) {
-      if (++m_counter >= kSwitchInterval) Switch();
-    }
+  // Counting steps and instructions between switches only matters with a step limit or with green
+  // threads running; both change only in the generic step and at a switch. While it is on, every
+  // instruction is entered through the counting below, so that the handlers never ask.
+  bool counting = false;
+  const void* const countedLabel = &&counted;
+  auto setCounting = [&]() QUOR_COLD {
+    const bool on = limit || m_active > 0;
+    if (on == counting && m_decoded.front().label) return;
+    counting = on;
+    // Without counting a compare and the conditional jump after it run as one.
+    for (stDecoded_t& e : m_decoded)
+      e.label = on ? countedLabel : e.fused ? kLabels[4 * e.fused + e.kinds] : e.handlerLabel;
+  };
+  setCounting();
+  goto *d->label;
+
+// The next instruction (through the counting when it is on).
+#define QUOR_NEXT   \
+  do {              \
+    goto *d->label; \
+  } while (0)
+#define QUOR_ADVANCE \
+  d += d->words;     \
+  QUOR_NEXT
+
+#define QUOR_CASE(name, KA, KB, ...)   \
+  L_##name##_##KA##KB: {               \
+    constexpr uint8_t kA = KA, kB = KB; \
+    (void)kA, (void)kB;                \
+    __VA_ARGS__                        \
   }
+#define QUOR_HANDLER(name, ...)          \
+  QUOR_CASE(name, 0, 0, __VA_ARGS__)     \
+  QUOR_CASE(name, 0, 1, __VA_ARGS__)     \
+  QUOR_CASE(name, 1, 0, __VA_ARGS__)     \
+  QUOR_CASE(name, 1, 1, __VA_ARGS__)
+#define QUOR_BINARY(name, expression)             \
+  QUOR_HANDLER(name, {                            \
+    uint32_t* p = reg(kA, d->a, true);            \
+    uint32_t x = *p, y = *reg(kB, d->b, false);   \
+    (void)x;                                      \
+    *p = (expression);                            \
+    QUOR_ADVANCE;                                 \
+  })
+#define QUOR_COMPARE(name, expression)            \
+  QUOR_HANDLER(name, {                            \
+    uint32_t* p = reg(kA, d->a, true);            \
+    uint32_t x = *p, y = *reg(kB, d->b, false);   \
+    *p = (expression) ? 1 : 0;                    \
+    flag = *p;                                    \
+    QUOR_ADVANCE;                                 \
+  })
+#define QUOR_GENERIC                 \
+  {                                  \
+    save();                          \
+    int result = Step();             \
+    if (result >= 0) return result;  \
+    load();                          \
+    setCounting();                   \
+    QUOR_NEXT;                       \
+  }
+
+counted:
+  // After an instruction (none yet at the start: the counter only moves with threads running).
+  if (m_active > 0 && ++m_counter >= kSwitchInterval) {
+    save();
+    Switch();
+    load();
+    setCounting();
+  }
+  if (limit && ++steps > limit) fail("Step limit reached.");
+  goto *d->handlerLabel;
+
+  QUOR_HANDLER(hGeneric, QUOR_GENERIC)
+  QUOR_HANDLER(hOffCode, { fail("Jump outside the program's code."); QUOR_NEXT; })
+  QUOR_HANDLER(hPlusEqual, {
+    uint32_t address = *reg(kA, d->a, true);
+    uint8_t* p = at(address);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    v += *reg(kB, d->b, false);
+    std::memcpy(p, &v, 4);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hJmp, { d = code + d->a; QUOR_NEXT; })
+  QUOR_HANDLER(hJz, { d = flag ? d + d->words : code + d->a; QUOR_NEXT; })
+  QUOR_HANDLER(hJnz, { d = flag ? code + d->a : d + d->words; QUOR_NEXT; })
+  QUOR_HANDLER(hOrl, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = (*p || *reg(kB, d->b, false)) ? 1 : 0;
+    flag = *p;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hCmpBool, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = *p ? 1 : 0;
+    flag = *p;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hMovr, { *reg(kA, d->a, true) = d->b; QUOR_ADVANCE; })
+  QUOR_BINARY(hFAdd, U(F(x) + F(y)))
+  QUOR_BINARY(hFSub, U(F(x) - F(y)))
+  QUOR_BINARY(hFMul, U(F(x) * F(y)))
+  QUOR_BINARY(hFDiv, U(F(x) / F(y)))
+  QUOR_BINARY(hSub, x - y)
+  QUOR_BINARY(hAdd, x + y)
+  QUOR_BINARY(hMul, x * y)
+  QUOR_BINARY(hMovRr, y)
+  QUOR_COMPARE(hCmpEq, x == y)
+  QUOR_COMPARE(hCmpNeq, x != y)
+  QUOR_COMPARE(hCmpLt, x < y)
+  QUOR_COMPARE(hCmpGt, x > y)
+  QUOR_COMPARE(hFCmpGt, F(x) > F(y))
+  QUOR_HANDLER(hFNeg, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = U(-F(*p));
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hDiv, {
+    uint32_t* p = reg(kA, d->a, true);
+    int32_t divisor = (int32_t)*reg(kB, d->b, false);
+    int32_t dividend = (int32_t)*p;
+    if (divisor == 0) fail("Error -> Cannot Divide by 0.");
+    if (divisor == -1 && dividend == INT32_MIN) fail("Error -> Division overflows (most negative / -1).");
+    *p = (uint32_t)(dividend / divisor);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hNeg, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = 0u - *p;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hMod, {
+    uint32_t* p = reg(kA, d->a, true);
+    uint32_t divisor = *reg(kB, d->b, false);
+    if (!divisor) fail("Error -> Cannot Mod 0.");
+    *p %= divisor;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hNot, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = *p ? 0 : 1;
+    flag = *p;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hSubr, { *reg(kA, d->a, true) -= d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddr, { *reg(kA, d->a, true) += d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hPushr, {
+    uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    write(sp, v);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hPopReg, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = read(sp);
+    sp += 4;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hCall, {
+    if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
+    sp -= 4;
+    write(sp, (uint32_t)(d - code + d->words) * 4);
+    thread->savedDataBases[depth] = base[kDataFile];
+    thread->savedAddressBases[depth] = base[kAddressFile];
+    base[kDataFile] += last[kDataFile] + 1;
+    base[kAddressFile] += last[kAddressFile] + 1;
+    last[kDataFile] = last[kAddressFile] = -1;
+    setWindows();
+    ++depth;
+    d = code + d->a;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hRet, {
+    // The outermost return, and a return to somewhere off the code, are the generic step's.
+    uint32_t back = depth > 0 ? read(sp) : 1;
+    if (back % 4 || back / 4 >= count) QUOR_GENERIC
+    --depth;
+    base[kDataFile] = thread->savedDataBases[depth];
+    base[kAddressFile] = thread->savedAddressBases[depth];
+    last[kDataFile] = last[kAddressFile] = -1;
+    setWindows();
+    d = code + back / 4;
+    sp += 4;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hMovRsr, { r = *reg(kA, d->a, true); QUOR_ADVANCE; })
+  QUOR_HANDLER(hMovRrs, { *reg(kA, d->a, true) = r; QUOR_ADVANCE; })
+  QUOR_HANDLER(hLoadData, {
+    uint32_t* p = reg(kA, d->a, true);
+    std::memcpy(p, data + d->b, 4);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hLoadAt, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = read(d->b);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hLoadIndirect, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = read(*reg(kB, d->b, false));
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hStoreIndirect, {
+    uint32_t address = *reg(kA, d->a, true);
+    write(address, *reg(kB, d->b, false));
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hLeaBp, { *reg(kA, d->a, true) = bp + d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddSp, { sp += d->a; QUOR_ADVANCE; })
+  QUOR_HANDLER(hLoadFrame, {
+    uint32_t* p = reg(kA, d->a, true);
+    *p = read(bp + d->b);
+    QUOR_ADVANCE;
+  })
+  // SP and BP as a function's entry and exit and a string temporary name them; they leave the
+  // last registers named as they are.
+  QUOR_HANDLER(hPushBp, {
+    sp -= 4;
+    write(sp, bp);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hPopBp, {
+    bp = read(sp);
+    sp += 4;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hMovBpSp, { bp = sp; QUOR_ADVANCE; })
+  QUOR_HANDLER(hMovRegSp, { *reg(kA, d->a, true) = sp; QUOR_ADVANCE; })
+  QUOR_HANDLER(hSubSpReg, { sp -= *reg(kB, d->b, false); QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddrBp, { bp += d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddrSp, { sp += d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hSubrSp, { sp -= d->b; QUOR_ADVANCE; })
+// A compare, then the conditional jump after it (two words on): to its target when the flag is
+// clear (jz) or set (jnz), else past it.
+#define QUOR_COMPARE_JUMP(name, jumpWhenSet, expression) \
+  QUOR_HANDLER(name, {                                   \
+    uint32_t* p = reg(kA, d->a, true);                   \
+    uint32_t x = *p, y = *reg(kB, d->b, false);          \
+    (void)y;                                             \
+    *p = (expression) ? 1 : 0;                           \
+    flag = *p;                                           \
+    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + d->words + 2; \
+    QUOR_NEXT;                                           \
+  })
+  QUOR_COMPARE_JUMP(hCmpEqJz, false, x == y)
+  QUOR_COMPARE_JUMP(hCmpEqJnz, true, x == y)
+  QUOR_COMPARE_JUMP(hCmpNeqJz, false, x != y)
+  QUOR_COMPARE_JUMP(hCmpNeqJnz, true, x != y)
+  QUOR_COMPARE_JUMP(hCmpLtJz, false, x < y)
+  QUOR_COMPARE_JUMP(hCmpLtJnz, true, x < y)
+  QUOR_COMPARE_JUMP(hCmpGtJz, false, x > y)
+  QUOR_COMPARE_JUMP(hCmpGtJnz, true, x > y)
+  QUOR_COMPARE_JUMP(hFCmpGtJz, false, F(x) > F(y))
+  QUOR_COMPARE_JUMP(hFCmpGtJnz, true, F(x) > F(y))
+#undef QUOR_COMPARE_JUMP
+#define QUOR_BOOL_JUMP(name, jumpWhenSet)                \
+  QUOR_HANDLER(name, {                                   \
+    uint32_t* p = reg(kA, d->a, true);                   \
+    *p = *p ? 1 : 0;                                     \
+    flag = *p;                                           \
+    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + d->words + 2; \
+    QUOR_NEXT;                                           \
+  })
+  QUOR_BOOL_JUMP(hCmpBoolJz, false)
+  QUOR_BOOL_JUMP(hCmpBoolJnz, true)
+#undef QUOR_BOOL_JUMP
+  // The instructions after the first are the next entries (each three words long), read where
+  // they stand.
+  QUOR_HANDLER(hLoadDataTwice, {
+    const stDecoded_t* second = d + 3;
+    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameTwice, {
+    const stDecoded_t* second = d + 3;
+    *reg(kDataFile, d->a, true) = read(bp + d->b);
+    *reg(kDataFile, second->a, true) = read(bp + second->b);
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hAddToGlobal, {
+    const stDecoded_t *number = d + 3, *add = d + 6;
+    *reg(kAddressFile, d->a, true) = d->b;
+    *reg(kDataFile, number->a, true) = number->b;
+    uint8_t* p = at(*reg(kAddressFile, add->a, true));
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    v += *reg(kDataFile, add->b, false);
+    std::memcpy(p, &v, 4);
+    d += 9;
+    QUOR_NEXT;
+  })
+  // Calls and returns: the part before the call or the return, then straight to its handler.
+  QUOR_HANDLER(hEnter, {
+    sp -= 4;
+    write(sp, bp);
+    bp = sp + (d + 5)->b;
+    d += 8;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLeaveLocals, {
+    sp += d->b;
+    bp = read(sp);
+    sp += 4;
+    d += 5;
+    goto L_hRet_00;
+  })
+  QUOR_HANDLER(hLeave, {
+    bp = read(sp);
+    sp += 4;
+    d += 2;
+    goto L_hRet_00;
+  })
+  QUOR_HANDLER(hPushCall, {
+    const uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    write(sp, v);
+    d += 2;
+    goto L_hCall_00;
+  })
+  QUOR_HANDLER(hPushCallBuiltin, {
+    const uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    write(sp, v);
+    d += 2;
+    goto L_hCallBuiltin_00;
+  })
+  QUOR_HANDLER(hResultStore, {
+    *reg(kDataFile, d->a, true) = r;
+    d += 2;
+    const uint32_t address = *reg(kAddressFile, d->a, true);
+    write(address, *reg(kDataFile, d->b, false));
+    d += 3;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hAfterCall, {
+    sp += d->a;
+    *reg(kDataFile, (d + 2)->a, true) = r;
+    d += 4;
+    QUOR_NEXT;
+  })
+  // A number into a data register, then the operation after it (three words on) on two data
+  // registers with that number as its second operand; a compare then takes the jump after it.
+#define QUOR_WITH_NUMBER(name, expression, ...)  \
+  QUOR_HANDLER(name, {                           \
+    *reg(kDataFile, d->a, true) = d->b;          \
+    const uint32_t y = d->b;                     \
+    d += 3;                                      \
+    uint32_t* p = reg(kDataFile, d->a, true);    \
+    const uint32_t x = *p;                       \
+    (void)x, (void)y;                            \
+    *p = (expression);                           \
+    __VA_ARGS__                                  \
+    d += 3;                                      \
+    QUOR_NEXT;                                   \
+  })
+#define QUOR_THEN_JUMP(jumpWhenSet)                     \
+  flag = *p;                                            \
+  if ((flag != 0) == (jumpWhenSet)) {                   \
+    d = code + d->c;                                    \
+    QUOR_NEXT;                                          \
+  }                                                     \
+  d += 2;
+  QUOR_WITH_NUMBER(hImmAdd, x + y)
+  QUOR_WITH_NUMBER(hImmSub, x - y)
+  QUOR_WITH_NUMBER(hImmMul, x * y)
+  QUOR_WITH_NUMBER(hImmMod, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_WITH_NUMBER(hImmFAdd, U(F(x) + F(y)))
+  QUOR_WITH_NUMBER(hImmFSub, U(F(x) - F(y)))
+  QUOR_WITH_NUMBER(hImmFMul, U(F(x) * F(y)))
+  QUOR_WITH_NUMBER(hImmFDiv, U(F(x) / F(y)))
+  QUOR_WITH_NUMBER(hImmCmpEqJz, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmCmpEqJnz, x == y ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmCmpNeqJz, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmCmpNeqJnz, x != y ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmCmpLtJz, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmCmpLtJnz, x < y ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmCmpGtJz, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmCmpGtJnz, x > y ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmFCmpGtJz, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_WITH_NUMBER(hImmFCmpGtJnz, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(true))
+  QUOR_WITH_NUMBER(hImmCmpEq, x == y ? 1u : 0u, flag = *p;)
+  QUOR_WITH_NUMBER(hImmCmpNeq, x != y ? 1u : 0u, flag = *p;)
+  QUOR_WITH_NUMBER(hImmCmpLt, x < y ? 1u : 0u, flag = *p;)
+  QUOR_WITH_NUMBER(hImmCmpGt, x > y ? 1u : 0u, flag = *p;)
+  QUOR_WITH_NUMBER(hImmFCmpGt, F(x) > F(y) ? 1u : 0u, flag = *p;)
+#undef QUOR_WITH_NUMBER
+#undef QUOR_THEN_JUMP
+  QUOR_HANDLER(hCallBuiltin, {
+    stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
+                         m_active};
+    const uint32_t bytes = CallBuiltin(call);
+    r = call.r;
+    sp += bytes;
+    if (call.yield) m_counter = kSwitchInterval;
+    if (call.action == kActionStop) return 2;
+    if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hQuickCopy, {
+    const uint32_t to = *reg(kA, d->a, true), from = *reg(kB, d->b, false);
+    uint8_t* target = m_memory.At(to, d->c);
+    const uint8_t* source = m_memory.At(from, d->c);
+    if (!target || !source) fail("Address outside the machine's memory.");
+    std::memmove(target, source, d->c);
+    QUOR_ADVANCE;
+  })
+#undef QUOR_NEXT
+#undef QUOR_ADVANCE
+#undef QUOR_CASE
+#undef QUOR_HANDLER
+#undef QUOR_BINARY
+#undef QUOR_COMPARE
+#undef QUOR_GENERIC
 }
 
 }  // namespace

@@ -293,7 +293,11 @@ CFontObj::~CFontObj() {
 CFace& CFontObj::FaceAt(int index) { return index == 0 ? *face : *fallbacks_[(size_t)index - 1]; }
 
 stGlyph_t CFontObj::Lookup(uint32_t codepoint) {  // with lock_ held
-  if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
+  if (codepoint < kDirect) {
+    if (direct_[codepoint].face >= 0) return direct_[codepoint];
+  } else if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) {
+    return it->second;
+  }
   stGlyph_t g{face->Glyph(codepoint), 0, 0};
   if (g.index == 0 && !IsControl(codepoint)) {
     std::shared_ptr<CFace> fallback;
@@ -310,7 +314,11 @@ stGlyph_t CFontObj::Lookup(uint32_t codepoint) {  // with lock_ held
   }
   CFace& f = FaceAt(g.face);
   g.advance = f.Advance(g.index) * em / f.unitsPerEm * xScale;
-  glyphs_[codepoint] = g;
+  if (codepoint < kDirect) {
+    direct_[codepoint] = g;
+  } else {
+    glyphs_[codepoint] = g;
+  }
   return g;
 }
 

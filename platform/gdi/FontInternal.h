@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,15 @@ class CFontObj : public CObject {
   stGlyph_t Lookup(uint32_t codepoint);
 
   std::mutex lock_;
+  // Glyphs found so far: the first 128 characters, the bulk of most text, in a table of their own
+  // (a glyph with a face of -1 is not looked up yet), the rest by character.
+  static constexpr uint32_t kDirect = 128;
+  std::array<stGlyph_t, kDirect> direct_ = MakeDirect();
+  static constexpr std::array<stGlyph_t, kDirect> MakeDirect() {
+    std::array<stGlyph_t, kDirect> table{};
+    for (stGlyph_t& g : table) g.face = -1;
+    return table;
+  }
   std::unordered_map<uint32_t, stGlyph_t> glyphs_;
   std::vector<std::shared_ptr<CFace>> fallbacks_;
   std::map<int, cairo_scaled_font_t*> scaled_;

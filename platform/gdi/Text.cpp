@@ -32,29 +32,64 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   const TEXTMETRICW& tm = font.metrics;
   const int width = run.RoundedWidth();
   const int left = (int)std::floor(x);
-  // Glyphs may reach beyond their cell (italics, overhangs): allow an em around it.
+  // The glyphs by face, each part with its scaled font.
+  struct stPart_t {
+    cairo_scaled_font_t* scaled;
+    size_t from, to;
+  };
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<stPart_t> parts;
+  const size_t n = run.glyphs.size();
+  glyphs.reserve(n);
+  for (size_t i = 0; i < n;) {
+    const int face = run.glyphs[i].face;
+    const size_t from = glyphs.size();
+    size_t j = i;
+    for (; j < n && run.glyphs[j].face == face; j++) {
+      if (run.glyphs[j].index == kNoGlyph) continue;
+      glyphs.push_back({run.glyphs[j].index, std::floor(x + run.pen[j] + 1e-6), (double)baseline});
+    }
+    cairo_scaled_font_t* scaled = font.ScaledFont(face);
+    if (scaled && glyphs.size() > from) parts.push_back({scaled, from, glyphs.size()});
+    i = j;
+  }
+  // The area Cairo may touch: the glyphs' ink, a little widened for the anti-aliased pixels at its
+  // rim, the cell and the lines drawn under and through the text. Clipping and
+  // clearing the fourth bytes of this area instead of a margin of an em round the cell spares most
+  // of the work of a short text. Where a face cannot say where its ink lies, an em round the cell.
+  constexpr int kRim = 2;
   const int margin = (int)std::ceil(font.em) + 2;
-  RECT bounds{left - margin, baseline - tm.tmAscent - margin, left + width + margin, baseline + tm.tmDescent + margin};
+  RECT bounds{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent};
+  for (const stPart_t& part : parts) {
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(part.scaled, glyphs.data() + part.from, (int)(part.to - part.from), &ink);
+    if (cairo_scaled_font_status(part.scaled) != CAIRO_STATUS_SUCCESS || !std::isfinite(ink.x_bearing) ||
+        !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) || !std::isfinite(ink.height)) {
+      bounds = RECT{left - margin, baseline - tm.tmAscent - margin, left + width + margin, baseline + tm.tmDescent + margin};
+      break;
+    }
+    if (ink.width <= 0 || ink.height <= 0) continue;
+    const double inkLeft = glyphs[part.from].x + ink.x_bearing, inkTop = glyphs[part.from].y + ink.y_bearing;
+    bounds.left = std::min<LONG>(bounds.left, (LONG)std::floor(inkLeft) - kRim);
+    bounds.top = std::min<LONG>(bounds.top, (LONG)std::floor(inkTop) - kRim);
+    bounds.right = std::max<LONG>(bounds.right, (LONG)std::ceil(inkLeft + ink.width) + kRim);
+    bounds.bottom = std::max<LONG>(bounds.bottom, (LONG)std::ceil(inkTop + ink.height) + kRim);
+  }
+  // The lines under and through the text, as drawn below.
+  auto widen = [&](int top, int height) {
+    bounds.top = std::min<LONG>(bounds.top, top);
+    bounds.bottom = std::max<LONG>(bounds.bottom, top + height);
+  };
+  if (font.logFont.lfUnderline) widen(baseline + font.underlineOffset, font.underlineSize);
+  if (font.logFont.lfStrikeOut) widen(baseline - font.strikeoutOffset, font.strikeoutSize);
+  if (underlined >= 0 && (size_t)underlined < n) widen(baseline + std::max(1, font.underlineOffset), 1);
   if (limit) bounds = RectIntersect(bounds, *limit);
   if (RectEmpty(bounds)) return;
-  const size_t n = run.glyphs.size();
   p.WithCairo(bounds, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-    std::vector<cairo_glyph_t> glyphs;
-    for (size_t i = 0; i < n;) {
-      const int face = run.glyphs[i].face;
-      glyphs.clear();
-      size_t j = i;
-      for (; j < n && run.glyphs[j].face == face; j++) {
-        if (run.glyphs[j].index == kNoGlyph) continue;
-        glyphs.push_back({run.glyphs[j].index, std::floor(x + run.pen[j] + 1e-6), (double)baseline});
-      }
-      cairo_scaled_font_t* scaled = font.ScaledFont(face);
-      if (scaled && !glyphs.empty()) {
-        cairo_set_scaled_font(cr, scaled);
-        cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
-      }
-      i = j;
+    for (const stPart_t& part : parts) {
+      cairo_set_scaled_font(cr, part.scaled);
+      cairo_show_glyphs(cr, glyphs.data() + part.from, (int)(part.to - part.from));
     }
     // Lines are whole pixels, as GDI draws them.
     auto bar = [&](double from, double to, int top, int height) {

@@ -51,7 +51,19 @@ inline int NextWithArea(const float* cells, int x, int end) {
   return x;
 }
 
-constexpr int kRowsAhead = 4;
+// n pixels of one colour, four at a time where the processor has the registers for it.
+inline void FillPixels(uint32_t* px, int n, uint32_t rgb) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32((int)rgb);
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), four);
+#endif
+  for (; i < n; ++i) px[i] = rgb;
+}
+
+// A limit of at most this many cells gives every row the whole width, so that one walk over the
+// pieces both finds the rows' column ranges and adds their areas.
+constexpr size_t kDenseCells = size_t(1) << 16;
 // Cells a thread keeps between shapes (4 MB): enough for any stroke and most fills.
 constexpr size_t kKeptCells = size_t(1) << 20;
 
@@ -153,8 +165,8 @@ void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx,
   }
 }
 
-template <bool kWrite>
-void CAreaRaster::Walk(const stPiece_t& piece) {
+template <bool kWrite, bool kDense>
+void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
   double x0 = piece.x0, y0 = piece.y0, x1 = piece.x1, y1 = piece.y1;
   double dir = 1;
   if (y0 > y1) {
@@ -174,13 +186,18 @@ void CAreaRaster::Walk(const stPiece_t& piece) {
     // ceiling (no library calls, this runs for every row of every edge).
     const int il = (int)xl, ir = (int)xr + ((double)(int)xr < xr);
     const double lFloor = il;
-    if constexpr (!kWrite) {
+    if constexpr (!kWrite || kDense) {
       rowFirst_[y] = std::min(rowFirst_[y], il);
       rowLast_[y] = std::max(rowLast_[y], std::max(il + 1, ir));
-    } else {
-      // Cells by column: the row's first touched column is its cell 0.
-      float* row = cells_.data() + rowStart_[y];
-      const int at = rowFirst_[y];
+    }
+    if constexpr (kWrite) {
+      // The pixel where the edge meets the row is wanted when the row is blended; asking for it
+      // now lets the memory answer while the walk goes on (the pixels' rows lie far apart, and
+      // waiting for them is most of the time a shape takes).
+      __builtin_prefetch(target->bits + (ptrdiff_t)(limit_.top + y) * target->stride + 4 * (ptrdiff_t)(limit_.left + il), 1);
+      // Cells by column: the row's first touched column is its cell 0 (column 0 when dense).
+      float* row = cells_.data() + (kDense ? (size_t)y * width_ : rowStart_[y]);
+      const int at = kDense ? 0 : rowFirst_[y];
       const double d = dy * dir;
       if (ir <= il + 1) {
         // Within one column: the area right of the edge's mean position stays in the cell.
@@ -217,29 +234,32 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
   rgb &= 0xFFFFFF;
   alpha = std::clamp(alpha, 0, 255);
   const int visible = width_ - 2;
-  // The rows' column ranges, then their cells packed in row order, then the areas.
-  for (const stPiece_t& piece : pieces_) Walk<false>(piece);
-  size_t cells = 0;
-  for (int y = 0; y < height_; ++y) {
-    rowStart_[y] = cells;
-    if (rowFirst_[y] <= rowLast_[y]) cells += (size_t)(rowLast_[y] - rowFirst_[y] + 1);
+  // The rows' column ranges, then their cells packed in row order, then the areas; a small limit
+  // has room for whole rows and takes one walk.
+  const bool dense = (size_t)width_ * height_ <= kDenseCells;
+  if (dense) {
+    // New cells are zero, and the cells already there were read back to zero by the last Blend.
+    if (cells_.size() < (size_t)width_ * height_) cells_.resize((size_t)width_ * height_, 0.0f);
+    for (const stPiece_t& piece : pieces_) Walk<true, true>(piece, &target);
+  } else {
+    for (const stPiece_t& piece : pieces_) Walk<false, false>(piece, nullptr);
+    size_t cells = 0;
+    for (int y = 0; y < height_; ++y) {
+      rowStart_[y] = cells;
+      if (rowFirst_[y] <= rowLast_[y]) cells += (size_t)(rowLast_[y] - rowFirst_[y] + 1);
+    }
+    if (cells_.size() < cells) cells_.resize(cells, 0.0f);
+    for (const stPiece_t& piece : pieces_) Walk<true, false>(piece, &target);
   }
-  // New cells are zero, and the cells already there were read back to zero by the last Blend.
-  if (cells_.size() < cells) cells_.resize(cells, 0.0f);
-  for (const stPiece_t& piece : pieces_) Walk<true>(piece);
   pieces_.clear();
   for (int y = 0; y < height_; ++y) {
     const int first = rowFirst_[y], last = rowLast_[y];
     if (first > last) continue;
     rowFirst_[y] = INT_MAX;
     rowLast_[y] = -1;
-    float* row = cells_.data() + rowStart_[y];
+    // Cells by column from the row's first touched one.
+    float* row = cells_.data() + (dense ? (size_t)y * width_ + first : rowStart_[y]);
     auto* px = reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + y) * target.stride) + limit_.left;
-    // The pixels of a row a few ahead are asked for now: rows lie far apart, and waiting for each
-    // row's first pixel is most of the time a thin shape takes.
-    if (const int ahead = y + kRowsAhead; ahead < height_ && rowFirst_[ahead] < visible)
-      __builtin_prefetch(reinterpret_cast<const uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + ahead) * target.stride) +
-                         limit_.left + rowFirst_[ahead]);
     double acc = 0;
     int a = 0, from = INT_MAX, to = INT_MIN;
     // Cells by column: the row's first touched column is its cell 0.
@@ -264,7 +284,7 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
       const int stop = std::min(end, visible);
       if (a != 0 && x < stop) {
         if (a == 255) {
-          std::fill(px + x, px + stop, rgb);
+          FillPixels(px + x, stop - x, rgb);
         } else {
           for (int i = x; i < stop; ++i) px[i] = Lerp(rgb, px[i], (uint32_t)a);
         }

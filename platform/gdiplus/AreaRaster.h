@@ -58,15 +58,18 @@ class CAreaRaster {
     double x0, y0, x1, y1;
   };
   // Walks a piece row by row: with kWrite false it widens the rows' column ranges, with kWrite
-  // true it adds its areas to the rows' cells.
-  template <bool kWrite>
-  void Walk(const stPiece_t& piece);
+  // true it adds its areas to the rows' cells; kDense rows hold the whole width (and the walk
+  // widens their ranges as it writes). A writing walk asks early for the target's pixels it will
+  // blend.
+  template <bool kWrite, bool kDense>
+  void Walk(const stPiece_t& piece, const stPixelTarget_t* target);
 
   RECT limit_{0, 0, 0, 0};
   int width_ = 0;   // columns of the limit and one more on the right
   int height_ = 0;  // rows of the limit
   std::vector<stPiece_t> pieces_;  // the edges cut to the limit, in its own coordinates
-  // Each row's cells are only the columns its pieces touch, packed one row after the other.
+  // Each row's cells are only the columns its pieces touch, packed one row after the other; in a
+  // small limit each row has the whole width.
   std::vector<float> cells_;
   std::vector<int> rowFirst_, rowLast_;  // touched columns of each row; first > last when none
   std::vector<size_t> rowStart_;         // where each row's cells begin

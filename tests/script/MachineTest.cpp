@@ -232,6 +232,53 @@ TEST_F(MachineTest, ThreadLimitsAndBlocking) {
   }
 }
 
+// Without a step limit the machine counts instructions only while green threads run: the same
+// programs give the same results, threads still interleave every hundred instructions once one
+// starts, and the counting stops again when the last one ends.
+TEST_F(MachineTest, ProgramsRunAlikeWithoutAStepLimit) {
+  std::string flagReads = "Var flag : int; Thread t; Begin flag = 1; End; Var x1";
+  for (int i = 2; i <= 40; ++i) flagReads += ", x" + std::to_string(i);
+  flagReads += " : int; Begin t;";
+  for (int i = 1; i <= 40; ++i) flagReads += " x" + std::to_string(i) + " = flag;";
+  flagReads += " End;";
+  struct {
+    std::string text;
+    const char* variable;
+  } cases[] = {
+      {"Var i, t : int; Begin t = 0; FOR i = 1 TO 1000 DO t = t + i * i; End;", "t"},
+      {"Var x : int; Procedure fact(n : int); Begin IF n < 2 THEN RETURN; x = x * n; fact(n - 1); End; "
+       "Begin x = 1; fact(10); End;",
+       "x"},
+      {"Var result : int; Procedure fib(n : int, r : *int); Var x, y : int;"
+       "Begin IF n < 2 THEN BEGIN *r = n; RETURN; END fib(n - 1, @x); fib(n - 2, @y); *r = x + y; End;"
+       "Begin fib(15, @result); End;",
+       "result"},
+      {"Var f, g : Float; x : int; Begin f = 1.5; g = f * 2.0 - f / 3.0; x = Trunc(g * 100.0); End;", "x"},
+      {"Var s : String; n, i : int; Begin s = ''; FOR i = 1 TO 30 DO s = s + i; n = 0; n = s; End;", "n"},
+      // Numbers as second operands, and compares with numbers before each kind of jump.
+      {"Var i, x, y : int; g : Float; Begin x = 0; y = 0; g = 0.0; i = 0;"
+       "REPEAT BEGIN i = i + 1; x = x + (i MOD 7) - 2 * 3; IF NOT (i <> 5) THEN y = y + 1; IF i <> 9 THEN y = y + 2;"
+       "IF i > 40 ORIF i < 3 THEN y = y + 100; IF i > 10 ANDIF i < 20 THEN y = y + 1000; g = g + 0.5 * 3.0 - 1.0 / 4.0;"
+       "IF g > 12.5 THEN y = y + 10000; END UNTIL i > 50; x = x * 100000 + y; End;",
+       "x"},
+      {"Var a, b, stop, n : int; Thread spin(k : int); Begin REPEAT a = a + k; UNTIL stop; End;"
+       "Begin a = 0; b = 0; stop = 0; spin(2); REPEAT b = b + 1; UNTIL b > 200; stop = 1;"
+       "REPEAT UNTIL ThreadsActive() < 1; n = 0; REPEAT n = n + 1; UNTIL n > 500; b = b + n; End;",
+       "b"},
+      {flagReads, "x33"},
+      {flagReads, "x34"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    RunOk(c.text.c_str());
+    const int32_t limited = r.Int(c.variable);
+    CScriptRunner unlimited(0);
+    ASSERT_TRUE(unlimited.Run(c.text.c_str())) << ScriptErrorText();
+    ASSERT_EQ(unlimited.Result(), 0) << ScriptErrorText();
+    EXPECT_EQ(unlimited.Int(c.variable), limited);
+  }
+}
+
 // [SECTION] Hostile programs
 
 TEST_F(MachineTest, HostileProgramsEndWithTheirErrorTexts) {

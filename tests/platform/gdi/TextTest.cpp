@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <gtest/gtest.h>
+
+#include <cwchar>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
@@ -248,6 +250,49 @@ TEST(TextTest, GlyphsLeaveZeroInTheFourthByte) {
         EXPECT_EQ(c.canvas.Row(y)[x * 4 + 3], 0) << x << "," << y;
       }
   EXPECT_GT(inked, 10);
+}
+
+// Glyphs that reach past their cell (italics leaning out, large letters' overhangs, lines under and
+// through the text) are drawn whole: their ink stands past the measured box on the side they
+// lean to, and every pixel they touch is left with 0 in its fourth byte.
+TEST(TextTest, GlyphsReachingPastTheirCellAreDrawnWholeAndLeaveZeroInTheFourthByte) {
+  struct {
+    const char* name;
+    HFONT font;
+    const wchar_t* text;
+    bool pastRight;  // the ink passes the measured box's right side
+  } cases[] = {
+      {"italic serif", CreateFontW(-40, 0, 0, 0, FW_NORMAL, TRUE, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Times New Roman"),
+       L"jiff", true},
+      {"underlined and struck", CreateFontW(-30, 0, 0, 0, FW_BOLD, 0, TRUE, TRUE, ANSI_CHARSET, 0, 0, 0, 0, L"Arial"),
+       L"Wolf gy", false},
+      {"large", Font(-90), L"Jf", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stTextCanvas_t t(400, 160, c.font);
+    for (int y = 0; y < 160; y++)
+      for (int x = 0; x < 400; x++) t.canvas.Row(y)[x * 4 + 3] = 0x55;
+    SetBkMode(t.Dc(), TRANSPARENT);
+    const int n = (int)std::wcslen(c.text);
+    SIZE size;
+    GetTextExtentPoint32W(t.Dc(), c.text, n, &size);
+    ASSERT_TRUE(TextOutW(t.Dc(), 60, 30, c.text, n));
+    int inked = 0;
+    for (int y = 0; y < 160; y++) {
+      for (int x = 0; x < 400; x++) {
+        if (t.canvas.At(x, y) == kPaper) continue;
+        inked++;
+        ASSERT_EQ(t.canvas.Row(y)[x * 4 + 3], 0) << x << "," << y;
+      }
+    }
+    EXPECT_GT(inked, 50);
+    const RECT ink = Ink(t.canvas);
+    if (c.pastRight) {
+      EXPECT_GT(ink.right, 60 + size.cx);
+    }
+    EXPECT_LT(ink.right, 60 + size.cx + size.cy) << "and no further than its own ink";
+  }
 }
 
 TEST(TextTest, OpaqueTextFillsExactlyItsCell) {

@@ -169,6 +169,37 @@ TEST(AreaRaster, EachShapeStartsCleanAndBlendsItsColour) {
   }
 }
 
+// A small limit gives each row its whole width of cells, a large one packs the touched cells only:
+// the same outlines, alternating between the two, give the same pixels and leave nothing behind
+// for each other.
+TEST(AreaRaster, SmallAndLargeLimitsGiveTheSamePixels) {
+  std::vector<stPt_t> ring, hole;
+  for (int i = 0; i < 40; ++i) {
+    const double t = 2 * M_PI * i / 40;
+    ring.push_back({40.3 + 21.7 * std::cos(t), 30.6 + 21.7 * std::sin(t)});
+    hole.push_back({40.3 + 9.2 * std::cos(-t), 30.6 + 9.2 * std::sin(-t)});
+  }
+  const std::vector<stPt_t> sliver{{3.2, 58.1}, {77.9, 2.4}, {78.3, 3.3}};
+  struct {
+    const char* name;
+    std::vector<std::vector<stPt_t>> outlines;
+    bool winding;
+  } cases[] = {
+      {"ring", {ring, hole}, true},
+      {"sliver, even-odd", {sliver}, false},
+      {"ring and sliver", {ring, hole, sliver}, true},
+  };
+  CAreaRaster raster;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stCanvas_t small(600, 400), large(600, 400);
+    Draw(raster, small, RECT{0, 0, 82, 62}, c.outlines, c.winding, 0x103070, 230);   // 84 x 62 cells
+    Draw(raster, large, RECT{0, 0, 600, 400}, c.outlines, c.winding, 0x103070, 230);  // past the small size
+    ASSERT_EQ(small.pixels, large.pixels);
+    EXPECT_GT(std::count_if(small.pixels.begin(), small.pixels.end(), [](uint32_t p) { return p != kWhite; }), 100);
+  }
+}
+
 TEST(AreaRaster, RowsMayRunUpwardInMemory) {
   // A bottom-up picture: the target's first row is the last in memory.
   std::vector<uint32_t> memory(16 * 8, kWhite);

@@ -1,0 +1,188 @@
+// The script engine against CPython on the same small programs, each written in both languages
+// (bench/script_vs_python/NAME.qs and NAME.py): an integer loop, nested loops over an array, recursive
+// calls, string building and floating-point arithmetic. Both must give the same result (the script's
+// global "result"; the Python main()'s return value, taken modulo 2^32 for integers, as the script's
+// arithmetic wraps). Rounds alternate between the two; each side's time is its median run.
+//
+//     build/bench/ScriptVsPythonBench [FOLDER [NAME...]]    (FOLDER defaults to bench/script_vs_python,
+//                                                          the names to the five programs)
+//     build/bench/ScriptVsPythonBench --list FILE.qs          (the compiled program's instructions)
+//
+// Reported per program: the script's time (compiled once, the run timed), CPython's, and the ratio
+// (target: at most 0.5).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/TokenNames.h"
+#include "script/Instructions.h"
+#include "script/Machine.h"
+#include "script/ScriptError.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace Quor;
+using namespace Quor::Script;
+
+constexpr const char* kPrograms[] = {"int_loop", "nested_arrays", "fib", "strings", "floats"};
+constexpr int kRounds = 5;
+constexpr int32_t kFloatType = 9, kStringType = 8;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+bool ReadFile(const std::string& path, std::string* text) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  *text = s.str();
+  return true;
+}
+
+// The script's "result" in the form Python's repr gives it (a float with Python's shortest repr is
+// compared by value instead, below).
+struct stResult_t {
+  bool ok = false;
+  int32_t integer = 0;
+  float real = 0;
+  std::string text;
+  int32_t type = 0;
+};
+
+stResult_t ScriptResult(const CQuorScript& engine) {
+  stResult_t r;
+  const stVariable_t* v = engine.program ? FindVariable(engine.program->globalScope, "result") : nullptr;
+  if (!v) return r;
+  const uint8_t* p = engine.program->globalScope->dataBase + v->offset;
+  r.ok = true;
+  r.type = v->typeIndex;
+  std::memcpy(&r.integer, p, 4);
+  std::memcpy(&r.real, p, 4);
+  if (v->typeIndex == kStringType) r.text.assign(reinterpret_cast<const char*>(p + 1), p[0]);
+  return r;
+}
+
+// Python's result line against ours; says what differs when they do.
+bool SameResult(const stResult_t& ours, const std::string& theirs, std::string* shown) {
+  char line[400];
+  if (ours.type == kStringType) {
+    std::string quoted = theirs.size() >= 2 ? theirs.substr(1, theirs.size() - 2) : theirs;
+    std::snprintf(line, sizeof line, "'%.40s%s' (%zu chars)", ours.text.c_str(), ours.text.size() > 40 ? "..." : "",
+                  ours.text.size());
+    *shown = line;
+    return quoted == ours.text;
+  }
+  if (ours.type == kFloatType) {
+    double value = std::strtod(theirs.c_str(), nullptr);
+    std::snprintf(line, sizeof line, "%.9g", (double)ours.real);
+    *shown = line;
+    return (float)value == ours.real;
+  }
+  long long value = std::strtoll(theirs.c_str(), nullptr, 10);
+  int32_t wrapped = (int32_t)(uint32_t)((unsigned long long)value & 0xFFFFFFFFull);
+  std::snprintf(line, sizeof line, "%d", ours.integer);
+  *shown = line;
+  return wrapped == ours.integer;
+}
+
+// One child CPython run of the program: its result line and its timed runs' seconds.
+bool RunPython(const std::string& folder, const char* name, int runs, std::string* result, std::vector<double>* times) {
+  std::string command = "python3 " + folder + "/run_python.py " + folder + "/" + name + ".py " + std::to_string(runs);
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return false;
+  char line[1024];
+  bool first = true;
+  while (std::fgets(line, sizeof line, child)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    if (first) {
+      *result = s;
+      first = false;
+    } else {
+      times->push_back(std::strtod(s.c_str(), nullptr));
+    }
+  }
+  return pclose(child) == 0 && !first;
+}
+
+// The compiled program's instructions, one a line, to see what a loop costs.
+int List(CQuorScript& engine, const std::string& path) {
+  std::string text;
+  if (!ReadFile(path, &text) || engine.CompileAndRun(0, text.c_str()) != 1) {
+    std::printf("%s: cannot read or compile: %s\n", path.c_str(), ScriptErrorText());
+    return 1;
+  }
+  stCodeContext_t context{engine.program->globalScope, engine.program};
+  CFixedText line;
+  for (int32_t at = 0; at < engine.program->codeSize;) {
+    int words = ListInstructionAt(&context, at, line);
+    std::printf("%5d  %s\n", at, line.GetText());
+    at += 4 * words;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CScriptHost host;
+  CQuorScript& engine = *host.engine;
+  if (argc > 2 && std::strcmp(argv[1], "--list") == 0) return List(engine, argv[2]);
+  std::string folder = argc > 1 ? argv[1] : "bench/script_vs_python";
+  MachineSettings() = stMachineSettings_t{};
+  bool allMet = true, allSame = true;
+  std::printf("%-14s %12s %12s %7s  %s\n", "program", "script ms", "CPython ms", "ratio", "result");
+  std::vector<const char*> names(std::begin(kPrograms), std::end(kPrograms));
+  if (argc > 2) names.assign(argv + 2, argv + argc);
+  for (const char* name : names) {
+    std::string text;
+    if (!ReadFile(folder + "/" + name + ".qs", &text)) {
+      std::printf("%-14s cannot read %s/%s.qs (run from the source folder or give the folder)\n", name,
+                  folder.c_str(), name);
+      return 1;
+    }
+    if (engine.CompileAndRun(0, text.c_str()) != 1) {
+      std::printf("%-14s does not compile: %s\n", name, ScriptErrorText());
+      return 1;
+    }
+    std::vector<double> ours, theirs;
+    std::string pythonResult;
+    for (int round = 0; round < kRounds; ++round) {
+      auto t0 = Clock::now();
+      engine.RunMain();
+      ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+      if (engine.lastRunResult != 0) {
+        std::printf("%-14s run ended with %d: %s %s\n", name, engine.lastRunResult, ScriptErrorText(),
+                    ScriptMessageText().GetText());
+        return 1;
+      }
+      if (!RunPython(folder, name, 1, &pythonResult, &theirs)) {
+        std::printf("%-14s the CPython run failed\n", name);
+        return 1;
+      }
+    }
+    std::string shown;
+    bool same = SameResult(ScriptResult(engine), pythonResult, &shown);
+    double a = Median(ours), b = Median(theirs);
+    allSame = allSame && same;
+    allMet = allMet && a <= 0.5 * b;
+    std::printf("%-14s %12.2f %12.2f %7.2f  %s%s\n", name, a * 1e3, b * 1e3, a / b, shown.c_str(),
+                same ? "" : ("  DIFFERS from CPython's " + pythonResult).c_str());
+  }
+  std::printf("target: every ratio at most 0.50: %s%s\n", allMet ? "met" : "NOT met",
+              allSame ? "" : " (and some results differ)");
+  return allSame ? 0 : 1;
+}
