@@ -61,6 +61,8 @@ stButtonData_t* ButtonOf(CWinEngine* engine, int id) {
 // [SECTION] Life
 
 CDialogBuilder::~CDialogBuilder() {
+  // Out of sight before its controls go, so that the dialog's last picture is the whole question.
+  if (dialogWindow && m_ownsWindow && engine && windowIndex && LiveControl(engine, windowIndex)) dialogWindow->Hide(true);
   ClearItems();
   if (dialogWindow && m_ownsWindow) {
     // The object stays: the engine tears the window down later (also with its owner) and then
@@ -552,6 +554,8 @@ bool CDialogBuilder::AnswerUnattended() {
     if (box && button->key == 0) answer += " with \"" + box->editBox->GetText() + "\"";
   }
   if (!QuestionAnswersItself(title.c_str(), text.c_str(), answer.c_str())) return false;
+  // Painted with its controls before it goes, so that its last picture shows the question as asked.
+  if (HWND h = dialogWindow->GetWindowHandle()) UpdateWindow(h);
   answeredAlone++;
   if (button) {
     resultKey = button->key;

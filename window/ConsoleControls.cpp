@@ -310,9 +310,10 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
     }
     ResetClosing();
     BringToTop();
-    box->SetFocus();
-    // The whole entry stands selected, so typing replaces the default (or a refused entry).
+    // The whole entry stands selected, so typing replaces the default (or a refused entry); selected
+    // before the box takes the focus, so that keys that reach the box find the selection in place.
     if (HWND h = box->GetWindowHandle()) SendMessageW(h, EM_SETSEL, 0, -1);
+    box->SetFocus();
     bool waitFailed = false;
     if (!WindowClosing() && !CloseButtonPressed(true) && isVisible()) {
       while (!box->ReturnPressed(false)) {

@@ -226,3 +226,24 @@ def test_unanswered_dialogs_answer_themselves_on_the_headless_display():
         assert got == result and type(got) is type(result), call
         assert got_canceled is (False if canceled is None else canceled), call
         assert text.endswith(lines + ": no one can answer on the headless display)\n"), (call, text)
+
+
+def test_an_unattended_input_dialog_leaves_a_picture_with_its_box_and_default(tmp_path):
+    """A dialog that answers itself goes at once; its last picture still shows the whole question:
+    the white input box with the default in it, not the dialog without its box."""
+    from test_module import run_python
+
+    snapshots = tmp_path / "snapshots"
+    snapshots.mkdir()
+    out = run_python("""
+        import _quorlet as q
+        win = q.NewWindow("Owner", size=(500, 300))
+        assert q.GetString("Name?", default="Ada") == "Ada"
+        """, tmp_path, env_extra={"QUORLET_SNAPSHOT_DIR": str(snapshots)})
+    assert out.returncode == 0, out.stderr
+    picture = quortest.read_png(next(snapshots.glob("Get_String_Dialog-*.png")))
+    white = [(x, y) for y in range(picture.height) for x in range(picture.width)
+             if min(picture.pixel(x, y)[:3]) > 240]
+    assert len(white) > 1000, "the input box is in the picture"
+    xs, ys = [x for x, _ in white], [y for _, y in white]
+    assert max(xs) - min(xs) > 100 and max(ys) - min(ys) > 12, (min(xs), max(xs), min(ys), max(ys))

@@ -12,9 +12,6 @@ import _quorlet
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SNIPPETS = re.findall(r"```python\n(.*?)```", (ROOT / "docs" / "guide.md").read_text(), re.S)
-# Snippets that ask questions end by themselves only once the headless display answers them with
-# their defaults; until then they would wait for a person.
-QUESTIONS = ("YesNoWindow", "GetInteger", "GetOpenFile", "InfoWindow", "GetString")
 
 
 def test_the_guide_has_its_snippets():
@@ -24,8 +21,6 @@ def test_the_guide_has_its_snippets():
 @pytest.mark.parametrize("index", range(len(SNIPPETS)))
 def test_a_guide_snippet_runs_and_ends(index, tmp_path):
     code = SNIPPETS[index]
-    if any(f"q.{name}(" in code for name in QUESTIONS):
-        pytest.skip("asks a question: runs once the headless display answers questions by default")
     (tmp_path / "snapshots").mkdir()
     script = tmp_path / "snippet.py"
     script.write_text(code)

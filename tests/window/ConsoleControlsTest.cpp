@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/CQuorkit.h"
 #include "options/KwFactories.h"
 #include "support/ControlInput.h"
 #include "support/DialogDriver.h"
@@ -43,10 +44,16 @@ RECT WaitPlaced(HWND button) {
 }
 
 // The console box of w, once it shows.
+// The input line's box once it is ready for keys: its text selected and the focus in it.
 HWND WaitForConsoleBox(CWindow* w) {
   HWND edit = nullptr;
   while (!(edit = EditBoxIn(w->GetWindowHandle()))) Sleep(1);
-  return edit;
+  for (;;) {
+    HWND focused = nullptr;
+    CQuorkit::RunOnGuiThread([&] { focused = GetFocus(); });
+    if (focused == edit) return edit;
+    Sleep(1);
+  }
 }
 
 void Enter(HWND edit, const char* text) {
@@ -94,6 +101,9 @@ TEST_F(CConsoleControlsTest, InputReturnsTheEntryAndEchoesIt) {
 // form (an integer cut from a real default), an empty entry answering that start, 0 without one.
 TEST_F(CConsoleControlsTest, ConsoleNumbersStartFromTheirDefault) {
   QUOR_WATCHDOG(120);
+  // Questions do not wait here: the message box about a blank entry answers itself, while each input
+  // line is held for its typed entry below.
+  int previousWait = quor_test_questions_wait(0);
   struct {
     const char* name;
     bool real;
@@ -120,6 +130,7 @@ TEST_F(CConsoleControlsTest, ConsoleNumbersStartFromTheirDefault) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     double result = -1000;
+    quor_test_expect_input_answer(1);
     CDialogThread run([&] {
       result = c.real ? w->GetConsoleFloat("Value: ", c.options.Head()) : w->GetConsoleInteger("Value: ", c.options.Head());
       return 0;
@@ -134,8 +145,10 @@ TEST_F(CConsoleControlsTest, ConsoleNumbersStartFromTheirDefault) {
     }
     Enter(edit, c.entry);
     run.Join();
+    quor_test_expect_input_answer(-1);
     EXPECT_EQ(result, c.result);
   }
+  quor_test_questions_wait(previousWait);
   CWindow unbound;
   EXPECT_EQ(unbound.GetConsoleInteger("x", kw::Default(3)), 0);
   EXPECT_EQ(unbound.GetConsoleFloat("x", kw::Default(3.5f)), 0.0);
