@@ -106,6 +106,10 @@ unsigned char FloatToByte(double value) {
   return (unsigned char)((int32_t)value & 0xFF);
 }
 
+bool IsRgbRows(const stPyBitmap_t& view) {
+  return view.valid && view.fromArray && !view.bitmap && view.layout == kRgb24 && view.pixels;
+}
+
 Quor::CBitmap& EmptyBitmap() {
   static Quor::CBitmap empty;
   return empty;
