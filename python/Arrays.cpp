@@ -107,7 +107,9 @@ unsigned char FloatToByte(double value) {
 }
 
 bool IsRgbRows(const stPyBitmap_t& view) {
-  return view.valid && view.fromArray && !view.bitmap && view.layout == kRgb24 && view.pixels;
+  // Only images a bitmap could hold: larger ones are refused, as their copy would be.
+  return view.valid && view.fromArray && !view.bitmap && view.layout == kRgb24 && view.pixels &&
+         Quor::ImageBytes(Quor::stBitmap24_t::StrideFor(view.width), view.height) >= 0;
 }
 
 Quor::CBitmap& EmptyBitmap() {

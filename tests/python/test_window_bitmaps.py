@@ -222,6 +222,16 @@ def test_image_arrays_show_as_their_bitmaps_do(frame_window, case, array, fn, ke
         assert direct == general, f"{case} at {at}"
 
 
+def test_image_arrays_larger_than_any_bitmap_are_refused(frame_window):
+    # 24000 rows of 30000 pixels are past the largest bitmap; the array is refused before any of its
+    # pixels is read (here a view that claims them over a few bytes).
+    huge = np.lib.stride_tricks.as_strided(np.zeros(16, np.uint8), shape=(24000, 30000, 3),
+                                           strides=(90000, 3, 1))
+    with pytest.raises(AttributeError) as e:
+        q.WindowDisplayBitmap(frame_window.id, huge)
+    assert str(e.value).startswith("Could not find Bitmap")
+
+
 def test_image_array_rows_land_bottom_row_first(frame_window):
     # The array's first row is the bitmap's first row in memory: its bottom row, unless reversed.
     array = pixels(20, 9, 11, 3)
