@@ -106,6 +106,12 @@ unsigned char FloatToByte(double value) {
   return (unsigned char)((int32_t)value & 0xFF);
 }
 
+bool IsRgbRows(const stPyBitmap_t& view) {
+  // Only images a bitmap could hold: larger ones are refused, as their copy would be.
+  return view.valid && view.fromArray && !view.bitmap && view.layout == kRgb24 && view.pixels &&
+         Quor::ImageBytes(Quor::stBitmap24_t::StrideFor(view.width), view.height) >= 0;
+}
+
 Quor::CBitmap& EmptyBitmap() {
   static Quor::CBitmap empty;
   return empty;

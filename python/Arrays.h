@@ -35,6 +35,9 @@ namespace Utils {
 stPyBitmap_t GetBitmap(PyObject* object, bool allowUnpaddedRows);
 }
 stPyBitmap_t GetBitmapArray(PyObject* object, bool allowUnpaddedRows);
+// True for a usable view of an image array of red-green-blue bytes (the common uint8 frame): rows
+// of width packed three-byte pixels, rowStride apart, no more than a bitmap can hold.
+bool IsRgbRows(const stPyBitmap_t& view);
 // The registered bitmap, out filled from the array, or the shared empty bitmap for an invalid view.
 Quor::CBitmap* CopyCreateBitmap(const stPyBitmap_t& view, Quor::CBitmap& out, bool normalized);
 Quor::CBitmap& EmptyBitmap();

@@ -18,6 +18,7 @@
 #include "image/Resize.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "window/BackBufferPixels.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -70,51 +71,22 @@ void ClearAround(CWindow& window, stEngineWindow_t& record, const RECT& bitmapAr
   if (held) record.EndDrawHold();
 }
 
-// One row of blue-green-red pixels as 32-bit pixels with 0 in the fourth byte. Four pixels are read
-// as three 32-bit words: a = b0 g0 r0 b1, b = g1 r1 b2 g2, c = r2 b3 g3 r3 (lowest byte first).
-void ExpandRow(const unsigned char* src, uint32_t* dst, int count) {
-  int i = 0;
-  for (; i + 4 <= count; i += 4, src += 12, dst += 4) {
-    uint32_t a, b, c;
-    std::memcpy(&a, src, 4);
-    std::memcpy(&b, src + 4, 4);
-    std::memcpy(&c, src + 8, 4);
-    dst[0] = a & 0xFFFFFFu;
-    dst[1] = (a >> 24) | ((b & 0xFFFFu) << 8);
-    dst[2] = (b >> 16) | ((c & 0xFFu) << 16);
-    dst[3] = c >> 8;
-  }
-  for (; i < count; ++i, src += 3) *dst++ = (uint32_t)src[0] | ((uint32_t)src[1] << 8) | ((uint32_t)src[2] << 16);
-}
-
 // Draws the bitmap into a new bitmap window's back buffer by converting its rows in place, as the
-// blit would leave them (blue, green, red, then 0). A whole-screen frame through the general blit
-// costs several times the conversion itself. Only for the plain case the window is in when it is
-// new: its drawing context is its own back buffer, unclipped, unmoved; anything else answers false
-// and the caller blits. Rows are read bottom row first, or top row first for an upside-down view.
+// blit would leave them. Only for the plain case the window is in when it is new; anything else
+// answers false and the caller blits. Rows are read bottom row first, or top row first for an
+// upside-down view.
 bool ConvertIntoBackBuffer(stEngineWindow_t& record, int x, int y, const stBitmap24_t& bitmap, bool topRowFirst) {
   const bool held = record.BeginDrawHold(kReasonBitmap);
-  bool plain = record.dibBits && record.hDrawDC.load() == record.hBackDC && record.hBackDC;
+  RECT area;
+  const bool plain = DirectBackBufferArea(record, area);
   if (plain) {
-    POINT viewport{}, origin{};
-    HRGN clip = CreateRectRgn(0, 0, 0, 0);
-    plain = clip && GetClipRgn(record.hBackDC, clip) == 0 && GetViewportOrgEx(record.hBackDC, &viewport) &&
-            GetWindowOrgEx(record.hBackDC, &origin) && viewport.x == 0 && viewport.y == 0 && origin.x == 0 &&
-            origin.y == 0;
-    if (clip) DeleteObject(clip);
-  }
-  if (plain) {
-    // Clipped to the buffer, as a blit into a memory context is.
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min<int64_t>((int64_t)x + bitmap.width, record.dibWidth);
-    const int bottom = std::min<int64_t>((int64_t)y + bitmap.height, record.dibHeight);
-    for (int row = top; row < bottom; ++row) {
-      const int fromTop = row - y;
-      const int sourceRow = topRowFirst ? fromTop : bitmap.height - 1 - fromTop;
-      const unsigned char* src = bitmap.pixels + (size_t)bitmap.stride * (size_t)sourceRow + (size_t)(left - x) * 3;
-      uint32_t* dst = record.dibBits + (size_t)row * (size_t)record.dibWidth + left;
-      ExpandRow(src, dst, right - left);
-    }
+    stPixelRows_t rows;
+    rows.first = bitmap.pixels;
+    rows.stride = bitmap.stride;
+    rows.width = bitmap.width;
+    rows.height = bitmap.height;
+    rows.topRowFirst = topRowFirst;
+    WriteRowsDirect(record, area, x, y, rows);
   }
   if (held) record.EndDrawHold();
   if (plain) record.AfterDrawUnlocked();

@@ -683,6 +683,14 @@ class CWindow : public CWindowHandler {
   // Raw 24-bit rows (each padded to four bytes), bottom row first; bytes is the length of pixels,
   // and a buffer shorter than the rows it claims draws nothing.
   bool DisplayBitmapRaw(int x, int y, int width, int height, const void* pixels, size_t bytes);
+  // Rows of red-green-blue bytes (an image array's: width packed pixels from each row's start,
+  // rowStride bytes apart) shown one to one at `at` by converting them straight into the back
+  // buffer: the pixels DisplayBitmap (or, with topRowFirst, DisplayBitmapRev) of the same image as
+  // a 24-bit bitmap gives, the first row in memory being the bitmap's first (bottom) row.
+  // 1 shown, 0 for a window that is not valid, -1 when the back buffer cannot take them straight
+  // now: the caller shows them as a bitmap.
+  int DisplayRgbRows(POINT at, const unsigned char* pixels, int width, int height, int64_t rowStride,
+                     bool topRowFirst);
   // Flipped top to bottom.
   bool DisplayBitmapRev(int x, int y, const stBitmap24_t& bitmap);
   bool DisplayBitmapR(POINT at, const stBitmap24_t& bitmap) { return DisplayBitmapRev(at.x, at.y, bitmap); }

@@ -12,6 +12,7 @@
 
 #include "engine/CWinEngine.h"
 #include "engine/MemoryDC.h"
+#include "window/BackBufferPixels.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -38,6 +39,8 @@ int SecondColor(const RgbColor& c) {
 }
 
 constexpr int kReasonReadBack = 13;
+// The draw lock's reason word while an image is written into the back buffer: a bitmap blit's.
+constexpr int kReasonBitmap = 13;
 
 }  // namespace
 
@@ -189,6 +192,37 @@ bool CWindow::DisplayBitmap(int x, int y, const stBitmap24_t& bitmap) {
 bool CWindow::DisplayBitmapRaw(int x, int y, int width, int height, const void* pixels, size_t bytes) {
   stBinding_t b;
   return Bound(b) && b.record->BlitBitmapBits(x, y, width, height, pixels, bytes);
+}
+
+int CWindow::DisplayRgbRows(POINT at, const unsigned char* pixels, int width, int height, int64_t rowStride,
+                            bool topRowFirst) {
+  stBinding_t b;
+  if (!Bound(b)) return 0;
+  // Sizes and places the blit refuses (it draws nothing then) stay with it.
+  constexpr int kBlitSide = 65535;
+  constexpr int64_t kBlitFar = int64_t{1} << 27;
+  if (!pixels || width < 1 || height < 1 || width > kBlitSide || height > kBlitSide ||
+      rowStride < 3 * (int64_t)width)
+    return -1;
+  if (at.x > kBlitFar || at.x < -kBlitFar || at.y > kBlitFar || at.y < -kBlitFar) return -1;
+  stEngineWindow_t& record = *b.record;
+  const bool held = record.BeginDrawHold(kReasonBitmap);
+  RECT area;
+  const bool direct = DirectBackBufferArea(record, area);
+  if (direct) {
+    stPixelRows_t rows;
+    rows.first = pixels;
+    rows.stride = rowStride;
+    rows.width = width;
+    rows.height = height;
+    rows.topRowFirst = topRowFirst;
+    rows.redFirst = true;
+    WriteRowsDirect(record, area, at.x, at.y, rows);
+  }
+  if (held) record.EndDrawHold();
+  if (!direct) return -1;
+  record.AfterDrawUnlocked();
+  return 1;
 }
 
 bool CWindow::DisplayBitmapRev(int x, int y, const stBitmap24_t& bitmap) {

@@ -39,14 +39,17 @@ constexpr int64_t kSizeLimit = 20000;
 
 // [SECTION] Bitmaps
 
-// The bitmap a bitmap argument names (a registered bitmap or an image array); null when there is
-// none. holder keeps a copy made from an array.
-const Quor::stBitmap24_t* BitmapArgument(PyObject* value, Quor::CBitmap& holder) {
-  stPyBitmap_t view = Utils::GetBitmap(value, true);
+// The bitmap of a bitmap argument's view (a registered bitmap or an image array); null when there
+// is none. holder keeps a copy made from an array.
+const Quor::stBitmap24_t* BitmapOfView(const stPyBitmap_t& view, Quor::CBitmap& holder) {
   if (!view.valid) return nullptr;
   const Quor::CBitmap* made = CopyCreateBitmap(view, holder, false);
   if (!made || !made->memory || made->IsInvalid()) return nullptr;
   return made;
+}
+
+const Quor::stBitmap24_t* BitmapArgument(PyObject* value, Quor::CBitmap& holder) {
+  return BitmapOfView(Utils::GetBitmap(value, true), holder);
 }
 
 bool UsableSize(int64_t width, int64_t height) {
@@ -78,11 +81,11 @@ SIZE OptionSize(int64_t sizeX, int64_t sizeY, int64_t sourceW, int64_t sourceH) 
   return SIZE{(LONG)w, (LONG)h};
 }
 
-stPlacement_t ReadPlacement(CWindow& options, const KwList& list, const Quor::stBitmap24_t& bitmap) {
+stPlacement_t ReadPlacement(CWindow& options, const KwList& list, int width, int height) {
   stPlacement_t p;
   // Only the magnitude matters: bitmaps may carry a negative height for top-down rows.
-  int64_t sourceW = bitmap.width < 0 ? -(int64_t)bitmap.width : bitmap.width;
-  int64_t sourceH = bitmap.height < 0 ? -(int64_t)bitmap.height : bitmap.height;
+  int64_t sourceW = width < 0 ? -(int64_t)width : width;
+  int64_t sourceH = height < 0 ? -(int64_t)height : height;
   p.size = OptionSize(options.OptionIntOrZero("SizeX"), options.OptionIntOrZero("SizeY"), sourceW, sourceH);
   bool foundX = false, foundY = false;
   int x = options.OptionIntFound("LocX", foundX);
@@ -119,23 +122,37 @@ PyObject* DisplayBitmap(PyObject* args, PyObject* keywords, bool reversedForm) {
       2, args, [&](detail::stCall_t& call) {
         PyObject** s = call.slots;
         CWindow& window = detail::LookupWindow(call, s[0]);
-        Quor::CBitmap holder;
-        const Quor::stBitmap24_t* bitmap = BitmapArgument(s[1], holder);
-        if (!bitmap)
+        const stPyBitmap_t view = Utils::GetBitmap(s[1], true);
+        auto refuse = [&call] {
           detail::Fail(
               call, PyExc_AttributeError,
               "Could not find Bitmap: Not a quorlet Bitmap, or supported Array that can be converted to a "
               "bitmap.",
               kDebugError);
+        };
+        // An array of red-green-blue bytes shown one to one goes straight into the window, without
+        // a bitmap of its own; it is converted only when it takes the general path below.
+        const bool rgbRows = IsRgbRows(view);
+        Quor::CBitmap holder;
+        const Quor::stBitmap24_t* bitmap = rgbRows ? nullptr : BitmapOfView(view, holder);
+        if (!rgbRows && !bitmap) refuse();
         KwList list;
         Quor::CString optionText;
         stPlacement_t place;
         if (CWindow* options = Utils::ProcessKeywords(s, list, optionText, keywords)) {
-          place = ReadPlacement(*options, list, *bitmap);
+          place = ReadPlacement(*options, list, bitmap ? bitmap->width : view.width,
+                                bitmap ? bitmap->height : view.height);
           options->SetOptionText(nullptr);
         }
         bool flipped = reversedForm || place.reversed;
-        if (place.size.cx > 0 && place.size.cy > 0)
+        const bool scaled = place.size.cx > 0 && place.size.cy > 0;
+        if (rgbRows && !scaled) {
+          int shown =
+              window.DisplayRgbRows(place.at, view.pixels, view.width, view.height, view.rowStride, flipped);
+          if (shown >= 0) return shown == 1;
+        }
+        if (!bitmap && !(bitmap = BitmapOfView(view, holder))) refuse();
+        if (scaled)
           return flipped ? window.DisplayBitmapRevEx(*bitmap, place.at, place.size)
                          : window.DisplayBitmapEx(*bitmap, place.at, place.size);
         return flipped ? window.DisplayBitmapR(place.at, *bitmap) : window.DisplayBitmap(place.at, *bitmap);

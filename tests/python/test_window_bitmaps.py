@@ -159,6 +159,127 @@ def test_transform_bitmap(canvas):
     assert str(e.value) == "Not Enough Parameters. Quorlet::TransformBitmap(id,iX,iY,Bitmap,Angle,Zoom,bReverse)."
 
 
+# [SECTION] Image arrays shown one to one
+
+FRAME_W, FRAME_H = 160, 120
+FILL = (7, 77, 177)
+
+
+@pytest.fixture(scope="module")
+def frame_window():
+    return Canvas(q.NewWindow("Frames", Opt("AutoUpdate=3,innersize"), size=(FRAME_W, FRAME_H)))
+
+
+def pixels(seed, *shape):
+    return np.random.default_rng(seed).integers(0, 256, size=shape, dtype=np.uint8)
+
+
+# Arrays of every kind the bitmap conversion meets: red-green-blue bytes in odd widths, one to three
+# pixels wide, views whose rows are padded or spaced out, four channels and grey (None where the
+# conversion refuses the array).
+ARRAYS = [
+    ("odd width", pixels(1, 7, 5, 3)),
+    ("one wide", pixels(2, 6, 1, 3)),
+    ("two wide", pixels(3, 5, 2, 3)),
+    ("three wide", pixels(4, 4, 3, 3)),
+    ("wide", pixels(5, 31, 45, 3)),
+    ("padded rows view", pixels(6, 5, 8, 3)[:, :7]),
+    ("every other row", pixels(7, 10, 4, 3)[::2]),
+    ("channels reversed", pixels(8, 4, 4, 3)[:, :, ::-1]),
+    ("four channels three wide", pixels(9, 4, 3, 4)),
+    ("four channels", pixels(10, 4, 5, 4)),
+    ("first three of four channels", pixels(11, 4, 3, 4)[:, :, :3]),
+    ("grey", pixels(12, 6, 5)),
+]
+
+
+def shown(window, fn, array, **keywords):
+    """The window's client area after fn(window, array, **keywords) on a filled window, or the
+    AttributeError's text."""
+    q.WindowCls(window.id, FILL)
+    try:
+        assert fn(window.id, array, **keywords) is True
+    except AttributeError as e:
+        return str(e)
+    return window.picture().data
+
+
+def frame_size(array):
+    return array.shape[1], array.shape[0]
+
+
+@pytest.mark.parametrize("fn, keywords", [(q.WindowDisplayBitmap, {}), (q.WindowDisplayBitmap, {"reversed": True}),
+                                          (q.WindowDisplayBitmapR, {})], ids=["plain", "reversed", "R form"])
+@pytest.mark.parametrize("case, array", ARRAYS, ids=[a[0] for a in ARRAYS])
+def test_image_arrays_show_as_their_bitmaps_do(frame_window, case, array, fn, keywords):
+    # A size equal to the array's own takes the general path (a bitmap made, then copied); without
+    # one an array of red-green-blue bytes goes straight into the window. Both leave the same pixels,
+    # at every place: inside, at and beyond each edge of the window.
+    w, h = frame_size(array)
+    for at in [(0, 0), (13, 9), (-3, -2), (FRAME_W - 2, FRAME_H - 3), (FRAME_W, FRAME_H), (-w, 0), (5, -h + 1)]:
+        direct = shown(frame_window, fn, array, at=at, **keywords)
+        general = shown(frame_window, fn, array, at=at, size=(w, h), **keywords)
+        assert direct == general, f"{case} at {at}"
+
+
+def test_image_arrays_larger_than_any_bitmap_are_refused(frame_window):
+    # 24000 rows of 30000 pixels are past the largest bitmap; the array is refused before any of its
+    # pixels is read (here a view that claims them over a few bytes).
+    huge = np.lib.stride_tricks.as_strided(np.zeros(16, np.uint8), shape=(24000, 30000, 3),
+                                           strides=(90000, 3, 1))
+    with pytest.raises(AttributeError) as e:
+        q.WindowDisplayBitmap(frame_window.id, huge)
+    assert str(e.value).startswith("Could not find Bitmap")
+
+
+def test_image_array_rows_land_bottom_row_first(frame_window):
+    # The array's first row is the bitmap's first row in memory: its bottom row, unless reversed.
+    array = pixels(20, 9, 11, 3)
+    for keywords, first_row_at in [({}, 8), ({"reversed": True}, 0)]:
+        q.WindowCls(frame_window.id, FILL)
+        assert q.WindowDisplayBitmap(frame_window.id, array, at=(30, 40), **keywords) is True
+        p = frame_window.picture()
+        for r in range(9):
+            y = 40 + (first_row_at - r if first_row_at else r)
+            assert [p.pixel(30 + c, y) for c in range(11)] == [tuple(int(v) for v in array[r, c]) for c in range(11)]
+        assert p.pixel(29, 40) == p.pixel(41, 48) == p.pixel(30, 39) == p.pixel(30, 49) == FILL
+
+
+def nearest(i, n, m):
+    """The source index a stretch of m to n takes for destination index i."""
+    return (2 * i + 1) * m // (2 * n)
+
+
+@pytest.mark.parametrize("keywords, size", [({"size": (33, 18)}, (33, 18)), ({"size": (0, 27)}, (33, 27)),
+                                            ({"percent": 50}, (5, 4)), ({"size": (7, 5), "reversed": True}, (7, 5))])
+def test_image_arrays_scaled(frame_window, keywords, size):
+    array = pixels(30, 9, 11, 3)
+    q.WindowCls(frame_window.id, FILL)
+    assert q.WindowDisplayBitmap(frame_window.id, array, at=(10, 20), **keywords) is True
+    p = frame_window.picture()
+    dw, dh = size
+    for i in range(dh):
+        r = nearest(i, dh, 9)
+        row = r if keywords.get("reversed") else 8 - r
+        assert [p.pixel(10 + j, 20 + i) for j in range(dw)] == [
+            tuple(int(v) for v in array[row, nearest(j, dw, 11)]) for j in range(dw)]
+    assert p.pixel(10 + dw, 20) == FILL and p.pixel(10, 20 + dh) == FILL
+
+
+def test_image_arrays_inside_a_clip(frame_window):
+    array = pixels(40, 30, 40, 3)
+    assert q.WindowClipWindow(frame_window.id, 20, 15, 25, 10) is True
+    try:
+        direct = shown(frame_window, q.WindowDisplayBitmap, array, at=(10, 10))
+        general = shown(frame_window, q.WindowDisplayBitmap, array, at=(10, 10), size=(40, 30))
+    finally:
+        q.WindowResetClip(frame_window.id)
+    assert direct == general
+    p = quortest.Picture(FRAME_W, FRAME_H, direct)
+    assert p.pixel(19, 20) == FILL and p.pixel(20, 14) == FILL and p.pixel(45, 20) == FILL
+    assert p.pixel(20, 15) == tuple(int(v) for v in array[29 - 5, 10])
+
+
 def test_window_sizes(canvas):
     with pytest.raises(AttributeError) as e:
         q.WindowGetWindowWidth(canvas.id)

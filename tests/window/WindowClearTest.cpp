@@ -3,6 +3,7 @@
 // drawing, and bitmaps put on and read back from the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -294,6 +295,102 @@ TEST_F(CWindowClear, RawPixelsAreCheckedAgainstTheirLength) {
   }
   EXPECT_FALSE(w->DisplayBitmapRaw(30, 30, 5, 4, nullptr, 1000));
   DestroyBound(w);
+}
+
+// Image rows of red-green-blue bytes written straight into the back buffer leave the whole buffer as
+// the blit of the same image as a 24-bit bitmap does: for widths around the four- and sixteen-pixel
+// steps of the row loop, row strides packed, padded and wider, both row orders, and places inside,
+// at and beyond every edge of the buffer, with and without a clip rectangle.
+TEST_F(CWindowClear, RgbRowsMatchTheBitmapBlit) {
+  CWindow* w = NewBound();
+  stEngineWindow_t* r = RecordOf(w);
+  ASSERT_NE(r->dibBits, nullptr);
+
+  const int bufW = r->dibWidth, bufH = r->dibHeight;
+  const size_t words = (size_t)bufW * (size_t)bufH;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (unsigned char)(seed >> 16);
+  };
+  auto buffer = [&] { return std::vector<uint32_t>(r->dibBits, r->dibBits + words); };
+  auto prime = [&] {  // every pixel, fourth byte included, unlike anything an image writes
+    std::fill(r->dibBits, r->dibBits + words, 0x5A3C1E7Fu);
+  };
+  struct stClip_t {
+    bool on;
+    int x, y, width, height;
+  };
+  const stClip_t clips[] = {{false, 0, 0, 0, 0}, {true, 7, 5, 30, 20}, {true, 40, 40, 0, 0}};
+  const int widths[] = {1, 2, 3, 5, 6, 7, 17, 18, 19, 21, 35};
+  for (const stClip_t& clip : clips) {
+    if (clip.on) {
+      ASSERT_TRUE(w->ClipWindow(clip.x, clip.y, clip.width, clip.height, false));
+    }
+    for (int width : widths) {
+      const int height = width % 4 + 2;
+      for (int64_t extra : {int64_t{0}, (stBitmap24_t::StrideFor(width) - 3 * width), int64_t{7}}) {
+        const int64_t stride = 3 * (int64_t)width + extra;
+        std::vector<unsigned char> rows((size_t)(stride * height));
+        for (auto& byte : rows) byte = next();
+        // The same image as a bitmap: rows in the same order, each pixel's bytes reversed.
+        CBitmap bitmap(stBitmap24_t::Make(width, height));
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+              bitmap.memory[(size_t)y * bitmap.stride + (size_t)x * 3 + c] =
+                  rows[(size_t)(y * stride + x * 3 + 2 - c)];
+        const POINT places[] = {{0, 0},        {9, 4},        {-2, -1},
+                                {-width + 1, 3}, {bufW - 2, 6}, {5, bufH - 1},
+                                {bufW - 1, bufH - 1}, {bufW, 0}, {0, bufH},
+                                {-width, -height}};
+        for (const POINT& at : places) {
+          for (bool topRowFirst : {false, true}) {
+            prime();
+            ASSERT_TRUE(topRowFirst ? w->DisplayBitmapRev(at.x, at.y, bitmap) : w->DisplayBitmap(at, bitmap));
+            const std::vector<uint32_t> want = buffer();
+            prime();
+            ASSERT_EQ(w->DisplayRgbRows(at, rows.data(), width, height, stride, topRowFirst), 1);
+            ASSERT_TRUE(buffer() == want)
+                << "width " << width << " stride " << stride << " at " << at.x << "," << at.y
+                << (topRowFirst ? " top row first" : "") << " clip " << clip.width << "x" << clip.height;
+          }
+        }
+      }
+    }
+    if (clip.on) {
+      ASSERT_TRUE(w->ResetClip());
+    }
+  }
+  DestroyBound(w);
+}
+
+// Where the back buffer cannot take the rows straight (drawing goes to the window itself, a place
+// or size the blit refuses), the call says so and leaves the pixels alone; a window that has gone
+// answers 0.
+TEST_F(CWindowClear, RgbRowsLeaveTheRestToTheBlit) {
+  CWindow* w = NewBound();
+  stEngineWindow_t* r = RecordOf(w);
+  ASSERT_TRUE(w->Cls((int)kGrey, -1));
+  const unsigned char red[6] = {255, 0, 0, 255, 0, 0};
+  EXPECT_EQ(w->DisplayRgbRows(POINT{1 << 28, 0}, red, 2, 1, 6, false), -1);
+  EXPECT_EQ(w->DisplayRgbRows(POINT{0, -(1 << 28)}, red, 2, 1, 6, false), -1);
+  EXPECT_EQ(w->DisplayRgbRows(POINT{0, 0}, red, 2, 1, 5, false), -1);  // rows shorter than their pixels
+  EXPECT_EQ(w->DisplayRgbRows(POINT{0, 0}, red, 70000, 1, 210000, false), -1);
+  EXPECT_EQ(w->DisplayRgbRows(POINT{0, 0}, nullptr, 2, 1, 6, false), -1);
+  EXPECT_TRUE(Near(Px(w, 0, 0), kGrey));
+  r->drawMode = 1;  // drawing goes to the window itself
+  r->DrawToWindow();
+  ASSERT_EQ(r->hDrawDC.load(), r->hWindowDC);
+  EXPECT_EQ(w->DisplayRgbRows(POINT{0, 0}, red, 2, 1, 6, false), -1);
+  EXPECT_TRUE(Near(Px(w, 0, 0), kGrey));
+  r->drawMode = 2;
+  r->DrawToBackBuffer();
+  ASSERT_EQ(r->hDrawDC.load(), r->hBackDC);
+  EXPECT_EQ(w->DisplayRgbRows(POINT{0, 0}, red, 2, 1, 6, false), 1);
+  EXPECT_TRUE(Near(Px(w, 1, 0), kRed));
+  DestroyBound(w);
+  EXPECT_EQ(w->DisplayRgbRows(POINT{0, 0}, red, 2, 1, 6, false), 0);
 }
 
 TEST_F(CWindowClear, MaskedBitmaps) {
