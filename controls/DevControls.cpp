@@ -9,8 +9,10 @@
 #include "controls/DevControls.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/CQuorkit.h"
@@ -526,18 +528,23 @@ CString CDevControls::CleanListText(const char* text) {
   const char* end = text + std::strlen(text);
   while (begin < end && (unsigned char)*begin < 32) begin++;
   while (end > begin && (unsigned char)end[-1] < 32) end--;
+  // Gathered apart and appended once: a character at a time, each append would measure the text
+  // so far again.
+  std::string kept;
+  kept.reserve((size_t)(end - begin));
   bool afterLineFeed = false;
   for (const char* p = begin; p < end; p++) {
     if (*p == '\r') continue;
     if (*p == '\n') {
       if (afterLineFeed) continue;
       afterLineFeed = true;
-      out.AppendChar('\n');
+      kept.push_back('\n');
       continue;
     }
     afterLineFeed = false;
-    out.AppendChar(*p);
+    kept.push_back(*p);
   }
+  if (!kept.empty()) out.AppendN(kept.data(), (int)std::min<size_t>(kept.size(), INT_MAX));
   return out;
 }
 

@@ -267,8 +267,11 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
   HFONT use = ChooseFont(window, style, font, useFont);
   SIZE text = Measure(caption, use);
+  // A width taken from the caption stops at the screen's: the images of every state are composed
+  // at the button's width, so a caption of a million characters would cost as much as its pixels.
   int middle = requestWidth >= 1 ? std::max(requestWidth, style->edgeWidth + 10) - style->edgeWidth
-                                 : text.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]);
+                                 : std::min<int>(text.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]),
+                                                 std::max(GetSystemMetrics(SM_CXSCREEN) - style->edgeWidth, 10));
   int width = style->edgeWidth + middle, height = style->height;
   stWorking_t work;
   bool ok = Shape(style, work, width, height, false) && ComposeAll(copy, work, out, 4);
@@ -308,7 +311,9 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
   SIZE text = Measure(caption, use);
   int px = std::max(padX, 0) + style->defaultPad[0];
   int py = padY + style->defaultPad[1];
-  int width = requestWidth ? std::max(requestWidth, style->width) : std::max(style->width, px + (int)text.cx + style->width);
+  // As for buttons: a width taken from the caption stops at the screen's.
+  int width = requestWidth ? std::max(requestWidth, style->width)
+                           : std::max(style->width, std::min<int>(px + (int)text.cx + style->width, GetSystemMetrics(SM_CXSCREEN)));
   int height = requestHeight ? std::max(requestHeight, style->height) : std::max(style->height, (int)text.cy + 2 * py);
   stWorking_t work;
   bool ok = Shape(style, work, width, height, true) && ComposeAll(copy, work, out, kStateCount);

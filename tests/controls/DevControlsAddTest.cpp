@@ -65,6 +65,25 @@ TEST_F(DevControlsAdd, ButtonsStackFiveCloserAndGoBesideOnAPlus) {
   EXPECT_EQ(Low(c->GetLocation()), ic.x);
 }
 
+// A caption far wider than the screen keeps its text whole, but the control's width (and so the
+// images of its states) stops at the screen's; a short caption is measured as before.
+TEST_F(DevControlsAdd, ControlsSizedByLongCaptionsStopAtTheScreensWidth) {
+  QUOR_WATCHDOG(60);
+  CDevControls* dev = NewColumn();
+  const std::string longCaption(200000, 'x');
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  CButton* shortButton = dev->AddButton("xx");
+  CButton* button = dev->AddButton(longCaption.c_str());
+  CButton* box = dev->AddCheckbox(longCaption.c_str());
+  ASSERT_TRUE(shortButton->isValid() && button->isValid() && box->isValid());
+  EXPECT_LT(Low(shortButton->GetSize()), 100);
+  for (CButton* b : {button, box}) {
+    EXPECT_GT(Low(b->GetSize()), screen / 2);
+    EXPECT_LE(Low(b->GetSize()), screen);
+    EXPECT_EQ(GetWindowTextLengthA(b->GetWindowHandle()), (int)longCaption.size());
+  }
+}
+
 TEST_F(DevControlsAdd, CheckboxPrefixes) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();

@@ -388,6 +388,10 @@ TEST_F(DevControls, CleanListText) {
     SCOPED_TRACE(c.in ? c.in : "(null)");
     EXPECT_STREQ(CDevControls::CleanListText(c.in).GetText(), c.out);
   }
+  // A long list text comes through whole, its blank lines dropped.
+  std::string in, out;
+  for (int i = 0; i < 50000; i++) in += "item\r\n\n", out += i ? "\nitem" : "item";
+  EXPECT_EQ(std::string(CDevControls::CleanListText(in.c_str()).GetText()), out);
 }
 
 // [SECTION] The event pump
@@ -469,12 +473,16 @@ TEST_F(DevControls, TheDefaultColumnIsMadeByTheFirstDevCall) {
   // and must see it reused.
   CDevControls* earlier = CQuorkit::DefaultDevControls();
   const size_t items = earlier ? earlier->GetItems().size() : 0;
-  if (!earlier) EXPECT_FALSE(CQuorkit::DevWindowClosed(false));
+  if (!earlier) {
+    EXPECT_FALSE(CQuorkit::DevWindowClosed(false));
+  }
   CButton* b = CQuorkit::DevButton("one");
   ASSERT_NE(b, &CButton::Empty());
   CDevControls* dev = CQuorkit::DefaultDevControls();
   ASSERT_NE(dev, nullptr);
-  if (earlier) EXPECT_EQ(dev, earlier);
+  if (earlier) {
+    EXPECT_EQ(dev, earlier);
+  }
   CQuorkit::DevSlider("two");
   EXPECT_EQ(CQuorkit::DefaultDevControls(), dev);
   EXPECT_EQ(dev->GetItems().size(), items + 2);
