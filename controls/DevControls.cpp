@@ -9,8 +9,10 @@
 #include "controls/DevControls.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/CQuorkit.h"
@@ -122,8 +124,8 @@ CDevControls::CDevControls(CWindow* parent, const char* title, const kwType::ckw
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
   int width = 0, height = 0;
-  if (const kwType::ckw* e = table.Get(132)) width = e->Get<int32_t>();
-  if (const kwType::ckw* e = table.Get(134)) height = e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(132)) width = ClampCoord(e->Get<int32_t>());
+  if (const kwType::ckw* e = table.Get(134)) height = ClampCoord(e->Get<int32_t>());
   RgbColor background(-1, -1, -1);
   if (const kwType::ckw* e = table.Get(44)) {
     RgbColor c = e->Get<stKwColorPair_t>().color1;
@@ -168,8 +170,8 @@ CDevControls::CDevControls(CWindow* parent, const char* title, const kwType::ckw
     record->engine->SetDevWindowFlags(window->GetWindowIndex() - 1, m_parentIsMain);
 
   int px = padX ? padX->Get<int32_t>() : -1, py = padY ? padY->Get<int32_t>() : -1;
-  m_x = px >= 0 ? px : 10;
-  m_nextY = py >= 0 ? py : 10;
+  m_x = px >= 0 ? ClampCoord(px) : 10;
+  m_nextY = py >= 0 ? ClampCoord(py) : 10;
   m_windowWidth = width > 0 ? std::clamp(width, 100, 1000) : m_x + 400;
   m_xStart = m_x;
   m_yStart = m_nextY;
@@ -216,14 +218,14 @@ void CDevControls::PlaceItem(void* control, DevItemKind kind, int64_t size, int 
   stDevItem_t item;
   item.x = m_x;
   item.y = m_nextY;
-  item.width = (int32_t)(uint32_t)(uint64_t)size;
-  item.height = (int32_t)(uint32_t)((uint64_t)size >> 32);
+  item.width = ClampCoord((int32_t)(uint32_t)(uint64_t)size);
+  item.height = ClampCoord((int32_t)(uint32_t)((uint64_t)size >> 32));
   item.kind = kind;
   item.control = control;
   m_items.push_back(item);
   m_placed++;
   m_placedCount++;
-  m_nextY += item.height + (gap >= 0 ? gap : 10);
+  m_nextY = ClampCoord((long long)m_nextY + item.height + (gap >= 0 ? gap : 10));
 }
 
 void CDevControls::UpdateLayout() {
@@ -434,7 +436,7 @@ bool CDevControls::SetLocation(int x, int y) {
 
 bool CDevControls::SetNextY(int y) {
   if (!IsValid()) return false;
-  m_nextY = y + BarOffset();
+  m_nextY = ClampCoord(y) + BarOffset();
   return true;
 }
 
@@ -515,7 +517,7 @@ bool CDevControls::SetBgBitmap(const stBitmap24_t& bitmap, bool topBar, const kw
   DrawTopBar(true);
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  if (const kwType::ckw* e = table.Get(86)) m_nextY += e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(86)) m_nextY = ClampCoord((long long)m_nextY + e->Get<int32_t>());
   return true;
 }
 
@@ -526,18 +528,23 @@ CString CDevControls::CleanListText(const char* text) {
   const char* end = text + std::strlen(text);
   while (begin < end && (unsigned char)*begin < 32) begin++;
   while (end > begin && (unsigned char)end[-1] < 32) end--;
+  // Gathered apart and appended once: a character at a time, each append would measure the text
+  // so far again.
+  std::string kept;
+  kept.reserve((size_t)(end - begin));
   bool afterLineFeed = false;
   for (const char* p = begin; p < end; p++) {
     if (*p == '\r') continue;
     if (*p == '\n') {
       if (afterLineFeed) continue;
       afterLineFeed = true;
-      out.AppendChar('\n');
+      kept.push_back('\n');
       continue;
     }
     afterLineFeed = false;
-    out.AppendChar(*p);
+    kept.push_back(*p);
   }
+  if (!kept.empty()) out.AppendN(kept.data(), (int)std::min<size_t>(kept.size(), INT_MAX));
   return out;
 }
 

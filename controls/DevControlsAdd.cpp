@@ -45,10 +45,12 @@ bool Made(T* control) {
 
 const kwType::ckw* Opt(const stKwTable_t& table, int id) { return table.Get(id); }
 
+// Every int option of the adders is a place, an offset or a size: held within the coordinate bound,
+// so that the column's sums of them stay inside int.
 bool IntOpt(const stKwTable_t& table, int id, int& out) {
   const kwType::ckw* e = table.Get(id);
   if (!e) return false;
-  out = e->Get<int32_t>();
+  out = ClampCoord(e->Get<int32_t>());
   return true;
 }
 
@@ -74,7 +76,7 @@ int WidthOpt(const stKwTable_t& table, int fallback) {
   int w = 0;
   float f = 0;
   if (IntOpt(table, 132, w)) return w;
-  if (FloatOpt(table, 133, f)) return (int)f;
+  if (FloatOpt(table, 133, f)) return ClampCoord(TruncateToInt(f));
   return fallback;
 }
 
@@ -176,7 +178,7 @@ CButton* CDevControls::AddButton(const char* caption, const kwType::ckw& options
   int width = WidthOpt(table, 0);
   int value = 0;
   if (IntOpt(table, 84, value)) m_x = value;
-  if (IntOpt(table, 85, value)) m_x += value;
+  if (IntOpt(table, 85, value)) m_x = ClampCoord((long long)m_x + value);
   CString label(text);
   if (!*text) {
     label = "Button ";
@@ -185,7 +187,7 @@ CButton* CDevControls::AddButton(const char* caption, const kwType::ckw& options
   int yOffset = 0;
   IntOpt(table, 86, yOffset);
   CButton* button = m_window->NewButton(m_x, m_nextY + yOffset, width, label.GetText(), options);
-  m_nextY += yOffset;
+  m_nextY = ClampCoord((long long)m_nextY + yOffset);
   if (!Made(button)) {
     m_x = savedX;
     return &CButton::Empty();
@@ -433,7 +435,7 @@ CEditBox* CDevControls::AddInputBox(const char* labelText, const kwType::ckw& op
   }
   m_window->PushFont("Arial,13");
   SIZE labelSize = m_window->GetTextSize(label.GetText());
-  if (m_items.empty() || !(LastIs(DevItemKind::InputBox) || LastIs(DevItemKind::Checkbox))) m_nextY += 10;
+  if (m_items.empty() || !(LastIs(DevItemKind::InputBox) || LastIs(DevItemKind::Checkbox))) m_nextY = ClampCoord((long long)m_nextY + 10);
   stKwList_t<2> list;
   list.Add(kw::Font("Arial,13")).Add(options);
   CEditBox* box = m_window->NewInputBox(m_x + (int)labelSize.cx + 5, m_nextY, 150, 0, list.Head());
@@ -481,7 +483,7 @@ CComboBox* CDevControls::AddComboBox(const char* items, const kwType::ckw& optio
       box->SetLocation(Low(at), m_nextY + (int)labelSize.cy + 5);
       labelX = m_x;
       labelY = m_nextY;
-      m_nextY += (int)labelSize.cy + 5;
+      m_nextY = ClampCoord((long long)m_nextY + (int)labelSize.cy + 5);
     }
     PlaceItem(box, DevItemKind::ComboBox, size, 10);
     UpdateLayout();
@@ -517,7 +519,7 @@ CWindow* CDevControls::AddText(int heightArg, const char* text, const kwType::ck
   float fheight = 0;
   if (IntOpt(table, 134, height) && height >= 1) {
   } else if (FloatOpt(table, 135, fheight)) {
-    height = (int)fheight;
+    height = ClampCoord(TruncateToInt(fheight));
     if (height < 1 && heightArg > 0) height = heightArg;
   } else {
     height = heightArg > 0 ? heightArg : 0;
@@ -595,7 +597,7 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
   list.Add(kw::Transparent(true)).Add(options);
   if (height == 0 && lines > 1) height = lines * CharHeight(m_window, measuringFont.GetText());
   int padY = 0;
-  if (IntOpt(table, 86, padY)) m_nextY += padY;
+  if (IntOpt(table, 86, padY)) m_nextY = ClampCoord((long long)m_nextY + padY);
   CTextWidget* widget = m_window->NewTextWidget(m_x, m_nextY, 380, height, p, list.Head());
   if (!widget || widget == &EmptyTextWidget() || !widget->IsLive()) return widget ? widget : &EmptyTextWidget();
   SIZE size = widget->GetSize();
@@ -645,10 +647,10 @@ bool CDevControls::AddBitmap(const stBitmap24_t& bitmap, const char* caption, co
       if (hasColor) list.Add(kw::FgColor(color));
       m_window->WriteXY(m_x + bw + (hasPadX ? padX : 0), itemY + (refHeight - (int)textSize.cy) / 2, caption,
                         list.Head());
-      if (textSize.cy > refHeight) m_nextY += (int)textSize.cy - refHeight + 10;
+      if (textSize.cy > refHeight) m_nextY = ClampCoord((long long)m_nextY + (int)textSize.cy - refHeight + 10);
     }
     m_window->Update(0);
-    m_nextY += padY;
+    m_nextY = ClampCoord((long long)m_nextY + padY);
     m_x = savedX;
   });
   return true;
@@ -663,7 +665,7 @@ CWindow* CDevControls::AddWindow(const char* title, int lines, const kwType::ckw
   const bool transparent = FlagOpt(table, 55);
   int height = 0;
   float fheight = 0;
-  if (!(IntOpt(table, 134, height) && height >= 1)) height = FloatOpt(table, 135, fheight) ? (int)fheight : 0;
+  if (!(IntOpt(table, 134, height) && height >= 1)) height = FloatOpt(table, 135, fheight) ? ClampCoord(TruncateToInt(fheight)) : 0;
   CString titleText;
   const bool titleGiven = title && *title;
   if (!title) {
@@ -701,7 +703,7 @@ CWindow* CDevControls::AddWindow(const char* title, int lines, const kwType::ckw
     labelHeight = ch + std::max(2, (int)(ch * 0.2));
   }
   const int width = std::clamp((int)m_window->GetClientSize().cx - 2 * std::max(m_x, 0), 10, 380);
-  if (height < 1) height = (lines > 0 ? lines : 10) * CharHeight(m_window, windowFont.GetText());
+  if (height < 1) height = ClampCoord((long long)(lines > 0 ? lines : 10) * CharHeight(m_window, windowFont.GetText()));
 
   stKwList_t<7> list;
   if (transparent) list.Add(kw::Transparent(true));

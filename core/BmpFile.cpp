@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace Quor {
 
 // ============================================================================================
@@ -181,12 +183,18 @@ CBitmap LoadBuiltinBitmap() { return CBitmap(ReadBmpFromMemory(kIconFile.data(),
 
 namespace {
 
-// Opens a file and measures it; null when it cannot be opened or is not a file with a length.
+// Opens a file and measures it; null when it cannot be opened or is not a file with a length. A
+// folder opens too on this system, and measures as the largest offset there is: refused.
 FILE* OpenMeasured(const char* path, int64_t& length) {
   length = 0;
   if (!path) return nullptr;
   FILE* f = std::fopen(path, "rb");
   if (!f) return nullptr;
+  struct stat info;
+  if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
   if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
   if (length <= 0 || std::fseek(f, 0, SEEK_SET) != 0) {
     std::fclose(f);

@@ -69,6 +69,7 @@ bool CWindow::DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGra
   stBinding_t b;
   if (!Bound(b)) return false;
   CTemporaryPen pen(b.record, penSize, ePenRule::kAbove0);
+  x = ClampCoord(x), y = ClampCoord(y), radiusX = ClampCoord(radiusX), radiusY = ClampCoord(radiusY);
   b.record->DrawEllipse(x - radiusX + 1, y - radiusY + 1, 2 * radiusX, 2 * radiusY, ValidatedColorRef(color.color1),
                         -1, true);
   return true;
@@ -83,6 +84,7 @@ bool CWindow::FillEllipseFast(int x, int y, int radiusX, int radiusY, stColorGra
   stBinding_t b;
   if (!Bound(b)) return false;
   CTemporaryPen pen(b.record, penSize, ePenRule::kFrom1);
+  x = ClampCoord(x), y = ClampCoord(y), radiusX = ClampCoord(radiusX), radiusY = ClampCoord(radiusY);
   b.record->DrawEllipse(x - radiusX + 1, y - radiusY + 1, 2 * radiusX, 2 * radiusY, ValidatedColorRef(fill.color1),
                         ValidatedColorRef(border.color1), false);
   return true;
@@ -166,7 +168,8 @@ bool CWindow::DrawLineFast(CPoint from, CPoint to, stColorGradient_t color, int 
 }
 
 bool CWindow::DrawLine2(CPoint start, CPoint length, stColorGradient_t color) {
-  return DrawLineFast(start.x, start.y, start.x + length.x, start.y + length.y, color, 0);
+  return DrawLineFast(start.x, start.y, ClampCoord((long long)start.x + length.x),
+                      ClampCoord((long long)start.y + length.y), color, 0);
 }
 
 bool CWindow::LineToFast(int x, int y, stColorGradient_t color, int penSize) {

@@ -391,7 +391,11 @@ void CWinEngine::SizeButton(stEngineControl_t* record, bool redraw, HDC hdc) {
       allowance = before.tmMaxCharWidth;
       height = b.padY + allowance / 2 + extent.cy + frameH;
     }
-    int width = b.reqWidth ? b.reqWidth : b.padX + extent.cx + frameW + allowance + b.glyphPad;
+    // A width taken from the caption stops at the screen's: a longer caption is cut as in a button
+    // given its width, and the skin images (composed at the button's width, per state) cost no
+    // more than a screen-wide button's however long the caption is.
+    int width = b.reqWidth ? b.reqWidth
+                           : std::min(b.padX + extent.cx + frameW + allowance + b.glyphPad, GetSystemMetrics(SM_CXSCREEN));
     if (b.reqHeight) height = b.reqHeight;
     record->width = width;
     record->height = height;

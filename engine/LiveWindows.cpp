@@ -80,13 +80,14 @@ bool CWindowRegistry::AddRefEntry(stWindowRegEntry_t* entry) {
   return ok;
 }
 
-bool CWindowRegistry::DropRef(stWindowRegEntry_t* entry, bool close) {
+bool CWindowRegistry::DropRef(stWindowRegEntry_t* entry, bool close, int64_t* left) {
   m_lock.Lock();
   if (close) entry->open = 0;
   if (entry->active && --entry->refCount <= 0) {
     entry->refCount = 0;
     entry->active = 0;
   }
+  if (left) *left = entry->refCount;
   m_lock.Unlock();
   return true;
 }
@@ -103,9 +104,9 @@ bool CWindowRegistry::Release(int key) {
   return true;
 }
 
-bool CWindowRegistry::ReleaseEntry(stWindowRegEntry_t* entry) {
+bool CWindowRegistry::ReleaseEntry(stWindowRegEntry_t* entry, int64_t* left) {
   if (!Usable(entry)) return false;
-  return DropRef(entry, false);
+  return DropRef(entry, false, left);
 }
 
 bool CWindowRegistry::CloseEntry(stWindowRegEntry_t* entry) {

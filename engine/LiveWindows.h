@@ -50,7 +50,9 @@ class CWindowRegistry {
   bool AddRef(int key);
   bool AddRefEntry(stWindowRegEntry_t* entry);
   bool Release(int key);
-  bool ReleaseEntry(stWindowRegEntry_t* entry);
+  // Drops one reference; left (when given) receives the references still held, read under the same
+  // lock, so that the last holders can tell which of them is last.
+  bool ReleaseEntry(stWindowRegEntry_t* entry, int64_t* left = nullptr);
   bool CloseEntry(stWindowRegEntry_t* entry);
   // Clears the key's open byte; the first call for a key other than 0 drops the owner's reference.
   bool MarkClosed(int key);
@@ -70,7 +72,7 @@ class CWindowRegistry {
  private:
   stWindowRegEntry_t* FindLocked(int key);
   // Releases one reference under the lock; the last release retires the entry.
-  bool DropRef(stWindowRegEntry_t* entry, bool close);
+  bool DropRef(stWindowRegEntry_t* entry, bool close, int64_t* left = nullptr);
   bool Usable(const stWindowRegEntry_t* entry) const;
 
   int m_nextId = 0;

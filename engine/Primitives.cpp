@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/Points.h"
 #include "engine/CWinEngine.h"
 #include "platform/gdi/CircleRuns.h"
 #include "platform/gdi/LineSteps.h"
@@ -206,12 +207,23 @@ void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, i
 
 }  // namespace
 
+namespace {
+
+// The box of a shape given by place and size, both held within the coordinate bound, so that the
+// far edges and the shape code's sums of them stay inside int.
+RECT SpanBox(int x, int y, int width, int height) {
+  x = ClampCoord(x), y = ClampCoord(y);
+  return RECT{x, y, x + ClampCoord(width), y + ClampCoord(height)};
+}
+
+}  // namespace
+
 void stEngineWindow_t::DrawEllipse(int x, int y, int width, int height, int fill, int pen, bool noFill) {
-  DrawShape(this, eShape::kEllipse, RECT{x, y, x + width, y + height}, nullptr, 0, fill, pen, noFill);
+  DrawShape(this, eShape::kEllipse, SpanBox(x, y, width, height), nullptr, 0, fill, pen, noFill);
 }
 
 void stEngineWindow_t::DrawRectangle(int x, int y, int width, int height, int fill, int pen, bool noFill) {
-  DrawShape(this, eShape::kRectangle, RECT{x, y, x + width, y + height}, nullptr, 0, fill, pen, noFill);
+  DrawShape(this, eShape::kRectangle, SpanBox(x, y, width, height), nullptr, 0, fill, pen, noFill);
 }
 
 void stEngineWindow_t::DrawPolygon(const POINT* points, int count, int fill, int pen, bool noFill) {
@@ -488,7 +500,7 @@ bool stEngineWindow_t::GradientFillRect(int x, int y, int width, int height, int
   // The GUI thread may be copying this back buffer to the screen: the fill holds the draw lock.
   CDrawLock hold(this, kReasonShape);
   for (int i = 0; i < retryCount; i++) {
-    if (EngineGradientFill(engine, hDrawDC, RECT{x, y, x + width, y + height}, colour1, colour2, horizontal)) break;
+    if (EngineGradientFill(engine, hDrawDC, SpanBox(x, y, width, height), colour1, colour2, horizontal)) break;
     Sleep((DWORD)retrySleep);
   }
   return true;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Points.h"
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
 
@@ -117,6 +118,12 @@ stEngineControl_t* CWinEngine::ControlFromHwnd(stEngineWindow_t*, HWND hwnd, boo
 
 int CWinEngine::ExecCreateRequest() {
   createTemplate.self = nullptr;
+  // Places and sizes at the ends of the int range are held within the coordinate bound here, for
+  // every kind, so that the creators' frame and padding arithmetic cannot overflow.
+  createTemplate.x = ClampCoord(createTemplate.x);
+  createTemplate.y = ClampCoord(createTemplate.y);
+  createTemplate.width = ClampCoord(createTemplate.width);
+  createTemplate.height = ClampCoord(createTemplate.height);
   switch (createTemplate.kind) {
     case kKindWindow:
       DoCreateWindow();

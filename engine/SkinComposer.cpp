@@ -408,8 +408,11 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
   composer.captionSize = Measure(caption, composer.font);
   composer.stateCount = 4;
   composer.kind = 0;
+  // A width taken from the caption stops at the screen's: the images of every state are composed
+  // at the button's width, so a caption of a million characters would cost as much as its pixels.
   int middle = requestWidth >= 1 ? std::max(requestWidth, style->edgeWidth + 10) - style->edgeWidth
-                                 : composer.captionSize.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]);
+                                 : std::min<int>(composer.captionSize.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]),
+                                                 std::max(GetSystemMetrics(SM_CXSCREEN) - style->edgeWidth, 10));
   copy.width = style->edgeWidth + middle;
   copy.height = style->height;
   // The text zone grows with the image.
@@ -445,8 +448,10 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
   composer.padX = std::max(padX, 0) + style->defaultPad[0];
   composer.padY = padY + style->defaultPad[1];
   const SIZE text = composer.captionSize;
+  // As for buttons: a width taken from the caption stops at the screen's.
   copy.width = requestWidth ? std::max(requestWidth, style->width)
-                            : std::max(style->width, composer.padX + (int)text.cx + style->width);
+                            : std::max(style->width, std::min<int>(composer.padX + (int)text.cx + style->width,
+                                                                   GetSystemMetrics(SM_CXSCREEN)));
   copy.height = requestHeight ? std::max(requestHeight, style->height)
                               : std::max(style->height, (int)text.cy + 2 * composer.padY);
   composer.textZone = {0, 0, copy.width, copy.height};

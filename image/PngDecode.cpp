@@ -5,7 +5,8 @@
 // - After libpng's transformations every row is exactly width x 4 bytes (red, green, blue, alpha);
 //   anything else is refused before a row is read.
 // - Memory follows the input, not the header: a declared size the data cannot hold is refused
-//   before the row block is allocated.
+//   before the row block is allocated, and no ancillary chunk but tRNS is read at all (libpng
+//   would otherwise allocate a text or Exif chunk at the length it declares, however large).
 #include "image/PngDecode.h"
 
 #include <png.h>
@@ -90,6 +91,9 @@ bool CPng::Decode(CBitmap& out) {
     return false;
   }
   png_set_read_fn(png, this, PngRead);
+  // Only the transparency chunk changes the pixels the toolkit reads; every other ancillary chunk
+  // (text, Exif, colour profiles, ...) is skipped in small reads without a buffer of its length.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;

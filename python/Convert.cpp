@@ -217,7 +217,7 @@ Utils::stPyPair_t Utils::GetPyPair(PyObject* object) {
   }
   if (!IsNumpyArray(object)) return r;
   auto* array = (PyArrayObject*)object;
-  if (PyArray_NDIM(array) != 1 || !PyArray_DATA(array) || PyArray_DIM(array, 0) < 2) return r;
+  if (PyArray_NDIM(array) != 1 || !HasElements(array, 2) || PyArray_DIM(array, 0) < 2) return r;
   int type = PyArray_TYPE(array);
   const char* at = (const char*)PyArray_DATA(array);
   stElement_t a = ReadElement(array, at), b = ReadElement(array, at + PyArray_STRIDE(array, 0));
@@ -253,7 +253,7 @@ std::optional<Quor::CfPointf> Utils::GetPyPointf(PyObject* object) {
   }
   if (!IsNumpyArray(object)) return std::nullopt;
   auto* array = (PyArrayObject*)object;
-  if (PyArray_NDIM(array) < 1 || !PyArray_DATA(array) || PyArray_DIM(array, 0) < 2) return std::nullopt;
+  if (PyArray_NDIM(array) < 1 || !HasElements(array, 2) || PyArray_DIM(array, 0) < 2) return std::nullopt;
   int type = PyArray_TYPE(array);
   if (!(type >= NPY_BYTE && type <= NPY_ULONG) && type != NPY_FLOAT && type != NPY_DOUBLE) return std::nullopt;
   const char* at = (const char*)PyArray_DATA(array);

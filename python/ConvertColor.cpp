@@ -51,8 +51,9 @@ int Attribute(PyObject* object, const char* name) {
 }
 
 // The elements an array colour is read from: at least one dimension, data, one of the usable flags.
+// The callers check the first dimension; the element count keeps a (3, 0) array from being read.
 bool UsableArray(PyArrayObject* array) {
-  return PyArray_NDIM(array) >= 1 && PyArray_DATA(array) &&
+  return PyArray_NDIM(array) >= 1 && HasElements(array, 1) &&
          (PyArray_FLAGS(array) & (NPY_ARRAY_C_CONTIGUOUS | NPY_ARRAY_ALIGNED | NPY_ARRAY_WRITEABLE));
 }
 

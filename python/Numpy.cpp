@@ -25,4 +25,8 @@ bool IsNumpyReady() { return g_numpyReady; }
 
 bool IsNumpyArray(PyObject* object) { return g_numpyReady && object && PyArray_Check(object); }
 
+bool HasElements(PyArrayObject* array, npy_intp count) {
+  return array && PyArray_DATA(array) && PyArray_SIZE(array) >= count;
+}
+
 }  // namespace Quorbind

@@ -25,4 +25,9 @@ bool IsNumpyReady();
 // True for an object of numpy's array type or a subtype; false before the import.
 bool IsNumpyArray(PyObject* object);
 
+// True when the array holds at least count elements in all. A reader that checks only the first
+// dimension needs this too: an array shaped (2, 0) has two rows and not one element to read, and
+// once the total is at least one, every dimension has an element at index 0.
+bool HasElements(PyArrayObject* array, npy_intp count);
+
 }  // namespace Quorbind

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "core/TokenNames.h"
 #include "script/ScriptError.h"
@@ -545,6 +548,17 @@ int CToken::InsertFile(const char* fileName) {
   try {
     std::unique_ptr<FILE, int (*)(FILE*)> file(fileName ? std::fopen(fileName, "rb") : nullptr, &std::fclose);
     if (!file) cError::ReportMessage("Could not open include file.");
+    // A folder or a device has no text to include (and a folder's size reads as huge).
+    struct stat info;
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
+      cError::ReportMessage("Could not open include file.");
+    for (const TokenInsert_t* open = includes; open; open = open->next) {
+      if (open->device != (uint64_t)info.st_dev || open->inode != (uint64_t)info.st_ino) continue;
+      const char* where = includes->name.c_str();
+      std::string text = std::string("Include file \"") + fileName + "\" is already being read: included again at line " +
+                         std::to_string(TokenCounters().line) + " of \"" + where + "\".";
+      cError::ReportMessage(text.c_str());
+    }
     long size = -1;
     if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
     std::rewind(file.get());
@@ -552,7 +566,9 @@ int CToken::InsertFile(const char* fileName) {
     if (!text) cError::ReportMessage("Could not allocate memory to read file");
     size_t got = std::fread(text, 1, (size_t)size, file.get());
     text[got] = 0;
-    TokenInsert_t* r = new (std::nothrow) TokenInsert_t{includes, TokenCounters().line, TokenCounters().column, text, cursor};
+    TokenInsert_t* r = new (std::nothrow)
+        TokenInsert_t{includes, TokenCounters().line, TokenCounters().column, text, cursor, fileName,
+                      (uint64_t)info.st_dev, (uint64_t)info.st_ino};
     if (!r) {
       std::free(text);
       cError::ReportMessage("Couldn't allocate memory for TokenInsert_t");

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/CompilerRecords.h"
 
@@ -100,13 +101,18 @@ struct stToken_t {
   int64_t reserved2;
 };
 
-// One open INCLUDE: the included text and where the outer text resumes.
+// One open INCLUDE: the included text and where the outer text resumes. The file's device and
+// inode say which file it is, however its name was spelt, so that a file that includes itself
+// (directly or through others) is refused instead of read for ever.
 struct TokenInsert_t {
   TokenInsert_t* next;  // the outer record
   int32_t savedLine;
   int32_t savedColumn;
   char* text;  // owned
   const char* savedCursor;
+  std::string name;  // as the INCLUDE wrote it, for messages
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 constexpr int kTokenTextMax = 200;     // characters of a lexeme
@@ -131,7 +137,8 @@ class CToken {
   int GetNumber(uint32_t* value);
   // Skips blanks, counting lines and columns: 0 at the end of the text, else 1.
   int SkipWhiteSpace();
-  // Makes the file's text the current text until it ends; answers 1 (0 when refused).
+  // Makes the file's text the current text until it ends; answers 1 (0 when refused). A file that
+  // is not a regular file, or one already being read by an open INCLUDE, is refused.
   int InsertFile(const char* fileName);
 
   stToken_t token = {};

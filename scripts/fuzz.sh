@@ -32,7 +32,7 @@ run_one() {
   # A fixed timeout per input and a memory limit well above what any reader needs for inputs of a
   # few kilobytes: a reader that allocates from a header's claim fails here.
   set +e
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 \
     -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "fuzz/corpus/$name" > "$work/log" 2>&1
   local rc=$?
   set -e

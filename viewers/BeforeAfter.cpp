@@ -456,14 +456,18 @@ bool ImgBeforeAfter::WindowCloseEvent() {
 }
 
 void ImgBeforeAfter::Release() {
-  if (IsOpen() && m_state && m_entry->refCount == 2) {
+  // The count is the one this release leaves, read under the registry's lock: of two handles let
+  // go at once, exactly one sees only the owner's reference left.
+  const bool open = IsOpen();
+  int64_t left = -1;
+  if (m_registry && m_entry) m_registry->ReleaseEntry(m_entry, &left);
+  if (open && m_state && left == 1) {
     // No one else holds the viewer: it goes once closed, or now when it was closed already.
     m_state->deleteOnClose = true;
     if (m_state->closed.load()) {
       if (CWindow* main = CWindow::GetMainWindow()) main->SendWidgetMessage(m_hwnd, nullptr, 101);
     }
   }
-  if (m_registry && m_entry) m_registry->ReleaseEntry(m_entry);
   m_registry = nullptr;
   m_entry = nullptr;
   m_viewer = nullptr;

@@ -26,6 +26,10 @@ struct stViewListEntry_t {
 
 CSpinLock g_listLock;
 std::vector<stViewListEntry_t> g_views;
+// Closed views whose free the GUI thread could not be handed (its queue refused the call). The
+// handler that closed each may still be on the stack, so they are not freed on the spot: the next
+// free that does reach the GUI thread takes them along. Under g_listLock.
+std::vector<stImageView_t*> g_unfreed;
 // The zoom box all views share; made by the first view that asks for it, used on the GUI thread.
 CImageZoomer* g_controller = nullptr;
 
@@ -223,14 +227,30 @@ void stImageView_t::Delete(stImageView_t* view) {
   UpdateZoomBoxTarget(view);
   // Closed for every handle at once; the memory goes once the running handler has returned.
   if (view->registry && view->entry) view->registry->CloseEntry(view->entry);
-  GuiCallable* free = new GuiCallable([view] {
-    delete view->zoomer;
-    delete view;
-  });
+  std::vector<stImageView_t*> batch;
+  g_listLock.Lock();
+  batch.swap(g_unfreed);
+  g_listLock.Unlock();
+  batch.push_back(view);
   CWinEngine* engine = Engine();
-  if (!engine || !engine->PostToGuiThread(free)) {
-    // FIXME: with no engine left to run it, the view is kept rather than freed under a handler.
-  }
+  // PostToGuiThread owns the call either way: it frees it when the post is refused.
+  if (engine && engine->PostToGuiThread(new GuiCallable([batch] {
+        for (stImageView_t* v : batch) {
+          delete v->zoomer;
+          delete v;
+        }
+      })))
+    return;
+  g_listLock.Lock();
+  g_unfreed.insert(g_unfreed.end(), batch.begin(), batch.end());
+  g_listLock.Unlock();
+}
+
+int ImageViewsAwaitingFree() {
+  g_listLock.Lock();
+  int n = (int)g_unfreed.size();
+  g_listLock.Unlock();
+  return n;
 }
 
 bool CImageWin::CloseWindow() {

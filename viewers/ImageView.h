@@ -54,9 +54,13 @@ struct stImageView_t {
   bool zoomBox = false;
 
   // Takes the view off the list, closes its entry and hides its window at once, and has the GUI
-  // thread free it once the current handler has returned.
+  // thread free it once the current handler has returned. When the GUI thread cannot be handed the
+  // free, the view waits for the next free that can.
   static void Delete(stImageView_t* view);
 };
+
+// Closed views still waiting for their free to reach the GUI thread (for tests).
+int ImageViewsAwaitingFree();
 
 class CImageWin {
  public:

@@ -74,8 +74,8 @@ bool CWindow::SetWinLocation(int x, int y) {
 bool CWindow::SetWindowSize(int width, int height, bool innerSize) {
   stBinding_t b;
   if (!Bound(b)) return false;
-  width = std::max(width, 1);
-  height = std::max(height, 1);
+  width = std::max(ClampCoord(width), 1);
+  height = std::max(ClampCoord(height), 1);
   if (innerSize) {
     RECT outer{}, client{};
     GetWindowRect(b.record->hWnd, &outer);
@@ -116,6 +116,8 @@ bool CWindow::SetMinSize(SIZE minSize) {
 }
 
 bool CWindow::PlaceWindow(CWindow* reference, int marginX, int marginY, int mode) {
+  marginX = ClampCoord(marginX);
+  marginY = ClampCoord(marginY);
   stBinding_t b;
   if (!Bound(b)) return false;
   POINT at = GetWinLocation();

@@ -241,6 +241,10 @@ CPixelBlocks& Blocks() {
 }  // namespace
 
 void* AllocPixels(size_t bytes, bool zeroed) {
+  // No surface, buffer or bitmap of the toolkit needs more (16384 x 16384 at four bytes a pixel):
+  // a window or bitmap sized from a number at the end of the coordinate range gets no memory
+  // instead of gigabytes the machine would page in as it fills them.
+  if (bytes > kMaxPixelBlock) return nullptr;
   if (bytes == 0) bytes = 1;
   if (bytes < kLargeBlock) return zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
   return Blocks().Allocate(bytes, zeroed);

@@ -11,7 +11,11 @@
 
 namespace Plat {
 
-// A block of bytes, zero-filled when zeroed is true; null when the memory cannot be had.
+// The largest block handed out: 1 GiB.
+constexpr size_t kMaxPixelBlock = (size_t)1 << 30;
+
+// A block of bytes, zero-filled when zeroed is true; null when the memory cannot be had or the
+// block would be larger than kMaxPixelBlock.
 void* AllocPixels(size_t bytes, bool zeroed);
 // Frees a block from AllocPixels (null is ignored).
 void FreePixels(void* block);

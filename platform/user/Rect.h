@@ -6,6 +6,12 @@
 
 #include "platform/base/Types.h"
 
+// Window positions and sizes are held within this bound (a quarter of a billion pixels) where they
+// enter the layer: a coordinate near the end of the int range is moved to it, so that sums and
+// differences of window edges and origins never leave the int range.
+constexpr LONG kWindowCoordLimit = 1 << 28;
+inline LONG ClampWindowCoord(long long v) { return v > kWindowCoordLimit ? kWindowCoordLimit : v < -kWindowCoordLimit ? -kWindowCoordLimit : (LONG)v; }
+
 // The far edge of a span that starts at start and is length long, kept inside the int range: a
 // window placed near the end of the coordinate range ends at that end instead of wrapping round.
 inline LONG SpanEnd(LONG start, LONG length) {

@@ -33,7 +33,8 @@ void CWindowSurface::FreeBlock(stPixelBlock_t& block) {
 
 stPixelBlock_t CWindowSurface::NewBlock(size_t count) {
   stPixelBlock_t block;
-  if (!count) return block;
+  // Past the largest pixel block there is no memory for it, from the display's store either.
+  if (!count || count > Plat::kMaxPixelBlock / 4) return block;
   CPixelStore* store = m_topLevel ? g_pixelStore.load() : nullptr;
   if (store) {
     block = store->Allocate(count);

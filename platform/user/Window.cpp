@@ -281,8 +281,10 @@ HWND CreateWindowCore(stCreateArgs_t a) {
     if (a.x == CW_USEDEFAULT) a.x = a.y = 0;
     if (a.width == CW_USEDEFAULT) a.width = a.height = 0;
   }
-  a.width = std::max(a.width, 0);
-  a.height = std::max(a.height, 0);
+  a.x = ClampWindowCoord(a.x);
+  a.y = ClampWindowCoord(a.y);
+  a.width = std::max(ClampWindowCoord(a.width), 0);
+  a.height = std::max(ClampWindowCoord(a.height), 0);
 
   auto w = std::make_shared<CWindowObject>();
   w->thread = CurrentThreadRecord();

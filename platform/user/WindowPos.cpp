@@ -89,9 +89,11 @@ namespace {
 BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter, int x, int y, int cx, int cy,
                        UINT flags) {
   HWND hwnd = w->hwnd;
-  WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
+  WINDOWPOS pos{hwnd, insertAfter, ClampWindowCoord(x), ClampWindowCoord(y), ClampWindowCoord(cx), ClampWindowCoord(cy), flags};
   if (!(flags & SWP_NOSENDCHANGING)) Deliver(w, WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos);
   flags = pos.flags;
+  // The procedure may have changed them too.
+  pos.x = ClampWindowCoord(pos.x), pos.y = ClampWindowCoord(pos.y), pos.cx = ClampWindowCoord(pos.cx), pos.cy = ClampWindowCoord(pos.cy);
   if (!IsWindow(hwnd)) return FALSE;
 
   RECT oldWindow, oldClient, newWindow;

@@ -276,9 +276,11 @@ PyObject* DevAllowAutoClose(PyObject*, PyObject* args) {
 const char* const kConfigKeys[] = {"loc",       "location",   "bgcolor",   "bgbitmap", "ypos",
                                    "autoclosex", "autoclose", "closeable", "topbar",   nullptr};
 
-// A list or tuple of at least two items; an item that is not an int counts as 0.
+// A list or tuple of at least two items; an item that is not an int counts as 0. The count and the
+// items are the object's own storage, never its __len__ or __getitem__, which a subclass can make lie.
 bool ReadLocation(PyObject* value, int& x, int& y) {
-  if (!value || !(PyList_Check(value) || PyTuple_Check(value)) || PySequence_Size(value) < 2) return false;
+  if (!value || !(PyList_Check(value) || PyTuple_Check(value)) || PySequence_Fast_GET_SIZE(value) < 2)
+    return false;
   auto item = [&](Py_ssize_t i) {
     PyObject* o = PySequence_Fast_GET_ITEM(value, i);
     int32_t v = 0;

@@ -98,12 +98,12 @@ const char* ReadSize(PyObject** s, int32_t& width, int32_t& height) {
   };
   if (s[0] && (PyFloat_Check(s[0]) || PyLong_Check(s[0]))) {
     if (!number(s[0], width) || !number(s[1], height)) return kNotSize;
-  } else if (s[0] && (PyTuple_Check(s[0]) || PyList_Check(s[0])) && PySequence_Size(s[0]) >= 2) {
-    PyObject* items[2] = {PySequence_GetItem(s[0], 0), PySequence_GetItem(s[0], 1)};
+  } else if (s[0] && (PyTuple_Check(s[0]) || PyList_Check(s[0])) && PySequence_Fast_GET_SIZE(s[0]) >= 2) {
+    // The list's or tuple's own items: a subclass's __len__ or __getitem__ is not asked, so it can
+    // neither claim items that are not there nor raise.
+    PyObject** items = PySequence_Fast_ITEMS(s[0]);
     width = Utils::GetPyInt(items[0], 0);
     height = Utils::GetPyInt(items[1], 0);
-    Py_XDECREF(items[0]);
-    Py_XDECREF(items[1]);
   } else {
     return kNotSize;
   }

@@ -50,9 +50,10 @@ struct stArrayView_t {
 stArrayView_t View(PyObject* object) {
   stArrayView_t v{(PyArrayObject*)object};
   // A one-dimensional array has no second dimension or stride to read: it counts as having fewer
-  // entries per member than any reader needs.
+  // entries per member than any reader needs. An array without elements (some dimension 0) has no
+  // members, whatever its first dimension says.
   if (PyArray_NDIM(v.array) >= 2) {
-    v.members = PyArray_DIM(v.array, 0);
+    v.members = HasElements(v.array, 1) ? PyArray_DIM(v.array, 0) : 0;
     v.entries = PyArray_DIM(v.array, 1);
     v.memberStride = PyArray_STRIDE(v.array, 0);
     v.entryStride = PyArray_STRIDE(v.array, 1);

@@ -39,7 +39,10 @@ std::string Caption(CButton* b) {
 
 }  // namespace
 
-TEST(DevControlsAdd, ButtonsStackFiveCloserAndGoBesideOnAPlus) {
+// Every test starts without columns or windows holding the pump (see CHoldingWindowsTest).
+class DevControlsAdd : public CHoldingWindowsTest {};
+
+TEST_F(DevControlsAdd, ButtonsStackFiveCloserAndGoBesideOnAPlus) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   CButton* a = dev->AddButton("");
@@ -62,7 +65,26 @@ TEST(DevControlsAdd, ButtonsStackFiveCloserAndGoBesideOnAPlus) {
   EXPECT_EQ(Low(c->GetLocation()), ic.x);
 }
 
-TEST(DevControlsAdd, CheckboxPrefixes) {
+// A caption far wider than the screen keeps its text whole, but the control's width (and so the
+// images of its states) stops at the screen's; a short caption is measured as before.
+TEST_F(DevControlsAdd, ControlsSizedByLongCaptionsStopAtTheScreensWidth) {
+  QUOR_WATCHDOG(60);
+  CDevControls* dev = NewColumn();
+  const std::string longCaption(200000, 'x');
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  CButton* shortButton = dev->AddButton("xx");
+  CButton* button = dev->AddButton(longCaption.c_str());
+  CButton* box = dev->AddCheckbox(longCaption.c_str());
+  ASSERT_TRUE(shortButton->isValid() && button->isValid() && box->isValid());
+  EXPECT_LT(Low(shortButton->GetSize()), 100);
+  for (CButton* b : {button, box}) {
+    EXPECT_GT(Low(b->GetSize()), screen / 2);
+    EXPECT_LE(Low(b->GetSize()), screen);
+    EXPECT_EQ(GetWindowTextLengthA(b->GetWindowHandle()), (int)longCaption.size());
+  }
+}
+
+TEST_F(DevControlsAdd, CheckboxPrefixes) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   CButton* first = dev->AddCheckbox("first");
@@ -105,7 +127,7 @@ TEST(DevControlsAdd, CheckboxPrefixes) {
 
 // A "{x=N" with no closing brace uses the caption up: the checkbox takes its default caption and
 // nothing is read past the caption's end.
-TEST(DevControlsAdd, AnUnclosedXPrefixUsesUpTheCaption) {
+TEST_F(DevControlsAdd, AnUnclosedXPrefixUsesUpTheCaption) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   for (const char* caption : {"{x=40 hello", "{x=40", "{x", "{"}) {
@@ -120,7 +142,7 @@ TEST(DevControlsAdd, AnUnclosedXPrefixUsesUpTheCaption) {
   EXPECT_EQ(Item(dev, 2).x, 10);
 }
 
-TEST(DevControlsAdd, ABesideCheckboxPastTheMarginWraps) {
+TEST_F(DevControlsAdd, ABesideCheckboxPastTheMarginWraps) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddCheckbox("a rather long checkbox caption here");
@@ -130,7 +152,7 @@ TEST(DevControlsAdd, ABesideCheckboxPastTheMarginWraps) {
   EXPECT_EQ(b.y, a.y + a.height);
 }
 
-TEST(DevControlsAdd, InputBoxesKeepCloseToCheckboxesAndInputBoxes) {
+TEST_F(DevControlsAdd, InputBoxesKeepCloseToCheckboxesAndInputBoxes) {
   QUOR_WATCHDOG(60);
   struct {
     const char* name;
@@ -154,7 +176,7 @@ TEST(DevControlsAdd, InputBoxesKeepCloseToCheckboxesAndInputBoxes) {
   }
 }
 
-TEST(DevControlsAdd, SliderWidths) {
+TEST_F(DevControlsAdd, SliderWidths) {
   QUOR_WATCHDOG(60);
   struct {
     const char* name;
@@ -188,7 +210,7 @@ TEST(DevControlsAdd, SliderWidths) {
   }
 }
 
-TEST(DevControlsAdd, AComboLabelThatDoesNotFitGoesAbove) {
+TEST_F(DevControlsAdd, AComboLabelThatDoesNotFitGoesAbove) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("b");
@@ -207,7 +229,7 @@ TEST(DevControlsAdd, AComboLabelThatDoesNotFitGoesAbove) {
   (void)y;
 }
 
-TEST(DevControlsAdd, RadioGroupsDropTheStateSuffix) {
+TEST_F(DevControlsAdd, RadioGroupsDropTheStateSuffix) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   ButtonGroup group;
@@ -224,7 +246,7 @@ TEST(DevControlsAdd, RadioGroupsDropTheStateSuffix) {
   EXPECT_EQ(dev->GetItems().size(), 1u);
 }
 
-TEST(DevControlsAdd, TextWidgetsStackCloserOnAPrefix) {
+TEST_F(DevControlsAdd, TextWidgetsStackCloserOnAPrefix) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   CTextWidget* a = dev->AddTextWidget("first", 0);
@@ -238,7 +260,7 @@ TEST(DevControlsAdd, TextWidgetsStackCloserOnAPrefix) {
   EXPECT_EQ(i3.y, i2.y + i2.height + 10);
 }
 
-TEST(DevControlsAdd, ATallCaptionPushesTheNextRowDown) {
+TEST_F(DevControlsAdd, ATallCaptionPushesTheNextRowDown) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   CBitmap small(stBitmap24_t::Make(20, 10));
@@ -251,7 +273,7 @@ TEST(DevControlsAdd, ATallCaptionPushesTheNextRowDown) {
   EXPECT_TRUE(dev->AddBitmap(stBitmap24_t{}, "caption only"));
 }
 
-TEST(DevControlsAdd, ATextWindowIsAsHighAsItsLines) {
+TEST_F(DevControlsAdd, ATextWindowIsAsHighAsItsLines) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   CWindow* w = dev->AddText("line one\nline two", kw::Font("Arial,12"));
@@ -262,7 +284,7 @@ TEST(DevControlsAdd, ATextWindowIsAsHighAsItsLines) {
   EXPECT_EQ(fixed->GetClientSize().cy, 33);
 }
 
-TEST(DevControlsAdd, WindowsTakeALabelAndLines) {
+TEST_F(DevControlsAdd, WindowsTakeALabelAndLines) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("b");
@@ -280,7 +302,7 @@ TEST(DevControlsAdd, WindowsTakeALabelAndLines) {
   EXPECT_EQ(Item(dev, 2).height, bare->GetWindowSize(true).cy);
 }
 
-TEST(DevControlsAdd, AColumnWithEveryKind) {
+TEST_F(DevControlsAdd, AColumnWithEveryKind) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("Run");

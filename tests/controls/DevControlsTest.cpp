@@ -45,9 +45,12 @@ uint32_t Pixel(CDevControls* dev, int x, int y) { return ScreenPixel(HandleOf(de
 
 }  // namespace
 
+// Every test starts without columns or windows holding the pump (see CHoldingWindowsTest).
+class DevControls : public CHoldingWindowsTest {};
+
 // [SECTION] Construction
 
-TEST(DevControls, ASeparateColumnStartsHiddenWithItsDefaults) {
+TEST_F(DevControls, ASeparateColumnStartsHiddenWithItsDefaults) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   ASSERT_TRUE(dev->IsValid());
@@ -73,7 +76,7 @@ TEST(DevControls, ASeparateColumnStartsHiddenWithItsDefaults) {
 }
 
 // A window's columns take the defaults file's developer background and first row.
-TEST(DevControls, NewColumnsTakeTheDeveloperDefaults) {
+TEST_F(DevControls, NewColumnsTakeTheDeveloperDefaults) {
   QUOR_WATCHDOG(60);
   Engine();
   stAppDefaults_t& d = AppDefaults();
@@ -103,7 +106,7 @@ TEST(DevControls, NewColumnsTakeTheDeveloperDefaults) {
   EXPECT_EQ(r.top, 150);
 }
 
-TEST(DevControls, TitleWidthAndStartOptions) {
+TEST_F(DevControls, TitleWidthAndStartOptions) {
   QUOR_WATCHDOG(60);
   struct {
     const char* name;
@@ -135,7 +138,7 @@ TEST(DevControls, TitleWidthAndStartOptions) {
 
 // An embedded column is a panel of its parent: placed by the start options as given (even a
 // negative x), with no bar offset and never a close box.
-TEST(DevControls, AnEmbeddedColumnIsAPanelWithoutCloseBox) {
+TEST_F(DevControls, AnEmbeddedColumnIsAPanelWithoutCloseBox) {
   QUOR_WATCHDOG(60);
   CWindow* parent = NewWindow(600, 500);
   stKwList_t<4> list;
@@ -164,7 +167,7 @@ TEST(DevControls, AnEmbeddedColumnIsAPanelWithoutCloseBox) {
 }
 
 // The engine's two switches: flagging a window as a column, and its hold on the program.
-TEST(DevControls, TheEngineCountsAColumnOnlyWhileItHolds) {
+TEST_F(DevControls, TheEngineCountsAColumnOnlyWhileItHolds) {
   QUOR_WATCHDOG(60);
   CWinEngine* engine = Engine();
   EXPECT_FALSE(engine->SetDevWindowFlags(-1, true));
@@ -188,7 +191,7 @@ TEST(DevControls, TheEngineCountsAColumnOnlyWhileItHolds) {
   DestroyWindow(w);
 }
 
-TEST(DevControls, TheEmptyColumnRefusesEverything) {
+TEST_F(DevControls, TheEmptyColumnRefusesEverything) {
   CDevControls& empty = CDevControls::Empty();
   EXPECT_FALSE(empty.IsValid());
   EXPECT_EQ(empty.GetWindow(), nullptr);
@@ -211,7 +214,7 @@ TEST(DevControls, TheEmptyColumnRefusesEverything) {
 
 // [SECTION] Frame and background
 
-TEST(DevControls, TheFrameShowsBarTitleCloseBoxAndGradient) {
+TEST_F(DevControls, TheFrameShowsBarTitleCloseBoxAndGradient) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn(kwType::kNoOptions, "Frame");
   CButton* b = dev->AddButton("Go");
@@ -233,7 +236,7 @@ TEST(DevControls, TheFrameShowsBarTitleCloseBoxAndGradient) {
   SaveWindowPng(hwnd, "dev_controls_frame.png");
 }
 
-TEST(DevControls, BackgroundColourTexts) {
+TEST_F(DevControls, BackgroundColourTexts) {
   QUOR_WATCHDOG(60);
   struct {
     const char* text;
@@ -262,7 +265,7 @@ TEST(DevControls, BackgroundColourTexts) {
   EXPECT_FALSE(dev->SetBgColor(RgbColor(-1, -1, -1), true));
 }
 
-TEST(DevControls, ColoursPaintTopAndBottomAndTheBarCanGo) {
+TEST_F(DevControls, ColoursPaintTopAndBottomAndTheBarCanGo) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   const int firstRow = dev->GetNextY();
@@ -284,7 +287,7 @@ TEST(DevControls, ColoursPaintTopAndBottomAndTheBarCanGo) {
 
 // Past the gradient's bottom edge the background is left alone: a placement there repaints
 // nothing above its own row.
-TEST(DevControls, APlacementBelowTheGradientPaintsNothingAboveIt) {
+TEST_F(DevControls, APlacementBelowTheGradientPaintsNothingAboveIt) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("first");
@@ -303,7 +306,7 @@ TEST(DevControls, APlacementBelowTheGradientPaintsNothingAboveIt) {
 
 // [SECTION] Closing
 
-TEST(DevControls, TheCloseBoxReportsAndHidesOnlyWhenForced) {
+TEST_F(DevControls, TheCloseBoxReportsAndHidesOnlyWhenForced) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("b");
@@ -325,7 +328,7 @@ TEST(DevControls, TheCloseBoxReportsAndHidesOnlyWhenForced) {
   EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
-TEST(DevControls, AClickBesideTheCloseBoxIsNoClose) {
+TEST_F(DevControls, AClickBesideTheCloseBoxIsNoClose) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("b");
@@ -335,7 +338,7 @@ TEST(DevControls, AClickBesideTheCloseBoxIsNoClose) {
   EXPECT_FALSE(dev->WindowClosed(false));
 }
 
-TEST(DevControls, WindowClosedMakesOneCloseButton) {
+TEST_F(DevControls, WindowClosedMakesOneCloseButton) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("b");
@@ -354,7 +357,7 @@ TEST(DevControls, WindowClosedMakesOneCloseButton) {
   EXPECT_FALSE(IsWindowVisible(HandleOf(dev)));
 }
 
-TEST(DevControls, NotCloseableRemovesTheBoxAndHidesTheButton) {
+TEST_F(DevControls, NotCloseableRemovesTheBoxAndHidesTheButton) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("b");
@@ -369,7 +372,7 @@ TEST(DevControls, NotCloseableRemovesTheBoxAndHidesTheButton) {
   EXPECT_FALSE(dev->WindowClosed(false));
 }
 
-TEST(DevControls, CleanListText) {
+TEST_F(DevControls, CleanListText) {
   struct {
     const char* in;
     const char* out;
@@ -385,6 +388,10 @@ TEST(DevControls, CleanListText) {
     SCOPED_TRACE(c.in ? c.in : "(null)");
     EXPECT_STREQ(CDevControls::CleanListText(c.in).GetText(), c.out);
   }
+  // A long list text comes through whole, its blank lines dropped.
+  std::string in, out;
+  for (int i = 0; i < 50000; i++) in += "item\r\n\n", out += i ? "\nitem" : "item";
+  EXPECT_EQ(std::string(CDevControls::CleanListText(in.c_str()).GetText()), out);
 }
 
 // [SECTION] The event pump
@@ -392,7 +399,7 @@ TEST(DevControls, CleanListText) {
 // A column of the main window keeps the pump running while it is shown and no primary window is
 // open: the pump tells it so (its close box now closes it), goes on through the column's events,
 // and ends once the close box hides it.
-TEST(DevControls, AHeldColumnKeepsGetEventRunningUntilClosed) {
+TEST_F(DevControls, AHeldColumnKeepsGetEventRunningUntilClosed) {
   QUOR_WATCHDOG(120);
   CDevControls* dev = NewColumn();
   CButton* button = dev->AddButton("b");
@@ -420,7 +427,7 @@ TEST(DevControls, AHeldColumnKeepsGetEventRunningUntilClosed) {
   EXPECT_FALSE(IsWindowVisible(HandleOf(dev)));
 }
 
-TEST(DevControls, WaitPendingLastsUntilTheCloseBoxIsClicked) {
+TEST_F(DevControls, WaitPendingLastsUntilTheCloseBoxIsClicked) {
   QUOR_WATCHDOG(120);
   CDevControls* dev = NewColumn();
   dev->AddButton("b");
@@ -438,7 +445,7 @@ TEST(DevControls, WaitPendingLastsUntilTheCloseBoxIsClicked) {
   EXPECT_FALSE(IsWindowVisible(HandleOf(dev)));
 }
 
-TEST(DevControls, WithAutoCloseTheColumnHoldsNothing) {
+TEST_F(DevControls, WithAutoCloseTheColumnHoldsNothing) {
   QUOR_WATCHDOG(60);
   CDevControls* dev = NewColumn();
   dev->AddButton("b");
@@ -459,23 +466,33 @@ TEST(DevControls, WithAutoCloseTheColumnHoldsNothing) {
 
 // [SECTION] The application's forwards
 
-TEST(DevControls, TheDefaultColumnIsMadeByTheFirstDevCall) {
+TEST_F(DevControls, TheDefaultColumnIsMadeByTheFirstDevCall) {
   QUOR_WATCHDOG(60);
   Engine();
-  EXPECT_FALSE(CQuorkit::DevWindowClosed(false));
-  EXPECT_EQ(CQuorkit::DefaultDevControls(), nullptr);
+  // The default column is kept for the process: a repeat of this test finds the one it made before
+  // and must see it reused.
+  CDevControls* earlier = CQuorkit::DefaultDevControls();
+  const size_t items = earlier ? earlier->GetItems().size() : 0;
+  if (!earlier) {
+    EXPECT_FALSE(CQuorkit::DevWindowClosed(false));
+  }
   CButton* b = CQuorkit::DevButton("one");
   ASSERT_NE(b, &CButton::Empty());
   CDevControls* dev = CQuorkit::DefaultDevControls();
   ASSERT_NE(dev, nullptr);
+  if (earlier) {
+    EXPECT_EQ(dev, earlier);
+  }
   CQuorkit::DevSlider("two");
   EXPECT_EQ(CQuorkit::DefaultDevControls(), dev);
-  EXPECT_EQ(dev->GetItems().size(), 2u);
+  EXPECT_EQ(dev->GetItems().size(), items + 2);
   EXPECT_TRUE(CQuorkit::DevSetNextY(100));
   EXPECT_EQ(dev->GetNextY(), 117);
   RgbColor top;
   EXPECT_TRUE(CQuorkit::DevSetBgColor("navy,black", &top, true));
   EXPECT_EQ(top.ToColorRef(), RgbColor(0, 0, 128).ToColorRef());
+  // A column stays closed once closed: the round that made it checked its closing.
+  if (earlier) return;
   EXPECT_FALSE(CQuorkit::DevWindowClosed(false));
   EXPECT_TRUE(dev->HasCloseBox());
   EXPECT_FALSE(CQuorkit::DevWindowClosed(true));
@@ -484,9 +501,11 @@ TEST(DevControls, TheDefaultColumnIsMadeByTheFirstDevCall) {
   EXPECT_TRUE(CQuorkit::DevWindowClosed(false));
 }
 
-TEST(DevControls, NewDevWindowPlacesAFurtherColumn) {
+TEST_F(DevControls, NewDevWindowPlacesAFurtherColumn) {
   QUOR_WATCHDOG(60);
   Engine();
+  // The default column, made by an earlier Dev call in this process or not, is no concern of it.
+  CDevControls* defaultColumn = CQuorkit::DefaultDevControls();
   CDevControls* a = CQuorkit::NewDevWindow(100, 120);
   CDevControls* b = CQuorkit::NewDevWindow();
   ASSERT_TRUE(a->IsValid());
@@ -499,5 +518,5 @@ TEST(DevControls, NewDevWindowPlacesAFurtherColumn) {
   GetWindowRect(HandleOf(b), &r);
   EXPECT_EQ(r.left, 1000);
   EXPECT_EQ(r.top, 100);
-  EXPECT_EQ(CQuorkit::DefaultDevControls(), nullptr);
+  EXPECT_EQ(CQuorkit::DefaultDevControls(), defaultColumn);
 }

@@ -103,7 +103,8 @@ TEST(EditBox, AReturnTakenBeforeItsPressArrivesTakesThePressToo) {
   CWindow* w = NewWindow(320, 200);
   CButton* ok = NewButton(w, 0, 200, 10, L"OK", "Name=GoButton");
   CEditBox* e = NewEditBox(w, 10, 10, "Button=GoButton");
-  static CTakeReturnOnPress handler(e);
+  // Outlives the button, as the front ends do; one per round, so a repeat takes its own box.
+  auto& handler = *new CTakeReturnOnPress(e);
   EXPECT_TRUE(ok->SetHandler(&handler, nullptr));
   EnterText(e, "1");
   EXPECT_TRUE(handler.taken.load());

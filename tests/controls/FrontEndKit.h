@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "controls/Button.h"
 #include "controls/EditBox.h"
@@ -30,6 +31,27 @@ inline Quor::CWindow* NewWindow(int width = 320, int height = 240, const char* o
 
 // Destroys the window on the GUI thread, as a window closed by its user goes.
 inline void DestroyWindow(Quor::CWindow* w) { DestroyBound(w); }
+
+// Hides every shown window that holds the event pump (primary windows and developer columns), so
+// that a test leaves no hold and no visible count behind for the tests after it in the process.
+inline void HideHoldingWindows() {
+  Quor::CWinEngine* e = Engine();
+  std::vector<int> shown;
+  for (Quor::stEngineControl_t* r = e->controlList.load(); r; r = r->next) {
+    if (!r->active || r->destroying || r->kind != Quor::kKindWindow || !r->window) continue;
+    if ((r->window->isPrimary || r->window->isPrimary2) && IsWindowVisible(r->hWnd)) shown.push_back(r->index);
+  }
+  for (int index : shown) e->ShowWindow(index, false);
+  WaitIdle();
+}
+
+// A fixture for tests that open developer columns or primary windows: each test starts with none
+// holding the pump, whatever the tests before it left.
+class CHoldingWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { HideHoldingWindows(); }
+  void TearDown() override { HideHoldingWindows(); }
+};
 
 // Front ends live as long as the process, as the registry keeps them.
 inline Quor::CButton* NewButton(Quor::CWindow* w, int type, int x, int y, const wchar_t* caption,

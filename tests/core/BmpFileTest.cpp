@@ -243,6 +243,7 @@ TEST_F(WholeFileTest, ReadWholeFileCodes) {
       {p101, 100, Quor::kReadFileTooLarge, 0}, {p101, 101, Quor::kReadFileOk, 101},
       {p101, 0, Quor::kReadFileOk, 101},       {p101, -5, Quor::kReadFileOk, 101},
       {empty, 0, Quor::kReadFileMissing, 0},   {p101 + ".missing", 0, Quor::kReadFileMissing, 0},
+      {::testing::TempDir(), 0, Quor::kReadFileMissing, 0},  // a folder
   };
   for (const auto& c : cases) {
     int code = -1;
@@ -269,10 +270,12 @@ TEST_F(WholeFileTest, ReadFileToMem) {
   m = Quor::ReadFileToMem(p10.c_str(), false, &ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(m.GetCount(), 10);
-  m = Quor::ReadFileToMem((p10 + ".missing").c_str(), true, &ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(m.GetCount(), 0);
-  EXPECT_EQ(m.GetMemory(), nullptr);
+  for (const std::string& unreadable : {p10 + ".missing", ::testing::TempDir()}) {
+    m = Quor::ReadFileToMem(unreadable.c_str(), true, &ok);
+    EXPECT_FALSE(ok) << unreadable;
+    EXPECT_EQ(m.GetCount(), 0);
+    EXPECT_EQ(m.GetMemory(), nullptr);
+  }
 }
 
 // A file that delivers fewer bytes than its length says is a failure, not a shorter file.

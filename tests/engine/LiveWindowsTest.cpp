@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 
@@ -21,6 +25,35 @@ TEST(LiveWindows, DisabledRegistryAnswersNothing) {
   EXPECT_FALSE(r.MarkClosed(-1));
   EXPECT_EQ(r.NewTempKey(), 0);
   EXPECT_EQ(r.RemoveById(1, true), nullptr);
+}
+
+// Handles let go at once: each release is told the references it left, so exactly one of them sees
+// the owner's reference alone (the viewer that goes with its last handle relies on it).
+TEST(LiveWindows, ConcurrentReleasesEachSeeWhatTheyLeft) {
+  QUOR_WATCHDOG(60);
+  CWindowRegistry r;
+  r.Init(Engine());
+  CTestWindow w("");
+  stWindowRegEntry_t* entry = r.Add(w.id - 1);
+  ASSERT_NE(entry, nullptr);
+  constexpr int kHandles = 4;
+  for (int round = 0; round < 50; round++) {
+    for (int i = 0; i < kHandles; i++) ASSERT_TRUE(r.AddRefEntry(entry));
+    std::atomic<int> sawOwnerAlone{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> handles;
+    for (int i = 0; i < kHandles; i++)
+      handles.emplace_back([&] {
+        while (!go.load()) std::this_thread::yield();
+        int64_t left = -1;
+        EXPECT_TRUE(r.ReleaseEntry(entry, &left));
+        if (left == 1) sawOwnerAlone++;
+      });
+    go = true;
+    for (std::thread& t : handles) t.join();
+    EXPECT_EQ(sawOwnerAlone.load(), 1);
+    EXPECT_EQ(entry->refCount, 1);
+  }
 }
 
 TEST(LiveWindows, ReferencesKeepAnEntryAndItsLastReleaseFreesItForReuse) {

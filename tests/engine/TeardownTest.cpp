@@ -96,19 +96,23 @@ TEST(Teardown, ReleaseHidesTheControlAndWithdrawsTheCallback) {
   g_log = nullptr;
 }
 
-std::atomic<int> g_raceCalls{0};
-void CountCall(void*) { g_raceCalls++; }
+// The owner is the control's own counter of calls back.
+void CountCall(void* owner) { (*static_cast<std::atomic<int>*>(owner))++; }
 
 TEST(Teardown, AReleaseRacingTheWindowsDestructionCallsBackAtMostOnce) {
   QUOR_WATCHDOG(120);
   CWinEngine* e = Engine();
   for (int round = 0; round < 40; round++) {
-    g_raceCalls = 0;
-    int owner = 0;
+    std::atomic<int> owner{0}, witness{0};
     auto* w = new CTestWindow("", 200, 100);
     stEngineControl_t* r = e->FindById(e->CreateButton(w->window, 0, 5, 5, 0, 0, L"B", ""));
+    // A second button nobody releases: the window's destruction must call it back, so a round in
+    // which no call back happens at all fails instead of passing as "at most once".
+    stEngineControl_t* other = e->FindById(e->CreateButton(w->window, 0, 5, 40, 0, 0, L"W", ""));
     ASSERT_NE(r, nullptr);
+    ASSERT_NE(other, nullptr);
     e->SetControlCallback(r, &owner, CountCall);
+    e->SetControlCallback(other, &witness, CountCall);
     int index = r->index;
     std::atomic<bool> go{false};
     std::thread releaser([&] {
@@ -120,7 +124,8 @@ TEST(Teardown, AReleaseRacingTheWindowsDestructionCallsBackAtMostOnce) {
     PostMessageW(e->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
     releaser.join();
     WaitIdle();
-    EXPECT_LE(g_raceCalls.load(), 1);
+    EXPECT_LE(owner.load(), 1);
+    EXPECT_EQ(witness.load(), 1);
     w->hwnd = nullptr;  // already destroyed
     delete w;
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>  // libjpeg's header needs FILE declared first
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -36,7 +37,11 @@ void PutChunk(Bytes& out, const char* type, const Bytes& data) {
   for (int i = 0; i < 4; i++) out.push_back((unsigned char)(crc >> (24 - 8 * i)));
 }
 
-Bytes MakePng(uint32_t width, uint32_t height, int depth, int colourType, int interlace, const Bytes& raw) {
+// The chunks between the header and the image data, as whole chunks: type and data.
+using Extra = std::vector<std::pair<const char*, Bytes>>;
+
+Bytes MakePng(uint32_t width, uint32_t height, int depth, int colourType, int interlace, const Bytes& raw,
+              const Extra& before = {}) {
   Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header(13);
   for (int i = 0; i < 4; i++) {
@@ -47,12 +52,26 @@ Bytes MakePng(uint32_t width, uint32_t height, int depth, int colourType, int in
   header[9] = (unsigned char)colourType;
   header[12] = (unsigned char)interlace;
   PutChunk(out, "IHDR", header);
+  for (const auto& [type, data] : before) PutChunk(out, type, data);
   uLongf packedSize = compressBound((uLong)raw.size());
   Bytes packed(packedSize);
   compress2(packed.data(), &packedSize, raw.data(), (uLong)raw.size(), 9);
   packed.resize(packedSize);
   PutChunk(out, "IDAT", packed);
   PutChunk(out, "IEND", {});
+  return out;
+}
+
+// A PNG whose chunk of the given type, ahead of the image data, declares a length of almost 2 GB
+// and holds a few hundred bytes: the file ends inside it.
+Bytes PngWithLyingChunk(const char* type) {
+  Bytes good = MakePng(4, 4, 8, 6, 0, Bytes(4 * 17, 0x40));
+  Bytes out(good.begin(), good.begin() + 8 + 25);  // signature and header chunk
+  const uint32_t declared = 1858076699;
+  for (int i = 0; i < 4; i++) out.push_back((unsigned char)(declared >> (24 - 8 * i)));
+  out.insert(out.end(), type, type + 4);
+  out.push_back('k'), out.push_back(0);
+  out.insert(out.end(), 500, 'x');
   return out;
 }
 
@@ -171,6 +190,54 @@ TEST(DeclaredSizeTest, TinyFilesWithHugeHeadersTakeLittleMemory) {
     EXPECT_FALSE(r.ok) << c.what << ": " << r.width << " x " << r.height;
     EXPECT_FALSE(r.heap.overBudget) << c.what << ": " << Heap(r);
     EXPECT_LT(r.heap.peakBytes, 8u << 20) << c.what << ": " << Heap(r);
+  }
+}
+
+// Every kind of ancillary chunk, known to libpng or not, declaring a length far past the file's end:
+// refused for the missing bytes, without a buffer of the declared length.
+TEST(DeclaredSizeTest, AncillaryChunksWithHugeLengthsTakeLittleMemory) {
+  if (!CAllocationBudget::Available()) GTEST_SKIP() << CAllocationBudget::Missing();
+  for (const char* type : {"iTXt", "zTXt", "tEXt", "eXIf", "iCCP", "sPLT", "bKGD", "gAMA", "pHYs", "tIME",
+                           "hIST", "sBIT", "cHRM", "sRGB", "sCAL", "pCAL", "oFFs", "prVt", "tRNS"}) {
+    Bytes data = PngWithLyingChunk(type);
+    ASSERT_LT(data.size(), 1024u) << type;
+    stRead_t r = ReadPng(data);
+    EXPECT_FALSE(r.ok) << type;
+    EXPECT_FALSE(r.heap.overBudget) << type << ": " << Heap(r);
+    EXPECT_LT(r.heap.largest, 1u << 20) << type << ": " << Heap(r);
+    EXPECT_LT(r.heap.peakBytes, 8u << 20) << type << ": " << Heap(r);
+  }
+}
+
+// Text, Exif and other chunks the reader skips leave the picture as it is; the transparency chunk,
+// which it keeps, still makes its colour transparent.
+TEST(DeclaredSizeTest, SkippedChunksLeaveThePictureAlone) {
+  Bytes grey(2 * 3, 0);  // two rows of filter byte 0 and two grey pixels: 0x00, then 0x80
+  grey[2] = 0x80, grey[5] = 0x80;
+  Bytes text = {'T', 'i', 't', 'l', 'e', 0, 'a', 'b'};
+  Bytes exif = {'M', 'M', 0, 42, 0, 0, 0, 8};
+  const struct {
+    const char* what;
+    Extra chunks;
+    int firstAlpha;
+  } cases[] = {
+      {"no chunk", {}, 255},
+      {"text and Exif", {{"tEXt", text}, {"zTXt", {'k', 0, 0, 0x78, 0x9C, 3, 0, 0, 0, 0, 1}}, {"eXIf", exif}}, 255},
+      {"transparency of grey 0", {{"tRNS", {0, 0}}}, 0},
+  };
+  for (const auto& c : cases) {
+    Quor::CPng png;
+    bool ok = false;
+    Bytes data = MakePng(2, 2, 8, 0, 0, grey, c.chunks);
+    Quor::CBitmap b = png.ReadMem(data.data(), data.size(), &ok);
+    ASSERT_TRUE(ok) << c.what << ": " << png.GetLastError();
+    ASSERT_EQ(b.width, 2) << c.what;
+    // Rows are stored bottom first; the file's top row is the bitmap's last.
+    const unsigned char* top = b.memory + (size_t)b.stride;
+    EXPECT_EQ(top[0], 0) << c.what;
+    EXPECT_EQ(top[3], 0x80) << c.what;
+    EXPECT_EQ(b.mask[2], c.firstAlpha) << c.what;
+    EXPECT_EQ(b.mask[3], 255) << c.what;
   }
 }
 

@@ -48,6 +48,31 @@ def test_memory_is_a_view_of_the_bitmap_rows(capfd, width, height, stride):
     assert tuple(again[0, 0]) == (1, 2, 3)
 
 
+class LyingList(list):
+    def __len__(self):
+        return 5
+
+
+class RaisingList(list):
+    def __getitem__(self, index):
+        raise RuntimeError("item access")
+
+
+@pytest.mark.parametrize(
+    "size, shape",
+    [((7, 4), (4, 7, 3)), (RaisingList([7, 4]), (4, 7, 3)), (LyingList([7]), None), (LyingList(), None)],
+    ids=lambda v: repr(v),
+)
+def test_create_bitmap_reads_a_size_pair_by_its_own_items(size, shape):
+    # The list's own items, never its __len__ or __getitem__: a list claiming items it lacks is no
+    # size, and one whose item access raises is still read (no exception left behind).
+    bitmap = q.CreateBitmap(size)
+    if shape is None:
+        assert not bitmap
+    else:
+        assert q.BitmapGetMemory(bitmap).shape == shape
+
+
 def test_memory_keeps_the_channels_in_memory_order():
     bitmap = q.CreateBitmap(5, 3)
     mem = q.BitmapGetMemory(bitmap)

@@ -143,6 +143,10 @@ def test_pair(conv, value, expected):
         (np.array([1.25, 2.5]), (1.25, 2.5)),
         (np.array([7, 8], dtype=np.longlong), None),
         (np.array([7], dtype=np.int32), None),
+        # Two rows and not one element: nothing to read past the array's end.
+        (np.zeros((2, 0)), None),
+        (np.zeros((2, 0), dtype=np.int32), None),
+        (np.zeros((3, 2, 0), dtype=np.float32), None),
     ],
     ids=lambda v: repr(v)[:30],
 )

@@ -53,6 +53,9 @@ class NotAColour:
         (np.array([0.5, 1.0, 0.25]), (0, 1, 0)),
         (np.array([9.9, 1.0, 200.7], dtype=np.float32), (9, 1, 200)),
         (np.array([1, 2]), DEFAULT),
+        # Three rows and not one element: nothing to read.
+        (np.zeros((3, 0), dtype=np.int32), DEFAULT),
+        (np.zeros((4, 0), dtype=np.uint8), DEFAULT),
         (np.array([2**40, 0, 0]), DEFAULT),
         (RgbColor(red=1, green=2, blue=3), (1, 2, 3)),
         (RgbColor(red=1), (1, 0, 0)),
@@ -91,6 +94,7 @@ def colour_a(colour, op1=255, has1=False):
         (np.array([1.9, 2.9, 3.9]), colour_a((1, 2, 3))),
         (np.array([1, 2, 3]), colour_a((1, 2, 3))),
         (np.array([1, 2]), colour_a(DEFAULT, 77, True)),
+        (np.zeros((4, 0), dtype=np.uint8), colour_a(DEFAULT, 77, True)),
         (RgbColor(red=4, green=5, blue=6), colour_a((4, 5, 6), 77, True)),
         (None, colour_a(DEFAULT, 77, True)),
     ],

@@ -341,6 +341,29 @@ def test_set_config_location_must_be_a_pair():
     assert any("Location value must be an x,y pair" in t for t in caught)
 
 
+class LyingList(list):
+    def __len__(self):
+        return 10
+
+
+class RaisingList(list):
+    def __getitem__(self, index):
+        raise RuntimeError("item access")
+
+
+def test_set_config_location_reads_the_lists_own_items():
+    # A list that claims items it does not have is no pair; one whose item access raises is read
+    # from its own items, its __getitem__ never asked.
+    column = new_column("lying loc")
+    for value in (LyingList(), LyingList([5])):
+        result, caught = warned(q.DevControlSetConfig, column, loc=value)
+        assert result is True
+        assert any("Location value must be an x,y pair" in t for t in caught), value
+    assert q.DevControlSetConfig(column, loc=RaisingList([30, 40])) is True
+    quortest.load().wait_idle(10000)
+    assert quortest.load().origin(handle("lying loc")) == (30, 40)
+
+
 def test_flag_keys_take_any_non_bool_as_true_and_underscores_are_dropped():
     column = new_column("flags")
     q.DevControlButton(column, "b")

@@ -1,5 +1,8 @@
 """Every module function built so far, called with random arguments in a process of its own: no
-crash, and no exception but the ones each function may raise."""
+crash, and no exception but the ones each function may raise. The arguments include hostile ones:
+numbers at and past the limits of 32 and 64 bits, arrays without elements or with odd strides, lists
+and tuples that lie about their length or raise on item access, objects whose conversions raise,
+and text with NULs and format directives; the calls go on after windows are closed both ways."""
 
 import os
 import pathlib
@@ -26,6 +29,75 @@ with open(DEFAULTS, "w") as f:
     f.write("FileType=Defaults\nWinUpdateTimerMs=40\n")
 
 rng = random.Random(int(sys.argv[1]) if len(sys.argv) > 1 else 1)
+
+
+class LyingList(list):
+    def __len__(self):
+        return 10
+
+
+class LyingTuple(tuple):
+    def __len__(self):
+        return 10
+
+
+class RaisingList(list):
+    def __getitem__(self, index):
+        raise RuntimeError("item access")
+
+    def __iter__(self):
+        raise RuntimeError("iteration")
+
+
+class RaisingSequence:
+    def __len__(self):
+        return 4
+
+    def __getitem__(self, index):
+        raise RuntimeError("item access")
+
+
+class BadIndex:
+    def __index__(self):
+        raise RuntimeError("__index__")
+
+    def __int__(self):
+        raise RuntimeError("__int__")
+
+
+class BadFloat:
+    def __float__(self):
+        raise RuntimeError("__float__")
+
+
+class BadIndexInt(int):
+    def __index__(self):
+        raise RuntimeError("__index__")
+
+
+class BadFloatFloat(float):
+    def __float__(self):
+        raise RuntimeError("__float__")
+
+
+HOSTILE = [
+    # numbers at the limits
+    -math.inf, 1e308, -1e308, 2**31 - 1, -2**31, float(2**31), -float(2**31), 2.0**63, 2**63 - 1, -2**63, 2**64,
+    1e-310, (1e308, -1e308), [math.inf, math.nan], (2**31 - 1, 2**31 - 1), [-2**31, 2**31 - 1, -2**31, 2**31 - 1],
+    [[1e308, 1e308], [-1e308, 2**31], [math.nan, math.inf]], (2**31 - 1, -2**31, 2**31 - 1, -2**31, 2**31 - 1),
+    # arrays without elements, with odd strides or layouts, with values at the limits
+    np.zeros((2, 0)), np.zeros((3, 0), dtype=np.int32), np.zeros((2, 2, 0)), np.zeros(0), np.zeros((0, 0, 3)),
+    np.zeros((4, 3, 0), dtype=np.uint8), np.arange(24.0).reshape(4, 6)[:, ::-2], np.arange(10.0)[::-3],
+    np.asfortranarray(np.zeros((6, 8, 3), dtype=np.uint8)), np.zeros((6, 8, 3), dtype=np.uint8)[:, ::-1],
+    np.broadcast_to(np.arange(2.0), (5, 2)), np.full((3, 2), np.inf), np.full((3, 2), np.nan), np.full(3, 1e308),
+    np.array([2**31 - 1, 2**31 - 1]), np.array([2**63 - 1, 1], dtype=np.uint64), np.full((4, 2), -2**31, dtype=np.int32),
+    # sequences that lie or raise, objects whose conversions raise
+    LyingList(), LyingList([1]), LyingTuple((1,)), RaisingList([5, 3]), RaisingList([[1, 2], [3, 4]]),
+    RaisingSequence(), BadIndex(), BadFloat(), BadIndexInt(3), BadFloatFloat(2.5), [BadIndex(), BadFloat()],
+    (BadFloat(), 1), [LyingList(), RaisingList([1, 2])],
+    # text with NULs and format directives
+    "a\0b", "%n%s%s%n%p", "%s" * 40, "{r}%n{/}\0",
+]
 VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.nan, math.inf, -0.0,
           "", "off", "WARN", "  _debug ", "x" * 100000, "\ud800", "\0", b"bytes", [], (1, 2, 3), {"a": 1},
           True, False, object(), _quorlet, type("__typePeekEvent", (), {})(),
@@ -38,6 +110,7 @@ VALUES = [None, 0, 1, -1, 2, 3, 7, 2**31, -2**31 - 1, 2**63, -2**200, 1.5, math.
           # callables, files, bitmaps and images for the callback, image, defaults and console functions
           lambda *a: 0, IMAGE, DEFAULTS, "%s%n{r}", np.zeros((6, 5, 3), dtype=np.uint8), np.ones((4, 4)), 640.5]
 # Images and image-like arrays for the bitmap arguments: usable, sliced, flat, of odd types.
+VALUES += HOSTILE + [folder]  # a folder where a file is read
 _rgb = np.zeros((6, 8, 3), dtype=np.uint8)
 VALUES += [_rgb, _rgb[:, :, 1:2], _rgb[::2, ::3], np.zeros(5), np.zeros((3, 4), dtype=np.float32),
            np.zeros((2, 2, 3), dtype=np.complex64), np.int64(5)]
@@ -58,10 +131,12 @@ KEYWORDS = ["hidden", "title", "font", "x", "y", "at", "size", "width", "textcol
             "nocancel", "popup", "boundbox", "id", "bindtowindow", "nopadding"]
 names = [n for n in dir(_quorlet) if not n.startswith("__")]
 calls = 0
+called = set()
 
 
 def call(name):
     global calls
+    called.add(name)
     fn = getattr(_quorlet, name)
     args = tuple(rng.choice(VALUES) for _ in range(rng.choice([1, 1, 1, 0, 2, 3, 4, 5, 6, 7, 8, 9])))
     keywords = {rng.choice(KEYWORDS): rng.choice(VALUES) for _ in range(rng.choice([0, 0, 0, 1, 2]))}
@@ -90,8 +165,26 @@ with warnings.catch_warnings():
     for _ in range(300):
         call(rng.choice(sorted(BLOCKING - {"GetEventTrue"})))
     assert _quorlet.GetEventTrue() is True
+    called.add("GetEventTrue")
     # Windows to draw and write on, then everything else.
     windows = [_quorlet.NewWindow("fuzz", hidden=True) for _ in range(3)]
+    # Two windows closed both ways, each with controls, before any random call can cover or close
+    # them: by the user's close box (hidden and marked closing) and with CloseWindow. Their ids and
+    # their controls' join the values once the open windows have had their rounds.
+    import ctypes
+    import quortest
+    layer, binding = quortest.load(), quortest.binding()
+    entry = ctypes.PyDLL(_quorlet.__file__).quor_py_test_new_control
+    entry.restype = ctypes.c_int
+    entry.argtypes = [ctypes.py_object] + [ctypes.c_int] * 5 + [ctypes.c_char_p]
+    by_box = _quorlet.NewWindow("closed by its close box", size=(300, 200))
+    by_call = _quorlet.NewWindow("closed with CloseWindow", hidden=True)
+    closed = [by_box, by_call] + [entry(w, kind, 5, 5, 100, 60, b"a\nb") for w in (by_box, by_call) for kind in (4, 7)]
+    layer.wait_idle(10000)
+    assert layer.click_close_box(binding.window_handle(by_box)) == 1
+    assert binding.close_window(by_call) == 1
+    layer.wait_idle(10000)
+    assert _quorlet.WindowClosing(by_box) is True
     # Objects of the other kinds, their ids among the values: a region, a turtle that takes no pause
     # (so random moves stay quick) and a selector.
     region = _quorlet.WindowGetMouseRegion(windows[0])
@@ -103,10 +196,6 @@ with warnings.catch_warnings():
     VALUES.append(_quorlet.NewDevWindow(title="fuzz column"))
     # Controls and bitmaps in them, their ids among the values, made as a script's creation
     # functions make them.
-    import ctypes
-    entry = ctypes.PyDLL(_quorlet.__file__).quor_py_test_new_control
-    entry.restype = ctypes.c_int
-    entry.argtypes = [ctypes.py_object] + [ctypes.c_int] * 5 + [ctypes.c_char_p]
     for kind in (4, 5, 7, 10):
         VALUES.append(entry(windows[0], kind, 5, 5, 100, 60, b"a\nb"))
     empty_bitmap = ctypes.PyDLL(_quorlet.__file__).quor_py_test_register_bitmap
@@ -114,8 +203,19 @@ with warnings.catch_warnings():
     VALUES += [_quorlet.CreateBitmap(5, 3), _quorlet.CreateBitmap(1, 1), empty_bitmap(0, 0)]
     others = [n for n in names if n not in BLOCKING]
     assert DIALOGS <= set(others)
-    for _ in range(4000):
-        call(rng.choice(others))
+
+    def rounds(count):
+        # Every function in each round, in a new order: none is left out by chance.
+        for _ in range(count):
+            for name in rng.sample(others, len(others)):
+                call(name)
+
+    rounds(12)
+    # The same on the windows closed both ways, and on their controls.
+    VALUES += closed
+    rounds(4)
+    missed = set(names) - called
+    assert not missed, sorted(missed)
 _quorlet.SetDebug(0)
 print("calls", calls)
 '''

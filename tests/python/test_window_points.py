@@ -144,10 +144,13 @@ def test_draw_type_above_eleven_fills_lines(canvas):
     assert picture(canvas).pixel(130, 130) == RED
 
 
-def test_empty_array_warns_as_no_points(canvas):
+# Arrays without elements, whatever their first dimension says: no point is read.
+@pytest.mark.parametrize("points", [np.zeros((0, 2)), np.zeros((5, 2, 0)), np.zeros((4, 3, 0), dtype=np.int32)],
+                         ids=lambda a: str(a.shape))
+def test_empty_array_warns_as_no_points(canvas, points):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        assert q.WindowDrawPolygon(canvas[0], np.zeros((0, 2)), RED, 0) is True
+        assert q.WindowDrawPolygon(canvas[0], points, RED, 0) is True
     assert [str(w.message) for w in caught] == ["DrawPolygon(): Polygons require at least 3 points. 0 points were given."]
 
 

@@ -3,7 +3,11 @@
 // source, code and initialiser buffers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "script/Compile.h"
@@ -69,6 +73,18 @@ TEST_F(CompileTest, TopLevelItems) {
   std::string refused = Outcome("5 Begin End;");
   EXPECT_NE(refused.find("err_wb_initial_token"), std::string::npos) << refused;
   EXPECT_EQ(Outcome("x 5; Begin End;"), "Unrecognized Auto-Variable assignment");
+}
+
+// A script file that includes itself ends its compile with the error instead of reading for ever.
+TEST_F(CompileTest, AnIncludeCycleIsAnError) {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("quor_self_include_" + std::to_string(::getpid()) + ".inc");
+  std::ofstream(path, std::ios::binary) << "\nInclude \"" << path.string() << "\";\n";
+  std::string text = "Include \"" + path.string() + "\"; Begin End;";
+  std::string outcome = Outcome(text.c_str());
+  std::filesystem::remove(path);
+  EXPECT_EQ(outcome, "Include file \"" + path.string() + "\" is already being read: included again at line 2 of \"" +
+                         path.string() + "\".");
 }
 
 TEST_F(CompileTest, ReuseCompilesTheDefaultSourceIntoTheSameProgram) {

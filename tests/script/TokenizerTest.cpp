@@ -452,6 +452,45 @@ TEST_F(TokenizerIncludeTest, IncludeNamesAndMissingFiles) {
   EXPECT_EQ(t.includeDepth, 0);
 }
 
+// A file already open in the include chain is refused, named with the line and the file that
+// includes it again, however its name is spelt; the same file included twice in a row is not a cycle.
+TEST_F(TokenizerIncludeTest, AFileBeingReadIsNotIncludedAgain) {
+  std::string a = Write("a.inc", "a1\na2");
+  std::string b = Write("b.inc", "b1");
+  std::string again = (m_dir / "." / "a.inc").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> chain;  // included in turn, each after one token of the last
+    std::string message;             // empty: every one is taken
+  } cases[] = {
+      {"itself", {a, a}, "Include file \"" + a + "\" is already being read: included again at line 1 of \"" + a + "\"."},
+      {"through another", {a, b, again},
+       "Include file \"" + again + "\" is already being read: included again at line 1 of \"" + b + "\"."},
+      {"a folder", {m_dir.string()}, "Could not open include file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CToken t("z", p.global, &p.program);
+    SetScriptErrorText("");
+    int last = 1;
+    for (const std::string& file : c.chain) {
+      last = t.InsertFile(file.c_str());
+      if (!last) break;
+      t.GetToken(0);
+    }
+    EXPECT_EQ(last, c.message.empty() ? 1 : 0);
+    EXPECT_EQ(ScriptErrorText(), c.message);
+    EXPECT_LT(t.includeDepth, (int)c.chain.size());
+  }
+  // Once a file has ended it may be included again.
+  CToken t("z", p.global, &p.program);
+  ASSERT_EQ(t.InsertFile(b.c_str()), 1);
+  t.GetToken(0);
+  t.GetToken(0);
+  EXPECT_STREQ(t.tokenText, "z");
+  EXPECT_EQ(t.InsertFile(b.c_str()), 1);
+}
+
 TEST_F(TokenizerIncludeTest, AFloatCutByTheEndOfAnIncludedTextIsRefused) {
   std::string file = Write("cut.inc", "v = 1.");
   CToken t("5;", p.global, &p.program);

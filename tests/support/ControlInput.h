@@ -15,6 +15,8 @@ inline POINT ScreenOf(HWND hwnd, int x, int y) {
 }
 
 inline void ClickAt(HWND hwnd, int x, int y) {
+  // Showing and moving windows queued before the click land first: the click hit-tests the screen.
+  WaitIdle();
   POINT p = ScreenOf(hwnd, x, y);
   quor_test_mouse_move(p.x, p.y);
   quor_test_click(0, p.x, p.y);

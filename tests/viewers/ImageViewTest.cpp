@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/CQuorkit.h"
@@ -62,6 +63,32 @@ TEST(CImageWin, CloseBoxClosesTheViewAndReportsOnce) {
   EXPECT_TRUE(view.WindowClosed());
   EXPECT_FALSE(IsWindow(hwnd) && IsWindowVisible(hwnd));
   EXPECT_TRUE(view.WaitforClose());
+}
+
+// A view closed while the GUI thread cannot be handed its free (the engine's window is out of reach
+// here) is kept only until the next close whose free gets through, which frees both.
+TEST(CImageWin, AViewWhoseFreeCannotBePostedIsFreedByTheNextClose) {
+  QUOR_WATCHDOG(120);
+  StartApp();
+  CWinEngine* e = Engine();
+  CBitmap bitmap = Solid(60, 40, 90);
+  CImageWin first(bitmap), second(bitmap);
+  WaitIdle();
+  ASSERT_EQ(ImageViewsAwaitingFree(), 0);
+  // The close box pressed with the engine's window out of reach, all on the GUI thread.
+  HWND hwnd = first.GetWindow()->GetWindowHandle();
+  GuiCallable cut = [&] {
+    HWND engineWindow = std::exchange(e->hEngineWindow, nullptr);
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    e->hEngineWindow = engineWindow;
+  };
+  e->CallOnGuiThread(&cut);
+  EXPECT_TRUE(first.WindowClosed());
+  EXPECT_EQ(ImageViewsAwaitingFree(), 1);
+  SendMessageW(second.GetWindow()->GetWindowHandle(), WM_CLOSE, 0, 0);
+  WaitPosted();
+  EXPECT_EQ(ImageViewsAwaitingFree(), 0);
+  EXPECT_TRUE(second.WindowClosed());
 }
 
 TEST(CImageWin, CloseFromTheScriptThread) {

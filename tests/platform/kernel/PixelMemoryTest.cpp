@@ -87,6 +87,9 @@ TEST_F(PixelMemory, TheKeepStaysWithinItsBoundsAndTrimEmptiesIt) {
 TEST_F(PixelMemory, SizesNoMappingCanHoldAreRefused) {
   EXPECT_EQ(AllocPixels(SIZE_MAX, false), nullptr);
   EXPECT_EQ(AllocPixels(SIZE_MAX - kMiB, true), nullptr);
+  // Past the largest block the toolkit needs: refused, not mapped and filled.
+  EXPECT_EQ(AllocPixels(Plat::kMaxPixelBlock + 1, true), nullptr);
+  EXPECT_EQ(AllocPixels((size_t)5 << 30, false), nullptr);
   FreePixels(nullptr);  // ignored
 }
 

@@ -175,7 +175,8 @@ TEST_F(MessageQueueTest, CharacterPacketsCarryAnyCharacter) {
 }
 
 TEST_F(MessageQueueTest, DispatchCallsTheCurrentProcedure) {
-  static int replaced = 0;
+  static int replaced;
+  replaced = 0;  // a static lives on through --gtest_repeat rounds
   WNDPROC old = (WNDPROC)SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)+[](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
     if (msg == WM_APP) replaced++;
     return DefWindowProcW(h, msg, wp, lp);

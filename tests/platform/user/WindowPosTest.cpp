@@ -93,21 +93,29 @@ TEST_F(WindowPosTest, SqueezedToNoWidthOrHeightAndBack) {
 
 // Coordinates near the ends of the int range: the far edges stop at the range's end (the sanitizer
 // build checks that nothing overflows on the way).
+// Places and sizes at the ends of the int range are held at the layer's coordinate bound, where
+// they enter: the window keeps its size, and every edge and mapped point stays far inside int.
 TEST_F(WindowPosTest, PlacesNearTheEndOfTheCoordinateRangeKeepTheirEdgesInRange) {
+  const LONG limit = kWindowCoordLimit;
   HWND top = Make(WS_POPUP, INT32_MAX - 10, INT32_MAX, 200, 200);
   ASSERT_NE(top, nullptr);
   RECT r{};
   GetWindowRect(top, &r);
-  EXPECT_EQ(r.left, INT32_MAX - 10);
-  EXPECT_EQ(r.right, INT32_MAX);
-  EXPECT_EQ(r.bottom, INT32_MAX);
-  ASSERT_TRUE(SetWindowPos(top, nullptr, INT32_MAX - 5, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+  EXPECT_EQ(r.left, limit);
+  EXPECT_EQ(r.top, limit);
+  EXPECT_EQ(r.right, limit + 200);
+  EXPECT_EQ(r.bottom, limit + 200);
+  ASSERT_TRUE(SetWindowPos(top, nullptr, INT32_MIN, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
   GetWindowRect(top, &r);
-  EXPECT_EQ(r.right, INT32_MAX);
-  EXPECT_EQ(r.bottom, 10);  // the height was cut to nothing at the range's end, and stays so
+  EXPECT_EQ(r.left, -limit);
+  EXPECT_EQ(r.right, -limit + 200);
+  EXPECT_EQ(r.bottom, 210);
+  POINT p{0, 0};
+  ScreenToClient(top, &p);
+  EXPECT_EQ(p.x, limit);
   ASSERT_TRUE(SetWindowPos(top, nullptr, 0, 0, INT32_MAX, 300, SWP_NOMOVE | SWP_NOZORDER));
   GetWindowRect(top, &r);
-  EXPECT_EQ(r.right, INT32_MAX);
+  EXPECT_EQ(r.right - r.left, limit);
   EXPECT_EQ(r.bottom - r.top, 300);
   DestroyWindow(top);
 }
