@@ -95,6 +95,7 @@ void CheckHover(POINT pt) {
 // [SECTION] Raw input
 
 bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
+bool IsButtonUp(UINT m) { return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP; }
 
 bool QueueFor(CWindowObject* w, const stInputEvent_t& ev) { return w && w->thread && QueueInput(*w->thread, ev); }
 
@@ -109,10 +110,14 @@ bool InjectPointer(UINT message, POINT pt, WPARAM extra) {
     HWND capture = CaptureUnlocked();
     target = capture ? WindowUnlocked(capture) : WindowAtPoint(pt);
     // A button held down off every window still reaches the window it was pressed on, which
-    // may take the capture before it sees this.
-    if (!target && message != WM_MOUSEWHEEL && !IsButtonDown(message) &&
-        (MouseKeyFlags() & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+    // may take the capture before it sees this. So does the release that ends the hold (its
+    // button no longer counts as down): a window that took the capture for the press, a sizing
+    // drag above all, would otherwise wait for it and keep the capture.
+    bool held = (MouseKeyFlags() & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0;
+    if (!target && message != WM_MOUSEWHEEL && !IsButtonDown(message) && (held || IsButtonUp(message)))
       target = WindowUnlocked(g_pointer.pressTarget);
+    // The press is over once every button is up: later input off every window goes nowhere.
+    if (IsButtonUp(message) && !held) g_pointer.pressTarget = nullptr;
     if (message == WM_MOUSEWHEEL) {
       // The wheel turns for the focus window; without one, for the window under the pointer.
       if (CWindowObject* focus = WindowUnlocked(FocusUnlocked())) target = focus;

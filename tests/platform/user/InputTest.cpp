@@ -265,6 +265,80 @@ TEST_F(InputTest, ClickActivatesAnInactiveTopLevelWindow) {
   DestroyWindow(other);
 }
 
+// A window that takes the capture when it sees a press gets the release of that button off every
+// window, even when the release comes before the window has seen the press.
+TEST_F(InputTest, ReleaseOffEveryWindowReachesTheWindowPressedOn) {
+  CAnswer answer([&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (h != a) return std::nullopt;
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) SetCapture(a);
+    if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP) ReleaseCapture();
+    return std::nullopt;
+  });
+  const struct {
+    eMouseButton button;
+    UINT down, up, vk;
+  } cases[] = {
+      {eMouseButton::Left, WM_LBUTTONDOWN, WM_LBUTTONUP, VK_LBUTTON},
+      {eMouseButton::Right, WM_RBUTTONDOWN, WM_RBUTTONUP, VK_RBUTTON},
+      {eMouseButton::Middle, WM_MBUTTONDOWN, WM_MBUTTONUP, VK_MBUTTON},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.down);
+    ReleaseCapture();
+    Log().ClearMessages();
+    Plat::InjectMouseMove(POINT{115, 115});
+    Plat::InjectMouseButton(c.button, true, POINT{115, 115});
+    Plat::InjectMouseMove(POINT{900, 700});
+    Plat::InjectMouseButton(c.button, false, POINT{900, 700});
+    Pump();
+    EXPECT_EQ(Log().Of(a, {c.down, c.up}), (std::vector<UINT>{c.down, c.up}));
+    EXPECT_EQ(GetKeyState(c.vk) & 0x8000, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  // Once released, a press is over: a later press and drag off every window is nobody's.
+  Click(POINT{115, 115});
+  ReleaseCapture();
+  Log().ClearMessages();
+  Plat::InjectMouseButton(eMouseButton::Left, true, POINT{900, 700});
+  Plat::InjectMouseMove(POINT{910, 710});
+  Plat::InjectMouseButton(eMouseButton::Left, false, POINT{910, 710});
+  Pump();
+  EXPECT_EQ(Log().Of(a, {WM_MOUSEMOVE, WM_LBUTTONUP, WM_NCMOUSEMOVE, WM_NCLBUTTONUP}), std::vector<UINT>{});
+}
+
+// A person drags a window's corner outwards and lets go beyond it, quicker than the window's
+// thread follows: the sizing ends at the release and gives the capture back, so the next click
+// (on a dialog, say) is no longer taken by the finished drag.
+TEST_F(InputTest, SizingDragReleasedOutsideTheWindowEnds) {
+  QUOR_WATCHDOG(30);
+  HWND framed = CreateWindowExW(0, L"QuorInputPlain", L"framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100, 200,
+                                150, nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  RECT before;
+  GetWindowRect(framed, &before);
+  POINT corner{before.right - 2, before.bottom - 2};
+  ASSERT_EQ(SendMessageW(framed, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
+  Log().ClearMessages();
+  Plat::InjectMouseMove(corner);
+  Plat::InjectMouseButton(eMouseButton::Left, true, corner);
+  Plat::InjectMouseMove(POINT{corner.x + 20, corner.y + 15});
+  Plat::InjectMouseMove(POINT{corner.x + 40, corner.y + 30});
+  Plat::InjectMouseButton(eMouseButton::Left, false, POINT{corner.x + 40, corner.y + 30});
+  // The sizing runs inside the dispatch of the press; without the release it would never return.
+  Pump();
+  EXPECT_EQ(Log().Count(framed, WM_EXITSIZEMOVE), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  RECT after;
+  GetWindowRect(framed, &after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 40);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 30);
+  // The next click goes where it is aimed.
+  Log().ClearMessages();
+  Click(POINT{115, 115});
+  EXPECT_EQ(Log().Count(a, WM_LBUTTONUP), 1);
+  DestroyWindow(framed);
+}
+
 TEST_F(InputTest, InputFromAnotherThreadReachesTheOwnerThread) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;
