@@ -12,9 +12,10 @@ does not pile up windows.
 
 import importlib
 import os
-import subprocess
 import sys
 import time
+
+from benchlib import ensure
 
 os.environ.setdefault("QUORLET_DISPLAY", "headless")
 os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
@@ -22,14 +23,6 @@ os.environ.setdefault("SDL_VIDEODRIVER", "dummy")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "python"))
 
 WIDTH, HEIGHT, FRAMES = 1920, 1080, 30
-
-
-def ensure(module, package):
-    try:
-        return importlib.import_module(module)
-    except ImportError:
-        subprocess.check_call([sys.executable, "-m", "pip", "install", "--quiet", package])
-        return importlib.import_module(module)
 
 
 def frames_per_second(frame, after=lambda: None):

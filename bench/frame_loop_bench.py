@@ -16,22 +16,15 @@ ratio ours / peer.
 
 import importlib
 import os
-import shutil
 import statistics
 import subprocess
 import sys
 import time
 
+from benchlib import ensure, start_xvfb
+
 WIDTH, HEIGHT, FRAMES, ROUNDS = 1920, 1080, 60, 3
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def ensure(module, package):
-    try:
-        return importlib.import_module(module)
-    except ImportError:
-        subprocess.check_call([sys.executable, "-m", "pip", "install", "--quiet", package])
-        return importlib.import_module(module)
 
 
 def make_frame():
@@ -135,32 +128,6 @@ def child_env(**extra):
     return env
 
 
-def start_xvfb():
-    """(process, display name), or (None, why) when no Xvfb can be started."""
-    program = shutil.which("Xvfb")
-    if not program:
-        return None, "Xvfb is not installed (Debian package xvfb)"
-    read, write = os.pipe()
-    # A screen larger than the frame, so that both windows show it whole.
-    proc = subprocess.Popen([program, "-displayfd", str(write), "-screen", "0", "2560x1600x24", "-nolisten",
-                             "tcp", "-noreset", "-ac"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    deadline = time.monotonic() + 30
-    while b"\n" not in number and time.monotonic() < deadline:
-        chunk = os.read(read, 32)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    if b"\n" not in number:
-        proc.kill()
-        proc.wait()
-        return None, "Xvfb did not start"
-    return proc, ":" + number.decode().strip()
-
-
 def main():
     ensure("pygame", "pygame")
     compare("headless display", child_env(QUORLET_DISPLAY="headless"), "pygame",
@@ -171,7 +138,7 @@ def main():
     except (subprocess.CalledProcessError, ImportError) as e:
         print(f"X server: skipped, opencv is not available ({e})")
         return
-    proc, name = start_xvfb()
+    proc, name = start_xvfb("2560x1600x24")  # larger than the frame: both windows show it whole
     if proc is None:
         print(f"X server: skipped, {name}")
         return

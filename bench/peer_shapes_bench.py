@@ -11,12 +11,11 @@ Quorlet frame is the 1,000 shapes drawn into the window's back buffer (its updat
 default, so no copy to the screen is timed; pygame's flip on the dummy driver copies nothing either).
 """
 
-import importlib
 import os
 import random
-import subprocess
-import sys
 import time
+
+from benchlib import ensure
 
 os.environ.setdefault("QUORLET_DISPLAY", "headless")
 # numpy (imported by the module) would otherwise keep BLAS threads spinning beside the timed loop.
@@ -24,14 +23,6 @@ os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 os.environ.setdefault("SDL_VIDEODRIVER", "dummy")
 
 WIDTH, HEIGHT, SHAPES, FRAMES = 1200, 800, 1000, 30
-
-
-def ensure(module, package):
-    try:
-        return importlib.import_module(module)
-    except ImportError:
-        subprocess.check_call([sys.executable, "-m", "pip", "install", "--quiet", package])
-        return importlib.import_module(module)
 
 
 rng = random.Random(7)

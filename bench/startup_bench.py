@@ -11,10 +11,11 @@ Targets: Quorlet's import plus first window at most 30 ms headless and 40 ms on 
 """
 
 import os
-import shutil
 import statistics
 import subprocess
 import sys
+
+from benchlib import XServer
 
 RUNS = int(sys.argv[1]) if len(sys.argv) > 1 and sys.argv[1].isdigit() else 15
 
@@ -45,33 +46,6 @@ t2 = time.perf_counter()
 print((t1 - t0) * 1e3, (t2 - t1) * 1e3)
 os._exit(0)
 """
-
-
-class XServer:
-    """DISPLAY when set, else an Xvfb of our own (None without one)."""
-
-    def __init__(self):
-        self.process = None
-        self.display = os.environ.get("DISPLAY")
-        if self.display or not shutil.which("Xvfb"):
-            return
-        read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten",
-                                         "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as f:
-            while not number.endswith(b"\n"):
-                byte = f.read(1)
-                if not byte:
-                    break
-                number += byte
-        self.display = ":" + number.decode().strip() if number.strip() else None
-
-    def close(self):
-        if self.process:
-            self.process.terminate()
-            self.process.wait()
 
 
 def child(code, env):

@@ -19,12 +19,12 @@ the 100 windows, and the growth divided by 100 is printed beside the window's ow
 Target: Quorlet's growth per window at most 2 x the window's pixel bytes + 256 KB, for both sizes.
 """
 
-import importlib
 import os
-import shutil
 import subprocess
 import sys
 import time
+
+from benchlib import XServer, ensure
 
 COUNT = 100
 SIZES = [(400, 300), (1200, 800)]
@@ -103,14 +103,6 @@ def tkinter_windows(width, height):
     return one, settle
 
 
-def ensure(module, package):
-    try:
-        return importlib.import_module(module)
-    except ImportError:
-        subprocess.check_call([sys.executable, "-m", "pip", "install", "--quiet", package])
-        return importlib.import_module(module)
-
-
 def child(library, width, height):
     one, settle = {"quorlet": quorlet_windows, "pygame": pygame_windows, "tkinter": tkinter_windows}[library](
         width, height)
@@ -124,33 +116,6 @@ def child(library, width, height):
     time.sleep(0.2)
     settle()
     print((resident_bytes() - before) / COUNT)
-
-
-class XServer:
-    """The X server for tkinter: DISPLAY when set, else an Xvfb of our own (None without one)."""
-
-    def __init__(self):
-        self.process = None
-        self.display = os.environ.get("DISPLAY")
-        if self.display or not shutil.which("Xvfb"):
-            return
-        read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten",
-                                         "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as f:
-            while not number.endswith(b"\n"):
-                byte = f.read(1)
-                if not byte:
-                    break
-                number += byte
-        self.display = ":" + number.decode().strip() if number.strip() else None
-
-    def close(self):
-        if self.process:
-            self.process.terminate()
-            self.process.wait()
 
 
 def run(library, width, height, env=None):
