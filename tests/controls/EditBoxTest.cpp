@@ -87,7 +87,11 @@ TEST(EditBox, TakingTheReturnOrThePressConsumesBoth) {
 // between the Return and the press it gives.
 class CTakeReturnOnPress : public CButtonHandler {
  public:
-  explicit CTakeReturnOnPress(CEditBox* box) : m_box(box) {}
+  // The box whose Return it takes; a repeat round hands it its own box.
+  void Watch(CEditBox* box) {
+    m_box = box;
+    taken = false;
+  }
   int OnButtonPress() override {
     taken = m_box->ReturnPressed(false);
     return 1;
@@ -95,7 +99,7 @@ class CTakeReturnOnPress : public CButtonHandler {
   std::atomic<bool> taken{false};
 
  private:
-  CEditBox* m_box;
+  CEditBox* m_box = nullptr;
 };
 
 TEST(EditBox, AReturnTakenBeforeItsPressArrivesTakesThePressToo) {
@@ -103,8 +107,9 @@ TEST(EditBox, AReturnTakenBeforeItsPressArrivesTakesThePressToo) {
   CWindow* w = NewWindow(320, 200);
   CButton* ok = NewButton(w, 0, 200, 10, L"OK", "Name=GoButton");
   CEditBox* e = NewEditBox(w, 10, 10, "Button=GoButton");
-  // Outlives the button, as the front ends do; one per round, so a repeat takes its own box.
-  auto& handler = *new CTakeReturnOnPress(e);
+  // Outlives the button, as the front ends do.
+  static CTakeReturnOnPress handler;
+  handler.Watch(e);
   EXPECT_TRUE(ok->SetHandler(&handler, nullptr));
   EnterText(e, "1");
   EXPECT_TRUE(handler.taken.load());
