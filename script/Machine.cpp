@@ -689,6 +689,21 @@ int CInterpreter::Run() {
   main.sp = kMainStackBase + m_memory.mainStackSize;
   main.pc = (uint32_t)m_program->mainEntry;
   w.Load(&main);
+#if defined(__clang__)
+  // clang cannot assemble the decoded loop's table of label addresses (an undefined temporary
+  // symbol, with clang 14 at every level of optimisation), so there every instruction takes the
+  // generic step, in the same order of step limit, instruction and thread switch.
+  {
+    const uint64_t limit = MachineSettings().stepLimit;
+    uint64_t steps = 0;
+    for (;;) {
+      if (limit && ++steps > limit) Fail("Step limit reached.");
+      int result = Step();
+      if (result >= 0) return result;
+      if (m_active > 0 && ++m_counter >= kSwitchInterval) Switch();
+    }
+  }
+#else
   Decode();
 
   // The running thread's state in locals, so that the compiler keeps it in registers; written to
@@ -1196,6 +1211,7 @@ counted:
 #undef QUOR_BINARY
 #undef QUOR_COMPARE
 #undef QUOR_GENERIC
+#endif
 }
 
 }  // namespace
