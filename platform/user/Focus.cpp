@@ -78,6 +78,21 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
   return old;
 }
 
+void FocusActivatedWindow(HWND hwnd) {
+  HWND old;
+  {
+    // Checked and changed under one hold of the lock: a check followed by SetFocus would let
+    // another thread's activation in between, and SetFocus would then take the activation back.
+    UserGuard guard(UserLock());
+    if (!hwnd || g_state.active != hwnd || !WindowUnlocked(hwnd)) return;
+    old = g_state.focus;
+    if (old && IsSameOrDescendant(hwnd, old)) return;
+    g_state.focus = hwnd;
+  }
+  if (old && IsWindow(old)) SendOrNotify(old, WM_KILLFOCUS, (WPARAM)hwnd, 0);
+  if (IsWindow(hwnd)) SendOrNotify(hwnd, WM_SETFOCUS, (WPARAM)old, 0);
+}
+
 void ForgetWindowFocus(HWND hwnd) {
   HWND newFocus = nullptr, oldFocus = nullptr, activateNext = nullptr;
   bool focusChanged = false, deactivate = false, captureLost = false;

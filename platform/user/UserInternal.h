@@ -287,6 +287,10 @@ void ForgetWindowInput(CWindowObject* w);  // UserLock held: a window goes away
 void ForgetWindowFocus(HWND hwnd);  // focus, activation and capture leave a dying or hidden window
 // Makes hwnd's top-level window the active (and foreground) one; how is WA_ACTIVE or WA_CLICKACTIVE.
 HWND ActivateWindow(HWND hwnd, WORD how);
+// Gives hwnd the focus when it is still the active window and the focus is not already inside it.
+// WM_ACTIVATE from another thread's activation is handled later, when the activation may have moved
+// on or the focus gone to a child: then nothing changes.
+void FocusActivatedWindow(HWND hwnd);
 // The input state, read with UserLock held.
 HWND FocusUnlocked();
 HWND ActiveUnlocked();

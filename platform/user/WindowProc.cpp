@@ -315,10 +315,8 @@ LRESULT OnMouseActivate(const std::shared_ptr<CWindowObject>& w, WPARAM wParam, 
 }
 
 LRESULT OnActivate(HWND hwnd, WPARAM wParam) {
-  if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) {
-    HWND focus = GetFocus();
-    if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
-  }
+  // A late announcement (of another thread's activation) leaves alone whatever changed since.
+  if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) FocusActivatedWindow(hwnd);
   return 0;
 }
 

@@ -48,12 +48,10 @@ RECT WaitPlaced(HWND button) {
 HWND WaitForConsoleBox(CWindow* w) {
   HWND edit = nullptr;
   while (!(edit = EditBoxIn(w->GetWindowHandle()))) Sleep(1);
-  for (;;) {
-    HWND focused = nullptr;
-    CQuorkit::RunOnGuiThread([&] { focused = GetFocus(); });
-    if (focused == edit) return edit;
-    Sleep(1);
-  }
+  // Asked of the layer, which answers the focus to every thread: the script's thread is inside the
+  // toolkit, and a call into the engine from here would share the engine's one call record with it.
+  while (GetFocus() != edit) Sleep(1);
+  return edit;
 }
 
 void Enter(HWND edit, const char* text) {

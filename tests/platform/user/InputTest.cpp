@@ -2,6 +2,9 @@
 // capture, enabled state, visibility, double clicks, focus, wheel and mouse tracking.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
 
@@ -262,6 +265,40 @@ TEST_F(InputTest, ClickActivatesAnInactiveTopLevelWindow) {
   EXPECT_EQ(Log().Count(a, WM_MOUSEACTIVATE), 1);
   EXPECT_GE(Log().Count(top, WM_ACTIVATE), 1);
   EXPECT_EQ(GetTopWindow(nullptr), top);
+  DestroyWindow(other);
+}
+
+// Activation made from another thread is announced to this thread later. An announcement that
+// comes after the activation moved on, or after the focus went to a child, must not take the focus
+// back to its own top-level window.
+TEST_F(InputTest, AnActivationAnnouncedLateLeavesTheFocusWhereItWasGivenSince) {
+  QUOR_WATCHDOG(30);
+  HWND other = Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr);
+  const struct {
+    const char* order;
+    std::function<void()> elsewhere;
+  } cases[] = {
+      {"other activated, then a child of top focused", [&] { SetActiveWindow(other); SetFocus(a); }},
+      {"other activated, then top, then a child of top focused",
+       [&] { SetActiveWindow(other); SetActiveWindow(top); SetFocus(b); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    SetActiveWindow(top);
+    SetFocus(top);
+    Pump();
+    HWND wanted = nullptr;
+    std::thread caller([&] {
+      c.elsewhere();
+      wanted = GetFocus();
+    });
+    caller.join();
+    // Every announcement of both changes waited in this thread's queue until now.
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), wanted);
+    EXPECT_NE(wanted, top);
+  }
   DestroyWindow(other);
 }
 
