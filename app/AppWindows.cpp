@@ -10,20 +10,16 @@
 #include "engine/CWinEngine.h"
 #include "engine/Records.h"
 #include "options/KwFactories.h"
+#include "options/WindowOptionIds.h"
 #include "window/Window.h"
 
 namespace Quor {
 
 namespace {
 
-// Option ids read by window creation.
-constexpr int kOptHidden = 31;
-constexpr int kOptResizable = 32;
-constexpr int kOptDirectDraw = 33;
-constexpr int kOptRealTime = 34;
+// Option ids read by window creation, besides those QuickForm reads as well (WindowOptionIds.h).
 constexpr int kOptTitle = 38;
 constexpr int kOptPos = 57;
-constexpr int kOptSize = 221;
 constexpr int kOptFullScreen = 261;
 
 bool Flag(const stKwTable_t& table, int id) {

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
       auto t0 = Clock::now();
       engine.RunMain();
       ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-      if (engine.lastRunResult != 0) {
+      if (engine.lastRunResult != kRunFinished) {
         std::printf("%-14s run ended with %d: %s %s\n", name, engine.lastRunResult, ScriptErrorText(),
                     ScriptMessageText().GetText());
         return 1;

@@ -18,6 +18,7 @@
 #include "options/KwFactories.h"
 #include "options/OptionText.h"
 #include "options/ValueMaps.h"
+#include "options/WindowOptionIds.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -26,11 +27,10 @@ namespace Quor {
 
 namespace {
 
-// Option ids the builder reads.
-constexpr int kOptHidden = 31, kOptResizeOk = 32, kOptDirectDraw = 33, kOptRealTime = 34;
+// Option ids the builder reads, besides those every top-level window reads (WindowOptionIds.h).
 constexpr int kOptNoAutoUpdate = 73, kOptLabel = 127, kOptLabelFontText = 137, kOptLabelFontInt = 138;
 constexpr int kOptLabelFontFloat = 139, kOptLabelColorName = 140, kOptLabelColor = 141;
-constexpr int kOptSize = 221, kOptMaxSize = 222, kOptQuorIcon = 223, kOptIconBitmap = 224, kOptNoPadding = 226;
+constexpr int kOptMaxSize = 222, kOptQuorIcon = 223, kOptIconBitmap = 224, kOptNoPadding = 226;
 
 // Edge slots in the builder's edge array.
 enum { kDevL, kDevR, kDevT, kDevB, kLabL, kLabR, kLabT, kLabB, kChildL, kChildR, kChildT, kChildB };
@@ -199,7 +199,7 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
     iconAlign = it->second & 0xFF;
 
   bool realTime = Flag(table, kOptRealTime), directDraw = Flag(table, kOptDirectDraw);
-  bool resizeOk = Flag(table, kOptResizeOk), hidden = Flag(table, kOptHidden);
+  bool resizeOk = Flag(table, kOptResizable), hidden = Flag(table, kOptHidden);
   bool noAutoUpdate = Flag(table, kOptNoAutoUpdate);
   m_noPadding = Flag(table, kOptNoPadding);
   CString fontText = KeywordValueText(table, nullptr);

@@ -447,7 +447,7 @@ stEngineWindow_t::~stEngineWindow_t() {
 
 HDC EngineCreateCompatibleDC(HWND window, HDC dc, int* out) {
   if (out) *out = 0;
-  if (window) return (HDC)SendMessageW(window, kEngineMessage, 17, (LPARAM)dc);
+  if (window) return (HDC)SendMessageW(window, kEngineMessage, kRequestCompatibleDC, (LPARAM)dc);
   return CreateCompatibleDC(dc);
 }
 
@@ -469,7 +469,7 @@ HBITMAP EngineCreateCompatibleBitmap(HWND window, HDC dc, int width, int height,
   request.dc = dc;
   request.width = width;
   request.height = height;
-  return (HBITMAP)SendMessageW(window, kEngineMessage, 18, (LPARAM)&request);
+  return (HBITMAP)SendMessageW(window, kEngineMessage, kRequestCompatibleBitmap, (LPARAM)&request);
 }
 
 HBITMAP MakeMaskBitmapFromBytes(const uint8_t* bytes, int width, int height, int threshold) {

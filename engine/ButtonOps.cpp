@@ -79,7 +79,7 @@ bool stButtonData_t::SetText(const wchar_t* wide, const char* narrow) {
   engine->SizeButton(self, false, nullptr);
   if (placeMode != 3) {
     stButtonMove_t move{0, self->y, 1};
-    SendMessageW(hButton, kEngineMessage, 0, (LPARAM)&move);
+    SendMessageW(hButton, kEngineMessage, kRequestButtonMove, (LPARAM)&move);
   }
   redrawHeld = held;
   Redraw();

@@ -168,11 +168,11 @@ class CWinEngine {
   void ClearCreateTemplate();
   LRESULT EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   int RunOnGuiThread(int index, GuiFunction function, void* user, void* data);
-  // Has the GUI thread call the callable (through sub-code 46) and gives back what it returned;
+  // Has the GUI thread call the callable (through kRequestCallOnGui) and gives back what it returned;
   // 0 when it returns nothing or could not be run.
   int64_t CallOnGuiThread(const GuiCallable* callable);
   int64_t CallOnGuiThread(const GuiCallableResult* callable);
-  // Queues the callable for the GUI thread's message loop (sub-code 47) and returns at once, also
+  // Queues the callable for the GUI thread's message loop (kRequestPostedCall) and returns at once, also
   // on the GUI thread: it runs after the handler that posted it has returned, so an object may
   // ask for its own deletion from inside its handler. The engine takes the heap callable over
   // and deletes it after the call; false (callable deleted, not run) when it could not be queued.
@@ -373,7 +373,8 @@ class CWinEngine {
   bool SetWindowHandler(int index, CComboBoxHandler* handler, void* served) {
     return SetComboBoxHandler(index, handler, served);
   }
-  // Asks the parent window to forget the caller variables of the control *handle (sub-code 33).
+  // Asks the parent window to forget the caller variables of the control *handle
+  // (kRequestUnlinkVariables).
   bool DropControlHandle(HWND parent, HWND* handle);
   bool SetButtonValidationGroup(stEngineControl_t* button, const char* name) { return SetValidateGroup(button, name); }
   bool SetControlFocus(int index) { return FocusButton(index); }

@@ -119,7 +119,7 @@ struct stButtonData_t {
   RgbColor windowColor;
   uint8_t windowColorValid = 0;
   HWND hParent = nullptr;
-  bool* linkPressed = nullptr;  // caller variables; cleared by sub-code 33
+  bool* linkPressed = nullptr;  // caller variables; cleared by kRequestUnlinkVariables
   bool* linkChecked = nullptr;
   void (*linkFunc)(int64_t, int64_t) = nullptr;
   int64_t linkArg2 = 0, linkArg1 = 0;
@@ -151,7 +151,7 @@ struct stButtonData_t {
   bool RebuildStyleImages();
 };
 
-// The move sent to a button (its message 1046, code 0).
+// The move sent to a button (kEngineMessage, kRequestButtonMove).
 struct stButtonMove_t {
   int x = 0, y = 0;
   uint8_t keepPlacement = 0;
@@ -278,7 +278,7 @@ struct stSliderData_t {
   double displayOffset = 0, displayScale = 1;
   char* valuePrefix = nullptr;  // owned heap texts
   char* valueSuffix = nullptr;
-  uint8_t* linkMoved = nullptr;  // caller variables; cleared by sub-code 33
+  uint8_t* linkMoved = nullptr;  // caller variables; cleared by kRequestUnlinkVariables
   int32_t* linkPosition = nullptr;
   void (*linkFunc)(int64_t, int64_t) = nullptr;
   int64_t linkArg2 = 0, linkArg1 = 0;

@@ -330,7 +330,7 @@ stEngineControl_t* CWinEngine::DoCreateButton() {
 
   if (rb.placeMode != 3) {
     stButtonMove_t move{0, record->y, 1};
-    SendMessageW(hwnd, kEngineMessage, 0, (LPARAM)&move);
+    SendMessageW(hwnd, kEngineMessage, kRequestButtonMove, (LPARAM)&move);
   }
   if (rb.groupId) {
     int count = parent->AddGroupMember(rb.groupId, record, kGroupButton);

@@ -45,7 +45,7 @@ bool CWinEngine::ReleaseCapture(int index) {
   stEngineControl_t* r = FindControl(index);
   if (!r || !r->window) return false;
   stEngineWindow_t* w = r->window;
-  if (w->captured.exchange(0)) SendMessageW(w->hWnd, kEngineMessage, 21, 0);
+  if (w->captured.exchange(0)) SendMessageW(w->hWnd, kEngineMessage, kRequestReleaseCapture, 0);
   return true;
 }
 
@@ -249,7 +249,7 @@ bool stEngineWindow_t::PostToWindow(stEngineWindow_t* w, HWND target, void* send
   // The message carries its own copy: a second post or the sender's end leaves it intact.
   auto* copy = new stWidgetMessage_t(w->outMessage);
   copy->posted = 1;
-  if (!PostMessageW(target, kEngineMessage, 22, (LPARAM)copy)) {
+  if (!PostMessageW(target, kEngineMessage, kRequestWidgetMessage, (LPARAM)copy)) {
     delete copy;
     return false;
   }
@@ -259,7 +259,7 @@ bool stEngineWindow_t::PostToWindow(stEngineWindow_t* w, HWND target, void* send
 bool stEngineWindow_t::SendToWindow(stEngineWindow_t* w, HWND target, void* sender, int value) {
   if (!w || !target) return false;
   w->outMessage = stWidgetMessage_t{sender, value, (uint8_t)(target != w->hWnd), 0};
-  SendMessageW(target, kEngineMessage, 22, (LPARAM)&w->outMessage);
+  SendMessageW(target, kEngineMessage, kRequestWidgetMessage, (LPARAM)&w->outMessage);
   return true;
 }
 
@@ -293,7 +293,7 @@ int CWinEngine::TrackbarGetPos(HWND trackbar) { return (int)SendMessageW(trackba
 bool CWinEngine::FocusButton(int index) {
   stEngineControl_t* r = FindControl(index);
   if (!r || r->kind != kKindButton || !r->hWnd) return false;
-  SendMessageW(r->hWnd, kEngineMessage, 16, 0);
+  SendMessageW(r->hWnd, kEngineMessage, kRequestSetFocus, 0);
   return true;
 }
 

@@ -311,12 +311,13 @@ int ButtonMessage(stWinMsgContext_t& c) {
         return kGoesOn;
       case kEngineMessage:
         c.result = 0;
-        if (c.wParam == 16) SetFocus(c.hwnd);
-        if (c.wParam == 0 && c.lParam) {
+        if (c.wParam == kRequestSetFocus) SetFocus(c.hwnd);
+        if (c.wParam == kRequestButtonMove && c.lParam) {
           auto* move = reinterpret_cast<const stButtonMove_t*>(c.lParam);
           c.result = b.MoveTo(move->x, move->y, move->keepPlacement != 0);
         }
-        if (c.wParam == 13 && c.lParam) c.engine->SetButtonFont(r, reinterpret_cast<const char*>(c.lParam));
+        if (c.wParam == kRequestButtonFont && c.lParam)
+          c.engine->SetButtonFont(r, reinterpret_cast<const char*>(c.lParam));
         return kHandled;
       default:
         return kGoesOn;

@@ -2,9 +2,9 @@
 // thread until an event comes, the halt, and the hook run after a window's handlers.
 // Invariants:
 // - The event lock guards eventPending and the waiter. The waiter takes it, checks eventPending,
-//   publishes itself and sends sub-code 4 while holding it; the GUI thread releases it only after
+//   publishes itself and sends kRequestWaitHandOver while holding it; the GUI thread releases it only after
 //   it has suspended the waiter. An event raised before that release finds the lock held and only
-//   marks eventPending, which sub-code 4 looks at after the suspension and re-raises: no wake is
+//   marks eventPending, which the hand-over looks at after the suspension and re-raises: no wake is
 //   lost. An event raised after it finds the lock free and resumes the waiter.
 // - eventPending is engine-wide: any event ends any wait; the woken caller reads the per-window
 //   flags it needs. The woken caller clears eventPending once more under the lock, so an event
@@ -52,7 +52,7 @@ int CWinEngine::RaiseEvent(int, HWND hwnd, stEngineControl_t* record) {
       if (target->kind == kKindWindow && target->window) eventPending = 1;
       if (target->hWnd != hwnd && target->IsLive()) target->CallWindowHandler(21);
     }
-    if (hwnd) SendMessageW(hwnd, kEngineMessage, 23, 0);
+    if (hwnd) SendMessageW(hwnd, kEngineMessage, kRequestEventNotification, 0);
   }
   if (!TryEventLock()) {
     eventPending = 1;
@@ -100,7 +100,7 @@ int CWinEngine::WaitForEvent(int id) {
   waitingThread = self;
   waiting = 1;
   // The lock stays held across the send: the GUI thread releases it once this thread is parked.
-  SendMessageW(hEngineWindow, kEngineMessage, 4, (LPARAM)record);
+  SendMessageW(hEngineWindow, kEngineMessage, kRequestWaitHandOver, (LPARAM)record);
   TakeEventLock();
   eventPending = 0;
   ReleaseEventLock();
@@ -143,13 +143,13 @@ bool CWinEngine::ResumeHalted(int value) {
 bool stEngineWindow_t::PostWakeEvent(int value) {
   if (!hWnd) return false;
   wakeValue = value;
-  return PostMessageW(hWnd, kEngineMessage, 6, 15) != 0;
+  return PostMessageW(hWnd, kEngineMessage, kRequestRaiseEvent, 15) != 0;
 }
 
 bool stEngineWindow_t::SendWakeEvent(int value) {
   if (!hWnd) return false;
   wakeValue = value;
-  SendMessageW(hWnd, kEngineMessage, 6, 15);
+  SendMessageW(hWnd, kEngineMessage, kRequestRaiseEvent, 15);
   return true;
 }
 

@@ -99,7 +99,7 @@ int64_t CWinEngine::GetControlLocation(int index) {
 
 bool CWinEngine::DropControlHandle(HWND parent, HWND* handle) {
   if (!parent || !handle) return false;
-  SendMessageW(parent, kEngineMessage, 33, (LPARAM)handle);
+  SendMessageW(parent, kEngineMessage, kRequestUnlinkVariables, (LPARAM)handle);
   return true;
 }
 

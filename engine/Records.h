@@ -112,7 +112,61 @@ constexpr int kKindMenu = 32771;  // bit 15 set: menus are records without a win
 // The private message of every request to the GUI thread; the sub-code goes in wParam.
 constexpr UINT kEngineMessage = WM_USER + 22;
 
-// Functions and callables run on the GUI thread for the caller (engine sub-codes 3 and 46).
+// The sub-codes of kEngineMessage. The engine window and the toolkit's windows share one numbering
+// (17 and 18 do the same for both); a button reads two codes of its own and kRequestSetFocus. The
+// numbers are the private message's protocol: they never change.
+enum eEngineRequest : WPARAM {
+  // To the engine window (CWinEngine::EngineWindowProc).
+  kRequestCreate = 0,             // create the control of the create template; answers its id
+  kRequestRunFunction = 3,        // run the record's callFunction, the caller parked meanwhile
+  kRequestWaitHandOver = 4,       // park the caller waiting for an event (CWinEngine::WaitForEvent)
+  kRequestDestroyWindow = 7,      // lParam: the window
+  kRequestStartUpdateTimer = 11,  // start the auto-update timer unless it runs
+  kRequestHaltWaiter = 32,        // suspend the waiting caller until ResumeHalted
+  kRequestDcFunction = 38,        // lParam: stDcFunctionRequest_t; answers 1
+  kRequestDibSection = 44,        // lParam: stBitmapRequest_t; answers the DIB section
+  kRequestCallOnGui = 46,         // run the record's callable, the caller parked; answers its result
+  kRequestPostedCall = 47,        // posted: lParam a GuiCallable the engine window runs and frees
+  // To the engine window or to a toolkit window.
+  kRequestCompatibleDC = 17,      // lParam: the DC; answers the new DC or null
+  kRequestCompatibleBitmap = 18,  // lParam: stBitmapRequest_t; answers the bitmap
+  // To a toolkit window (stWinMsgContext_t::OnEngineMessage).
+  kRequestSyncAck = 5,             // the hold handshake's acknowledgement
+  kRequestRaiseEvent = 6,          // lParam: the event code
+  kRequestDropShadow = 10,         // lParam: the force flag
+  kRequestBkColor = 14,            // lParam: COLORREF for the drawing DC
+  kRequestTextColor = 15,          // lParam: COLORREF for the drawing DC
+  kRequestSetFocus = 16,           // lParam: the window to focus (a button focuses itself)
+  kRequestForeground = 19,         // lParam: the window to bring to the foreground
+  kRequestCapture = 20,            // lParam: the window to capture the mouse; answers success
+  kRequestReleaseCapture = 21,
+  kRequestWidgetMessage = 22,      // lParam: stWidgetMessage_t, sent or posted
+  kRequestEventNotification = 23,  // the window's event notification
+  kRequestPosition = 24,           // lParam: stPositionRequest_t
+  kRequestSize = 25,               // lParam: stSizeRequest_t, the window's client size
+  kRequestUpdate = 26,             // mark dirty and update
+  kRequestZTop = 27,               // lParam: the window
+  kRequestCanvasSize = 28,         // lParam: stSizeRequest_t, the back buffer's size; clears it
+  kRequestBkMode = 29,             // lParam: OPAQUE or TRANSPARENT
+  kRequestZTopMost = 30,           // lParam: the window
+  kRequestInvalidate = 31,         // lParam: the window
+  kRequestUnlinkVariables = 33,    // lParam: pointer to the control's handle
+  kRequestUpdateTick = 34,         // posted by the auto-update timer
+  kRequestSelectBitmap = 35,       // lParam: a bitmap, or null for the window's own buffer
+  kRequestDwmFlush = 36,
+  kRequestZNoTopMost = 39,         // lParam: the window
+  kRequestMaximize = 40,           // lParam: the window
+  kRequestMinimize = 41,           // lParam: the window
+  kRequestZBottom = 42,            // lParam: the window
+  kRequestBroadcast = 43,          // lParam: the value for the handlers' OnBroadcast
+  kRequestMoveWindow = 45,         // lParam: stMoveRequest_t
+  // To a button (its control procedure).
+  kRequestButtonMove = 0,   // lParam: stButtonMove_t
+  kRequestButtonFont = 13,  // lParam: the font text
+};
+
+// Functions and callables run on the GUI thread for the caller (kRequestRunFunction and
+// kRequestCallOnGui).
 using GuiFunction = void (*)(void* user, void* data);
 using GuiPlainFunction = int64_t (*)(void* data);
 using GuiCallable = std::function<void()>;
@@ -220,7 +274,7 @@ struct stEngineControl_t {
   // is made by copying the create template.
   alignas(16) unsigned char kindBlock[kKindBlockSize] = {};
 
-  // Work run on the GUI thread for the caller (engine sub-codes 3 and 46). Not owned.
+  // Work run on the GUI thread for the caller (kRequestRunFunction, kRequestCallOnGui). Not owned.
   GuiFunction callFunction = nullptr;
   GuiPlainFunction callPlain = nullptr;
   const GuiCallableResult* callObject = nullptr;
@@ -284,13 +338,13 @@ struct stEngineControl_t {
 
 // [SECTION] Window record
 
-// The sizes of the size requests (per-window sub-codes 25 and 28).
+// The sizes of the size requests (kRequestSize and kRequestCanvasSize).
 struct stSizeRequest_t {
   int width = 0;
   int height = 0;
 };
 
-// The block with which a window sends a widget message to another window (sub-code 22).
+// The block with which a window sends a widget message to another window (kRequestWidgetMessage).
 struct stWidgetMessage_t {
   void* sender = nullptr;
   int value = 0;
@@ -581,7 +635,7 @@ struct stEngineWindow_t {
     if (immediateUpdate) skipNextUpdate = 1;
   }
   // Opaque (true) or transparent text backgrounds in both DCs, set on the GUI thread.
-  void SetOpaqueText(bool opaque) { SendMessageW(hWnd, kEngineMessage, 29, opaque ? 2 : 1); }
+  void SetOpaqueText(bool opaque) { SendMessageW(hWnd, kEngineMessage, kRequestBkMode, opaque ? 2 : 1); }
   int leftMargin = 0;
   int lineGap = 0;
   int tallestLine = 0;
@@ -774,7 +828,7 @@ struct stEngineWindow_t {
   static bool SetRealTime(stEngineWindow_t* w, bool bRealTime);
   uint8_t clipAllowScroll = 0;
 
-  // Widget messages to another window (sub-code 22) and the event link.
+  // Widget messages to another window (kRequestWidgetMessage) and the event link.
   static bool PostToWindow(stEngineWindow_t* w, HWND target, void* sender, int value);
   static bool SendToWindow(stEngineWindow_t* w, HWND target, void* sender, int value);
   static stEngineControl_t* SetTransparentParent(stEngineWindow_t* w, stEngineWindow_t* other);
@@ -843,7 +897,7 @@ struct stWindowNode_t {
   stEngineWindow_t* window = nullptr;  // not owned
 };
 
-// Request blocks of engine sub-codes 18, 38 and 44 (and per-window sub-code 18).
+// Request blocks of kRequestCompatibleBitmap, kRequestDcFunction and kRequestDibSection.
 struct stBitmapRequest_t {
   HDC dc = nullptr;
   int width = 0;

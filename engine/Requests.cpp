@@ -1,8 +1,9 @@
 // Control records and the requests the caller's thread sends to the engine window: the create
 // request, the engine window's procedure and sub-codes, and running functions on the GUI thread.
 // Invariants:
-// - A request that blocks the caller (the create request, sub-codes 3, 4 and 46) is a send: the
-//   GUI thread reads what the caller wrote while the caller waits in SendMessageW.
+// - A request that blocks the caller (kRequestCreate, kRequestRunFunction, kRequestWaitHandOver,
+//   kRequestCallOnGui) is a send: the GUI thread reads what the caller wrote while the caller
+//   waits in SendMessageW.
 // - A request made on the GUI thread itself runs directly: a thread cannot park itself and still
 //   serve its own request.
 // Sections: Control records, Lookups, Create request, Engine window, Running on the GUI thread,
@@ -152,7 +153,7 @@ int CWinEngine::ExecCreateRequest() {
 
 int CWinEngine::SendCreateRequest() {
   if (OnGuiThread() || !hEngineWindow) return ExecCreateRequest();
-  return (int)SendMessageW(hEngineWindow, kEngineMessage, 0, 0);
+  return (int)SendMessageW(hEngineWindow, kEngineMessage, kRequestCreate, 0);
 }
 
 // [SECTION] Engine window
@@ -242,10 +243,10 @@ LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
       break;
     case kEngineMessage:
       switch (wParam) {
-        case 0:
+        case kRequestCreate:
           // The new control's id: the caller never mistakes an earlier control for the new one.
           return ExecCreateRequest();
-        case 3: {
+        case kRequestRunFunction: {
           auto* record = reinterpret_cast<stEngineControl_t*>(lParam);
           SuspendThread(record->callThread);
           record->callFunction(record->callUser, record->callData);
@@ -254,32 +255,32 @@ LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
           CloseHandle(record->callThread);
           break;
         }
-        case 4:
+        case kRequestWaitHandOver:
           HandOverWait(reinterpret_cast<stEngineControl_t*>(lParam));
           break;
-        case 7:
+        case kRequestDestroyWindow:
           DestroyWindow(reinterpret_cast<HWND>(lParam));
           break;
-        case 11:
+        case kRequestStartUpdateTimer:
           if (!timerRunning) timerRunning = SetTimer(hEngineWindow, kUpdateTimerId, (UINT)g_winUpdateTimerMs.load(), nullptr) != 0;
           break;
-        case 17:
+        case kRequestCompatibleDC:
           return (LRESULT)RetryCompatibleDC(reinterpret_cast<HDC>(lParam));
-        case 18: {
+        case kRequestCompatibleBitmap: {
           auto* request = reinterpret_cast<const stBitmapRequest_t*>(lParam);
           return (LRESULT)CreateCompatibleBitmap(request->dc, request->width, request->height);
         }
-        case 32:
+        case kRequestHaltWaiter:
           HaltWaiter();
           break;
-        case 38: {
+        case kRequestDcFunction: {
           auto* request = reinterpret_cast<const stDcFunctionRequest_t*>(lParam);
           if (request && request->function && request->dc) request->function(request->dc);
           return 1;
         }
-        case 44:
+        case kRequestDibSection:
           return (LRESULT)MakeDibSection(*reinterpret_cast<const stBitmapRequest_t*>(lParam));
-        case 46: {
+        case kRequestCallOnGui: {
           auto* record = reinterpret_cast<stEngineControl_t*>(lParam);
           SuspendThread(record->callThread);
           int64_t result = 0;
@@ -294,7 +295,7 @@ LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
           CloseHandle(record->callThread);
           return (LRESULT)result;
         }
-        case 47: {
+        case kRequestPostedCall: {
           std::unique_ptr<GuiCallable> call(reinterpret_cast<GuiCallable*>(lParam));
           if (call && *call) (*call)();
           return 0;
@@ -342,7 +343,7 @@ int CWinEngine::RunOnGuiThread(int index, GuiFunction function, void* user, void
   record->callFunction = function;
   record->callUser = user;
   record->callDone = 0;
-  SendMessageW(hEngineWindow, kEngineMessage, 3, (LPARAM)record);
+  SendMessageW(hEngineWindow, kEngineMessage, kRequestRunFunction, (LPARAM)record);
   WaitCallDone(record);
   return 0;
 }
@@ -368,7 +369,8 @@ int64_t CallOn(CWinEngine* engine, const Callable* callable) {
     status->callObjectNoResult = callable;
   status->callData = nullptr;
   status->callDone = 0;
-  int64_t result = (int64_t)SendMessageW(engine->hEngineWindow, kEngineMessage, 46, (LPARAM)status);
+  int64_t result =
+      (int64_t)SendMessageW(engine->hEngineWindow, kEngineMessage, kRequestCallOnGui, (LPARAM)status);
   WaitCallDone(status);
   return result;
 }
@@ -382,7 +384,7 @@ int64_t CWinEngine::CallOnGuiThread(const GuiCallableResult* callable) { return 
 bool CWinEngine::PostToGuiThread(GuiCallable* callable) {
   std::unique_ptr<GuiCallable> call(callable);
   if (!call || !*call || !hEngineWindow) return false;
-  if (!PostMessageW(hEngineWindow, kEngineMessage, 47, (LPARAM)call.get())) return false;
+  if (!PostMessageW(hEngineWindow, kEngineMessage, kRequestPostedCall, (LPARAM)call.get())) return false;
   call.release();
   return true;
 }
@@ -393,13 +395,13 @@ bool CWinEngine::NotifyAllWindows(int value) {
   stEngineControl_t* head = controlList.load();
   if (!head) return false;
   for (stEngineControl_t* r = head; r; r = r->next)
-    if (r->IsLiveWindow() && r->hWnd) SendMessageW(r->hWnd, kEngineMessage, 43, (LPARAM)value);
+    if (r->IsLiveWindow() && r->hWnd) SendMessageW(r->hWnd, kEngineMessage, kRequestBroadcast, (LPARAM)value);
   return true;
 }
 
 bool CWinEngine::WakeWindow(HWND hwnd) {
   if (!hwnd) return false;
-  SendMessageW(hwnd, kEngineMessage, 6, 15);
+  SendMessageW(hwnd, kEngineMessage, kRequestRaiseEvent, 15);
   return true;
 }
 

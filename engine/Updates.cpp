@@ -184,7 +184,7 @@ bool stEngineWindow_t::SetAutoUpdate(bool bOn, bool bTimer) {
     if (engine) engine->RemoveAutoUpdate(this);
   } else if (engine && engine->autoUpdateList && !engine->autoUpdateList->Contains(this)) {
     if (engine->autoUpdateList->Append(this) && !engine->timerRunning && engine->hEngineWindow)
-      SendMessageW(engine->hEngineWindow, kEngineMessage, 11, 0);
+      SendMessageW(engine->hEngineWindow, kEngineMessage, kRequestStartUpdateTimer, 0);
   }
   if (bTimer) updateInterval = 0;
   updatesEnabled = 1;
@@ -219,7 +219,7 @@ void CWinEngine::OnUpdateTimer() {
     if (!window || !window->dirty || now - window->lastUpdate2 < window->updateInterval) return;
     SetClocks(window, now);
     if (window->onBackBuffer && window->updatesEnabled && window->hWnd)
-      PostMessageW(window->hWnd, kEngineMessage, 34, 0);
+      PostMessageW(window->hWnd, kEngineMessage, kRequestUpdateTick, 0);
   });
 }
 
@@ -376,7 +376,7 @@ bool CWinEngine::HoldWindow(int id, bool bHold) {
     return true;
   }
   if (window->syncAck) return true;
-  if (!PostMessageW(window->hWnd, kEngineMessage, 5, 0)) return false;
+  if (!PostMessageW(window->hWnd, kEngineMessage, kRequestSyncAck, 0)) return false;
   // The window may go before it handles the request; the wait then gives up instead of spinning on.
   long start = QuorClockMs();
   for (;;) {

@@ -67,7 +67,7 @@ void stEngineWindow_t::SetClickPoint(POINT p) {
 bool stEngineWindow_t::CaptureMouse(bool bReleaseOnUp) {
   if (captured) return false;
   releaseCaptureOnUp = bReleaseOnUp;
-  captured = SendMessageW(hWnd, kEngineMessage, 20, (LPARAM)hWnd) != 0;
+  captured = SendMessageW(hWnd, kEngineMessage, kRequestCapture, (LPARAM)hWnd) != 0;
   return captured;
 }
 

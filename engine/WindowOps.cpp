@@ -160,7 +160,7 @@ bool stButtonData_t::SendMove(stButtonData_t* data, int x, int y, bool keepPlace
   if (!data || !data->hButton) return false;
   // The request lives while the send waits for the GUI thread.
   stButtonMove_t move{x, y, uint8_t(keepPlacement)};
-  return SendMessageW(data->hButton, kEngineMessage, 0, (LPARAM)&move) != 0;
+  return SendMessageW(data->hButton, kEngineMessage, kRequestButtonMove, (LPARAM)&move) != 0;
 }
 
 bool CWinEngine::SetWidgetLocation(int index, int x, int y) {
@@ -212,9 +212,9 @@ bool CWinEngine::SetControlLocation(int index, int x, int y) {
   if (!r || !r->hWnd) return false;
   // The request lives while the send waits for the GUI thread.
   stPositionRequest_t at{x, y};
-  SendMessageW(r->hWnd, kEngineMessage, 24, (LPARAM)&at);
+  SendMessageW(r->hWnd, kEngineMessage, kRequestPosition, (LPARAM)&at);
   r->RefreshRect(false);
-  SendMessageW(r->hWnd, kEngineMessage, 31, (LPARAM)r->hWnd);
+  SendMessageW(r->hWnd, kEngineMessage, kRequestInvalidate, (LPARAM)r->hWnd);
   return true;
 }
 
@@ -248,14 +248,14 @@ bool CWinEngine::SetWindowSize(int index, int width, int height, bool bNotify) {
   if (!w || width < 1 || height < 1) return false;
   // A negative height asks the GUI thread to tell the window's handler of the new size.
   w->sizeRequest = {width, bNotify ? -height : height};
-  return SendMessageW(w->hWnd, kEngineMessage, 25, (LPARAM)&w->sizeRequest) != 0;
+  return SendMessageW(w->hWnd, kEngineMessage, kRequestSize, (LPARAM)&w->sizeRequest) != 0;
 }
 
 bool CWinEngine::SetCanvasSize(int index, int width, int height) {
   stEngineWindow_t* w = WindowAt(this, index);
   if (!w || width < 1 || height < 1) return false;
   w->sizeRequest = {width, height};
-  return SendMessageW(w->hWnd, kEngineMessage, 28, (LPARAM)&w->sizeRequest) != 0;
+  return SendMessageW(w->hWnd, kEngineMessage, kRequestCanvasSize, (LPARAM)&w->sizeRequest) != 0;
 }
 
 // [SECTION] Showing and counting
@@ -277,17 +277,17 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
     bool visible = IsWindowVisible(h) != FALSE;
     if (!bShow) {
       if (!visible || tool) continue;
-      SendMessageW(h, kEngineMessage, 16, (LPARAM)h);
+      SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)h);
       break;
     }
     if (h == w->hWnd) {
-      if (h != foreground) SendMessageW(h, kEngineMessage, 16, (LPARAM)h);
+      if (h != foreground) SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)h);
       break;
     }
     if (!visible) continue;
     if (h == foreground) break;
     if (!tool) {
-      SendMessageW(h, kEngineMessage, 16, (LPARAM)w->hWnd);
+      SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)w->hWnd);
       break;
     }
   }
@@ -391,7 +391,7 @@ bool CWinEngine::EnableWindow(int index, bool bEnable) {
 bool CWinEngine::AddDropShadow(int index, bool bForce) {
   stEngineWindow_t* w = WindowAt(this, index);
   if (!w) return false;
-  if (!w->shadow) SendMessageW(w->hWnd, kEngineMessage, 10, bForce ? 1 : 0);
+  if (!w->shadow) SendMessageW(w->hWnd, kEngineMessage, kRequestDropShadow, bForce ? 1 : 0);
   return true;
 }
 

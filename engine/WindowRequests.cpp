@@ -110,44 +110,44 @@ int stWinMsgContext_t::OnEngineMessage() {
   result = 1;
   stEngineWindow_t* w = window;
   switch (wParam) {
-    case 5:
+    case kRequestSyncAck:
       w->syncAck = 1;
       return kGoesOn;
-    case 6:
+    case kRequestRaiseEvent:
       engine->RaiseEvent(Low32(lParam), hwnd, record);
       return kGoesOn;
-    case 10:
+    case kRequestDropShadow:
       MakeDropShadow(*this, lParam != 0);
       return kGoesOn;
-    case 14:
+    case kRequestBkColor:
       if (HDC dc = w->hDrawDC) SetBkColor(dc, (COLORREF)lParam);
       return kReturns;
-    case 15:
+    case kRequestTextColor:
       if (HDC dc = w->hDrawDC) ::SetTextColor(dc, (COLORREF)lParam);
       return kReturns;
-    case 16:
+    case kRequestSetFocus:
       SetFocus(reinterpret_cast<HWND>(lParam));
       return kGoesOn;
-    case 17:
+    case kRequestCompatibleDC:
       result = (LRESULT)RetryCompatibleDC(reinterpret_cast<HDC>(lParam));
       return kReturns;
-    case 18: {
+    case kRequestCompatibleBitmap: {
       auto* request = reinterpret_cast<const stBitmapRequest_t*>(lParam);
       result = request ? (LRESULT)CreateCompatibleBitmap(request->dc, request->width, request->height) : 0;
       return kReturns;
     }
-    case 19:
+    case kRequestForeground:
       SetForegroundWindow(reinterpret_cast<HWND>(lParam));
       return kGoesOn;
-    case 20:
+    case kRequestCapture:
       if (GetForegroundWindow() != hwnd) SetForegroundWindow(hwnd);
       SetCapture(reinterpret_cast<HWND>(lParam));
       result = GetCapture() == hwnd ? 1 : 0;
       return kReturns;
-    case 21:
+    case kRequestReleaseCapture:
       ReleaseCapture();
       return kGoesOn;
-    case 22: {
+    case kRequestWidgetMessage: {
       stWidgetMessage_t message;
       if (auto* given = reinterpret_cast<const stWidgetMessage_t*>(lParam)) {
         message = *given;
@@ -158,23 +158,23 @@ int stWinMsgContext_t::OnEngineMessage() {
       record->CallWindowHandler(17, message.value, 0, 0, message.sender);
       return kGoesOn;
     }
-    case 23:
+    case kRequestEventNotification:
       EventNotification(*this);
       return kGoesOn;
-    case 24:
+    case kRequestPosition:
       if (auto* at = reinterpret_cast<const stPositionRequest_t*>(lParam))
         SetWindowPos(hwnd, nullptr, at->x, at->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
       return kGoesOn;
-    case 25:
+    case kRequestSize:
       return SizeRequest(*this);
-    case 26:
+    case kRequestUpdate:
       w->dirty = 1;
       w->Update(0, true, false);
       return kReturns;
-    case 27:
+    case kRequestZTop:
       ZOrder(lParam, HWND_TOP);
       return kGoesOn;
-    case 28:
+    case kRequestCanvasSize:
       if (auto* size = reinterpret_cast<const stSizeRequest_t*>(lParam)) w->GrowBackBuffer({size->width, size->height});
       {
         CDrawLock hold(w, 35);
@@ -182,27 +182,27 @@ int stWinMsgContext_t::OnEngineMessage() {
       }
       w->Cls(-1, -1);
       return kReturns;
-    case 29:
+    case kRequestBkMode:
       if (w->hWindowDC) SetBkMode(w->hWindowDC, Low32(lParam));
       if (w->hBackDC) SetBkMode(w->hBackDC, Low32(lParam));
       return kGoesOn;
-    case 30:
+    case kRequestZTopMost:
       ZOrder(lParam, HWND_TOPMOST);
       return kGoesOn;
-    case 31:
+    case kRequestInvalidate:
       InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr, TRUE);
       return kGoesOn;
-    case 33:
+    case kRequestUnlinkVariables:
       w->UnlinkControlVariables(reinterpret_cast<HWND*>(lParam));
       return kGoesOn;
-    case 34:
+    case kRequestUpdateTick:
       // The timer never waits for a caller that is drawing: the next tick tries again.
       if (w->TryLockDraw(19)) {
         w->Blit(false);
         w->UnlockDraw();
       }
       return kGoesOn;
-    case 35: {
+    case kRequestSelectBitmap: {
       HBITMAP bitmap = reinterpret_cast<HBITMAP>(lParam);
       HDC dc = w->hDrawDC;
       HGDIOBJ previous = dc ? SelectObject(dc, bitmap ? bitmap : w->hBackBitmap) : nullptr;
@@ -214,27 +214,27 @@ int stWinMsgContext_t::OnEngineMessage() {
       }
       return kReturns;
     }
-    case 36:
+    case kRequestDwmFlush:
       DwmFlush();
       return kReturns;
-    case 39:
+    case kRequestZNoTopMost:
       ZOrder(lParam, HWND_NOTOPMOST);
       return kGoesOn;
-    case 40:
+    case kRequestMaximize:
       ShowWindow(reinterpret_cast<HWND>(lParam), SW_MAXIMIZE);
       engine->CountVisibleWindows(false);
       return kGoesOn;
-    case 41:
+    case kRequestMinimize:
       ShowWindow(reinterpret_cast<HWND>(lParam), SW_MINIMIZE);
       engine->CountVisibleWindows(false);
       return kGoesOn;
-    case 42:
+    case kRequestZBottom:
       ZOrder(lParam, HWND_BOTTOM);
       return kGoesOn;
-    case 43:
+    case kRequestBroadcast:
       record->CallWindowHandler(26, Low32(lParam));
       return kGoesOn;
-    case 45:
+    case kRequestMoveWindow:
       if (auto* move = reinterpret_cast<const stMoveRequest_t*>(lParam))
         SetWindowPos(move->hwnd, nullptr, move->x, move->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       return kGoesOn;

@@ -28,12 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CScriptHost& host = Host();
   MachineSettings() = stMachineSettings_t{};
   MachineSettings().stepLimit = 200000;
-  host.engine->lastRunResult = -1;
+  host.engine->lastRunResult = kRunNotEnded;
   int made = host.engine->CompileAndRun(1, text.get());
   QUOR_FUZZ_CHECK(cError::Head() == nullptr, "an error context was left open");
   if (made) {
     int result = host.engine->lastRunResult;
-    QUOR_FUZZ_CHECK(result == 0 || result == 1 || result == 2 || result == 3, "a run ended with no defined result");
+    QUOR_FUZZ_CHECK(result == kRunFinished || result == kRunError || result == kRunFatalError || result == kRunThreadsLeft,
+                    "a run ended with no defined result");
   }
   host.pairs.clear();
   host.pairCount = 0;

@@ -289,7 +289,7 @@ int CInterpreter::StartThread(uint32_t target, uint32_t bytes, uint32_t next) {
 
 // One instruction from the code words as written, with every check: the path of the instructions
 // the decoded loop leaves to it (built-ins, thread starts, SP and BP operands, unknown opcodes,
-// operands outside what the machine has) and of jumps to anywhere. -1: go on; else the run's result.
+// operands outside what the machine has) and of jumps to anywhere. kRunNotEnded: go on; else the result.
 int CInterpreter::Step() {
   const uint32_t codeSize = (uint32_t)m_program->codeSize;
   if (w.pc % 4 || w.pc + 4 > codeSize) Fail("Jump outside the program's code.");
@@ -298,7 +298,7 @@ int CInterpreter::Step() {
   if (op > opMovRbpiB || !info.executed) {
     ScriptMessageText().Set("SoftExit: ");
     ScriptMessageText().Append("Unknown Opcode");
-    return 1;
+    return kRunError;
   }
   uint32_t words = (uint32_t)InstructionWords(op);
   if (w.pc + 4 * words > codeSize) Fail("Jump outside the program's code.");
@@ -407,13 +407,13 @@ int CInterpreter::Step() {
       w.r = call.r;
       w.sp += bytes;
       if (call.yield) m_counter = kSwitchInterval;
-      if (call.action == kActionStop) return 2;
+      if (call.action == kActionStop) return kRunFatalError;
       if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
       break;
     }
     case opCallThr: {
       w.pc = pc;
-      if (StartThread(a, b, next)) return 1;
+      if (StartThread(a, b, next)) return kRunError;
       break;
     }
     case opRet:
@@ -427,8 +427,8 @@ int CInterpreter::Step() {
         w.sp += 4;
         break;
       }
-      if (m_active == 0) return 0;
-      if (m_slot == 0) return 3;
+      if (m_active == 0) return kRunFinished;
+      if (m_slot == 0) return kRunThreadsLeft;
       FreeThread(m_slot);
       m_finished = true;
       m_counter = kSwitchInterval;
@@ -452,9 +452,9 @@ int CInterpreter::Step() {
     default:
       ScriptMessageText().Set("SoftExit: ");
       ScriptMessageText().Append("Unknown Opcode");
-      return 1;
+      return kRunError;
   }
-  return -1;
+  return kRunNotEnded;
 }
 
 // [SECTION] Decoding
@@ -699,7 +699,7 @@ int CInterpreter::Run() {
     for (;;) {
       if (limit && ++steps > limit) Fail("Step limit reached.");
       int result = Step();
-      if (result >= 0) return result;
+      if (result != kRunNotEnded) return result;
       if (m_active > 0 && ++m_counter >= kSwitchInterval) Switch();
     }
   }
@@ -850,7 +850,7 @@ int CInterpreter::Run() {
   {                                  \
     save();                          \
     int result = Step();             \
-    if (result >= 0) return result;  \
+    if (result != kRunNotEnded) return result;  \
     load();                          \
     setCounting();                   \
     QUOR_NEXT;                       \
@@ -1192,7 +1192,7 @@ counted:
     r = call.r;
     sp += bytes;
     if (call.yield) m_counter = kSwitchInterval;
-    if (call.action == kActionStop) return 2;
+    if (call.action == kActionStop) return kRunFatalError;
     if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
     QUOR_ADVANCE;
   })
@@ -1219,7 +1219,7 @@ counted:
 int CWebDriver::Run(stParseHolder_t* holder, stScriptProgram_t* program) {
   cError errors("CWebDriver::Run");
   try {
-    if (!program || !program->code) return 1;
+    if (!program || !program->code) return kRunError;
     CInterpreter interpreter(holder, program);
     return interpreter.Run();
   } catch (const ErrType&) {
@@ -1228,7 +1228,7 @@ int CWebDriver::Run(stParseHolder_t* holder, stScriptProgram_t* program) {
     } catch (const ErrType&) {
       // Handed on by an enclosing context: the run ends here all the same.
     }
-    return 1;
+    return kRunError;
   }
 }
 
@@ -1244,11 +1244,11 @@ int CQuorScript::RunMain() {
     cError context("main");
     context.reporting = 0;
     int result = CWebDriver::Run(parseHolder, program);
-    if (result == 0) {
+    if (result == kRunFinished) {
       std::snprintf(runStatus, sizeof runStatus, "%s", "Ok.");
-    } else if (result == 2) {
+    } else if (result == kRunFatalError) {
       std::snprintf(runStatus, sizeof runStatus, "%s", "Exit... not sure.");
-    } else if (result != 3) {
+    } else if (result != kRunThreadsLeft) {
       std::snprintf(runStatus, sizeof runStatus, "%s", "Halted. Reason unknown.");
     }
     lastRunResult = result;

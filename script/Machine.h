@@ -4,8 +4,8 @@
 // - Every address an instruction or a built-in uses is checked against the memory it names (the
 //   data space, the main stack, a thread's stack); every register against its file's 1,000 cells;
 //   the call depth against 1,000; every fetch against the code written. A check that fails ends
-//   the run with 1 and its message in ScriptErrorText: nothing outside the machine's memory is read
-//   or written.
+//   the run with kRunError and its message in ScriptErrorText: nothing outside the machine's memory
+//   is read or written.
 // - Green threads run on this one thread and switch only between instructions: nothing is locked.
 #pragma once
 
@@ -68,8 +68,7 @@ int32_t ClampMaxThreads(int32_t requested);
 
 class CWebDriver {
  public:
-  // 0 main returned with no green thread left; 2 FatalError; 3 main returned while green threads
-  // ran; 1 the run stopped on an error.
+  // How the run ended: an eRunResult other than kRunNotEnded.
   static int Run(stParseHolder_t* holder, stScriptProgram_t* program);
 };
 

@@ -23,6 +23,16 @@ struct stCodeContext_t {
   stScriptProgram_t* program;
 };
 
+// How a run of the machine ended (CWebDriver::Run, CQuorScript::lastRunResult). The numbers are
+// the machine's published results and never change.
+enum eRunResult : int32_t {
+  kRunNotEnded = -1,    // no result: no run yet, or (inside the machine) the step lets the run go on
+  kRunFinished = 0,     // main returned with no green thread left
+  kRunError = 1,        // the run stopped on an error or an impossible state
+  kRunFatalError = 2,   // the script called FatalError
+  kRunThreadsLeft = 3,  // main returned while green threads still ran
+};
+
 // What the parsers share while a text is compiled.
 struct stParseHolder_t {
   CToken* tokenizer;
@@ -94,7 +104,7 @@ class CQuorScript {
   const char* source = nullptr;
   char defaultSource[32] = {};
   char runStatus[200] = {};
-  int32_t lastRunResult = -1;  // the machine's result of the last run
+  int32_t lastRunResult = kRunNotEnded;  // the machine's result of the last run (eRunResult)
   COverload* handlers[kHandlerCount] = {};
 
   // Test seam: the allocator of the two stacks (null answers are failures).

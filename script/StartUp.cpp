@@ -26,7 +26,7 @@ void BuildStartupGlobal() {
   g_global = new stScriptHostGlobal_t();
   std::atexit(ReleaseStartupGlobal);
   CQuorScript* engine = g_global->holder.host ? g_global->holder.host->engine : nullptr;
-  if (engine && engine->lastRunResult >= 0) ++g_runs;
+  if (engine && engine->lastRunResult != kRunNotEnded) ++g_runs;
 }
 
 bool GuardedStartUp(void (*step)()) {

@@ -2,7 +2,7 @@
 // on the desktop, full screen, showing, z-order, enabling, resizing and the title.
 // Invariants:
 // - Changes the system wants made on the window's own thread go to the GUI thread as requests
-//   (sub-codes 24, 25, 27, 30, 39, 40) or through RunOnGuiThread; the caller waits for them.
+//   (kRequestPosition, kRequestSize, the z-order ones) or through RunOnGuiThread; the caller waits for them.
 // - A style change takes effect in the frame and client area only after a frame-changed
 //   SetWindowPos, so every style change here is followed by one.
 #include <algorithm>
@@ -227,28 +227,29 @@ bool CWindow::Hide(bool hide) { return Show(!hide); }
 bool CWindow::BringToTop() {
   stBinding_t b;
   if (!Bound(b)) return false;
-  SendMessageW(b.record->hWnd, kEngineMessage, 27, (LPARAM)b.record->hWnd);
+  SendMessageW(b.record->hWnd, kEngineMessage, kRequestZTop, (LPARAM)b.record->hWnd);
   return true;
 }
 
 bool CWindow::SendToBottom() {
   stBinding_t b;
   if (!Bound(b)) return false;
-  SendMessageW(b.record->hWnd, kEngineMessage, 42, (LPARAM)b.record->hWnd);
+  SendMessageW(b.record->hWnd, kEngineMessage, kRequestZBottom, (LPARAM)b.record->hWnd);
   return true;
 }
 
 bool CWindow::SetTopMost(bool topMost) {
   stBinding_t b;
   if (!Bound(b)) return false;
-  SendMessageW(b.record->hWnd, kEngineMessage, topMost ? 30 : 39, (LPARAM)b.record->hWnd);
+  WPARAM request = topMost ? kRequestZTopMost : kRequestZNoTopMost;
+  SendMessageW(b.record->hWnd, kEngineMessage, request, (LPARAM)b.record->hWnd);
   return true;
 }
 
 bool CWindow::Maximize() {
   stBinding_t b;
   if (!Bound(b)) return false;
-  SendMessageW(b.record->hWnd, kEngineMessage, 40, (LPARAM)b.record->hWnd);
+  SendMessageW(b.record->hWnd, kEngineMessage, kRequestMaximize, (LPARAM)b.record->hWnd);
   return true;
 }
 

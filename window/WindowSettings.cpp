@@ -79,7 +79,7 @@ bool CWindow::SetPenGradientDefault(const RECT& area, int angle) {
 bool CWindow::SetBottomMost() {
   stBinding_t b;
   if (!Bound(b)) return false;
-  SendMessageW(b.record->hWnd, kEngineMessage, 42, (LPARAM)b.record->hWnd);
+  SendMessageW(b.record->hWnd, kEngineMessage, kRequestZBottom, (LPARAM)b.record->hWnd);
   return true;
 }
 

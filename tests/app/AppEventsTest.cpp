@@ -259,7 +259,7 @@ TEST(AppEvents, IsWindowOpenFollowsTheWindow) {
   EXPECT_FALSE(CQuorkit::IsWindowOpen(nullptr));
   CWindow unbound;
   EXPECT_FALSE(CQuorkit::IsWindowOpen(&unbound));
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
+  SendMessageW(Engine()->hEngineWindow, kEngineMessage, kRequestDestroyWindow, (LPARAM)w->GetWindowHandle());
   WaitIdle();
   EXPECT_FALSE(CQuorkit::IsWindowOpen(w));
 }

@@ -27,7 +27,7 @@ TEST(BackBufferStress, DrawingSurvivesTenThousandResizesAndRepaints) {
   std::thread gui([&] {
     for (int i = 0; i < kRounds; i++) {
       stSizeRequest_t size{100 + i % 60, 70 + (i * 7) % 50};
-      SendMessageW(w.hwnd, kEngineMessage, 25, (LPARAM)&size);
+      SendMessageW(w.hwnd, kEngineMessage, kRequestSize, (LPARAM)&size);
       InvalidateRect(w.hwnd, nullptr, FALSE);
       UpdateWindow(w.hwnd);
     }

@@ -14,10 +14,10 @@ using QuorTest::Engine;
 
 namespace {
 
-// Sends the canvas-size request (sub-code 28) as the per-id operation does.
+// Sends the canvas-size request (kRequestCanvasSize) as the per-id operation does.
 void GrowCanvas(CTestWindow& w, int width, int height) {
   w.window->sizeRequest = {width, height};
-  SendMessageW(w.hwnd, kEngineMessage, 28, (LPARAM)&w.window->sizeRequest);
+  SendMessageW(w.hwnd, kEngineMessage, kRequestCanvasSize, (LPARAM)&w.window->sizeRequest);
 }
 
 TEST(BackBuffer, InitDCsMakesATopDownBufferOfTheCreationSize) {
@@ -213,7 +213,7 @@ TEST(BackBuffer, DestructionWaitsForADrawingSwitchAndTheDrawer) {
   r->switchBusy = 1;  // a switch is running on the caller's thread
   std::atomic<bool> destroyed{false};
   std::thread gui([&] {
-    SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
+    SendMessageW(Engine()->hEngineWindow, kEngineMessage, kRequestDestroyWindow, (LPARAM)hwnd);
     destroyed = true;
   });
   Sleep(50);

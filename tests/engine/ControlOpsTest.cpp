@@ -296,7 +296,7 @@ TEST(ControlOps, TransparentParentAndEventCallback) {
   static std::atomic<void*> seen{nullptr};
   EXPECT_TRUE(e->SetEventCallback([](void* user, void*) { seen = user; }));
   EXPECT_EQ(e->eventPassEngine, 1);
-  SendMessageW(child.hwnd, kEngineMessage, 23, 0);
+  SendMessageW(child.hwnd, kEngineMessage, kRequestEventNotification, 0);
   EXPECT_EQ(seen.load(), e);
   e->eventFunction = nullptr;
   e->eventPassEngine = 0;
@@ -342,7 +342,7 @@ TEST(ControlOps, HoverTextWritesDoNotRaceTheTip) {
   });
   std::atomic<bool> stop{false};
   std::thread reader([&] {
-    while (!stop) SendMessageW(w.hwnd, kEngineMessage, 23, 0);
+    while (!stop) SendMessageW(w.hwnd, kEngineMessage, kRequestEventNotification, 0);
   });
   std::string longText(3000, 'x');  // long enough to move the text to a larger block
   // Writes go on until the tip has read some text, however the two threads are scheduled.

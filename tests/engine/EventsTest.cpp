@@ -118,7 +118,7 @@ TEST(Events, RaiseWithoutRecordRunsHooksAndWakesButNotifiesNoWindow) {
   stEventHook_t skipped = hook;
   skipped.skip = 1;
   skipped.user = 100;
-  // The engine's event callback is the window's event notification (sub-code 23).
+  // The engine's event callback is the window's event notification (kRequestEventNotification).
   e->eventFunction = [](void*, void*) { g_notifications++; };
   CQuorkit::RunOnGuiThread([&] {
     e->hooks = {hook, skipped};
@@ -145,13 +145,13 @@ TEST(Events, HaltNeedsAWaiterAndResumeEndsIt) {
   CTestWindow w("");
   DrainPending(e);
   // No caller waits: the halt is refused instead of marking a halt nobody can end.
-  SendMessageW(e->hEngineWindow, kEngineMessage, 32, 0);
+  SendMessageW(e->hEngineWindow, kEngineMessage, kRequestHaltWaiter, 0);
   EXPECT_EQ(e->halted.load(), 0);
 
   std::atomic<int> answer{-1};
   std::thread waiter([&] { answer = e->WaitForEvent(w.id); });
   ASSERT_TRUE(WaitParked(e));
-  SendMessageW(e->hEngineWindow, kEngineMessage, 32, 0);
+  SendMessageW(e->hEngineWindow, kEngineMessage, kRequestHaltWaiter, 0);
   EXPECT_EQ(e->halted.load(), 1);
   EXPECT_EQ(e->WaitForEvent(w.id), 1);  // every wait answers at once while halted
   // An event resumes the wait's own suspension; the halt's keeps the waiter parked.

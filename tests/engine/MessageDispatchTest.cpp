@@ -375,7 +375,7 @@ TEST(MessageDispatch, SizeChangesKeepTheRecordsSizes) {
   Attach(w, &h);
   int before = w.window->resizedCount;
   stSizeRequest_t size{150, 90};
-  SendMessageW(w.hwnd, kEngineMessage, 25, (LPARAM)&size);
+  SendMessageW(w.hwnd, kEngineMessage, kRequestSize, (LPARAM)&size);
   WaitIdle();
   RECT client{0, 0, 0, 0};
   GetClientRect(w.hwnd, &client);

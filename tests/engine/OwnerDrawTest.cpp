@@ -244,7 +244,7 @@ TEST(OwnerDraw, TransparentRadioButtonKeepsThePixelsUnderItAndTakesThemAgainWhen
   w.window->ClsBuffer((int)second, -1);
   w.window->Update(0, true, false);
   stButtonMove_t move{120, 120, 0};
-  SendMessageW(radio->hWnd, kEngineMessage, 0, (LPARAM)&move);
+  SendMessageW(radio->hWnd, kEngineMessage, kRequestButtonMove, (LPARAM)&move);
   OnGui([&] { radio->RefreshRect(true); });  // the painter reads the record's place
   Repaint(radio->hWnd);
   RECT moved{0, 0, 0, 0};

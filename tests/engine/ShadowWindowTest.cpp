@@ -147,7 +147,7 @@ TEST(ShadowWindow, ShadowFollowsMovesSizesMinimisingAndVisibility) {
   stDesktop_t d = Desktop("shadow_moved.png");
   EXPECT_TRUE(Shaded(d.At(o.right + 1, (o.top + o.bottom) / 2)));
 
-  SendMessageW(owner.w.hwnd, kEngineMessage, 41, (LPARAM)owner.w.hwnd);  // minimise
+  SendMessageW(owner.w.hwnd, kEngineMessage, kRequestMinimize, (LPARAM)owner.w.hwnd);  // minimise
   WaitIdle();
   EXPECT_FALSE(IsWindowVisible(sh));
   ShowWindow(owner.w.hwnd, SW_RESTORE);
@@ -183,18 +183,18 @@ TEST(ShadowWindow, TheShadowLiesDirectlyBeneathItsOwnerAndOverNothing) {
   };
   const stStep_t steps[] = {
       {"made", [] {}},
-      {"the owner raised", [&] { engineZ(owner.w.hwnd, 27); }},
-      {"the window behind raised", [&] { engineZ(behind.hwnd, 27); }},
+      {"the owner raised", [&] { engineZ(owner.w.hwnd, kRequestZTop); }},
+      {"the window behind raised", [&] { engineZ(behind.hwnd, kRequestZTop); }},
       {"the owner activated", [&] { SetActiveWindow(owner.w.hwnd); }},
-      {"another window raised", [&] { engineZ(other.hwnd, 27); }},
-      {"the owner made topmost", [&] { engineZ(owner.w.hwnd, 30); }},
+      {"another window raised", [&] { engineZ(other.hwnd, kRequestZTop); }},
+      {"the owner made topmost", [&] { engineZ(owner.w.hwnd, kRequestZTopMost); }},
       {"the owner moved", [&] { e->SetControlLocation(owner.Index(), 430, 230); }},
-      {"the owner no longer topmost", [&] { engineZ(owner.w.hwnd, 39); }},
+      {"the owner no longer topmost", [&] { engineZ(owner.w.hwnd, kRequestZNoTopMost); }},
       {"the owner hidden and shown", [&] {
          e->ShowWindow(owner.Index(), false);
          e->ShowWindow(owner.Index(), true);
        }},
-      {"the owner raised again", [&] { engineZ(owner.w.hwnd, 27); }},
+      {"the owner raised again", [&] { engineZ(owner.w.hwnd, kRequestZTop); }},
   };
   for (const stStep_t& step : steps) {
     step.act();
@@ -260,7 +260,7 @@ TEST(ShadowWindow, TheOwnerMapLivesWhileOwnersDo) {
       EXPECT_EQ(subclassed, &CWndShadow::OwnerProc);
       (void)secondOwner;
       // Destroying the owner takes its shadow window with it.
-      SendMessageW(e->hEngineWindow, kEngineMessage, 7, (LPARAM)second.w.hwnd);
+      SendMessageW(e->hEngineWindow, kEngineMessage, kRequestDestroyWindow, (LPARAM)second.w.hwnd);
       EXPECT_FALSE(IsWindow(secondShadow));
       EXPECT_EQ(second.w.window->shadow, nullptr);  // deleted with the record's resources
     }

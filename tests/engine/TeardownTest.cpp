@@ -121,7 +121,7 @@ TEST(Teardown, AReleaseRacingTheWindowsDestructionCallsBackAtMostOnce) {
     });
     HWND hwnd = w->hwnd;
     go = true;
-    PostMessageW(e->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
+    PostMessageW(e->hEngineWindow, kEngineMessage, kRequestDestroyWindow, (LPARAM)hwnd);
     releaser.join();
     WaitIdle();
     EXPECT_LE(owner.load(), 1);

@@ -347,11 +347,11 @@ TEST(WindowOps, VisibleCountAndAllClosedFollowCloseHideShowMaximiseAndMinimise) 
 
   // Maximising and minimising count again (a minimised window is still a visible one).
   e->visibleCounts[0] = -7;
-  SendMessageW(w.hwnd, kEngineMessage, 41, (LPARAM)w.hwnd);
+  SendMessageW(w.hwnd, kEngineMessage, kRequestMinimize, (LPARAM)w.hwnd);
   EXPECT_EQ(e->visibleCounts[0], base + 1);
   ShowWindow(w.hwnd, SW_RESTORE);
   e->visibleCounts[0] = -7;
-  SendMessageW(w.hwnd, kEngineMessage, 40, (LPARAM)w.hwnd);
+  SendMessageW(w.hwnd, kEngineMessage, kRequestMaximize, (LPARAM)w.hwnd);
   EXPECT_EQ(e->visibleCounts[0], base + 1);
   ShowWindow(w.hwnd, SW_RESTORE);
   WaitIdle();

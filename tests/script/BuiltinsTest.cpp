@@ -147,7 +147,7 @@ TEST_F(BuiltinsTest, EffectsSeenFromPrograms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(r.Run(c.text)) << ScriptErrorText();
-    EXPECT_EQ(r.Result(), 0) << ScriptErrorText();
+    EXPECT_EQ(r.Result(), kRunFinished) << ScriptErrorText();
     EXPECT_EQ(r.Int(c.variable), c.value);
   }
   struct {
@@ -167,7 +167,7 @@ TEST_F(BuiltinsTest, EffectsSeenFromPrograms) {
   for (const auto& c : strings) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(r.Run(c.text)) << ScriptErrorText();
-    EXPECT_EQ(r.Result(), 0) << ScriptErrorText();
+    EXPECT_EQ(r.Result(), kRunFinished) << ScriptErrorText();
     EXPECT_EQ(r.String(c.variable), c.value);
   }
 }
@@ -181,7 +181,7 @@ TEST_F(BuiltinsTest, OutputMessagesAndTheHostsRecord) {
   EXPECT_STREQ(ScriptMessageText().GetText(), "Debug -- -5");
 
   ASSERT_TRUE(r.Run("Var s : String; x : int; Begin s = 'bye'; FatalError(s); x = 1; End;"));
-  EXPECT_EQ(r.Result(), 2);
+  EXPECT_EQ(r.Result(), kRunFatalError);
   EXPECT_STREQ(r.Status(), "Exit... not sure.");
   EXPECT_STREQ(ScriptMessageText().GetText(), "bye");
   EXPECT_EQ(r.Int("x"), 0);
@@ -189,7 +189,7 @@ TEST_F(BuiltinsTest, OutputMessagesAndTheHostsRecord) {
   ASSERT_TRUE(r.Run(
       "Var s : String; Begin s = 'lbl'; Transparent(0); Hidden; X(5); Label(s); fgColor(1, 2, 3);"
       "bgColor('red'); GetVar(7, 'count'); End;"));
-  EXPECT_EQ(r.Result(), 0) << ScriptErrorText();
+  EXPECT_EQ(r.Result(), kRunFinished) << ScriptErrorText();
   struct {
     const char* name;
     const char* value;

@@ -62,7 +62,7 @@ TEST_F(CompileTest, TopLevelItems) {
 
   // A short-circuit operator in a parked initialiser keeps its jump inside its own code.
   ASSERT_TRUE(r.Run("Procedure p; Begin End; a = 1; y = 5 + (a ORIF 0); Begin End;"));
-  EXPECT_EQ(r.Result(), 0);
+  EXPECT_EQ(r.Result(), kRunFinished);
   EXPECT_EQ(r.Int("y"), 6);
 
   EXPECT_EQ(Outcome("Overload Function f(a : int); Begin End; Begin End;"), "ok");

@@ -46,7 +46,7 @@ TEST_F(ScriptHostTest, TheHostCompilesAndRunsTheEmptyProgramOnce) {
   ASSERT_NE(engine->program, nullptr);
   EXPECT_EQ(engine->program->mainEntry, 0);
   EXPECT_EQ(engine->savedCodeSize, 4) << "main's one ret";
-  EXPECT_EQ(engine->lastRunResult, 0);
+  EXPECT_EQ(engine->lastRunResult, kRunFinished);
   EXPECT_STREQ(engine->runStatus, "Ok.");
   for (CQuorScript::COverload* slot : engine->handlers) EXPECT_NE(slot, nullptr);
   EXPECT_EQ(host.pairCount, 0);

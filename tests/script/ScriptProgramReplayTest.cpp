@@ -42,7 +42,7 @@ TEST(ScriptProgramReplayTest, MutatedProgramsCompileAndRunToADefinedEnd) {
       SCOPED_TRACE(testing::Message() << "seed \"" << seed << "\" round " << round << ": " << text);
       if (runner.Run(text.c_str())) {
         int result = runner.Result();
-        EXPECT_TRUE(result >= 0 && result <= 3) << result;
+        EXPECT_TRUE(result >= kRunFinished && result <= kRunThreadsLeft) << result;
       }
       ASSERT_EQ(cError::Head(), nullptr);
     }

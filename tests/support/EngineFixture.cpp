@@ -39,7 +39,8 @@ CTestWindow::CTestWindow(const char* options, int width, int height, int x, int 
 }
 
 CTestWindow::~CTestWindow() {
-  if (hwnd && IsWindow(hwnd)) SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
+  if (hwnd && IsWindow(hwnd))
+    SendMessageW(Engine()->hEngineWindow, kEngineMessage, kRequestDestroyWindow, (LPARAM)hwnd);
 }
 
 void DrawRect(stEngineWindow_t* window, const RECT& rect, COLORREF colour) {

@@ -20,7 +20,8 @@ inline Quor::CWindow* NewHostWindow(int x, int y, int width, int height, const c
 
 // Destroys the window on the GUI thread through the engine, and waits until that has run.
 inline void DestroyHostWindow(Quor::CWindow* w) {
-  SendMessageW(Engine()->hEngineWindow, Quor::kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
+  SendMessageW(Engine()->hEngineWindow, Quor::kEngineMessage, Quor::kRequestDestroyWindow,
+               (LPARAM)w->GetWindowHandle());
   WaitIdle();
 }
 

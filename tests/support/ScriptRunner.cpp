@@ -22,7 +22,7 @@ CScriptRunner::CScriptRunner(uint64_t stepLimit) : engine(*host.engine) {
 CScriptRunner::~CScriptRunner() { MachineSettings() = stMachineSettings_t{}; }
 
 bool CScriptRunner::Run(const char* text) {
-  engine.lastRunResult = -1;
+  engine.lastRunResult = kRunNotEnded;
   return engine.CompileAndRun(1, text) == 1;
 }
 

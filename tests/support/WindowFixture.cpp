@@ -20,7 +20,7 @@ CWindow* NewBoundWindow(int x, int y, int width, int height, const char* title, 
 }
 
 void DestroyOnGuiThread(HWND hwnd) {
-  SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
+  SendMessageW(Engine()->hEngineWindow, kEngineMessage, kRequestDestroyWindow, (LPARAM)hwnd);
   WaitIdle();
 }
 

@@ -31,7 +31,8 @@ class CWindowFileDialogs : public ::testing::Test {
     WaitIdle();
   }
   void TearDown() override {
-    SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
+    SendMessageW(Engine()->hEngineWindow, kEngineMessage, kRequestDestroyWindow,
+                 (LPARAM)w->GetWindowHandle());
     WaitIdle();
     ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
   }

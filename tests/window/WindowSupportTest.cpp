@@ -25,7 +25,8 @@ class CWindowSupport : public ::testing::Test {
     WaitIdle();
   }
   void TearDown() override {
-    SendMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)w->GetWindowHandle());
+    SendMessageW(Engine()->hEngineWindow, kEngineMessage, kRequestDestroyWindow,
+                 (LPARAM)w->GetWindowHandle());
     WaitIdle();
   }
   stEngineWindow_t* Record() { return Engine()->FindWindowById(w->GetWindowIndex()); }

@@ -302,7 +302,7 @@ TEST(CWindow, BeginSyncOnAWindowDestroyedMeanwhileReturns) {
     CWindow* w = NewBound();
     HWND hwnd = w->GetWindowHandle();
     // The destroy request goes first in the GUI thread's queue, the hold request after it.
-    PostMessageW(Engine()->hEngineWindow, kEngineMessage, 7, (LPARAM)hwnd);
+    PostMessageW(Engine()->hEngineWindow, kEngineMessage, kRequestDestroyWindow, (LPARAM)hwnd);
     w->BeginSync();
     WaitIdle();
     EXPECT_FALSE(w->isValid());
