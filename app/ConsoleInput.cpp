@@ -40,19 +40,19 @@ stNumberQuestion_t<int64_t> ResolveInteger(const stKwTable_t& t) {
   };
   take(108, 109, q.hasLowest, q.lowest);
   take(110, 111, q.hasHighest, q.highest);
-  if (const kwType::ckw* e = t.Get(114)) {
+  if (const kwType::ckw* e = t.Get(kwId::Range)) {
     stKwIntPair_t pair = e->Get<stKwIntPair_t>();
     q.hasLowest = q.hasHighest = true;
     q.lowest = pair.x;
     q.highest = pair.y;
-  } else if (const kwType::ckw* f = t.Get(115)) {
+  } else if (const kwType::ckw* f = t.Get(kwId::RangeFloat)) {
     stKwFloatPair_t pair = f->Get<stKwFloatPair_t>();
     q.hasLowest = q.hasHighest = true;
     q.lowest = (int64_t)std::trunc(pair.x);
     q.highest = (int64_t)std::trunc(pair.y);
   }
   take(112, 113, q.hasDefault, q.defaultValue);
-  q.refuseEmpty = FlagOf(t, 200) || FlagOf(t, 214);
+  q.refuseEmpty = FlagOf(t, kwId::NoBlanks) || FlagOf(t, kwId::NoCancel);
   return q;
 }
 
@@ -64,19 +64,19 @@ stNumberQuestion_t<double> ResolveFloat(const stKwTable_t& t) {
   };
   take(109, 108, q.hasLowest, q.lowest);
   take(111, 110, q.hasHighest, q.highest);
-  if (const kwType::ckw* f = t.Get(115)) {
+  if (const kwType::ckw* f = t.Get(kwId::RangeFloat)) {
     stKwFloatPair_t pair = f->Get<stKwFloatPair_t>();
     q.hasLowest = q.hasHighest = true;
     q.lowest = pair.x;
     q.highest = pair.y;
-  } else if (const kwType::ckw* e = t.Get(114)) {
+  } else if (const kwType::ckw* e = t.Get(kwId::Range)) {
     stKwIntPair_t pair = e->Get<stKwIntPair_t>();
     q.hasLowest = q.hasHighest = true;
     q.lowest = pair.x;
     q.highest = pair.y;
   }
   take(113, 112, q.hasDefault, q.defaultValue);
-  q.refuseEmpty = FlagOf(t, 200);
+  q.refuseEmpty = FlagOf(t, kwId::NoBlanks);
   return q;
 }
 

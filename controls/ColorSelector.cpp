@@ -84,17 +84,17 @@ void ColorSelector::Create(CWindow* parent, int x, int y, const kwType::ckw& opt
 
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  popup = popup || Flag(table, 206);
+  popup = popup || Flag(table, kwId::Popup);
   m_popup = popup;
-  m_closeDisabled = Flag(table, 70);
-  const kwType::ckw* position = table.Get(57);
+  m_closeDisabled = Flag(table, kwId::NoClose);
+  const kwType::ckw* position = table.Get(kwId::Pos);
 
   RgbColor colour1 = popup ? RgbColor(0, 30, 128) : parent->GetBgColor();
   RgbColor colour2 = popup ? RgbColor(75, 165, 255) : RgbColor(-1, -1, -1);
-  if (const kwType::ckw* e = table.Get(44)) {
+  if (const kwType::ckw* e = table.Get(kwId::BgColor)) {
     stKwColorPair_t pair = e->Get<stKwColorPair_t>();
     if (pair.color1.IsValid()) colour1 = pair.color1, colour2 = pair.color2;
-  } else if (const kwType::ckw* e = table.Get(45)) {
+  } else if (const kwType::ckw* e = table.Get(kwId::BgColorText)) {
     // "first,second": the second stands only when it is a colour too.
     std::string names = e->Get<stKwTextPair_t>().text1 ? e->Get<stKwTextPair_t>().text1 : "";
     size_t comma = names.find(',');
@@ -109,16 +109,16 @@ void ColorSelector::Create(CWindow* parent, int x, int y, const kwType::ckw& opt
   }
 
   const char* title = kTitle;
-  if (const kwType::ckw* e = table.Get(38); e && e->Get<const char*>()) title = e->Get<const char*>();
-  bool hidden = Flag(table, 31);
-  const kwType::ckw* transparentOption = table.Get(55);
+  if (const kwType::ckw* e = table.Get(kwId::Title); e && e->Get<const char*>()) title = e->Get<const char*>();
+  bool hidden = Flag(table, kwId::Hidden);
+  const kwType::ckw* transparentOption = table.Get(kwId::Transparent);
   m_transparent = !popup && !(transparentOption && transparentOption->Get<uint8_t>() == 0);
   // Only these options reach the selector's window; the caller's others are the selector's own.
   stKwList_t<8> windowOptions;
   windowOptions.Add(kw::Hidden(true)).Add(kw::NoAutoUpdate(true));
   if (popup) windowOptions.Add(kw::NoClose(true));
   if (m_transparent) windowOptions.Add(kw::Transparent(true));
-  if (table.Get(50) && !popup) windowOptions.Add(kw::BorderAlt(true));
+  if (table.Get(kwId::Border) && !popup) windowOptions.Add(kw::BorderAlt(true));
 
   // A popup is a titled window of its own that the parent owns; an embedded selector is a panel.
   CWindow* window = popup ? parent->ChildWindow(x, y, 500, 500, title, windowOptions.Head())

@@ -83,27 +83,27 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
 
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  if (const kwType::ckw* e = table.Get(55)) m_transparent = e->Get<uint8_t>() != 0;
+  if (const kwType::ckw* e = table.Get(kwId::Transparent)) m_transparent = e->Get<uint8_t>() != 0;
   RgbColor bg(-1, -1, -1);
-  if (const kwType::ckw* e = table.Get(44)) bg = e->Get<stKwColorPair_t>().color1;
+  if (const kwType::ckw* e = table.Get(kwId::BgColor)) bg = e->Get<stKwColorPair_t>().color1;
   if (bg.IsValid()) {
     m_bgColor = bg;
-  } else if (const kwType::ckw* e = table.Get(45)) {
+  } else if (const kwType::ckw* e = table.Get(kwId::BgColorText)) {
     const char* name = e->Get<stKwTextPair_t>().text1;
     bool found = false;
     RgbColor named = parent->GetColor(name ? name : "", &found);
     if (found && named.IsValid()) m_bgColor = named;
   }
-  int code = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
+  int code = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
   if (code == 0) {
-    if (const kwType::ckw* e = table.Get(102); e && e->Get<uint8_t>()) code = 1;
+    if (const kwType::ckw* e = table.Get(kwId::CenterXY); e && e->Get<uint8_t>()) code = 1;
   }
   m_left = code == 9;
   m_right = code == 5;
   m_topRight = code == 4;
   m_topLeft = code == 2;
-  if (const kwType::ckw* e = table.Get(85)) m_padX = e->Get<int32_t>();
-  if (const kwType::ckw* e = table.Get(86)) m_padY = e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(kwId::PadX)) m_padX = e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(kwId::PadY)) m_padY = e->Get<int32_t>();
 
   m_width = m_wheelMask.width;
   m_height = m_wheelMask.height;
@@ -116,8 +116,8 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
   // only its name and id reach the window.
   stKwList_t<4> windowOptions;
   windowOptions.Add(kw::Options("child,notitle,noborder,hide,hidden"));
-  if (const kwType::ckw* e = table.Get(39)) windowOptions.Add(kw::Name(e->Get<const char*>()));
-  if (const kwType::ckw* e = table.Get(40)) windowOptions.Add(kw::ID(e->Get<int32_t>()));
+  if (const kwType::ckw* e = table.Get(kwId::Name)) windowOptions.Add(kw::Name(e->Get<const char*>()));
+  if (const kwType::ckw* e = table.Get(kwId::ID)) windowOptions.Add(kw::ID(e->Get<int32_t>()));
   CWindow* made = parent->ChildWindowCore(this, x, y, m_width, m_height, "", windowOptions.Head());
   m_window = made == this ? this : nullptr;
   m_valid = m_window && isValid();

@@ -124,22 +124,22 @@ CDevControls::CDevControls(CWindow* parent, const char* title, const kwType::ckw
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
   int width = 0, height = 0;
-  if (const kwType::ckw* e = table.Get(132)) width = ClampCoord(e->Get<int32_t>());
-  if (const kwType::ckw* e = table.Get(134)) height = ClampCoord(e->Get<int32_t>());
+  if (const kwType::ckw* e = table.Get(kwId::Width)) width = ClampCoord(e->Get<int32_t>());
+  if (const kwType::ckw* e = table.Get(kwId::Height)) height = ClampCoord(e->Get<int32_t>());
   RgbColor background(-1, -1, -1);
-  if (const kwType::ckw* e = table.Get(44)) {
+  if (const kwType::ckw* e = table.Get(kwId::BgColor)) {
     RgbColor c = e->Get<stKwColorPair_t>().color1;
     if (c.IsValid()) background = c;
-  } else if (const kwType::ckw* e = table.Get(45)) {
+  } else if (const kwType::ckw* e = table.Get(kwId::BgColorText)) {
     const char* name = e->Get<stKwTextPair_t>().text1;
     bool found = false;
     RgbColor c = CQuorkit::GetColor(name ? name : "", &found);
     if (found && c.IsValid()) background = c;
   }
-  const kwType::ckw* padX = table.Get(85);
-  const kwType::ckw* padY = table.Get(86);
-  m_embedded = Flag(table, 204);
-  m_transparent = Flag(table, 55);
+  const kwType::ckw* padX = table.Get(kwId::PadX);
+  const kwType::ckw* padY = table.Get(kwId::PadY);
+  m_embedded = Flag(table, kwId::Option204);
+  m_transparent = Flag(table, kwId::Transparent);
 
   // Only a column that no primary window keeps company gets its close box at once.
   bool closeBoxAtCreation = true;
@@ -517,7 +517,7 @@ bool CDevControls::SetBgBitmap(const stBitmap24_t& bitmap, bool topBar, const kw
   DrawTopBar(true);
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  if (const kwType::ckw* e = table.Get(86)) m_nextY = ClampCoord((long long)m_nextY + e->Get<int32_t>());
+  if (const kwType::ckw* e = table.Get(kwId::PadY)) m_nextY = ClampCoord((long long)m_nextY + e->Get<int32_t>());
   return true;
 }
 

@@ -75,8 +75,8 @@ bool FlagOpt(const stKwTable_t& table, int id) {
 int WidthOpt(const stKwTable_t& table, int fallback) {
   int w = 0;
   float f = 0;
-  if (IntOpt(table, 132, w)) return w;
-  if (FloatOpt(table, 133, f)) return ClampCoord(TruncateToInt(f));
+  if (IntOpt(table, kwId::Width, w)) return w;
+  if (FloatOpt(table, kwId::WidthFloat, f)) return ClampCoord(TruncateToInt(f));
   return fallback;
 }
 
@@ -87,7 +87,7 @@ int64_t Pack(int low, int high) { return (int64_t)(((uint64_t)(uint32_t)high << 
 // The colour of option id when valid, else the colour the name option finds; false for neither.
 bool ColorOpt(const stKwTable_t& table, int colorId, int nameId, RgbColor& out) {
   if (const kwType::ckw* e = table.Get(colorId)) {
-    RgbColor c = colorId == 44 ? e->Get<stKwColorPair_t>().color1 : e->Get<RgbColor>();
+    RgbColor c = colorId == kwId::BgColor ? e->Get<stKwColorPair_t>().color1 : e->Get<RgbColor>();
     if (c.IsValid()) {
       out = c;
       return true;
@@ -95,7 +95,7 @@ bool ColorOpt(const stKwTable_t& table, int colorId, int nameId, RgbColor& out) 
     return false;
   }
   if (const kwType::ckw* e = table.Get(nameId)) {
-    const char* name = nameId == 45 ? e->Get<stKwTextPair_t>().text1 : e->Get<const char*>();
+    const char* name = nameId == kwId::BgColorText ? e->Get<stKwTextPair_t>().text1 : e->Get<const char*>();
     bool found = false;
     RgbColor c = CQuorkit::GetColor(name ? name : "", &found);
     if (found && c.IsValid()) {
@@ -111,11 +111,11 @@ CString LabelFontText(const stKwTable_t& table, const char* defaultText) {
   CString out;
   int size = 0;
   float fsize = 0;
-  if (const char* t = TextOpt(table, 137); t && *t)
+  if (const char* t = TextOpt(table, kwId::LabelFont); t && *t)
     out = t;
-  else if (IntOpt(table, 138, size))
+  else if (IntOpt(table, kwId::LabelFontSize, size))
     out.SetInt(size);
-  else if (FloatOpt(table, 139, fsize))
+  else if (FloatOpt(table, kwId::LabelFontSizeFloat, fsize))
     out.AppendDouble(fsize);
   else
     out = defaultText;
@@ -177,15 +177,15 @@ CButton* CDevControls::AddButton(const char* caption, const kwType::ckw& options
   kwType::BuildKwTable(&options, &table);
   int width = WidthOpt(table, 0);
   int value = 0;
-  if (IntOpt(table, 84, value)) m_x = value;
-  if (IntOpt(table, 85, value)) m_x = ClampCoord((long long)m_x + value);
+  if (IntOpt(table, kwId::Option84, value)) m_x = value;
+  if (IntOpt(table, kwId::PadX, value)) m_x = ClampCoord((long long)m_x + value);
   CString label(text);
   if (!*text) {
     label = "Button ";
     label.AppendInt(++m_buttons);
   }
   int yOffset = 0;
-  IntOpt(table, 86, yOffset);
+  IntOpt(table, kwId::PadY, yOffset);
   CButton* button = m_window->NewButton(m_x, m_nextY + yOffset, width, label.GetText(), options);
   m_nextY = ClampCoord((long long)m_nextY + yOffset);
   if (!Made(button)) {
@@ -250,7 +250,7 @@ CButton* CDevControls::AddCheckbox(const char* caption, const kwType::ckw& optio
     int value = 0;
     stKwTable_t table{};
     kwType::BuildKwTable(&options, &table);
-    if (IntOpt(table, 85, value)) x = value;
+    if (IntOpt(table, kwId::PadX, value)) x = value;
     if (beside) {
       m_nextY = last->y;
       x = last->x + 10 + last->width;
@@ -309,16 +309,16 @@ ButtonGroup& CDevControls::AddRadioButtons(ButtonGroup& out, const char* items, 
     stKwTable_t table{};
     kwType::BuildKwTable(&options, &table);
     CString title;
-    if (const char* t = TextOpt(table, 38))
+    if (const char* t = TextOpt(table, kwId::Title))
       title = t;
-    else if (const char* t = TextOpt(table, 127))
+    else if (const char* t = TextOpt(table, kwId::Label))
       title = t;
     else
       title.Printf("Button Group %d", ++m_radioGroups);
     int defaultIndex = 0, padY = 0;
-    IntOpt(table, 112, defaultIndex);
-    IntOpt(table, 86, padY);
-    const bool horizontal = FlagOpt(table, 118);
+    IntOpt(table, kwId::Default, defaultIndex);
+    IntOpt(table, kwId::PadY, padY);
+    const bool horizontal = FlagOpt(table, kwId::Horz);
 
     std::vector<std::string> lines;
     for (const std::string& line : cleaned.Split('\n')) {
@@ -396,7 +396,7 @@ CSlider* CDevControls::AddSlider(const char* title, const kwType::ckw& options) 
   int width = WidthOpt(table, 250);
   const int longest = 400 - 2 * m_xStart;
   std::string style;
-  if (const char* s = TextOpt(table, 123)) style = s;
+  if (const char* s = TextOpt(table, kwId::Style)) style = s;
   std::transform(style.begin(), style.end(), style.begin(), [](unsigned char c) { return (char)std::tolower(c); });
   bool small = false;
   if (narrow || style.find("short") != std::string::npos) {
@@ -410,9 +410,9 @@ CSlider* CDevControls::AddSlider(const char* title, const kwType::ckw& options) 
   width = std::max(std::min(width, longest), minimum);
 
   stKwList_t<5> list;
-  if (!Opt(table, 38) && !Opt(table, 127)) list.Add(kw::Title(caption.GetText()));
+  if (!Opt(table, kwId::Title) && !Opt(table, kwId::Label)) list.Add(kw::Title(caption.GetText()));
   if (narrow) list.Add(kw::Style("small"));
-  if (!FlagOpt(table, 120)) list.Add(kw::ShowValue(true));
+  if (!FlagOpt(table, kwId::ShowValue)) list.Add(kw::ShowValue(true));
   list.Add(kw::Font("Arial,12")).Add(options);
   const stDevItem_t* last = LastItem();
   if (small && last && last->kind == DevItemKind::Slider && last->smallSlider) m_nextY -= 5;
@@ -462,10 +462,10 @@ CComboBox* CDevControls::AddComboBox(const char* items, const kwType::ckw& optio
   CQuorkit::RunOnGuiThread([&] {
     stKwTable_t table{};
     kwType::BuildKwTable(&options, &table);
-    const char* label = TextOpt(table, 38);
+    const char* label = TextOpt(table, kwId::Title);
     int defaultIndex = -1;
     float fdefault = 0;
-    if (!IntOpt(table, 112, defaultIndex) && FloatOpt(table, 113, fdefault)) defaultIndex = (int)fdefault;
+    if (!IntOpt(table, kwId::Default, defaultIndex) && FloatOpt(table, kwId::DefaultFloat, fdefault)) defaultIndex = (int)fdefault;
     SIZE labelSize{0, 0};
     if (label && *label) labelSize = m_window->GetTextSize("Arial,12", label);
     const int width = std::clamp((int)m_window->GetClientSize().cx - 2 * m_xStart, 100, 225);
@@ -477,7 +477,7 @@ CComboBox* CDevControls::AddComboBox(const char* items, const kwType::ckw& optio
     int64_t at = box->GetLocation(), size = box->GetSize(false);
     const int ch = CharHeight(m_window, "Arial,12");
     RgbColor labelColor = m_window->GetFgColor();
-    if (const kwType::ckw* e = table.Get(46)) labelColor = e->Get<RgbColor>();
+    if (const kwType::ckw* e = table.Get(kwId::TextColor)) labelColor = e->Get<RgbColor>();
     int labelX = Low(at) + Low(size) + 10, labelY = High(at) + (High(size) - ch) / 2;
     if (label && *label && labelX + (int)labelSize.cx > (int)m_window->GetClientSize().cx - m_labelMargin) {
       box->SetLocation(Low(at), m_nextY + (int)labelSize.cy + 5);
@@ -517,21 +517,21 @@ CWindow* CDevControls::AddText(int heightArg, const char* text, const kwType::ck
   kwType::BuildKwTable(&options, &table);
   int height = 0;
   float fheight = 0;
-  if (IntOpt(table, 134, height) && height >= 1) {
-  } else if (FloatOpt(table, 135, fheight)) {
+  if (IntOpt(table, kwId::Height, height) && height >= 1) {
+  } else if (FloatOpt(table, kwId::HeightFloat, fheight)) {
     height = ClampCoord(TruncateToInt(fheight));
     if (height < 1 && heightArg > 0) height = heightArg;
   } else {
     height = heightArg > 0 ? heightArg : 0;
   }
   int yOffset = 0;
-  IntOpt(table, 86, yOffset);
+  IntOpt(table, kwId::PadY, yOffset);
 
   CString font = KeywordValueText(table, nullptr);
-  int code = kwType::GetPlacementCode(Opt(table, 255), Opt(table, 254), 0, false);
-  if (code == 0) code = kwType::GetPlacementCode(Opt(table, 257), Opt(table, 256), 0, false);
+  int code = kwType::GetPlacementCode(Opt(table, kwId::Just), Opt(table, kwId::Placement), 0, false);
+  if (code == 0) code = kwType::GetPlacementCode(Opt(table, kwId::TextJust), Opt(table, kwId::TextPlacement), 0, false);
   RgbColor textColor;
-  const bool hasColor = ColorOpt(table, 46, 47, textColor);
+  const bool hasColor = ColorOpt(table, kwId::TextColor, kwId::TextColorText, textColor);
   stKwList_t<3> textOptions;
   if (font.GetLength() > 0) textOptions.Add(kw::Font(font.GetText()));
   if (code != 0) textOptions.Add(kw::Placement(code));
@@ -588,7 +588,7 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
   int lines = 1;
   for (const char* c = p; *c; c++)
     if (*c == '\n') lines++;
-  const int code = kwType::GetPlacementCode(Opt(table, 257), Opt(table, 256), 0, false);
+  const int code = kwType::GetPlacementCode(Opt(table, kwId::TextJust), Opt(table, kwId::TextPlacement), 0, false);
   CString font = KeywordValueText(table, "Arial,12");
   CString measuringFont = KeywordValueText(table, "Arial 12");
   stKwList_t<4> list;
@@ -597,7 +597,7 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
   list.Add(kw::Transparent(true)).Add(options);
   if (height == 0 && lines > 1) height = lines * CharHeight(m_window, measuringFont.GetText());
   int padY = 0;
-  if (IntOpt(table, 86, padY)) m_nextY = ClampCoord((long long)m_nextY + padY);
+  if (IntOpt(table, kwId::PadY, padY)) m_nextY = ClampCoord((long long)m_nextY + padY);
   CTextWidget* widget = m_window->NewTextWidget(m_x, m_nextY, 380, height, p, list.Head());
   if (!widget || widget == &EmptyTextWidget() || !widget->IsLive()) return widget ? widget : &EmptyTextWidget();
   SIZE size = widget->GetSize();
@@ -624,8 +624,8 @@ bool CDevControls::AddBitmap(const stBitmap24_t& bitmap, const char* caption, co
     stKwTable_t table{};
     kwType::BuildKwTable(&options, &table);
     int padY = 0, padX = 0;
-    const bool hasPadY = IntOpt(table, 86, padY);
-    const bool hasPadX = IntOpt(table, 85, padX);
+    const bool hasPadY = IntOpt(table, kwId::PadY, padY);
+    const bool hasPadX = IntOpt(table, kwId::PadX, padX);
     const int savedX = m_x;
     if (hasPadY) m_nextY = padY + BarOffset();
     if (hasPadX) m_x = padX;
@@ -662,10 +662,10 @@ CWindow* CDevControls::AddWindow(const char* title, int lines, const kwType::ckw
   if (!IsValid()) return &CWindow::Fallback();
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  const bool transparent = FlagOpt(table, 55);
+  const bool transparent = FlagOpt(table, kwId::Transparent);
   int height = 0;
   float fheight = 0;
-  if (!(IntOpt(table, 134, height) && height >= 1)) height = FloatOpt(table, 135, fheight) ? ClampCoord(TruncateToInt(fheight)) : 0;
+  if (!(IntOpt(table, kwId::Height, height) && height >= 1)) height = FloatOpt(table, kwId::HeightFloat, fheight) ? ClampCoord(TruncateToInt(fheight)) : 0;
   CString titleText;
   const bool titleGiven = title && *title;
   if (!title) {
@@ -675,8 +675,8 @@ CWindow* CDevControls::AddWindow(const char* title, int lines, const kwType::ckw
     titleText = title;
   }
   CString label;
-  if (!titleGiven && Opt(table, 38)) {
-    const char* t = TextOpt(table, 38);
+  if (!titleGiven && Opt(table, kwId::Title)) {
+    const char* t = TextOpt(table, kwId::Title);
     label = t ? t : "";
   } else if (titleGiven || !title) {
     label = titleText.GetText();
@@ -690,10 +690,10 @@ CWindow* CDevControls::AddWindow(const char* title, int lines, const kwType::ckw
   hsl.l = reference.l;
   RgbColor background;
   HslToRgb(background, hsl);
-  ColorOpt(table, 44, 45, background);
+  ColorOpt(table, kwId::BgColor, kwId::BgColorText, background);
   RgbColor textColor = m_window->GetFgColor(), labelColor = m_window->GetFgColor();
-  ColorOpt(table, 46, 47, textColor);
-  ColorOpt(table, 141, 140, labelColor);
+  ColorOpt(table, kwId::TextColor, kwId::TextColorText, textColor);
+  ColorOpt(table, kwId::LabelColor, kwId::LabelColorText, labelColor);
 
   CString windowFont = KeywordValueText(table, "12");
   CString labelFont = LabelFontText(table, "12");

@@ -86,12 +86,12 @@ void CTextWidget::ReadOptions(const stKwTable_t& table) {
     const kwType::ckw* e = table.Get(id);
     return e ? e->Get<int32_t>() : otherwise;
   };
-  m_hidden = flag(31);
+  m_hidden = flag(kwId::Hidden);
   // Opacity is a percentage; outside 0..100 the mix would run past the colour range.
   m_opacity = std::clamp(number(13, 0), 0, 100);
   m_padX = number(85, 0);
   m_padY = number(86, 0);
-  m_allowDrag = flag(205);
+  m_allowDrag = flag(kwId::AllowDrag);
 
   auto named = [&](const char* name, RgbColor& out) {
     bool found = false;
@@ -100,26 +100,26 @@ void CTextWidget::ReadOptions(const stKwTable_t& table) {
     out = c;
     return true;
   };
-  if (const kwType::ckw* e = table.Get(44); e && e->Get<stKwColorPair_t>().color1.IsValid()) {
+  if (const kwType::ckw* e = table.Get(kwId::BgColor); e && e->Get<stKwColorPair_t>().color1.IsValid()) {
     m_bgColor = e->Get<stKwColorPair_t>().color1;
     m_bgColorGiven = true;
-  } else if (const kwType::ckw* n = table.Get(45)) {
+  } else if (const kwType::ckw* n = table.Get(kwId::BgColorText)) {
     m_bgColorGiven = named(n->Get<stKwTextPair_t>().text1, m_bgColor);
   }
-  if (const kwType::ckw* e = table.Get(46); e && e->Get<RgbColor>().IsValid()) {
+  if (const kwType::ckw* e = table.Get(kwId::TextColor); e && e->Get<RgbColor>().IsValid()) {
     m_textColor = e->Get<RgbColor>();
-  } else if (const kwType::ckw* n = table.Get(47)) {
+  } else if (const kwType::ckw* n = table.Get(kwId::TextColorText)) {
     named(n->Get<const char*>(), m_textColor);
   }
   CString font = KeywordValueText(table, nullptr);
   if (font.GetLength() > 0) SetFont(font.GetText());
 
   // Where the box goes in the parent (u) and where the text goes in the box (t).
-  int u = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
-  int t = kwType::GetPlacementCode(table.Get(257), table.Get(256), 0, false);
+  int u = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
+  int t = kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false);
   if (u == 1 || u == 10) m_placeX = m_justify = kMiddle;
   if (u == 11) m_placeY = m_justify = kMiddle;
-  if (flag(102)) m_placeX = m_placeY = m_justify = kMiddle;
+  if (flag(kwId::CenterXY)) m_placeX = m_placeY = m_justify = kMiddle;
   struct stCorner_t {
     int code, x, y, justify;
   };
@@ -143,7 +143,7 @@ void CTextWidget::ReadOptions(const stKwTable_t& table) {
     case 7: m_alignV = kFar; break;
     default: break;
   }
-  m_transparent = flag(55) || !m_bgColorGiven;
+  m_transparent = flag(kwId::Transparent) || !m_bgColorGiven;
 }
 
 void CTextWidget::Create(const char* text, const kwType::ckw& options) {
@@ -156,7 +156,7 @@ void CTextWidget::Create(const char* text, const kwType::ckw& options) {
   if (autoHeight) m_height = kAutoHeight;
   if (autoWidth) m_width = kAutoWidth;
 
-  const kwType::ckw* nameOption = table.Get(39);
+  const kwType::ckw* nameOption = table.Get(kwId::Name);
   const char* name = nameOption ? nameOption->Get<const char*>() : nullptr;
   if (!MakeWindow(name ? name : "")) return;
 

@@ -29,11 +29,11 @@ uint32_t Argb(int alpha, const RgbColor& c) {
 // The grid's colour: the text-colour option (a colour, else a colour name), else a valid colour of
 // the call, else grey.
 RgbColor GridColor(const stKwTable_t& t, const stColorGradient_t& color) {
-  if (const kwType::ckw* e = t.Get(46)) {
+  if (const kwType::ckw* e = t.Get(kwId::TextColor)) {
     RgbColor c = e->Get<RgbColor>();
     if (c.IsValid()) return c;
   }
-  if (const kwType::ckw* e = t.Get(47)) {
+  if (const kwType::ckw* e = t.Get(kwId::TextColorText)) {
     stColorGradient_t named = stColorGradient_t::FromText(e->Get<const char*>());
     if (named.color1.IsValid()) return named.color1;
   }
@@ -59,7 +59,7 @@ bool CWindow::DrawGridLines(float spacing, stColorGradient_t color, const kwType
   const int cx = width / 2, cy = height / 2;
   const RgbColor rgb = GridColor(table, color);
   int alpha = 255;
-  if (const kwType::ckw* e = table.Get(13)) {
+  if (const kwType::ckw* e = table.Get(kwId::Opacity)) {
     alpha = e->Get<int32_t>();
     alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
   }
@@ -122,12 +122,12 @@ bool CWindow::FillRadial(RECT area, stColorGradient_t colors, const kwType::ckw&
   const int64_t rcx = ((int64_t)2 * x + width) / 2, rcy = ((int64_t)2 * y + height) / 2;
   POINT centre{(LONG)rcx, (LONG)rcy};
   bool centreGiven = false;
-  if (const kwType::ckw* e = table.Get(11)) {
+  if (const kwType::ckw* e = table.Get(kwId::GradientCenter)) {
     stKwIntPair_t p = e->Get<stKwIntPair_t>();
     centre = POINT{p.x, p.y};
     centreGiven = true;
   }
-  if (const kwType::ckw* e = table.Get(12)) {
+  if (const kwType::ckw* e = table.Get(kwId::GradientCenterFloat)) {
     stKwFloatPair_t p = e->Get<stKwFloatPair_t>();
     if (std::isfinite(p.x) && std::isfinite(p.y)) {
       centre = POINT{TruncateToInt(p.x), TruncateToInt(p.y)};

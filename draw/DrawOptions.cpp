@@ -159,19 +159,19 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
   }
   bool border = s.drawKind == kDrawOutline;
 
-  // Pen width: option 3, else option 2, else the pen block's.
+  // Pen width: the float PenSize, else the int one, else the pen block's.
   float w = 0;
-  bool haveWidth = GetFloat(t, 3, w);
+  bool haveWidth = GetFloat(t, kwId::PenSizeFloat, w);
   if (!haveWidth) {
     int iw = 0;
-    if (GetInt(t, 2, iw)) {
+    if (GetInt(t, kwId::PenSize, iw)) {
       w = (float)iw;
       haveWidth = true;
     }
   }
   bool nonPositive = haveWidth && w <= 0;
   if (haveWidth && w > 0) border = true;
-  const kwType::ckw* penEntry = t.Get(8);
+  const kwType::ckw* penEntry = t.Get(kwId::PenColor);
   stKwPen_t pen{};
   if (penEntry) pen = penEntry->Get<stKwPen_t>();
   if (penEntry && !haveWidth) {
@@ -188,7 +188,7 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
   s.penWidth = haveWidth ? w : rec ? (float)stEngineWindow_t::GetPenSize(rec) : 1.0f;
 
   if (f2.rgb.IsValid()) s.fillGradient = true;
-  if (const stColorGradient_t* r = GetColorRecord(t, 268); r && r->color1.IsValid()) {
+  if (const stColorGradient_t* r = GetColorRecord(t, kwId::GradientColor); r && r->color1.IsValid()) {
     f2.rgb = r->color1;
     // The colour and its opacity come from the same slot of the record, as for the pen's.
     if (r->hasOpacity1) {
@@ -202,7 +202,7 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
   }
 
   int opacity = 0;
-  bool haveOpacity = GetInt(t, 13, opacity);
+  bool haveOpacity = GetInt(t, kwId::Opacity, opacity);
   if (!haveOpacity && rec && (rec->drawOpacity & 0xFF) < 255) {
     opacity = rec->drawOpacity & 0xFF;
     haveOpacity = true;
@@ -213,7 +213,7 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
     f1.flag = f2.flag = true;
   }
 
-  if (const kwType::ckw* shade = t.Get(250); shade && shade->Get<uint8_t>() && !s.fillGradient) {
+  if (const kwType::ckw* shade = t.Get(kwId::Option250); shade && shade->Get<uint8_t>() && !s.fillGradient) {
     HsvColor hsv;
     hsv.FromRgb(f1.rgb);
     HsvColor lighter = hsv, darker = hsv;
@@ -230,7 +230,7 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
     s.penGradient = s.fillGradient;
   }
 
-  const stColorGradient_t* penRecord = penEntry ? &pen.color : GetColorRecord(t, 270);
+  const stColorGradient_t* penRecord = penEntry ? &pen.color : GetColorRecord(t, kwId::BorderColor);
   if (penRecord && penRecord->color1.IsValid()) {
     p1.rgb = penRecord->color1;
     p1.flag = penRecord->hasOpacity1;
@@ -245,7 +245,7 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
       }
     }
   }
-  if (const stColorGradient_t* q = GetColorRecord(t, 269); q && q->color1.IsValid()) {
+  if (const stColorGradient_t* q = GetColorRecord(t, kwId::PenGradientColor); q && q->color1.IsValid()) {
     p2.rgb = q->color1;
     if (q->hasOpacity1) {
       p2.flag = true;
@@ -305,20 +305,20 @@ void ParseDrawOptions(stDrawShape_t& s, const stKwTable_t& t, const stColorGradi
   ParseDrawColors(s, t, color);
 
   s.join = kJoinDefault;
-  if (const char* word = GetText(t, 267)) s.join = JoinCodeOf(word);
+  if (const char* word = GetText(t, kwId::JoinType)) s.join = JoinCodeOf(word);
 
   s.startCap = s.endCap = 0;
-  if (const char* caps = GetText(t, 263)) LookupCapNames(caps, s.startCap, s.endCap);
+  if (const char* caps = GetText(t, kwId::LineCaps)) LookupCapNames(caps, s.startCap, s.endCap);
 
   float radians = 0;
-  if (GetFloat(t, 5, radians)) {
+  if (GetFloat(t, kwId::AngleRad, radians)) {
     s.rotationRad = radians;
     s.rotationDeg = (float)((double)radians * 180.0 / kPi);
   } else {
     float degrees = 0;
     int intDegrees = 0;
-    bool have = GetFloat(t, 7, degrees);
-    if (!have && GetInt(t, 6, intDegrees)) {
+    bool have = GetFloat(t, kwId::AngleDegFloat, degrees);
+    if (!have && GetInt(t, kwId::AngleDeg, intDegrees)) {
       degrees = (float)intDegrees;
       have = true;
     }
@@ -328,14 +328,14 @@ void ParseDrawOptions(stDrawShape_t& s, const stKwTable_t& t, const stColorGradi
     }
   }
 
-  if (const kwType::ckw* e = t.Get(12)) {
+  if (const kwType::ckw* e = t.Get(kwId::GradientCenterFloat)) {
     stKwFloatPair_t p = e->Get<stKwFloatPair_t>();
     if (Finite(p.x) && Finite(p.y)) {
       s.centreOptX = p.x;
       s.centreOptY = p.y;
       s.centreOptGiven = true;
     }
-  } else if (const kwType::ckw* e11 = t.Get(11)) {
+  } else if (const kwType::ckw* e11 = t.Get(kwId::GradientCenter)) {
     stKwIntPair_t p = e11->Get<stKwIntPair_t>();
     s.centreOptX = (float)p.x;
     s.centreOptY = (float)p.y;
@@ -343,14 +343,14 @@ void ParseDrawOptions(stDrawShape_t& s, const stKwTable_t& t, const stColorGradi
   }
 
   float angle = 0;
-  if (GetFloat(t, 22, angle)) {
+  if (GetFloat(t, kwId::GradientAngleRad, angle)) {
     s.fillGradientAngle = angle;
-  } else if (GetFloat(t, 21, angle)) {
+  } else if (GetFloat(t, kwId::GradientAngle, angle)) {
     s.fillGradientAngle = angle * kPiF / 180.0f;
   }
-  if (GetFloat(t, 27, angle)) {
+  if (GetFloat(t, kwId::PenGradientAngleRad, angle)) {
     s.penGradientAngle = angle;
-  } else if (GetFloat(t, 26, angle)) {
+  } else if (GetFloat(t, kwId::PenGradientAngle, angle)) {
     s.penGradientAngle = angle * kPiF / 180.0f;
   } else {
     s.penGradientAngle = s.fillGradientAngle;
@@ -360,11 +360,11 @@ void ParseDrawOptions(stDrawShape_t& s, const stKwTable_t& t, const stColorGradi
 
   stWinExtras_t* extras = s.window ? s.window->GetExtras() : nullptr;
   if (s.penGradient)
-    s.winPenRectGiven = TakeGradientRect(s, t.Get(272), extras ? extras->penGradientArea : nullptr,
+    s.winPenRectGiven = TakeGradientRect(s, t.Get(kwId::WinPenGradient), extras ? extras->penGradientArea : nullptr,
                                          extras ? extras->penGradientAngle : 0, s.winPenRect, s.winPenGradientAngle);
   if (s.fillGradient) {
     s.winFillRectGiven =
-        TakeGradientRect(s, t.Get(271), extras ? extras->brushGradientArea : nullptr,
+        TakeGradientRect(s, t.Get(kwId::WinGradient), extras ? extras->brushGradientArea : nullptr,
                          extras ? extras->brushGradientAngle : 0, s.winFillRect, s.winFillGradientAngle);
     if (s.winFillRectGiven && s.penGradient && !s.winPenRectGiven && s.drawKind == kDrawOutline) {
       for (int i = 0; i < 4; i++) s.winPenRect[i] = s.winFillRect[i];

@@ -147,9 +147,9 @@ void RunShape(stDrawShape_t& shape, const stKwTable_t& options, const stColorGra
   stKwTable_t table;                              \
   kwType::BuildKwTable(&options, &table)
 
-// The rotation option of a table (5, 6 or 7) is present.
+// A rotation option of a table (kwId::AngleRad, AngleDeg or AngleDegFloat) is present.
 bool HasRotationOption(const stKwTable_t& options);
-// Option 260 (an outline call that fills instead).
+// The Filled option (an outline call that fills instead).
 bool WantsFilled(const stKwTable_t& options);
 
 }  // namespace Quor

@@ -35,11 +35,11 @@ bool OptionColour(const stKwTable_t& t, int colourId, int textId, bool pair, COL
 
 // The font description the options give: text, else an integer or float size; "13" otherwise.
 void FontText(const stKwTable_t& t, char (&out)[128]) {
-  if (const kwType::ckw* e = t.Get(43); e && e->Get<const char*>() && *e->Get<const char*>()) {
+  if (const kwType::ckw* e = t.Get(kwId::Font); e && e->Get<const char*>() && *e->Get<const char*>()) {
     std::snprintf(out, sizeof(out), "%s", e->Get<const char*>());
-  } else if (const kwType::ckw* i = t.Get(41)) {
+  } else if (const kwType::ckw* i = t.Get(kwId::FontSize)) {
     std::snprintf(out, sizeof(out), "%d", i->Get<int32_t>());
-  } else if (const kwType::ckw* f = t.Get(42)) {
+  } else if (const kwType::ckw* f = t.Get(kwId::FontSizeFloat)) {
     std::snprintf(out, sizeof(out), "%g", (double)f->Get<float>());
   } else {
     std::snprintf(out, sizeof(out), "13");
@@ -64,14 +64,14 @@ bool CWindow::DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, boo
   const COLORREF light = RGB(lr, lg, lb);
   const COLORREF dark = RGB(lr * 35 / 100, lg * 35 / 100, lb * 35 / 100);
   COLORREF textColour = GetTextColor(dc);
-  OptionColour(table, 46, 47, false, textColour);
-  OptionColour(table, 141, 140, false, textColour);
+  OptionColour(table, kwId::TextColor, kwId::TextColorText, false, textColour);
+  OptionColour(table, kwId::LabelColor, kwId::LabelColorText, false, textColour);
   COLORREF frame = light;
-  if (const kwType::ckw* e = table.Get(270)) {
+  if (const kwType::ckw* e = table.Get(kwId::BorderColor)) {
     const stColorGradient_t* border = e->Get<const stColorGradient_t*>();
     if (border && border->color1.IsValid()) frame = ToColorRef(border->color1);
   }
-  OptionColour(table, 44, 45, true, frame);
+  OptionColour(table, kwId::BgColor, kwId::BgColorText, true, frame);
 
   SIZE labelSize{0, 0};
   const bool hasLabel = label && *label;
@@ -80,7 +80,7 @@ bool CWindow::DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, boo
   const POINT writePos = record->writePos;
   if (hasLabel) {
     HFONT fontObject = nullptr;
-    if (const kwType::ckw* e = table.Get(252)) fontObject = e->Get<HFONT>();
+    if (const kwType::ckw* e = table.Get(kwId::FontHandle)) fontObject = e->Get<HFONT>();
     char description[128];
     FontText(table, description);
     HFONT font = fontObject ? fontObject : record->MakeFont(description, nullptr, nullptr, 1);

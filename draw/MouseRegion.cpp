@@ -58,8 +58,8 @@ bool CMouseRegion::SetOptions(const kwType::ckw& options) {
   stKwTable_t t;
   kwType::BuildKwTable(&options, &t);
   CRegionLock hold(m_lock);
-  if (const kwType::ckw* e = t.Get(250)) m_shading = e->Get<uint8_t>() != 0;
-  if (const kwType::ckw* e = t.Get(30)) {
+  if (const kwType::ckw* e = t.Get(kwId::Option250)) m_shading = e->Get<uint8_t>() != 0;
+  if (const kwType::ckw* e = t.Get(kwId::BoundBox)) {
     RECT r = e->Get<RECT>();
     m_box[0] = r.left;
     m_box[1] = r.top;
@@ -67,9 +67,9 @@ bool CMouseRegion::SetOptions(const kwType::ckw& options) {
     m_box[3] = r.bottom;
     m_hasBoundBox = true;
   }
-  if (const kwType::ckw* e = t.Get(153)) m_bindToWindow = e->Get<uint8_t>() != 0;
+  if (const kwType::ckw* e = t.Get(kwId::BindToWindow)) m_bindToWindow = e->Get<uint8_t>() != 0;
   // Style text given with the region's options starts again from the built-in style.
-  if (const kwType::ckw* e = t.Get(137); e && e->Get<const char*>() && *e->Get<const char*>())
+  if (const kwType::ckw* e = t.Get(kwId::AutoDraw); e && e->Get<const char*>() && *e->Get<const char*>())
     StyleAllLocked(ReplaceDefaultStyle(e->Get<const char*>(), true));
   return true;
 }
@@ -87,16 +87,16 @@ int CMouseRegion::AddLocked(stMouseRegionPoint_t p, const kwType::ckw& options) 
   EndDragLocked();
   p.requestedX = p.originX = p.x;
   p.requestedY = p.originY = p.y;
-  if (const kwType::ckw* e = t.Get(40)) p.userId = e->Get<int32_t>();
-  if (const kwType::ckw* e = t.Get(19)) p.dontPromote = e->Get<uint8_t>() != 0;
+  if (const kwType::ckw* e = t.Get(kwId::ID)) p.userId = e->Get<int32_t>();
+  if (const kwType::ckw* e = t.Get(kwId::DontPromote)) p.dontPromote = e->Get<uint8_t>() != 0;
   p.bindToWindow = m_bindToWindow;
-  if (const kwType::ckw* e = t.Get(153)) p.bindToWindow = e->Get<uint8_t>() != 0;
-  const kwType::ckw* styleText = t.Get(137);
+  if (const kwType::ckw* e = t.Get(kwId::BindToWindow)) p.bindToWindow = e->Get<uint8_t>() != 0;
+  const kwType::ckw* styleText = t.Get(kwId::AutoDraw);
   const char* text = styleText ? styleText->Get<const char*>() : nullptr;
   p.style = text && *text ? ParseStyle(text, CurrentDefaultStyle()) : CurrentDefaultStyle();
   const int* box = nullptr;
   int given[4];
-  if (const kwType::ckw* e = t.Get(30)) {
+  if (const kwType::ckw* e = t.Get(kwId::BoundBox)) {
     RECT r = e->Get<RECT>();
     given[0] = r.left, given[1] = r.top, given[2] = r.right, given[3] = r.bottom;
     box = given;

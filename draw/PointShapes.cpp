@@ -90,9 +90,9 @@ constexpr stShapeCalls_t kFillCurve{eG::kPoints, FillCurveCall, DrawCurveCall, t
 constexpr stShapeCalls_t kFillClosedCurve{eG::kPoints, FillClosedCurveCall, DrawClosedCurveCall, true,
                                           eC::kNone};
 
-// Option 265; a value that is no finite number counts as absent.
+// The Tension option; a value that is no finite number counts as absent.
 float TensionOf(const stKwTable_t& t) {
-  const kwType::ckw* e = t.Get(265);
+  const kwType::ckw* e = t.Get(kwId::Tension);
   if (!e) return -1;
   float v = e->Get<float>();
   return std::isfinite(v) ? v : -1;

@@ -122,9 +122,9 @@ GpBrush* GradientBrush(bool rectGiven, const float (&rect)[4], float rectAngle,
 
 }  // namespace
 
-bool HasRotationOption(const stKwTable_t& t) { return t.Get(5) || t.Get(6) || t.Get(7); }
+bool HasRotationOption(const stKwTable_t& t) { return t.Get(kwId::AngleRad) || t.Get(kwId::AngleDeg) || t.Get(kwId::AngleDegFloat); }
 
-bool WantsFilled(const stKwTable_t& t) { return t.Flag(260); }
+bool WantsFilled(const stKwTable_t& t) { return t.Flag(kwId::Filled); }
 
 void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& color, const stShapeCalls_t& calls) {
   ParseDrawOptions(s, t, color);

@@ -150,11 +150,11 @@ bool CVectorLine::Draw(const vkwType::ckw& options) {
 
 void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
   auto text = [&t](int id) -> const char* { return t.Get(id) ? t.Get(id)->Get<const char*>() : nullptr; };
-  if (const char* title = text(14)) m_label = title;
+  if (const char* title = text(vkwId::Title)) m_label = title;
 
   // Both caps from one "begin,end" text of the cap-name map; 0 stands for the side's default.
   int begFromList = -1, endFromList = -1;
-  if (const char* caps = text(40)) {
+  if (const char* caps = text(vkwId::LineCaps)) {
     std::string all = Clean(caps, " \t");
     size_t comma = all.find(',');
     const stWordCodeMap_t& map = LineCapWordMap();
@@ -170,7 +170,7 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
     }
   }
 
-  if (const vkwType::ckw* e = t.Get(34)) {
+  if (const vkwType::ckw* e = t.Get(vkwId::SetCenter)) {
     stVkwDoublePair_t p = e->Get<stVkwDoublePair_t>();
     if (std::isfinite(p.x) && std::isfinite(p.y)) {
       m_centreX = p.x;
@@ -181,12 +181,13 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
 
   // Cap sizes: each side's own size, else one more than the common size; anything not above 0
   // is not used, and a used size below 1 becomes 2.
-  const vkwType::ckw* common = t.Get(12);
+  const vkwType::ckw* common = t.Get(vkwId::CapSize);
   const double c = common ? common->Get<double>() : 1.0;
   double sizes[2] = {0, 0};
   bool given[2] = {false, false};
+  const int sizeIds[2] = {vkwId::BegCapSize, vkwId::EndCapSize};
   for (int side = 0; side < 2; side++) {
-    if (const vkwType::ckw* e = t.Get(10 + side)) {
+    if (const vkwType::ckw* e = t.Get(sizeIds[side])) {
       sizes[side] = e->Get<double>();
       given[side] = true;
     } else if (c + 1 > 1) {
@@ -198,10 +199,10 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
     }
   }
 
-  if (const vkwType::ckw* e = t.Get(35); e && e->Get<RgbColor>().IsValid()) {
+  if (const vkwType::ckw* e = t.Get(vkwId::ShowCenter); e && e->Get<RgbColor>().IsValid()) {
     m_centreDotColor = e->Get<RgbColor>();
     m_showCentre = true;
-  } else if (const char* name = text(36)) {
+  } else if (const char* name = text(vkwId::ShowCenterText)) {
     bool found = false;
     RgbColor dot = ColorByName(name, found);
     if (found) {
@@ -210,48 +211,49 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
     }
   }
 
-  if (const vkwType::ckw* e = t.Get(33)) m_labelUp = e->Get<uint8_t>() != 0;
-  if (const vkwType::ckw* e = t.Get(13)) m_opacity = m_labelOpacity = std::clamp(e->Get<int32_t>(), 0, 255);
-  if (const vkwType::ckw* e = t.Get(28)) m_labelOpacity = std::clamp(e->Get<int32_t>(), 0, 255);
-  if (const vkwType::ckw* e = t.Get(22)) m_padX = e->Get<int32_t>();
-  if (const vkwType::ckw* e = t.Get(23)) m_padY = e->Get<int32_t>();
+  if (const vkwType::ckw* e = t.Get(vkwId::LabelUp)) m_labelUp = e->Get<uint8_t>() != 0;
+  if (const vkwType::ckw* e = t.Get(vkwId::Opacity)) m_opacity = m_labelOpacity = std::clamp(e->Get<int32_t>(), 0, 255);
+  if (const vkwType::ckw* e = t.Get(vkwId::LabelOpacity)) m_labelOpacity = std::clamp(e->Get<int32_t>(), 0, 255);
+  if (const vkwType::ckw* e = t.Get(vkwId::PadX)) m_padX = e->Get<int32_t>();
+  if (const vkwType::ckw* e = t.Get(vkwId::PadY)) m_padY = e->Get<int32_t>();
 
-  if (const vkwType::ckw* e = t.Get(29); e && e->Get<RgbColor>().IsValid()) {
+  if (const vkwType::ckw* e = t.Get(vkwId::LabelColor); e && e->Get<RgbColor>().IsValid()) {
     m_labelColor = e->Get<RgbColor>();
-  } else if (const char* name = text(30)) {
+  } else if (const char* name = text(vkwId::LabelColorText)) {
     bool found = false;
     RgbColor label = ColorByName(name, found);
     if (found) m_labelColor = label;
   }
 
-  if (const char* font = text(19); font && m_fontDescription.empty()) m_fontDescription = font;
-  if (const vkwType::ckw* e = t.Get(37); e && e->Get<int32_t>() != 0)
+  if (const char* font = text(vkwId::Font); font && m_fontDescription.empty()) m_fontDescription = font;
+  if (const vkwType::ckw* e = t.Get(vkwId::FontSize); e && e->Get<int32_t>() != 0)
     m_fontDescription = std::to_string(e->Get<int32_t>());
   if (!m_fontDescription.empty() && m_window) {
     if (HFONT f = m_window->GetFont(m_fontDescription.c_str())) m_font = f;
   }
 
-  const char* begWord = text(0);
+  const char* begWord = text(vkwId::BegCap);
   if (begWord && std::strcmp(begWord, "<nullptr>") == 0) begWord = nullptr;
   if (begWord || begFromList >= 0) SetBegCap(begFromList < 0 ? 0 : begFromList, begWord);
-  const char* endWord = text(1);
+  const char* endWord = text(vkwId::EndCap);
   if (endWord || endFromList >= 0) SetEndCap(endFromList < 0 ? 0 : endFromList, endWord);
 
-  if (const vkwType::ckw* e = t.Get(8); e && e->Get<RgbColor>().IsValid())
+  if (const vkwType::ckw* e = t.Get(vkwId::Color); e && e->Get<RgbColor>().IsValid())
     m_lineColor = stColorGradient_t::FromRgb(e->Get<RgbColor>());
-  if (const char* name = text(9)) {
+  if (const char* name = text(vkwId::ColorText)) {
     bool found = false;
     RgbColor line = ColorByName(name, found);
     if (found) m_lineColor = stColorGradient_t::FromRgb(line);
   }
 
   m_begCapColor = m_endCapColor = m_lineColor;
-  if (const vkwType::ckw* e = t.Get(4); e && e->Get<stVkwCapColor_t>().color.IsValid())
+  if (const vkwType::ckw* e = t.Get(vkwId::BegCapColor); e && e->Get<stVkwCapColor_t>().color.IsValid())
     m_begCapColor = stColorGradient_t::FromRgb(e->Get<stVkwCapColor_t>().color);
-  if (const vkwType::ckw* e = t.Get(5); e && e->Get<stVkwCapColor_t>().color.IsValid())
+  if (const vkwType::ckw* e = t.Get(vkwId::EndCapColor); e && e->Get<stVkwCapColor_t>().color.IsValid())
     m_endCapColor = stColorGradient_t::FromRgb(e->Get<stVkwCapColor_t>().color);
+  const int colorTextIds[2] = {vkwId::BegCapColorText, vkwId::EndCapColorText};
   for (int side = 0; side < 2; side++) {
-    const char* name = text(6 + side);
+    const char* name = text(colorTextIds[side]);
     if (!name) continue;
     while (*name && *name < '!') name++;
     std::string part = name;
@@ -263,15 +265,15 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
     if (found) (side == 0 ? m_begCapColor : m_endCapColor) = stColorGradient_t::FromRgb(cap);
   }
 
-  if (const char* angle = text(32)) SetLabelAngle(angle);
-  if (const char* just = text(21)) SetLabelJust(just);
-  if (const char* size = text(25)) SetTextSize(size);
+  if (const char* angle = text(vkwId::LabelAngle)) SetLabelAngle(angle);
+  if (const char* just = text(vkwId::Just)) SetLabelJust(just);
+  if (const char* size = text(vkwId::TextSize)) SetTextSize(size);
 
-  if (const vkwType::ckw* e = t.Get(15); e && e->Get<int32_t>() != 0)
+  if (const vkwType::ckw* e = t.Get(vkwId::Angle); e && e->Get<int32_t>() != 0)
     m_rotation = (float)e->Get<int32_t>() * kPiF / 180.0f;
-  if (const vkwType::ckw* e = t.Get(16); e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
+  if (const vkwType::ckw* e = t.Get(vkwId::AngleFloat); e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
     m_rotation = e->Get<float>() * kPiF / 180.0f;
-  if (const vkwType::ckw* e = t.Get(17); e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
+  if (const vkwType::ckw* e = t.Get(vkwId::AngleRad); e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
     m_rotation = e->Get<float>();
   if (m_rotation != 0) Rotate();
 }

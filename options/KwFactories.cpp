@@ -9,9 +9,9 @@ namespace Quor {
 // [SECTION] The factories
 
 namespace kw {
-#define QUOR_KW_DEFINE(id, name, form, kind, extra)                                        \
-  kwType::ckw name(QUOR_KW_PARAMS_##form) {                                                \
-    return kwWriters::Make<kwType::ckw, eKwKind::kind, extra>(id QUOR_KW_ARGS_##form);     \
+#define QUOR_KW_DEFINE(id, name, form, kind, extra)                                          \
+  kwType::ckw name(QUOR_KW_PARAMS_##form) {                                                  \
+    return kwWriters::Make<kwType::ckw, eKwKind::kind, extra>(kwId::id QUOR_KW_ARGS_##form); \
   }
 QUOR_KW_FACTORIES(QUOR_KW_DEFINE)
 #undef QUOR_KW_DEFINE
@@ -22,7 +22,7 @@ QUOR_KW_FACTORIES(QUOR_KW_DEFINE)
 namespace {
 
 #define QUOR_KW_ROW(id, name, form, kind, extra) \
-  {id, #name, #form, eKwKind::kind, extra, []() -> kwType::ckw { return kw::name(QUOR_KW_SAMPLE_##form); }},
+  {kwId::id, #name, #form, eKwKind::kind, extra, []() -> kwType::ckw { return kw::name(QUOR_KW_SAMPLE_##form); }},
 constexpr stKwFactoryRow_t kTable[] = {QUOR_KW_FACTORIES(QUOR_KW_ROW)};
 #undef QUOR_KW_ROW
 

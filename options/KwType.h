@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "options/KwIds.h"
+
 namespace Quor {
 
 // A non-owning reference to a callable. A typed entry's filler runs inside the constructor, so the
@@ -273,8 +275,8 @@ struct stKwTable_t {
   void GetButtonOpts(stOptText_t& out) const;
   void GetEditBoxOpts(stOptText_t& out) const;
 
-  // The set-centre placement code from slot 253 (the kw::SetCenter word) and slot 251 (a code,
-  // which no factory sets) (options/ValueMaps.cpp).
+  // The set-centre placement code from the kw::SetCenter word (kwId::SetCenter) and a code which
+  // no factory sets (kwId::SetCenterCode) (options/ValueMaps.cpp).
   int GetSetCenter(int defaultCode, bool force) const;
 };
 

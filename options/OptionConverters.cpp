@@ -73,9 +73,9 @@ void FontSize(const ckw* e, stOptText_t& out) {
   out.Add(opt::Font(GetOptText(), itoa(size < 1 ? 2 : size, digits)));
 }
 
-// The text placement code t of slots 257 (word) and 256 (code).
+// The text placement code t of the TextJust word and the TextPlacement code.
 void TextPlacement(const stKwTable_t& table, stOptText_t& out) {
-  switch (kwType::GetPlacementCode(table.Get(257), table.Get(256), 0, false)) {
+  switch (kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false)) {
     case 1:
     case 10:
       out.Add(opt::TextCenterX(GetOptText()));
@@ -105,21 +105,21 @@ void TextPlacement(const stKwTable_t& table, stOptText_t& out) {
 // [SECTION] Front block
 
 constexpr stConvRow_t kFrontRows[] = {
-    {18, eWhen::True, kWindow, QUOR_CONV_WORD("autocapture")},
-    {31, eWhen::True, kAll, QUOR_CONV_ADD(opt::Hidden(GetOptText()))},
-    {32, eWhen::True, kWindow | kSlider, QUOR_CONV_ADD(opt::ResizeOk(GetOptText()))},
-    {33, eWhen::True, kWindow | kSlider, QUOR_CONV_ADD(opt::DirectDraw(GetOptText()))},
-    {34, eWhen::True, kWindow | kSlider, QUOR_CONV_ADD(opt::RealTime(GetOptText()))},
-    {38, eWhen::Present, kWindow | kSlider, QUOR_CONV_ADD(opt::Title(GetOptText(), Text(e)))},
-    {39, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Name(GetOptText(), Text(e)))},
-    {40, eWhen::Present, kAll, QUOR_CONV_ADD(opt::ControlID(GetOptText(), Int(e)))},
-    {41, eWhen::Present, kAll, QUOR_CONV(FontSize(e, out))},
-    {43, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Font(GetOptText(), Text(e)))},
-    {44, eWhen::Present, kAll, QUOR_CONV({
+    {kwId::AutoCapture, eWhen::True, kWindow, QUOR_CONV_WORD("autocapture")},
+    {kwId::Hidden, eWhen::True, kAll, QUOR_CONV_ADD(opt::Hidden(GetOptText()))},
+    {kwId::ResizeOk, eWhen::True, kWindow | kSlider, QUOR_CONV_ADD(opt::ResizeOk(GetOptText()))},
+    {kwId::DirectDraw, eWhen::True, kWindow | kSlider, QUOR_CONV_ADD(opt::DirectDraw(GetOptText()))},
+    {kwId::RealTime, eWhen::True, kWindow | kSlider, QUOR_CONV_ADD(opt::RealTime(GetOptText()))},
+    {kwId::Title, eWhen::Present, kWindow | kSlider, QUOR_CONV_ADD(opt::Title(GetOptText(), Text(e)))},
+    {kwId::Name, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Name(GetOptText(), Text(e)))},
+    {kwId::ID, eWhen::Present, kAll, QUOR_CONV_ADD(opt::ControlID(GetOptText(), Int(e)))},
+    {kwId::FontSize, eWhen::Present, kAll, QUOR_CONV(FontSize(e, out))},
+    {kwId::Font, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Font(GetOptText(), Text(e)))},
+    {kwId::BgColor, eWhen::Present, kAll, QUOR_CONV({
        auto pair = e->Get<stKwColorPair_t>();
        out.Add(opt::BgColor(GetOptText(), pair.color1, pair.color2));
      })},
-    {45, eWhen::Present, kAll, QUOR_CONV({
+    {kwId::BgColorText, eWhen::Present, kAll, QUOR_CONV({
        auto pair = e->Get<stKwTextPair_t>();
        if (pair.text2 && *pair.text2) {
          out.Add(opt::BgColorPair(GetOptText(), pair.text1, pair.text2));
@@ -127,27 +127,27 @@ constexpr stConvRow_t kFrontRows[] = {
          out.Add(opt::BgColor(GetOptText(), pair.text1));
        }
      })},
-    {46, eWhen::Present, kAll, QUOR_CONV_ADD(opt::FgColor(GetOptText(), PackOptColor(e->Get<RgbColor>())))},
-    {47, eWhen::NonEmpty, kAll, QUOR_CONV_ADD(opt::FgColor(GetOptText(), Text(e)))},
-    {48, eWhen::Present, kAll, QUOR_CONV_ADD(opt::NoBorder(GetOptText()))},
-    {49, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("Child")},
-    {50, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Border(GetOptText()))},
-    {52, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Recessed(GetOptText()))},
-    {54, eWhen::Present, kAll, QUOR_CONV_WORD("Sunken")},
-    {63, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("Toolwindow")},
-    {65, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("NoTaskbar")},
-    {66, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("NoOwner")},
-    {32, eWhen::Present, kWindow | kSlider, QUOR_CONV_ADD(opt::Resizeable(GetOptText()))},
-    {69, eWhen::Present, kWindow | kSlider, QUOR_CONV_ADD(opt::NoSizing(GetOptText()))},
-    {70, eWhen::Present, kAll, QUOR_CONV_ADD(opt::NoClose(GetOptText()))},
-    {55, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Transparent(GetOptText()))},
-    {73, eWhen::Present, kWindow | kSlider, QUOR_CONV_ADD(opt::NoAutoUpdate(GetOptText()))},
-    {75, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("NoTitle")},
-    {77, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("notresizable, noresize")},
-    {205, eWhen::Present, kWindow, QUOR_CONV_ADD(opt::AllowDrag(GetOptText()))},
-    {208, eWhen::Present, kWindow, QUOR_CONV_WORD("UsingSysMenu")},
+    {kwId::TextColor, eWhen::Present, kAll, QUOR_CONV_ADD(opt::FgColor(GetOptText(), PackOptColor(e->Get<RgbColor>())))},
+    {kwId::TextColorText, eWhen::NonEmpty, kAll, QUOR_CONV_ADD(opt::FgColor(GetOptText(), Text(e)))},
+    {kwId::NoBorder, eWhen::Present, kAll, QUOR_CONV_ADD(opt::NoBorder(GetOptText()))},
+    {kwId::Child, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("Child")},
+    {kwId::Border, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Border(GetOptText()))},
+    {kwId::Recessed, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Recessed(GetOptText()))},
+    {kwId::Sunken, eWhen::Present, kAll, QUOR_CONV_WORD("Sunken")},
+    {kwId::ToolWindow, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("Toolwindow")},
+    {kwId::NoTaskbar, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("NoTaskbar")},
+    {kwId::NoOwner, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("NoOwner")},
+    {kwId::ResizeOk, eWhen::Present, kWindow | kSlider, QUOR_CONV_ADD(opt::Resizeable(GetOptText()))},
+    {kwId::NoSizing, eWhen::Present, kWindow | kSlider, QUOR_CONV_ADD(opt::NoSizing(GetOptText()))},
+    {kwId::NoClose, eWhen::Present, kAll, QUOR_CONV_ADD(opt::NoClose(GetOptText()))},
+    {kwId::Transparent, eWhen::Present, kAll, QUOR_CONV_ADD(opt::Transparent(GetOptText()))},
+    {kwId::NoAutoUpdate, eWhen::Present, kWindow | kSlider, QUOR_CONV_ADD(opt::NoAutoUpdate(GetOptText()))},
+    {kwId::NoTitle, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("NoTitle")},
+    {kwId::NotResizable, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("notresizable, noresize")},
+    {kwId::AllowDrag, eWhen::Present, kWindow, QUOR_CONV_ADD(opt::AllowDrag(GetOptText()))},
+    {kwId::UsingSysMenu, eWhen::Present, kWindow, QUOR_CONV_WORD("UsingSysMenu")},
     // Raw option text, handed on as it stands.
-    {58, eWhen::Present, kAll, QUOR_CONV_WORD(Text(e))},
+    {kwId::Options, eWhen::Present, kAll, QUOR_CONV_WORD(Text(e))},
 };
 
 // [SECTION] Value block
@@ -155,20 +155,20 @@ constexpr stConvRow_t kFrontRows[] = {
 constexpr uint8_t kValued = kSlider | kButton | kEdit;
 
 constexpr stConvRow_t kValueRows[] = {
-    {105, eWhen::Present, kValued, QUOR_CONV_ADD(opt::WinColors(GetOptText(), true))},
-    {106, eWhen::Present, kValued, QUOR_CONV_ADD(opt::ValueColor(GetOptText(), PackOptColor(e->Get<RgbColor>())))},
-    {107, eWhen::NonEmpty, kValued, QUOR_CONV_ADD(opt::ValueColor(GetOptText(), Text(e)))},
-    {108, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MinValue(GetOptText(), Int(e)))},
-    {109, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MinValue(GetOptText(), Real(e)))},
-    {110, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MaxValue(GetOptText(), Int(e)))},
-    {111, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MaxValue(GetOptText(), Real(e)))},
+    {kwId::WinColors, eWhen::Present, kValued, QUOR_CONV_ADD(opt::WinColors(GetOptText(), true))},
+    {kwId::ValueColor, eWhen::Present, kValued, QUOR_CONV_ADD(opt::ValueColor(GetOptText(), PackOptColor(e->Get<RgbColor>())))},
+    {kwId::ValueColorText, eWhen::NonEmpty, kValued, QUOR_CONV_ADD(opt::ValueColor(GetOptText(), Text(e)))},
+    {kwId::MinValue, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MinValue(GetOptText(), Int(e)))},
+    {kwId::MinValueFloat, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MinValue(GetOptText(), Real(e)))},
+    {kwId::MaxValue, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MaxValue(GetOptText(), Int(e)))},
+    {kwId::MaxValueFloat, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MaxValue(GetOptText(), Real(e)))},
     // A button's default is text, so its form is quoted.
-    {112, eWhen::Present, kValued, QUOR_CONV({
+    {kwId::Default, eWhen::Present, kValued, QUOR_CONV({
        char digits[16];
        out.Add(converter == kButton ? opt::Default(GetOptText(), itoa(Int(e), digits))
                                     : opt::Default(GetOptText(), Int(e)));
      })},
-    {113, eWhen::Present, kValued, QUOR_CONV({
+    {kwId::DefaultFloat, eWhen::Present, kValued, QUOR_CONV({
        if (converter != kButton) {
          out.Add(opt::Default(GetOptText(), Real(e)));
          return;
@@ -177,71 +177,71 @@ constexpr stConvRow_t kValueRows[] = {
        number.AppendDouble(Real(e));
        out.Add(opt::Default(GetOptText(), number.GetText()));
      })},
-    {74, eWhen::Present, kButton | kEdit, QUOR_CONV_ADD(opt::Default(GetOptText(), Text(e)))},
-    {114, eWhen::Present, kValued, QUOR_CONV({
+    {kwId::DefaultText, eWhen::Present, kButton | kEdit, QUOR_CONV_ADD(opt::Default(GetOptText(), Text(e)))},
+    {kwId::Range, eWhen::Present, kValued, QUOR_CONV({
        auto range = e->Get<stKwIntPair_t>();
        out.Add(opt::MinValue(GetOptText(), range.x));
        out.Add(opt::MaxValue(GetOptText(), range.y));
      })},
-    {115, eWhen::Present, kValued, QUOR_CONV({
+    {kwId::RangeFloat, eWhen::Present, kValued, QUOR_CONV({
        auto range = e->Get<stKwFloatPair_t>();
        out.Add(opt::MinValue(GetOptText(), (double)range.x));
        out.Add(opt::MaxValue(GetOptText(), (double)range.y));
      })},
-    {116, eWhen::Present, kValued, QUOR_CONV_ADD(opt::Group(GetOptText(), Text(e)))},
-    {136, eWhen::Present, kValued, QUOR_CONV_ADD(opt::GroupID(GetOptText(), Int(e)))},
-    {118, eWhen::Present, kValued, QUOR_CONV_ADD(opt::Horz(GetOptText()))},
-    {119, eWhen::Present, kValued, QUOR_CONV({
+    {kwId::Group, eWhen::Present, kValued, QUOR_CONV_ADD(opt::Group(GetOptText(), Text(e)))},
+    {kwId::GroupID, eWhen::Present, kValued, QUOR_CONV_ADD(opt::GroupID(GetOptText(), Int(e)))},
+    {kwId::Horz, eWhen::Present, kValued, QUOR_CONV_ADD(opt::Horz(GetOptText()))},
+    {kwId::Vert, eWhen::Present, kValued, QUOR_CONV({
        out.Add(opt::Vertical(GetOptText()));
        out.Add(opt::Vert(GetOptText()));
      })},
-    {120, eWhen::Present, kValued, QUOR_CONV_ADD(opt::ShowValue(GetOptText()))},
-    {59, eWhen::Present, kSlider, QUOR_CONV_ADD(opt::AsFloat(GetOptText()))},
-    {123, eWhen::Present, kValued, QUOR_CONV_ADD(opt::Style(GetOptText(), Text(e)))},
-    {127, eWhen::Present, kValued, QUOR_CONV_ADD(opt::Label(GetOptText(), Text(e), 0))},
+    {kwId::ShowValue, eWhen::Present, kValued, QUOR_CONV_ADD(opt::ShowValue(GetOptText()))},
+    {kwId::AsFloat, eWhen::Present, kSlider, QUOR_CONV_ADD(opt::AsFloat(GetOptText()))},
+    {kwId::Style, eWhen::Present, kValued, QUOR_CONV_ADD(opt::Style(GetOptText(), Text(e)))},
+    {kwId::Label, eWhen::Present, kValued, QUOR_CONV_ADD(opt::Label(GetOptText(), Text(e), 0))},
 };
 
 // [SECTION] Ends
 
 constexpr stConvRow_t kWindowEnd[] = {
-    {13, eWhen::Present, kWindow, QUOR_CONV_ADD(opt::Opacity(GetOptText(), Int(e)))},
+    {kwId::Opacity, eWhen::Present, kWindow, QUOR_CONV_ADD(opt::Opacity(GetOptText(), Int(e)))},
 };
 
 constexpr stConvRow_t kSliderEnd[] = {
-    {131, eWhen::Present, kSlider, QUOR_CONV_ADD(opt::AllowRollover(GetOptText(), true))},
-    {13, eWhen::Present, kSlider, QUOR_CONV_ADD(opt::Opacity(GetOptText(), Int(e)))},
+    {kwId::AllowRollover, eWhen::Present, kSlider, QUOR_CONV_ADD(opt::AllowRollover(GetOptText(), true))},
+    {kwId::Opacity, eWhen::Present, kSlider, QUOR_CONV_ADD(opt::Opacity(GetOptText(), Int(e)))},
 };
 
 constexpr stConvRow_t kButtonEnd[] = {
     {-1, eWhen::Always, kButton, QUOR_CONV(TextPlacement(table, out))},
     {-1, eWhen::Always, kButton, QUOR_CONV({
-       int p = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
+       int p = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
        if (p == 1 || p == 10) out.Add(opt::CenterX(GetOptText()));
      })},
-    {172, eWhen::True, kButton, QUOR_CONV_ADD(opt::Checked(GetOptText(), true))},
-    // A button's label font is its text font: the same key as ids 41 and 43, written after them.
-    {138, eWhen::Present, kButton, QUOR_CONV(FontSize(e, out))},
-    {137, eWhen::Present, kButton, QUOR_CONV_ADD(opt::Font(GetOptText(), Text(e)))},
-    {186, eWhen::Present, kButton, QUOR_CONV_WORD("checkbox")},
-    {187, eWhen::Present, kButton, QUOR_CONV_WORD("radiobutton")},
-    {188, eWhen::Present, kButton, QUOR_CONV_ADD(opt::ValidateGroup(GetOptText(), Text(e)))},
+    {kwId::Checked, eWhen::True, kButton, QUOR_CONV_ADD(opt::Checked(GetOptText(), true))},
+    // A button's label font is its text font: the same key as FontSize and Font, written after them.
+    {kwId::LabelFontSize, eWhen::Present, kButton, QUOR_CONV(FontSize(e, out))},
+    {kwId::LabelFont, eWhen::Present, kButton, QUOR_CONV_ADD(opt::Font(GetOptText(), Text(e)))},
+    {kwId::Checkbox, eWhen::Present, kButton, QUOR_CONV_WORD("checkbox")},
+    {kwId::RadioButton, eWhen::Present, kButton, QUOR_CONV_WORD("radiobutton")},
+    {kwId::ValidateGroup, eWhen::Present, kButton, QUOR_CONV_ADD(opt::ValidateGroup(GetOptText(), Text(e)))},
 };
 
 constexpr stConvRow_t kEditEnd[] = {
-    {149, eWhen::Present, kEdit, QUOR_CONV_WORD("__NoExdent")},
-    {150, eWhen::Present, kEdit, QUOR_CONV_WORD("__TempEmptyOk")},
-    {152, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::MultiLine(GetOptText(), true))},
-    {153, eWhen::Present, kEdit, QUOR_CONV_WORD("password")},
-    {154, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::VScroll(GetOptText(), true))},
-    {155, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::HScroll(GetOptText(), true))},
-    {156, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::ThickBorder(GetOptText()))},
+    {kwId::NoExdent, eWhen::Present, kEdit, QUOR_CONV_WORD("__NoExdent")},
+    {kwId::TempEmptyOk, eWhen::Present, kEdit, QUOR_CONV_WORD("__TempEmptyOk")},
+    {kwId::MultiLine, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::MultiLine(GetOptText(), true))},
+    {kwId::Password, eWhen::Present, kEdit, QUOR_CONV_WORD("password")},
+    {kwId::VScroll, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::VScroll(GetOptText(), true))},
+    {kwId::HScroll, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::HScroll(GetOptText(), true))},
+    {kwId::ThickBorder, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::ThickBorder(GetOptText()))},
     {-1, eWhen::Always, kEdit, QUOR_CONV(TextPlacement(table, out))},
-    {160, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::ReadOnly(GetOptText()))},
-    {161, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::FloatsOnly(GetOptText()))},
-    {162, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::NumbersOnly(GetOptText()))},
-    {166, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::WantReturn(GetOptText(), true))},
-    {105, eWhen::Present, kEdit, QUOR_CONV_WORD("colors=window")},
-    {185, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::CbTitleCell(GetOptText(), Text(e)))},
+    {kwId::ReadOnly, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::ReadOnly(GetOptText()))},
+    {kwId::FloatsOnly, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::FloatsOnly(GetOptText()))},
+    {kwId::NumbersOnly, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::NumbersOnly(GetOptText()))},
+    {kwId::WantReturn, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::WantReturn(GetOptText(), true))},
+    {kwId::WinColors, eWhen::Present, kEdit, QUOR_CONV_WORD("colors=window")},
+    {kwId::TitleCell, eWhen::Present, kEdit, QUOR_CONV_ADD(opt::CbTitleCell(GetOptText(), Text(e)))},
 };
 
 #undef QUOR_CONV_WORD

@@ -105,10 +105,6 @@ int ResolvePlacement(const kwType::ckw* word, const kwType::ckw* code, int defau
   return value != 0 ? value : defaultCode;
 }
 
-// Slots of the set-centre option: the word of kw::SetCenter and a code that no factory sets.
-constexpr int kSetCenterCodeId = 251;
-constexpr int kSetCenterWordId = 253;
-
 }  // namespace
 
 const stWordCodeMap_t& SetCenterWordMap() { return Maps().setCenter; }
@@ -149,7 +145,7 @@ int GetPlacementCode(const ckw* word, const ckw* code, int defaultCode, bool for
 }  // namespace kwType
 
 int stKwTable_t::GetSetCenter(int defaultCode, bool force) const {
-  return ResolvePlacement(Get(kSetCenterWordId), Get(kSetCenterCodeId), defaultCode, force,
+  return ResolvePlacement(Get(kwId::SetCenter), Get(kwId::SetCenterCode), defaultCode, force,
                           SetCenterWordMap());
 }
 

@@ -15,9 +15,9 @@ stVkwTable_t* BuildVkwTable(const ckw* head, stVkwTable_t* out) {
 }  // namespace vkwType
 
 namespace vkw {
-#define QUOR_VKW_DEFINE(id, name, form, kind, extra)                                       \
-  vkwType::ckw name(QUOR_KW_PARAMS_##form) {                                               \
-    return kwWriters::Make<vkwType::ckw, eKwKind::kind, extra>(id QUOR_KW_ARGS_##form);    \
+#define QUOR_VKW_DEFINE(id, name, form, kind, extra)                                           \
+  vkwType::ckw name(QUOR_KW_PARAMS_##form) {                                                   \
+    return kwWriters::Make<vkwType::ckw, eKwKind::kind, extra>(vkwId::id QUOR_KW_ARGS_##form); \
   }
 QUOR_VKW_FACTORIES(QUOR_VKW_DEFINE)
 #undef QUOR_VKW_DEFINE
@@ -26,7 +26,7 @@ QUOR_VKW_FACTORIES(QUOR_VKW_DEFINE)
 namespace {
 
 #define QUOR_VKW_ROW(id, name, form, kind, extra) \
-  {id, #name, #form, eKwKind::kind, extra, []() -> vkwType::ckw { return vkw::name(QUOR_KW_SAMPLE_##form); }},
+  {vkwId::id, #name, #form, eKwKind::kind, extra, []() -> vkwType::ckw { return vkw::name(QUOR_KW_SAMPLE_##form); }},
 constexpr stVkwFactoryRow_t kTable[] = {QUOR_VKW_FACTORIES(QUOR_VKW_ROW)};
 #undef QUOR_VKW_ROW
 

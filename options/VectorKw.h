@@ -36,43 +36,44 @@ namespace vkwType {
 stVkwTable_t* BuildVkwTable(const ckw* head, stVkwTable_t* out);
 }  // namespace vkwType
 
-// Columns as in QUOR_KW_FACTORIES. Ids 1, 2, 3, 18, 20, 24, 26, 27, 31, 38 and 39 have no factory.
-#define QUOR_VKW_FACTORIES(X)                             \
-  X(0, BegCap, Text, BeginCapText, 0)                     \
-  X(4, BegCapColor, Color, CapColor, 0)                   \
-  X(5, EndCapColor, Color, CapColor, 0)                   \
-  X(6, BegCapColor, Text, Text, 0)                        \
-  X(7, EndCapColor, Text, Text, 0)                        \
-  X(8, Color, Color, Color, 0)                            \
-  X(9, Color, Text, Text, 0)                              \
-  X(10, BegCapSize, Float, DoubleFromFloat, 0)            \
-  X(10, BegCapSize, Int, DoubleFromInt, 0)                \
-  X(11, EndCapSize, Float, DoubleFromFloat, 0)            \
-  X(11, EndCapSize, Int, DoubleFromInt, 0)                \
-  X(12, CapSize, Float, DoubleFromFloat, 0)               \
-  X(12, CapSize, Int, DoubleFromInt, 0)                   \
-  X(13, Opacity, Int, Int, 0)                             \
-  X(14, Title, Text, Text, 0)                             \
-  X(15, Angle, Int, Int, 0)                               \
-  X(16, Angle, Float, Float, 0)                           \
-  X(17, AngleRad, Double, FloatFromDouble, 0)             \
-  X(17, AngleRad, Float, Float, 0)                        \
-  X(19, Font, Text, Text, 0)                              \
-  X(21, Just, Text, Text, 0)                              \
-  X(22, PadX, Int, Int, 0)                                \
-  X(23, PadY, Int, Int, 0)                                \
-  X(25, TextSize, Text, Text, 0)                          \
-  X(28, LabelOpacity, Int, Int, 0)                        \
-  X(29, LabelColor, Color, Color, 0)                      \
-  X(30, LabelColor, Text, Text, 0)                        \
-  X(32, LabelAngle, Text, Text, 0)                        \
-  X(33, LabelUp, Bool, Flag, 0)                           \
-  X(34, SetCenter, Point, DoublePair, 0)                  \
-  X(34, SetCenter, PointDouble, DoublePair, 0)            \
-  X(35, ShowCenter, Color, Color, 0)                      \
-  X(36, ShowCenter, Text, Text, 0)                        \
-  X(37, Font, Int, Int, 0)                                \
-  X(40, LineCaps, Text, Text, 0)
+// Columns as in QUOR_KW_FACTORIES, the ids named by vkwId. Ids 1, 2, 3, 18, 20, 24, 26, 27, 31, 38
+// and 39 have no factory.
+#define QUOR_VKW_FACTORIES(X)                          \
+  X(BegCap, BegCap, Text, BeginCapText, 0)             \
+  X(BegCapColor, BegCapColor, Color, CapColor, 0)      \
+  X(EndCapColor, EndCapColor, Color, CapColor, 0)      \
+  X(BegCapColorText, BegCapColor, Text, Text, 0)       \
+  X(EndCapColorText, EndCapColor, Text, Text, 0)       \
+  X(Color, Color, Color, Color, 0)                     \
+  X(ColorText, Color, Text, Text, 0)                   \
+  X(BegCapSize, BegCapSize, Float, DoubleFromFloat, 0) \
+  X(BegCapSize, BegCapSize, Int, DoubleFromInt, 0)     \
+  X(EndCapSize, EndCapSize, Float, DoubleFromFloat, 0) \
+  X(EndCapSize, EndCapSize, Int, DoubleFromInt, 0)     \
+  X(CapSize, CapSize, Float, DoubleFromFloat, 0)       \
+  X(CapSize, CapSize, Int, DoubleFromInt, 0)           \
+  X(Opacity, Opacity, Int, Int, 0)                     \
+  X(Title, Title, Text, Text, 0)                       \
+  X(Angle, Angle, Int, Int, 0)                         \
+  X(AngleFloat, Angle, Float, Float, 0)                \
+  X(AngleRad, AngleRad, Double, FloatFromDouble, 0)    \
+  X(AngleRad, AngleRad, Float, Float, 0)               \
+  X(Font, Font, Text, Text, 0)                         \
+  X(Just, Just, Text, Text, 0)                         \
+  X(PadX, PadX, Int, Int, 0)                           \
+  X(PadY, PadY, Int, Int, 0)                           \
+  X(TextSize, TextSize, Text, Text, 0)                 \
+  X(LabelOpacity, LabelOpacity, Int, Int, 0)           \
+  X(LabelColor, LabelColor, Color, Color, 0)           \
+  X(LabelColorText, LabelColor, Text, Text, 0)         \
+  X(LabelAngle, LabelAngle, Text, Text, 0)             \
+  X(LabelUp, LabelUp, Bool, Flag, 0)                   \
+  X(SetCenter, SetCenter, Point, DoublePair, 0)        \
+  X(SetCenter, SetCenter, PointDouble, DoublePair, 0)  \
+  X(ShowCenter, ShowCenter, Color, Color, 0)           \
+  X(ShowCenterText, ShowCenter, Text, Text, 0)         \
+  X(FontSize, Font, Int, Int, 0)                       \
+  X(LineCaps, LineCaps, Text, Text, 0)
 
 namespace vkw {
 #define QUOR_VKW_DECLARE(id, name, form, kind, extra) vkwType::ckw name(QUOR_KW_PARAMS_##form);

@@ -20,8 +20,6 @@ namespace {
 
 const char kDefaultTitle[] = "Quorkit Before & After Image";
 const char kWatermarkPath[] = "c:\\quorkit\\graphics\\watermark-100x20-75p.bmp";
-constexpr int kWindowTitleOption = 242;
-constexpr int kWatermarkOption = 245;
 
 bool Usable(const stBitmap24_t* b) {
   return b && b->pixels && !b->IsInvalid() && b->width > 0 && b->height != 0;
@@ -99,23 +97,23 @@ bool ImageZoomerBeforeAfter::Create(const char* title, const stBitmap24_t* befor
 
   SIZE desktop = CQuorkit::GetDesktopSize();
   if (desktop.cx < 1 || desktop.cy < 1) desktop = SIZE{1920, 1080};
-  const char* windowTitle = text(kWindowTitleOption);
-  if (!windowTitle) windowTitle = text(38);
+  const char* windowTitle = text(kwId::WindowTitle);
+  if (!windowTitle) windowTitle = text(kwId::Title);
   m_title = windowTitle ? windowTitle : kDefaultTitle;
-  if (const char* header = text(227))
+  if (const char* header = text(kwId::DialogName))
     m_header = header;
-  else if (const char* label = text(127))
+  else if (const char* label = text(kwId::Label))
     m_header = label;
   CString font;
   if (GetFontText(table, font)) m_headerFont = font.GetText();
-  m_beforeLabel = text(243) ? text(243) : "Original Image";
-  m_afterLabel = text(244) ? text(244) : "Result Image";
-  m_watermarkOn = flag(kWatermarkOption);
+  m_beforeLabel = text(kwId::BeforeTitle) ? text(kwId::BeforeTitle) : "Original Image";
+  m_afterLabel = text(kwId::AfterTitle) ? text(kwId::AfterTitle) : "Result Image";
+  m_watermarkOn = flag(kwId::Watermark);
   // A viewer that stays on screen when closed only while no script waits on it.
-  if (flag(70)) m_hideOnClose = false;
-  m_maximize = flag(233);
-  m_reversed = flag(240);
-  if (const kwType::ckw* e = table.Get(237); e && e->Get<int32_t>() > 0) {
+  if (flag(kwId::NoClose)) m_hideOnClose = false;
+  m_maximize = flag(kwId::Maximize);
+  m_reversed = flag(kwId::Reversed);
+  if (const kwType::ckw* e = table.Get(kwId::Percent); e && e->Get<int32_t>() > 0) {
     const int n = e->Get<int32_t>();
     if (n < 35)
       m_sizeFactor = 0.35;
@@ -195,7 +193,7 @@ bool ImageZoomerBeforeAfter::Create(const char* title, const stBitmap24_t* befor
     m_liveEntry = registry->Add(m_liveKey);
     m_registry = m_liveEntry ? registry : nullptr;
   }
-  if (flag(232)) {
+  if (flag(kwId::Option232)) {
     m_window->SetMessageHandler(&m_handler, this);
     if (stPaneZoomBox_t* box = m_controller->GetBox(); box && box->isValid()) {
       box->GetBoxWindow()->AddMessageHandler(&m_boxHandler, this);
@@ -382,7 +380,7 @@ void ImgBeforeAfter::Create(const char* title, const stBitmap24_t& before, const
   m_closeEventReported = false;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  const kwType::ckw* wait = table.Get(241);
+  const kwType::ckw* wait = table.Get(kwId::WaitforClose);
   const bool waitForClose = wait && wait->Get<uint8_t>() != 0;
 
   kwType::ckw self = kw::Option232(true);

@@ -154,8 +154,8 @@ void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t siz
   auto* view = new stImageView_t();
   view->bitmap = CBitmap(stBitmap24_t::Make(bitmap.width, std::abs(bitmap.height)));
   view->bitmap.CopyFrom(bitmap, POINT{0, 0}, POINT{0, 0}, SIZE{bitmap.width, std::abs(bitmap.height)});
-  view->zoomBox = flag(239);
-  if (flag(240)) view->bitmap.FlipVertical();
+  view->zoomBox = flag(kwId::ZoomBox);
+  if (flag(kwId::Reversed)) view->bitmap.FlipVertical();
 
   CWindowRegistry* registry = CQuorkit::GetLiveWindowRegistry();
   if (registry) {
@@ -213,7 +213,7 @@ void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t siz
     m_entry = nullptr;
     m_registry = nullptr;
   }
-  if (flag(241)) WaitforClose();
+  if (flag(kwId::WaitforClose)) WaitforClose();
 }
 
 // [SECTION] Closing

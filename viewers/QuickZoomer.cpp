@@ -16,8 +16,6 @@ namespace {
 
 const RgbColor kDefaultLabelColor{255, 255, 255};
 const RgbColor kBorderLabelColor{210, 210, 210};
-// The option that lets the first zoom go above 100% (the image is grown to the window).
-constexpr int kGrowFirstZoomOption = 236;
 constexpr int kMinClient = 25;
 
 }  // namespace
@@ -84,13 +82,13 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
   auto text = [&](int id) { return table.Text(id); };
 
   double scale = 0.9;
-  bool maximize = flag(233);
-  const bool border = flag(50);
-  const bool growFirstZoom = flag(kGrowFirstZoomOption);
+  bool maximize = flag(kwId::Maximize);
+  const bool border = flag(kwId::Border);
+  const bool growFirstZoom = flag(kwId::GrowFirstZoom);
   m_labelColor = kDefaultLabelColor;
   m_labelFont = KeywordValueText(table, "20");
-  if (const char* label = text(127)) m_label = label;
-  if (const kwType::ckw* e = table.Get(237)) {
+  if (const char* label = text(kwId::Label)) m_label = label;
+  if (const kwType::ckw* e = table.Get(kwId::Percent)) {
     const int n = e->Get<int32_t>();
     if (n != 0 && n <= 24)
       scale = 0.25;
@@ -99,11 +97,11 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
     else if (n >= 100)
       maximize = true;
   }
-  if (const char* title = text(38))
+  if (const char* title = text(kwId::Title))
     m_title = title;
   else if (m_label.GetLength() > 0)
     m_title = m_label.GetText();
-  if (const kwType::ckw* e = table.Get(57)) {
+  if (const kwType::ckw* e = table.Get(kwId::Pos)) {
     const stKwIntPair_t p = e->Get<stKwIntPair_t>();
     position = PackPair(p.x, p.y);
   }
@@ -112,7 +110,7 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
   // The window starts hidden and is shown once it has its size and first picture.
   kwType::ckw hidden = kw::Hidden(true);
   kwType::ckw sysMenu = kw::UsingSysMenu(true);
-  if (flag(208)) hidden + sysMenu;
+  if (flag(kwId::UsingSysMenu)) hidden + sysMenu;
   CWindow* window =
       placed ? CQuorkit::BitmapWindowAt(POINT{PairLow(position), PairHigh(position)}, *m_bitmap, hidden)
              : CQuorkit::BitmapWindow(*m_bitmap, hidden);
@@ -122,7 +120,7 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
 
   // An explicit size: both sides 20..5000, or one side 21..4999 with the other from the aspect.
   int wantW = PairLow(size), wantH = PairHigh(size);
-  if (const kwType::ckw* e = table.Get(221)) {
+  if (const kwType::ckw* e = table.Get(kwId::Size)) {
     const stKwSize_t s = e->Get<stKwSize_t>();
     wantW = s.hasWidth ? s.width : (s.hasFloatWidth ? (int)s.floatWidth : kZoomUnset);
     wantH = s.hasHeight ? s.height : (s.hasFloatHeight ? (int)s.floatHeight : kZoomUnset);
@@ -184,7 +182,7 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
   m_centerX = m_clientWidth / 2;
   m_centerY = m_clientHeight / 2;
   m_window->SetWindowSize2(desktop, true);
-  if (flag(77)) m_window->SetResizable(false);
+  if (flag(kwId::NotResizable)) m_window->SetResizable(false);
   if (!growFirstZoom && m_fillZoom > 1) m_fillZoom = 1;
 
   m_offsetX = m_offsetY = 0;
@@ -195,7 +193,7 @@ void CQuickZoomer::Create(int64_t position, int64_t size, const kwType::ckw& opt
   m_baseX = m_centerX - m_zoomedWidth / 2;
   m_baseY = m_centerY - m_zoomedHeight / 2;
   m_invalid = false;
-  m_selfHandling = flag(232);
+  m_selfHandling = flag(kwId::Option232);
   Redraw(false, false);
   if (linkNow) LinkHandler();
   if (maximize) m_window->Maximize();

@@ -31,7 +31,7 @@ CZoomBox::CZoomBox(const stBitmap24_t* bitmap, const kwType::ckw& options) {
   m_title = "Zoom Box";
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  const kwType::ckw* hidden = table.Get(31);
+  const kwType::ckw* hidden = table.Get(kwId::Hidden);
   m_createdHidden = hidden && hidden->Get<uint8_t>() != 0;
   if (!Usable(bitmap)) return;
   m_bitmap = bitmap;

@@ -246,13 +246,13 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
     const kwType::ckw* e = table.Get(id);
     return e ? e->Get<int32_t>() : 0;
   };
-  const bool hidden = flag(31);
+  const bool hidden = flag(kwId::Hidden);
   const int padX = std::max(0, number(85)), padY = std::max(0, number(86));
-  int placement = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
-  if (flag(102)) placement = 1;
+  int placement = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
+  if (flag(kwId::CenterXY)) placement = 1;
 
   CString title;
-  if (const kwType::ckw* e = table.Get(38); e && e->Get<const char*>() && *e->Get<const char*>()) {
+  if (const kwType::ckw* e = table.Get(kwId::Title); e && e->Get<const char*>() && *e->Get<const char*>()) {
     title = e->Get<const char*>();
   } else {
     title = "Bitmap Window";
@@ -266,19 +266,19 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
   auto colorOption = [&](int recordId, int nameId) {
     RgbColor color(-1, -1, -1);
     if (const kwType::ckw* e = table.Get(recordId)) {
-      RgbColor given = recordId == 44 ? e->Get<stKwColorPair_t>().color1 : e->Get<RgbColor>();
+      RgbColor given = recordId == kwId::BgColor ? e->Get<stKwColorPair_t>().color1 : e->Get<RgbColor>();
       if (given.IsValid()) return given;
     }
     if (const kwType::ckw* e = table.Get(nameId)) {
-      const char* name = nameId == 45 ? e->Get<stKwTextPair_t>().text1 : e->Get<const char*>();
+      const char* name = nameId == kwId::BgColorText ? e->Get<stKwTextPair_t>().text1 : e->Get<const char*>();
       bool found = false;
       RgbColor named = GetColor(name ? name : "", &found);
       if (found && named.IsValid()) return named;
     }
     return color;
   };
-  const RgbColor background = colorOption(44, 45);
-  const RgbColor text = colorOption(46, 47);
+  const RgbColor background = colorOption(kwId::BgColor, kwId::BgColorText);
+  const RgbColor text = colorOption(kwId::TextColor, kwId::TextColorText);
 
   CEngineHost* host = GetEngineHost();
   if (!host) return Fallback();

@@ -66,16 +66,16 @@ bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x,
   if (!Bound(b) || count < 1 || !items || (number == 0 && !*name)) return false;
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  const bool radio = FlagOf(table, 187);
-  const int style = radio ? 2 : FlagOf(table, 186) ? 1 : 0;
+  const bool radio = FlagOf(table, kwId::RadioButton);
+  const int style = radio ? 2 : FlagOf(table, kwId::Checkbox) ? 1 : 0;
   const bool toggles = style != 0;
   int defaultIndex = -1;
-  if (const kwType::ckw* e = table.Get(112)) {
+  if (const kwType::ckw* e = table.Get(kwId::Default)) {
     defaultIndex = e->Get<int32_t>();
-  } else if (const kwType::ckw* f = table.Get(113)) {
+  } else if (const kwType::ckw* f = table.Get(kwId::DefaultFloat)) {
     defaultIndex = (int)f->Get<float>();
   }
-  const bool callerFont = table.Get(41) || table.Get(42) || table.Get(43) || table.Get(252);
+  const bool callerFont = table.Get(kwId::FontSize) || table.Get(kwId::FontSizeFloat) || table.Get(kwId::Font) || table.Get(kwId::FontHandle);
   const bool autoWidth = width < 1;
   const bool autoHeight = height < 1;
   bool perItemWidth = autoWidth;

@@ -56,21 +56,21 @@ struct stCaption_t {
   stKwList_t<10> list;
 
   explicit stCaption_t(const stKwTable_t& table) {
-    const kwType::ckw* label = table.Get(127);
+    const kwType::ckw* label = table.Get(kwId::Label);
     const char* given = label ? label->Get<const char*>() : nullptr;
     text = given ? given : "";
     // Below the window unless asked to go above it.
-    top = FlagOf(table, 147) && !text.empty();
-    if (const kwType::ckw* e = table.Get(141)) {
+    top = FlagOf(table, kwId::LabelTop) && !text.empty();
+    if (const kwType::ckw* e = table.Get(kwId::LabelColor)) {
       color = e->Get<RgbColor>();
-    } else if (const kwType::ckw* n = table.Get(140)) {
+    } else if (const kwType::ckw* n = table.Get(kwId::LabelColorText)) {
       bool found = false;
       RgbColor named = LookUpColorName(n->Get<const char*>(), &found);
       if (found && named.IsValid()) color = named;
     }
-    const kwType::ckw* fontText = table.Get(137);
-    const kwType::ckw* fontSize = table.Get(138);
-    const kwType::ckw* fontFloat = table.Get(139);
+    const kwType::ckw* fontText = table.Get(kwId::LabelFont);
+    const kwType::ckw* fontSize = table.Get(kwId::LabelFontSize);
+    const kwType::ckw* fontFloat = table.Get(kwId::LabelFontSizeFloat);
     if (fontText && fontText->Get<const char*>()) {
       font = fontText->Get<const char*>();
     } else if (fontSize && fontSize->Get<int32_t>() != 0) {
@@ -80,7 +80,7 @@ struct stCaption_t {
       snprintf(buffer, sizeof buffer, "%g", (double)fontFloat->Get<float>());
       font = buffer;
     }
-    if (const kwType::ckw* e = table.Get(85)) pad = e->Get<int32_t>();
+    if (const kwType::ckw* e = table.Get(kwId::PadX)) pad = e->Get<int32_t>();
   }
 
   const kwType::ckw& Options(bool hidden) {
@@ -106,9 +106,9 @@ CWindow* CWindow::ChildWindowCore(CWindow* existing, int x, int y, int width, in
   b.record->Update(0, true, false);
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  const bool allowDrag = FlagOf(table, 205);
-  const bool resizable = FlagOf(table, 32);
-  const stChildDrawing_t drawing{FlagOf(table, 33), FlagOf(table, 34)};
+  const bool allowDrag = FlagOf(table, kwId::AllowDrag);
+  const bool resizable = FlagOf(table, kwId::ResizeOk);
+  const stChildDrawing_t drawing{FlagOf(table, kwId::DirectDraw), FlagOf(table, kwId::RealTime)};
   stOptText_t optionText;
   table.GetWindowOpts(optionText);
   int id = b.engine->CreateWindow(m_index, x, y, width, height, title ? title : "", optionText.GetText());
@@ -158,27 +158,27 @@ CWindow* CWindow::NewChildWindow(CWindow* existing, int x, int y, int width, int
     parentBg = RgbColor(GetRValue(bg), GetGValue(bg), GetBValue(bg));
     parentFg = RgbColor(GetRValue(fg), GetGValue(fg), GetBValue(fg));
   }
-  const bool bordered = FlagOf(table, 50) || FlagOf(table, 156);
-  const bool hidden = FlagOf(table, 31);
-  const bool transparent = FlagOf(table, 55);
-  const bool allowDrag = FlagOf(table, 205);
-  const stChildDrawing_t drawing{FlagOf(table, 33), FlagOf(table, 34)};
-  const int placement = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
+  const bool bordered = FlagOf(table, kwId::Border) || FlagOf(table, kwId::ThickBorder);
+  const bool hidden = FlagOf(table, kwId::Hidden);
+  const bool transparent = FlagOf(table, kwId::Transparent);
+  const bool allowDrag = FlagOf(table, kwId::AllowDrag);
+  const stChildDrawing_t drawing{FlagOf(table, kwId::DirectDraw), FlagOf(table, kwId::RealTime)};
+  const int placement = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
   stCaption_t caption(table);
 
   // The caller's colour when given, else a named one that is found, else the parent's.
   RgbColor textColor = parentFg;
-  if (const kwType::ckw* e = table.Get(46)) {
+  if (const kwType::ckw* e = table.Get(kwId::TextColor)) {
     textColor = e->Get<RgbColor>();
-  } else if (const kwType::ckw* n = table.Get(47)) {
+  } else if (const kwType::ckw* n = table.Get(kwId::TextColorText)) {
     bool found = false;
     RgbColor named = LookUpColorName(n->Get<const char*>(), &found);
     if (found && named.IsValid()) textColor = named;
   }
   RgbColor bgColor = parentBg;
-  if (const kwType::ckw* e = table.Get(44); e && e->Get<stKwColorPair_t>().color1.IsValid()) {
+  if (const kwType::ckw* e = table.Get(kwId::BgColor); e && e->Get<stKwColorPair_t>().color1.IsValid()) {
     bgColor = e->Get<stKwColorPair_t>().color1;
-  } else if (const kwType::ckw* n = table.Get(45); n && !table.Get(44)) {
+  } else if (const kwType::ckw* n = table.Get(kwId::BgColorText); n && !table.Get(kwId::BgColor)) {
     bool found = false;
     RgbColor named = LookUpColorName(n->Get<stKwTextPair_t>().text1, &found);
     if (found && named.IsValid()) bgColor = named;
@@ -241,16 +241,16 @@ bool CWindow::SetWindowLabel(const char* label, const kwType::ckw& options) {
   if (!Bound(b) || !m_extras) return false;
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  const bool top = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false) == 3 ||
-                   kwType::GetPlacementCode(table.Get(257), table.Get(256), 0, false) == 3;
-  const bool hidden = FlagOf(table, 31);
-  const kwType::ckw* padOption = table.Get(86);
+  const bool top = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false) == 3 ||
+                   kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false) == 3;
+  const bool hidden = FlagOf(table, kwId::Hidden);
+  const kwType::ckw* padOption = table.Get(kwId::PadY);
   const int padY = padOption ? padOption->Get<int32_t>() : 0;
   CString font = KeywordValueText(table, "17");
   RgbColor color(-1, -1, -1);
-  if (const kwType::ckw* e = table.Get(46)) {
+  if (const kwType::ckw* e = table.Get(kwId::TextColor)) {
     color = e->Get<RgbColor>();
-  } else if (const kwType::ckw* n = table.Get(47)) {
+  } else if (const kwType::ckw* n = table.Get(kwId::TextColorText)) {
     bool found = false;
     RgbColor named = LookUpColorName(n->Get<const char*>(), &found);
     if (found && named.IsValid()) color = named;

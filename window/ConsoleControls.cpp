@@ -34,13 +34,6 @@ namespace Quor {
 
 namespace {
 
-constexpr int kOptXPos = 84, kOptStyle = 123, kOptLabel = 127, kOptWinColors = 105;
-constexpr int kOptBgColor = 44, kOptBgColorText = 45, kOptTextColor = 46, kOptTextColorText = 47;
-constexpr int kOptAutoScroll = 167, kOptMinInt = 108, kOptMinReal = 109, kOptMaxInt = 110, kOptMaxReal = 111;
-constexpr int kOptRangeInt = 114, kOptRangeReal = 115, kOptWidthInt = 132, kOptWidthReal = 133;
-constexpr int kOptBorder = 50, kOptThickBorder = 156, kOptNoBlanks = 200, kOptNoBorder = 48;
-constexpr int kOptPlacementCode = 254, kOptPlacementWord = 255;
-
 bool FlagOf(const stKwTable_t& table, int id) {
   const kwType::ckw* e = table.Get(id);
   return e && e->Get<bool>();
@@ -114,46 +107,46 @@ stConsoleCtlSettings_t& stConsoleCtlSettings_t::operator=(const stConsoleCtlSett
 }
 
 void stConsoleCtlSettings_t::ApplyOptions(const stKwTable_t& table) {
-  if (const kwType::ckw* e = table.Get(kOptStyle)) style.Assign(e->Get<const char*>() ? e->Get<const char*>() : "");
-  if (const kwType::ckw* e = table.Get(kOptLabel)) {
+  if (const kwType::ckw* e = table.Get(kwId::Style)) style.Assign(e->Get<const char*>() ? e->Get<const char*>() : "");
+  if (const kwType::ckw* e = table.Get(kwId::Label)) {
     const char* text = e->Get<const char*>();
     std::snprintf(label, sizeof(label), "%s", text ? text : "");
   }
-  if (const kwType::ckw* e = table.Get(kOptXPos)) x = std::max(0, e->Get<int32_t>());
-  if (table.Get(kOptWinColors)) useWinColors = FlagOf(table, kOptWinColors);
-  ColorOption(table, kOptBgColor, kOptBgColorText, true, bgColor);
-  ColorOption(table, kOptTextColor, kOptTextColorText, false, textColor);
-  if (table.Get(kOptAutoScroll)) autoScroll = FlagOf(table, kOptAutoScroll);
-  if (const kwType::ckw* e = table.Get(kOptRangeInt)) {
+  if (const kwType::ckw* e = table.Get(kwId::Option84)) x = std::max(0, e->Get<int32_t>());
+  if (table.Get(kwId::WinColors)) useWinColors = FlagOf(table, kwId::WinColors);
+  ColorOption(table, kwId::BgColor, kwId::BgColorText, true, bgColor);
+  ColorOption(table, kwId::TextColor, kwId::TextColorText, false, textColor);
+  if (table.Get(kwId::Option167)) autoScroll = FlagOf(table, kwId::Option167);
+  if (const kwType::ckw* e = table.Get(kwId::Range)) {
     stKwIntPair_t r = e->Get<stKwIntPair_t>();
     minInt = r.x, maxInt = r.y, minReal = r.x, maxReal = r.y;
     hasMin = hasMax = true;
-  } else if (const kwType::ckw* e = table.Get(kOptRangeReal)) {
+  } else if (const kwType::ckw* e = table.Get(kwId::RangeFloat)) {
     stKwFloatPair_t r = e->Get<stKwFloatPair_t>();
     minInt = (int)r.x, maxInt = (int)r.y, minReal = r.x, maxReal = r.y;
     hasMin = hasMax = true;
   }
-  if (const kwType::ckw* e = table.Get(kOptMinInt)) {
+  if (const kwType::ckw* e = table.Get(kwId::MinValue)) {
     minInt = e->Get<int32_t>(), minReal = minInt, hasMin = true;
-  } else if (const kwType::ckw* e = table.Get(kOptMinReal)) {
+  } else if (const kwType::ckw* e = table.Get(kwId::MinValueFloat)) {
     minReal = e->Get<float>(), minInt = (int)minReal, hasMin = true;
   }
-  if (const kwType::ckw* e = table.Get(kOptMaxInt)) {
+  if (const kwType::ckw* e = table.Get(kwId::MaxValue)) {
     maxInt = e->Get<int32_t>(), maxReal = maxInt, hasMax = true;
-  } else if (const kwType::ckw* e = table.Get(kOptMaxReal)) {
+  } else if (const kwType::ckw* e = table.Get(kwId::MaxValueFloat)) {
     maxReal = e->Get<float>(), maxInt = (int)maxReal, hasMax = true;
   }
   // A range counts only with both ends, the lower first.
   if (hasMin != hasMax || minReal > maxReal) hasMin = hasMax = false;
-  if (const kwType::ckw* e = table.Get(kOptWidthInt)) {
+  if (const kwType::ckw* e = table.Get(kwId::Width)) {
     width = std::max(5, (int)e->Get<int32_t>());
-  } else if (const kwType::ckw* e = table.Get(kOptWidthReal)) {
+  } else if (const kwType::ckw* e = table.Get(kwId::WidthFloat)) {
     width = std::max(5, (int)e->Get<float>());
   }
-  if (table.Get(kOptBorder)) border = FlagOf(table, kOptBorder);
-  if (table.Get(kOptThickBorder)) thickBorder = FlagOf(table, kOptThickBorder);
-  if (table.Get(kOptNoBlanks)) noBlanks = FlagOf(table, kOptNoBlanks);
-  int code = kwType::GetPlacementCode(table.Get(kOptPlacementWord), table.Get(kOptPlacementCode), 0, false);
+  if (table.Get(kwId::Border)) border = FlagOf(table, kwId::Border);
+  if (table.Get(kwId::ThickBorder)) thickBorder = FlagOf(table, kwId::ThickBorder);
+  if (table.Get(kwId::NoBlanks)) noBlanks = FlagOf(table, kwId::NoBlanks);
+  int code = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
   if (code == 1) centred = true;
   if (code == 10) centredX = true;
   if (code == 7) bottomCentre = true;
@@ -210,8 +203,8 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
   kwType::BuildKwTable(&options, &table);
   int mode = m_consoleInputMode < 0 || m_consoleInputMode > 2 ? 0 : m_consoleInputMode;
   m_consoleInputMode = 0;
-  bool noBlanks = FlagOf(table, kOptNoBlanks);
-  bool noBorder = FlagOf(table, kOptNoBorder);
+  bool noBlanks = FlagOf(table, kwId::NoBlanks);
+  bool noBorder = FlagOf(table, kwId::NoBorder);
   int defaultWidth = mode == 0 ? 200 : (mode == 1 ? 10 : 15) * GetCharWidth();
 
   CEditBox* box = m_consoleEdit;
@@ -349,11 +342,10 @@ namespace {
 // The Default option a console number starts from: a real one for a real number, else the integer
 // one; an integer one for an integer, else the real one cut toward zero (within the int range).
 bool ConsoleStartValue(const kwType::ckw& options, bool real, double* value) {
-  constexpr int kOptDefaultInt = 112, kOptDefaultReal = 113;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  const kwType::ckw* whole = table.Get(kOptDefaultInt);
-  const kwType::ckw* fraction = table.Get(kOptDefaultReal);
+  const kwType::ckw* whole = table.Get(kwId::Default);
+  const kwType::ckw* fraction = table.Get(kwId::DefaultFloat);
   if (real && fraction) {
     *value = fraction->Get<float>();
   } else if (whole) {
@@ -441,7 +433,7 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
   Show(true);
   const char* caption = text && text[0] ? text : "   Continue   ";
   eRule horizontal, vertical;
-  RulesOf(kwType::GetPlacementCode(table.Get(kOptPlacementWord), table.Get(kOptPlacementCode), 0, false), horizontal,
+  RulesOf(kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false), horizontal,
           vertical);
 
   stConsoleCtlSettings_t s;

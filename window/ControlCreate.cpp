@@ -37,8 +37,8 @@ bool FlagOf(const stKwTable_t& table, int id) {
 
 // The Default option as an index: the int form, else the float form cut toward zero, else -1.
 int DefaultIndexOf(const stKwTable_t& table) {
-  if (const kwType::ckw* e = table.Get(112)) return e->Get<int32_t>();
-  if (const kwType::ckw* e = table.Get(113)) return (int)e->Get<float>();
+  if (const kwType::ckw* e = table.Get(kwId::Default)) return e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(kwId::DefaultFloat)) return (int)e->Get<float>();
   return -1;
 }
 
@@ -124,7 +124,7 @@ CComboBox* CWindow::NewComboBox(int x, int y, int width, const char* items, cons
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
   const int selection = DefaultIndexOf(table);
-  const bool hidden = FlagOf(table, 31);
+  const bool hidden = FlagOf(table, kwId::Hidden);
   // Made hidden, so the items and the selection are in place before it is first seen.
   stKwList_t<5> list;
   list.Add(kw::Hidden(true));
@@ -158,7 +158,7 @@ CListBox* CWindow::NewListBox(CListBox* existing, int x, int y, int width, int h
 CListBox* CWindow::NewListBox(int x, int y, int width, int height, const char* items, const kwType::ckw& options) {
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  const bool hidden = FlagOf(table, 31);
+  const bool hidden = FlagOf(table, kwId::Hidden);
   stKwList_t<5> list;
   list.Add(kw::Hidden(true));
   list.Add(options);
@@ -188,30 +188,30 @@ CEditBox* CWindow::NewInputBoxCore(CEditBox* existing, int x, int y, int width, 
   kwType::BuildKwTable(&options, &table);
 
   CString labelFont;
-  if (*TextOf(table, 137)) {
-    labelFont = TextOf(table, 137);
-  } else if (const kwType::ckw* e = table.Get(138); e && e->Get<int32_t>() != 0) {
+  if (*TextOf(table, kwId::LabelFont)) {
+    labelFont = TextOf(table, kwId::LabelFont);
+  } else if (const kwType::ckw* e = table.Get(kwId::LabelFontSize); e && e->Get<int32_t>() != 0) {
     labelFont.SetInt(e->Get<int32_t>());
-  } else if (const kwType::ckw* f = table.Get(139); f && f->Get<float>() != 0.0f) {
+  } else if (const kwType::ckw* f = table.Get(kwId::LabelFontSizeFloat); f && f->Get<float>() != 0.0f) {
     labelFont.AppendDouble(f->Get<float>());
   }
   RgbColor labelColor(-1, -1, -1);
-  if (const kwType::ckw* e = table.Get(141)) {
+  if (const kwType::ckw* e = table.Get(kwId::LabelColor)) {
     labelColor = e->Get<RgbColor>();
-  } else if (*TextOf(table, 140)) {
+  } else if (*TextOf(table, kwId::LabelColorText)) {
     bool found = false;
-    RgbColor named = LookUpColorName(TextOf(table, 140), &found);
+    RgbColor named = LookUpColorName(TextOf(table, kwId::LabelColorText), &found);
     if (found && named.IsValid()) labelColor = named;
   }
-  const char* label = TextOf(table, 127);
+  const char* label = TextOf(table, kwId::Label);
   // Later sides win, in this order; right is where a label goes when none is named.
   int side = 3;
   static const struct {
     int id, code;
-  } kSides[] = {{145, 4}, {146, 3}, {147, 1}, {148, 2}};
+  } kSides[] = {{kwId::LabelLeft, 4}, {kwId::LabelRight, 3}, {kwId::LabelTop, 1}, {kwId::LabelBottom, 2}};
   for (const auto& s : kSides)
     if (FlagOf(table, s.id)) side = s.code;
-  const bool arrowBox = FlagOf(table, 144);
+  const bool arrowBox = FlagOf(table, kwId::ArrowBox);
 
   stOptText_t optionText;
   table.GetEditBoxOpts(optionText);
@@ -251,8 +251,8 @@ CSlider* CWindow::NewSliderCore(CSlider* existing, int x, int y, int width, cons
   if (!Bound(b)) return &EmptySlider();
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  const bool hidden = FlagOf(table, 31);
-  const bool rollover = FlagOf(table, 131);
+  const bool hidden = FlagOf(table, kwId::Hidden);
+  const bool rollover = FlagOf(table, kwId::AllowRollover);
   stOptText_t optionText;
   table.GetSliderOpts(optionText);
   int id = b.engine->CreateSlider(b.record, x, y, width, width, label, optionText.GetText(), 0, existing);
@@ -279,9 +279,9 @@ CDevControls* CWindow::NewDevControls(int x, int y, const kwType::ckw& options) 
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
   const char* title = nullptr;
-  if (const kwType::ckw* e = table.Get(38); e && e->Get<const char*>() && *e->Get<const char*>())
+  if (const kwType::ckw* e = table.Get(kwId::Title); e && e->Get<const char*>() && *e->Get<const char*>())
     title = e->Get<const char*>();
-  else if (const kwType::ckw* e = table.Get(127); e && e->Get<const char*>())
+  else if (const kwType::ckw* e = table.Get(kwId::Label); e && e->Get<const char*>())
     title = e->Get<const char*>();
   CDevControls* dev = new (std::nothrow) CDevControls(this, title, options);
   if (!dev) return &CDevControls::Empty();

@@ -24,9 +24,6 @@ namespace {
 
 constexpr int kKeyOk = 0, kKeyCancel = 1;
 constexpr int kIconEnterData = 1;
-constexpr int kOptDefaultInt = 112, kOptDefaultReal = 113, kOptDefaultText = 74;
-constexpr int kOptMinInt = 108, kOptMinReal = 109, kOptMaxInt = 110, kOptMaxReal = 111;
-constexpr int kOptRangeInt = 114, kOptRangeReal = 115, kOptNoCancel = 214;
 constexpr char kEditName[] = "EditBox1";
 constexpr char kCancelHint[] = " Press Cancel button to abort.";
 
@@ -189,22 +186,22 @@ int CWinDialog::GetInteger(const char* prompt, bool* canceled, const kwType::ckw
     return false;
   };
   int defaultValue = 0, minValue = 0, maxValue = 0;
-  bool hasDefault = intOf(kOptDefaultInt, kOptDefaultReal, defaultValue);
-  bool hasMin = intOf(kOptMinInt, kOptMinReal, minValue);
-  bool hasMax = intOf(kOptMaxInt, kOptMaxReal, maxValue);
+  bool hasDefault = intOf(kwId::Default, kwId::DefaultFloat, defaultValue);
+  bool hasMin = intOf(kwId::MinValue, kwId::MinValueFloat, minValue);
+  bool hasMax = intOf(kwId::MaxValue, kwId::MaxValueFloat, maxValue);
   // A range gives both ends and wins over the single ones.
-  if (const kwType::ckw* e = table.Get(kOptRangeInt)) {
+  if (const kwType::ckw* e = table.Get(kwId::Range)) {
     stKwIntPair_t r = e->Get<stKwIntPair_t>();
     minValue = r.x;
     maxValue = r.y;
     hasMin = hasMax = true;
-  } else if (const kwType::ckw* e = table.Get(kOptRangeReal)) {
+  } else if (const kwType::ckw* e = table.Get(kwId::RangeFloat)) {
     stKwFloatPair_t r = e->Get<stKwFloatPair_t>();
     minValue = (int)r.x;
     maxValue = (int)r.y;
     hasMin = hasMax = true;
   }
-  const kwType::ckw* noCancelEntry = table.Get(kOptNoCancel);
+  const kwType::ckw* noCancelEntry = table.Get(kwId::NoCancel);
   bool noCancel = noCancelEntry && noCancelEntry->Get<bool>();
 
   // The caller's options come before the range the dialog adds, so its Title reaches the frame;
@@ -246,9 +243,9 @@ CString& CWinDialog::GetString(CString& out, const char* prompt, bool* canceled,
   if (!Usable()) return out;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  const kwType::ckw* defaultEntry = table.Get(kOptDefaultText);
+  const kwType::ckw* defaultEntry = table.Get(kwId::DefaultText);
   const char* defaultText = defaultEntry ? defaultEntry->Get<const char*>() : nullptr;
-  const kwType::ckw* noCancelEntry = table.Get(kOptNoCancel);
+  const kwType::ckw* noCancelEntry = table.Get(kwId::NoCancel);
   bool noCancel = noCancelEntry && noCancelEntry->Get<bool>();
 
   stKwList_t<5> list;

@@ -25,7 +25,6 @@ namespace Quor {
 namespace {
 
 constexpr int kKeyCancel = 1;
-constexpr int kOptCancelOk = 210, kOptProgressBar = 212;
 constexpr char kProgressMarker[] = "ProgressBar";
 
 // Window objects live for the process: the engine calls back into a window's object when it
@@ -66,8 +65,8 @@ void CWindow::PleaseWaitWindow(const char* text, const kwType::ckw& options) {
   dialog.ClosePleaseWait();
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  bool withCancel = FlagOf(table, kOptCancelOk);
-  bool withBar = FlagOf(table, kOptProgressBar);
+  bool withCancel = FlagOf(table, kwId::CancelOk);
+  bool withBar = FlagOf(table, kwId::ProgressBar);
 
   if (!m_pleaseWaitLayout) m_pleaseWaitLayout = WindowDialog(b.record);
   if (!m_pleaseWaitLayout) return;

@@ -26,9 +26,9 @@ constexpr int kReasonGdiplusText = 29;
 // The rotation of the options in whole or fractional degrees: radians win, then whole degrees,
 // then a float angle cut to whole degrees.
 float OptionAngle(const stKwTable_t& table) {
-  if (const kwType::ckw* e = table.Get(5)) return (float)(e->Get<float>() * 180.0 / 3.1415927);
-  if (const kwType::ckw* e = table.Get(6)) return (float)e->Get<int32_t>();
-  if (const kwType::ckw* e = table.Get(7)) return std::trunc(e->Get<float>());
+  if (const kwType::ckw* e = table.Get(kwId::AngleRad)) return (float)(e->Get<float>() * 180.0 / 3.1415927);
+  if (const kwType::ckw* e = table.Get(kwId::AngleDeg)) return (float)e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(kwId::AngleDegFloat)) return std::trunc(e->Get<float>());
   return 0.0f;
 }
 
@@ -81,7 +81,7 @@ bool CWindow::GdiplusWrite(int x, int y, const wchar_t* text, const kwType::ckw&
   ParseWriteOptions(o, options);
 
   const float angle = OptionAngle(table);
-  const kwType::ckw* opacityEntry = table.Get(13);
+  const kwType::ckw* opacityEntry = table.Get(kwId::Opacity);
   const int opacity = opacityEntry ? (opacityEntry->Get<int32_t>() & 0xFF) : 255;
 
   const bool useRegion = o.regionGiven && o.region[2] != 0 && o.region[3] != 0;
@@ -116,18 +116,18 @@ bool CWindow::GdiplusWrite(int x, int y, const wchar_t* text, const kwType::ckw&
   }
 
   POINT pivot{textSize.cx / 2, textSize.cy / 2};
-  if (const kwType::ckw* e = table.Get(11)) {
+  if (const kwType::ckw* e = table.Get(kwId::GradientCenter)) {
     stKwIntPair_t p = e->Get<stKwIntPair_t>();
     pivot = {p.x, p.y};
-  } else if (const kwType::ckw* e12 = table.Get(12)) {
+  } else if (const kwType::ckw* e12 = table.Get(kwId::GradientCenterFloat)) {
     stKwFloatPair_t p = e12->Get<stKwFloatPair_t>();
     pivot = {(LONG)p.x, (LONG)p.y};
   }
   pivot = PivotAt(table.GetSetCenter(0, false), textSize, pivot);
 
-  int code = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
-  if (code == 0) code = kwType::GetPlacementCode(table.Get(257), table.Get(256), 0, false);
-  if (const kwType::ckw* e = table.Get(102); e && e->Get<uint8_t>()) code = 1;
+  int code = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
+  if (code == 0) code = kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false);
+  if (const kwType::ckw* e = table.Get(kwId::CenterXY); e && e->Get<uint8_t>()) code = 1;
   SIZE box = useRegion ? SIZE{o.region[2], o.region[3]} : GetCanvasSize();
   POINT at = PlaceInBox(code, box, textSize, POINT{x, y});
   at.x += o.padX;
@@ -149,7 +149,7 @@ bool CWindow::GdiplusWrite(int x, int y, const wchar_t* text, const kwType::ckw&
                                        Gdiplus::MatrixOrderPrepend));
       draw = POINT{-pivot.x, -pivot.y};
     }
-    if (const kwType::ckw* e = table.Get(57)) {
+    if (const kwType::ckw* e = table.Get(kwId::Pos)) {
       stKwIntPair_t p = e->Get<stKwIntPair_t>();
       draw = POINT{p.x, p.y};
     }
@@ -246,15 +246,15 @@ stLabel_t CWindow::WriteInRect(const RECT& area, const char* text, int side, boo
   kwType::BuildKwTable(&options, &table);
 
   RgbColor labelColor(GetRValue(r->fgColor), GetGValue(r->fgColor), GetBValue(r->fgColor));
-  if (const kwType::ckw* e = table.Get(46)) {
+  if (const kwType::ckw* e = table.Get(kwId::TextColor)) {
     RgbColor given = e->Get<RgbColor>();
     if (given.IsValid()) labelColor = given;
-  } else if (const kwType::ckw* e47 = table.Get(47)) {
+  } else if (const kwType::ckw* e47 = table.Get(kwId::TextColorText)) {
     bool found = false;
     RgbColor named = LookUpColorName(e47->Get<const char*>(), &found);
     if (found && named.IsValid()) labelColor = named;
   }
-  const kwType::ckw* option84 = table.Get(84);
+  const kwType::ckw* option84 = table.Get(kwId::Option84);
   const int gap = option84 ? std::abs(option84->Get<int32_t>()) : 0;
 
   bool fontPushed = false;

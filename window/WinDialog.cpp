@@ -16,9 +16,6 @@ namespace Quor {
 namespace {
 
 constexpr int kKeyOk = 0, kKeyCancel = 1, kKeyYes = 2, kKeyNo = 3;
-constexpr int kOptTitle = 38, kOptYesNoCancel = 225, kOptDialogName = 227;
-constexpr int kOptIconWarning = 228, kOptIconStop = 229, kOptIconInfo = 230;
-constexpr int kOptPadX = 85, kOptPadY = 86, kOptPlacementCode = 254, kOptPlacementWord = 255;
 
 const char* TextOption(const stKwTable_t& table, int id) {
   const kwType::ckw* e = table.Get(id);
@@ -65,9 +62,9 @@ void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kw
   builder.lineFonts[1] = builder.dialogWindow->GetFont("arial,17");
   builder.lineFonts[2] = builder.dialogWindow->GetFont("arial,13");
 
-  std::string title = TextOption(table, kOptTitle);
+  std::string title = TextOption(table, kwId::Title);
   if (title.empty()) title = titleCandidate;
-  if (title.empty()) title = TextOption(table, kOptDialogName);
+  if (title.empty()) title = TextOption(table, kwId::DialogName);
   if (title.empty()) {
     CEngineHost* host = window->GetEngineHost();
     if (host && host->title) title = host->title;
@@ -77,9 +74,9 @@ void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kw
   if (!second.empty()) builder.AddTextLine(2, second.c_str(), 2);
   // Information wins over stop, and stop over warning.
   int icon = defaultIcon;
-  if (FlagOption(table, kOptIconWarning)) icon = 3;
-  if (FlagOption(table, kOptIconStop)) icon = 4;
-  if (FlagOption(table, kOptIconInfo)) icon = 0;
+  if (FlagOption(table, kwId::IconWarning)) icon = 3;
+  if (FlagOption(table, kwId::IconStop)) icon = 4;
+  if (FlagOption(table, kwId::IconInfo)) icon = 0;
   builder.AddIcon(icon);
 }
 
@@ -92,10 +89,10 @@ void CWinDialog::QuickButton(const char* text, const kwType::ckw& options) {
   BeginDialog(builder, text, list.Head(), 0);
   stKwTable_t table;
   kwType::BuildKwTable(&list.Head(), &table);
-  int code = kwType::GetPlacementCode(table.Get(kOptPlacementWord), table.Get(kOptPlacementCode), 0, false);
+  int code = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
   if (code == 10 || code == 11) code = 0;
-  const kwType::ckw* padEntryX = table.Get(kOptPadX);
-  const kwType::ckw* padEntryY = table.Get(kOptPadY);
+  const kwType::ckw* padEntryX = table.Get(kwId::PadX);
+  const kwType::ckw* padEntryY = table.Get(kwId::PadY);
   int padX = padEntryX ? padEntryX->Get<int32_t>() : 0;
   int padY = padEntryY ? padEntryY->Get<int32_t>() : 0;
   bool placed = padX || padY || code > 1;
@@ -152,7 +149,7 @@ bool CWinDialog::YesNoWindow(const char* text, const kwType::ckw& options) {
   list.Add(kw::DialogName("Info Window Dialog")).Add(options);
   stKwTable_t table;
   kwType::BuildKwTable(&list.Head(), &table);
-  bool withCancel = FlagOption(table, kOptYesNoCancel);
+  bool withCancel = FlagOption(table, kwId::YesNoCancel);
   CDialogBuilder builder;
   StartFromTemplate(builder, window);
   BeginDialog(builder, text, list.Head(), 2);

@@ -401,10 +401,9 @@ bool CWindow::AddHostStyle(const char* name, const stBitmapSet_t* set) {
 }
 
 stKwList_t<3> CWindow::BuildIdAndNameKeywords(const stKwTable_t& options) {
-  constexpr int kOptName = 39, kOptId = 40;
   stKwList_t<3> list;
-  if (const kwType::ckw* id = options.Get(kOptId)) list.Add(kw::ID(id->Get<int32_t>()));
-  if (const kwType::ckw* name = options.Get(kOptName)) {
+  if (const kwType::ckw* id = options.Get(kwId::ID)) list.Add(kw::ID(id->Get<int32_t>()));
+  if (const kwType::ckw* name = options.Get(kwId::Name)) {
     const char* text = name->Get<const char*>();
     if (text && *text) list.Add(kw::Name(text));
   }

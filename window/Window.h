@@ -208,7 +208,7 @@ class CWindow : public CWindowHandler {
   // name; true when a style of the name is registered afterwards (an empty name, or a set without
   // a normal picture, registers nothing; a name already registered keeps its style).
   bool AddHostStyle(const char* name, const stBitmapSet_t* set);
-  // The control id (option 40) and name (option 39, when not empty) of a parsed option table as
+  // The control id (kwId::ID) and name (kwId::Name, when not empty) of a parsed option table as
   // keyword entries, for a control made on the caller's behalf.
   static stKwList_t<3> BuildIdAndNameKeywords(const stKwTable_t& options);
   void SetMainWindowFlag(bool on) { m_mainWindowFlag = on; }
@@ -527,7 +527,7 @@ class CWindow : public CWindowHandler {
   // not advance.
   void WriteShadowed(int x, int y, const char* text, const kwType::ckw& options = kwType::ckw());
   // A label beside the rectangle (left, top = x, y; right, bottom = width, height): side 1 above,
-  // 2 below, 3 right, 4 left, 12 at the x of option 84, else at x 0; centred vertically beside it.
+  // 2 below, 3 right, 4 left, 12 at the x of kwId::Option84, else at x 0; centred vertically beside it.
   stLabel_t WriteInRect(const RECT& area, const char* text, int side, bool draw,
                         const kwType::ckw& options = kwType::ckw());
   stLabel_t DrawLabel(const RECT& area, const char* text, int side, bool update,

@@ -70,10 +70,10 @@ RgbColor& ResolveColorOr(RgbColor& out, const RgbColor* color, const char* const
 
 CString KeywordValueText(const stKwTable_t& table, const char* defaultText) {
   CString out;
-  const kwType::ckw* text = table.Get(43);
-  const kwType::ckw* size = table.Get(41);
-  const kwType::ckw* floatSize = table.Get(42);
-  const kwType::ckw* object = table.Get(252);
+  const kwType::ckw* text = table.Get(kwId::Font);
+  const kwType::ckw* size = table.Get(kwId::FontSize);
+  const kwType::ckw* floatSize = table.Get(kwId::FontSizeFloat);
+  const kwType::ckw* object = table.Get(kwId::FontHandle);
   if (text && text->Get<const char*>() && *text->Get<const char*>()) {
     out = text->Get<const char*>();
   } else if (size && size->Get<int32_t>() != 0) {

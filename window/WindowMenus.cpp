@@ -202,7 +202,7 @@ bool CWindow::CreateMenuFromString(const char* text, const kwType::ckw& options)
   if (!Bound(b) || !text || !text[0]) return false;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
-  const kwType::ckw* fixed = table.Get(77);
+  const kwType::ckw* fixed = table.Get(kwId::NotResizable);
   bool notResizable = fixed && fixed->Get<bool>();
   SIZE before = GetClientSize();
   int nextId = kFirstAutomaticId;

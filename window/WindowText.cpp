@@ -62,25 +62,25 @@ stWriteOptions_t& CWindow::ParseWriteOptions(stWriteOptions_t& out, const kwType
     out.font = GetFont(fontText.GetText(), nullptr);
     out.fontSet = true;
   }
-  if (const kwType::ckw* e = table.Get(44)) {
+  if (const kwType::ckw* e = table.Get(kwId::BgColor)) {
     out.bgColor = e->Get<stKwColorPair_t>().color1;
     out.bgSet = true;
   }
-  if (const kwType::ckw* e = table.Get(45)) {
+  if (const kwType::ckw* e = table.Get(kwId::BgColorText)) {
     // A name that is not found still counts: it is "no colour".
     out.bgColor = LookUpColorName(e->Get<stKwTextPair_t>().text1, nullptr);
     out.bgSet = true;
   }
-  if (const kwType::ckw* e = table.Get(46)) {
+  if (const kwType::ckw* e = table.Get(kwId::TextColor)) {
     out.textColor = e->Get<RgbColor>();
     out.textColorSet = true;
   }
-  if (const kwType::ckw* e = table.Get(47)) {
+  if (const kwType::ckw* e = table.Get(kwId::TextColorText)) {
     out.textColor = LookUpColorName(e->Get<const char*>(), nullptr);
     out.textColorSet = true;
   }
-  if (const kwType::ckw* e = table.Get(238)) out.updateNow = e->Get<uint8_t>() != 0;
-  if (const kwType::ckw* e = table.Get(273)) {
+  if (const kwType::ckw* e = table.Get(kwId::UpdateNow)) out.updateNow = e->Get<uint8_t>() != 0;
+  if (const kwType::ckw* e = table.Get(kwId::Region)) {
     stKwRegion_t region = e->Get<stKwRegion_t>();
     out.region[0] = region.rect.left;
     out.region[1] = region.rect.top;
@@ -89,20 +89,20 @@ stWriteOptions_t& CWindow::ParseWriteOptions(stWriteOptions_t& out, const kwType
     out.regionKind = region.clip ? 1 : 0;
     out.regionGiven = true;
   }
-  if (const kwType::ckw* e = table.Get(85)) out.padX = e->Get<int32_t>();
-  if (const kwType::ckw* e = table.Get(86)) out.padY = e->Get<int32_t>();
-  if (const kwType::ckw* e = table.Get(84)) {
+  if (const kwType::ckw* e = table.Get(kwId::PadX)) out.padX = e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(kwId::PadY)) out.padY = e->Get<int32_t>();
+  if (const kwType::ckw* e = table.Get(kwId::Option84)) {
     out.x = e->Get<int32_t>();
     out.xSet = true;
   }
-  if (const kwType::ckw* e = table.Get(57)) {
+  if (const kwType::ckw* e = table.Get(kwId::Pos)) {
     stKwIntPair_t p = e->Get<stKwIntPair_t>();
     out.x = p.x;
     out.y = p.y;
     out.xSet = out.ySet = true;
   }
-  int u = kwType::GetPlacementCode(table.Get(255), table.Get(254), 0, false);
-  int t = kwType::GetPlacementCode(table.Get(257), table.Get(256), 0, false);
+  int u = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
+  int t = kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false);
   // Placement code -> horizontal (1 left, 2 right, 5 centre), vertical (3 bottom, 4 top, 5 centre).
   static constexpr int kPlacement[10][2] = {{0, 0}, {5, 5}, {1, 4}, {5, 4}, {2, 4},
                                             {2, 0}, {2, 3}, {5, 3}, {1, 3}, {1, 0}};
@@ -110,13 +110,13 @@ stWriteOptions_t& CWindow::ParseWriteOptions(stWriteOptions_t& out, const kwType
     out.horizontal = kPlacement[u][0];
     out.vertical = kPlacement[u][1];
   }
-  const kwType::ckw* centerXY = table.Get(102);
+  const kwType::ckw* centerXY = table.Get(kwId::CenterXY);
   bool both = centerXY && centerXY->Get<uint8_t>() != 0;
   if (u == 10 || t == 10 || both) out.horizontal = 5;
   if (u == 11 || t == 11 || both) out.vertical = 5;
   out.placement = out.horizontal != 0 || out.vertical != 0;
-  out.rotation = table.Get(5) || table.Get(6) || table.Get(7);
-  out.opacity = table.Get(13) != nullptr;
+  out.rotation = table.Get(kwId::AngleRad) || table.Get(kwId::AngleDeg) || table.Get(kwId::AngleDegFloat);
+  out.opacity = table.Get(kwId::Opacity) != nullptr;
   return out;
 }
 

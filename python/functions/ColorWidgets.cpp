@@ -40,8 +40,6 @@ using Quor::RgbColor;
 namespace {
 
 constexpr char kNoControlText[] = "Could not find Control Object.";
-constexpr int kOptPopup = 206;
-constexpr int kOptPos = 57;
 // Where a popup selector goes when the script asks for a popup and gives no place.
 constexpr POINT kPopupPlace{1400, 50};
 
@@ -240,7 +238,7 @@ PyObject* ColorSelectorNew(PyObject*, PyObject* args, PyObject* keywords) {
         if (withText) {
           Quor::stKwTable_t table{};
           Quor::kwType::BuildKwTable(&list.Head(), &table);
-          if (const auto* e = table.Get(kOptPopup)) {
+          if (const auto* e = table.Get(Quor::kwId::Popup)) {
             popupGiven = true;
             // popup=False asks for no popup placement.
             if (e->Get<uint8_t>() != 0) {
@@ -250,7 +248,7 @@ PyObject* ColorSelectorNew(PyObject*, PyObject* args, PyObject* keywords) {
           }
           if (withText->OptionInt("LocX", x)) popupPlace = false;
           if (withText->OptionInt("LocY", y)) popupPlace = false;
-          if (const auto* e = table.Get(kOptPos)) {
+          if (const auto* e = table.Get(Quor::kwId::Pos)) {
             Quor::stKwIntPair_t p = e->Get<Quor::stKwIntPair_t>();
             x = p.x, y = p.y;
             popupPlace = false;

@@ -415,7 +415,7 @@ PyObject* NewDevWindow(PyObject*, PyObject* args, PyObject* keywords) {
         opts.Translate(call.slots, keywords);
         Quor::stKwTable_t table{};
         Quor::kwType::BuildKwTable(&opts.list.Head(), &table);
-        const Quor::kwType::ckw* pos = table.Get(57);
+        const Quor::kwType::ckw* pos = table.Get(Quor::kwId::Pos);
         Quor::stKwIntPair_t at{0, 0};
         if (pos) {
           at = pos->Get<Quor::stKwIntPair_t>();

@@ -79,9 +79,6 @@ PyObject* WaitCloseAny(PyObject*, PyObject* args) {
 constexpr char kNewWindowName[] = "Quorkit::NewWindow()";
 constexpr char kNewWindowParseText[] = "Quorkit::NewWindow()() - Parse returned fail. --> Unknown Error.";
 
-constexpr int kOptWidth = 132, kOptWidthFloat = 133, kOptHeight = 134, kOptHeightFloat = 135;
-constexpr int kOptPos = 57, kOptFullScreen = 261;
-
 // An int option, or its float twin truncated toward zero.
 bool IntOrFloatOption(const Quor::stKwTable_t& table, int intId, int floatId, int& out) {
   if (const auto* e = table.Get(intId)) {
@@ -111,7 +108,7 @@ PyObject* NewWindow(PyObject*, PyObject* args, PyObject* keywords) {
     Quor::stKwTable_t table{};
     Quor::kwType::BuildKwTable(&list.Head(), &table);
 
-    if (const auto* e = table.Get(kOptFullScreen); e && e->Get<uint8_t>()) {
+    if (const auto* e = table.Get(Quor::kwId::FullScreen); e && e->Get<uint8_t>()) {
       SIZE desktop = CQuorkit::GetDesktopSize();
       width = desktop.cx, height = desktop.cy;
     }
@@ -128,12 +125,12 @@ PyObject* NewWindow(PyObject*, PyObject* args, PyObject* keywords) {
       interactive = withText->OptionBool(";Interact;Interactive", false);
       readOptionText();
     }
-    if (const auto* e = table.Get(kOptPos)) {
+    if (const auto* e = table.Get(Quor::kwId::Pos)) {
       Quor::stKwIntPair_t p = e->Get<Quor::stKwIntPair_t>();
       x = p.x, y = p.y;
     }
-    IntOrFloatOption(table, kOptWidth, kOptWidthFloat, width);
-    IntOrFloatOption(table, kOptHeight, kOptHeightFloat, height);
+    IntOrFloatOption(table, Quor::kwId::Width, Quor::kwId::WidthFloat, width);
+    IntOrFloatOption(table, Quor::kwId::Height, Quor::kwId::HeightFloat, height);
     readOptionText();
     if (*title.GetText() && list.count < 50) list.Add(Quor::kw::Title(title.GetText()));
 

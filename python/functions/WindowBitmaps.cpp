@@ -33,7 +33,6 @@ using Quor::CWindow;
 
 namespace {
 
-constexpr int kOptPercent = 237;
 // Sizes from 20000 up are refused: far past any screen, and they keep the arithmetic in range.
 constexpr int64_t kSizeLimit = 20000;
 
@@ -99,7 +98,7 @@ stPlacement_t ReadPlacement(CWindow& options, const KwList& list, int width, int
 
   Quor::stKwTable_t table{};
   Quor::kwType::BuildKwTable(&list.Head(), &table);
-  if (const auto* percent = table.Get(kOptPercent)) {
+  if (const auto* percent = table.Get(Quor::kwId::Percent)) {
     int64_t pct = percent->Get<int>();
     if (pct > 0) {
       bool sized = p.size.cx > 0 && p.size.cy > 0;

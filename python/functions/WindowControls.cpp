@@ -42,8 +42,6 @@ namespace {
 
 // [SECTION] Shared steps
 
-constexpr int kOptBgColor = 44, kOptBgColorName = 45, kOptPos = 57, kOptWidth = 132, kOptWidthFloat = 133,
-              kOptHeight = 134, kOptHeightFloat = 135, kOptArrowBox = 144, kOptPopup = 206;
 constexpr char kXYText[] = "X and or Y values were not integer or float values.";
 // Where a colour selector or wheel opens: inside the window, or off to the right as a popup.
 constexpr int kPickerX = 50, kPickerY = 50, kPopupX = 1400;
@@ -133,8 +131,8 @@ PyObject* WindowNewButton(PyObject*, PyObject* args, PyObject* keywords) {
                         stOptions_t opts;
                         opts.Translate(call.slots, keywords);
                         int width = 0, height = 0;
-                        IntOption(opts.table, kOptWidth, kOptWidthFloat, width);
-                        IntOption(opts.table, kOptHeight, kOptHeightFloat, height);
+                        IntOption(opts.table, Quor::kwId::Width, Quor::kwId::WidthFloat, width);
+                        IntOption(opts.table, Quor::kwId::Height, Quor::kwId::HeightFloat, height);
                         if (!*text.GetText()) text = Quor::CString("<invalid title>");
                         Trace(kDebugInfo, "Name = %s", text.GetText());
                         Trace(kDebugInfo, "Size = %d,%d", width, height);
@@ -170,8 +168,8 @@ PyObject* WindowNewListbox(PyObject*, PyObject* args, PyObject* keywords) {
                         stOptions_t opts;
                         opts.Translate(call.slots, keywords);
                         int width = 200, height = 400;
-                        IntOption(opts.table, kOptWidth, kOptWidthFloat, width);
-                        IntOption(opts.table, kOptHeight, kOptHeightFloat, height);
+                        IntOption(opts.table, Quor::kwId::Width, Quor::kwId::WidthFloat, width);
+                        IntOption(opts.table, Quor::kwId::Height, Quor::kwId::HeightFloat, height);
                         Trace(kDebugInfo, "Name  = %s", items.GetText());
                         Trace(kDebugInfo, "Width = %d", width);
                         Trace(kDebugInfo, "Height = %d", height);
@@ -198,13 +196,13 @@ PyObject* WindowNewInputBox(PyObject*, PyObject* args, PyObject* keywords) {
                         opts.Translate(s, keywords);
                         bool arrowBox = false;
                         if (opts.withText) {
-                          IntOption(opts.table, kOptWidth, kOptWidthFloat, width);
-                          IntOption(opts.table, kOptHeight, kOptHeightFloat, height);
-                          if (const auto* pos = opts.table.Get(kOptPos)) {
+                          IntOption(opts.table, Quor::kwId::Width, Quor::kwId::WidthFloat, width);
+                          IntOption(opts.table, Quor::kwId::Height, Quor::kwId::HeightFloat, height);
+                          if (const auto* pos = opts.table.Get(Quor::kwId::Pos)) {
                             Quor::stKwIntPair_t p = pos->Get<Quor::stKwIntPair_t>();
                             at = {p.x, p.y};
                           }
-                          arrowBox = FlagOption(opts.table, kOptArrowBox);
+                          arrowBox = FlagOption(opts.table, Quor::kwId::ArrowBox);
                         }
                         // The box's own entries go first so that a style or default given by the call wins.
                         Quor::stKwList_t<10> boxList;
@@ -241,8 +239,8 @@ PyObject* WindowNewSlider(PyObject*, PyObject* args, PyObject* keywords) {
 // A background colour the widget can use: a colour record in range, or a name the colour table
 // knows.
 bool HasBackground(const Quor::stKwTable_t& table) {
-  if (const auto* e = table.Get(kOptBgColor)) return e->Get<Quor::stKwColorPair_t>().color1.IsValid();
-  if (const auto* e = table.Get(kOptBgColorName)) {
+  if (const auto* e = table.Get(Quor::kwId::BgColor)) return e->Get<Quor::stKwColorPair_t>().color1.IsValid();
+  if (const auto* e = table.Get(Quor::kwId::BgColorText)) {
     const char* name = e->Get<Quor::stKwTextPair_t>().text1;
     if (!name || !*name) return false;
     bool found = false;
@@ -278,13 +276,13 @@ PyObject* WindowTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
 stXY_t PickerLocation(const stOptions_t& opts, int popupWidth) {
   stXY_t at{kPickerX, kPickerY};
   if (!opts.withText) return at;
-  if (FlagOption(opts.table, kOptPopup)) {
+  if (FlagOption(opts.table, Quor::kwId::Popup)) {
     SIZE desktop = CQuorkit::GetDesktopSize();
     at.x = std::max(0, std::min(kPopupX, (int)desktop.cx - popupWidth));
   }
   opts.withText->OptionIntValue("LocX", at.x);
   opts.withText->OptionIntValue("LocY", at.y);
-  if (const auto* pos = opts.table.Get(kOptPos)) {
+  if (const auto* pos = opts.table.Get(Quor::kwId::Pos)) {
     Quor::stKwIntPair_t p = pos->Get<Quor::stKwIntPair_t>();
     at = {p.x, p.y};
   }

@@ -19,8 +19,6 @@ using Quor::CWindow;
 
 namespace {
 
-constexpr int kOptPos = 57;
-
 // [SECTION] Writing
 
 // A str's UTF-8 text; fails the call (AttributeError) for anything else.
@@ -45,7 +43,7 @@ PyObject* LocalWrite(PyObject* args, PyObject* keywords, bool newLine) {
         Quor::kwType::BuildKwTable(&list.Head(), &table);
         Quor::CString text = TextArgument(call, call.slots[1]);
         if (*text.GetText()) {
-          if (const auto* pos = table.Get(kOptPos)) {
+          if (const auto* pos = table.Get(Quor::kwId::Pos)) {
             Quor::stKwIntPair_t p = pos->Get<Quor::stKwIntPair_t>();
             if (newLine)
               window.WritelnXY(POINT{p.x, p.y}, text.GetText(), list.Head());

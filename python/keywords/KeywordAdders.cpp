@@ -298,10 +298,10 @@ void AddCfPointKeyword(CfPoint, const int* id, KwList&, const char* name) {
 
 namespace {
 
-// The end-cap word: vector option 1, laid out as the begin-cap word (option 0) is.
+// The end-cap word: laid out as the begin-cap word is.
 Quor::vkwType::ckw EndCapWord(const char* text) {
   Quor::vkwType::ckw entry = vkw::BegCap(text);
-  entry.id = 1;
+  entry.id = Quor::vkwId::EndCap;
   return entry;
 }
 

@@ -38,7 +38,7 @@ SIZE Client(CWindow* w) { return w->GetWindowSize(false); }
 
 // A size option written with float cells only, as a caller holding floats writes it.
 kwType::ckw FloatSize(float width, float height) {
-  return kwType::ckw(221, [&](kwType::ckw& e) {
+  return kwType::ckw(kwId::Size, [&](kwType::ckw& e) {
     stKwSize_t s{};
     s.floatWidth = width, s.hasFloatWidth = 1;
     s.floatHeight = height, s.hasFloatHeight = 1;

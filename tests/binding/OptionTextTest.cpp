@@ -173,11 +173,11 @@ TEST(KeywordProcessor, LocationWordsComeFirstAndTheWindowHoldsTheWholeText) {
   EXPECT_STREQ(main->GetOptionText(), text.GetText());
   Quor::stKwTable_t table;
   Quor::kwType::BuildKwTable(&list.Head(), &table);
-  ASSERT_TRUE(table.Get(57));
-  auto pos = table.Get(57)->Get<Quor::stKwIntPair_t>();
+  ASSERT_TRUE(table.Get(Quor::kwId::Pos));
+  auto pos = table.Get(Quor::kwId::Pos)->Get<Quor::stKwIntPair_t>();
   EXPECT_EQ(pos.x, 10);
   EXPECT_EQ(pos.y, 20);
-  EXPECT_EQ(table.Get(41)->Get<int32_t>(), 12);
+  EXPECT_EQ(table.Get(Quor::kwId::FontSize)->Get<int32_t>(), 12);
 
   KwList none;
   EXPECT_EQ(Process(none, text, "None"), nullptr);
@@ -200,8 +200,8 @@ TEST(KeywordProcessor, TwentyTextsMakeEntriesAndEveryTextReachesTheOptionText) {
   for (const char* k : keys) EXPECT_NE(strstr(text.GetText(), (std::string(k) + "=\"" + k + "_v\"").c_str()), nullptr) << k;
   Quor::stKwTable_t table;
   Quor::kwType::BuildKwTable(&list.Head(), &table);
-  EXPECT_STREQ(table.Get(38)->Get<const char*>(), "title_v");
-  EXPECT_EQ(table.Get(269), nullptr);  // the twenty-first text
+  EXPECT_STREQ(table.Get(Quor::kwId::Title)->Get<const char*>(), "title_v");
+  EXPECT_EQ(table.Get(Quor::kwId::PenGradientColor), nullptr);  // the twenty-first text
 }
 
 TEST(KeywordProcessor, AFullListKeepsTheFirstFiftyEntries) {
@@ -235,18 +235,18 @@ TEST(KeywordProcessor, TypedValuesReadBack) {
   EXPECT_EQ(record(268).color1.green, 0);
   EXPECT_EQ(record(269).color1.blue, 3);
   EXPECT_EQ(record(270).color1.red, 4);
-  auto range = table.Get(115)->Get<Quor::stKwFloatPair_t>();
+  auto range = table.Get(Quor::kwId::RangeFloat)->Get<Quor::stKwFloatPair_t>();
   EXPECT_EQ(range.x, 0.25f);
   EXPECT_EQ(range.y, 1e30f);
-  EXPECT_EQ(table.Get(30)->Get<RECT>().right, 3);
-  auto gradient = table.Get(272)->Get<Quor::stKwGradient_t>();
+  EXPECT_EQ(table.Get(Quor::kwId::BoundBox)->Get<RECT>().right, 3);
+  auto gradient = table.Get(Quor::kwId::WinPenGradient)->Get<Quor::stKwGradient_t>();
   EXPECT_EQ(gradient.rect.bottom, 8);
   EXPECT_EQ(gradient.angle, 45.0f);
-  EXPECT_EQ(table.Get(8)->Get<Quor::stKwPen_t>().color.color1.red, 9);
-  EXPECT_EQ(table.Get(7)->Get<float>(), 45.0f);
-  EXPECT_EQ(table.Get(13)->Get<int32_t>(), 127);
-  EXPECT_EQ(table.Get(132)->Get<int32_t>(), 640);
-  EXPECT_EQ(table.Get(134)->Get<int32_t>(), 480);
+  EXPECT_EQ(table.Get(Quor::kwId::PenColor)->Get<Quor::stKwPen_t>().color.color1.red, 9);
+  EXPECT_EQ(table.Get(Quor::kwId::AngleDegFloat)->Get<float>(), 45.0f);
+  EXPECT_EQ(table.Get(Quor::kwId::Opacity)->Get<int32_t>(), 127);
+  EXPECT_EQ(table.Get(Quor::kwId::Width)->Get<int32_t>(), 640);
+  EXPECT_EQ(table.Get(Quor::kwId::Height)->Get<int32_t>(), 480);
 
   // A copy of the list owns its values: the original and its pool may go.
   auto* kept = new Quor::stKwList_t<50>(list);
@@ -254,8 +254,8 @@ TEST(KeywordProcessor, TypedValuesReadBack) {
   list.pool.texts.fill(std::string(64, 'x'));
   Quor::stKwTable_t keptTable;
   Quor::kwType::BuildKwTable(&kept->Head(), &keptTable);
-  EXPECT_EQ(keptTable.Get(268)->Get<const stColorGradient_t*>()->color1.red, 255);
-  EXPECT_EQ(keptTable.Get(269)->Get<const stColorGradient_t*>()->color1.blue, 3);
+  EXPECT_EQ(keptTable.Get(Quor::kwId::GradientColor)->Get<const stColorGradient_t*>()->color1.red, 255);
+  EXPECT_EQ(keptTable.Get(Quor::kwId::PenGradientColor)->Get<const stColorGradient_t*>()->color1.blue, 3);
   delete kept;
 }
 
@@ -292,9 +292,9 @@ TEST(KeywordProcessor, ACallInsideACallLeavesTheOuterValuesIntact) {
   EXPECT_EQ(TakeWarnings(), std::vector<std::string>{"AttributeError: KwTest(): Do not recognize keyword \"colour\""});
   Quor::stKwTable_t table;
   Quor::kwType::BuildKwTable(&list.Head(), &table);
-  EXPECT_STREQ(table.Get(38)->Get<const char*>(), "outer");
-  EXPECT_STREQ(table.Get(127)->Get<const char*>(), "after");
-  EXPECT_EQ(table.Get(268)->Get<const stColorGradient_t*>()->color1.red, 1);
+  EXPECT_STREQ(table.Get(Quor::kwId::Title)->Get<const char*>(), "outer");
+  EXPECT_STREQ(table.Get(Quor::kwId::Label)->Get<const char*>(), "after");
+  EXPECT_EQ(table.Get(Quor::kwId::GradientColor)->Get<const stColorGradient_t*>()->color1.red, 1);
 }
 
 TEST(VectorKeywords, WordsFlagsAndCentresAsTheVectorLineReadsThem) {
@@ -307,10 +307,10 @@ TEST(VectorKeywords, WordsFlagsAndCentresAsTheVectorLineReadsThem) {
   EXPECT_STREQ(text.GetText(), ",labelup,color=\"red\",begcap=\"arrow\",endcap=\"round\",opacity=128,");
   Quor::stVkwTable_t table;
   Quor::vkwType::BuildVkwTable(&list.Head(), &table);
-  EXPECT_STREQ(table.Get(0)->Get<const char*>(), "arrow");
-  EXPECT_STREQ(table.Get(1)->Get<const char*>(), "round");
-  EXPECT_STREQ(table.Get(9)->Get<const char*>(), "red");
-  EXPECT_EQ(table.Get(13)->Get<int32_t>(), 128);
+  EXPECT_STREQ(table.Get(Quor::vkwId::BegCap)->Get<const char*>(), "arrow");
+  EXPECT_STREQ(table.Get(Quor::vkwId::EndCap)->Get<const char*>(), "round");
+  EXPECT_STREQ(table.Get(Quor::vkwId::ColorText)->Get<const char*>(), "red");
+  EXPECT_EQ(table.Get(Quor::vkwId::Opacity)->Get<int32_t>(), 128);
 }
 
 // Slots several factories share hold one layout whatever factory made them.
@@ -336,11 +336,11 @@ TEST(VectorKeywords, SharedSlotsReadBackInTheirOneLayout) {
     Quor::vkwType::BuildVkwTable(&list.Head(), &table);
     ASSERT_TRUE(table.Get(c.slot)) << c.keywords;
     if (c.slot == 34) {
-      auto p = table.Get(34)->Get<Quor::stVkwDoublePair_t>();
+      auto p = table.Get(Quor::vkwId::SetCenter)->Get<Quor::stVkwDoublePair_t>();
       EXPECT_EQ(p.x, c.x) << c.keywords;
       EXPECT_EQ(p.y, c.y) << c.keywords;
     } else if (c.slot == 17) {
-      EXPECT_EQ(table.Get(17)->Get<float>(), (float)c.x) << c.keywords;
+      EXPECT_EQ(table.Get(Quor::vkwId::AngleRad)->Get<float>(), (float)c.x) << c.keywords;
     } else {
       EXPECT_EQ(table.Get(c.slot)->Get<double>(), c.x) << c.keywords;
     }
@@ -361,7 +361,7 @@ TEST(VectorKeywords, ShowCenterTrueIsCyanAndFalseAddsNothing) {
       EXPECT_EQ(list.count, 0);
       continue;
     }
-    auto c = table.Get(35)->Get<Quor::RgbColor>();
+    auto c = table.Get(Quor::vkwId::ShowCenter)->Get<Quor::RgbColor>();
     EXPECT_EQ(c.red, 0);
     EXPECT_EQ(c.green, 255);
     EXPECT_EQ(c.blue, 255);

@@ -269,7 +269,7 @@ stWindowRegEntry_t* HandOver(CWindowRegistry* registry, int* key, const stBitmap
 }
 
 kwType::ckw IconFromRegistry(int key, int code) {
-  return kwType::ckw(224, [key, code](kwType::ckw& k) { k.Put(stKwIntPair_t{key, code}); });
+  return kwType::ckw(kwId::IconBitmap, [key, code](kwType::ckw& k) { k.Put(stKwIntPair_t{key, code}); });
 }
 
 }  // namespace
@@ -322,7 +322,7 @@ TEST(QuickFormBuilder, IconPictureHandedOverThroughTheRegistry) {
 // 200 counts as 200. The form's main window also gets the engine's option switch.
 TEST(QuickFormBuilder, MaximumSizeKeywordAndTheMainWindowsOption) {
   auto maximum = [](int width, int height) {
-    return kwType::ckw(222, [width, height](kwType::ckw& k) {
+    return kwType::ckw(kwId::MaxSize, [width, height](kwType::ckw& k) {
       stKwSize_t s{};
       s.width = width;
       s.hasWidth = 1;

@@ -70,15 +70,15 @@ TEST(KwTypeTest, CopiesRepointSelfAndKeepLinks) {
 TEST(KwTypeTest, PlusBuildsOneChainHeadedByTheLeftOperand) {
   ckw a = kw::ID(1), b = kw::Opacity(2), c = kw::PenSize(3);
   EXPECT_EQ(&(a + b + c), &a);
-  EXPECT_EQ(WalkIds(a), (std::vector<int>{40, 13, 2}));
+  EXPECT_EQ(WalkIds(a), (std::vector<int>{kwId::ID, kwId::Opacity, kwId::PenSize}));
 
   // B already heads B, D: A + B walks A, B, D; appending C behind B cuts D off.
   ckw a2 = kw::ID(1), b2 = kw::Opacity(2), d2 = kw::Percent(4), c2 = kw::PenSize(3);
   b2 + d2;
   a2 + b2;
-  EXPECT_EQ(WalkIds(a2), (std::vector<int>{40, 13, 237}));
+  EXPECT_EQ(WalkIds(a2), (std::vector<int>{kwId::ID, kwId::Opacity, kwId::Percent}));
   a2 + c2;
-  EXPECT_EQ(WalkIds(a2), (std::vector<int>{40, 13, 2}));
+  EXPECT_EQ(WalkIds(a2), (std::vector<int>{kwId::ID, kwId::Opacity, kwId::PenSize}));
 }
 
 // [SECTION] Flattening
@@ -100,8 +100,8 @@ TEST(KwTypeTest, LaterEntryWinsAndBadIdsAndPlaceholdersAreSkipped) {
   stKwTable_t table;
   kwType::BuildKwTable(&(front + id1 + bad1 + id2 + bad2 + bad3 + opacity + end), &table);
   EXPECT_EQ(SetSlots(table), 2);
-  EXPECT_EQ(IntAt(table, 40), 2);
-  EXPECT_EQ(IntAt(table, 13), 9);
+  EXPECT_EQ(IntAt(table, kwId::ID), 2);
+  EXPECT_EQ(IntAt(table, kwId::Opacity), 9);
   EXPECT_EQ(table.Get(-1), nullptr);
   EXPECT_EQ(table.Get(274), nullptr);
 }
@@ -110,8 +110,8 @@ TEST(KwTypeTest, HeadIsTheFirstEntryVisited) {
   ckw id = kw::ID(1), opacity = kw::Opacity(2);
   stKwTable_t table;
   kwType::BuildKwTable(&(id + opacity), &table);
-  EXPECT_EQ(IntAt(table, 40), 1);
-  EXPECT_EQ(IntAt(table, 13), 2);
+  EXPECT_EQ(IntAt(table, kwId::ID), 1);
+  EXPECT_EQ(IntAt(table, kwId::Opacity), 2);
 }
 
 // Mend: a chain that reaches an entry twice ends its walk there instead of looping forever.
@@ -145,7 +145,7 @@ TEST(KwTypeTest, ChainThatLoopsBackIsWalkedOnce) {
   a + b + a;
   stKwTable_t table;
   kwType::BuildKwTable(&a, &table);
-  EXPECT_EQ(IntAt(table, 40), 2);
+  EXPECT_EQ(IntAt(table, kwId::ID), 2);
 }
 
 // [SECTION] Lists
@@ -156,7 +156,7 @@ TEST(KwTypeTest, FullListDropsFurtherEntries) {
   EXPECT_EQ(list.count, 10);
   stKwTable_t table;
   kwType::BuildKwTable(&list.Head(), &table);
-  EXPECT_EQ(IntAt(table, 40), 9);
+  EXPECT_EQ(IntAt(table, kwId::ID), 9);
   EXPECT_EQ(WalkIds(list.Head()).size(), 10u);
 }
 
@@ -176,11 +176,12 @@ TEST(KwTypeTest, CallerOptionsSplicedLastOverrideDefaults) {
     list.Add(options);
     stKwTable_t table;
     kwType::BuildKwTable(&list.Head(), &table);
-    EXPECT_EQ(WalkIds(list.Head()), (std::vector<int>{31, 38, 40, 38, 13, 31}));
-    EXPECT_STREQ(table.Get(38)->Get<const char*>(), "mine");
-    EXPECT_EQ(table.Get(31)->Get<uint8_t>(), 0);
-    EXPECT_EQ(IntAt(table, 40), 5);
-    EXPECT_EQ(IntAt(table, 13), 50);
+    EXPECT_EQ(WalkIds(list.Head()),
+              (std::vector<int>{kwId::Hidden, kwId::Title, kwId::ID, kwId::Title, kwId::Opacity, kwId::Hidden}));
+    EXPECT_STREQ(table.Get(kwId::Title)->Get<const char*>(), "mine");
+    EXPECT_EQ(table.Get(kwId::Hidden)->Get<uint8_t>(), 0);
+    EXPECT_EQ(IntAt(table, kwId::ID), 5);
+    EXPECT_EQ(IntAt(table, kwId::Opacity), 50);
   };
   operation(kw::Title("mine") + kw::Opacity(50) + kw::Hide(false));
 
@@ -193,7 +194,7 @@ TEST(KwTypeTest, CallerOptionsSplicedLastOverrideDefaults) {
   front + list.entries[0];
   kwType::BuildKwTable(&front, &table);
   EXPECT_EQ(SetSlots(table), 1);
-  EXPECT_EQ(IntAt(table, 40), 3);
+  EXPECT_EQ(IntAt(table, kwId::ID), 3);
 }
 
 TEST(KwTypeTest, CopiedListRunsThroughItsOwnEntries) {
@@ -211,7 +212,7 @@ TEST(KwTypeTest, CopiedListRunsThroughItsOwnEntries) {
     EXPECT_LT(b.Get(id), &copy.entries[5]) << id;
     EXPECT_EQ(b.Get(id)->Get<int32_t>(), a.Get(id)->Get<int32_t>()) << id;
   }
-  EXPECT_EQ(IntAt(b, 40), 3);
+  EXPECT_EQ(IntAt(b, kwId::ID), 3);
 }
 
 // Mend: a copied list holds its own copies of spliced entries and of the texts they point at, so it
@@ -234,20 +235,21 @@ TEST(KwTypeTest, CopiedListOwnsSplicedEntriesAndTexts) {
   }
   stKwTable_t table;
   kwType::BuildKwTable(&kept.Head(), &table);
-  EXPECT_EQ(WalkIds(kept.Head()), (std::vector<int>{38, 31, 38, 45, 31, 39, 270}));
-  EXPECT_EQ(table.Get(270)->Get<const stColorGradient_t*>()->color1, RgbColor(1, 2, 3));
-  EXPECT_STREQ(table.Get(38)->Get<const char*>(), "Title from a temporary");
-  auto pair = table.Get(45)->Get<stKwTextPair_t>();
+  EXPECT_EQ(WalkIds(kept.Head()), (std::vector<int>{kwId::Title, kwId::Hidden, kwId::Title, kwId::BgColorText,
+                                                    kwId::Hidden, kwId::Name, kwId::BorderColor}));
+  EXPECT_EQ(table.Get(kwId::BorderColor)->Get<const stColorGradient_t*>()->color1, RgbColor(1, 2, 3));
+  EXPECT_STREQ(table.Get(kwId::Title)->Get<const char*>(), "Title from a temporary");
+  auto pair = table.Get(kwId::BgColorText)->Get<stKwTextPair_t>();
   EXPECT_STREQ(pair.text1, "red,blue");
   EXPECT_EQ(pair.text2, nullptr);
-  EXPECT_EQ(table.Get(31)->Get<uint8_t>(), 0);
-  EXPECT_EQ(table.Get(39)->Get<const char*>(), nullptr);
+  EXPECT_EQ(table.Get(kwId::Hidden)->Get<uint8_t>(), 0);
+  EXPECT_EQ(table.Get(kwId::Name)->Get<const char*>(), nullptr);
 
   // A copy of the copy is just as independent.
   stKwList_t<20> second(kept);
   kept = stKwList_t<20>();
   kwType::BuildKwTable(&second.Head(), &table);
-  EXPECT_STREQ(table.Get(38)->Get<const char*>(), "Title from a temporary");
+  EXPECT_STREQ(table.Get(kwId::Title)->Get<const char*>(), "Title from a temporary");
   EXPECT_EQ(SetSlots(table), 5);
 }
 

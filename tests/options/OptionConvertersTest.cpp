@@ -166,7 +166,7 @@ TEST_F(OptionConvertersTest, ColoursAsInts) {
 TEST_F(OptionConvertersTest, BackgroundColourTexts) {
   EXPECT_EQ(Convert(eConv::Window, kw::BgColor("Red")), " bgColor=\"Red\",");
   auto pair = [](const char* first, const char* second) {
-    return ckw(45, [&](ckw& e) { e.Put(stKwTextPair_t{first, second}); });
+    return ckw(kwId::BgColorText, [&](ckw& e) { e.Put(stKwTextPair_t{first, second}); });
   };
   EXPECT_EQ(Convert(eConv::Window, pair("Red", "")), " bgColor=\"Red\",");
   EXPECT_EQ(Convert(eConv::Window, pair("Red", "Blue")), " bgColor=\"Red,Blue\",");

@@ -143,7 +143,7 @@ TEST(CQuickZoomer, FirstSizeAndZoom) {
   };
   for (const stCase_t& c : cases) {
     SCOPED_TRACE(c.name);
-    kwType::ckw grow = Flag(236);
+    kwType::ckw grow = Flag(kwId::GrowFirstZoom);
     CQuickZoomer z(&bitmap, kZoomUnsetPair, c.size, c.grow ? grow : kwType::kNoOptions);
     WaitIdle();
     ASSERT_TRUE(z.isValid());

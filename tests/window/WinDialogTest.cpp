@@ -296,12 +296,12 @@ TEST(CDialogBuilderItems, EditBoxKeepsTheWholeOptionChain) {
   EXPECT_EQ(b.FindEditBox(""), nullptr);
   stKwTable_t table;
   kwType::BuildKwTable(&item->options->Head(), &table);
-  ASSERT_NE(table.Get(38), nullptr);
-  EXPECT_STREQ(table.Get(38)->Get<const char*>(), "Width");
-  ASSERT_NE(table.Get(227), nullptr);
-  EXPECT_STREQ(table.Get(227)->Get<const char*>(), "dlg");
-  ASSERT_NE(table.Get(116), nullptr);
-  EXPECT_STREQ(table.Get(116)->Get<const char*>(), kDialogEditGroup);
+  ASSERT_NE(table.Get(kwId::Title), nullptr);
+  EXPECT_STREQ(table.Get(kwId::Title)->Get<const char*>(), "Width");
+  ASSERT_NE(table.Get(kwId::DialogName), nullptr);
+  EXPECT_STREQ(table.Get(kwId::DialogName)->Get<const char*>(), "dlg");
+  ASSERT_NE(table.Get(kwId::Group), nullptr);
+  EXPECT_STREQ(table.Get(kwId::Group)->Get<const char*>(), kDialogEditGroup);
   item->SetMin(2.7, true);
   EXPECT_EQ(item->minInt, 2);
   EXPECT_STREQ(b.GetEditText("unknown"), "");

@@ -422,8 +422,8 @@ TEST(CWindow, IdAndNameKeywordsOfAnOptionTable) {
     EXPECT_EQ(list.count, c.count);
     stKwTable_t out;
     kwType::BuildKwTable(&list.Head(), &out);
-    const kwType::ckw* id = out.Get(40);
-    const kwType::ckw* name = out.Get(39);
+    const kwType::ckw* id = out.Get(kwId::ID);
+    const kwType::ckw* name = out.Get(kwId::Name);
     EXPECT_EQ(id ? id->Get<int32_t>() : -1, c.id);
     if (c.text) {
       ASSERT_NE(name, nullptr);
