@@ -10,17 +10,11 @@
 #include "engine/CWinEngine.h"
 #include "engine/Records.h"
 #include "options/KwFactories.h"
-#include "options/WindowOptionIds.h"
 #include "window/Window.h"
 
 namespace Quor {
 
 namespace {
-
-// Option ids read by window creation, besides those QuickForm reads as well (WindowOptionIds.h).
-constexpr int kOptTitle = 38;
-constexpr int kOptPos = 57;
-constexpr int kOptFullScreen = 261;
 
 bool Flag(const stKwTable_t& table, int id) {
   const kwType::ckw* e = table.Get(id);
@@ -29,7 +23,7 @@ bool Flag(const stKwTable_t& table, int id) {
 
 // The size option when both of its numbers are above 0 (an int cell wins over a float cell).
 bool SizeOption(const stKwTable_t& table, SIZE& out) {
-  const kwType::ckw* e = table.Get(kOptSize);
+  const kwType::ckw* e = table.Get(kwId::Size);
   if (!e) return false;
   stKwSize_t s = e->Get<stKwSize_t>();
   auto pick = [](bool hasInt, int i, bool hasFloat, float f) -> long {
@@ -65,13 +59,13 @@ CWindow* CreateTopLevel(stNewWindow_t args, const kwType::ckw& options) {
   list.Add(kw::Hide(true));
   list.Add(kw::Resizeable(true));
   list.Add(kw::NoOwner(true));
-  bool hidden = Flag(table, kOptHidden);
-  bool resizable = Flag(table, kOptResizable);
-  bool directDraw = Flag(table, kOptDirectDraw);
-  bool realTime = Flag(table, kOptRealTime);
-  bool fullScreen = Flag(table, kOptFullScreen);
+  bool hidden = Flag(table, kwId::Hidden);
+  bool resizable = Flag(table, kwId::ResizeOk);
+  bool directDraw = Flag(table, kwId::DirectDraw);
+  bool realTime = Flag(table, kwId::RealTime);
+  bool fullScreen = Flag(table, kwId::FullScreen);
   if (!args.positionForm) {
-    if (const kwType::ckw* e = table.Get(kOptPos)) {
+    if (const kwType::ckw* e = table.Get(kwId::Pos)) {
       stKwIntPair_t p = e->Get<stKwIntPair_t>();
       args.x = p.x, args.y = p.y;
     }
@@ -80,7 +74,7 @@ CWindow* CreateTopLevel(stNewWindow_t args, const kwType::ckw& options) {
   bool explicitSize = SizeOption(table, size);
   if (!explicitSize && args.positionForm) explicitSize = args.width > 0 && args.height > 0;
   if (!title) {
-    if (const kwType::ckw* e = table.Get(kOptTitle)) title = e->Get<const char*>();
+    if (const kwType::ckw* e = table.Get(kwId::Title)) title = e->Get<const char*>();
   }
   if (size.cx <= 0) size.cx = 1200;
   if (size.cy <= 0) size.cy = 800;

@@ -18,7 +18,6 @@
 #include "options/KwFactories.h"
 #include "options/OptionText.h"
 #include "options/ValueMaps.h"
-#include "options/WindowOptionIds.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -26,11 +25,6 @@ namespace Quor {
 // [SECTION] Tables
 
 namespace {
-
-// Option ids the builder reads, besides those every top-level window reads (WindowOptionIds.h).
-constexpr int kOptNoAutoUpdate = 73, kOptLabel = 127, kOptLabelFontText = 137, kOptLabelFontInt = 138;
-constexpr int kOptLabelFontFloat = 139, kOptLabelColorName = 140, kOptLabelColor = 141;
-constexpr int kOptMaxSize = 222, kOptQuorIcon = 223, kOptIconBitmap = 224, kOptNoPadding = 226;
 
 // Edge slots in the builder's edge array.
 enum { kDevL, kDevR, kDevT, kDevB, kLabL, kLabR, kLabT, kLabB, kChildL, kChildR, kChildT, kChildB };
@@ -112,10 +106,10 @@ std::optional<SIZE> SizeKeyword(const stKwTable_t& table, int id) {
 
 // The label font a keyword gives: text, else int size, else float size.
 std::optional<std::string> LabelFontKeyword(const stKwTable_t& table) {
-  if (const kwType::ckw* e = table.Get(kOptLabelFontText); e && e->Get<const char*>())
+  if (const kwType::ckw* e = table.Get(kwId::LabelFont); e && e->Get<const char*>())
     return std::string(e->Get<const char*>());
-  if (const kwType::ckw* e = table.Get(kOptLabelFontInt)) return std::to_string(e->Get<int32_t>());
-  if (const kwType::ckw* e = table.Get(kOptLabelFontFloat)) {
+  if (const kwType::ckw* e = table.Get(kwId::LabelFontSize)) return std::to_string(e->Get<int32_t>());
+  if (const kwType::ckw* e = table.Get(kwId::LabelFontSizeFloat)) {
     char text[32];
     std::snprintf(text, sizeof(text), "%g", (double)e->Get<float>());
     return std::string(text);
@@ -165,7 +159,7 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
   // The icon: the keyword, else the option (its value the icon number, the bare word asks as well).
   bool iconRequested = false;
   int iconCode = 5;
-  if (const kwType::ckw* e = table.Get(kOptQuorIcon)) {
+  if (const kwType::ckw* e = table.Get(kwId::QuorIcon)) {
     iconRequested = true;
     iconCode = e->Get<stKwIntPair_t>().y;
   } else if (!text.empty()) {
@@ -176,7 +170,7 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
   // entry (taken out of the registry here) and brings its own alignment code. The entry's extra
   // points at the picture, which stays its owner's: the form keeps a copy.
   CBitmap handed;
-  if (const kwType::ckw* e = table.Get(kOptIconBitmap)) {
+  if (const kwType::ckw* e = table.Get(kwId::IconBitmap)) {
     stKwIntPair_t request = e->Get<stKwIntPair_t>();
     iconCode = request.y;
     CWindowRegistry* registry = holder->GetLiveWindowRegistry();
@@ -198,13 +192,13 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
   if (auto it = QuickFormCodeMap().find(iconCode); it != QuickFormCodeMap().end())
     iconAlign = it->second & 0xFF;
 
-  bool realTime = Flag(table, kOptRealTime), directDraw = Flag(table, kOptDirectDraw);
-  bool resizeOk = Flag(table, kOptResizable), hidden = Flag(table, kOptHidden);
-  bool noAutoUpdate = Flag(table, kOptNoAutoUpdate);
-  m_noPadding = Flag(table, kOptNoPadding);
+  bool realTime = Flag(table, kwId::RealTime), directDraw = Flag(table, kwId::DirectDraw);
+  bool resizeOk = Flag(table, kwId::ResizeOk), hidden = Flag(table, kwId::Hidden);
+  bool noAutoUpdate = Flag(table, kwId::NoAutoUpdate);
+  m_noPadding = Flag(table, kwId::NoPadding);
   CString fontText = KeywordValueText(table, nullptr);
-  std::optional<SIZE> keywordSize = SizeKeyword(table, kOptSize);
-  std::optional<SIZE> maxSize = SizeKeyword(table, kOptMaxSize);
+  std::optional<SIZE> keywordSize = SizeKeyword(table, kwId::Size);
+  std::optional<SIZE> maxSize = SizeKeyword(table, kwId::MaxSize);
   if (keywordSize) m_formSize = *keywordSize;
 
   holder->SetOptionText(text.c_str());
@@ -278,14 +272,14 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
     m_labelFont = *font;
   else
     m_labelFont = labelFontOption.value_or("17");
-  if (const kwType::ckw* e = table.Get(kOptLabel); e && e->Get<const char*>())
+  if (const kwType::ckw* e = table.Get(kwId::Label); e && e->Get<const char*>())
     m_labelText = e->Get<const char*>();
   else if (labelOption)
     m_labelText = *labelOption;
   m_labelColor = m_textColor;
-  if (const kwType::ckw* e = table.Get(kOptLabelColor)) {
+  if (const kwType::ckw* e = table.Get(kwId::LabelColor)) {
     m_labelColor = e->Get<RgbColor>();
-  } else if (const kwType::ckw* n = table.Get(kOptLabelColorName); n && n->Get<const char*>()) {
+  } else if (const kwType::ckw* n = table.Get(kwId::LabelColorText); n && n->Get<const char*>()) {
     bool found = false;
     RgbColor named = CQuorkit::GetColor(n->Get<const char*>(), &found);
     if (found && named.IsValid()) m_labelColor = named;
