@@ -20,10 +20,12 @@
 #include "platform/testing/TestEntry.h"
 #include "support/ChildProcess.h"
 #include "support/DibCanvas.h"
+#include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
 using namespace Quor;
+using QuorTest::WaitIdle;
 
 namespace {
 
@@ -39,13 +41,11 @@ constexpr char kAboutItem[] = "About Quorkit Alpha Version (personal)";
 constexpr char kProcessItem[] = "Show Process Monitor/Debug Window";
 constexpr char kTerminateItem[] = "Terminate Process (for non-responsive program)";
 
-void Idle() { quor_test_wait_idle(5000); }
-
 // A chosen menu item arrives as a posted command; waits (under the test's watchdog) until the GUI
 // thread has carried it out and every window thread is quiet again.
 void WaitUntil(const std::function<bool()>& done) {
   while (!done()) Sleep(1);
-  Idle();
+  WaitIdle();
 }
 
 CProcessWindow* ProcessWindow() {
@@ -115,7 +115,7 @@ TEST(AppDebugOutput, ShowProcessWindowModes) {
       bool started = CQuorkit::ShowProcessWindow(c.mode);
       // A running window is not started again, whatever the mode.
       bool again = CQuorkit::ShowProcessWindow(c.mode == 2 ? 1 : 2);
-      Idle();
+      WaitIdle();
       std::printf("%d%d %s", started, again, State().c_str());
     });
     ASSERT_TRUE(child.exited) << c.mode;
@@ -134,7 +134,7 @@ TEST(AppDebugOutput, SetProcessWindowModes) {
   for (const auto& c : cases) {
     stAppChild_t child = RunAppChild([&] {
       bool result = CQuorkit::SetProcessWindowMode(c.mode);
-      Idle();
+      WaitIdle();
       std::printf("%d %s", result, State().c_str());
     });
     ASSERT_TRUE(child.exited) << c.mode;
@@ -192,7 +192,7 @@ TEST(AppDebugOutput, DebugWriteStartsTheWindowAndReachesTheRingInOrder) {
   EXPECT_EQ(CQuorkit::DebugWriteTo(&marker, "third\n"), &marker);
   EXPECT_EQ(CQuorkit::DebugWriteTo(&marker, nullptr), &marker);
   EXPECT_TRUE(CQuorkit::DebugPrintf("%s %d %.1f\n", "fourth", 4, 4.5));
-  Idle();
+  WaitIdle();
   EXPECT_TRUE(w->TextAreaShown());
   ASSERT_EQ(w->LinesWritten(), 4);
   const std::vector<std::string> expected = {"first line", "second", "third", "fourth 4 4.5"};
@@ -271,7 +271,7 @@ TEST(AppSystemMenu, ProcessItemLeavesAVisibleWindowAsItIs) {
   ASSERT_TRUE(CQuorkit::ShowProcessWindow(0));  // shown, text area closed
   ASSERT_TRUE(CQuorkit::IsProcessWindowVisible());
   EXPECT_TRUE(quor_test_choose_system_menu_item((uintptr_t)main->GetWindowHandle(), kProcessItem));
-  Idle();
+  WaitIdle();
   EXPECT_TRUE(CQuorkit::IsProcessWindowVisible());
   EXPECT_FALSE(ProcessWindow()->TextAreaShown());
 }
@@ -292,7 +292,7 @@ TEST(AppSystemMenu, AboutItemOpensAnInformationWindowPerPick) {
   HWND hwnd = window->GetWindowHandle();
   for (int pick = 1; pick <= 2; pick++) {
     EXPECT_TRUE(quor_test_choose_system_menu_item((uintptr_t)hwnd, kAboutItem));
-    Idle();
+    WaitIdle();
     std::vector<HWND> open;
     EnumWindows(CollectInfoWindows, (LPARAM)&open);
     EXPECT_EQ((int)open.size(), pick);
@@ -345,7 +345,7 @@ TEST(AppDebugOutput, ScreenfulOfColouredLinesWithNumbers) {
   const char* colours[] = {"r", "g", "c", "y", "m", "w"};
   for (int i = 1; i <= 40; i++)
     CQuorkit::DebugPrintf("{%s}line %d{/} plain text {b}bold{/} after\n", colours[i % 6], i);
-  Idle();
+  WaitIdle();
   CProcessWindow* w = ProcessWindow();
   ASSERT_TRUE(w->LineNumbersShown());
   auto snapshot = [w](const char* png) {
@@ -367,7 +367,7 @@ TEST(AppDebugOutput, ScreenfulOfColouredLinesWithNumbers) {
   EXPECT_GT(red, 100);
   // Without numbers the text moves left into their column: the column's pixels change.
   ASSERT_TRUE(CQuorkit::ShowProcessWindowLineNumbers(false));
-  Idle();
+  WaitIdle();
   std::vector<uint32_t> plain = snapshot("/tmp/app_process_window_plain.png");
   ASSERT_EQ(plain.size(), numbered.size());
   int changed = 0;

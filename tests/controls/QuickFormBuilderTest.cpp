@@ -16,10 +16,9 @@
 #include "window/Window.h"
 
 using namespace Quor;
+using QuorTest::WaitIdle;
 
 namespace {
-
-void WaitIdle() { quor_test_wait_idle(10000); }
 
 // One built form; its main window closes when the test ends.
 struct stBuilt_t {

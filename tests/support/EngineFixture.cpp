@@ -89,9 +89,4 @@ uint32_t BufferPixel(stEngineWindow_t* window, int x, int y) {
   return window->dibBits[(size_t)y * (size_t)window->dibWidth + (size_t)x] & 0xFFFFFF;
 }
 
-void WaitIdle() {
-  // A wait that runs out would let the test read pixels and state the GUI thread has not finished.
-  if (!quor_test_wait_idle(20000)) ADD_FAILURE() << "the GUI thread did not go quiet within 20 s";
-}
-
 }  // namespace QuorTest

@@ -14,6 +14,7 @@
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
 #include "platform/testing/TestEntry.h"
+#include "support/WaitIdle.h"
 
 namespace QuorTest {
 
@@ -53,8 +54,6 @@ uint32_t BufferPixel(Quor::stEngineWindow_t* window, int x, int y);
 constexpr uint32_t Bgrx(COLORREF c) {
   return (uint32_t)GetBValue(c) | ((uint32_t)GetGValue(c) << 8) | ((uint32_t)GetRValue(c) << 16);
 }
-// Waits until the GUI thread has nothing left to do.
-void WaitIdle();
 // The description a font was made from.
 inline LOGFONTW FontOf(HFONT font) {
   LOGFONTW lf{};

@@ -81,7 +81,7 @@ int StackIndex(const std::vector<stXWindow_t>& stack, HWND hwnd) {
 // server has everything.
 size_t DifferingOnScreen(Display* dpy, HWND hwnd) {
   for (int attempt = 0;; attempt++) {
-    quor_test_wait_idle(20000);
+    WaitIdle();
     Plat::stImage_t before, after;
     Plat::ComposeWindow(hwnd, false, &before);
     Plat::DisplayFlush();
@@ -159,7 +159,7 @@ void CheckDialog(Display* dpy, bool compositor, const stDialogKind_t& kind) {
   HWND dialog = GetAncestor(button, GA_ROOT);
   // A dialog that stays on top is made so once it shows; the child's time limit bounds the wait.
   while (kind.topmost && !(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST)) Sleep(1);
-  quor_test_wait_idle(20000);
+  WaitIdle();
   EXPECT_EQ((GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, kind.topmost);
   HWND shadow = GetWindow(dialog, GW_HWNDNEXT);
   ASSERT_TRUE(shadow);
@@ -180,7 +180,7 @@ void CheckDialog(Display* dpy, bool compositor, const stDialogKind_t& kind) {
   for (const stStep_t& step : steps) {
     SCOPED_TRACE(step.what);
     step.act();
-    quor_test_wait_idle(20000);
+    WaitIdle();
     // Whichever window is on top shows exactly as the layer composes it: a dialog on top shows its
     // caption, text and buttons, never a shadow over them.
     bool dialogOnTop = true;
@@ -212,11 +212,11 @@ void CheckDialog(Display* dpy, bool compositor, const stDialogKind_t& kind) {
   }
   // Answered with a click, it goes with its shadow; its owner shows whole where they were.
   SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, kPlace);
-  quor_test_wait_idle(20000);
+  WaitIdle();
   ClickControl(button);
   EXPECT_EQ(run.Join(), kind.result);
   WaitHidden(dialog);
-  quor_test_wait_idle(20000);
+  WaitIdle();
   EXPECT_FALSE(IsWindowVisible(shadow));
   EXPECT_EQ(DifferingOnScreen(dpy, owner->GetWindowHandle()), 0u);
   std::vector<stXWindow_t> stack = Stack(dpy);
