@@ -16,6 +16,7 @@
 #include "controls/Slider.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "support/ControlInput.h"
 #include "support/DibCanvas.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
@@ -39,27 +40,6 @@ CBitmap Ramp(int width, int height) {
       p[2] = (unsigned char)(255 * x / width);
     }
   return b;
-}
-
-void Drag(HWND hwnd, int x0, int y0, int x1, int y1) {
-  POINT a{x0, y0}, b{x1, y1};
-  ClientToScreen(hwnd, &a);
-  ClientToScreen(hwnd, &b);
-  quor_test_mouse_move(a.x, a.y);
-  WaitIdle();
-  quor_test_button_down(0, a.x, a.y);
-  WaitIdle();
-  quor_test_mouse_move((a.x + b.x) / 2, (a.y + b.y) / 2);
-  WaitIdle();
-  quor_test_mouse_move(b.x, b.y);
-  WaitIdle();
-}
-
-void Release(HWND hwnd, int x, int y) {
-  POINT a{x, y};
-  ClientToScreen(hwnd, &a);
-  quor_test_button_up(0, a.x, a.y);
-  WaitIdle();
 }
 
 void SavePng(CWindow* w, const std::string& name) {
@@ -181,7 +161,7 @@ TEST(CImageZoomer, ThumbnailDragPansAndStopsInsideTheEdge) {
 
   // Dragging the rectangle to the thumbnail's top-left centres that point of the image.
   HWND thumb = box->GetThumbWindow()->GetWindowHandle();
-  Drag(thumb, 75, 50, 40, 30);
+  CMouse(thumb).DragHeld(75, 50, 40, 30);
   controller.Poll(false);
   WaitIdle();
   POINT origin = zoomer.GetImageOrigin();
@@ -189,7 +169,7 @@ TEST(CImageZoomer, ThumbnailDragPansAndStopsInsideTheEdge) {
   EXPECT_EQ(origin.y, -(30 * 400 / 100 - 100));
 
   // Far into the bottom-right corner: the rectangle stops one pixel inside the thumbnail.
-  Drag(thumb, 40, 30, 149, 99);
+  CMouse(thumb).DragHeld(40, 30, 149, 99);
   controller.Poll(false);
   WaitIdle();
   const RECT r = box->GetViewRect();
@@ -198,7 +178,7 @@ TEST(CImageZoomer, ThumbnailDragPansAndStopsInsideTheEdge) {
   origin = zoomer.GetImageOrigin();
   EXPECT_EQ(origin.x, 300 - 600);
   EXPECT_EQ(origin.y, 200 - 400);
-  Release(thumb, 149, 99);
+  CMouse(thumb).Up(149, 99);
   controller.Poll(false);
   WaitIdle();
   SavePng(box->GetBoxWindow(), "corner");
