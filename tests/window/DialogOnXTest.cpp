@@ -19,6 +19,7 @@
 #include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
 #include "support/HostWindow.h"
+#include "support/OnX.h"
 #include "support/Xvfb.h"
 #include "window/Window.h"
 
@@ -95,33 +96,6 @@ size_t DifferingOnScreen(Display* dpy, HWND hwnd) {
     for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (after.pixels[i] & 0xFFFFFF);
     return differing;
   }
-}
-
-// Runs body on the x11 display of server in a child.
-void RunOnX(const CXvfb& server, const std::function<void(Display*)>& body) {
-  stChildResult_t r = RunInChild(
-      [&] {
-        dup2(1, 2);
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        setenv("QUORLET_DISPLAY", "x11", 1);
-        if (std::strcmp(Plat::DisplayName(), "x11") != 0) {
-          std::printf("the layer did not open the x11 display\n");
-          std::fflush(nullptr);
-          _exit(2);
-        }
-        Display* dpy = XOpenDisplay(server.Name().c_str());
-        if (!dpy) {
-          std::printf("the test could not connect to its server\n");
-          std::fflush(nullptr);
-          _exit(2);
-        }
-        body(dpy);
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      120);
-  EXPECT_TRUE(r.exited) << r.output;
-  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 // A kind of toolkit dialog: how it is run, the button that answers it and what that answer gives,
@@ -235,7 +209,7 @@ void CheckDialogs(Display* dpy, bool compositor) {
 TEST(DialogOnX, WithoutACompositorTheDialogShowsWholeAndItsShadowNotAtAll) {
   CXvfb server(kScreenWidth, kScreenHeight);
   QUOR_REQUIRE_XVFB(server);
-  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, false); });
+  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, false); }, {.timeoutSeconds = 120});
 }
 
 TEST(DialogOnX, UnderACompositorTheShadowLiesDirectlyBeneathTheDialog) {
@@ -251,7 +225,7 @@ TEST(DialogOnX, UnderACompositorTheShadowLiesDirectlyBeneathTheDialog) {
   Window selectionOwner = XCreateSimpleWindow(manager, DefaultRootWindow(manager), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(manager, XInternAtom(manager, "_NET_WM_CM_S0", False), selectionOwner, CurrentTime);
   XSync(manager, False);
-  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, true); });
+  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, true); }, {.timeoutSeconds = 120});
   XCloseDisplay(manager);
 }
 
