@@ -40,6 +40,16 @@ stPicture_t ClientPicture(HWND hwnd) {
   return picture;
 }
 
+std::unique_ptr<CDibCanvas> SnapshotCanvas(HWND hwnd, const std::string& name) {
+  const stPicture_t picture = ClientPicture(hwnd);
+  auto canvas = std::make_unique<CDibCanvas>(std::max(picture.width, 1), std::max(picture.height, 1));
+  if (picture.pixels.empty()) return canvas;
+  for (int y = 0; y < picture.height; y++)
+    std::memcpy(canvas->Row(y), picture.pixels.data() + (size_t)y * picture.width, (size_t)picture.width * 4);
+  WritePng(picture.pixels.data(), picture.width, picture.height, picture.width, SnapshotFolder() + "/" + name + ".png");
+  return canvas;
+}
+
 std::string SnapshotFolder() {
   const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
   std::filesystem::path folder =

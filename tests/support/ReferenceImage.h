@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Win32.h"
+#include "support/DibCanvas.h"
 
 namespace QuorTest {
 
@@ -22,6 +24,10 @@ struct stPicture_t {
 
 // The window's client area as the display shows it; empty (0 x 0) when there is nothing to show.
 stPicture_t ClientPicture(HWND hwnd);
+
+// The window's client area in a canvas of its own (1 x 1 when there is nothing to show), written
+// too as <name>.png to the snapshot folder, for a person to look at, when there was something.
+std::unique_ptr<CDibCanvas> SnapshotCanvas(HWND hwnd, const std::string& name);
 
 // Where tests write pictures: QUORLET_SNAPSHOT_DIR, else quorlet-snapshots in the system's
 // temporary folder (never the working folder); made when missing.

@@ -18,6 +18,7 @@
 #include "support/ControlInput.h"
 #include "support/DibCanvas.h"
 #include "support/EngineFixture.h"
+#include "support/ReferenceImage.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -49,17 +50,7 @@ void WheelIn(HWND hwnd, int x, int y, int delta) {
 }
 
 std::unique_ptr<CDibCanvas> Snapshot(HWND hwnd, const std::string& name) {
-  int width = 0, height = 0;
-  const long long need = quor_test_snapshot_window((uintptr_t)hwnd, 1, nullptr, 0, &width, &height);
-  auto canvas = std::make_unique<CDibCanvas>(std::max(width, 1), std::max(height, 1));
-  if (need > 0) {
-    std::vector<unsigned char> pixels((size_t)need);
-    quor_test_snapshot_window((uintptr_t)hwnd, 1, pixels.data(), need, &width, &height);
-    for (int y = 0; y < height; y++)
-      std::memcpy(canvas->Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
-  }
-  canvas->SavePng("/tmp/quor-beforeafter-" + name + ".png");
-  return canvas;
+  return SnapshotCanvas(hwnd, "quor-beforeafter-" + name);
 }
 
 HWND WindowOf(ImgBeforeAfter& h) { return h.GetViewerForTest()->GetWindowHandle(); }

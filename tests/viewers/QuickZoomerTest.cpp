@@ -15,6 +15,7 @@
 #include "support/ControlInput.h"
 #include "support/DibCanvas.h"
 #include "support/EngineFixture.h"
+#include "support/ReferenceImage.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -55,17 +56,7 @@ std::string TitleOf(CWindow* w) {
 
 // The window's client area as a canvas (and as a PNG under /tmp for a person to look at).
 std::unique_ptr<CDibCanvas> Snapshot(CWindow* w, const std::string& name) {
-  int width = 0, height = 0;
-  const uintptr_t hwnd = (uintptr_t)w->GetWindowHandle();
-  const long long need = quor_test_snapshot_window(hwnd, 1, nullptr, 0, &width, &height);
-  auto canvas = std::make_unique<CDibCanvas>(std::max(width, 1), std::max(height, 1));
-  if (need > 0) {
-    std::vector<unsigned char> pixels((size_t)need);
-    quor_test_snapshot_window(hwnd, 1, pixels.data(), need, &width, &height);
-    for (int y = 0; y < height; y++) std::memcpy(canvas->Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
-  }
-  canvas->SavePng("/tmp/quor-zoomer-" + name + ".png");
-  return canvas;
+  return SnapshotCanvas(w->GetWindowHandle(), "quor-zoomer-" + name);
 }
 
 // The bitmap pixel (from the top) that lies under a client point.

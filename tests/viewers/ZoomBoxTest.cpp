@@ -19,6 +19,7 @@
 #include "support/ControlInput.h"
 #include "support/DibCanvas.h"
 #include "support/EngineFixture.h"
+#include "support/ReferenceImage.h"
 #include "support/Watchdog.h"
 #include "viewers/QuickZoomer.h"
 #include "window/Window.h"
@@ -42,17 +43,7 @@ CBitmap Ramp(int width, int height) {
   return b;
 }
 
-void SavePng(CWindow* w, const std::string& name) {
-  int width = 0, height = 0;
-  const uintptr_t hwnd = (uintptr_t)w->GetWindowHandle();
-  const long long need = quor_test_snapshot_window(hwnd, 1, nullptr, 0, &width, &height);
-  if (need <= 0) return;
-  std::vector<unsigned char> pixels((size_t)need);
-  quor_test_snapshot_window(hwnd, 1, pixels.data(), need, &width, &height);
-  CDibCanvas canvas(width, height);
-  for (int y = 0; y < height; y++) std::memcpy(canvas.Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
-  canvas.SavePng("/tmp/quor-zoombox-" + name + ".png");
-}
+void SavePng(CWindow* w, const std::string& name) { SnapshotCanvas(w->GetWindowHandle(), "quor-zoombox-" + name); }
 
 }  // namespace
 
