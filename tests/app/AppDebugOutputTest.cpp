@@ -20,6 +20,7 @@
 #include "platform/testing/TestEntry.h"
 #include "support/ChildProcess.h"
 #include "support/DibCanvas.h"
+#include "support/RefusedHost.h"
 #include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
@@ -29,13 +30,8 @@ using QuorTest::WaitIdle;
 
 namespace {
 
-using QuorTest::FreshProcess;
 using QuorTest::RunAppChild;
 using QuorTest::stAppChild_t;
-
-#define QUOR_NEEDS_FRESH_PROCESS() \
-  if (!FreshProcess())             \
-  GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
 
 constexpr char kAboutItem[] = "About Quorkit Alpha Version (personal)";
 constexpr char kProcessItem[] = "Show Process Monitor/Debug Window";
@@ -144,23 +140,13 @@ TEST(AppDebugOutput, SetProcessWindowModes) {
 
 // Without its GUI thread the application cannot serve: every service answers its neutral value
 // and no process window starts.
-LRESULT CALLBACK RefusingHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) return FALSE;
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 TEST(AppDebugOutput, NeutralAnswersWhenTheApplicationCannotServe) {
   QUOR_NEEDS_FRESH_PROCESS();
   QuorTest::stAppChildOptions_t options;
   options.stderrApart = true;
   stAppChild_t child = RunAppChild(
       [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = RefusingHostProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"HARBEL";
-        RegisterClassExW(&wc);
+        QuorTest::RefuseHostWindow();
         int marker = 0;
         std::printf("%d%d%d%d%d%d%d%d%d %d %d", CQuorkit::ShowProcessWindow(0),
                     CQuorkit::DebugShow(true, true), CQuorkit::DebugShow(false, false),
