@@ -22,6 +22,12 @@ CWinEngine* Engine() {
   return engine;
 }
 
+CEngineHost* EngineHost() {
+  Engine();
+  CQuorkit* app = CQuorkit::GetStaticQuorkit();
+  return app ? app->GetEngineHost() : nullptr;
+}
+
 void StartApp() {
   InitValueMaps();
   Engine();

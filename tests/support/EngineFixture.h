@@ -21,6 +21,10 @@ namespace QuorTest {
 // The process's engine, started on first use; fails the test when it cannot start.
 Quor::CWinEngine* Engine();
 
+// The application's engine host (the engine started first), through which the module's window
+// functions make their windows.
+Quor::CEngineHost* EngineHost();
+
 // The option value maps, the engine and the application object, as module start-up makes them:
 // what the viewers and the application functions need.
 void StartApp();
