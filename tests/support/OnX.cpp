@@ -13,6 +13,7 @@
 
 #if QUOR_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace QuorTest {
@@ -66,6 +67,22 @@ stChildResult_t RunOnX(const CXvfb& server, const std::function<void(_XDisplay*)
   (void)body;
   return RunChildOnX(server, how, [] { RefuseChild("this build has no X11"); });
 #endif
+}
+
+std::vector<uint32_t> ScreenPixels(_XDisplay* dpy, RECT r) {
+  std::vector<uint32_t> out;
+#if QUOR_HAVE_X11
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, (unsigned)(r.right - r.left),
+                            (unsigned)(r.bottom - r.top), AllPlanes, ZPixmap);
+  if (!image) return out;
+  for (int y = 0; y < r.bottom - r.top; y++)
+    for (int x = 0; x < r.right - r.left; x++) out.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+#else
+  (void)dpy;
+  (void)r;
+#endif
+  return out;
 }
 
 }  // namespace QuorTest

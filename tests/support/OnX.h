@@ -3,8 +3,11 @@
 // exit status and output.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "platform/Win32.h"
 #include "support/ChildProcess.h"
 #include "support/Xvfb.h"
 
@@ -29,5 +32,9 @@ stChildResult_t RunOnX(const CXvfb& server, const std::function<void()>& body, c
 // The same, body given a connection of the test's own to the server (for XTest input and for what
 // the server shows), open while it runs.
 stChildResult_t RunOnX(const CXvfb& server, const std::function<void(_XDisplay*)>& body, const stOnX_t& how = {});
+
+// The screen's pixels in r as the server shows them: BGRX, rows top first; empty when the server
+// gives none.
+std::vector<uint32_t> ScreenPixels(_XDisplay* dpy, RECT r);
 
 }  // namespace QuorTest

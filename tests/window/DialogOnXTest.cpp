@@ -35,18 +35,6 @@ namespace {
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
-// The screen's pixels in r, as the server shows them (BGRX, top-down).
-std::vector<uint32_t> ScreenPixels(Display* dpy, RECT r) {
-  std::vector<uint32_t> out;
-  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, (unsigned)(r.right - r.left),
-                            (unsigned)(r.bottom - r.top), AllPlanes, ZPixmap);
-  if (!image) return out;
-  for (int y = 0; y < r.bottom - r.top; y++)
-    for (int x = 0; x < r.right - r.left; x++) out.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
-  XDestroyImage(image);
-  return out;
-}
-
 struct stXWindow_t {
   Window xid;
   RECT rect;

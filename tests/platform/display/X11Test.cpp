@@ -105,18 +105,6 @@ std::vector<uint32_t> SnapshotOf(HWND hwnd, int* width, int* height) {
   return pixels;
 }
 
-// The screen's pixels in r, as the server shows them.
-std::vector<uint32_t> ScreenPixels(Display* dpy, RECT r) {
-  std::vector<uint32_t> out;
-  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, (unsigned)(r.right - r.left),
-                            (unsigned)(r.bottom - r.top), AllPlanes, ZPixmap);
-  if (!image) return out;
-  for (int y = 0; y < r.bottom - r.top; y++)
-    for (int x = 0; x < r.right - r.left; x++) out.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
-  XDestroyImage(image);
-  return out;
-}
-
 void ClickAt(Display* dpy, int x, int y) {
   XTestFakeMotionEvent(dpy, -1, x, y, 0);
   XTestFakeButtonEvent(dpy, 1, True, 0);
