@@ -73,7 +73,7 @@ class CMouse {
 
   POINT At(int x, int y) const { return ScreenOf(m_hwnd, x, y); }
   void Move(int x, int y) const { Do([](POINT p) { quor_test_mouse_move(p.x, p.y); }, x, y); }
-  // The button alone, wherever the pointer is.
+  // The button alone, with no move to the point first.
   void Down(int x, int y, int button = 0) const {
     Do([button](POINT p) { quor_test_button_down(button, p.x, p.y); }, x, y);
   }
@@ -85,7 +85,7 @@ class CMouse {
     Down(x, y, 1);
     Up(x, y, 1);
   }
-  // The wheel alone, wherever the pointer is.
+  // The wheel alone, with no move to the point first.
   void Wheel(int x, int y, int delta) const { Do([delta](POINT p) { quor_test_wheel(p.x, p.y, delta); }, x, y); }
   // The pointer moved to the point first, then the left button pressed or released there.
   void Press(int x, int y) const {
