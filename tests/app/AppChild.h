@@ -110,3 +110,8 @@ inline stAppChild_t RunAppChild(const std::function<void()>& body, const stAppCh
 }
 
 }  // namespace QuorTest
+
+// Skips the running test unless this process can fork children that start the application afresh.
+#define QUOR_NEEDS_FRESH_PROCESS()    \
+  if (!QuorTest::FreshProcess())      \
+  GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"

@@ -20,32 +20,28 @@
 #include "platform/testing/TestEntry.h"
 #include "support/ChildProcess.h"
 #include "support/DibCanvas.h"
+#include "support/RefusedHost.h"
+#include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
 using namespace Quor;
+using QuorTest::WaitIdle;
 
 namespace {
 
-using QuorTest::FreshProcess;
 using QuorTest::RunAppChild;
 using QuorTest::stAppChild_t;
-
-#define QUOR_NEEDS_FRESH_PROCESS() \
-  if (!FreshProcess())             \
-  GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
 
 constexpr char kAboutItem[] = "About Quorkit Alpha Version (personal)";
 constexpr char kProcessItem[] = "Show Process Monitor/Debug Window";
 constexpr char kTerminateItem[] = "Terminate Process (for non-responsive program)";
 
-void Idle() { quor_test_wait_idle(5000); }
-
 // A chosen menu item arrives as a posted command; waits (under the test's watchdog) until the GUI
 // thread has carried it out and every window thread is quiet again.
 void WaitUntil(const std::function<bool()>& done) {
   while (!done()) Sleep(1);
-  Idle();
+  WaitIdle();
 }
 
 CProcessWindow* ProcessWindow() {
@@ -115,7 +111,7 @@ TEST(AppDebugOutput, ShowProcessWindowModes) {
       bool started = CQuorkit::ShowProcessWindow(c.mode);
       // A running window is not started again, whatever the mode.
       bool again = CQuorkit::ShowProcessWindow(c.mode == 2 ? 1 : 2);
-      Idle();
+      WaitIdle();
       std::printf("%d%d %s", started, again, State().c_str());
     });
     ASSERT_TRUE(child.exited) << c.mode;
@@ -134,7 +130,7 @@ TEST(AppDebugOutput, SetProcessWindowModes) {
   for (const auto& c : cases) {
     stAppChild_t child = RunAppChild([&] {
       bool result = CQuorkit::SetProcessWindowMode(c.mode);
-      Idle();
+      WaitIdle();
       std::printf("%d %s", result, State().c_str());
     });
     ASSERT_TRUE(child.exited) << c.mode;
@@ -144,23 +140,13 @@ TEST(AppDebugOutput, SetProcessWindowModes) {
 
 // Without its GUI thread the application cannot serve: every service answers its neutral value
 // and no process window starts.
-LRESULT CALLBACK RefusingHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) return FALSE;
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 TEST(AppDebugOutput, NeutralAnswersWhenTheApplicationCannotServe) {
   QUOR_NEEDS_FRESH_PROCESS();
   QuorTest::stAppChildOptions_t options;
   options.stderrApart = true;
   stAppChild_t child = RunAppChild(
       [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = RefusingHostProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"HARBEL";
-        RegisterClassExW(&wc);
+        QuorTest::RefuseHostWindow();
         int marker = 0;
         std::printf("%d%d%d%d%d%d%d%d%d %d %d", CQuorkit::ShowProcessWindow(0),
                     CQuorkit::DebugShow(true, true), CQuorkit::DebugShow(false, false),
@@ -192,7 +178,7 @@ TEST(AppDebugOutput, DebugWriteStartsTheWindowAndReachesTheRingInOrder) {
   EXPECT_EQ(CQuorkit::DebugWriteTo(&marker, "third\n"), &marker);
   EXPECT_EQ(CQuorkit::DebugWriteTo(&marker, nullptr), &marker);
   EXPECT_TRUE(CQuorkit::DebugPrintf("%s %d %.1f\n", "fourth", 4, 4.5));
-  Idle();
+  WaitIdle();
   EXPECT_TRUE(w->TextAreaShown());
   ASSERT_EQ(w->LinesWritten(), 4);
   const std::vector<std::string> expected = {"first line", "second", "third", "fourth 4 4.5"};
@@ -271,7 +257,7 @@ TEST(AppSystemMenu, ProcessItemLeavesAVisibleWindowAsItIs) {
   ASSERT_TRUE(CQuorkit::ShowProcessWindow(0));  // shown, text area closed
   ASSERT_TRUE(CQuorkit::IsProcessWindowVisible());
   EXPECT_TRUE(quor_test_choose_system_menu_item((uintptr_t)main->GetWindowHandle(), kProcessItem));
-  Idle();
+  WaitIdle();
   EXPECT_TRUE(CQuorkit::IsProcessWindowVisible());
   EXPECT_FALSE(ProcessWindow()->TextAreaShown());
 }
@@ -292,7 +278,7 @@ TEST(AppSystemMenu, AboutItemOpensAnInformationWindowPerPick) {
   HWND hwnd = window->GetWindowHandle();
   for (int pick = 1; pick <= 2; pick++) {
     EXPECT_TRUE(quor_test_choose_system_menu_item((uintptr_t)hwnd, kAboutItem));
-    Idle();
+    WaitIdle();
     std::vector<HWND> open;
     EnumWindows(CollectInfoWindows, (LPARAM)&open);
     EXPECT_EQ((int)open.size(), pick);
@@ -345,7 +331,7 @@ TEST(AppDebugOutput, ScreenfulOfColouredLinesWithNumbers) {
   const char* colours[] = {"r", "g", "c", "y", "m", "w"};
   for (int i = 1; i <= 40; i++)
     CQuorkit::DebugPrintf("{%s}line %d{/} plain text {b}bold{/} after\n", colours[i % 6], i);
-  Idle();
+  WaitIdle();
   CProcessWindow* w = ProcessWindow();
   ASSERT_TRUE(w->LineNumbersShown());
   auto snapshot = [w](const char* png) {
@@ -367,7 +353,7 @@ TEST(AppDebugOutput, ScreenfulOfColouredLinesWithNumbers) {
   EXPECT_GT(red, 100);
   // Without numbers the text moves left into their column: the column's pixels change.
   ASSERT_TRUE(CQuorkit::ShowProcessWindowLineNumbers(false));
-  Idle();
+  WaitIdle();
   std::vector<uint32_t> plain = snapshot("/tmp/app_process_window_plain.png");
   ASSERT_EQ(plain.size(), numbered.size());
   int changed = 0;

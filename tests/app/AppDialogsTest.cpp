@@ -13,6 +13,7 @@
 #include "support/ControlInput.h"
 #include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
+#include "support/RefusedHost.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -21,15 +22,6 @@ using namespace QuorTest;
 
 namespace {
 
-#define QUOR_NEEDS_FRESH_PROCESS() \
-  if (!FreshProcess())             \
-  GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
-
-LRESULT CALLBACK RefusingHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) return FALSE;
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 TEST(CQuorkitDialogs, WithoutAToolkitEachAnswersItsNeutralValue) {
   QUOR_NEEDS_FRESH_PROCESS();
   stAppChildOptions_t options;
@@ -37,12 +29,7 @@ TEST(CQuorkitDialogs, WithoutAToolkitEachAnswersItsNeutralValue) {
   stAppChild_t child = RunAppChild(
       [] {
         // The GUI thread cannot make its host window, so the application starts without engine.
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = RefusingHostProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"HARBEL";
-        RegisterClassExW(&wc);
+        QuorTest::RefuseHostWindow();
         bool canceled = true, found = true;
         CString text("x");
         CQuorkit::InfoWindow("info");

@@ -16,10 +16,12 @@
 #include "engine/Vsync.h"
 #include "options/KwFactories.h"
 #include "platform/testing/TestEntry.h"
+#include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
 using namespace Quor;
+using QuorTest::WaitIdle;
 
 namespace {
 
@@ -27,8 +29,6 @@ CWinEngine* Engine() {
   CQuorkit* app = CQuorkit::GetStaticQuorkit();
   return app ? app->GetEngine() : nullptr;
 }
-
-void WaitIdle() { quor_test_wait_idle(10000); }
 
 // A visible primary window, as a script's own windows are.
 CWindow* NewPrimary(const char* title = "primary", int x = 120) {

@@ -7,15 +7,11 @@
 #include "controls/QuickForm.h"
 #include "options/ValueMaps.h"
 #include "platform/testing/TestEntry.h"
+#include "support/WaitIdle.h"
 #include "window/Window.h"
 
 using namespace Quor;
-
-namespace {
-
-void WaitIdle() { quor_test_wait_idle(10000); }
-
-}  // namespace
+using QuorTest::WaitIdle;
 
 TEST(AppQuickForm, FirstChildWrapsTheFormAndMainKeepsItsType) {
   InitValueMaps();  // module start-up builds the word maps

@@ -10,13 +10,13 @@
 #include "engine/Records.h"
 #include "options/KwFactories.h"
 #include "platform/testing/TestEntry.h"
+#include "support/WaitIdle.h"
 #include "window/Window.h"
 
 using namespace Quor;
+using QuorTest::WaitIdle;
 
 namespace {
-
-void WaitIdle() { quor_test_wait_idle(10000); }
 
 // Closes a test's window, so that counts of visible windows start from nothing in the next test.
 struct stClosing_t {

@@ -17,6 +17,7 @@
 #include "engine/Vsync.h"
 #include "platform/testing/TestEntry.h"
 #include "platform/user/MessageBox.h"
+#include "support/RefusedHost.h"
 #include "support/Watchdog.h"
 
 using Quor::stEngineWindow_t;
@@ -74,18 +75,9 @@ TEST(CQuorkit, RunOnGuiThreadRunsThere) {
 
 namespace {
 
-using QuorTest::FreshProcess;
 using QuorTest::RunAppChild;
 using QuorTest::stAppChild_t;
 using QuorTest::stAppChildOptions_t;
-
-#define QUOR_NEEDS_FRESH_PROCESS() \
-  if (!FreshProcess()) GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
-
-LRESULT CALLBACK RefusingHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) return FALSE;
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
 
 // Standard error stays the test's own (a sanitizer's exit report lands there).
 stAppChildOptions_t Apart() {
@@ -130,12 +122,7 @@ TEST(CQuorkitStartup, SecondConstructionWarnsAndSharesTheState) {
 TEST(CQuorkitStartup, FailedStartIsReportedOnceAndServicesAnswerNeutrally) {
   QUOR_NEEDS_FRESH_PROCESS();
   stAppChild_t child = RunAppChild([] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = RefusingHostProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"HARBEL";
-    RegisterClassExW(&wc);
+    QuorTest::RefuseHostWindow();
     CQuorkit* app = CQuorkit::GetStaticQuorkit();
     CQuorkit::GetStaticQuorkit();
     bool ctrlC = CQuorkit::SetCtrlCTerminate(true);

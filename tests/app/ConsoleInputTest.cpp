@@ -11,15 +11,11 @@
 #include "options/KwFactories.h"
 
 using namespace Quor;
-using QuorTest::FreshProcess;
 using QuorTest::RunAppChild;
 using QuorTest::stAppChild_t;
 using QuorTest::stAppChildOptions_t;
 
 namespace {
-
-#define QUOR_NEEDS_FRESH_PROCESS() \
-  if (!FreshProcess()) GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
 
 struct stAskCase_t {
   const char* what;

@@ -14,15 +14,11 @@
 #include "platform/console/Terminal.h"
 
 using namespace Quor;
-using QuorTest::FreshProcess;
 using QuorTest::RunAppChild;
 using QuorTest::stAppChild_t;
 using QuorTest::stAppChildOptions_t;
 
 namespace {
-
-#define QUOR_NEEDS_FRESH_PROCESS() \
-  if (!FreshProcess()) GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
 
 std::string E(WORD attribute) { return Plat::AttributeEscape(attribute); }
 

@@ -20,7 +20,6 @@
 #include "support/VolumeText.h"
 
 using namespace Quor;
-using QuorTest::FreshProcess;
 using QuorTest::RunAppChild;
 using QuorTest::stAppChild_t;
 
@@ -78,9 +77,6 @@ void ExpectChildPassed(const stAppChild_t& child) {
   EXPECT_EQ(child.status, 0) << child.output;
 }
 
-#define SKIP_UNLESS_FRESH()                                                                                \
-  if (!FreshProcess()) GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"
-
 TEST(DefaultsTest, SwitchOffText) {
   struct {
     const char* text;
@@ -131,7 +127,7 @@ TEST(DefaultsTest, ImagesFromMemoryAnswerTheirCodes) {
 
 // Every key of a file named before the application starts, applied at its start.
 TEST(DefaultsTest, KeysOfAFileAreAppliedAtStartUp) {
-  SKIP_UNLESS_FRESH();
+  QUOR_NEEDS_FRESH_PROCESS();
   CTempDir dir;
   std::vector<uint8_t> bmp = TinyBmp();
   std::string image = dir.Write("back.bmp", std::string(bmp.begin(), bmp.end()));
@@ -174,7 +170,7 @@ TEST(DefaultsTest, KeysOfAFileAreAppliedAtStartUp) {
 // The update timer period of a file: taken as written when above 0 (even below the setter's
 // least), the period before kept at 0 or below and above 10,000.
 TEST(DefaultsTest, UpdateTimerPeriodOfAFile) {
-  SKIP_UNLESS_FRESH();
+  QUOR_NEEDS_FRESH_PROCESS();
   CTempDir dir;
   struct {
     const char* value;
@@ -204,7 +200,7 @@ TEST(DefaultsTest, UpdateTimerPeriodOfAFile) {
 // a file that cannot be read re-applies the text loaded before; DisableDefaults drops what was
 // applied except the timer period.
 TEST(DefaultsTest, ReapplyDisableInitAndDisableDefaults) {
-  SKIP_UNLESS_FRESH();
+  QUOR_NEEDS_FRESH_PROCESS();
   CTempDir dir;
   std::vector<uint8_t> bmp = TinyBmp(), wide = TinyBmp(3);
   std::string first = dir.Write("first.ini", "FileType=Defaults\r\nCls=Green\r\nWindowTitle=First\r\n"
@@ -247,7 +243,7 @@ TEST(DefaultsTest, ReapplyDisableInitAndDisableDefaults) {
 // The search order: the explicit file, the QuorDefaults variable, then the current directory;
 // the switch-off variable stops it all.
 TEST(DefaultsTest, SearchOrderAndSwitchOff) {
-  SKIP_UNLESS_FRESH();
+  QUOR_NEEDS_FRESH_PROCESS();
   CTempDir dir;
   std::string fromEnv = dir.Write("env.ini", "FileType=Defaults\r\nWindowTitle=FromEnv\r\n");
   std::string fromExplicit = dir.Write("explicit.ini", "FileType=Defaults\r\nWindowTitle=FromExplicit\r\n");
@@ -285,7 +281,7 @@ TEST(DefaultsTest, SearchOrderAndSwitchOff) {
 }
 
 TEST(DefaultsTest, PrintedSearchPlaces) {
-  SKIP_UNLESS_FRESH();
+  QUOR_NEEDS_FRESH_PROCESS();
   CTempDir dir;
   stAppChild_t child = RunAppChild([&] {
     if (chdir(dir.path.c_str()) != 0) _exit(3);

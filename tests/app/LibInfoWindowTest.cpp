@@ -9,6 +9,7 @@
 #include "app/LibraryInfo.h"
 #include "platform/testing/TestEntry.h"
 #include "support/DibCanvas.h"
+#include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -107,7 +108,7 @@ TEST(LibInfoWindow, SystemCommand16OpensOnePerPick) {
   size_t before = InfoWindows().size();
   SendMessageW(main, WM_SYSCOMMAND, 16, 0);
   SendMessageW(main, WM_SYSCOMMAND, 16, 0);
-  quor_test_wait_idle(5000);
+  QuorTest::WaitIdle();
   std::vector<HWND> open = InfoWindows();
   ASSERT_EQ(open.size(), before + 2);
   for (HWND w : open) {

@@ -13,6 +13,7 @@
 #include "platform/testing/TestEntry.h"
 #include "support/ChildProcess.h"
 #include "support/DibCanvas.h"
+#include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -28,8 +29,6 @@ const POINT kTextButtonBottom{8 + 8, 277 + 8}, kLinesButtonBottom{38 + 8, 277 + 
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
-void Idle() { quor_test_wait_idle(5000); }
-
 RECT WindowRect(const CProcessWindow& w) {
   RECT r{};
   GetWindowRect(w.GetHandle(), &r);
@@ -44,13 +43,13 @@ POINT At(const CProcessWindow& w, POINT client) {
 
 void MoveTo(POINT p) {
   quor_test_mouse_move(p.x, p.y);
-  Idle();
+  WaitIdle();
 }
 
 void ClickAt(POINT p) {
   quor_test_mouse_move(p.x, p.y);
   quor_test_click(0, p.x, p.y);
-  Idle();
+  WaitIdle();
 }
 
 // The window's client area as the layer shows it.
@@ -92,7 +91,7 @@ TEST(ProcessWindow, StartModesAndDocking) {
   for (const stCase_t& c : cases) {
     CProcessWindow w;
     ASSERT_TRUE(w.Start(Instance(), c.mode)) << c.mode;
-    Idle();
+    WaitIdle();
     EXPECT_EQ(w.IsVisible(), c.visible) << c.mode;
     EXPECT_EQ(IsWindowVisible(w.GetHandle()) != 0, c.visible) << c.mode;
     EXPECT_EQ(w.TextAreaShown(), c.open) << c.mode;
@@ -163,7 +162,7 @@ TEST(ProcessWindow, FirstTextOpensAndShowsThenPaints) {
   EXPECT_TRUE(w.IsVisible());
   EXPECT_TRUE(w.TextAreaShown());
   EXPECT_TRUE(w.ShowLineNumbers(true));
-  Idle();
+  WaitIdle();
   RECT r = WindowRect(w);
   EXPECT_EQ(r.bottom - r.top, kOpenHeight);
   int width = 0, height = 0;
@@ -236,7 +235,7 @@ TEST(ProcessWindow, HelpOpensWhileTheWindowHoldsTheCapture) {
   EXPECT_EQ(height, 330);
   // Closing help gives the window back.
   PostMessageW((HWND)help, WM_CLOSE, 0, 0);
-  Idle();
+  WaitIdle();
   EXPECT_FALSE(w.HelpOpen());
   EXPECT_TRUE(IsWindowEnabled(w.GetHandle()));
   EXPECT_FALSE(IsWindow((HWND)help));
@@ -251,7 +250,7 @@ TEST(ProcessWindow, WheelAndScrollBarScroll) {
   std::string text;
   for (int i = 1; i <= 200; i++) text += "line " + std::to_string(i) + "\n";
   ASSERT_TRUE(w.Write(text.c_str()));
-  Idle();
+  WaitIdle();
   POINT inText = At(w, POINT{100, 100});
   // Each row: wheel delta, offset after. Half notches add up.
   struct stCase_t {
@@ -261,7 +260,7 @@ TEST(ProcessWindow, WheelAndScrollBarScroll) {
   const stCase_t cases[] = {{120, 2}, {60, 2}, {60, 4}, {-120, 2}, {-360, 0}, {-120, 0}};
   for (const stCase_t& c : cases) {
     quor_test_wheel(inText.x, inText.y, c.delta);
-    Idle();
+    WaitIdle();
     EXPECT_EQ(w.ScrollOffset(), c.offset) << c.delta;
   }
   HWND bar = GetWindow(w.GetHandle(), GW_CHILD);
@@ -290,7 +289,7 @@ TEST(ProcessWindow, DocksAndTogglesAtTheCornerOfANarrowScreen) {
         if (GetSystemMetrics(SM_CXSCREEN) != 1280) _exit(77);
         CProcessWindow w;
         if (!w.Start(Instance(), 0)) _exit(10);
-        Idle();
+        WaitIdle();
         RECT rect = WindowRect(w);
         if (rect.left != 1280 - kWidth || rect.right != 1280) _exit(11);
         // The corner: one pixel in from the right, on the top row.
@@ -317,7 +316,7 @@ TEST(ProcessWindow, EndButtonEndsTheProcess) {
       [] {
         CProcessWindow w;
         if (!w.Start(Instance(), 0)) _exit(10);
-        Idle();
+        WaitIdle();
         MoveTo(At(w, POINT{100, 4}));
         ClickAt(At(w, kEndButton));
         // The window thread ends the process; a child that never ends is ended by the time limit.

@@ -10,14 +10,13 @@
 #include "controls/ArrowBox.h"
 #include "controls/ColorWheel.h"
 #include "platform/user/MessageBox.h"
+#include "support/BitmapPixels.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
 using namespace QuorTest;
 
 namespace {
-
-bool Same(RgbColor a, RgbColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 ColorSelector* NewEmbedded(CWindow* w, const kwType::ckw& options = kwType::kNoOptions) {
   auto* s = new ColorSelector(w, 10, 10, options);

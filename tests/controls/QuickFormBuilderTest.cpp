@@ -12,14 +12,15 @@
 #include "engine/LiveWindows.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "support/BitmapPixels.h"
 #include "support/EngineFixture.h"
 #include "window/Window.h"
 
 using namespace Quor;
+using QuorTest::Same;
+using QuorTest::WaitIdle;
 
 namespace {
-
-void WaitIdle() { quor_test_wait_idle(10000); }
 
 // One built form; its main window closes when the test ends.
 struct stBuilt_t {
@@ -55,8 +56,6 @@ std::string TitleOf(CWindow* w) {
 }
 
 POINT At(CWindow* w) { return w->GetWinLocation(); }
-
-bool Same(RgbColor a, RgbColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 }  // namespace
 

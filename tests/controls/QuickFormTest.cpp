@@ -13,10 +13,9 @@
 #include "window/Window.h"
 
 using namespace Quor;
+using QuorTest::WaitIdle;
 
 namespace {
-
-void WaitIdle() { quor_test_wait_idle(10000); }
 
 // Builds a form and closes its main window when the test ends.
 struct stForm_t {

@@ -13,6 +13,7 @@
 #include "controls/TextWidget.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "support/BitmapPixels.h"
 #include "support/ControlInput.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
@@ -39,11 +40,6 @@ CWindow* NewParent(int width = 400, int height = 300) {
 RgbColor At(const stBitmap24_t& b, int x, int y) {
   const unsigned char* p = b.memory + (size_t)(b.height - 1 - y) * b.stride + (size_t)x * 3;
   return RgbColor(p[2], p[1], p[0]);
-}
-
-bool Near(RgbColor a, RgbColor b, int tolerance = 0) {
-  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-         std::abs(a.blue - b.blue) <= tolerance;
 }
 
 // The leftmost column holding a pixel far from the background, -1 when there is none.

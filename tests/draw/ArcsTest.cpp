@@ -14,14 +14,6 @@ namespace {
 
 const stColorGradient_t kRed = Solid(255, 0, 0);
 
-// True when the two windows' back buffers hold the same pixels.
-bool SamePixels(const stDrawWindow_t& a, const stDrawWindow_t& b) {
-  for (int y = 0; y < a.height; y++)
-    for (int x = 0; x < a.width; x++)
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-  return true;
-}
-
 }  // namespace
 
 TEST(ArcExtents, EndsAxisPointsAndCentre) {

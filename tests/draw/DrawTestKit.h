@@ -65,6 +65,14 @@ struct stDrawWindow_t {
   }
 };
 
+// True when the two windows' back buffers hold the same pixels.
+inline bool SamePixels(const stDrawWindow_t& a, const stDrawWindow_t& b) {
+  for (int y = 0; y < a.height; y++)
+    for (int x = 0; x < a.width; x++)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+  return true;
+}
+
 constexpr int Red(uint32_t p) { return (int)((p >> 16) & 0xFF); }
 constexpr int Green(uint32_t p) { return (int)((p >> 8) & 0xFF); }
 constexpr int Blue(uint32_t p) { return (int)(p & 0xFF); }

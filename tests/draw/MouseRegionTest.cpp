@@ -7,41 +7,12 @@
 
 #include "draw/MouseRegion.h"
 #include "platform/testing/TestEntry.h"
-#include "platform/user/Input.h"
 #include "support/ControlInput.h"
 #include "support/Watchdog.h"
 #include "tests/draw/DrawTestKit.h"
 
 using namespace Quor;
 using namespace QuorDrawTest;
-
-namespace {
-
-// Input at a client point of the window, handed over once the GUI thread has taken it in.
-struct stMouse_t {
-  HWND hwnd;
-  POINT At(int x, int y) const {
-    POINT p{x, y};
-    ClientToScreen(hwnd, &p);
-    return p;
-  }
-  void Move(int x, int y) const {
-    Plat::InjectMouseMove(At(x, y));
-    QuorTest::WaitIdle();
-  }
-  void Press(int x, int y) const {
-    Plat::InjectMouseMove(At(x, y));
-    Plat::InjectMouseButton(Plat::eMouseButton::Left, true, At(x, y));
-    QuorTest::WaitIdle();
-  }
-  void Release(int x, int y) const {
-    Plat::InjectMouseMove(At(x, y));
-    Plat::InjectMouseButton(Plat::eMouseButton::Left, false, At(x, y));
-    QuorTest::WaitIdle();
-  }
-};
-
-}  // namespace
 
 TEST(MouseRegion, ThousandPointsThenRefused) {
   stDrawWindow_t w;
@@ -59,7 +30,7 @@ TEST(MouseRegion, ThousandPointsThenRefused) {
 TEST(MouseRegion, HoverAndHighlightReports) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t w;
-  stMouse_t m{w.record->hWnd};
+  QuorTest::CMouse m(w.record->hWnd);
   CMouseRegion* region = w.window->GetMouseRegion();
   ASSERT_EQ(region->AddPoint(POINT{100, 100}, POINT{10, 10}), 0);
   m.Move(109, 109);
@@ -77,7 +48,7 @@ TEST(MouseRegion, HoverAndHighlightReports) {
 TEST(MouseRegion, PressSelectsTheFrontPointAndBringsItForward) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t w;
-  stMouse_t m{w.record->hWnd};
+  QuorTest::CMouse m(w.record->hWnd);
   CMouseRegion* region = w.window->GetMouseRegion();
   const int back = region->AddPointRect(POINT{40, 40}, POINT{40, 40});
   const int front = region->AddPointRect(POINT{60, 60}, POINT{40, 40});
@@ -104,7 +75,7 @@ TEST(MouseRegion, PressSelectsTheFrontPointAndBringsItForward) {
 TEST(MouseRegion, DragStaysInItsBoundBox) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t w(320, 240);
-  stMouse_t m{w.record->hWnd};
+  QuorTest::CMouse m(w.record->hWnd);
   CMouseRegion* region = w.window->GetMouseRegion();
   kwType::ckw box = kw::BoundBox(RECT{0, 0, 200, 200});
   const int index = region->AddPointRect(POINT{20, 20}, POINT{20, 20}, box);
@@ -142,7 +113,7 @@ TEST(MouseRegion, DragStaysInItsBoundBox) {
 TEST(MouseRegion, ResetForgetsTheOldPoints) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t w;
-  stMouse_t m{w.record->hWnd};
+  QuorTest::CMouse m(w.record->hWnd);
   CMouseRegion* region = w.window->GetMouseRegion();
   region->AddPointRect(POINT{20, 20}, POINT{40, 40});
   m.Press(30, 30);
@@ -193,7 +164,7 @@ TEST(MouseRegion, UsedFromTwoThreads) {
 TEST(MouseRegion, DrawnPointsShowTheirStates) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t w;
-  stMouse_t m{w.record->hWnd};
+  QuorTest::CMouse m(w.record->hWnd);
   CMouseRegion* region = w.window->GetMouseRegion();
   region->AddPointRect(POINT{20, 20}, POINT{40, 40});
   region->AddPointRect(POINT{100, 20}, POINT{40, 40});
@@ -215,7 +186,7 @@ TEST(MouseRegion, DrawnPointsShowTheirStates) {
 TEST(MouseRegion, FollowsTheMouseAfterAWait) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t w;
-  stMouse_t m{w.record->hWnd};
+  QuorTest::CMouse m(w.record->hWnd);
   CMouseRegion* region = w.window->GetMouseRegion();
   const int index = region->AddPointRect(POINT{20, 20}, POINT{40, 40});
   const stAfterHandlers_t* hook = w.record->afterHandlers.load();
@@ -239,41 +210,12 @@ TEST(MouseRegion, FollowsTheMouseAfterAWait) {
   EXPECT_TRUE(w.record->SetAfterHandlers(hook));
 }
 
-namespace {
-
-// Input as the layer's test entry points give it: screen positions, each step taken in by the GUI
-// thread before the next. Nothing here updates the region; the GUI thread does after the window's
-// handlers.
-struct stUser_t {
-  HWND hwnd;
-  POINT At(int x, int y) const { return QuorTest::ScreenOf(hwnd, x, y); }
-  void Move(int x, int y) const {
-    POINT p = At(x, y);
-    quor_test_mouse_move(p.x, p.y);
-    QuorTest::WaitIdle();
-  }
-  void Down(int x, int y) const {
-    Move(x, y);
-    POINT p = At(x, y);
-    quor_test_button_down(0, p.x, p.y);
-    QuorTest::WaitIdle();
-  }
-  void Up(int x, int y) const {
-    Move(x, y);
-    POINT p = At(x, y);
-    quor_test_button_up(0, p.x, p.y);
-    QuorTest::WaitIdle();
-  }
-};
-
-}  // namespace
-
 // A user hovers a point, presses it, drags it against its bound box and lets go; the region
 // follows on the GUI thread alone.
 TEST(MouseRegion, UserHoversPressesDragsAndReleases) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t w(320, 240);
-  stUser_t user{w.record->hWnd};
+  QuorTest::CMouse user(w.record->hWnd);
   CMouseRegion* region = w.window->GetDrawObject();
   const int left = region->AddPoint(POINT{60, 60}, POINT{10, 10}, kw::BoundBox(RECT{0, 0, 200, 200}) + kw::ID(7));
   const int right = region->AddPointRect(POINT{150, 50}, POINT{20, 20});
@@ -288,7 +230,7 @@ TEST(MouseRegion, UserHoversPressesDragsAndReleases) {
   user.Move(70, 60);
   EXPECT_EQ(region->Hovered(), -1);
 
-  user.Down(62, 64);
+  user.Press(62, 64);
   EXPECT_EQ(region->Pressed(), left);
   EXPECT_EQ(region->SelectionChanged(false), std::optional<int>(left));
   EXPECT_EQ(region->FrontIndex(), left);  // brought to the front
@@ -314,7 +256,7 @@ TEST(MouseRegion, UserHoversPressesDragsAndReleases) {
   EXPECT_EQ(drag.index, left);
   EXPECT_EQ(drag.current.x, 0);
   EXPECT_EQ(drag.grab.y, 64 + 10);  // reported for the centre, as the point's positions are
-  user.Up(-30, 64);
+  user.Release(-30, 64);
   stMouseRegionDragInfo_t ended = region->MouseDragEnded(false);
   ASSERT_TRUE(ended.hasValue);
   EXPECT_EQ(ended.current.x, 0);
@@ -329,9 +271,9 @@ TEST(MouseRegion, UserHoversPressesDragsAndReleases) {
   EXPECT_GE(CQuorkit::GetMouseMoveCount(), moves + 7);
 
   // The point rests where it was let go: a press there grabs it again.
-  user.Down(2, 60);
+  user.Press(2, 60);
   EXPECT_EQ(region->Pressed(), left);
-  user.Up(2, 60);
+  user.Release(2, 60);
   region->AutoDraw();
   w.Show();
   w.Snapshot("mouse_region_dragged.png");
@@ -379,7 +321,7 @@ TEST(MouseRegion, SetPointAndSetPointRectPlaceAndResize) {
 TEST(MouseRegion, DisplayIndexWalksBackToFront) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t w;
-  stUser_t user{w.record->hWnd};
+  QuorTest::CMouse user(w.record->hWnd);
   CMouseRegion* region = w.window->GetMouseRegion();
   int empty = -1;
   EXPECT_FALSE(region->GetDisplayIndex(empty));
@@ -396,18 +338,18 @@ TEST(MouseRegion, DisplayIndexWalksBackToFront) {
   int past = 3;
   EXPECT_FALSE(region->GetDisplayIndex(past));
   EXPECT_EQ(past, 3);
-  user.Down(30, 30);
-  user.Up(30, 30);
+  user.Press(30, 30);
+  user.Release(30, 30);
   EXPECT_EQ(walk(), (std::vector<int>{1, 2, 0}));
   // A new point goes to the front; one that is not to be promoted stays where it is when pressed.
   region->AddPointRect(POINT{20, 80}, POINT{30, 30}, kw::DontPromote(true));
   EXPECT_EQ(walk(), (std::vector<int>{1, 2, 0, 3}));
-  user.Down(110, 30);
-  user.Up(110, 30);
+  user.Press(110, 30);
+  user.Release(110, 30);
   EXPECT_EQ(walk(), (std::vector<int>{1, 0, 3, 2}));
-  user.Down(30, 90);
+  user.Press(30, 90);
   EXPECT_EQ(region->Pressed(), 3);
-  user.Up(30, 90);
+  user.Release(30, 90);
   EXPECT_EQ(walk(), (std::vector<int>{1, 0, 3, 2}));
 }
 
@@ -416,7 +358,7 @@ TEST(MouseRegion, DisplayIndexWalksBackToFront) {
 TEST(MouseRegion, ClosedWindowHasNoRegionAndItsOldOneStaysStill) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t closed;
-  stUser_t(closed.record->hWnd).Move(100, 100);
+  QuorTest::CMouse(closed.record->hWnd).Move(100, 100);
   CMouseRegion* old = closed.window->GetDrawObject();
   ASSERT_NE(old, nullptr);
   ASSERT_EQ(old->AddPointRect(POINT{0, 0}, POINT{30, 30}), 0);
@@ -428,7 +370,7 @@ TEST(MouseRegion, ClosedWindowHasNoRegionAndItsOldOneStaysStill) {
   EXPECT_EQ(closed.window->GetMouseRegion(kw::ID(3)), nullptr);
 
   stDrawWindow_t live;
-  stUser_t user{live.record->hWnd};
+  QuorTest::CMouse user(live.record->hWnd);
   CMouseRegion* region = live.window->GetDrawObject();
   ASSERT_NE(region, old);
   region->AddPointRect(POINT{50, 50}, POINT{30, 30});
@@ -437,8 +379,8 @@ TEST(MouseRegion, ClosedWindowHasNoRegionAndItsOldOneStaysStill) {
   old->UpdatePoints();
   EXPECT_EQ(old->Hovered(), -1);
   EXPECT_FALSE(old->EventReady(true));
-  user.Down(60, 60);
-  user.Up(60, 60);
+  user.Press(60, 60);
+  user.Release(60, 60);
   old->UpdatePoints();
   EXPECT_EQ(old->Pressed(), -1);
   EXPECT_EQ(region->LastSelected(), 0);
@@ -449,7 +391,7 @@ TEST(MouseRegion, ClosedWindowHasNoRegionAndItsOldOneStaysStill) {
 TEST(MouseRegion, UserInputWhileTheCallerChangesPoints) {
   QUOR_WATCHDOG(120);
   stDrawWindow_t w;
-  stUser_t user{w.record->hWnd};
+  QuorTest::CMouse user(w.record->hWnd);
   CMouseRegion* region = w.window->GetMouseRegion();
   std::atomic<bool> stop{false};
   std::atomic<int> rounds{0};
@@ -469,9 +411,9 @@ TEST(MouseRegion, UserInputWhileTheCallerChangesPoints) {
   for (int i = 0; i < 60; i++) {
     const int x = 10 + (i * 17) % 200, y = 10 + (i * 9) % 120;
     user.Move(x, y);
-    if (i % 3 == 0) user.Down(x, y);
+    if (i % 3 == 0) user.Press(x, y);
     user.Move(x + 5, y + 3);
-    if (i % 3 == 0) user.Up(x + 5, y + 3);
+    if (i % 3 == 0) user.Release(x + 5, y + 3);
   }
   // The caller ran alongside at least once before it is stopped.
   while (rounds.load() == 0) std::this_thread::yield();

@@ -13,13 +13,6 @@ namespace {
 
 const stColorGradient_t kRed = Solid(255, 0, 0);
 
-bool SamePixels(const stDrawWindow_t& a, const stDrawWindow_t& b) {
-  for (int y = 0; y < a.height; y++)
-    for (int x = 0; x < a.width; x++)
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-  return true;
-}
-
 bool Blank(const stDrawWindow_t& w) {
   for (int y = 0; y < w.height; y++)
     for (int x = 0; x < w.width; x++)

@@ -12,7 +12,7 @@
 
 #include "ControlTestKit.h"
 #include "platform/display/Display.h"
-#include "support/ChildProcess.h"
+#include "support/OnX.h"
 #include "support/Xvfb.h"
 
 #if QUOR_HAVE_X11 && QUOR_HAVE_XTEST
@@ -57,21 +57,8 @@ TEST(ControlProcsX11, AnXTestClickOnAnEngineButtonReachesItsHandler) {
     GTEST_SKIP() << "needs a process whose engine has not started (run it through ctest)";
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
-  stChildResult_t r = RunInChild(
-      [&] {
-        dup2(1, 2);
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        setenv("QUORLET_DISPLAY", "x11", 1);
+  stChildResult_t r = RunOnX(server, [&](Display* dpy) {
         CWinEngine* e = Engine();
-        if (std::strcmp(Plat::DisplayName(), "x11") != 0) {
-          std::printf("the engine did not start on the x11 display\n");
-          return;
-        }
-        Display* dpy = XOpenDisplay(server.Name().c_str());
-        if (!dpy) {
-          std::printf("no connection of the test's own\n");
-          return;
-        }
         CTestWindow w("", 320, 200, 120, 120, "EngineButton");
         int id = e->CreateButton(w.window, 0, 40, 40, 140, 50, L"Press me", "");
         stEngineControl_t* button = id > 0 ? e->FindById(id) : nullptr;
@@ -104,10 +91,7 @@ TEST(ControlProcsX11, AnXTestClickOnAnEngineButtonReachesItsHandler) {
         XCloseDisplay(dpy);
         // Ends here: the engine's threads are not taken down one by one in a child.
         _exit(0);
-      },
-      90);
-  EXPECT_TRUE(r.exited) << r.output;
-  EXPECT_EQ(r.status, 0) << r.output;
+  });
   EXPECT_EQ(r.output, "pressed\n");
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/EngineFixture.h"
+#include "support/RefusedHost.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -38,23 +39,11 @@ TEST(GuiThread, HandshakeBuildsTheHostWhoseWindowsBelongToTheGuiThread) {
   EXPECT_STREQ(title, "Harbel");
 }
 
-// A "HARBEL" class registered first, whose windows refuse to be made: the GUI thread's own
-// registration fails and its host window cannot be created.
-LRESULT CALLBACK RefusingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) return FALSE;
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 TEST(GuiThread, HostWindowFailureIsReportedNotAHang) {
   if (g_guiState.load() != kGuiStarting) GTEST_SKIP() << "needs a process whose GUI thread has not started";
   stChildResult_t r = RunInChild(
       [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = RefusingProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"HARBEL";
-        RegisterClassExW(&wc);
+        QuorTest::RefuseHostWindow();
         long start = QuorClockMs();
         bool ready = StartGuiThread();
         CQuorkit* app = CQuorkit::GetStaticQuorkit();

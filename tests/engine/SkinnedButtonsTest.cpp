@@ -12,6 +12,7 @@
 #include "engine/ButtonStyles.h"
 #include "image/PgrPackage.h"
 #include "resources/tools/PackageWriter.h"
+#include "support/BitmapPixels.h"
 #include "support/BmpMake.h"
 #include "support/Watchdog.h"
 
@@ -34,17 +35,6 @@ const stButtonStyle_t* Registered(const char* name) {
 std::string GroupStyle(const char* group, int kind) {
   CSmallString s = Engine()->styleGroups.Lookup(group, kind);
   return s.GetText() ? s.GetText() : "";
-}
-
-// The pixel at x, y counted from the image's top.
-RgbColor At(const stBitmap24_t& b, int x, int y) {
-  const unsigned char* p = b.pixels + (size_t)(b.height - 1 - y) * (size_t)b.stride + (size_t)x * 3;
-  return RgbColor(p[2], p[1], p[0]);
-}
-
-bool Near(RgbColor a, RgbColor b, int tolerance) {
-  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-         std::abs(a.blue - b.blue) <= tolerance;
 }
 
 TEST(SkinnedButtons, TheDefaultStylesAndGroupsAreRegistered) {
@@ -167,18 +157,18 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   // Width: the fixed edges, the caption and the pad on both sides.
   EXPECT_GT(images.width, style->edgeWidth + 2 * style->defaultPad[0]);
   // The body's face in the colour style's colour, the corner outside it in the background.
-  EXPECT_TRUE(Near(At(set.images[kStateNormal], 3, h / 2 + 3), RgbColor(45, 116, 240), 30));
-  EXPECT_TRUE(Near(At(set.images[kStateNormal], 0, h - 1), background, 40));
+  EXPECT_TRUE(Near(PixelFromTop(set.images[kStateNormal], 3, h / 2 + 3), RgbColor(45, 116, 240), 30));
+  EXPECT_TRUE(Near(PixelFromTop(set.images[kStateNormal], 0, h - 1), background, 40));
   // The highlighted face glows, the pressed one is darker.
-  RgbColor normal = At(set.images[kStateNormal], 3, h / 2 + 3);
-  RgbColor high = At(set.images[kStateHigh], 3, h / 2 + 3);
-  RgbColor pressed = At(set.images[kStatePressed], 3, h / 2 + 3);
+  RgbColor normal = PixelFromTop(set.images[kStateNormal], 3, h / 2 + 3);
+  RgbColor high = PixelFromTop(set.images[kStateHigh], 3, h / 2 + 3);
+  RgbColor pressed = PixelFromTop(set.images[kStatePressed], 3, h / 2 + 3);
   EXPECT_GT(high.red + high.green + high.blue, normal.red + normal.green + normal.blue);
   EXPECT_LT(pressed.red + pressed.green + pressed.blue, normal.red + normal.green + normal.blue);
   // The caption is in the images: some pixel of the middle row is near white.
   bool white = false;
   for (int x = style->leftWidth; x < images.width - style->rightWidth; x++)
-    white = white || Near(At(set.images[kStateNormal], x, (h - 2) / 2), RgbColor(255, 255, 255), 60);
+    white = white || Near(PixelFromTop(set.images[kStateNormal], x, (h - 2) / 2), RgbColor(255, 255, 255), 60);
   EXPECT_TRUE(white);
 
   stButtonImages_t narrow;
@@ -232,7 +222,7 @@ TEST(SkinnedButtons, TheWindowsPixelsShowThroughASkinnedButton) {
     for (int y = 0; y < images.height; y++) {
       for (int x = 0; x < images.width; x++) {
         // k: how much of what lies under a pixel shows through it, per channel (255 all of it).
-        RgbColor k = At(part, x, y);
+        RgbColor k = PixelFromTop(part, x, y);
         int least = std::min({k.red, k.green, k.blue});
         bool open = least >= 200;
         bool shut = k.red == 0 && k.green == 0 && k.blue == 0;
@@ -246,7 +236,7 @@ TEST(SkinnedButtons, TheWindowsPixelsShowThroughASkinnedButton) {
           }
         } else if (shut) {
           covered++;
-          RgbColor composed = At(images.set.images[state], x, y);
+          RgbColor composed = PixelFromTop(images.set.images[state], x, y);
           EXPECT_EQ(shown & 0xFFFFFF, Bgrx(RGB(composed.red, composed.green, composed.blue))) << x << "," << y;
         }
       }
@@ -257,16 +247,6 @@ TEST(SkinnedButtons, TheWindowsPixelsShowThroughASkinnedButton) {
 }
 
 // [SECTION] Packages that lie
-
-std::vector<uint8_t> SolidBmp(int width, int height, uint8_t value) {
-  stBmpLayout_t layout;
-  layout.width = width;
-  layout.height = height;
-  std::vector<unsigned char> bytes = MakeBmp(layout);
-  size_t start = bytes.size() - (size_t)stBitmap24_t::StrideFor(width) * (size_t)height;
-  std::fill(bytes.begin() + (long)start, bytes.end(), value);
-  return {bytes.begin(), bytes.end()};
-}
 
 std::vector<uint8_t> ButtonPackage(bool wrongGlow, bool wrongHigh, bool brokenButton) {
   CPackageWriter p;
@@ -279,9 +259,9 @@ std::vector<uint8_t> ButtonPackage(bool wrongGlow, bool wrongHigh, bool brokenBu
   if (brokenButton)
     p.AddBlob("CompButton:Normal:Bitmaps:Button", {'B', 'M', 1, 2, 3}, ePackBlob::kRaw);
   else
-    p.AddBlob("CompButton:Normal:Bitmaps:Button", SolidBmp(40, 20, 255));
-  p.AddBlob("CompButton:Normal:Bitmaps:Glow", wrongGlow ? SolidBmp(7, 9, 255) : SolidBmp(40, 20, 0));
-  if (wrongHigh) p.AddBlob("CompButton:High:Bitmaps:Button", SolidBmp(90, 40, 255));
+    p.AddBlob("CompButton:Normal:Bitmaps:Button", SolidBmp(40, 20, RgbColor(255, 255, 255)));
+  p.AddBlob("CompButton:Normal:Bitmaps:Glow", wrongGlow ? SolidBmp(7, 9, RgbColor(255, 255, 255)) : SolidBmp(40, 20, RgbColor(0, 0, 0)));
+  if (wrongHigh) p.AddBlob("CompButton:High:Bitmaps:Button", SolidBmp(90, 40, RgbColor(255, 255, 255)));
   p.AddValue("CompButton:ColorStyles:1:Name", "green");
   p.AddColor("CompButton:ColorStyles:1:ButtonColor", 10, 200, 10);
   p.AddValue("CompButton:DefaultColorStyle", "green");
@@ -304,8 +284,8 @@ TEST(SkinnedButtons, ComponentsOfTheWrongSizeAreLeftOutAndBrokenStylesRefused) {
                                 nullptr, 0, 0));
   // The glow of another size is ignored; the highlighted state of another size falls back to a
   // copy of the normal one.
-  EXPECT_TRUE(Near(At(images.set.images[kStateNormal], 20, 10), RgbColor(10, 200, 10), 2) ||
-              Near(At(images.set.images[kStateNormal], 2, 2), RgbColor(10, 200, 10), 2));
+  EXPECT_TRUE(Near(PixelFromTop(images.set.images[kStateNormal], 20, 10), RgbColor(10, 200, 10), 2) ||
+              Near(PixelFromTop(images.set.images[kStateNormal], 2, 2), RgbColor(10, 200, 10), 2));
   ASSERT_NE(images.set.images[kStateHigh].pixels, nullptr);
   EXPECT_NE(images.set.images[kStateHigh].pixels, images.set.images[kStateNormal].pixels);
   EXPECT_EQ(images.set.images[kStateHigh].width, images.width);

@@ -15,6 +15,7 @@
 #include "engine/CEngineHost.h"
 #include "image/PgrPackage.h"
 #include "resources/tools/PackageWriter.h"
+#include "support/BitmapPixels.h"
 #include "support/BmpMake.h"
 #include "support/Watchdog.h"
 
@@ -28,37 +29,11 @@ CEngineHost* Host() {
   return g_engineHost.load();
 }
 
-// A BMP file of one colour.
-std::vector<uint8_t> ColorBmp(int width, int height, RgbColor c) {
-  stBmpLayout_t layout;
-  layout.width = width;
-  layout.height = height;
-  std::vector<unsigned char> bytes = MakeBmp(layout);
-  int stride = (int)stBitmap24_t::StrideFor(width);
-  size_t start = bytes.size() - (size_t)stride * (size_t)height;
-  for (int y = 0; y < height; y++)
-    for (int x = 0; x < width; x++) {
-      unsigned char* p = bytes.data() + start + (size_t)y * (size_t)stride + (size_t)x * 3;
-      p[0] = (unsigned char)c.blue;
-      p[1] = (unsigned char)c.green;
-      p[2] = (unsigned char)c.red;
-    }
-  return {bytes.begin(), bytes.end()};
-}
-
 stBitmap24_t ColorBitmap(int width, int height, RgbColor c) {
   stBitmap24_t b = stBitmap24_t::Make(width, height);
   b.Fill(c);
   return b;
 }
-
-// The pixel at x, y counted from the image's top.
-RgbColor At(const stBitmap24_t& b, int x, int y) {
-  const unsigned char* p = b.pixels + (size_t)(b.height - 1 - y) * (size_t)b.stride + (size_t)x * 3;
-  return RgbColor(p[2], p[1], p[0]);
-}
-
-bool Same(RgbColor a, RgbColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 const RgbColor kFace(40, 90, 160), kHigh(60, 130, 220), kPressed(20, 50, 100), kDisabled(128, 128, 128);
 const RgbColor kPlate(250, 200, 0), kPlatePressed(200, 0, 0);
@@ -77,16 +52,16 @@ std::vector<uint8_t> StaticPackage(const stPackageRecipe_t& recipe) {
   p.SetHeader(true);
   if (recipe.name) p.AddValue("StaticButtonStyle:Name", recipe.name);
   if (recipe.button) {
-    p.AddBlob("StaticButtonStyle:Bitmaps:Button:Normal", ColorBmp(60, 24, kFace));
+    p.AddBlob("StaticButtonStyle:Bitmaps:Button:Normal", SolidBmp(60, 24, kFace));
     if (recipe.brokenHigh)
       p.AddBlob("StaticButtonStyle:Bitmaps:Button:Highlighted", {'B', 'M', 9, 9}, ePackBlob::kRaw);
     else
-      p.AddBlob("StaticButtonStyle:Bitmaps:Button:Highlighted", ColorBmp(60, 24, kHigh));
-    p.AddBlob("StaticButtonStyle:Bitmaps:Button:Pressed", ColorBmp(60, 24, kPressed));
+      p.AddBlob("StaticButtonStyle:Bitmaps:Button:Highlighted", SolidBmp(60, 24, kHigh));
+    p.AddBlob("StaticButtonStyle:Bitmaps:Button:Pressed", SolidBmp(60, 24, kPressed));
   }
   if (recipe.checkbox) {
-    p.AddBlob("StaticButtonStyle:Bitmaps:Checkbox:Normal", ColorBmp(20, 20, kFace));
-    p.AddBlob("StaticButtonStyle:Bitmaps:Checkbox:Checked", ColorBmp(20, 20, kPressed));
+    p.AddBlob("StaticButtonStyle:Bitmaps:Checkbox:Normal", SolidBmp(20, 20, kFace));
+    p.AddBlob("StaticButtonStyle:Bitmaps:Checkbox:Checked", SolidBmp(20, 20, kPressed));
   }
   p.AddInt("StaticButtonStyle:TextZone:TextRegion:StartX", 14);
   p.AddInt("StaticButtonStyle:TextZone:TextRegion:StartY", 2);
@@ -99,10 +74,10 @@ std::vector<uint8_t> StaticPackage(const stPackageRecipe_t& recipe) {
   p.AddInt("StaticButtonStyle:GraphicPlates:StartY", recipe.plateY);
   p.AddValue("StaticButtonStyle:GraphicPlates:1:Name", "sun");
   p.AddInt("StaticButtonStyle:GraphicPlates:1:PressMove", 2);
-  if (!recipe.plateWithoutNormal) p.AddBlob("StaticButtonStyle:GraphicPlates:1:Normal", ColorBmp(8, 8, kPlate));
-  p.AddBlob("StaticButtonStyle:GraphicPlates:1:Pressed", ColorBmp(8, 8, kPlatePressed));
+  if (!recipe.plateWithoutNormal) p.AddBlob("StaticButtonStyle:GraphicPlates:1:Normal", SolidBmp(8, 8, kPlate));
+  p.AddBlob("StaticButtonStyle:GraphicPlates:1:Pressed", SolidBmp(8, 8, kPlatePressed));
   p.AddValue("StaticButtonStyle:GraphicPlates:2:Name", "plain");
-  p.AddBlob("StaticButtonStyle:GraphicPlates:2:Normal", ColorBmp(4, 4, RgbColor(0, 255, 0)));
+  p.AddBlob("StaticButtonStyle:GraphicPlates:2:Normal", SolidBmp(4, 4, RgbColor(0, 255, 0)));
   return p.Build();
 }
 
@@ -186,9 +161,9 @@ TEST(StaticButtonStyles, ReadyPicturesMakeAStyleOnceUnderANonEmptyName) {
   ASSERT_TRUE(StaticButtonStyleFromBitmapSet(Engine(), "Ready", &set, &style));
   // Deep copies, the gaps filled: highlighted from normal, disabled from normal.
   EXPECT_NE(style.images[kStaticNormal].pixels, set.images[kStateNormal].pixels);
-  EXPECT_TRUE(Same(At(style.images[kStaticHigh], 3, 3), kFace));
-  EXPECT_TRUE(Same(At(style.images[kStaticPressed], 3, 3), kPressed));
-  EXPECT_TRUE(Same(At(style.images[kStaticDisabled], 3, 3), kFace));
+  EXPECT_TRUE(Same(PixelFromTop(style.images[kStaticHigh], 3, 3), kFace));
+  EXPECT_TRUE(Same(PixelFromTop(style.images[kStaticPressed], 3, 3), kPressed));
+  EXPECT_TRUE(Same(PixelFromTop(style.images[kStaticDisabled], 3, 3), kFace));
   EXPECT_EQ(style.textRegion.right, 16);
   EXPECT_EQ(style.textRegion.bottom, 12);
   EXPECT_EQ(style.pressMove, 1);
@@ -258,25 +233,25 @@ TEST(StaticButtonStyles, StateImagesCarryThePlateClippedToTheImage) {
     const stBitmap24_t& normal = out.set.images[kStateNormal];
     const stBitmap24_t& pressed = out.set.images[kStatePressed];
     if (c.plate == 0 && c.plateX == 4) {
-      EXPECT_TRUE(Same(At(normal, 4, 6), kPlate));
-      EXPECT_TRUE(Same(At(normal, 11, 13), kPlate));
-      EXPECT_TRUE(Same(At(normal, 12, 14), kFace));
+      EXPECT_TRUE(Same(PixelFromTop(normal, 4, 6), kPlate));
+      EXPECT_TRUE(Same(PixelFromTop(normal, 11, 13), kPlate));
+      EXPECT_TRUE(Same(PixelFromTop(normal, 12, 14), kFace));
       // Pressed: its own plate picture, moved by the plate's press move.
-      EXPECT_TRUE(Same(At(pressed, 5, 7), kPressed));
-      EXPECT_TRUE(Same(At(pressed, 6, 8), kPlatePressed));
-      EXPECT_TRUE(Same(At(out.set.images[kStateHigh], 4, 6), kPlate));
+      EXPECT_TRUE(Same(PixelFromTop(pressed, 5, 7), kPressed));
+      EXPECT_TRUE(Same(PixelFromTop(pressed, 6, 8), kPlatePressed));
+      EXPECT_TRUE(Same(PixelFromTop(out.set.images[kStateHigh], 4, 6), kPlate));
     } else if (c.plate == 0 && c.plateX == 56) {
-      EXPECT_TRUE(Same(At(normal, 59, 23), kPlate));  // the rest falls outside
-      EXPECT_TRUE(Same(At(normal, 55, 23), kFace));
+      EXPECT_TRUE(Same(PixelFromTop(normal, 59, 23), kPlate));  // the rest falls outside
+      EXPECT_TRUE(Same(PixelFromTop(normal, 55, 23), kFace));
     } else if (c.plate == 0) {
-      EXPECT_TRUE(Same(At(normal, 0, 0), kPlate));
-      EXPECT_TRUE(Same(At(normal, 2, 2), kPlate));
-      EXPECT_TRUE(Same(At(normal, 3, 3), kFace));
+      EXPECT_TRUE(Same(PixelFromTop(normal, 0, 0), kPlate));
+      EXPECT_TRUE(Same(PixelFromTop(normal, 2, 2), kPlate));
+      EXPECT_TRUE(Same(PixelFromTop(normal, 3, 3), kFace));
     } else if (c.plate == 1) {
-      EXPECT_TRUE(Same(At(normal, 4, 6), RgbColor(0, 255, 0)));
-      EXPECT_TRUE(Same(At(pressed, 4, 6), RgbColor(0, 255, 0)));  // no press move, no pressed picture
+      EXPECT_TRUE(Same(PixelFromTop(normal, 4, 6), RgbColor(0, 255, 0)));
+      EXPECT_TRUE(Same(PixelFromTop(pressed, 4, 6), RgbColor(0, 255, 0)));  // no press move, no pressed picture
     } else {
-      EXPECT_TRUE(Same(At(normal, 4, 6), kFace));  // no plate, or none of that index
+      EXPECT_TRUE(Same(PixelFromTop(normal, 4, 6), kFace));  // no plate, or none of that index
     }
     // Composing into images that are there refuses and keeps them.
     unsigned char* kept = out.set.images[kStateNormal].pixels;
@@ -300,7 +275,7 @@ TEST(StaticButtonStyles, MasksBlendThePicturesOverTheWindowsPixels) {
   stBitmap24_t out;
   ASSERT_TRUE(ComposeStaticBitmap(Engine(), w.window, RgbColor(9, 9, 9), &icon, &out, 20, 20));
   // Window blue 200 → shadowed 200·191/255 = 149 → under the graphic (0·128 + 149·127)/255 = 74.
-  RgbColor p = At(out, 5, 5);
+  RgbColor p = PixelFromTop(out, 5, 5);
   EXPECT_EQ(p.blue, 74);
   EXPECT_EQ(p.red, 100);  // 200·128/255
   out.Free();
@@ -310,7 +285,7 @@ TEST(StaticButtonStyles, MasksBlendThePicturesOverTheWindowsPixels) {
   stBitmap24_t wrongShadow = ColorBitmap(30, 3, RgbColor(255, 255, 255));
   std::swap(icon.shadowMask, wrongShadow);
   ASSERT_TRUE(ComposeStaticBitmap(Engine(), w.window, RgbColor(9, 9, 9), &icon, &out, 20, 20));
-  EXPECT_TRUE(Same(At(out, 9, 9), RgbColor(200, 100, 0)));
+  EXPECT_TRUE(Same(PixelFromTop(out, 9, 9), RgbColor(200, 100, 0)));
   out.Free();
   // No window, or no graphic: refused.
   EXPECT_FALSE(ComposeStaticBitmap(Engine(), nullptr, RgbColor(9, 9, 9), &icon, &out, 0, 0));
@@ -328,11 +303,11 @@ TEST(StaticButtonStyles, MasksBlendThePicturesOverTheWindowsPixels) {
   style.width = style.height = 12;
   stButtonImages_t images;
   ASSERT_TRUE(ComposeStaticButton(Engine(), w.window, &style, &images, RgbColor(9, 9, 9), false, -1, 30, 30));
-  EXPECT_TRUE(Same(At(images.set.images[kStateNormal], 6, 6), RgbColor(0, 0, 200)));
+  EXPECT_TRUE(Same(PixelFromTop(images.set.images[kStateNormal], 6, 6), RgbColor(0, 0, 200)));
   images.set.Free();
   // Without capture: the background colour.
   ASSERT_TRUE(ComposeStaticButton(Engine(), w.window, &style, &images, RgbColor(9, 9, 9), true, -1, 30, 30));
-  EXPECT_TRUE(Same(At(images.set.images[kStateNormal], 6, 6), RgbColor(9, 9, 9)));
+  EXPECT_TRUE(Same(PixelFromTop(images.set.images[kStateNormal], 6, 6), RgbColor(9, 9, 9)));
   images.set.Free();
   style.Free();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/PgrPackage.h"
+#include "support/BitmapPixels.h"
 
 namespace {
 
@@ -47,17 +48,12 @@ class COpened {
   int m_result = -1;
 };
 
-// The colour of picture pixel (x, y), y counted from the top, of a record stored bottom row first.
-RgbColor Pixel(const stBitmap24_t& b, int x, int y) {
-  const unsigned char* p = b.pixels + (size_t)(b.height - 1 - y) * b.stride + x * 3;
-  return RgbColor(p[2], p[1], p[0]);
-}
-int Weight(const stBitmap24_t& b, int x, int y) { return Pixel(b, x, y).blue; }
+int Weight(const stBitmap24_t& b, int x, int y) { return QuorTest::PixelFromTop(b, x, y).blue; }
 
 void ExpectGrey(const stBitmap24_t& b, const std::string& what) {
   for (int y = 0; y < b.height; y++) {
     for (int x = 0; x < b.width; x++) {
-      RgbColor c = Pixel(b, x, y);
+      RgbColor c = QuorTest::PixelFromTop(b, x, y);
       ASSERT_TRUE(c.red == c.green && c.green == c.blue) << what << " at " << x << "," << y;
     }
   }
@@ -241,7 +237,7 @@ TEST(BuiltinPackagesTest, ButtonsWidenWithoutArtefacts) {
         if (!b.HasData()) continue;
         for (int y = 0; y < b.height; y++) {
           for (int x = left; x < b.width - right; x++) {
-            ASSERT_EQ(Pixel(b, x, y), Pixel(b, left, y)) << key << " column " << x << " row " << y;
+            ASSERT_EQ(QuorTest::PixelFromTop(b, x, y), QuorTest::PixelFromTop(b, left, y)) << key << " column " << x << " row " << y;
           }
         }
       }
@@ -441,7 +437,7 @@ TEST(BuiltinPackagesTest, ImageWindowPictures) {
   // the longest instruction in Arial 15 is about 540 pixels.
   EXPECT_GE(picture.width, 600);
   EXPECT_LE(picture.height, 300);
-  EXPECT_EQ(Pixel(picture, 0, 0), RgbColor(32, 32, 32));  // the window's own background
+  EXPECT_EQ(QuorTest::PixelFromTop(picture, 0, 0), RgbColor(32, 32, 32));  // the window's own background
 
   COpened before(kPkgBeforeAfter);
   ASSERT_TRUE(before.Ok());
@@ -498,7 +494,7 @@ TEST(BuiltinPackagesTest, ProcessWindowSkin) {
     }
   }
   // Pictures are stored bottom row first, as the window draws them: the accent line is at the top.
-  EXPECT_EQ(Pixel(backdrop, backdrop.width / 3, 1), RgbColor(61, 139, 253));
+  EXPECT_EQ(QuorTest::PixelFromTop(backdrop, backdrop.width / 3, 1), RgbColor(61, 139, 253));
 
   COpened overlay(kPkgProcessOverlay);
   ASSERT_TRUE(overlay.Ok());
@@ -507,8 +503,8 @@ TEST(BuiltinPackagesTest, ProcessWindowSkin) {
   EXPECT_LE(title.width, backdrop.width);
   EXPECT_LE(title.height, collapsed);
   // Drawn over the backdrop at (0, 0), it repeats the backdrop under it where it has no title.
-  EXPECT_EQ(Pixel(title, 2, 1), Pixel(backdrop, 2, 1));
-  EXPECT_EQ(Pixel(title, title.width - 1, title.height - 1), Pixel(backdrop, title.width - 1, title.height - 1));
+  EXPECT_EQ(QuorTest::PixelFromTop(title, 2, 1), QuorTest::PixelFromTop(backdrop, 2, 1));
+  EXPECT_EQ(QuorTest::PixelFromTop(title, title.width - 1, title.height - 1), QuorTest::PixelFromTop(backdrop, title.width - 1, title.height - 1));
 }
 
 TEST(BuiltinPackagesTest, LibraryInformationPicture) {

@@ -17,6 +17,7 @@
 #include "image/PackageScramble.h"
 #include "resources/tools/ImageWrite.h"
 #include "resources/tools/PackageWriter.h"
+#include "support/BitmapPixels.h"
 #include "support/PackageBytes.h"
 
 namespace {
@@ -35,12 +36,6 @@ stPixels_t Gradient(int w, int h) {
     }
   }
   return p;
-}
-
-// The colour of picture pixel (x, y), counted from the top, in a bitmap record stored bottom row first.
-RgbColor PixelAt(const stBitmap24_t& b, int x, int y) {
-  const unsigned char* p = b.pixels + (size_t)(b.height - 1 - y) * b.stride + x * 3;
-  return RgbColor(p[2], p[1], p[0]);
 }
 
 PackageBytes ValuesPackage(bool header, bool scrambleTexts) {
@@ -415,13 +410,13 @@ TEST(PgrPackageTest, BlobKinds) {
     EXPECT_EQ(bmp.height, 60);
     for (auto [x, y] : {std::pair{0, 0}, {99, 0}, {37, 59}}) {
       const uint8_t* e = b.picture.At(x, y);
-      EXPECT_EQ(PixelAt(bmp, x, y), RgbColor(e[0], e[1], e[2])) << key << " " << x << "," << y;
+      EXPECT_EQ(QuorTest::PixelFromTop(bmp, x, y), RgbColor(e[0], e[1], e[2])) << key << " " << x << "," << y;
     }
   }
   CBitmap photo = p.GetBitmapEx("PHOTO");
   ASSERT_TRUE(photo.HasData());
   EXPECT_EQ(photo.width, 100);
-  RgbColor c = PixelAt(photo, 50, 30);
+  RgbColor c = QuorTest::PixelFromTop(photo, 50, 30);
   const uint8_t* e = b.picture.At(50, 30);
   EXPECT_NEAR(c.red, e[0], 8);
   EXPECT_NEAR(c.green, e[1], 8);

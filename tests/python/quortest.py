@@ -1,4 +1,5 @@
-"""Drives the platform layer from Python tests through its C test entry points (ctypes).
+"""Drives the platform layer from Python tests through its C test entry points (ctypes), and holds
+what the test files share: child interpreters, pictures written for a person to look at.
 
 The entry points live in every shared object that carries the layer: the module itself, or the
 layer's own test library (libquorlayer.so) built beside it. `load()` finds one; its functions take and
@@ -13,7 +14,12 @@ input and snapshots would reach a copy of the layer the module does not use.
 import ctypes
 import os
 import pathlib
+import subprocess
 import sys
+import textwrap
+
+HERE = pathlib.Path(__file__).resolve().parent  # the Python tests (and this module)
+ROOT = HERE.parents[1]  # the checkout
 
 _ENTRY_POINTS = {
     # name: (result type, argument types)
@@ -57,7 +63,7 @@ def _candidates():
     for folder in os.environ.get("PYTHONPATH", "").split(os.pathsep):
         if folder:
             yield pathlib.Path(folder) / "libquorlayer.so"
-    yield pathlib.Path(__file__).resolve().parents[2] / "build" / "python" / "libquorlayer.so"
+    yield ROOT / "build" / "python" / "libquorlayer.so"
 
 
 def find_library():
@@ -278,3 +284,94 @@ def read_png(path):
             r, g, b = line[x * channels:x * channels + 3]
             out += bytes((b, g, r, 255))
     return Picture(width, height, bytes(out))
+
+
+# [SECTION] Child interpreters
+
+
+def module_dir():
+    """The folder of the _quorlet module this process would import (without importing it: a
+    layer-only process must never hold the module)."""
+    import importlib.util
+
+    spec = importlib.util.find_spec("_quorlet")
+    if spec is None or not spec.origin:
+        raise ModuleNotFoundError("no _quorlet module on the path (build first)")
+    return str(pathlib.Path(spec.origin).parent)
+
+
+def run_python(code, tmp_path=None, extra_path=(), env_extra=None, timeout=120, input=None):
+    """Runs code in a fresh interpreter with the build and the test helpers on the path; its standard
+    input is the given text, or empty (so that a question on the console ends at once)."""
+    env = dict(os.environ, QUORLET_DISPLAY="headless", **(env_extra or {}))
+    env["PYTHONPATH"] = os.pathsep.join([*map(str, extra_path), module_dir(), str(HERE)])
+    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
+                          text=True, timeout=timeout, cwd=tmp_path, input=input or "")
+
+
+def run_script(path, snapshots, cwd=None, timeout=120):
+    """Runs a script file as a person runs it: only the module on the path (not these helpers), the
+    headless display, its pictures written to snapshots, and nobody at the keyboard. The time limit is
+    the watchdog: nobody closes its windows."""
+    env = dict(os.environ, QUORLET_DISPLAY="headless", QUORLET_SNAPSHOT_DIR=str(snapshots), PYTHONPATH=module_dir())
+    return subprocess.run([sys.executable, str(path)], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                          capture_output=True, text=True, timeout=timeout)
+
+
+def sanitizer_runtime():
+    """The AddressSanitizer runtime of the compiler that built the module, and its C++ library, for
+    preloading: the sanitizer must find the C++ library's exception support at its start, or the
+    first C++ throw in the module stops the process."""
+    compiler = os.environ.get("CXX", "c++")
+    paths = []
+    for name in ("libasan.so", "libstdc++.so"):
+        found = subprocess.run([compiler, f"-print-file-name={name}"], capture_output=True, text=True)
+        path = pathlib.Path(found.stdout.strip())
+        if not (path.is_absolute() and path.exists()):
+            return None
+        paths.append(str(path))
+    return " ".join(paths)
+
+
+def run_sanitized(script, *args, timeout, cwd=None):
+    """Runs a script file with the AddressSanitizer build of the module (the python folder named by
+    QUOR_ASAN_MODULE_DIR) in the ordinary interpreter, the sanitizer's runtime preloaded; skips the
+    test when the compiler names no runtime to preload."""
+    runtime = sanitizer_runtime()
+    if runtime is None:
+        import pytest
+
+        pytest.skip("the compiler names no AddressSanitizer runtime to preload")
+    env = dict(os.environ, QUORLET_DISPLAY="headless", LD_PRELOAD=runtime,
+               ASAN_OPTIONS="detect_leaks=0:abort_on_error=0",
+               PYTHONPATH=os.pathsep.join([os.environ["QUOR_ASAN_MODULE_DIR"], str(HERE)]))
+    return subprocess.run([sys.executable, str(script), *args], env=env, capture_output=True, text=True,
+                          timeout=timeout, cwd=cwd)
+
+
+# [SECTION] Pictures for a person
+
+
+def snapshot_dir(tmp_path):
+    """Where a test writes pictures to look at: QUOR_TEST_PICTURES when set, else its tmp_path."""
+    folder = os.environ.get("QUOR_TEST_PICTURES")
+    return pathlib.Path(folder) if folder else tmp_path
+
+
+def save_png(pic, path):
+    """Writes a Picture as an 8-bit RGB PNG, to look at."""
+    import struct
+    import zlib
+
+    rows = bytearray()
+    for y in range(pic.height):
+        rows.append(0)
+        for x in range(pic.width):
+            rows.extend(pic.pixel(x, y))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    head = struct.pack(">IIBBBBB", pic.width, pic.height, 8, 2, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(bytes(rows)))
+                     + chunk(b"IEND", b""))

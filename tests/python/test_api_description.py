@@ -3,13 +3,13 @@ and the reference and stub generated from it against the checked-in files."""
 
 import copy
 import os
-import pathlib
 import subprocess
 import sys
 
 import pytest
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+from quortest import ROOT
+
 sys.path.insert(0, str(ROOT / "python" / "api"))
 import apigen  # noqa: E402
 

@@ -99,8 +99,8 @@ def test_a_write_through_the_array_shows_in_the_window(tmp_path):
     # A bitmap keeps its bottom row first in memory: the rows written red show at the bottom.
     assert picture.pixel(100, 130) == (255, 0, 0)
     assert picture.pixel(100, 20) == (0, 0, 255)
-    from test_window_shapes import pytest_snapshot_dir, save_png
-    save_png(picture, pytest_snapshot_dir(tmp_path) / "bitmap_memory.png")
+    from quortest import save_png, snapshot_dir
+    save_png(picture, snapshot_dir(tmp_path) / "bitmap_memory.png")
 
 
 def test_the_array_keeps_the_module_and_outlives_its_name():

@@ -8,7 +8,7 @@ import pytest
 
 import _quorlet as q
 import quortest
-from test_module import run_python
+from quortest import run_python
 
 
 def settle(layer, calls, expected, seconds=10):

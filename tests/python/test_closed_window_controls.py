@@ -5,13 +5,10 @@ keep working; in both cases nothing faults, also with the AddressSanitizer build
 GetEvent with a linked slider of a closed window."""
 
 import os
-import subprocess
-import sys
 
 import pytest
 
-from test_module import HERE, run_python
-from test_module_fuzz import _sanitizer_runtime
+from quortest import run_python, run_sanitized
 
 # One window with one control of each kind (the embedded colour selector and wheel included), the
 # table of calls, and each call's answer once the window was closed with CloseWindow: the answer of
@@ -139,16 +136,9 @@ def test_every_control_function_on_a_closed_windows_controls(tmp_path, how):
 @pytest.mark.parametrize("how", WAYS)
 def test_closed_windows_controls_under_address_sanitizer(tmp_path, how):
     """The same table with the sanitizer build of the module: a call reaching freed memory fails."""
-    runtime = _sanitizer_runtime()
-    if runtime is None:
-        pytest.skip("the compiler names no AddressSanitizer runtime to preload")
     script = tmp_path / "closed.py"
     script.write_text(TABLE)
-    env = dict(os.environ, QUORLET_DISPLAY="headless", LD_PRELOAD=runtime,
-               ASAN_OPTIONS="detect_leaks=0:abort_on_error=0",
-               PYTHONPATH=os.pathsep.join([os.environ["QUOR_ASAN_MODULE_DIR"], str(HERE)]))
-    out = subprocess.run([sys.executable, str(script), how], env=env, capture_output=True, text=True,
-                         timeout=600, cwd=tmp_path)
+    out = run_sanitized(script, how, timeout=600, cwd=tmp_path)
     assert out.returncode == 0 and "calls" in out.stdout, out.stdout[-2000:] + out.stderr[-4000:]
     assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]
 

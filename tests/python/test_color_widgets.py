@@ -8,8 +8,8 @@ import pytest
 
 import _quorlet as q
 import quortest
-from test_module import run_python
-from test_window_shapes import pytest_snapshot_dir, save_png
+from quortest import run_python
+from quortest import save_png, snapshot_dir
 
 COLOR_TEXT = "Could not find color (color must be RGB, list, tuple, etc. in RGB format, i.e. (255,0,0) for red)."
 
@@ -211,7 +211,7 @@ def test_a_window_id_is_not_a_selector_id():
 def test_the_selector_looks_right(selector, tmp_path):
     q.ColorSelector_SetRGBValue(selector.id, (0, 160, 255))
     pic = selector.client()
-    save_png(pic, pytest_snapshot_dir(tmp_path) / "colour_selector.png")
+    save_png(pic, snapshot_dir(tmp_path) / "colour_selector.png")
     assert pic.width > 300 and pic.height > 200
 
 

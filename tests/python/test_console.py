@@ -8,7 +8,7 @@ import pytest
 import _quorlet as q
 import quortest
 from quortest import Opt
-from test_module import run_python
+from quortest import run_python
 
 ANSI = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
 

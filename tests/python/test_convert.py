@@ -56,7 +56,7 @@ def test_number(conv, value, expected):
 
 def test_number_of_a_numpy_integer_sample():
     # Process-wide state that only the first call sets: its own process.
-    from test_module import run_python
+    from quortest import run_python
 
     out = run_python(
         """

@@ -16,7 +16,7 @@ import pytest
 import _quorlet as q
 import imagefiles
 import quortest
-from test_module import run_python
+from quortest import run_python
 
 _columns = []
 

@@ -134,7 +134,7 @@ def test_snapshots_of_dialogs_are_named_by_their_title_and_show_their_controls(t
     """With a snapshot folder, a toolkit dialog's picture is named after the title it draws, its drop
     shadow leaves no picture, and a file dialog answered at once still pictures its list, its name box
     and its buttons."""
-    from test_module import run_python
+    from quortest import run_python
 
     snapshots = tmp_path / "snapshots"
     snapshots.mkdir()
@@ -214,7 +214,7 @@ for call in CALLS:
 def test_unanswered_dialogs_answer_themselves_on_the_headless_display():
     """Nobody answers: every kind of dialog returns its default button's answer without waiting (the
     run's time limit is the watchdog), and writes the question and the answer on standard error."""
-    from test_module import run_python
+    from quortest import run_python
 
     calls = [row[0] for row in UNANSWERED_ROWS]
     out = run_python(f"CALLS = {calls!r}\n" + UNANSWERED, timeout=120)
@@ -231,7 +231,7 @@ def test_unanswered_dialogs_answer_themselves_on_the_headless_display():
 def test_an_unattended_input_dialog_leaves_a_picture_with_its_box_and_default(tmp_path):
     """A dialog that answers itself goes at once; its last picture still shows the whole question:
     the white input box with the default in it, not the dialog without its box."""
-    from test_module import run_python
+    from quortest import run_python
 
     snapshots = tmp_path / "snapshots"
     snapshots.mkdir()

@@ -1,16 +1,11 @@
 """The examples, run as a user runs them: each ends by itself on the headless display with snapshots
 on and leaves its window's picture. (first_light.py has a test of its own.)"""
 
-import os
-import pathlib
-import subprocess
-import sys
-
 import pytest
 
 import _quorlet
+from quortest import ROOT, run_script
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
 # Each example and the picture its window leaves (the title, blanks as underscores).
 EXAMPLES = {
     "text_and_colors.py": "Text_and_Colours", "shapes.py": "Shapes", "animation.py": "Animation",
@@ -26,11 +21,7 @@ def test_every_example_is_run():
 
 @pytest.mark.parametrize("name", sorted(EXAMPLES))
 def test_an_example_ends_by_itself_and_leaves_its_picture(name, tmp_path):
-    env = dict(os.environ, QUORLET_DISPLAY="headless", QUORLET_SNAPSHOT_DIR=str(tmp_path / "snapshots"),
-               PYTHONPATH=str(pathlib.Path(_quorlet.__file__).parent))
-    # The time limit is the watchdog: nobody closes the windows.
-    run = subprocess.run([sys.executable, str(ROOT / "examples" / name)], cwd=tmp_path, env=env,
-                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+    run = run_script(ROOT / "examples" / name, tmp_path / "snapshots", cwd=tmp_path)
     assert run.returncode == 0, run.stdout[-2000:] + run.stderr[-2000:]
     pictures = list((tmp_path / "snapshots").glob(EXAMPLES[name] + "*.png"))
     assert pictures, sorted(p.name for p in (tmp_path / "snapshots").iterdir())

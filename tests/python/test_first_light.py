@@ -1,29 +1,20 @@
 """The first-light example, run as a user runs it: it ends by itself on the headless display with
 snapshots on, and its picture holds the text and shapes where the script put them."""
 
-import os
-import pathlib
-import subprocess
-import sys
-
 import pytest
 
 import _quorlet
 import quortest
-
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+from quortest import ROOT, run_script
 
 
 @pytest.fixture(scope="module")
 def picture(tmp_path_factory):
     """The example run as a user runs it; its window's picture."""
     snapshots = tmp_path_factory.mktemp("first_light")
-    env = dict(os.environ, QUORLET_DISPLAY="headless", QUORLET_SNAPSHOT_DIR=str(snapshots),
-               PYTHONPATH=str(pathlib.Path(_quorlet.__file__).parent))
-    # The time limit is the watchdog: the script must end without anyone closing its window or
-    # answering its dialog, which answers itself with its default button and says so.
-    out = subprocess.run([sys.executable, str(ROOT / "examples" / "first_light.py")], env=env,
-                         capture_output=True, text=True, timeout=120)
+    # The script must end without anyone closing its window or answering its dialog, which answers
+    # itself with its default button and says so.
+    out = run_script(ROOT / "examples" / "first_light.py", snapshots)
     assert out.returncode == 0, out.stdout + out.stderr
     assert "Did it draw? (answered Yes: no one can answer on the headless display)\n" in out.stderr, out.stderr
     # The dialog may have been pictured too while it showed; the window has one picture.

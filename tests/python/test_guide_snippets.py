@@ -1,16 +1,12 @@
 """Every snippet of docs/guide.md runs as a script on the headless display and ends by itself."""
 
-import os
-import pathlib
 import re
-import subprocess
-import sys
 
 import pytest
 
 import _quorlet
+from quortest import ROOT, run_script
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
 SNIPPETS = re.findall(r"```python\n(.*?)```", (ROOT / "docs" / "guide.md").read_text(), re.S)
 
 
@@ -24,9 +20,6 @@ def test_a_guide_snippet_runs_and_ends(index, tmp_path):
     (tmp_path / "snapshots").mkdir()
     script = tmp_path / "snippet.py"
     script.write_text(code)
-    env = dict(os.environ, QUORLET_DISPLAY="headless", QUORLET_SNAPSHOT_DIR=str(tmp_path / "snapshots"),
-               PYTHONPATH=str(pathlib.Path(_quorlet.__file__).parent))
-    # The time limit is the watchdog: a snippet must end without anyone touching its windows.
-    run = subprocess.run([sys.executable, str(script)], cwd=tmp_path, env=env, stdin=subprocess.DEVNULL,
-                         capture_output=True, text=True, timeout=120)
+    # A snippet must end without anyone touching its windows.
+    run = run_script(script, tmp_path / "snapshots", cwd=tmp_path)
     assert run.returncode == 0, code + run.stdout[-2000:] + run.stderr[-2000:]

@@ -144,7 +144,7 @@ def test_a_double_clicked_listbox_line_is_seen_once_and_peek_keeps_it(win):
 
 def test_a_window_of_driven_controls_looks_as_set(tmp_path):
     import quortest
-    from test_window_shapes import pytest_snapshot_dir, save_png
+    from quortest import save_png, snapshot_dir
     from widgets import INPUTBOX, TEXTWIDGET
     w = q.NewWindow("Driven controls", size=(420, 260))
     combo = new_control(w, COMBOBOX, 10, 10, 180)
@@ -160,7 +160,7 @@ def test_a_window_of_driven_controls_looks_as_set(tmp_path):
     lay = layer()
     assert lay.wait_idle(10000) == 1
     picture = lay.window(quortest.binding().window_handle(w), client_only=True)
-    save_png(picture, pytest_snapshot_dir(tmp_path) / "driven_controls.png")
+    save_png(picture, snapshot_dir(tmp_path) / "driven_controls.png")
     assert q.ComboboxGetSelection(combo) == 1
     assert q.ListboxGetNumItems(lb) == 3
     assert q.InputBoxGetInteger(box) == 42

@@ -2,28 +2,13 @@
 
 import collections
 import ctypes
-import os
 import pathlib
-import subprocess
-import sys
-import textwrap
 
 import pytest
 
 import _quorlet
 import quortest
-
-HERE = pathlib.Path(__file__).resolve().parent
-
-
-def run_python(code, tmp_path=None, extra_path=(), env_extra=None, timeout=120, input=None):
-    """Runs code in a fresh interpreter with the build and the test helpers on the path; its standard
-    input is the given text, or empty (so that a question on the console ends at once)."""
-    env = dict(os.environ, QUORLET_DISPLAY="headless", **(env_extra or {}))
-    module_dir = str(pathlib.Path(_quorlet.__file__).parent)
-    env["PYTHONPATH"] = os.pathsep.join([*map(str, extra_path), module_dir, str(HERE)])
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
-                          text=True, timeout=timeout, cwd=tmp_path, input=input or "")
+from quortest import run_python
 
 
 def test_module_documentation():

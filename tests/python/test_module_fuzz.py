@@ -5,13 +5,10 @@ and tuples that lie about their length or raise on item access, objects whose co
 and text with NULs and format directives; the calls go on after windows are closed both ways."""
 
 import os
-import pathlib
-import subprocess
-import sys
 
 import pytest
 
-from test_module import HERE, run_python
+from quortest import run_python, run_sanitized
 
 FUZZ = r'''
 import math, os, random, sys, tempfile, warnings
@@ -231,35 +228,14 @@ def test_random_arguments(seed, tmp_path):
     assert "calls" in out.stdout
 
 
-def _sanitizer_runtime():
-    """The AddressSanitizer runtime of the compiler that built the module, and its C++ library, for
-    preloading: the sanitizer must find the C++ library's exception support at its start, or the
-    first C++ throw in the module stops the process."""
-    compiler = os.environ.get("CXX", "c++")
-    paths = []
-    for name in ("libasan.so", "libstdc++.so"):
-        found = subprocess.run([compiler, f"-print-file-name={name}"], capture_output=True, text=True)
-        path = pathlib.Path(found.stdout.strip())
-        if not (path.is_absolute() and path.exists()):
-            return None
-        paths.append(str(path))
-    return " ".join(paths)
-
-
 @pytest.mark.skipif(not os.environ.get("QUOR_ASAN_MODULE_DIR"),
                     reason="QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
 def test_random_arguments_under_address_sanitizer(tmp_path):
     """The same calls with the sanitizer build of the module, so a read past a buffer in a body fails
     the run instead of passing unseen."""
-    runtime = _sanitizer_runtime()
-    if runtime is None:
-        pytest.skip("the compiler names no AddressSanitizer runtime to preload")
     script = tmp_path / "fuzz.py"
     script.write_text(FUZZ)
-    env = dict(os.environ, QUORLET_DISPLAY="headless", LD_PRELOAD=runtime,
-               ASAN_OPTIONS="detect_leaks=0:abort_on_error=0",
-               PYTHONPATH=os.pathsep.join([os.environ["QUOR_ASAN_MODULE_DIR"], str(HERE)]))
-    out = subprocess.run([sys.executable, str(script), "4"], env=env, capture_output=True, text=True, timeout=900)
+    out = run_sanitized(script, "4", timeout=900)
     assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-4000:]
     assert "calls" in out.stdout
     assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]

@@ -6,7 +6,7 @@ import pytest
 import _quorlet as q
 import quortest
 from quortest import Opt
-from test_module import run_python
+from quortest import run_python
 
 
 

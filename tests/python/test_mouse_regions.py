@@ -7,8 +7,8 @@ import pytest
 
 import _quorlet as q
 import quortest
-from test_module import run_python
-from test_window_shapes import pytest_snapshot_dir, save_png
+from quortest import run_python
+from quortest import save_png, snapshot_dir
 
 
 class Region:
@@ -306,7 +306,7 @@ def test_auto_draw_draws_the_points(region, tmp_path):
     q.WindowUpdate(region.win)
     region.settle()
     pic = region.layer.window(region.hwnd, client_only=True)
-    save_png(pic, pytest_snapshot_dir(tmp_path) / "mouse_region.png")
+    save_png(pic, snapshot_dir(tmp_path) / "mouse_region.png")
     background = pic.pixel(250, 150)
     assert pic.pixel(60, 60) != background
     assert pic.pixel(165, 70) != background
@@ -335,7 +335,7 @@ def test_styles_from_text(region, tmp_path):
         q.WindowUpdate(region.win)
         region.settle()
         pic = region.layer.window(region.hwnd, client_only=True)
-        save_png(pic, pytest_snapshot_dir(tmp_path) / "mouse_region_styles.png")
+        save_png(pic, snapshot_dir(tmp_path) / "mouse_region_styles.png")
         r, g, b = pic.pixel(60, 60)
         assert b > 200 and r < 60 and g < 60, (r, g, b)
         r, g, b = pic.pixel(150, 60)

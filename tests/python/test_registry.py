@@ -3,7 +3,7 @@
 import pytest
 
 import quortest
-from test_module import run_python
+from quortest import run_python
 
 WINDOW, BUTTON, COMBOBOX, BITMAP = 0, 3, 4, 9
 

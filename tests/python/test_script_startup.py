@@ -2,15 +2,8 @@
 survives a start-up that fails is tested in C++ (tests/binding/startup), where the test can make
 the start-up fail before the module loads."""
 
-import os
-import pathlib
-import subprocess
-import sys
-import textwrap
-
 import _quorlet
-
-HERE = pathlib.Path(__file__).resolve().parent
+from quortest import run_python
 
 PROBE = """
     import ctypes
@@ -30,10 +23,7 @@ MODULE_FUNCTIONS = sorted(name for name in dir(_quorlet) if not name.startswith(
 
 
 def run_probe():
-    env = dict(os.environ, QUORLET_DISPLAY="headless")
-    env["PYTHONPATH"] = os.pathsep.join([str(pathlib.Path(_quorlet.__file__).parent), str(HERE)])
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(PROBE)], env=env, capture_output=True, text=True,
-                          timeout=120)
+    return run_python(PROBE)
 
 
 def test_import_compiles_and_runs_the_empty_program_once():

@@ -10,7 +10,7 @@ import pytest
 
 import _quorlet
 import quortest
-from test_module import run_python
+from quortest import run_python
 
 
 @pytest.fixture(scope="module")

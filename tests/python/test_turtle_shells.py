@@ -5,8 +5,8 @@ import pytest
 
 import _quorlet as q
 import quortest
-from test_module import run_python
-from test_window_shapes import pytest_snapshot_dir, save_png
+from quortest import run_python
+from quortest import save_png, snapshot_dir
 
 LEFT, RIGHT, PEN_SIZE, HEADING, SPEED, FORWARD = range(6)
 
@@ -146,7 +146,7 @@ def test_the_pen_and_a_filled_shape_draw_into_the_window(window, tmp_path):
     q.WindowUpdate(window)
     layer.wait_idle(10000)
     pic = layer.window(hwnd, client_only=True)
-    save_png(pic, pytest_snapshot_dir(tmp_path) / "turtle.png")
+    save_png(pic, snapshot_dir(tmp_path) / "turtle.png")
     r, g, b = pic.pixel(200, 100)
     assert r > 200 and g < 60 and b < 60  # the red line
     r, g, b = pic.pixel(50, 40)

@@ -8,7 +8,7 @@ import pytest
 
 import _quorlet as q
 import quortest
-from quortest import Opt
+from quortest import Opt, save_png, snapshot_dir
 
 BLACK = (0, 0, 0)
 RED = (255, 0, 0)
@@ -28,25 +28,6 @@ def blank(canvas):
 
 def picture(canvas):
     return quortest.client_picture(canvas[1])
-
-
-def save_png(pic, path):
-    """Writes a Picture as an 8-bit RGB PNG, to look at."""
-    import struct
-    import zlib
-
-    rows = bytearray()
-    for y in range(pic.height):
-        rows.append(0)
-        for x in range(pic.width):
-            rows.extend(pic.pixel(x, y))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-    head = struct.pack(">IIBBBBB", pic.width, pic.height, 8, 2, 0, 0, 0)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(bytes(rows)))
-                     + chunk(b"IEND", b""))
 
 
 # [SECTION] Frame texts
@@ -347,13 +328,6 @@ def test_shapes_snapshot(canvas, tmp_path):
     q.WindowDrawQuadBezier(win, [250, 180], [280, 100], [310, 180], (255, 128, 0), False)
     q.WindowDrawLine(win, 10, 220, 310, 200, (200, 200, 200), pensize=4)
     p = picture(canvas)
-    save_png(p, pytest_snapshot_dir(tmp_path) / "shapes.png")
+    save_png(p, snapshot_dir(tmp_path) / "shapes.png")
     assert p.pixel(110, 40) == GREEN
 
-
-def pytest_snapshot_dir(tmp_path):
-    import os
-    import pathlib
-
-    folder = os.environ.get("QUOR_TEST_PICTURES")
-    return pathlib.Path(folder) if folder else tmp_path

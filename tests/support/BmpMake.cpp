@@ -45,4 +45,21 @@ std::vector<unsigned char> MakeBmp(const stBmpLayout_t& s) {
   return d;
 }
 
+std::vector<unsigned char> SolidBmp(int width, int height, Quor::RgbColor colour) {
+  stBmpLayout_t layout;
+  layout.width = width;
+  layout.height = height;
+  std::vector<unsigned char> bytes = MakeBmp(layout);
+  const size_t rowBytes = ((size_t)width * 3 + 3) & ~(size_t)3;
+  const size_t start = bytes.size() - rowBytes * (size_t)height;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      unsigned char* p = bytes.data() + start + (size_t)y * rowBytes + (size_t)x * 3;
+      p[0] = (unsigned char)colour.blue;
+      p[1] = (unsigned char)colour.green;
+      p[2] = (unsigned char)colour.red;
+    }
+  return bytes;
+}
+
 }  // namespace QuorTest

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Color.h"
+
 namespace QuorTest {
 
 // What a made BMP file says about itself; every field can be set to a lie.
@@ -27,5 +29,8 @@ void PutLE(std::vector<unsigned char>& d, size_t at, uint32_t v, int bytes = 4);
 // A BMP file image whose pixels follow BmpChannel, rows in file order. Bit fields (compression 3)
 // get the plain blue-green-red-alpha masks.
 std::vector<unsigned char> MakeBmp(const stBmpLayout_t& layout);
+
+// A plain 24-bit BMP file image of width x height pixels, every one of them of that colour.
+std::vector<unsigned char> SolidBmp(int width, int height, Quor::RgbColor colour);
 
 }  // namespace QuorTest

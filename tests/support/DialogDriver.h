@@ -79,7 +79,7 @@ inline void ClickControl(HWND control) {
 // time), so everything here goes through the layer alone.
 inline void ClickToFocus(HWND control) {
   ClickControl(control);
-  quor_test_wait_idle(20000);
+  WaitIdle();
 }
 
 // Waits until the box's whole (non-empty) text stands selected, as a dialog or an input line leaves

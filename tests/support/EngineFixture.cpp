@@ -1,15 +1,14 @@
 #include "EngineFixture.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "options/ValueMaps.h"
+#include "support/ReferenceImage.h"
 
 using namespace Quor;
 
@@ -21,6 +20,12 @@ CWinEngine* Engine() {
   CWinEngine* engine = app ? app->GetEngine() : nullptr;
   EXPECT_NE(engine, nullptr);
   return engine;
+}
+
+CEngineHost* EngineHost() {
+  Engine();
+  CQuorkit* app = CQuorkit::GetStaticQuorkit();
+  return app ? app->GetEngineHost() : nullptr;
 }
 
 void StartApp() {
@@ -52,26 +57,10 @@ void DrawRect(stEngineWindow_t* window, const RECT& rect, COLORREF colour) {
 }
 
 std::string SaveWindowPng(HWND hwnd, const char* name) {
-  int width = 0, height = 0;
-  long long bytes = quor_test_snapshot_window((uintptr_t)hwnd, 1, nullptr, 0, &width, &height);
-  if (bytes <= 0) return {};
-  std::vector<uint32_t> pixels((size_t)bytes / 4);
-  quor_test_snapshot_window((uintptr_t)hwnd, 1, pixels.data(), bytes, &width, &height);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < height; y++)
-    std::memcpy(data + (size_t)y * stride, pixels.data() + (size_t)y * width, (size_t)width * 4);
-  cairo_surface_mark_dirty(s);
-  // Never the working folder: a test program run from a checkout would leave its pictures there.
-  const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
-  std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir)
-                                             : std::filesystem::temp_directory_path() / "quorlet-snapshots";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  std::string path = (folder / name).string();
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
+  const stPicture_t picture = ClientPicture(hwnd);
+  if (picture.pixels.empty()) return {};
+  std::string path = SnapshotFolder() + "/" + name;
+  WritePng(picture.pixels.data(), picture.width, picture.height, picture.width, path);
   return path;
 }
 
@@ -88,11 +77,6 @@ uint32_t ScreenPixel(HWND hwnd, int x, int y) {
 uint32_t BufferPixel(stEngineWindow_t* window, int x, int y) {
   CDrawLock hold(window, 2);
   return window->dibBits[(size_t)y * (size_t)window->dibWidth + (size_t)x] & 0xFFFFFF;
-}
-
-void WaitIdle() {
-  // A wait that runs out would let the test read pixels and state the GUI thread has not finished.
-  if (!quor_test_wait_idle(20000)) ADD_FAILURE() << "the GUI thread did not go quiet within 20 s";
 }
 
 }  // namespace QuorTest

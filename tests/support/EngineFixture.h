@@ -14,11 +14,16 @@
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
 #include "platform/testing/TestEntry.h"
+#include "support/WaitIdle.h"
 
 namespace QuorTest {
 
 // The process's engine, started on first use; fails the test when it cannot start.
 Quor::CWinEngine* Engine();
+
+// The application's engine host (the engine started first), through which the module's window
+// functions make their windows.
+Quor::CEngineHost* EngineHost();
 
 // The option value maps, the engine and the application object, as module start-up makes them:
 // what the viewers and the application functions need.
@@ -53,8 +58,6 @@ uint32_t BufferPixel(Quor::stEngineWindow_t* window, int x, int y);
 constexpr uint32_t Bgrx(COLORREF c) {
   return (uint32_t)GetBValue(c) | ((uint32_t)GetGValue(c) << 8) | ((uint32_t)GetRValue(c) << 16);
 }
-// Waits until the GUI thread has nothing left to do.
-void WaitIdle();
 // The description a font was made from.
 inline LOGFONTW FontOf(HFONT font) {
   LOGFONTW lf{};

@@ -18,6 +18,7 @@
 #include "support/ControlInput.h"
 #include "support/DibCanvas.h"
 #include "support/EngineFixture.h"
+#include "support/ReferenceImage.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -41,44 +42,15 @@ CBitmap Picture(int width, int height, int tint) {
   return b;
 }
 
-void Move(HWND hwnd, int x, int y) {
-  const POINT p = ScreenOf(hwnd, x, y);
-  quor_test_mouse_move(p.x, p.y);
-  WaitIdle();
-}
-
-void Drag(HWND hwnd, int x0, int y0, int x1, int y1) {
-  Move(hwnd, x0, y0);
-  POINT p = ScreenOf(hwnd, x0, y0);
-  quor_test_button_down(0, p.x, p.y);
-  WaitIdle();
-  Move(hwnd, (x0 + x1) / 2, (y0 + y1) / 2);
-  Move(hwnd, x1, y1);
-  p = ScreenOf(hwnd, x1, y1);
-  quor_test_button_up(0, p.x, p.y);
-  WaitIdle();
-}
-
 void WheelIn(HWND hwnd, int x, int y, int delta) {
   FocusOn(hwnd);
-  Move(hwnd, x, y);
-  const POINT p = ScreenOf(hwnd, x, y);
-  quor_test_wheel(p.x, p.y, delta);
-  WaitIdle();
+  CMouse mouse(hwnd);
+  mouse.Move(x, y);
+  mouse.Wheel(x, y, delta);
 }
 
 std::unique_ptr<CDibCanvas> Snapshot(HWND hwnd, const std::string& name) {
-  int width = 0, height = 0;
-  const long long need = quor_test_snapshot_window((uintptr_t)hwnd, 1, nullptr, 0, &width, &height);
-  auto canvas = std::make_unique<CDibCanvas>(std::max(width, 1), std::max(height, 1));
-  if (need > 0) {
-    std::vector<unsigned char> pixels((size_t)need);
-    quor_test_snapshot_window((uintptr_t)hwnd, 1, pixels.data(), need, &width, &height);
-    for (int y = 0; y < height; y++)
-      std::memcpy(canvas->Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
-  }
-  canvas->SavePng("/tmp/quor-beforeafter-" + name + ".png");
-  return canvas;
+  return SnapshotCanvas(hwnd, "quor-beforeafter-" + name);
 }
 
 HWND WindowOf(ImgBeforeAfter& h) { return h.GetViewerForTest()->GetWindowHandle(); }
@@ -217,7 +189,7 @@ TEST(ImgBeforeAfter, DragInTheRightPaneMovesTheLeftAndTheZoomBox) {
   const HWND rightPane = p.v->GetRightPane()->GetWindowHandle();
   const POINT start = p.right->GetImageOrigin();
   const RECT boxStart = p.v->GetController()->GetBox()->GetViewRect();
-  Drag(rightPane, p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 + 30, p.pane.cy / 2 + 20);
+  CMouse(rightPane).Drag(p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 + 30, p.pane.cy / 2 + 20);
   EXPECT_EQ(p.right->GetImageOrigin().x, start.x + 30);
   EXPECT_EQ(p.right->GetImageOrigin().y, start.y + 20);
   EXPECT_EQ(p.left->GetImageOrigin().x, p.right->GetImageOrigin().x);
@@ -225,7 +197,7 @@ TEST(ImgBeforeAfter, DragInTheRightPaneMovesTheLeftAndTheZoomBox) {
   EXPECT_LT(p.v->GetController()->GetBox()->GetViewRect().left, boxStart.left);
   Snapshot(WindowOf(p.h), "dragged");
   // A drag in the left pane moves the right one back.
-  Drag(p.v->GetLeftPane()->GetWindowHandle(), p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 - 30, p.pane.cy / 2 - 20);
+  CMouse(p.v->GetLeftPane()->GetWindowHandle()).Drag(p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 - 30, p.pane.cy / 2 - 20);
   EXPECT_EQ(p.right->GetImageOrigin().x, start.x);
   EXPECT_EQ(p.right->GetImageOrigin().y, start.y);
   p.h.CloseWindow();
@@ -240,7 +212,7 @@ TEST(ImgBeforeAfter, ADragOnTheZoomBoxThumbnailMovesBothPanes) {
   const HWND thumb = p.v->GetController()->GetBox()->GetThumbWindow()->GetWindowHandle();
   const SIZE size = p.v->GetController()->GetBox()->GetThumbSize();
   // Towards the thumbnail's top-left corner: the image moves right and down in both panes.
-  Drag(thumb, size.cx / 2, size.cy / 2, size.cx / 2 - 15, size.cy / 2 - 10);
+  CMouse(thumb).Drag(size.cx / 2, size.cy / 2, size.cx / 2 - 15, size.cy / 2 - 10);
   EXPECT_GT(p.left->GetImageOrigin().x, start.x);
   EXPECT_GT(p.left->GetImageOrigin().y, start.y);
   EXPECT_EQ(p.right->GetImageOrigin().x, p.left->GetImageOrigin().x);
@@ -254,7 +226,7 @@ TEST(ImgBeforeAfter, ARightClickFitsBothPanesAgain) {
   stZoomedPair_t p;
   ASSERT_NO_FATAL_FAILURE(p.Open());
   const HWND rightPane = p.v->GetRightPane()->GetWindowHandle();
-  Drag(rightPane, p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 + 30, p.pane.cy / 2 + 20);
+  CMouse(rightPane).Drag(p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 + 30, p.pane.cy / 2 + 20);
   const POINT at = ScreenOf(rightPane, p.pane.cx / 2, p.pane.cy / 2);
   quor_test_button_down(1, at.x, at.y);
   quor_test_button_up(1, at.x, at.y);

@@ -12,8 +12,10 @@
 #include "app/CQuorkit.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "support/ControlInput.h"
 #include "support/DibCanvas.h"
 #include "support/EngineFixture.h"
+#include "support/ReferenceImage.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
 
@@ -46,42 +48,6 @@ kwType::ckw Flag(int id) {
   return kwType::ckw(id, [](kwType::ckw& e) { e.Put<uint8_t>(1); });
 }
 
-class CInput {
- public:
-  explicit CInput(CWindow* w) : m_hwnd(w->GetWindowHandle()) {}
-  POINT At(int x, int y) const {
-    POINT p{x, y};
-    ClientToScreen(m_hwnd, &p);
-    return p;
-  }
-  void Move(int x, int y) { Do([](POINT p) { quor_test_mouse_move(p.x, p.y); }, x, y); }
-  void Down(int x, int y, int button = 0) { Do([&](POINT p) { quor_test_button_down(button, p.x, p.y); }, x, y); }
-  void Up(int x, int y, int button = 0) { Do([&](POINT p) { quor_test_button_up(button, p.x, p.y); }, x, y); }
-  void Wheel(int x, int y, int delta) {
-    Move(x, y);
-    Do([&](POINT p) { quor_test_wheel(p.x, p.y, delta); }, x, y);
-  }
-  void RightClick(int x, int y) {
-    Down(x, y, 1);
-    Up(x, y, 1);
-  }
-  void Drag(int x0, int y0, int x1, int y1) {
-    Move(x0, y0);
-    Down(x0, y0);
-    Move((x0 + x1) / 2, (y0 + y1) / 2);
-    Move(x1, y1);
-    Up(x1, y1);
-  }
-
- private:
-  template <class Fn>
-  void Do(Fn fn, int x, int y) {
-    fn(At(x, y));
-    WaitIdle();
-  }
-  HWND m_hwnd;
-};
-
 std::string TitleOf(CWindow* w) {
   char buffer[256] = {};
   GetWindowTextA(w->GetWindowHandle(), buffer, sizeof(buffer));
@@ -90,17 +56,7 @@ std::string TitleOf(CWindow* w) {
 
 // The window's client area as a canvas (and as a PNG under /tmp for a person to look at).
 std::unique_ptr<CDibCanvas> Snapshot(CWindow* w, const std::string& name) {
-  int width = 0, height = 0;
-  const uintptr_t hwnd = (uintptr_t)w->GetWindowHandle();
-  const long long need = quor_test_snapshot_window(hwnd, 1, nullptr, 0, &width, &height);
-  auto canvas = std::make_unique<CDibCanvas>(std::max(width, 1), std::max(height, 1));
-  if (need > 0) {
-    std::vector<unsigned char> pixels((size_t)need);
-    quor_test_snapshot_window(hwnd, 1, pixels.data(), need, &width, &height);
-    for (int y = 0; y < height; y++) std::memcpy(canvas->Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
-  }
-  canvas->SavePng("/tmp/quor-zoomer-" + name + ".png");
-  return canvas;
+  return SnapshotCanvas(w->GetWindowHandle(), "quor-zoomer-" + name);
 }
 
 // The bitmap pixel (from the top) that lies under a client point.
@@ -162,11 +118,13 @@ TEST(CQuickZoomer, WheelZoomsAboutTheMouse) {
   CQuickZoomer z(&bitmap, kZoomUnsetPair, PackPair(400, 300), self);
   WaitIdle();
   ASSERT_TRUE(z.isValid());
-  CInput input(z.GetWindow());
+  CMouse input(z.GetWindow());
   // At the centre of an image the size of the window, one notch changes the zoom by a tenth.
+  input.Move(200, 150);
   input.Wheel(200, 150, 120);
   const double step = z.GetZoom() - 1.0;
   EXPECT_NEAR(std::fabs(step), 0.1, 1e-9);
+  input.Move(200, 150);
   input.Wheel(200, 150, -120);
   EXPECT_NEAR(z.GetZoom(), 1.0, 1e-9);
 
@@ -182,6 +140,7 @@ TEST(CQuickZoomer, WheelZoomsAboutTheMouse) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " delta " << c.delta);
     const POINT pixel = PixelUnder(z, c.x, c.y);
     const double zoom = z.GetZoom();
+    input.Move(c.x, c.y);
     input.Wheel(c.x, c.y, c.delta);
     EXPECT_NEAR(z.GetZoom() - zoom, c.delta > 0 ? step : -step, 1e-9);
     const POINT after = PixelUnder(z, c.x, c.y);
@@ -220,7 +179,7 @@ TEST(CQuickZoomer, DragsKeepSmallImagesCentredAndStopAtEdges) {
   CQuickZoomer z(&bitmap, kZoomUnsetPair, PackPair(300, 200), self);
   WaitIdle();
   ASSERT_TRUE(z.isValid());
-  CInput input(z.GetWindow());
+  CMouse input(z.GetWindow());
 
   // At 50% the image is smaller than the window: a drag leaves it centred.
   z.SetZoomAt(0.5, PackPair(150, 100));
@@ -268,7 +227,7 @@ TEST(CQuickZoomer, WheelDuringADragKeepsThePixelUnderTheMouse) {
   z.SetZoomAt(1.0, PackPair(150, 100));
   z.Redraw(false, true);
   WaitIdle();
-  CInput input(z.GetWindow());
+  CMouse input(z.GetWindow());
   // A long drag still held when the wheel turns: the zoom must start from where the image is
   // drawn, drag included, or the image jumps by a tenth of the drag.
   input.Move(200, 150);
@@ -277,6 +236,7 @@ TEST(CQuickZoomer, WheelDuringADragKeepsThePixelUnderTheMouse) {
   input.Move(100, 100);
   ASSERT_EQ(z.GetViewState().dragX, -100);
   const POINT pixel = PixelUnder(z, 100, 100);
+  input.Move(100, 100);
   input.Wheel(100, 100, 120);
   const POINT after = PixelUnder(z, 100, 100);
   EXPECT_NEAR(after.x, pixel.x, 1);
@@ -299,7 +259,7 @@ TEST(CQuickZoomer, ResizeFitsTheWholeImageAndRightClickFills) {
   // The whole image shows: 400 wide in 300 is 75%.
   EXPECT_NEAR(z.GetZoom(), 0.75, 1e-9);
   Snapshot(w, "resized-fit");
-  CInput input(w);
+  CMouse input(w);
   input.RightClick(150, 150);
   // The larger fit covers the window: 200 high in 300 is 150%.
   EXPECT_NEAR(z.GetZoom(), 1.5, 1e-9);

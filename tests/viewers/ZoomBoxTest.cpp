@@ -16,8 +16,10 @@
 #include "controls/Slider.h"
 #include "options/KwFactories.h"
 #include "options/ValueMaps.h"
+#include "support/ControlInput.h"
 #include "support/DibCanvas.h"
 #include "support/EngineFixture.h"
+#include "support/ReferenceImage.h"
 #include "support/Watchdog.h"
 #include "viewers/QuickZoomer.h"
 #include "window/Window.h"
@@ -41,38 +43,7 @@ CBitmap Ramp(int width, int height) {
   return b;
 }
 
-void Drag(HWND hwnd, int x0, int y0, int x1, int y1) {
-  POINT a{x0, y0}, b{x1, y1};
-  ClientToScreen(hwnd, &a);
-  ClientToScreen(hwnd, &b);
-  quor_test_mouse_move(a.x, a.y);
-  WaitIdle();
-  quor_test_button_down(0, a.x, a.y);
-  WaitIdle();
-  quor_test_mouse_move((a.x + b.x) / 2, (a.y + b.y) / 2);
-  WaitIdle();
-  quor_test_mouse_move(b.x, b.y);
-  WaitIdle();
-}
-
-void Release(HWND hwnd, int x, int y) {
-  POINT a{x, y};
-  ClientToScreen(hwnd, &a);
-  quor_test_button_up(0, a.x, a.y);
-  WaitIdle();
-}
-
-void SavePng(CWindow* w, const std::string& name) {
-  int width = 0, height = 0;
-  const uintptr_t hwnd = (uintptr_t)w->GetWindowHandle();
-  const long long need = quor_test_snapshot_window(hwnd, 1, nullptr, 0, &width, &height);
-  if (need <= 0) return;
-  std::vector<unsigned char> pixels((size_t)need);
-  quor_test_snapshot_window(hwnd, 1, pixels.data(), need, &width, &height);
-  CDibCanvas canvas(width, height);
-  for (int y = 0; y < height; y++) std::memcpy(canvas.Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
-  canvas.SavePng("/tmp/quor-zoombox-" + name + ".png");
-}
+void SavePng(CWindow* w, const std::string& name) { SnapshotCanvas(w->GetWindowHandle(), "quor-zoombox-" + name); }
 
 }  // namespace
 
@@ -181,7 +152,7 @@ TEST(CImageZoomer, ThumbnailDragPansAndStopsInsideTheEdge) {
 
   // Dragging the rectangle to the thumbnail's top-left centres that point of the image.
   HWND thumb = box->GetThumbWindow()->GetWindowHandle();
-  Drag(thumb, 75, 50, 40, 30);
+  CMouse(thumb).DragHeld(75, 50, 40, 30);
   controller.Poll(false);
   WaitIdle();
   POINT origin = zoomer.GetImageOrigin();
@@ -189,7 +160,7 @@ TEST(CImageZoomer, ThumbnailDragPansAndStopsInsideTheEdge) {
   EXPECT_EQ(origin.y, -(30 * 400 / 100 - 100));
 
   // Far into the bottom-right corner: the rectangle stops one pixel inside the thumbnail.
-  Drag(thumb, 40, 30, 149, 99);
+  CMouse(thumb).DragHeld(40, 30, 149, 99);
   controller.Poll(false);
   WaitIdle();
   const RECT r = box->GetViewRect();
@@ -198,7 +169,7 @@ TEST(CImageZoomer, ThumbnailDragPansAndStopsInsideTheEdge) {
   origin = zoomer.GetImageOrigin();
   EXPECT_EQ(origin.x, 300 - 600);
   EXPECT_EQ(origin.y, 200 - 400);
-  Release(thumb, 149, 99);
+  CMouse(thumb).Up(149, 99);
   controller.Poll(false);
   WaitIdle();
   SavePng(box->GetBoxWindow(), "corner");

@@ -26,8 +26,7 @@ namespace {
 CEngineHost* Host() {
   // Placement words are looked up in maps the module builds at start-up.
   InitValueMaps();
-  Engine();
-  return CQuorkit::GetStaticQuorkit()->GetEngineHost();
+  return EngineHost();
 }
 
 CWindow* NewBound() {

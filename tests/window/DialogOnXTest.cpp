@@ -19,6 +19,7 @@
 #include "support/DialogDriver.h"
 #include "support/EngineFixture.h"
 #include "support/HostWindow.h"
+#include "support/OnX.h"
 #include "support/Xvfb.h"
 #include "window/Window.h"
 
@@ -33,18 +34,6 @@ using namespace QuorTest;
 namespace {
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-
-// The screen's pixels in r, as the server shows them (BGRX, top-down).
-std::vector<uint32_t> ScreenPixels(Display* dpy, RECT r) {
-  std::vector<uint32_t> out;
-  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, (unsigned)(r.right - r.left),
-                            (unsigned)(r.bottom - r.top), AllPlanes, ZPixmap);
-  if (!image) return out;
-  for (int y = 0; y < r.bottom - r.top; y++)
-    for (int x = 0; x < r.right - r.left; x++) out.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
-  XDestroyImage(image);
-  return out;
-}
 
 struct stXWindow_t {
   Window xid;
@@ -81,7 +70,7 @@ int StackIndex(const std::vector<stXWindow_t>& stack, HWND hwnd) {
 // server has everything.
 size_t DifferingOnScreen(Display* dpy, HWND hwnd) {
   for (int attempt = 0;; attempt++) {
-    quor_test_wait_idle(20000);
+    WaitIdle();
     Plat::stImage_t before, after;
     Plat::ComposeWindow(hwnd, false, &before);
     Plat::DisplayFlush();
@@ -95,33 +84,6 @@ size_t DifferingOnScreen(Display* dpy, HWND hwnd) {
     for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (after.pixels[i] & 0xFFFFFF);
     return differing;
   }
-}
-
-// Runs body on the x11 display of server in a child.
-void RunOnX(const CXvfb& server, const std::function<void(Display*)>& body) {
-  stChildResult_t r = RunInChild(
-      [&] {
-        dup2(1, 2);
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        setenv("QUORLET_DISPLAY", "x11", 1);
-        if (std::strcmp(Plat::DisplayName(), "x11") != 0) {
-          std::printf("the layer did not open the x11 display\n");
-          std::fflush(nullptr);
-          _exit(2);
-        }
-        Display* dpy = XOpenDisplay(server.Name().c_str());
-        if (!dpy) {
-          std::printf("the test could not connect to its server\n");
-          std::fflush(nullptr);
-          _exit(2);
-        }
-        body(dpy);
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      120);
-  EXPECT_TRUE(r.exited) << r.output;
-  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 // A kind of toolkit dialog: how it is run, the button that answers it and what that answer gives,
@@ -159,7 +121,7 @@ void CheckDialog(Display* dpy, bool compositor, const stDialogKind_t& kind) {
   HWND dialog = GetAncestor(button, GA_ROOT);
   // A dialog that stays on top is made so once it shows; the child's time limit bounds the wait.
   while (kind.topmost && !(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST)) Sleep(1);
-  quor_test_wait_idle(20000);
+  WaitIdle();
   EXPECT_EQ((GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, kind.topmost);
   HWND shadow = GetWindow(dialog, GW_HWNDNEXT);
   ASSERT_TRUE(shadow);
@@ -180,7 +142,7 @@ void CheckDialog(Display* dpy, bool compositor, const stDialogKind_t& kind) {
   for (const stStep_t& step : steps) {
     SCOPED_TRACE(step.what);
     step.act();
-    quor_test_wait_idle(20000);
+    WaitIdle();
     // Whichever window is on top shows exactly as the layer composes it: a dialog on top shows its
     // caption, text and buttons, never a shadow over them.
     bool dialogOnTop = true;
@@ -212,11 +174,11 @@ void CheckDialog(Display* dpy, bool compositor, const stDialogKind_t& kind) {
   }
   // Answered with a click, it goes with its shadow; its owner shows whole where they were.
   SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, kPlace);
-  quor_test_wait_idle(20000);
+  WaitIdle();
   ClickControl(button);
   EXPECT_EQ(run.Join(), kind.result);
   WaitHidden(dialog);
-  quor_test_wait_idle(20000);
+  WaitIdle();
   EXPECT_FALSE(IsWindowVisible(shadow));
   EXPECT_EQ(DifferingOnScreen(dpy, owner->GetWindowHandle()), 0u);
   std::vector<stXWindow_t> stack = Stack(dpy);
@@ -235,7 +197,7 @@ void CheckDialogs(Display* dpy, bool compositor) {
 TEST(DialogOnX, WithoutACompositorTheDialogShowsWholeAndItsShadowNotAtAll) {
   CXvfb server(kScreenWidth, kScreenHeight);
   QUOR_REQUIRE_XVFB(server);
-  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, false); });
+  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, false); }, {.timeoutSeconds = 120});
 }
 
 TEST(DialogOnX, UnderACompositorTheShadowLiesDirectlyBeneathTheDialog) {
@@ -251,7 +213,7 @@ TEST(DialogOnX, UnderACompositorTheShadowLiesDirectlyBeneathTheDialog) {
   Window selectionOwner = XCreateSimpleWindow(manager, DefaultRootWindow(manager), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(manager, XInternAtom(manager, "_NET_WM_CM_S0", False), selectionOwner, CurrentTime);
   XSync(manager, False);
-  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, true); });
+  RunOnX(server, [](Display* dpy) { CheckDialogs(dpy, true); }, {.timeoutSeconds = 120});
   XCloseDisplay(manager);
 }
 

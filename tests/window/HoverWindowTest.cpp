@@ -15,13 +15,8 @@ using namespace QuorTest;
 
 namespace {
 
-CEngineHost* Host() {
-  Engine();
-  return CQuorkit::GetStaticQuorkit()->GetEngineHost();
-}
-
 CHoverWindow* Hover() {
-  CEngineHost* host = Host();
+  CEngineHost* host = EngineHost();
   return host ? static_cast<CHoverWindow*>(host->hoverWindow) : nullptr;
 }
 
@@ -29,7 +24,7 @@ CHoverWindow* Hover() {
 // returns when the tip is composed and faded in.
 bool HoverOnGuiThread(bool show, const char* text) {
   bool result = false;
-  GuiCallable call = [&] { result = CEngineHost::HoverCallback(Host(), show, text); };
+  GuiCallable call = [&] { result = CEngineHost::HoverCallback(EngineHost(), show, text); };
   Engine()->CallOnGuiThread(&call);
   return result;
 }
@@ -144,7 +139,7 @@ TEST_F(HoverWindowTest, FiveMovesOverTheTipOrALostCaptureHideIt) {
 }
 
 TEST(HoverWindowSkin, MissingShapesLeaveItNotReady) {
-  Host();
+  EngineHost();
   CHoverWindow hover;
   // Data that is no package at all: nothing can be read, so no tip is ever composed from it.
   static const unsigned char notAPackage[64] = {1, 2, 3};

@@ -15,6 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/DialogDriver.h"
 #include "support/HostWindow.h"
+#include "support/OnX.h"
 #include "support/Xvfb.h"
 
 #if QUOR_HAVE_X11 && QUOR_HAVE_XTEST
@@ -42,23 +43,7 @@ void PressKeys(Display* dpy, std::initializer_list<KeySym> keys) {
 TEST(InputDialogsX11Test, TypingReplacesTheDefault) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
-  stChildResult_t r = RunInChild(
-      [&] {
-        dup2(1, 2);
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        setenv("QUORLET_DISPLAY", "x11", 1);
-        if (std::strcmp(Plat::DisplayName(), "x11") != 0) {
-          std::printf("the layer did not open the x11 display (was it open in this process already? ctest runs "
-                      "each test in a process of its own)\n");
-          std::fflush(nullptr);
-          _exit(2);
-        }
-        Display* dpy = XOpenDisplay(server.Name().c_str());
-        if (!dpy) {
-          std::printf("the test could not reach its own X server\n");
-          std::fflush(nullptr);
-          _exit(2);
-        }
+  RunOnX(server, [&](Display* dpy) {
         CWindow* owner = NewHostWindow(100, 100, 500, 360, "x11 input owner");
         int answer = -1;
         CDialogThread run([&] { return answer = owner->GetInteger("Width?", nullptr, kw::Default(1280)); });
@@ -78,13 +63,7 @@ TEST(InputDialogsX11Test, TypingReplacesTheDefault) {
         PressKeys(dpy, {XK_8, XK_0, XK_0, XK_Return});
         run.Join();
         EXPECT_EQ(answer, 800);
-        XCloseDisplay(dpy);
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      90);
-  EXPECT_TRUE(r.exited) << r.output;
-  EXPECT_EQ(r.status, 0) << r.output;
+  });
 }
 
 }  // namespace

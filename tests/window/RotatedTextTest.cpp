@@ -24,8 +24,7 @@ constexpr int kWidth = 300, kHeight = 120;
 CEngineHost* Host() {
   // Placement words are looked up in maps the module builds at start-up.
   InitValueMaps();
-  Engine();
-  return CQuorkit::GetStaticQuorkit()->GetEngineHost();
+  return EngineHost();
 }
 
 // A window cleared to white with black text, its object kept for the process.

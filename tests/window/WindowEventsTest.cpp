@@ -23,11 +23,6 @@ using namespace QuorTest;
 
 namespace {
 
-CEngineHost* Host() {
-  Engine();
-  return CQuorkit::GetStaticQuorkit()->GetEngineHost();
-}
-
 CWindow* NewBound(const char* options = "") {
   return NewBoundWindow(80, 80, 160, 100, "events", options);
 }
@@ -447,7 +442,7 @@ TEST(CWindowEvents, DestroyedOwnerStopsTheVsyncThread) {
   QUOR_WATCHDOG(60);
   auto* w = new CWindow();
   kwType::ckw text = kw::Options("");
-  Host()->CreateWindow(w, 80, 80, 100, 60, "owner", &text);
+  EngineHost()->CreateWindow(w, 80, 80, 100, 60, "owner", &text);
   WaitIdle();
   ASSERT_TRUE(w->VsyncStartThread());
   delete w;

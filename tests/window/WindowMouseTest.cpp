@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "options/KwFactories.h"
+#include "support/ControlInput.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 #include "support/WindowFixture.h"
@@ -14,30 +15,6 @@ using namespace QuorTest;
 namespace {
 
 CWindow* NewBound() { return NewBoundWindow(100, 100, 200, 150, "mouse"); }
-
-// Input at a client point of the window, each step handled before the next.
-class CMouse {
- public:
-  explicit CMouse(CWindow* w) : m_hwnd(w->GetWindowHandle()) {}
-  POINT At(int x, int y) const {
-    POINT p{x, y};
-    ClientToScreen(m_hwnd, &p);
-    return p;
-  }
-  void Move(int x, int y) { Do([&](POINT p) { quor_test_mouse_move(p.x, p.y); }, x, y); }
-  void Down(int x, int y, int button = 0) { Do([&](POINT p) { quor_test_button_down(button, p.x, p.y); }, x, y); }
-  void Up(int x, int y, int button = 0) { Do([&](POINT p) { quor_test_button_up(button, p.x, p.y); }, x, y); }
-  void Click(int x, int y) { Do([&](POINT p) { quor_test_click(0, p.x, p.y); }, x, y); }
-  void Wheel(int x, int y, int delta) { Do([&](POINT p) { quor_test_wheel(p.x, p.y, delta); }, x, y); }
-
- private:
-  template <class Fn>
-  void Do(Fn fn, int x, int y) {
-    fn(At(x, y));
-    WaitIdle();
-  }
-  HWND m_hwnd;
-};
 
 void ExpectPoint(POINT p, int x, int y, const char* what) {
   EXPECT_EQ(p.x, x) << what;

@@ -24,11 +24,6 @@ using namespace QuorTest;
 
 namespace {
 
-CEngineHost* Host() {
-  Engine();
-  return CQuorkit::GetStaticQuorkit()->GetEngineHost();
-}
-
 // A bound window from the host's creator; its object stays for the process, as the module's do.
 CWindow* NewBound(const char* options = "") {
   return NewBoundWindow(60, 60, 160, 100, "cwin", options);
@@ -83,7 +78,7 @@ TEST(CWindow, BindingWithoutEngineOrWithUnknownIndexStaysUnbound) {
   } cases[] = {{0, engine}, {5, nullptr}, {1000000, engine}};
   for (const auto& c : cases) {
     CWindow w;
-    w.InitWindow(c.index, c.engine, CQuorkit::Current(), Host());
+    w.InitWindow(c.index, c.engine, CQuorkit::Current(), EngineHost());
     EXPECT_FALSE(w.isValid()) << c.index;
     EXPECT_EQ(w.GetExtras(), nullptr) << c.index;
     ExpectNeutral(w);
@@ -102,7 +97,7 @@ TEST(CWindow, NewWindowIsBoundAndTheWindowsHandler) {
   EXPECT_EQ(record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(w));
   EXPECT_EQ(record->callbackUser, w);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->GetEngineHost(), Host());
+  EXPECT_EQ(w->GetEngineHost(), EngineHost());
   EXPECT_EQ(w->GetLiveWindowRegistry(), &Engine()->windowRegistry);
   EXPECT_EQ(w->GetWindowDC(), record->window->hDrawDC.load());
   EXPECT_EQ(record->window->penSize, 1);
@@ -237,20 +232,20 @@ TEST(CWindow, OwnerDeletingItsObjectReleasesTheWindow) {
 TEST(CWindow, CreateWindowBindsTheGivenObjectEvenWhenRefused) {
   CWindow* mine = new CWindow();
   kwType::ckw text = kw::Options("");
-  EXPECT_EQ(Host()->CreateWindow(mine, 10, 10, 80, 60, "given", &text), mine);
+  EXPECT_EQ(EngineHost()->CreateWindow(mine, 10, 10, 80, 60, "given", &text), mine);
   WaitIdle();
   EXPECT_TRUE(mine->isValid());
   DestroyOnGuiThread(mine->GetWindowHandle());
   EXPECT_FALSE(mine->isValid());
 
-  CWindow* made = Host()->CreateWindow(nullptr, 10, 10, 80, 60, "made", &text);
+  CWindow* made = EngineHost()->CreateWindow(nullptr, 10, 10, 80, 60, "made", &text);
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->isValid());
   DestroyOnGuiThread(made->GetWindowHandle());
 }
 
 TEST(CWindow, NewHiddenWindowTakesReadyOptionText) {
-  CWindow* w = Host()->NewHiddenWindow(0, 0, 30, 30, "hidden", "hide");
+  CWindow* w = EngineHost()->NewHiddenWindow(0, 0, 30, 30, "hidden", "hide");
   WaitIdle();
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(w->isValid());
@@ -275,7 +270,7 @@ TEST(CWindow, FallbackChangesLastUntilTheNextWindowIsMade) {
   CWindow* bound = NewBound();
   CWindow& fallback = CWindow::Fallback();
   EXPECT_FALSE(fallback.isValid());
-  fallback.InitWindow(bound->GetWindowIndex(), Engine(), CQuorkit::Current(), Host());
+  fallback.InitWindow(bound->GetWindowIndex(), Engine(), CQuorkit::Current(), EngineHost());
   EXPECT_TRUE(fallback.isValid());
   { CWindow another; }
   EXPECT_FALSE(fallback.isValid());

@@ -20,6 +20,7 @@
 #include "platform/user/Surface.h"
 #include "support/ChildProcess.h"
 #include "support/GuiThread.h"
+#include "support/OnX.h"
 #include "support/Xvfb.h"
 
 #if QUOR_HAVE_X11 && QUOR_HAVE_XTEST
@@ -35,33 +36,6 @@ using namespace QuorTest;
 namespace {
 
 // [SECTION] Helpers
-
-// Runs body in a child on the x11 display of server; what the child's checks report comes back
-// in its output.
-void RunOnX(const CXvfb& server, const std::function<void()>& body, const char* locale = nullptr) {
-  stChildResult_t r = RunInChild(
-      [&] {
-        dup2(1, 2);
-        if (locale && !std::setlocale(LC_CTYPE, locale)) {
-          std::printf("SKIP locale %s\n", locale);
-          return;
-        }
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        setenv("QUORLET_DISPLAY", "x11", 1);
-        if (std::strcmp(Plat::DisplayName(), "x11") != 0) {
-          std::printf("the layer did not open the x11 display (was it open in this process already? ctest runs "
-                      "each test in a process of its own)\n");
-          std::fflush(nullptr);
-          _exit(2);
-        }
-        body();
-        std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      90);
-  EXPECT_TRUE(r.exited) << r.output;
-  EXPECT_EQ(r.status, 0) << r.output;
-}
 
 // The test's own connection to the server, for queries and XTest input.
 struct CTestConnection {
@@ -129,18 +103,6 @@ std::vector<uint32_t> SnapshotOf(HWND hwnd, int* width, int* height) {
   std::vector<uint32_t> pixels((size_t)std::max(bytes, 0LL) / 4);
   quor_test_snapshot_window((uintptr_t)hwnd, 0, pixels.data(), bytes, width, height);
   return pixels;
-}
-
-// The screen's pixels in r, as the server shows them.
-std::vector<uint32_t> ScreenPixels(Display* dpy, RECT r) {
-  std::vector<uint32_t> out;
-  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), r.left, r.top, (unsigned)(r.right - r.left),
-                            (unsigned)(r.bottom - r.top), AllPlanes, ZPixmap);
-  if (!image) return out;
-  for (int y = 0; y < r.bottom - r.top; y++)
-    for (int x = 0; x < r.right - r.left; x++) out.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
-  XDestroyImage(image);
-  return out;
 }
 
 void ClickAt(Display* dpy, int x, int y) {
@@ -530,7 +492,7 @@ TEST(X11Test, ClicksReachButtonsAndTypingReachesEditBoxes) {
           TypeText(x.dpy, text);
           EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == text; })) << "got " << testing::PrintToString(TextOf(edit));
         },
-        locale);
+        {.locale = locale});
   }
 }
 

@@ -2,7 +2,6 @@
 // tolerance, and reference-image comparison for the drawing layer's tests.
 #pragma once
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "platform/GdiPlus.h"
 #include "platform/gdiplus/Bridge.h"
+#include "support/ReferenceImage.h"
 
 namespace GdiplusTest {
 
@@ -102,53 +102,13 @@ class DrawFixture : public ::testing::Test {
   }
 
   // Writes the surface as a PNG (for looking at a drawing, or as an actual image on failure).
-  void WritePng(const std::string& path) {
-    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                             CAIRO_FORMAT_RGB24, width, height, width * 4);
-    cairo_surface_write_to_png(s, path.c_str());
-    cairo_surface_destroy(s);
-  }
+  void WritePng(const std::string& path) { QuorTest::WritePng(pixels.data(), width, height, width, path); }
 
   // Compares the surface with tests/platform/gdiplus/reference/<name>.png: at most `loose` pixels may
   // differ by more than `tolerance` in any channel. QUOR_UPDATE_REFERENCE=1 writes the reference.
   void ExpectMatchesReference(const std::string& name, int tolerance = 8, int loose = 4) {
     std::string reference = std::string(QUOR_TEST_SOURCE_DIR) + "/gdiplus/reference/" + name + ".png";
-    if (const char* update = std::getenv("QUOR_UPDATE_REFERENCE"); update && *update == '1') {
-      WritePng(reference);
-      return;
-    }
-    cairo_surface_t* ref = cairo_image_surface_create_from_png(reference.c_str());
-    ASSERT_EQ(cairo_surface_status(ref), CAIRO_STATUS_SUCCESS) << "missing reference " << reference;
-    ASSERT_EQ(cairo_image_surface_get_width(ref), width);
-    ASSERT_EQ(cairo_image_surface_get_height(ref), height);
-    cairo_surface_flush(ref);
-    const unsigned char* data = cairo_image_surface_get_data(ref);
-    int stride = cairo_image_surface_get_stride(ref);
-    int bad = 0;
-    std::vector<DWORD> diff(pixels.size(), 0x00FFFFFF);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        DWORD a = pixels[size_t(y) * width + x];
-        DWORD b = reinterpret_cast<const DWORD*>(data + size_t(y) * stride)[x];
-        int worst = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-          worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-        }
-        if (worst > tolerance) {
-          ++bad;
-          diff[size_t(y) * width + x] = 0x00FF0000;
-        }
-      }
-    }
-    cairo_surface_destroy(ref);
-    if (bad > loose) {
-      std::string actual = "/tmp/quor-" + name + "-actual.png";
-      WritePng(actual);
-      std::swap(diff, pixels);
-      WritePng("/tmp/quor-" + name + "-diff.png");
-      std::swap(diff, pixels);
-      ADD_FAILURE() << bad << " pixels differ from " << reference << "; actual written to " << actual;
-    }
+    EXPECT_TRUE(QuorTest::MatchesReference(pixels.data(), width, height, width, reference, {tolerance, loose}));
   }
 
   struct PenDeleter {

@@ -6,6 +6,7 @@
 #include "platform/user/MenuLook.h"
 #include "platform/user/UserInternal.h"
 #include "support/GuiThread.h"
+#include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 
 using namespace QuorTest;
@@ -281,7 +282,7 @@ struct MenuLoopTest : ::testing::Test {
       SetMenu(h, bar);
       return (LRESULT)h;
     });
-    quor_test_wait_idle(20000);
+    WaitIdle();
     Log().ClearMessages();
   }
   void TearDown() override {
