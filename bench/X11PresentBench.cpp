@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +31,18 @@
 
 namespace {
 
-constexpr int kWidth = 1200, kHeight = 800, kRounds = 2000, kBatches = 20;
+constexpr int kWidth = 1200, kHeight = 800, kFrames = 25;
+// More batches (QUOR_BENCH_BATCHES) give steadier medians on a busy machine.
+const int kBatches = std::getenv("QUOR_BENCH_BATCHES") ? std::max(std::atoi(std::getenv("QUOR_BENCH_BATCHES")), 4) : 80;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+double Best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 #if QUOR_HAVE_X11
 
@@ -171,11 +181,10 @@ int main() {
     DWORD style, exStyle;
     HWND hwnd;
     std::shared_ptr<Plat::CWindowSurface> surface;
-    double seconds;
   };
   stKind_t kinds[] = {
-      {"frameless", WS_POPUP, WS_EX_TOOLWINDOW, nullptr, nullptr, 0},
-      {"framed", WS_OVERLAPPEDWINDOW, 0, nullptr, nullptr, 0},
+      {"frameless", WS_POPUP, WS_EX_TOOLWINDOW, nullptr, nullptr},
+      {"framed", WS_OVERLAPPEDWINDOW, 0, nullptr, nullptr},
   };
   for (stKind_t& k : kinds) {
     RECT outer{0, 0, kWidth, kHeight};
@@ -186,29 +195,36 @@ int main() {
   }
   CShmFloor shm;
   bool haveFloor = shm.Open();
-  double floor = 0;
-  // Interleaved batches, one window shown at a time, so that a busy moment of the machine costs
-  // every contender alike.
+  // Many short batches, the contenders taking turns and the one to start rotating, so that a busy
+  // moment of the machine falls on each alike; each batch gives one time per frame, and the median
+  // and the best of those are compared (the best is what the machine can do when nothing else runs).
+  int contenders = haveFloor ? 3 : 2;
+  std::vector<double> perFrame[3];
   for (int batch = 0; batch < kBatches; batch++) {
-    for (stKind_t& k : kinds) {
+    for (int turn = 0; turn < contenders; turn++) {
+      int who = (batch + turn) % contenders;
+      if (who == 2) {
+        perFrame[2].push_back(shm.Seconds(kFrames) / kFrames);
+        continue;
+      }
+      stKind_t& k = kinds[who];
       ShowWindow(k.hwnd, SW_SHOWNA);
       {
         Plat::CSurfaceLock lock(*k.surface);
-        std::memset(k.surface->Pixels(), 0x5A + batch, (size_t)k.surface->Stride() * k.surface->Height());
+        std::memset(k.surface->Pixels(), 0x5A + batch % 64, (size_t)k.surface->Stride() * k.surface->Height());
       }
       k.surface->Changed(nullptr);
       Plat::DisplayFlush();
       auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < kRounds / kBatches; i++) {
+      for (int i = 0; i < kFrames; i++) {
         // Every pixel of the client area changed, and the server has them.
         k.surface->Changed(nullptr);
         Plat::DisplayFlush();
       }
-      k.seconds += Seconds(std::chrono::steady_clock::now() - t0);
+      perFrame[who].push_back(Seconds(std::chrono::steady_clock::now() - t0) / kFrames);
       ShowWindow(k.hwnd, SW_HIDE);
       Plat::DisplayFlush();
     }
-    if (haveFloor) floor += shm.Seconds(kRounds / kBatches);
   }
   // Composing the whole framed window alone, into memory of our own: what a change of its frame
   // or a child over its pixels adds.
@@ -217,16 +233,26 @@ int main() {
   GetWindowRect(kinds[1].hwnd, &r);
   int w = r.right - r.left, h = r.bottom - r.top;
   std::vector<uint32_t> picture((size_t)w * h);
-  auto t1 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; i++) Plat::ComposeWindowPart(kinds[1].hwnd, RECT{0, 0, w, h}, picture.data(), w, h, w);
-  double compose = Seconds(std::chrono::steady_clock::now() - t1);
-  for (const stKind_t& k : kinds)
-    std::printf("present %-9s %dx%d: %8.1f frames/s\n", k.name, kWidth, kHeight, kRounds / k.seconds);
-  std::printf("composing the framed window: %8.1f frames/s\n", kRounds / compose);
+  std::vector<double> compose;
+  for (int batch = 0; batch < kBatches / 4; batch++) {
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; i++)
+      Plat::ComposeWindowPart(kinds[1].hwnd, RECT{0, 0, w, h}, picture.data(), w, h, w);
+    compose.push_back(Seconds(std::chrono::steady_clock::now() - t1) / kFrames);
+  }
+  std::printf("%d batches of %d frames each, interleaved; microseconds per frame\n", kBatches, kFrames);
+  std::printf("%-28s %9s %9s\n", "", "median", "best");
+  for (int who = 0; who < 2; who++) {
+    std::string name = std::string("present ") + kinds[who].name + " " + std::to_string(kWidth) + "x" +
+                       std::to_string(kHeight) + ":";
+    std::printf("%-28s %9.1f %9.1f\n", name.c_str(), Median(perFrame[who]) * 1e6, Best(perFrame[who]) * 1e6);
+  }
+  std::printf("%-28s %9.1f %9.1f\n", "composing the framed window:", Median(compose) * 1e6, Best(compose) * 1e6);
   if (haveFloor) {
-    std::printf("XShmPutImage alone:          %8.1f frames/s\n", kRounds / floor);
-    for (const stKind_t& k : kinds)
-      std::printf("ratio %-9s: %.2fx (target: within 1.2x)\n", k.name, k.seconds / floor);
+    std::printf("%-28s %9.1f %9.1f\n", "XShmPutImage alone:", Median(perFrame[2]) * 1e6, Best(perFrame[2]) * 1e6);
+    for (int who = 0; who < 2; who++)
+      std::printf("ratio %-9s: median %.2fx, best %.2fx (target: within 1.2x)\n", kinds[who].name,
+                  Median(perFrame[who]) / Median(perFrame[2]), Best(perFrame[who]) / Best(perFrame[2]));
   } else {
     std::printf("XShmPutImage alone: the server offers no MIT-SHM\n");
   }
