@@ -2,7 +2,10 @@
 // same size alone, in the same run: a frameless window and one with the layer's frame and caption
 // around a 1200x800 client area. Pixels of a client area without children go to the server straight
 // from the window's surface, frame or not; "composing" shows what a window that has to be composed
-// (a change of its frame, children over its pixels) would pay on top. Target: within 1.2x, both.
+// (a change of its frame, children over its pixels) would pay on top. The contenders take turns in
+// many short batches on the same server; the median and the best time per frame of each are
+// compared, so that a busy machine shows as noise around the median rather than as a ratio.
+// Target: within 1.2x, both.
 // Uses DISPLAY when it names a server that answers, else starts an Xvfb; says so and ends when
 // neither is there.
 #include <signal.h>
