@@ -8,6 +8,9 @@
 // Target: within 1.2x, both.
 // Uses DISPLAY when it names a server that answers, else starts an Xvfb; says so and ends when
 // neither is there.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -64,6 +67,12 @@ bool StartXvfb() {
     pid_t server = fork();
     if (server == 0) {
       close(life[0]);
+      // Its own lines would mix with the results.
+      int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
              "-ac", (char*)nullptr);
       _exit(127);
@@ -80,12 +89,26 @@ bool StartXvfb() {
   }
   close(number[1]);
   close(life[0]);  // life[1] stays open, unread, until this process ends
-  char buf[32] = {};
-  ssize_t n = read(number[0], buf, sizeof(buf) - 1);
+  // The number comes once the server listens, in as many pieces as the pipe gives.
+  std::string said;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (said.find('\n') == std::string::npos) {
+    int left =
+        (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd p{number[0], POLLIN, 0};
+    if (left <= 0) break;
+    int ready = poll(&p, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buf[32];
+    ssize_t n = read(number[0], buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    said.append(buf, (size_t)n);
+  }
   close(number[0]);
-  if (n <= 0) return false;
-  buf[std::strcspn(buf, "\n")] = 0;
-  setenv("DISPLAY", (std::string(":") + buf).c_str(), 1);
+  if (said.find('\n') == std::string::npos) return false;
+  setenv("DISPLAY", (":" + said.substr(0, said.find('\n'))).c_str(), 1);
   return true;
 }
 
@@ -163,7 +186,12 @@ int main() {
 #else
   if (ServerAnswers()) {
     std::printf("X11PresentBench: on the X display %s\n", std::getenv("DISPLAY"));
-  } else if (StartXvfb() && ServerAnswers()) {
+  } else if (StartXvfb()) {
+    if (!ServerAnswers()) {
+      std::printf("X11PresentBench: the Xvfb started (%s) but does not answer; nothing to measure\n",
+                  std::getenv("DISPLAY"));
+      return 1;
+    }
     std::printf("X11PresentBench: on an Xvfb of its own (%s)\n", std::getenv("DISPLAY"));
   } else {
     std::printf("X11PresentBench: no X display (DISPLAY unset or not answering) and no Xvfb to start; nothing to "
