@@ -27,22 +27,40 @@ CProcessWindow* RunningWindow(CQuorkit* app) {
   return w && w->IsRunning() && !w->HasFailed() ? w : nullptr;
 }
 
+// Starts the window in the process window's start mode for a ShowProcessWindow mode, with
+// g_processStartLock held. Answers whether it runs.
+bool StartProcessWindow(CProcessWindow* w, HINSTANCE instance, int mode) {
+  // The process window's start modes: 0 shown and closed, 1 hidden, 2 shown and open.
+  int startMode = mode == 2 ? 1 : mode == 1 ? 2 : 0;
+  w->Start(instance, startMode);
+  return w->IsRunning() && !w->HasFailed();
+}
+
 }  // namespace
 
 bool CQuorkit::ShowProcessWindow(int mode) {
   CQuorkit* app = CQuorkit::ServingApp();
   CProcessWindow* w = app ? app->m_processWindow : nullptr;
   if (!w) return false;
-  bool running;
+  bool running, deferredStarted = false, wasRunning = false;
   {
     std::lock_guard<std::mutex> hold(g_processStartLock);
-    if (w->IsRunning() && !w->HasFailed()) return true;
-    // The process window's start modes: 0 shown and closed, 1 hidden, 2 shown and open.
-    int startMode = mode == 2 ? 1 : mode == 1 ? 2 : 0;
-    w->Start(app->m_host->GetInstance(), startMode);
-    running = w->IsRunning() && !w->HasFailed();
-    app->m_processWindowShown.store(running);
+    // A start left for the first use runs first, as it would have when it was asked for; taken
+    // under the lock, so that no other start can come before it.
+    int deferred = app->m_processWindowDeferred.exchange(-1);
+    if (deferred >= 0 && !(w->IsRunning() && !w->HasFailed())) {
+      app->m_processWindowShown.store(StartProcessWindow(w, app->m_host->GetInstance(), deferred));
+      deferredStarted = true;
+    }
+    wasRunning = w->IsRunning() && !w->HasFailed();
+    running = wasRunning;
+    if (!wasRunning) {
+      running = StartProcessWindow(w, app->m_host->GetInstance(), mode);
+      app->m_processWindowShown.store(running);
+    }
   }
+  if (deferredStarted) w->ShowLineNumbers(true);
+  if (wasRunning) return true;
   w->ShowLineNumbers(true);
   return running;
 }
@@ -106,8 +124,22 @@ bool CQuorkit::SetProcessWindowMode(int mode) {
   return result;
 }
 
+bool CQuorkit::SetProcessWindowModeOnFirstUse(int mode) {
+  CQuorkit* app = CQuorkit::ServingApp();
+  if (!app || !app->GetMainWindow()->isValid()) return false;
+  // The ShowProcessWindow mode SetProcessWindowMode gives; mode 3's line numbers are switched on
+  // by every start anyway.
+  int show = mode == 1 ? 0 : mode == 2 || mode == 3 ? 1 : 2;
+  app->m_processWindowDeferred.store(show);
+  SetCtrlCTerminate(true);
+  return true;
+}
+
 bool CQuorkit::ShowProcessWindowLineNumbers(bool on) {
-  CProcessWindow* w = RunningWindow(ServingApp());
+  CQuorkit* app = ServingApp();
+  // A start left for the first use runs now: the switch goes to a running window.
+  if (int deferred = app ? app->m_processWindowDeferred.load() : -1; deferred >= 0) ShowProcessWindow(deferred);
+  CProcessWindow* w = RunningWindow(app);
   return w && w->ShowLineNumbers(on);
 }
 

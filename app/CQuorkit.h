@@ -316,6 +316,8 @@ class CQuorkit {
   CDevControls* m_devControls = nullptr;  // the default column: made on first use, never freed
   CProcessWindow* m_processWindow = nullptr;    // made with the object, started on demand; never freed
   std::atomic<bool> m_processWindowShown{false};  // set by the caller's thread and the GUI thread
+  // The ShowProcessWindow mode of a start left for the window's first use; -1: none waits.
+  std::atomic<int> m_processWindowDeferred{-1};
 
  public:
   // [SECTION] Process window and debug output (app/AppDebugOutput.cpp)
@@ -341,6 +343,10 @@ class CQuorkit {
   // Mode 1 starts with the text area closed, 2 open, 3 open with line numbers, any other hidden;
   // then switches Control+C termination on. Answers the start's result.
   static bool SetProcessWindowMode(int mode);
+  // SetProcessWindowMode, with the window's start left for its first use (debug output, a show or
+  // hide, line numbers): nothing of it runs before then, and then it runs as it would have here.
+  // Control+C termination is switched on at once. False without a valid main window.
+  static bool SetProcessWindowModeOnFirstUse(int mode);
   // True when the process window runs and the switch was sent to it.
   static bool ShowProcessWindowLineNumbers(bool on);
   static bool IsProcessWindowVisible();

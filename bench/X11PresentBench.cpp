@@ -2,15 +2,22 @@
 // same size alone, in the same run: a frameless window and one with the layer's frame and caption
 // around a 1200x800 client area. Pixels of a client area without children go to the server straight
 // from the window's surface, frame or not; "composing" shows what a window that has to be composed
-// (a change of its frame, children over its pixels) would pay on top. Target: within 1.2x, both.
+// (a change of its frame, children over its pixels) would pay on top. The contenders take turns in
+// many short batches on the same server; the median and the best time per frame of each are
+// compared, so that a busy machine shows as noise around the median rather than as a ratio.
+// Target: within 1.2x, both.
 // Uses DISPLAY when it names a server that answers, else starts an Xvfb; says so and ends when
 // neither is there.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +37,18 @@
 
 namespace {
 
-constexpr int kWidth = 1200, kHeight = 800, kRounds = 2000, kBatches = 20;
+constexpr int kWidth = 1200, kHeight = 800, kFrames = 25;
+// More batches (QUOR_BENCH_BATCHES) give steadier medians on a busy machine.
+const int kBatches = std::getenv("QUOR_BENCH_BATCHES") ? std::max(std::atoi(std::getenv("QUOR_BENCH_BATCHES")), 4) : 80;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+double Best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 #if QUOR_HAVE_X11
 
@@ -51,6 +67,12 @@ bool StartXvfb() {
     pid_t server = fork();
     if (server == 0) {
       close(life[0]);
+      // Its own lines would mix with the results.
+      int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
              "-ac", (char*)nullptr);
       _exit(127);
@@ -67,12 +89,26 @@ bool StartXvfb() {
   }
   close(number[1]);
   close(life[0]);  // life[1] stays open, unread, until this process ends
-  char buf[32] = {};
-  ssize_t n = read(number[0], buf, sizeof(buf) - 1);
+  // The number comes once the server listens, in as many pieces as the pipe gives.
+  std::string said;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (said.find('\n') == std::string::npos) {
+    int left =
+        (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd p{number[0], POLLIN, 0};
+    if (left <= 0) break;
+    int ready = poll(&p, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buf[32];
+    ssize_t n = read(number[0], buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    said.append(buf, (size_t)n);
+  }
   close(number[0]);
-  if (n <= 0) return false;
-  buf[std::strcspn(buf, "\n")] = 0;
-  setenv("DISPLAY", (std::string(":") + buf).c_str(), 1);
+  if (said.find('\n') == std::string::npos) return false;
+  setenv("DISPLAY", (":" + said.substr(0, said.find('\n'))).c_str(), 1);
   return true;
 }
 
@@ -150,7 +186,12 @@ int main() {
 #else
   if (ServerAnswers()) {
     std::printf("X11PresentBench: on the X display %s\n", std::getenv("DISPLAY"));
-  } else if (StartXvfb() && ServerAnswers()) {
+  } else if (StartXvfb()) {
+    if (!ServerAnswers()) {
+      std::printf("X11PresentBench: the Xvfb started (%s) but does not answer; nothing to measure\n",
+                  std::getenv("DISPLAY"));
+      return 1;
+    }
     std::printf("X11PresentBench: on an Xvfb of its own (%s)\n", std::getenv("DISPLAY"));
   } else {
     std::printf("X11PresentBench: no X display (DISPLAY unset or not answering) and no Xvfb to start; nothing to "
@@ -171,11 +212,10 @@ int main() {
     DWORD style, exStyle;
     HWND hwnd;
     std::shared_ptr<Plat::CWindowSurface> surface;
-    double seconds;
   };
   stKind_t kinds[] = {
-      {"frameless", WS_POPUP, WS_EX_TOOLWINDOW, nullptr, nullptr, 0},
-      {"framed", WS_OVERLAPPEDWINDOW, 0, nullptr, nullptr, 0},
+      {"frameless", WS_POPUP, WS_EX_TOOLWINDOW, nullptr, nullptr},
+      {"framed", WS_OVERLAPPEDWINDOW, 0, nullptr, nullptr},
   };
   for (stKind_t& k : kinds) {
     RECT outer{0, 0, kWidth, kHeight};
@@ -186,29 +226,36 @@ int main() {
   }
   CShmFloor shm;
   bool haveFloor = shm.Open();
-  double floor = 0;
-  // Interleaved batches, one window shown at a time, so that a busy moment of the machine costs
-  // every contender alike.
+  // Many short batches, the contenders taking turns and the one to start rotating, so that a busy
+  // moment of the machine falls on each alike; each batch gives one time per frame, and the median
+  // and the best of those are compared (the best is what the machine can do when nothing else runs).
+  int contenders = haveFloor ? 3 : 2;
+  std::vector<double> perFrame[3];
   for (int batch = 0; batch < kBatches; batch++) {
-    for (stKind_t& k : kinds) {
+    for (int turn = 0; turn < contenders; turn++) {
+      int who = (batch + turn) % contenders;
+      if (who == 2) {
+        perFrame[2].push_back(shm.Seconds(kFrames) / kFrames);
+        continue;
+      }
+      stKind_t& k = kinds[who];
       ShowWindow(k.hwnd, SW_SHOWNA);
       {
         Plat::CSurfaceLock lock(*k.surface);
-        std::memset(k.surface->Pixels(), 0x5A + batch, (size_t)k.surface->Stride() * k.surface->Height());
+        std::memset(k.surface->Pixels(), 0x5A + batch % 64, (size_t)k.surface->Stride() * k.surface->Height());
       }
       k.surface->Changed(nullptr);
       Plat::DisplayFlush();
       auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < kRounds / kBatches; i++) {
+      for (int i = 0; i < kFrames; i++) {
         // Every pixel of the client area changed, and the server has them.
         k.surface->Changed(nullptr);
         Plat::DisplayFlush();
       }
-      k.seconds += Seconds(std::chrono::steady_clock::now() - t0);
+      perFrame[who].push_back(Seconds(std::chrono::steady_clock::now() - t0) / kFrames);
       ShowWindow(k.hwnd, SW_HIDE);
       Plat::DisplayFlush();
     }
-    if (haveFloor) floor += shm.Seconds(kRounds / kBatches);
   }
   // Composing the whole framed window alone, into memory of our own: what a change of its frame
   // or a child over its pixels adds.
@@ -217,16 +264,26 @@ int main() {
   GetWindowRect(kinds[1].hwnd, &r);
   int w = r.right - r.left, h = r.bottom - r.top;
   std::vector<uint32_t> picture((size_t)w * h);
-  auto t1 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; i++) Plat::ComposeWindowPart(kinds[1].hwnd, RECT{0, 0, w, h}, picture.data(), w, h, w);
-  double compose = Seconds(std::chrono::steady_clock::now() - t1);
-  for (const stKind_t& k : kinds)
-    std::printf("present %-9s %dx%d: %8.1f frames/s\n", k.name, kWidth, kHeight, kRounds / k.seconds);
-  std::printf("composing the framed window: %8.1f frames/s\n", kRounds / compose);
+  std::vector<double> compose;
+  for (int batch = 0; batch < kBatches / 4; batch++) {
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; i++)
+      Plat::ComposeWindowPart(kinds[1].hwnd, RECT{0, 0, w, h}, picture.data(), w, h, w);
+    compose.push_back(Seconds(std::chrono::steady_clock::now() - t1) / kFrames);
+  }
+  std::printf("%d batches of %d frames each, interleaved; microseconds per frame\n", kBatches, kFrames);
+  std::printf("%-28s %9s %9s\n", "", "median", "best");
+  for (int who = 0; who < 2; who++) {
+    std::string name = std::string("present ") + kinds[who].name + " " + std::to_string(kWidth) + "x" +
+                       std::to_string(kHeight) + ":";
+    std::printf("%-28s %9.1f %9.1f\n", name.c_str(), Median(perFrame[who]) * 1e6, Best(perFrame[who]) * 1e6);
+  }
+  std::printf("%-28s %9.1f %9.1f\n", "composing the framed window:", Median(compose) * 1e6, Best(compose) * 1e6);
   if (haveFloor) {
-    std::printf("XShmPutImage alone:          %8.1f frames/s\n", kRounds / floor);
-    for (const stKind_t& k : kinds)
-      std::printf("ratio %-9s: %.2fx (target: within 1.2x)\n", k.name, k.seconds / floor);
+    std::printf("%-28s %9.1f %9.1f\n", "XShmPutImage alone:", Median(perFrame[2]) * 1e6, Best(perFrame[2]) * 1e6);
+    for (int who = 0; who < 2; who++)
+      std::printf("ratio %-9s: median %.2fx, best %.2fx (target: within 1.2x)\n", kinds[who].name,
+                  Median(perFrame[who]) / Median(perFrame[2]), Best(perFrame[who]) / Best(perFrame[2]));
   } else {
     std::printf("XShmPutImage alone: the server offers no MIT-SHM\n");
   }

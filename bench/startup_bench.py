@@ -5,7 +5,9 @@
 
 Quorlet is timed on its headless display and on an X server; tkinter only on the X server. The X
 server is the one DISPLAY names, or an Xvfb started here. Each child prints its phases in
-milliseconds; the medians are reported, with numpy's own import apart (it is not counted).
+milliseconds; the medians are reported, with numpy's own import apart (it is not counted), and
+the best total beside the median: on a busy machine the median moves with the load, the best much
+less.
 
 Targets: Quorlet's import plus first window at most 30 ms headless and 40 ms on an X server.
 """
@@ -86,7 +88,7 @@ def main():
         total = statistics.median(r[1] + r[2] for r in rows)
         line = (f"Quorlet ({name + '):':<10} numpy {median(rows, 0):6.1f} (not counted)  import _quorlet "
                 f"{median(rows, 1):6.1f}  first window {median(rows, 2):6.1f}  total {total:6.1f}"
-                f"  (target: at most {target:.0f})")
+                f" (best {min(r[1] + r[2] for r in rows):5.1f})  (target: at most {target:.0f})")
         if tk:
             line += f"  ratio to tkinter {total / tk:.2f}"
         print(line)

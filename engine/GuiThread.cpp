@@ -3,7 +3,7 @@
 // Timeline of the start-up handshake:
 //   starter                          GUI thread
 //   CreateThread ------------------> register "HARBEL", create the host window
-//   waits (Sleep 0)                  WM_CREATE: hook, post 1046 to itself
+//   waits (woken by each move)       WM_CREATE: hook, post 1046 to itself
 //                                    loop: 1046: state starting -> building, builds the engine
 //                                    host, then state = ready
 //   sees ready (or failed) <-------  (failed: no host window; the thread ends at once)
@@ -11,8 +11,11 @@
 //                                    destroying its host window and building nothing
 #include "engine/GuiThread.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -37,10 +40,17 @@ namespace {
 HINSTANCE g_hookInstance = nullptr;
 HHOOK g_keyboardHook = nullptr;
 
+// Wakes the starter at every move of the state.
+std::mutex g_stateLock;
+std::condition_variable g_stateMoved;
+
 // Moves the state from one value to another; false when it was no longer from.
 bool Move(eGuiState from, eGuiState to) {
   int32_t expected = from;
-  return g_guiState.compare_exchange_strong(expected, to, std::memory_order_acq_rel);
+  if (!g_guiState.compare_exchange_strong(expected, to, std::memory_order_acq_rel)) return false;
+  { std::lock_guard<std::mutex> hold(g_stateLock); }
+  g_stateMoved.notify_all();
+  return true;
 }
 
 // A failure settles only a start nobody has taken on: a starter that gave up is not overruled by a
@@ -169,7 +179,10 @@ bool StartGuiThread(int timeoutMs) {
     }
     // The limit is for a start nobody has taken on; a host being built is waited for.
     if (state == kGuiStarting && QuorClockMs() - start > timeoutMs && Settle(kGuiFailed)) break;
-    Sleep(0);
+    // Woken by the move itself; the bound lets a thread that ended without a word be seen.
+    std::unique_lock<std::mutex> hold(g_stateLock);
+    g_stateMoved.wait_for(hold, std::chrono::milliseconds(1),
+                          [&] { return g_guiState.load(std::memory_order_acquire) != state; });
   }
   CloseHandle(thread);
   return g_guiState.load(std::memory_order_acquire) == kGuiReady;

@@ -121,8 +121,10 @@ PyMODINIT_FUNC PyInit__quorlet() {
   Quor::CQuorkit::EnsureStatic();
   // 3. Control+C in a toolkit window ends the process.
   Quor::CQuorkit::SetCtrlCTerminate(true);
-  // 4. The process and debug output window, started hidden: debug output then only shows it.
-  Quor::CQuorkit::SetProcessWindowMode(0);
+  // 4. The process and debug output window, started hidden: debug output then only shows it. Its
+  // thread and window are made when first needed, so that a script that never writes debug output
+  // does not wait for them at its start.
+  Quor::CQuorkit::SetProcessWindowModeOnFirstUse(0);
   // 5. numpy's interface; without it there is no module.
   if (!ImportNumpy()) return nullptr;
   // 6. The binding's shared state.

@@ -1091,6 +1091,13 @@ void ApplyNotes() {
   if (captureChanged || !changes.empty()) SyncGrab();
 }
 
+// Waits until the server has handled every request sent so far, or only sends them on when
+// nothing waits for them; no round trip when the server has handled them all already.
+void SendRequests(bool wait) {
+  if (wait && XNextRequest(g_x.dpy) - 1 != XLastKnownRequestProcessed(g_x.dpy)) XSync(g_x.dpy, False);
+  else XFlush(g_x.dpy);
+}
+
 // Shows every window's damage, and with a wait for the server when asked or when it reads our
 // memory. Composed windows go first: composing takes the window manager's lock and surface locks,
 // which may not be taken while the surfaces of the direct windows are held. Those stay locked
@@ -1125,8 +1132,7 @@ void PresentAll(bool wait) {
     }
   }
   // A shared picture may be drawn again only after the server has read it.
-  if (shared || wait || !held.empty()) XSync(g_x.dpy, False);
-  else XFlush(g_x.dpy);
+  SendRequests(shared || wait || !held.empty());
   for (CWindowSurface* surface : held) surface->Unlock();
   if (later.empty()) return;
   shared = false;
@@ -1134,17 +1140,18 @@ void PresentAll(bool wait) {
     shared |= x->buffer.shared;
     Present(*x);
   }
-  if (shared || wait) XSync(g_x.dpy, False);
-  else XFlush(g_x.dpy);
+  SendRequests(shared || wait);
 }
 
 void Loop() {
   int fd = ConnectionNumber(g_x.dpy);
   for (;;) {
     uint64_t flushWanted;
+    bool flushing;  // a Flush waits for this pass
     {
       std::lock_guard lock(g_notes.m);
       flushWanted = g_notes.flushWanted;
+      flushing = flushWanted > g_notes.flushDone;
     }
     while (XPending(g_x.dpy)) {
       XEvent e;
@@ -1155,10 +1162,10 @@ void Loop() {
     }
     ApplyNotes();
     g_store.DetachRetired();
-    PresentAll(flushWanted != 0);
+    PresentAll(flushing);
     {
       std::lock_guard lock(g_notes.m);
-      if (flushWanted > g_notes.flushDone) {
+      if (flushing) {
         g_notes.flushDone = flushWanted;
         g_notes.cv.notify_all();
       }

@@ -138,6 +138,52 @@ TEST(AppDebugOutput, SetProcessWindowModes) {
   }
 }
 
+// A start left for the first use: nothing of the window runs before it (asking whether it is
+// visible starts nothing), and every first use, from either thread, leaves the window as the start
+// made at once and then that use do.
+TEST(AppDebugOutput, StartLeftForTheFirstUseEndsAsAStartMadeAtOnce) {
+  QUOR_NEEDS_FRESH_PROCESS();
+  const struct {
+    const char* name;
+    std::function<bool()> use;
+  } uses[] = {
+      {"write", [] { return CQuorkit::DebugWrite("{r}first{/} line\n"); }},
+      {"empty write", [] { return CQuorkit::DebugWrite(""); }},
+      {"show", [] { return CQuorkit::DebugShow(true, false); }},
+      {"show open", [] { return CQuorkit::DebugShow(true, true); }},
+      {"hide", [] { return CQuorkit::DebugShow(false, false); }},
+      {"line numbers off", [] { return CQuorkit::ShowProcessWindowLineNumbers(false); }},
+      {"start shown", [] { return CQuorkit::ShowProcessWindow(0); }},
+      {"system menu item", [] {
+         CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
+         bool chosen = quor_test_choose_system_menu_item((uintptr_t)main->GetWindowHandle(), kProcessItem);
+         WaitUntil([] { return CQuorkit::IsProcessWindowVisible(); });
+         return chosen;
+       }},
+  };
+  for (const auto& u : uses) {
+    std::string outputs[2];
+    for (int onFirstUse = 0; onFirstUse < 2; onFirstUse++) {
+      stAppChild_t child = RunAppChild([&] {
+        if (onFirstUse) {
+          bool left = CQuorkit::SetProcessWindowModeOnFirstUse(0);
+          Idle();
+          bool visible = CQuorkit::IsProcessWindowVisible();
+          std::printf("%d%d %s %d | ", left, visible, State().c_str(), ProcessWindow()->GetHandle() != nullptr);
+        } else {
+          CQuorkit::SetProcessWindowMode(0);
+        }
+        bool result = u.use();
+        Idle();
+        std::printf("%d %s %d %s", result, State().c_str(), ProcessWindow()->LinesWritten(), CurrentLineText().c_str());
+      });
+      ASSERT_TRUE(child.exited) << u.name;
+      outputs[onFirstUse] = child.output;
+    }
+    EXPECT_EQ(outputs[1], "10 ----C 0 | " + outputs[0]) << u.name;
+  }
+}
+
 // Without its GUI thread the application cannot serve: every service answers its neutral value
 // and no process window starts.
 TEST(AppDebugOutput, NeutralAnswersWhenTheApplicationCannotServe) {
