@@ -167,14 +167,14 @@ TEST(AppDebugOutput, StartLeftForTheFirstUseEndsAsAStartMadeAtOnce) {
       stAppChild_t child = RunAppChild([&] {
         if (onFirstUse) {
           bool left = CQuorkit::SetProcessWindowModeOnFirstUse(0);
-          Idle();
+          WaitIdle();
           bool visible = CQuorkit::IsProcessWindowVisible();
           std::printf("%d%d %s %d | ", left, visible, State().c_str(), ProcessWindow()->GetHandle() != nullptr);
         } else {
           CQuorkit::SetProcessWindowMode(0);
         }
         bool result = u.use();
-        Idle();
+        WaitIdle();
         std::printf("%d %s %d %s", result, State().c_str(), ProcessWindow()->LinesWritten(), CurrentLineText().c_str());
       });
       ASSERT_TRUE(child.exited) << u.name;
