@@ -17,6 +17,7 @@ namespace Quor::Script {
 
 // Action codes a built-in hands back to the machine.
 enum : int32_t { kActionNone = 0, kActionStop = 2, kActionSetMaxThreads = 4, kActionNoEffect = 6 };
+constexpr uint32_t kArgumentBytesUnknown = 0xFFFFFFFF;
 
 struct stBuiltinCall_t {
   CQuorScript* engine;
@@ -30,6 +31,9 @@ struct stBuiltinCall_t {
   int32_t yield = 0;
   int32_t action = kActionNone;
   int32_t newMax = 0;
+  // The built-in's argument bytes when the caller worked them out already (the machine does, once
+  // per run); else they are looked up from its signature.
+  uint32_t argumentBytes = kArgumentBytesUnknown;
 };
 
 uint32_t CallBuiltin(stBuiltinCall_t& call);

@@ -558,6 +558,8 @@ void CInterpreter::Decode() {
       case opPopReg: handler = hPopReg; break;
       case opCall:
         handler = (int32_t)d.a < 0 ? hCallBuiltin : target(d.a, &d.a) ? hCall : hGeneric;
+        // A built-in's argument bytes come from its signature, which the run cannot change.
+        if (handler == hCallBuiltin) d.b = BuiltinArgumentBytes(m_program, (int32_t)d.a);
         break;
       case opQuickCopy: handler = hQuickCopy; break;
       case opRet: handler = hRet; break;
@@ -1188,6 +1190,7 @@ counted:
   QUOR_HANDLER(hCallBuiltin, {
     stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
                          m_active};
+    call.argumentBytes = d->b;
     const uint32_t bytes = CallBuiltin(call);
     r = call.r;
     sp += bytes;
