@@ -144,7 +144,7 @@ namespace {
   X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv) X(hImmCmpEqJz)      \
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
-  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore)
+  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -152,6 +152,11 @@ enum Handler : uint8_t {
 };
 
 constexpr uint8_t kDataFile = 0, kAddressFile = 1;
+
+// Real, Trunc, Sin, Cos and Sqrt: one word in, R out, nothing else touched.
+enum : int32_t { kBuiltinSin = -3600, kBuiltinCos = -3601, kBuiltinSqrt = -3602, kBuiltinTrunc = -3603,
+                 kBuiltinReal = -3605 };
+bool IsMathBuiltin(int32_t id) { return (id >= kBuiltinTrunc && id <= kBuiltinSin) || id == kBuiltinReal; }
 
 struct stDecoded_t {
   const void* label;         // where the running loop goes for it: its handler, or the counting
@@ -560,6 +565,8 @@ void CInterpreter::Decode() {
         handler = (int32_t)d.a < 0 ? hCallBuiltin : target(d.a, &d.a) ? hCall : hGeneric;
         // A built-in's argument bytes come from its signature, which the run cannot change.
         if (handler == hCallBuiltin) d.b = BuiltinArgumentBytes(m_program, (int32_t)d.a);
+        // The number built-ins of one word are worked out where the call stands.
+        if (handler == hCallBuiltin && d.b == 4 && IsMathBuiltin((int32_t)d.a)) handler = hCallMath;
         break;
       case opQuickCopy: handler = hQuickCopy; break;
       case opRet: handler = hRet; break;
@@ -594,10 +601,16 @@ void CInterpreter::Decode() {
       {hCmpEq, hCmpEqJz, hCmpEqJnz},    {hCmpNeq, hCmpNeqJz, hCmpNeqJnz}, {hCmpLt, hCmpLtJz, hCmpLtJnz},
       {hCmpGt, hCmpGtJz, hCmpGtJnz},    {hFCmpGt, hFCmpGtJz, hFCmpGtJnz}, {hCmpBool, hCmpBoolJz, hCmpBoolJnz},
   };
+  // A compare's result made a truth value again (as a condition is) changes nothing: the compare
+  // takes the jump after that, and when it does not jump it goes on at the jump, which does not either.
   for (uint32_t at = 0; at < count; ++at) {
     stDecoded_t& d = m_decoded[at];
-    const uint32_t next = at + d.words;
+    uint32_t next = at + d.words;
     if (d.words == 0 || next >= count) continue;
+    const stDecoded_t& truth = m_decoded[next];
+    if (d.handler != hCmpBool && truth.handler == hCmpBool && truth.a == d.a && truth.kinds >> 1 == d.kinds >> 1 &&
+        next + truth.words < count)
+      next += truth.words;
     const stDecoded_t& jump = m_decoded[next];
     if (jump.handler != hJz && jump.handler != hJnz) continue;
     for (const stFusion_t& f : kFusions) {
@@ -633,7 +646,8 @@ void CInterpreter::Decode() {
   for (uint32_t at = 0; at < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     if (d.fused) continue;
-    if (d.handler == hPushBp && handlerAt(at + 2) == hMovBpSp && handlerAt(at + 5) == hAddrBp) d.fused = hEnter;
+    if (d.handler == hPushBp && handlerAt(at + 2) == hMovBpSp && handlerAt(at + 5) == hAddrBp)
+      d.fused = handlerAt(at + 8) == hSubrSp ? hEnterLocals : hEnter;
     if (d.handler == hAddrSp && handlerAt(at + 3) == hPopBp && handlerAt(at + 5) == hRet) d.fused = hLeaveLocals;
     if (d.handler == hPopBp && handlerAt(at + 2) == hRet) d.fused = hLeave;
     if (d.handler == hPushr && handlerAt(at + 2) == hCall) d.fused = hPushCall;
@@ -1099,6 +1113,14 @@ counted:
     d += 8;
     QUOR_NEXT;
   })
+  QUOR_HANDLER(hEnterLocals, {
+    sp -= 4;
+    write(sp, bp);
+    bp = sp + (d + 5)->b;
+    sp -= (d + 8)->b;
+    d += 11;
+    QUOR_NEXT;
+  })
   QUOR_HANDLER(hLeaveLocals, {
     sp += d->b;
     bp = read(sp);
@@ -1124,7 +1146,7 @@ counted:
     sp -= 4;
     write(sp, v);
     d += 2;
-    goto L_hCallBuiltin_00;
+    goto *d->handlerLabel;
   })
   QUOR_HANDLER(hResultStore, {
     *reg(kDataFile, d->a, true) = r;
@@ -1197,6 +1219,30 @@ counted:
     if (call.yield) m_counter = kSwitchInterval;
     if (call.action == kActionStop) return 2;
     if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hCallMath, {
+    // An argument anywhere but the main stack takes the built-ins' own path and checks.
+    const uint32_t offset = sp - kMainStackBase;
+    if (sp < kMainStackBase || (uint64_t)offset + 4 > mainStackSize || !mainStack) goto L_hCallBuiltin_00;
+    uint32_t v;
+    std::memcpy(&v, mainStack + offset, 4);
+    switch ((int32_t)d->a) {
+      case kBuiltinReal: r = U((float)(int32_t)v); break;
+      case kBuiltinTrunc: {
+        const float f = F(v);
+        const int32_t t = std::isnan(f)                ? 0
+                          : f >= 2147483648.0f         ? INT32_MAX
+                          : f < -2147483648.0f         ? INT32_MIN
+                                                       : (int32_t)f;
+        r = (uint32_t)t;
+        break;
+      }
+      case kBuiltinSin: r = U((float)std::sin((double)F(v))); break;
+      case kBuiltinCos: r = U((float)std::cos((double)F(v))); break;
+      default: r = U((float)std::sqrt((double)F(v))); break;
+    }
+    sp += d->b;
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hQuickCopy, {
