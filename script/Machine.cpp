@@ -144,7 +144,8 @@ namespace {
   X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv) X(hImmCmpEqJz)      \
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
-  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals)
+  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
+  X(hAfterCallStore) X(hReturnValue)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -625,11 +626,11 @@ void CInterpreter::Decode() {
   for (uint32_t at = 0; at + 3 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& second = m_decoded[at + 3];
-    if (d.handler == hLoadData && d.kinds == 0 && second.handler == hLoadData && second.kinds == 0) {
+    if (d.handler == hLoadData && second.handler == hLoadData && second.kinds == 0) {
       d.fused = hLoadDataTwice;
       continue;
     }
-    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadFrame && second.kinds == 0) {
+    if (d.handler == hLoadFrame && second.handler == hLoadFrame && second.kinds == 0) {
       d.fused = hLoadFrameTwice;
       continue;
     }
@@ -656,7 +657,18 @@ void CInterpreter::Decode() {
     if (d.handler == hMovRrs && d.kinds == 0 && handlerAt(at + 2) == hStoreIndirect &&
         m_decoded[at + 2].kinds == 2 * kAddressFile + kDataFile)
       d.fused = hResultStore;
-    if (d.handler == hAddSp && handlerAt(at + 2) == hMovRrs && m_decoded[at + 2].kinds == 0) d.fused = hAfterCall;
+    if (d.handler == hAddSp && handlerAt(at + 2) == hMovRrs && m_decoded[at + 2].kinds == 0) {
+      d.fused = hAfterCall;
+      // ... and stored where an address register points.
+      if (handlerAt(at + 4) == hStoreIndirect && m_decoded[at + 4].kinds == 2 * kAddressFile + kDataFile &&
+          m_decoded[at + 4].b == m_decoded[at + 2].a)
+        d.fused = hAfterCallStore;
+    }
+    // A function's value from its frame into R, its locals dropped, BP popped, then the return.
+    if (d.handler == hAddrSp && handlerAt(at + 3) == hLoadFrame && m_decoded[at + 3].kinds == 0 &&
+        handlerAt(at + 6) == hMovRsr && m_decoded[at + 6].kinds == 0 && m_decoded[at + 6].a == m_decoded[at + 3].a &&
+        handlerAt(at + 8) == hPopBp && handlerAt(at + 10) == hRet)
+      d.fused = hReturnValue;
   }
   // A number into a data register, then an operation between data registers that takes it as its
   // second operand (and for a compare, the conditional jump after that).
@@ -776,13 +788,29 @@ int CInterpreter::Run() {
   };
   // The four bytes at a VM address: the data space and the main stack straight, the rest checked
   // region by region.
-  auto at = [&](uint32_t address) QUOR_INLINE -> uint8_t* {
-    if ((uint64_t)address + 4 <= dataSize) [[likely]] return data + address;
-    uint32_t offset = address - kMainStackBase;
-    if (address >= kMainStackBase && (uint64_t)offset + 4 <= mainStackSize && mainStack) return mainStack + offset;
+  // Each region is one unsigned compare: the addresses below dataEnd have their four bytes in the
+  // data space, those kMainStackBase + [0, stackEnd) theirs in the main stack (an address below the
+  // stack's base wraps past stackEnd). Should the regions overlap, the stack's answers none here and
+  // the memory's own check (the data space first) decides.
+  const uint32_t dataEnd = data && dataSize >= 4 ? dataSize - 3 : 0;
+  const uint32_t stackEnd = mainStack && mainStackSize >= 4 && dataSize <= kMainStackBase ? mainStackSize - 3 : 0;
+  auto slowAt = [&](uint32_t address) QUOR_COLD -> uint8_t* {
     uint8_t* p = m_memory.At(address, 4);
-    if (!p) fail("Address outside the machine's memory.");
+    if (!p) Fail("Address outside the machine's memory.");
     return p;
+  };
+  auto at = [&](uint32_t address) QUOR_INLINE -> uint8_t* {
+    if (address < dataEnd) [[likely]] return data + address;
+    const uint32_t offset = address - kMainStackBase;
+    if (offset < stackEnd) return mainStack + offset;
+    return slowAt(address);
+  };
+  // The same for an address that names the stack (SP or BP with an offset): the stack asked first.
+  auto stackAt = [&](uint32_t address) QUOR_INLINE -> uint8_t* {
+    const uint32_t offset = address - kMainStackBase;
+    if (offset < stackEnd) [[likely]] return mainStack + offset;
+    if (address < dataEnd) return data + address;
+    return slowAt(address);
   };
   auto read = [&](uint32_t address) QUOR_INLINE {
     uint32_t v;
@@ -790,6 +818,12 @@ int CInterpreter::Run() {
     return v;
   };
   auto write = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(at(address), &v, 4); };
+  auto readStack = [&](uint32_t address) QUOR_INLINE {
+    uint32_t v;
+    std::memcpy(&v, stackAt(address), 4);
+    return v;
+  };
+  auto writeStack = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(stackAt(address), &v, 4); };
   auto setWindows = [&]() QUOR_INLINE {
     window[kDataFile] = thread->dataRegs + base[kDataFile];
     left[kDataFile] = (uint32_t)(kRegisterFileCells - base[kDataFile]);
@@ -960,19 +994,19 @@ counted:
   QUOR_HANDLER(hPushr, {
     uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
-    write(sp, v);
+    writeStack(sp, v);
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hPopReg, {
     uint32_t* p = reg(kA, d->a, true);
-    *p = read(sp);
+    *p = readStack(sp);
     sp += 4;
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hCall, {
     if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
     sp -= 4;
-    write(sp, (uint32_t)(d - code + d->words) * 4);
+    writeStack(sp, (uint32_t)(d - code + d->words) * 4);
     thread->savedDataBases[depth] = base[kDataFile];
     thread->savedAddressBases[depth] = base[kAddressFile];
     base[kDataFile] += last[kDataFile] + 1;
@@ -985,7 +1019,7 @@ counted:
   })
   QUOR_HANDLER(hRet, {
     // The outermost return, and a return to somewhere off the code, are the generic step's.
-    uint32_t back = depth > 0 ? read(sp) : 1;
+    uint32_t back = depth > 0 ? readStack(sp) : 1;
     if (back % 4 || back / 4 >= count) QUOR_GENERIC
     --depth;
     base[kDataFile] = thread->savedDataBases[depth];
@@ -1022,18 +1056,18 @@ counted:
   QUOR_HANDLER(hAddSp, { sp += d->a; QUOR_ADVANCE; })
   QUOR_HANDLER(hLoadFrame, {
     uint32_t* p = reg(kA, d->a, true);
-    *p = read(bp + d->b);
+    *p = readStack(bp + d->b);
     QUOR_ADVANCE;
   })
   // SP and BP as a function's entry and exit and a string temporary name them; they leave the
   // last registers named as they are.
   QUOR_HANDLER(hPushBp, {
     sp -= 4;
-    write(sp, bp);
+    writeStack(sp, bp);
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hPopBp, {
-    bp = read(sp);
+    bp = readStack(sp);
     sp += 4;
     QUOR_ADVANCE;
   })
@@ -1081,15 +1115,15 @@ counted:
   // they stand.
   QUOR_HANDLER(hLoadDataTwice, {
     const stDecoded_t* second = d + 3;
-    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    std::memcpy(reg(kA, d->a, true), data + d->b, 4);
     std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
     d += 6;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hLoadFrameTwice, {
     const stDecoded_t* second = d + 3;
-    *reg(kDataFile, d->a, true) = read(bp + d->b);
-    *reg(kDataFile, second->a, true) = read(bp + second->b);
+    *reg(kA, d->a, true) = readStack(bp + d->b);
+    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
     d += 6;
     QUOR_NEXT;
   })
@@ -1108,14 +1142,14 @@ counted:
   // Calls and returns: the part before the call or the return, then straight to its handler.
   QUOR_HANDLER(hEnter, {
     sp -= 4;
-    write(sp, bp);
+    writeStack(sp, bp);
     bp = sp + (d + 5)->b;
     d += 8;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hEnterLocals, {
     sp -= 4;
-    write(sp, bp);
+    writeStack(sp, bp);
     bp = sp + (d + 5)->b;
     sp -= (d + 8)->b;
     d += 11;
@@ -1123,13 +1157,13 @@ counted:
   })
   QUOR_HANDLER(hLeaveLocals, {
     sp += d->b;
-    bp = read(sp);
+    bp = readStack(sp);
     sp += 4;
     d += 5;
     goto L_hRet_00;
   })
   QUOR_HANDLER(hLeave, {
-    bp = read(sp);
+    bp = readStack(sp);
     sp += 4;
     d += 2;
     goto L_hRet_00;
@@ -1137,14 +1171,14 @@ counted:
   QUOR_HANDLER(hPushCall, {
     const uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
-    write(sp, v);
+    writeStack(sp, v);
     d += 2;
     goto L_hCall_00;
   })
   QUOR_HANDLER(hPushCallBuiltin, {
     const uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
-    write(sp, v);
+    writeStack(sp, v);
     d += 2;
     goto *d->handlerLabel;
   })
@@ -1155,6 +1189,26 @@ counted:
     write(address, *reg(kDataFile, d->b, false));
     d += 3;
     QUOR_NEXT;
+  })
+  QUOR_HANDLER(hAfterCallStore, {
+    sp += d->a;
+    d += 2;
+    *reg(kDataFile, d->a, true) = r;
+    d += 2;
+    write(*reg(kAddressFile, d->a, true), r);
+    d += 3;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hReturnValue, {
+    sp += d->b;
+    d += 3;
+    uint32_t* p = reg(kDataFile, d->a, true);
+    *p = readStack(bp + d->b);
+    r = *p;
+    bp = readStack(sp);
+    sp += 4;
+    d += 7;
+    goto L_hRet_00;
   })
   QUOR_HANDLER(hAfterCall, {
     sp += d->a;
