@@ -24,20 +24,11 @@ namespace Quor::Script {
 
 namespace {
 
-uint8_t* InRegion(uint8_t* base, uint32_t regionStart, uint32_t regionSize, uint32_t address, uint32_t len) {
-  if (!base || address < regionStart) return nullptr;
-  uint64_t offset = (uint64_t)address - regionStart;
-  if (offset + len > regionSize) return nullptr;
-  return base + offset;
-}
-
 stMachineSettings_t g_settings;
 
 }  // namespace
 
-uint8_t* CVmMemory::At(uint32_t address, uint32_t len) const {
-  if (uint8_t* p = InRegion(data, 0, dataSize, address, len)) return p;
-  if (uint8_t* p = InRegion(mainStack, kMainStackBase, mainStackSize, address, len)) return p;
+uint8_t* CVmMemory::ThreadStackAt(uint32_t address, uint32_t len) const {
   if (address >= kThreadStackBase) {
     uint32_t slot = (address - kThreadStackBase) / kThreadStackStride + 1;
     if (slot <= (uint32_t)kGreenThreadSlots) {
