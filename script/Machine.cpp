@@ -150,6 +150,11 @@ enum : int32_t { kBuiltinSin = -3600, kBuiltinCos = -3601, kBuiltinSqrt = -3602,
                  kBuiltinReal = -3605 };
 bool IsMathBuiltin(int32_t id) { return (id >= kBuiltinTrunc && id <= kBuiltinSin) || id == kBuiltinReal; }
 
+// The decoded handlers name registers up to this number within their windows, and run without a
+// check of the register file while both windows have room for it; past that every instruction
+// takes the generic step, which checks each register it names.
+constexpr uint32_t kMaxFastRegister = 63;
+
 struct stDecoded_t {
   const void* label;         // where the running loop goes for it: its handler, or the counting
   const void* handlerLabel;  // its handler's code
@@ -502,6 +507,10 @@ void CInterpreter::Decode() {
       if (kinds[i] == kAddressFile) operand[i] -= kAddressRegister;
     }
     d.words = (uint8_t)words;
+    // A register past the numbers the handlers run unchecked takes the generic step.
+    bool high = false;
+    for (int i = 0; forms[i]; ++i) high = high || (forms[i] == 'r' && !special[i] && operand[i] > kMaxFastRegister);
+    if (high) continue;
     if (special[0] || special[1]) {
       d.kinds = (uint8_t)(2 * kinds[0] + kinds[1]);
       d.a = operand[0];
@@ -772,8 +781,9 @@ int CInterpreter::Run() {
   // A failure ends the run: nothing of the state is needed after it.
   auto fail = [](const char* message) QUOR_COLD { Fail(message); };
   // The cell of a register operand; the first register operand becomes the last named of its file.
+  // Its number is at most kMaxFastRegister (see Decoding) and the windows have room for that
+  // whenever a handler runs (roomy, below).
   auto reg = [&](uint8_t kind, uint32_t n, bool first) QUOR_INLINE -> uint32_t* {
-    if (n >= left[kind]) [[unlikely]] fail("Register outside the machine's register file.");
     if (first) last[kind] = (int32_t)n;
     return window[kind] + n;
   };
@@ -821,6 +831,8 @@ int CInterpreter::Run() {
     window[kAddressFile] = thread->addressRegs + base[kAddressFile];
     left[kAddressFile] = (uint32_t)(kRegisterFileCells - base[kAddressFile]);
   };
+  // Whether both windows hold every register number a handler names.
+  auto roomy = [&]() QUOR_INLINE { return left[kDataFile] > kMaxFastRegister && left[kAddressFile] > kMaxFastRegister; };
 
   // Every handler comes in four copies, one per combination of its two operands' register files,
   // and each ends in its own jump to the next: the files are constants in each copy, and the
@@ -838,15 +850,27 @@ int CInterpreter::Run() {
   // Counting steps and instructions between switches only matters with a step limit or with green
   // threads running; both change only in the generic step and at a switch. While it is on, every
   // instruction is entered through the counting below, so that the handlers never ask.
-  bool counting = false;
+  // The same while a register window lacks room for the handlers' register numbers: then every
+  // instruction takes the generic step (see roomy). Windows change at calls, returns, the generic
+  // step and switches; each looks again.
+  enum { kFast, kCounting, kChecking } labelled = kFast;
   const void* const countedLabel = &&counted;
+  const void* const genericLabel = kLabels[4 * hGeneric];
   auto setCounting = [&]() QUOR_COLD {
     const bool on = limit || m_active > 0;
-    if (on == counting && m_decoded.front().label) return;
-    counting = on;
+    const auto mode = on ? kCounting : roomy() ? kFast : kChecking;
+    if (mode == labelled && m_decoded.front().label) return;
+    labelled = mode;
     // Without counting a compare and the conditional jump after it run as one.
     for (stDecoded_t& e : m_decoded)
-      e.label = on ? countedLabel : e.fused ? kLabels[4 * e.fused + e.kinds] : e.handlerLabel;
+      e.label = mode == kCounting   ? countedLabel
+                : mode == kChecking ? genericLabel
+                : e.fused           ? kLabels[4 * e.fused + e.kinds]
+                                    : e.handlerLabel;
+  };
+  // After a call or a return: the labels follow the windows' room.
+  auto windowsMoved = [&]() QUOR_INLINE {
+    if (labelled != kCounting && roomy() != (labelled == kFast)) [[unlikely]] setCounting();
   };
   setCounting();
   goto *d->label;
@@ -906,6 +930,7 @@ counted:
     setCounting();
   }
   if (limit && ++steps > limit) fail("Step limit reached.");
+  if (!roomy()) [[unlikely]] QUOR_GENERIC
   goto *d->handlerLabel;
 
   QUOR_HANDLER(hGeneric, QUOR_GENERIC)
@@ -1004,6 +1029,7 @@ counted:
     base[kAddressFile] += last[kAddressFile] + 1;
     last[kDataFile] = last[kAddressFile] = -1;
     setWindows();
+    windowsMoved();
     ++depth;
     d = code + d->a;
     QUOR_NEXT;
@@ -1017,6 +1043,7 @@ counted:
     base[kAddressFile] = thread->savedAddressBases[depth];
     last[kDataFile] = last[kAddressFile] = -1;
     setWindows();
+    windowsMoved();
     d = code + back / 4;
     sp += 4;
     QUOR_NEXT;
