@@ -749,7 +749,6 @@ int CInterpreter::Run() {
   int32_t depth = 0;
   int32_t base[2] = {}, last[2] = {};
   uint32_t* window[2] = {};
-  uint32_t left[2] = {};
   stScriptThread_t* thread = nullptr;
 
   auto load = [&]() QUOR_INLINE {
@@ -767,8 +766,7 @@ int CInterpreter::Run() {
     for (int k = 0; k < 2; ++k) {
       uint32_t* file = k == kDataFile ? thread->dataRegs : thread->addressRegs;
       bool inside = base[k] >= 0 && base[k] <= kRegisterFileCells;
-      window[k] = inside ? file + base[k] : file;
-      left[k] = inside ? (uint32_t)(kRegisterFileCells - base[k]) : 0;
+      window[k] = inside ? file + base[k] : file;  // outside, roomy() is false
     }
   };
   auto save = [&]() QUOR_INLINE {
@@ -827,12 +825,14 @@ int CInterpreter::Run() {
   auto writeStack = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(stackAt(address), &v, 4); };
   auto setWindows = [&]() QUOR_INLINE {
     window[kDataFile] = thread->dataRegs + base[kDataFile];
-    left[kDataFile] = (uint32_t)(kRegisterFileCells - base[kDataFile]);
     window[kAddressFile] = thread->addressRegs + base[kAddressFile];
-    left[kAddressFile] = (uint32_t)(kRegisterFileCells - base[kAddressFile]);
   };
-  // Whether both windows hold every register number a handler names.
-  auto roomy = [&]() QUOR_INLINE { return left[kDataFile] > kMaxFastRegister && left[kAddressFile] > kMaxFastRegister; };
+  // Whether both windows hold every register number a handler names (a window starting outside
+  // the file holds none).
+  auto roomy = [&]() QUOR_INLINE {
+    constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;
+    return (uint32_t)base[kDataFile] < kRoomyBelow && (uint32_t)base[kAddressFile] < kRoomyBelow;
+  };
 
   // Every handler comes in four copies, one per combination of its two operands' register files,
   // and each ends in its own jump to the next: the files are constants in each copy, and the
@@ -868,7 +868,7 @@ int CInterpreter::Run() {
                 : e.fused           ? kLabels[4 * e.fused + e.kinds]
                                     : e.handlerLabel;
   };
-  // After a call or a return: the labels follow the windows' room.
+  // After a call: the labels follow the windows' room.
   auto windowsMoved = [&]() QUOR_INLINE {
     if (labelled != kCounting && roomy() != (labelled == kFast)) [[unlikely]] setCounting();
   };
@@ -1042,8 +1042,8 @@ counted:
     base[kDataFile] = thread->savedDataBases[depth];
     base[kAddressFile] = thread->savedAddressBases[depth];
     last[kDataFile] = last[kAddressFile] = -1;
+    // The windows go back to where they were before the call, no further on: they keep room.
     setWindows();
-    windowsMoved();
     d = code + back / 4;
     sp += 4;
     QUOR_NEXT;
