@@ -136,7 +136,8 @@ namespace {
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
-  X(hAfterCallStore) X(hReturnValue)
+  X(hAfterCallStore) X(hReturnValue) \
+  X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -692,6 +693,29 @@ void CInterpreter::Decode() {
       if (second == w.operation) d.fused = w.fused;
     }
   }
+  // A global or a frame word loaded into a data register just before such a number and operation.
+  struct stLoadThen_t {
+    uint8_t withNumber, fromData, fromFrame;
+  };
+  constexpr stLoadThen_t kLoadThen[] = {
+      {hImmAdd, hDataImmAdd, hFrameImmAdd},
+      {hImmSub, hDataImmSub, hFrameImmSub},
+      {hImmMul, hDataImmMul, hFrameImmMul},
+      {hImmMod, hDataImmMod, hFrameImmMod},
+      {hImmCmpEqJz, hDataImmCmpEqJz, hFrameImmCmpEqJz},
+      {hImmCmpNeqJz, hDataImmCmpNeqJz, hFrameImmCmpNeqJz},
+      {hImmCmpLtJz, hDataImmCmpLtJz, hFrameImmCmpLtJz},
+      {hImmCmpGtJz, hDataImmCmpGtJz, hFrameImmCmpGtJz},
+      {hImmFCmpGtJz, hDataImmFCmpGtJz, hFrameImmFCmpGtJz},
+  };
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& then = m_decoded[at + 3];
+    if (d.fused || d.kinds != 0 || (d.handler != hLoadData && d.handler != hLoadFrame)) continue;
+    for (const stLoadThen_t& l : kLoadThen) {
+      if (then.fused == l.withNumber) d.fused = d.handler == hLoadData ? l.fromData : l.fromFrame;
+    }
+  }
 }
 
 // [SECTION] RunLoop
@@ -1236,8 +1260,10 @@ counted:
   })
   // A number into a data register, then the operation after it (three words on) on two data
   // registers with that number as its second operand; a compare then takes the jump after it.
-#define QUOR_WITH_NUMBER(name, expression, ...)  \
+#define QUOR_WITH_NUMBER(name, expression, ...) QUOR_LOAD_WITH_NUMBER(name, , expression, __VA_ARGS__)
+#define QUOR_LOAD_WITH_NUMBER(name, load, expression, ...)  \
   QUOR_HANDLER(name, {                           \
+    load                                         \
     *reg(kDataFile, d->a, true) = d->b;          \
     const uint32_t y = d->b;                     \
     d += 3;                                      \
@@ -1280,6 +1306,30 @@ counted:
   QUOR_WITH_NUMBER(hImmCmpGt, x > y ? 1u : 0u, flag = *p;)
   QUOR_WITH_NUMBER(hImmFCmpGt, F(x) > F(y) ? 1u : 0u, flag = *p;)
 #undef QUOR_WITH_NUMBER
+  // The same after a load of a global or a frame word into a data register (three words).
+#define QUOR_FROM_DATA std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4); d += 3;
+#define QUOR_FROM_FRAME *reg(kDataFile, d->a, true) = readStack(bp + d->b); d += 3;
+  QUOR_LOAD_WITH_NUMBER(hDataImmAdd, QUOR_FROM_DATA, x + y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmAdd, QUOR_FROM_FRAME, x + y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmSub, QUOR_FROM_DATA, x - y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmSub, QUOR_FROM_FRAME, x - y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmMul, QUOR_FROM_DATA, x * y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmMul, QUOR_FROM_FRAME, x * y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmMod, QUOR_FROM_DATA, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmMod, QUOR_FROM_FRAME, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpEqJz, QUOR_FROM_DATA, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpEqJz, QUOR_FROM_FRAME, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpNeqJz, QUOR_FROM_DATA, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpNeqJz, QUOR_FROM_FRAME, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpLtJz, QUOR_FROM_DATA, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpLtJz, QUOR_FROM_FRAME, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpGtJz, QUOR_FROM_DATA, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpGtJz, QUOR_FROM_FRAME, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmFCmpGtJz, QUOR_FROM_DATA, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmFCmpGtJz, QUOR_FROM_FRAME, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
+#undef QUOR_FROM_DATA
+#undef QUOR_FROM_FRAME
+#undef QUOR_LOAD_WITH_NUMBER
 #undef QUOR_THEN_JUMP
   QUOR_HANDLER(hCallBuiltin, {
     stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
