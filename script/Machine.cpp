@@ -136,7 +136,7 @@ namespace {
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
-  X(hAfterCallStore) X(hReturnValue) \
+  X(hAfterCallStore) X(hReturnValue) X(hPushString) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
@@ -670,6 +670,16 @@ void CInterpreter::Decode() {
         handlerAt(at + 6) == hMovRsr && m_decoded[at + 6].kinds == 0 && m_decoded[at + 6].a == m_decoded[at + 3].a &&
         handlerAt(at + 8) == hPopBp && handlerAt(at + 10) == hRet)
       d.fused = hReturnValue;
+  }
+  // A String passed by value: its size into a data register, SP moved down by it, the register
+  // set to SP and the String copied there.
+  for (uint32_t at = 0; at + 9 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t &down = m_decoded[at + 3], &mark = m_decoded[at + 6], &copy = m_decoded[at + 9];
+    if (!d.fused && d.handler == hMovr && d.kinds == 0 && down.handler == hSubSpReg && down.kinds == 0 &&
+        down.b == d.a && mark.handler == hMovRegSp && mark.kinds == 0 && mark.a == d.a &&
+        copy.handler == hQuickCopy && copy.kinds == 0 && copy.a == d.a && copy.b != d.a)
+      d.fused = hPushString;
   }
   // A number into a data register, then an operation between data registers that takes it as its
   // second operand (and for a compare, the conditional jump after that).
@@ -1366,6 +1376,18 @@ counted:
     }
     sp += d->b;
     QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hPushString, {
+    uint32_t* p = reg(kDataFile, d->a, true);
+    sp -= d->b;
+    *p = sp;
+    d += 9;
+    const uint8_t* source = m_memory.At(*reg(kDataFile, d->b, false), d->c);
+    uint8_t* target = m_memory.At(sp, d->c);
+    if (!target || !source) fail("Address outside the machine's memory.");
+    std::memmove(target, source, d->c);
+    d += 4;
+    QUOR_NEXT;
   })
   QUOR_HANDLER(hQuickCopy, {
     const uint32_t to = *reg(kA, d->a, true), from = *reg(kB, d->b, false);
