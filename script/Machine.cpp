@@ -902,9 +902,10 @@ int CInterpreter::Run() {
                 : e.fused           ? kLabels[4 * e.fused + e.kinds]
                                     : e.handlerLabel;
   };
-  // After a call: the labels follow the windows' room.
+  // After a call (which runs in this loop only with the labels fast or counting): the labels
+  // follow the windows' room.
   auto windowsMoved = [&]() QUOR_INLINE {
-    if (labelled != kCounting && roomy() != (labelled == kFast)) [[unlikely]] setCounting();
+    if (!roomy()) [[unlikely]] setCounting();
   };
   setCounting();
   goto *d->label;
