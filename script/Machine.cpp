@@ -136,7 +136,7 @@ namespace {
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
-  X(hAfterCallStore) X(hReturnValue) X(hPushString) \
+  X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
@@ -671,6 +671,15 @@ void CInterpreter::Decode() {
         handlerAt(at + 8) == hPopBp && handlerAt(at + 10) == hRet)
       d.fused = hReturnValue;
   }
+  // An argument pushed and the call, when the function called starts with its entry: the entry
+  // runs with them.
+  for (uint32_t at = 0; at + 2 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused != hPushCall) continue;
+    const uint8_t entry = m_decoded[m_decoded[at + 2].a].fused;
+    if (entry == hEnter) d.fused = hPushCallEnter;
+    if (entry == hEnterLocals) d.fused = hPushCallEnterLocals;
+  }
   // A String passed by value: its size into a data register, SP moved down by it, the register
   // set to SP and the String copied there.
   for (uint32_t at = 0; at + 9 < count; ++at) {
@@ -907,6 +916,29 @@ int CInterpreter::Run() {
   auto windowsMoved = [&]() QUOR_INLINE {
     if (!roomy()) [[unlikely]] setCounting();
   };
+  // A call from the instruction at call: the return address pushed, the windows moved past the
+  // last registers named; answers where the function starts.
+  auto callFrom = [&](const stDecoded_t* call) QUOR_INLINE -> const stDecoded_t* {
+    if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
+    sp -= 4;
+    writeStack(sp, (uint32_t)(call - code + call->words) * 4);
+    thread->savedDataBases[depth] = base[kDataFile];
+    thread->savedAddressBases[depth] = base[kAddressFile];
+    base[kDataFile] += last[kDataFile] + 1;
+    base[kAddressFile] += last[kAddressFile] + 1;
+    last[kDataFile] = last[kAddressFile] = -1;
+    setWindows();
+    windowsMoved();
+    ++depth;
+    return code + call->a;
+  };
+  // A function's entry at e: BP pushed, set from SP and moved to the arguments.
+  auto enter = [&](const stDecoded_t* e) QUOR_INLINE {
+    sp -= 4;
+    writeStack(sp, bp);
+    bp = sp + (e + 5)->b;
+  };
+
   setCounting();
   goto *d->label;
 
@@ -1055,18 +1087,7 @@ counted:
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hCall, {
-    if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
-    sp -= 4;
-    writeStack(sp, (uint32_t)(d - code + d->words) * 4);
-    thread->savedDataBases[depth] = base[kDataFile];
-    thread->savedAddressBases[depth] = base[kAddressFile];
-    base[kDataFile] += last[kDataFile] + 1;
-    base[kAddressFile] += last[kAddressFile] + 1;
-    last[kDataFile] = last[kAddressFile] = -1;
-    setWindows();
-    windowsMoved();
-    ++depth;
-    d = code + d->a;
+    d = callFrom(d);
     QUOR_NEXT;
   })
   QUOR_HANDLER(hRet, {
@@ -1194,9 +1215,7 @@ counted:
   })
   // Calls and returns: the part before the call or the return, then straight to its handler.
   QUOR_HANDLER(hEnter, {
-    sp -= 4;
-    writeStack(sp, bp);
-    bp = sp + (d + 5)->b;
+    enter(d);
     d += 8;
     QUOR_NEXT;
   })
@@ -1227,6 +1246,26 @@ counted:
     writeStack(sp, v);
     d += 2;
     goto L_hCall_00;
+  })
+  // The entry touches no register: it runs the same whatever labels the call leaves.
+  QUOR_HANDLER(hPushCallEnter, {
+    const uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d = callFrom(d + 2);
+    enter(d);
+    d += 8;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hPushCallEnterLocals, {
+    const uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d = callFrom(d + 2);
+    enter(d);
+    sp -= (d + 8)->b;
+    d += 11;
+    QUOR_NEXT;
   })
   QUOR_HANDLER(hPushCallBuiltin, {
     const uint32_t v = *reg(kA, d->a, true);
