@@ -193,6 +193,17 @@ const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady
 
 }  // namespace
 
+void StringAndIntInto(uint8_t* result, const uint8_t* string, int32_t value) {
+  size_t n = string[0] > kStringMax ? kStringMax : string[0];
+  char digits[16];
+  size_t k = DecimalInto(value, digits);
+  if (k > kStringMax - n) k = kStringMax - n;
+  std::memmove(result + 1, string + 1, n);
+  std::memcpy(result + 1 + n, digits, k);
+  result[0] = (uint8_t)(n + k);
+  result[1 + n + k] = 0;
+}
+
 uint32_t Random31() {
   uint32_t r1 = Draw15(), r2 = Draw15(), r3 = Draw15();
   return r1 * 65536 + r2 * 2 + (r3 & 1);
@@ -274,14 +285,14 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
     case -7: { CArgs a(call, {W, W}); StringResult(call, Cut(a.Text(0)) + Decimal(a.Int(1))); break; }
     case -24: { CArgs a(call, {W, W}); StringResult(call, Cut(a.Text(0)) + Fixed(a.Float(1))); break; }
     case -8: { CArgs a(call, {S, W}); StringResult(call, Concatenate(a.String(0), a.Text(1))); break; }
-    case -9: {  // the commonest in string building: joined in place, without the heap
+    case kBuiltinStringAndInt: {  // the commonest in string building: joined in place, without the heap
       CArgs a(call, {S, W});
-      size_t n = 0;
-      const char* first = a.StringBytes(0, &n);
-      char text[kStringBytes + 16];
-      std::memcpy(text, first, n);
-      n += DecimalInto(a.Int(1), text + n);
-      StringResult(call, text, n);
+      const uint8_t* string = call.memory->At(a.Address(0), kStringBytes);
+      const int32_t value = a.Int(1);
+      uint8_t* result = call.memory->At(call.sp - kStringBytes, kStringBytes);
+      if (!string || !result) Fail();
+      StringAndIntInto(result, string, value);
+      call.r = call.sp - kStringBytes;
       break;
     }
     case -18: { CArgs a(call, {W, W}); StringResult(call, Decimal(a.Int(0)) + a.Text(1)); break; }

@@ -38,6 +38,12 @@ struct stBuiltinCall_t {
 
 uint32_t CallBuiltin(stBuiltinCall_t& call);
 
+// AddStringandInt(String, Integer): a String by value, then the number at SP.
+constexpr int32_t kBuiltinStringAndInt = -9;
+// Its result: the String's text then the number's digits, cut to 254 characters, as a String of
+// 256 bytes at result (only its length byte, its characters and the terminator are written).
+void StringAndIntInto(uint8_t* result, const uint8_t* string, int32_t value);
+
 // The argument bytes of the built-in with that id, from its registered signature (0 when none).
 uint32_t BuiltinArgumentBytes(const stScriptProgram_t* program, int32_t id);
 

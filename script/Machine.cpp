@@ -136,7 +136,7 @@ namespace {
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
-  X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) \
+  X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
@@ -569,6 +569,8 @@ void CInterpreter::Decode() {
         if (handler == hCallBuiltin) d.b = BuiltinArgumentBytes(m_program, (int32_t)d.a);
         // The number built-ins of one word are worked out where the call stands.
         if (handler == hCallBuiltin && d.b == 4 && IsMathBuiltin((int32_t)d.a)) handler = hCallMath;
+        // So is a String joined with a number, the commonest in string building.
+        if (handler == hCallBuiltin && (int32_t)d.a == kBuiltinStringAndInt && d.b == 260) handler = hCallStringAndInt;
         break;
       case opQuickCopy: handler = hQuickCopy; break;
       case opRet: handler = hRet; break;
@@ -1428,6 +1430,19 @@ counted:
     std::memmove(target, source, d->c);
     d += 4;
     QUOR_NEXT;
+  })
+  QUOR_HANDLER(hCallStringAndInt, {
+    // The number at SP, the String above it and the result below SP, all on the main stack; else
+    // the built-ins' own path and checks.
+    const uint32_t offset = sp - kMainStackBase;
+    if (sp < kMainStackBase + 256 || (uint64_t)offset + 260 > mainStackSize || !mainStack) goto L_hCallBuiltin_00;
+    uint8_t* const arguments = mainStack + offset;
+    int32_t value;
+    std::memcpy(&value, arguments, 4);
+    StringAndIntInto(arguments - 256, arguments + 4, value);
+    r = sp - 256;
+    sp += 260;
+    QUOR_ADVANCE;
   })
   QUOR_HANDLER(hQuickCopy, {
     const uint32_t to = *reg(kA, d->a, true), from = *reg(kB, d->b, false);
