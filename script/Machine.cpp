@@ -137,6 +137,7 @@ namespace {
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
   X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) \
+  X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
@@ -737,6 +738,30 @@ void CInterpreter::Decode() {
       if (then.fused == l.withNumber) d.fused = d.handler == hLoadData ? l.fromData : l.fromFrame;
     }
   }
+  // An operation between data registers, then its result stored where an address register points
+  // (an assignment to a global or through a reference). Last: the fusions above look for the
+  // operation alone.
+  struct stThenStore_t {
+    uint8_t operation, fused;
+  };
+  constexpr stThenStore_t kThenStore[] = {
+      {hAdd, hAddStore},
+      {hSub, hSubStore},
+      {hMul, hMulStore},
+      {hFAdd, hFAddStore},
+      {hFSub, hFSubStore},
+      {hFMul, hFMulStore},
+      {hFDiv, hFDivStore},
+  };
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& store = m_decoded[at + 3];
+    if (d.fused || d.kinds != 0 || store.handler != hStoreIndirect || store.kinds != 2 * kAddressFile + kDataFile)
+      continue;
+    for (const stThenStore_t& t : kThenStore) {
+      if (d.handler == t.operation) d.fused = t.fused;
+    }
+  }
 }
 
 // [SECTION] RunLoop
@@ -1042,6 +1067,25 @@ counted:
   QUOR_COMPARE(hCmpLt, x < y)
   QUOR_COMPARE(hCmpGt, x > y)
   QUOR_COMPARE(hFCmpGt, F(x) > F(y))
+#define QUOR_THEN_STORE(name, expression)                        \
+  QUOR_HANDLER(name, {                                           \
+    uint32_t* p = reg(kDataFile, d->a, true);                    \
+    const uint32_t x = *p, y = *reg(kDataFile, d->b, false);     \
+    *p = (expression);                                           \
+    d += 3;                                                      \
+    const uint32_t address = *reg(kAddressFile, d->a, true);     \
+    write(address, *reg(kDataFile, d->b, false));                \
+    d += 3;                                                      \
+    QUOR_NEXT;                                                   \
+  })
+  QUOR_THEN_STORE(hAddStore, x + y)
+  QUOR_THEN_STORE(hSubStore, x - y)
+  QUOR_THEN_STORE(hMulStore, x * y)
+  QUOR_THEN_STORE(hFAddStore, U(F(x) + F(y)))
+  QUOR_THEN_STORE(hFSubStore, U(F(x) - F(y)))
+  QUOR_THEN_STORE(hFMulStore, U(F(x) * F(y)))
+  QUOR_THEN_STORE(hFDivStore, U(F(x) / F(y)))
+#undef QUOR_THEN_STORE
   QUOR_HANDLER(hFNeg, {
     uint32_t* p = reg(kA, d->a, true);
     *p = U(-F(*p));
