@@ -868,14 +868,14 @@ int CInterpreter::Run() {
     if (!p) Fail("Address outside the machine's memory.");
     return p;
   };
-  auto at = [&](uint32_t address) QUOR_INLINE -> uint8_t* {
+  auto at = [data, dataEnd, mainStack, stackEnd, &slowAt](uint32_t address) QUOR_INLINE -> uint8_t* {
     if (address < dataEnd) [[likely]] return data + address;
     const uint32_t offset = address - kMainStackBase;
     if (offset < stackEnd) return mainStack + offset;
     return slowAt(address);
   };
   // The same for an address that names the stack (SP or BP with an offset): the stack asked first.
-  auto stackAt = [&](uint32_t address) QUOR_INLINE -> uint8_t* {
+  auto stackAt = [data, dataEnd, mainStack, stackEnd, &slowAt](uint32_t address) QUOR_INLINE -> uint8_t* {
     const uint32_t offset = address - kMainStackBase;
     if (offset < stackEnd) [[likely]] return mainStack + offset;
     if (address < dataEnd) return data + address;
