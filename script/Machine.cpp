@@ -136,7 +136,7 @@ namespace {
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
-  X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) \
+  X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) X(hLoadFrameTwiceStore) X(hLoadFrameDeref) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -636,6 +636,15 @@ void CInterpreter::Decode() {
     }
     if (d.handler == hLoadFrame && second.handler == hLoadFrame && second.kinds == 0) {
       d.fused = hLoadFrameTwice;
+      // ... then the one stored where the other points (an assignment through a reference).
+      if (d.kinds == 2 * kAddressFile && at + 6 < count && m_decoded[at + 6].handler == hStoreIndirect &&
+          m_decoded[at + 6].kinds == 2 * kAddressFile + kDataFile)
+        d.fused = hLoadFrameTwiceStore;
+      continue;
+    }
+    // A frame word, then the word at the address it holds (a reference parameter read).
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadIndirect && second.kinds == 0) {
+      d.fused = hLoadFrameDeref;
       continue;
     }
     if (at + 6 >= count || d.handler != hMovr || d.kinds != 2 * kAddressFile) continue;
@@ -1244,6 +1253,23 @@ counted:
     const stDecoded_t* second = d + 3;
     *reg(kA, d->a, true) = readStack(bp + d->b);
     *reg(kDataFile, second->a, true) = readStack(bp + second->b);
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameTwiceStore, {
+    const stDecoded_t *second = d + 3, *store = d + 6;
+    *reg(kA, d->a, true) = readStack(bp + d->b);
+    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
+    const uint32_t address = *reg(kAddressFile, store->a, true);
+    write(address, *reg(kDataFile, store->b, false));
+    d += 9;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameDeref, {
+    const stDecoded_t* second = d + 3;
+    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
+    uint32_t* p = reg(kDataFile, second->a, true);
+    *p = read(*reg(kDataFile, second->b, false));
     d += 6;
     QUOR_NEXT;
   })
