@@ -162,7 +162,8 @@ struct stDecoded_t {
   const void* handlerLabel;  // its handler's code
   uint8_t handler;  // hGeneric for a word that no handler runs as it stands
   uint8_t words;    // the instruction's length, its opcode word included
-  uint8_t kinds;    // the files of the first and second operand, when they are registers: 2 * first + second
+  uint8_t kinds;    // the files of the first and second operand, when they are registers: 2 * first + second;
+                    // above them, for a compare fused with its jump, the words up to past the jump
   uint8_t fused;    // the handler of this instruction with the one or two after it; 0 when none
   uint32_t a, b, c;  // a register's number within its window, an immediate, or a target's word index
 };
@@ -607,7 +608,9 @@ void CInterpreter::Decode() {
       {hCmpGt, hCmpGtJz, hCmpGtJnz},    {hFCmpGt, hFCmpGtJz, hFCmpGtJnz}, {hCmpBool, hCmpBoolJz, hCmpBoolJnz},
   };
   // A compare's result made a truth value again (as a condition is) changes nothing: the compare
-  // takes the jump after that, and when it does not jump it goes on at the jump, which does not either.
+  // takes the jump after that, or goes on past it. Where it goes on is kept in the compare's kinds
+  // (see the end).
+  std::vector<uint8_t> goesOn(count, 0);
   for (uint32_t at = 0; at < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     uint32_t next = at + d.words;
@@ -622,6 +625,7 @@ void CInterpreter::Decode() {
       if (d.handler != f.compare) continue;
       d.fused = jump.handler == hJz ? f.whenClear : f.whenSet;
       d.c = jump.a;  // the jump's target; a compare has no third operand
+      goesOn[at] = (uint8_t)(next + jump.words - at);
     }
   }
   // Two loads of globals into data registers in a row; and a global's address into an address
@@ -771,6 +775,8 @@ void CInterpreter::Decode() {
       if (d.handler == t.operation) d.fused = t.fused;
     }
   }
+  // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
+  for (uint32_t at = 0; at < count; ++at) m_decoded[at].kinds = (uint8_t)(m_decoded[at].kinds | goesOn[at] << 2);
 }
 
 // [SECTION] RunLoop
@@ -921,7 +927,7 @@ int CInterpreter::Run() {
       QUOR_HANDLERS(QUOR_LABELS)
 #undef QUOR_LABELS
   };
-  for (stDecoded_t& e : m_decoded) e.handlerLabel = kLabels[4 * e.handler + e.kinds];
+  for (stDecoded_t& e : m_decoded) e.handlerLabel = kLabels[4 * e.handler + (e.kinds & 3)];
 
   load();
   const uint64_t limit = MachineSettings().stepLimit;
@@ -944,7 +950,7 @@ int CInterpreter::Run() {
     for (stDecoded_t& e : m_decoded)
       e.label = mode == kCounting   ? countedLabel
                 : mode == kChecking ? genericLabel
-                : e.fused           ? kLabels[4 * e.fused + e.kinds]
+                : e.fused           ? kLabels[4 * e.fused + (e.kinds & 3)]
                                     : e.handlerLabel;
   };
   // After a call (which runs in this loop only with the labels fast or counting): the labels
@@ -1215,7 +1221,7 @@ counted:
     (void)y;                                             \
     *p = (expression) ? 1 : 0;                           \
     flag = *p;                                           \
-    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + d->words + 2; \
+    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + (d->kinds >> 2); \
     QUOR_NEXT;                                           \
   })
   QUOR_COMPARE_JUMP(hCmpEqJz, false, x == y)
@@ -1234,7 +1240,7 @@ counted:
     uint32_t* p = reg(kA, d->a, true);                   \
     *p = *p ? 1 : 0;                                     \
     flag = *p;                                           \
-    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + d->words + 2; \
+    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + (d->kinds >> 2); \
     QUOR_NEXT;                                           \
   })
   QUOR_BOOL_JUMP(hCmpBoolJz, false)
@@ -1403,7 +1409,7 @@ counted:
     d = code + d->c;                                    \
     QUOR_NEXT;                                          \
   }                                                     \
-  d += 2;
+  d += (d->kinds >> 2) - 3;
   QUOR_WITH_NUMBER(hImmAdd, x + y)
   QUOR_WITH_NUMBER(hImmSub, x - y)
   QUOR_WITH_NUMBER(hImmMul, x * y)
