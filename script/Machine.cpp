@@ -137,6 +137,7 @@ namespace {
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
   X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) X(hLoadFrameTwiceStore) X(hLoadFrameDeref) \
+  X(hLoadFrameMove) X(hLoadFrameStore) X(hPushLeaBp) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -646,9 +647,20 @@ void CInterpreter::Decode() {
         d.fused = hLoadFrameTwiceStore;
       continue;
     }
-    // A frame word, then the word at the address it holds (a reference parameter read).
+    // A frame word, then the word at the address it holds (a reference parameter read); copied
+    // to an address register; or stored where an address register points.
     if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadIndirect && second.kinds == 0) {
       d.fused = hLoadFrameDeref;
+      continue;
+    }
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hMovRr &&
+        second.kinds == 2 * kAddressFile + kDataFile) {
+      d.fused = hLoadFrameMove;
+      continue;
+    }
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hStoreIndirect &&
+        second.kinds == 2 * kAddressFile + kDataFile) {
+      d.fused = hLoadFrameStore;
       continue;
     }
     if (at + 6 >= count || d.handler != hMovr || d.kinds != 2 * kAddressFile) continue;
@@ -670,6 +682,9 @@ void CInterpreter::Decode() {
     if (d.handler == hPopBp && handlerAt(at + 2) == hRet) d.fused = hLeave;
     if (d.handler == hPushr && handlerAt(at + 2) == hCall) d.fused = hPushCall;
     if (d.handler == hPushr && handlerAt(at + 2) == hCallBuiltin) d.fused = hPushCallBuiltin;
+    // A value pushed, then a frame address taken (the next argument, passed by reference).
+    if (d.handler == hPushr && d.kinds == 0 && handlerAt(at + 2) == hLeaBp && m_decoded[at + 2].kinds == 0)
+      d.fused = hPushLeaBp;
     // A call's result stored where an address register points.
     if (d.handler == hMovRrs && d.kinds == 0 && handlerAt(at + 2) == hStoreIndirect &&
         m_decoded[at + 2].kinds == 2 * kAddressFile + kDataFile)
@@ -1277,6 +1292,31 @@ counted:
     uint32_t* p = reg(kDataFile, second->a, true);
     *p = read(*reg(kDataFile, second->b, false));
     d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameMove, {
+    const stDecoded_t* second = d + 3;
+    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
+    uint32_t* p = reg(kAddressFile, second->a, true);
+    *p = *reg(kDataFile, second->b, false);
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameStore, {
+    const stDecoded_t* store = d + 3;
+    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
+    const uint32_t address = *reg(kAddressFile, store->a, true);
+    write(address, *reg(kDataFile, store->b, false));
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hPushLeaBp, {
+    const uint32_t v = *reg(kDataFile, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d += 2;
+    *reg(kDataFile, d->a, true) = bp + d->b;
+    d += 3;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hAddToGlobal, {
