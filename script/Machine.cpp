@@ -137,7 +137,7 @@ namespace {
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
   X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) X(hLoadFrameTwiceStore) X(hLoadFrameDeref) \
-  X(hLoadFrameMove) X(hLoadFrameStore) X(hPushLeaBp) \
+  X(hLoadFrameMove) X(hLoadFrameStore) X(hPushLeaBp) X(hStepThenCmpGtJz) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -790,6 +790,11 @@ void CInterpreter::Decode() {
       if (d.handler == t.operation) d.fused = t.fused;
     }
   }
+  // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
+  for (uint32_t at = 0; at + 9 < count; ++at) {
+    if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
+      m_decoded[at].fused = hStepThenCmpGtJz;
+  }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
   for (uint32_t at = 0; at < count; ++at) m_decoded[at].kinds = (uint8_t)(m_decoded[at].kinds | goesOn[at] << 2);
 }
@@ -1318,6 +1323,20 @@ counted:
     *reg(kDataFile, d->a, true) = bp + d->b;
     d += 3;
     QUOR_NEXT;
+  })
+  // The counter's step, then the read and compare after it. (Written out twice: as a shared helper
+  // the compiler keeps less of the loop's state in registers.)
+  QUOR_HANDLER(hStepThenCmpGtJz, {
+    const stDecoded_t *number = d + 3, *add = d + 6;
+    *reg(kAddressFile, d->a, true) = d->b;
+    *reg(kDataFile, number->a, true) = number->b;
+    uint8_t* p = at(*reg(kAddressFile, add->a, true));
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    v += *reg(kDataFile, add->b, false);
+    std::memcpy(p, &v, 4);
+    d += 9;
+    goto L_hDataImmCmpGtJz_00;  // its operands are data registers
   })
   QUOR_HANDLER(hAddToGlobal, {
     const stDecoded_t *number = d + 3, *add = d + 6;
