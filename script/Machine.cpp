@@ -138,6 +138,7 @@ namespace {
   X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
   X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) X(hLoadFrameTwiceStore) X(hLoadFrameDeref) \
   X(hLoadFrameMove) X(hLoadFrameStore) X(hPushLeaBp) X(hStepThenCmpGtJz) \
+  X(hLoadDataTwiceAdd) X(hLoadDataTwiceAddStore) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -790,6 +791,14 @@ void CInterpreter::Decode() {
       if (d.handler == t.operation) d.fused = t.fused;
     }
   }
+  // Two globals loaded into data registers, then added (and the sum stored).
+  for (uint32_t at = 0; at + 6 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& add = m_decoded[at + 6];
+    if (d.fused != hLoadDataTwice || d.kinds != 0 || add.handler != hAdd || add.kinds != 0) continue;
+    if (add.fused == hAddStore) d.fused = hLoadDataTwiceAddStore;
+    if (add.fused == 0) d.fused = hLoadDataTwiceAdd;
+  }
   // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
   for (uint32_t at = 0; at + 9 < count; ++at) {
     if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
@@ -1274,6 +1283,21 @@ counted:
     std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
     d += 6;
     QUOR_NEXT;
+  })
+  // The same, then straight on to the addition after them (its operands are data registers).
+  QUOR_HANDLER(hLoadDataTwiceAdd, {
+    const stDecoded_t* second = d + 3;
+    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
+    d += 6;
+    goto L_hAdd_00;
+  })
+  QUOR_HANDLER(hLoadDataTwiceAddStore, {
+    const stDecoded_t* second = d + 3;
+    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
+    d += 6;
+    goto L_hAddStore_00;
   })
   QUOR_HANDLER(hLoadFrameTwice, {
     const stDecoded_t* second = d + 3;
