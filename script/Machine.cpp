@@ -139,6 +139,7 @@ namespace {
   X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) X(hLoadFrameTwiceStore) X(hLoadFrameDeref) \
   X(hLoadFrameMove) X(hLoadFrameStore) X(hPushLeaBp) X(hStepThenCmpGtJz) \
   X(hLoadDataTwiceAdd) X(hLoadDataTwiceAddStore) \
+  X(hStoreThenReturnValue) X(hLeaBpThenDeref) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -799,6 +800,19 @@ void CInterpreter::Decode() {
     if (add.fused == hAddStore) d.fused = hLoadDataTwiceAddStore;
     if (add.fused == 0) d.fused = hLoadDataTwiceAdd;
   }
+  // A function's value stored to its result and returned; the result's address taken before a
+  // reference parameter is read.
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const uint8_t then = m_decoded[at + 3].fused;
+    if (d.fused || d.kinds != 2 * kAddressFile + kDataFile || m_decoded[at + 3].kinds != 0) continue;
+    if (d.handler == hStoreIndirect && then == hReturnValue) d.fused = hStoreThenReturnValue;
+  }
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (!d.fused && d.handler == hLeaBp && d.kinds == 2 * kAddressFile && m_decoded[at + 3].fused == hLoadFrameDeref)
+      d.fused = hLeaBpThenDeref;
+  }
   // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
   for (uint32_t at = 0; at + 9 < count; ++at) {
     if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
@@ -1217,6 +1231,18 @@ counted:
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hLeaBp, { *reg(kA, d->a, true) = bp + d->b; QUOR_ADVANCE; })
+  // The two above, then straight on to the fused step after them.
+  QUOR_HANDLER(hStoreThenReturnValue, {
+    const uint32_t address = *reg(kAddressFile, d->a, true);
+    write(address, *reg(kDataFile, d->b, false));
+    d += 3;
+    goto L_hReturnValue_00;
+  })
+  QUOR_HANDLER(hLeaBpThenDeref, {
+    *reg(kAddressFile, d->a, true) = bp + d->b;
+    d += 3;
+    goto L_hLoadFrameDeref_00;
+  })
   QUOR_HANDLER(hAddSp, { sp += d->a; QUOR_ADVANCE; })
   QUOR_HANDLER(hLoadFrame, {
     uint32_t* p = reg(kA, d->a, true);
