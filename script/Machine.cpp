@@ -140,6 +140,7 @@ namespace {
   X(hLoadFrameMove) X(hLoadFrameStore) X(hPushLeaBp) X(hStepThenCmpGtJz) \
   X(hLoadDataTwiceAdd) X(hLoadDataTwiceAddStore) \
   X(hStoreThenReturnValue) X(hLeaBpThenDeref) \
+  X(hAddressThenDataImmMul) X(hAddressThenLoadDataTwiceAddStore) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -813,6 +814,13 @@ void CInterpreter::Decode() {
     if (!d.fused && d.handler == hLeaBp && d.kinds == 2 * kAddressFile && m_decoded[at + 3].fused == hLoadFrameDeref)
       d.fused = hLeaBpThenDeref;
   }
+  // A global's address into an address register (before an assignment to it), then such a step.
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused || d.handler != hMovr || d.kinds != 2 * kAddressFile) continue;
+    if (m_decoded[at + 3].fused == hDataImmMul) d.fused = hAddressThenDataImmMul;
+    if (m_decoded[at + 3].fused == hLoadDataTwiceAddStore) d.fused = hAddressThenLoadDataTwiceAddStore;
+  }
   // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
   for (uint32_t at = 0; at + 9 < count; ++at) {
     if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
@@ -1237,6 +1245,16 @@ counted:
     write(address, *reg(kDataFile, d->b, false));
     d += 3;
     goto L_hReturnValue_00;
+  })
+  QUOR_HANDLER(hAddressThenDataImmMul, {
+    *reg(kAddressFile, d->a, true) = d->b;
+    d += 3;
+    goto L_hDataImmMul_00;
+  })
+  QUOR_HANDLER(hAddressThenLoadDataTwiceAddStore, {
+    *reg(kAddressFile, d->a, true) = d->b;
+    d += 3;
+    goto L_hLoadDataTwiceAddStore_00;
   })
   QUOR_HANDLER(hLeaBpThenDeref, {
     *reg(kAddressFile, d->a, true) = bp + d->b;
