@@ -4,6 +4,9 @@
 //   whatever the decoded handlers leave to it from the code words, with every check.
 // - Handlers that run several instructions at once are used only while nothing counts
 //   instructions (no step limit, no green thread); counting enters every instruction one by one.
+// - The decoded handlers name registers without checking them against the register file: they are
+//   entered only while both register windows have room for every number they name; otherwise
+//   each instruction takes the generic step.
 // Sections: Memory, Threads, Interpreter, Decoding, RunLoop, RunMain
 #include "script/Machine.h"
 
@@ -473,7 +476,7 @@ int CInterpreter::Step() {
 // its file and its number within the window, a jump or call target as a word index. Whatever needs
 // more than the common case (SP or BP in forms other than a function's entry and exit and a string
 // temporary use, thread starts, a target off the code, an unknown opcode, an instruction running
-// past the end) decodes to the generic step, which runs it from the code words with every check.
+// past the end, a register numbered past kMaxFastRegister) decodes to the generic step, which runs it from the code words with every check.
 // The word after the last is a sentinel that stops the run as a jump outside the code. Sequences
 // the code generator writes again and again (a compare and its jump, a number and the operation
 // that takes it, a loop counter's step, a call's surroundings) also get a handler that runs them
@@ -770,8 +773,8 @@ void CInterpreter::Decode() {
     }
   }
   // An operation between data registers, then its result stored where an address register points
-  // (an assignment to a global or through a reference). Last: the fusions above look for the
-  // operation alone.
+  // (an assignment to a global or through a reference). After the fusions above, which look for
+  // the operation alone.
   struct stThenStore_t {
     uint8_t operation, fused;
   };
@@ -872,8 +875,7 @@ int CInterpreter::Run() {
 
   // The running thread's state in locals, so that the compiler keeps it in registers; written to
   // the working record around the generic step and thread switches. A register window is held as
-  // a pointer to its first cell and the count of cells left in the file; the last register named is
-  // held relative to its window.
+  // a pointer to its first cell; the last register named is held relative to its window.
   const stDecoded_t* const code = m_decoded.data();
   const uint32_t count = (uint32_t)m_decoded.size() - 1;
   uint8_t* const data = m_memory.data;
