@@ -144,6 +144,7 @@ namespace {
   X(hLoadDataTwiceAdd) X(hLoadDataTwiceAddStore) \
   X(hStoreThenReturnValue) X(hLeaBpThenDeref) \
   X(hAddressThenDataImmMul) X(hAddressThenLoadDataTwiceAddStore) \
+  X(hLoadFrameTwiceAddStore) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -804,6 +805,13 @@ void CInterpreter::Decode() {
     if (add.fused == hAddStore) d.fused = hLoadDataTwiceAddStore;
     if (add.fused == 0) d.fused = hLoadDataTwiceAdd;
   }
+  // The same with two frame words (a sum of two locals stored).
+  for (uint32_t at = 0; at + 6 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& add = m_decoded[at + 6];
+    if (d.fused == hLoadFrameTwice && d.kinds == 0 && add.kinds == 0 && add.fused == hAddStore)
+      d.fused = hLoadFrameTwiceAddStore;
+  }
   // A function's value stored to its result and returned; the result's address taken before a
   // reference parameter is read.
   for (uint32_t at = 0; at + 3 < count; ++at) {
@@ -1342,6 +1350,13 @@ counted:
     const stDecoded_t* second = d + 3;
     std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
     std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
+    d += 6;
+    goto L_hAddStore_00;
+  })
+  QUOR_HANDLER(hLoadFrameTwiceAddStore, {
+    const stDecoded_t* second = d + 3;
+    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
+    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
     d += 6;
     goto L_hAddStore_00;
   })
