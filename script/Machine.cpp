@@ -144,7 +144,8 @@ namespace {
   X(hLoadDataTwiceAdd) X(hLoadDataTwiceAddStore) \
   X(hStoreThenReturnValue) X(hLeaBpThenDeref) \
   X(hAddressThenDataImmMul) X(hAddressThenLoadDataTwiceAddStore) \
-  X(hLoadFrameTwiceAddStore) \
+  X(hLoadFrameTwiceAddStore) X(hResultCopy) X(hLoadDataThenPushCallBuiltin) X(hPushLeaBpThenCallEnter) \
+  X(hPushLeaBpThenCallEnterLocals) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -832,6 +833,27 @@ void CInterpreter::Decode() {
     if (m_decoded[at + 3].fused == hDataImmMul) d.fused = hAddressThenDataImmMul;
     if (m_decoded[at + 3].fused == hLoadDataTwiceAddStore) d.fused = hAddressThenLoadDataTwiceAddStore;
   }
+  // A call's result (a String's address) into a data register, the String copied from there to
+  // where an address register points, and the result into the register again.
+  for (uint32_t at = 0; at + 6 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t &copy = m_decoded[at + 2], &again = m_decoded[at + 6];
+    if (!d.fused && d.handler == hMovRrs && d.kinds == 0 && copy.handler == hQuickCopy &&
+        copy.kinds == 2 * kAddressFile + kDataFile && copy.b == d.a && again.handler == hMovRrs && again.kinds == 0)
+      d.fused = hResultCopy;
+  }
+  // A global loaded, then pushed as a built-in's argument; a push and a frame address taken, then
+  // the next argument pushed with the call and the function's entry.
+  for (uint32_t at = 0; at + 5 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (!d.fused && d.handler == hLoadData && d.kinds == 0 && m_decoded[at + 3].fused == hPushCallBuiltin &&
+        m_decoded[at + 3].kinds == 0)
+      d.fused = hLoadDataThenPushCallBuiltin;
+    if (d.fused == hPushLeaBp && m_decoded[at + 5].kinds == 0) {
+      if (m_decoded[at + 5].fused == hPushCallEnter) d.fused = hPushLeaBpThenCallEnter;
+      if (m_decoded[at + 5].fused == hPushCallEnterLocals) d.fused = hPushLeaBpThenCallEnterLocals;
+    }
+  }
   // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
   for (uint32_t at = 0; at + 9 < count; ++at) {
     if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
@@ -1423,6 +1445,24 @@ counted:
     d += 9;
     goto L_hDataImmCmpGtJz_00;  // its operands are data registers
   })
+  QUOR_HANDLER(hPushLeaBpThenCallEnter, {
+    const uint32_t v = *reg(kDataFile, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d += 2;
+    *reg(kDataFile, d->a, true) = bp + d->b;
+    d += 3;
+    goto L_hPushCallEnter_00;  // a data register pushed
+  })
+  QUOR_HANDLER(hPushLeaBpThenCallEnterLocals, {
+    const uint32_t v = *reg(kDataFile, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d += 2;
+    *reg(kDataFile, d->a, true) = bp + d->b;
+    d += 3;
+    goto L_hPushCallEnterLocals_00;
+  })
   QUOR_HANDLER(hAddToGlobal, {
     const stDecoded_t *number = d + 3, *add = d + 6;
     *reg(kAddressFile, d->a, true) = d->b;
@@ -1495,6 +1535,25 @@ counted:
     writeStack(sp, v);
     d += 2;
     goto *d->handlerLabel;
+  })
+  QUOR_HANDLER(hLoadDataThenPushCallBuiltin, {
+    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    d += 3;
+    goto L_hPushCallBuiltin_00;  // a data register pushed
+  })
+  QUOR_HANDLER(hResultCopy, {
+    uint32_t* p = reg(kDataFile, d->a, true);
+    *p = r;
+    d += 2;
+    const uint32_t to = *reg(kAddressFile, d->a, true), from = *reg(kDataFile, d->b, false);
+    uint8_t* target = m_memory.At(to, d->c);
+    const uint8_t* source = m_memory.At(from, d->c);
+    if (!target || !source) fail("Address outside the machine's memory.");
+    std::memmove(target, source, d->c);
+    d += 4;
+    *reg(kDataFile, d->a, true) = r;
+    d += 2;
+    QUOR_NEXT;
   })
   QUOR_HANDLER(hResultStore, {
     *reg(kDataFile, d->a, true) = r;
