@@ -2,6 +2,7 @@
 // Sections: Arguments, Texts, Random and time, Dispatcher
 #include "script/Builtins.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +58,8 @@ class CArgs {
   std::string Text(int i) const { return TextAt(*m_call.memory, Word(i)); }
   // A String passed by value.
   std::string String(int i) const { return StringAt(*m_call.memory, m_at[i]); }
+  // The same String's characters where they lie, without a copy; length is what String(i) answers.
+  const char* StringBytes(int i, size_t* length) const { return StringBytesAt(*m_call.memory, m_at[i], length); }
 
   static std::string TextAt(const CVmMemory& memory, uint32_t address) {
     uint32_t length = 0;
@@ -65,10 +68,15 @@ class CArgs {
     return std::string(text, length);
   }
   static std::string StringAt(const CVmMemory& memory, uint32_t address) {
+    size_t length = 0;
+    const char* text = StringBytesAt(memory, address, &length);
+    return std::string(text, length);
+  }
+  static const char* StringBytesAt(const CVmMemory& memory, uint32_t address, size_t* length) {
     const uint8_t* p = memory.At(address, kStringBytes);
     if (!p) Fail();
-    size_t length = p[0] > kStringMax ? kStringMax : p[0];
-    return std::string(reinterpret_cast<const char*>(p + 1), length);
+    *length = p[0] > kStringMax ? kStringMax : p[0];
+    return reinterpret_cast<const char*>(p + 1);
   }
 
  private:
@@ -83,17 +91,19 @@ std::string Cut(std::string text) {
   return text;
 }
 
-// Builds a String result in the 256 bytes below the arguments; R is its address.
-void StringResult(stBuiltinCall_t& call, const std::string& text) {
-  std::string cut = Cut(text);
+// Builds a String result in the 256 bytes below the arguments, of the text's first 254 characters
+// at most; R is its address. The text may lie in the machine's memory (the arguments are above).
+void StringResult(stBuiltinCall_t& call, const char* text, size_t length) {
+  if (length > kStringMax) length = kStringMax;
   uint32_t address = call.sp - kStringBytes;
   uint8_t* p = call.memory->At(address, kStringBytes);
   if (!p) Fail();
-  p[0] = (uint8_t)cut.size();
-  std::memcpy(p + 1, cut.data(), cut.size());
-  p[1 + cut.size()] = 0;
+  p[0] = (uint8_t)length;
+  std::memmove(p + 1, text, length);
+  p[1 + length] = 0;
   call.r = address;
 }
+void StringResult(stBuiltinCall_t& call, const std::string& text) { StringResult(call, text.data(), text.size()); }
 
 std::string Concatenate(const std::string& first, const std::string& second) {
   size_t a = first.size() > kStringMax ? kStringMax : first.size();
@@ -102,10 +112,23 @@ std::string Concatenate(const std::string& first, const std::string& second) {
   return Cut(first.substr(0, n) + second);
 }
 
+// The two texts joined into out (room for 254 characters): the second whole where it fits, the
+// first cut to leave it room (as Concatenate).
+size_t ConcatenateInto(const char* first, size_t a, const char* second, size_t b, char* out) {
+  if (a > kStringMax) a = kStringMax;
+  size_t n = b >= kStringMax ? 0 : (a < kStringMax - b ? a : kStringMax - b);
+  if (b > kStringMax - n) b = kStringMax - n;
+  std::memcpy(out, first, n);
+  std::memcpy(out + n, second, b);
+  return n + b;
+}
+
+// The decimal digits of v (at most 11 characters) into out; answers how many.
+size_t DecimalInto(int32_t v, char* out) { return (size_t)(std::to_chars(out, out + 16, v).ptr - out); }
+
 std::string Decimal(int32_t v) {
   char text[16];
-  std::snprintf(text, sizeof text, "%d", v);
-  return text;
+  return std::string(text, DecimalInto(v, text));
 }
 
 std::string Fixed(float v) {
@@ -169,6 +192,17 @@ uint32_t Draw15() {
 const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
 
 }  // namespace
+
+void StringAndIntInto(uint8_t* result, const uint8_t* string, int32_t value) {
+  size_t n = string[0] > kStringMax ? kStringMax : string[0];
+  char digits[16];
+  size_t k = DecimalInto(value, digits);
+  if (k > kStringMax - n) k = kStringMax - n;
+  std::memmove(result + 1, string + 1, n);
+  std::memcpy(result + 1 + n, digits, k);
+  result[0] = (uint8_t)(n + k);
+  result[1 + n + k] = 0;
+}
 
 uint32_t Random31() {
   uint32_t r1 = Draw15(), r2 = Draw15(), r3 = Draw15();
@@ -234,7 +268,11 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       break;
     }
     case -6: StringResult(call, CArgs(call, {W}).Text(0)); break;
-    case -16: StringResult(call, Decimal(CArgs(call, {W}).Int(0))); break;
+    case -16: {
+      char text[16];
+      StringResult(call, text, DecimalInto(CArgs(call, {W}).Int(0), text));
+      break;
+    }
     case -20: StringResult(call, std::string(1, (char)CArgs(call, {W}).Word(0))); break;
     case -17: {  // ConvertStringtoInt(int *, String)
       CArgs a(call, {W, S});
@@ -247,12 +285,37 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
     case -7: { CArgs a(call, {W, W}); StringResult(call, Cut(a.Text(0)) + Decimal(a.Int(1))); break; }
     case -24: { CArgs a(call, {W, W}); StringResult(call, Cut(a.Text(0)) + Fixed(a.Float(1))); break; }
     case -8: { CArgs a(call, {S, W}); StringResult(call, Concatenate(a.String(0), a.Text(1))); break; }
-    case -9: { CArgs a(call, {S, W}); StringResult(call, a.String(0) + Decimal(a.Int(1))); break; }
+    case kBuiltinStringAndInt: {  // the commonest in string building: joined in place, without the heap
+      CArgs a(call, {S, W});
+      const uint8_t* string = call.memory->At(a.Address(0), kStringBytes);
+      const int32_t value = a.Int(1);
+      uint8_t* result = call.memory->At(call.sp - kStringBytes, kStringBytes);
+      if (!string || !result) Fail();
+      StringAndIntInto(result, string, value);
+      call.r = call.sp - kStringBytes;
+      break;
+    }
     case -18: { CArgs a(call, {W, W}); StringResult(call, Decimal(a.Int(0)) + a.Text(1)); break; }
-    case -19: { CArgs a(call, {W, S}); StringResult(call, Decimal(a.Int(0)) + a.String(1)); break; }
+    case -19: {
+      CArgs a(call, {W, S});
+      char text[kStringBytes + 16];
+      size_t n = DecimalInto(a.Int(0), text), m = 0;
+      const char* second = a.StringBytes(1, &m);
+      std::memcpy(text + n, second, m);
+      StringResult(call, text, n + m);
+      break;
+    }
     case -10: { CArgs a(call, {W, S}); StringResult(call, Concatenate(a.Text(0), a.String(1))); break; }
     case -15: { CArgs a(call, {W, W}); StringResult(call, Concatenate(a.Text(0), a.Text(1))); break; }
-    case -11: { CArgs a(call, {S, S}); StringResult(call, Concatenate(a.String(0), a.String(1))); break; }
+    case -11: {
+      CArgs a(call, {S, S});
+      size_t n = 0, m = 0;
+      const char* first = a.StringBytes(0, &n);
+      const char* second = a.StringBytes(1, &m);
+      char text[kStringBytes];
+      StringResult(call, text, ConcatenateInto(first, n, second, m, text));
+      break;
+    }
     case -21: { CArgs a(call, {W, S}); StringResult(call, Fixed(a.Float(0)) + a.String(1)); break; }
     case -23: { CArgs a(call, {S, W}); StringResult(call, a.String(0) + Fixed(a.Float(1))); break; }
     case -22: { CArgs a(call, {W, W}); StringResult(call, Fixed(a.Float(0)) + a.Text(1)); break; }
@@ -391,7 +454,8 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
     default:
       break;  // registered without an effect: only the arguments go
   }
-  return BuiltinArgumentBytes(call.program, call.id);
+  return call.argumentBytes != kArgumentBytesUnknown ? call.argumentBytes
+                                                    : BuiltinArgumentBytes(call.program, call.id);
 }
 
 }  // namespace Quor::Script

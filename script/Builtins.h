@@ -17,6 +17,7 @@ namespace Quor::Script {
 
 // Action codes a built-in hands back to the machine.
 enum : int32_t { kActionNone = 0, kActionStop = 2, kActionSetMaxThreads = 4, kActionNoEffect = 6 };
+constexpr uint32_t kArgumentBytesUnknown = 0xFFFFFFFF;
 
 struct stBuiltinCall_t {
   CQuorScript* engine;
@@ -30,9 +31,18 @@ struct stBuiltinCall_t {
   int32_t yield = 0;
   int32_t action = kActionNone;
   int32_t newMax = 0;
+  // The built-in's argument bytes when the caller worked them out already (the machine does, once
+  // per run); else they are looked up from its signature.
+  uint32_t argumentBytes = kArgumentBytesUnknown;
 };
 
 uint32_t CallBuiltin(stBuiltinCall_t& call);
+
+// AddStringandInt(String, Integer): a String by value, then the number at SP.
+constexpr int32_t kBuiltinStringAndInt = -9;
+// Its result: the String's text then the number's digits, cut to 254 characters, as a String of
+// 256 bytes at result (only its length byte, its characters and the terminator are written).
+void StringAndIntInto(uint8_t* result, const uint8_t* string, int32_t value);
 
 // The argument bytes of the built-in with that id, from its registered signature (0 when none).
 uint32_t BuiltinArgumentBytes(const stScriptProgram_t* program, int32_t id);

@@ -4,6 +4,9 @@
 //   whatever the decoded handlers leave to it from the code words, with every check.
 // - Handlers that run several instructions at once are used only while nothing counts
 //   instructions (no step limit, no green thread); counting enters every instruction one by one.
+// - The decoded handlers name registers without checking them against the register file: they are
+//   entered only while both register windows have room for every number they name; otherwise
+//   each instruction takes the generic step.
 // Sections: Memory, Threads, Interpreter, Decoding, RunLoop, RunMain
 #include "script/Machine.h"
 
@@ -24,20 +27,11 @@ namespace Quor::Script {
 
 namespace {
 
-uint8_t* InRegion(uint8_t* base, uint32_t regionStart, uint32_t regionSize, uint32_t address, uint32_t len) {
-  if (!base || address < regionStart) return nullptr;
-  uint64_t offset = (uint64_t)address - regionStart;
-  if (offset + len > regionSize) return nullptr;
-  return base + offset;
-}
-
 stMachineSettings_t g_settings;
 
 }  // namespace
 
-uint8_t* CVmMemory::At(uint32_t address, uint32_t len) const {
-  if (uint8_t* p = InRegion(data, 0, dataSize, address, len)) return p;
-  if (uint8_t* p = InRegion(mainStack, kMainStackBase, mainStackSize, address, len)) return p;
+uint8_t* CVmMemory::ThreadStackAt(uint32_t address, uint32_t len) const {
   if (address >= kThreadStackBase) {
     uint32_t slot = (address - kThreadStackBase) / kThreadStackStride + 1;
     if (slot <= (uint32_t)kGreenThreadSlots) {
@@ -144,7 +138,16 @@ namespace {
   X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv) X(hImmCmpEqJz)      \
   X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
   X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
-  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore)
+  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore) X(hCallMath) X(hEnterLocals) \
+  X(hAfterCallStore) X(hReturnValue) X(hPushString) X(hPushCallEnter) X(hPushCallEnterLocals) X(hCallStringAndInt) X(hLoadFrameTwiceStore) X(hLoadFrameDeref) \
+  X(hLoadFrameMove) X(hLoadFrameStore) X(hPushLeaBp) X(hStepThenCmpGtJz) \
+  X(hLoadDataTwiceAdd) X(hLoadDataTwiceAddStore) \
+  X(hStoreThenReturnValue) X(hLeaBpThenDeref) \
+  X(hAddressThenDataImmMul) X(hAddressThenLoadDataTwiceAddStore) \
+  X(hLoadFrameTwiceAddStore) X(hResultCopy) X(hLoadDataThenPushCallBuiltin) X(hPushLeaBpThenCallEnter) \
+  X(hPushLeaBpThenCallEnterLocals) \
+  X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
+  X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
@@ -153,12 +156,23 @@ enum Handler : uint8_t {
 
 constexpr uint8_t kDataFile = 0, kAddressFile = 1;
 
+// Real, Trunc, Sin, Cos and Sqrt: one word in, R out, nothing else touched.
+enum : int32_t { kBuiltinSin = -3600, kBuiltinCos = -3601, kBuiltinSqrt = -3602, kBuiltinTrunc = -3603,
+                 kBuiltinReal = -3605 };
+bool IsMathBuiltin(int32_t id) { return (id >= kBuiltinTrunc && id <= kBuiltinSin) || id == kBuiltinReal; }
+
+// The decoded handlers name registers up to this number within their windows, and run without a
+// check of the register file while both windows have room for it; past that every instruction
+// takes the generic step, which checks each register it names.
+constexpr uint32_t kMaxFastRegister = 63;
+
 struct stDecoded_t {
   const void* label;         // where the running loop goes for it: its handler, or the counting
   const void* handlerLabel;  // its handler's code
   uint8_t handler;  // hGeneric for a word that no handler runs as it stands
   uint8_t words;    // the instruction's length, its opcode word included
-  uint8_t kinds;    // the files of the first and second operand, when they are registers: 2 * first + second
+  uint8_t kinds;    // the files of the first and second operand, when they are registers: 2 * first + second;
+                    // above them, for a compare fused with its jump, the words up to past the jump
   uint8_t fused;    // the handler of this instruction with the one or two after it; 0 when none
   uint32_t a, b, c;  // a register's number within its window, an immediate, or a target's word index
 };
@@ -464,7 +478,7 @@ int CInterpreter::Step() {
 // its file and its number within the window, a jump or call target as a word index. Whatever needs
 // more than the common case (SP or BP in forms other than a function's entry and exit and a string
 // temporary use, thread starts, a target off the code, an unknown opcode, an instruction running
-// past the end) decodes to the generic step, which runs it from the code words with every check.
+// past the end, a register numbered past kMaxFastRegister) decodes to the generic step, which runs it from the code words with every check.
 // The word after the last is a sentinel that stops the run as a jump outside the code. Sequences
 // the code generator writes again and again (a compare and its jump, a number and the operation
 // that takes it, a loop counter's step, a call's surroundings) also get a handler that runs them
@@ -505,6 +519,10 @@ void CInterpreter::Decode() {
       if (kinds[i] == kAddressFile) operand[i] -= kAddressRegister;
     }
     d.words = (uint8_t)words;
+    // A register past the numbers the handlers run unchecked takes the generic step.
+    bool high = false;
+    for (int i = 0; forms[i]; ++i) high = high || (forms[i] == 'r' && !special[i] && operand[i] > kMaxFastRegister);
+    if (high) continue;
     if (special[0] || special[1]) {
       d.kinds = (uint8_t)(2 * kinds[0] + kinds[1]);
       d.a = operand[0];
@@ -558,6 +576,12 @@ void CInterpreter::Decode() {
       case opPopReg: handler = hPopReg; break;
       case opCall:
         handler = (int32_t)d.a < 0 ? hCallBuiltin : target(d.a, &d.a) ? hCall : hGeneric;
+        // A built-in's argument bytes come from its signature, which the run cannot change.
+        if (handler == hCallBuiltin) d.b = BuiltinArgumentBytes(m_program, (int32_t)d.a);
+        // The number built-ins of one word are worked out where the call stands.
+        if (handler == hCallBuiltin && d.b == 4 && IsMathBuiltin((int32_t)d.a)) handler = hCallMath;
+        // So is a String joined with a number, the commonest in string building.
+        if (handler == hCallBuiltin && (int32_t)d.a == kBuiltinStringAndInt && d.b == 260) handler = hCallStringAndInt;
         break;
       case opQuickCopy: handler = hQuickCopy; break;
       case opRet: handler = hRet; break;
@@ -592,16 +616,25 @@ void CInterpreter::Decode() {
       {hCmpEq, hCmpEqJz, hCmpEqJnz},    {hCmpNeq, hCmpNeqJz, hCmpNeqJnz}, {hCmpLt, hCmpLtJz, hCmpLtJnz},
       {hCmpGt, hCmpGtJz, hCmpGtJnz},    {hFCmpGt, hFCmpGtJz, hFCmpGtJnz}, {hCmpBool, hCmpBoolJz, hCmpBoolJnz},
   };
+  // A compare's result made a truth value again (as a condition is) changes nothing: the compare
+  // takes the jump after that, or goes on past it. Where it goes on is kept in the compare's kinds
+  // (see the end).
+  std::vector<uint8_t> goesOn(count, 0);
   for (uint32_t at = 0; at < count; ++at) {
     stDecoded_t& d = m_decoded[at];
-    const uint32_t next = at + d.words;
+    uint32_t next = at + d.words;
     if (d.words == 0 || next >= count) continue;
+    const stDecoded_t& truth = m_decoded[next];
+    if (d.handler != hCmpBool && truth.handler == hCmpBool && truth.a == d.a && truth.kinds >> 1 == d.kinds >> 1 &&
+        next + truth.words < count)
+      next += truth.words;
     const stDecoded_t& jump = m_decoded[next];
     if (jump.handler != hJz && jump.handler != hJnz) continue;
     for (const stFusion_t& f : kFusions) {
       if (d.handler != f.compare) continue;
       d.fused = jump.handler == hJz ? f.whenClear : f.whenSet;
       d.c = jump.a;  // the jump's target; a compare has no third operand
+      goesOn[at] = (uint8_t)(next + jump.words - at);
     }
   }
   // Two loads of globals into data registers in a row; and a global's address into an address
@@ -610,12 +643,32 @@ void CInterpreter::Decode() {
   for (uint32_t at = 0; at + 3 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& second = m_decoded[at + 3];
-    if (d.handler == hLoadData && d.kinds == 0 && second.handler == hLoadData && second.kinds == 0) {
+    if (d.handler == hLoadData && second.handler == hLoadData && second.kinds == 0) {
       d.fused = hLoadDataTwice;
       continue;
     }
-    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadFrame && second.kinds == 0) {
+    if (d.handler == hLoadFrame && second.handler == hLoadFrame && second.kinds == 0) {
       d.fused = hLoadFrameTwice;
+      // ... then the one stored where the other points (an assignment through a reference).
+      if (d.kinds == 2 * kAddressFile && at + 6 < count && m_decoded[at + 6].handler == hStoreIndirect &&
+          m_decoded[at + 6].kinds == 2 * kAddressFile + kDataFile)
+        d.fused = hLoadFrameTwiceStore;
+      continue;
+    }
+    // A frame word, then the word at the address it holds (a reference parameter read); copied
+    // to an address register; or stored where an address register points.
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadIndirect && second.kinds == 0) {
+      d.fused = hLoadFrameDeref;
+      continue;
+    }
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hMovRr &&
+        second.kinds == 2 * kAddressFile + kDataFile) {
+      d.fused = hLoadFrameMove;
+      continue;
+    }
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hStoreIndirect &&
+        second.kinds == 2 * kAddressFile + kDataFile) {
+      d.fused = hLoadFrameStore;
       continue;
     }
     if (at + 6 >= count || d.handler != hMovr || d.kinds != 2 * kAddressFile) continue;
@@ -631,16 +684,50 @@ void CInterpreter::Decode() {
   for (uint32_t at = 0; at < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     if (d.fused) continue;
-    if (d.handler == hPushBp && handlerAt(at + 2) == hMovBpSp && handlerAt(at + 5) == hAddrBp) d.fused = hEnter;
+    if (d.handler == hPushBp && handlerAt(at + 2) == hMovBpSp && handlerAt(at + 5) == hAddrBp)
+      d.fused = handlerAt(at + 8) == hSubrSp ? hEnterLocals : hEnter;
     if (d.handler == hAddrSp && handlerAt(at + 3) == hPopBp && handlerAt(at + 5) == hRet) d.fused = hLeaveLocals;
     if (d.handler == hPopBp && handlerAt(at + 2) == hRet) d.fused = hLeave;
     if (d.handler == hPushr && handlerAt(at + 2) == hCall) d.fused = hPushCall;
     if (d.handler == hPushr && handlerAt(at + 2) == hCallBuiltin) d.fused = hPushCallBuiltin;
+    // A value pushed, then a frame address taken (the next argument, passed by reference).
+    if (d.handler == hPushr && d.kinds == 0 && handlerAt(at + 2) == hLeaBp && m_decoded[at + 2].kinds == 0)
+      d.fused = hPushLeaBp;
     // A call's result stored where an address register points.
     if (d.handler == hMovRrs && d.kinds == 0 && handlerAt(at + 2) == hStoreIndirect &&
         m_decoded[at + 2].kinds == 2 * kAddressFile + kDataFile)
       d.fused = hResultStore;
-    if (d.handler == hAddSp && handlerAt(at + 2) == hMovRrs && m_decoded[at + 2].kinds == 0) d.fused = hAfterCall;
+    if (d.handler == hAddSp && handlerAt(at + 2) == hMovRrs && m_decoded[at + 2].kinds == 0) {
+      d.fused = hAfterCall;
+      // ... and stored where an address register points.
+      if (handlerAt(at + 4) == hStoreIndirect && m_decoded[at + 4].kinds == 2 * kAddressFile + kDataFile &&
+          m_decoded[at + 4].b == m_decoded[at + 2].a)
+        d.fused = hAfterCallStore;
+    }
+    // A function's value from its frame into R, its locals dropped, BP popped, then the return.
+    if (d.handler == hAddrSp && handlerAt(at + 3) == hLoadFrame && m_decoded[at + 3].kinds == 0 &&
+        handlerAt(at + 6) == hMovRsr && m_decoded[at + 6].kinds == 0 && m_decoded[at + 6].a == m_decoded[at + 3].a &&
+        handlerAt(at + 8) == hPopBp && handlerAt(at + 10) == hRet)
+      d.fused = hReturnValue;
+  }
+  // An argument pushed and the call, when the function called starts with its entry: the entry
+  // runs with them.
+  for (uint32_t at = 0; at + 2 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused != hPushCall) continue;
+    const uint8_t entry = m_decoded[m_decoded[at + 2].a].fused;
+    if (entry == hEnter) d.fused = hPushCallEnter;
+    if (entry == hEnterLocals) d.fused = hPushCallEnterLocals;
+  }
+  // A String passed by value: its size into a data register, SP moved down by it, the register
+  // set to SP and the String copied there.
+  for (uint32_t at = 0; at + 9 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t &down = m_decoded[at + 3], &mark = m_decoded[at + 6], &copy = m_decoded[at + 9];
+    if (!d.fused && d.handler == hMovr && d.kinds == 0 && down.handler == hSubSpReg && down.kinds == 0 &&
+        down.b == d.a && mark.handler == hMovRegSp && mark.kinds == 0 && mark.a == d.a &&
+        copy.handler == hQuickCopy && copy.kinds == 0 && copy.a == d.a && copy.b != d.a)
+      d.fused = hPushString;
   }
   // A number into a data register, then an operation between data registers that takes it as its
   // second operand (and for a compare, the conditional jump after that).
@@ -664,6 +751,116 @@ void CInterpreter::Decode() {
       if (second == w.operation) d.fused = w.fused;
     }
   }
+  // A global or a frame word loaded into a data register just before such a number and operation.
+  struct stLoadThen_t {
+    uint8_t withNumber, fromData, fromFrame;
+  };
+  constexpr stLoadThen_t kLoadThen[] = {
+      {hImmAdd, hDataImmAdd, hFrameImmAdd},
+      {hImmSub, hDataImmSub, hFrameImmSub},
+      {hImmMul, hDataImmMul, hFrameImmMul},
+      {hImmMod, hDataImmMod, hFrameImmMod},
+      {hImmCmpEqJz, hDataImmCmpEqJz, hFrameImmCmpEqJz},
+      {hImmCmpNeqJz, hDataImmCmpNeqJz, hFrameImmCmpNeqJz},
+      {hImmCmpLtJz, hDataImmCmpLtJz, hFrameImmCmpLtJz},
+      {hImmCmpGtJz, hDataImmCmpGtJz, hFrameImmCmpGtJz},
+      {hImmFCmpGtJz, hDataImmFCmpGtJz, hFrameImmFCmpGtJz},
+  };
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& then = m_decoded[at + 3];
+    if (d.fused || d.kinds != 0 || (d.handler != hLoadData && d.handler != hLoadFrame)) continue;
+    for (const stLoadThen_t& l : kLoadThen) {
+      if (then.fused == l.withNumber) d.fused = d.handler == hLoadData ? l.fromData : l.fromFrame;
+    }
+  }
+  // An operation between data registers, then its result stored where an address register points
+  // (an assignment to a global or through a reference). After the fusions above, which look for
+  // the operation alone.
+  struct stThenStore_t {
+    uint8_t operation, fused;
+  };
+  constexpr stThenStore_t kThenStore[] = {
+      {hAdd, hAddStore},
+      {hSub, hSubStore},
+      {hMul, hMulStore},
+      {hFAdd, hFAddStore},
+      {hFSub, hFSubStore},
+      {hFMul, hFMulStore},
+      {hFDiv, hFDivStore},
+  };
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& store = m_decoded[at + 3];
+    if (d.fused || d.kinds != 0 || store.handler != hStoreIndirect || store.kinds != 2 * kAddressFile + kDataFile)
+      continue;
+    for (const stThenStore_t& t : kThenStore) {
+      if (d.handler == t.operation) d.fused = t.fused;
+    }
+  }
+  // Two globals loaded into data registers, then added (and the sum stored).
+  for (uint32_t at = 0; at + 6 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& add = m_decoded[at + 6];
+    if (d.fused != hLoadDataTwice || d.kinds != 0 || add.handler != hAdd || add.kinds != 0) continue;
+    if (add.fused == hAddStore) d.fused = hLoadDataTwiceAddStore;
+    if (add.fused == 0) d.fused = hLoadDataTwiceAdd;
+  }
+  // The same with two frame words (a sum of two locals stored).
+  for (uint32_t at = 0; at + 6 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& add = m_decoded[at + 6];
+    if (d.fused == hLoadFrameTwice && d.kinds == 0 && add.kinds == 0 && add.fused == hAddStore)
+      d.fused = hLoadFrameTwiceAddStore;
+  }
+  // A function's value stored to its result and returned; the result's address taken before a
+  // reference parameter is read.
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const uint8_t then = m_decoded[at + 3].fused;
+    if (d.fused || d.kinds != 2 * kAddressFile + kDataFile || m_decoded[at + 3].kinds != 0) continue;
+    if (d.handler == hStoreIndirect && then == hReturnValue) d.fused = hStoreThenReturnValue;
+  }
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (!d.fused && d.handler == hLeaBp && d.kinds == 2 * kAddressFile && m_decoded[at + 3].fused == hLoadFrameDeref)
+      d.fused = hLeaBpThenDeref;
+  }
+  // A global's address into an address register (before an assignment to it), then such a step.
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused || d.handler != hMovr || d.kinds != 2 * kAddressFile) continue;
+    if (m_decoded[at + 3].fused == hDataImmMul) d.fused = hAddressThenDataImmMul;
+    if (m_decoded[at + 3].fused == hLoadDataTwiceAddStore) d.fused = hAddressThenLoadDataTwiceAddStore;
+  }
+  // A call's result (a String's address) into a data register, the String copied from there to
+  // where an address register points, and the result into the register again.
+  for (uint32_t at = 0; at + 6 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t &copy = m_decoded[at + 2], &again = m_decoded[at + 6];
+    if (!d.fused && d.handler == hMovRrs && d.kinds == 0 && copy.handler == hQuickCopy &&
+        copy.kinds == 2 * kAddressFile + kDataFile && copy.b == d.a && again.handler == hMovRrs && again.kinds == 0)
+      d.fused = hResultCopy;
+  }
+  // A global loaded, then pushed as a built-in's argument; a push and a frame address taken, then
+  // the next argument pushed with the call and the function's entry.
+  for (uint32_t at = 0; at + 5 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (!d.fused && d.handler == hLoadData && d.kinds == 0 && m_decoded[at + 3].fused == hPushCallBuiltin &&
+        m_decoded[at + 3].kinds == 0)
+      d.fused = hLoadDataThenPushCallBuiltin;
+    if (d.fused == hPushLeaBp && m_decoded[at + 5].kinds == 0) {
+      if (m_decoded[at + 5].fused == hPushCallEnter) d.fused = hPushLeaBpThenCallEnter;
+      if (m_decoded[at + 5].fused == hPushCallEnterLocals) d.fused = hPushLeaBpThenCallEnterLocals;
+    }
+  }
+  // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
+  for (uint32_t at = 0; at + 9 < count; ++at) {
+    if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
+      m_decoded[at].fused = hStepThenCmpGtJz;
+  }
+  // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
+  for (uint32_t at = 0; at < count; ++at) m_decoded[at].kinds = (uint8_t)(m_decoded[at].kinds | goesOn[at] << 2);
 }
 
 // [SECTION] RunLoop
@@ -708,8 +905,7 @@ int CInterpreter::Run() {
 
   // The running thread's state in locals, so that the compiler keeps it in registers; written to
   // the working record around the generic step and thread switches. A register window is held as
-  // a pointer to its first cell and the count of cells left in the file; the last register named is
-  // held relative to its window.
+  // a pointer to its first cell; the last register named is held relative to its window.
   const stDecoded_t* const code = m_decoded.data();
   const uint32_t count = (uint32_t)m_decoded.size() - 1;
   uint8_t* const data = m_memory.data;
@@ -721,7 +917,6 @@ int CInterpreter::Run() {
   int32_t depth = 0;
   int32_t base[2] = {}, last[2] = {};
   uint32_t* window[2] = {};
-  uint32_t left[2] = {};
   stScriptThread_t* thread = nullptr;
 
   auto load = [&]() QUOR_INLINE {
@@ -739,8 +934,7 @@ int CInterpreter::Run() {
     for (int k = 0; k < 2; ++k) {
       uint32_t* file = k == kDataFile ? thread->dataRegs : thread->addressRegs;
       bool inside = base[k] >= 0 && base[k] <= kRegisterFileCells;
-      window[k] = inside ? file + base[k] : file;
-      left[k] = inside ? (uint32_t)(kRegisterFileCells - base[k]) : 0;
+      window[k] = inside ? file + base[k] : file;  // outside, roomy() is false
     }
   };
   auto save = [&]() QUOR_INLINE {
@@ -753,20 +947,37 @@ int CInterpreter::Run() {
   // A failure ends the run: nothing of the state is needed after it.
   auto fail = [](const char* message) QUOR_COLD { Fail(message); };
   // The cell of a register operand; the first register operand becomes the last named of its file.
+  // Its number is at most kMaxFastRegister (see Decoding) and the windows have room for that
+  // whenever a handler runs (roomy, below).
   auto reg = [&](uint8_t kind, uint32_t n, bool first) QUOR_INLINE -> uint32_t* {
-    if (n >= left[kind]) [[unlikely]] fail("Register outside the machine's register file.");
     if (first) last[kind] = (int32_t)n;
     return window[kind] + n;
   };
   // The four bytes at a VM address: the data space and the main stack straight, the rest checked
   // region by region.
-  auto at = [&](uint32_t address) QUOR_INLINE -> uint8_t* {
-    if ((uint64_t)address + 4 <= dataSize) [[likely]] return data + address;
-    uint32_t offset = address - kMainStackBase;
-    if (address >= kMainStackBase && (uint64_t)offset + 4 <= mainStackSize && mainStack) return mainStack + offset;
+  // Each region is one unsigned compare: the addresses below dataEnd have their four bytes in the
+  // data space, those kMainStackBase + [0, stackEnd) theirs in the main stack (an address below the
+  // stack's base wraps past stackEnd). Should the regions overlap, the stack's answers none here and
+  // the memory's own check (the data space first) decides.
+  const uint32_t dataEnd = data && dataSize >= 4 ? dataSize - 3 : 0;
+  const uint32_t stackEnd = mainStack && mainStackSize >= 4 && dataSize <= kMainStackBase ? mainStackSize - 3 : 0;
+  auto slowAt = [&](uint32_t address) QUOR_COLD -> uint8_t* {
     uint8_t* p = m_memory.At(address, 4);
-    if (!p) fail("Address outside the machine's memory.");
+    if (!p) Fail("Address outside the machine's memory.");
     return p;
+  };
+  auto at = [data, dataEnd, mainStack, stackEnd, &slowAt](uint32_t address) QUOR_INLINE -> uint8_t* {
+    if (address < dataEnd) [[likely]] return data + address;
+    const uint32_t offset = address - kMainStackBase;
+    if (offset < stackEnd) return mainStack + offset;
+    return slowAt(address);
+  };
+  // The same for an address that names the stack (SP or BP with an offset): the stack asked first.
+  auto stackAt = [data, dataEnd, mainStack, stackEnd, &slowAt](uint32_t address) QUOR_INLINE -> uint8_t* {
+    const uint32_t offset = address - kMainStackBase;
+    if (offset < stackEnd) [[likely]] return mainStack + offset;
+    if (address < dataEnd) return data + address;
+    return slowAt(address);
   };
   auto read = [&](uint32_t address) QUOR_INLINE {
     uint32_t v;
@@ -774,11 +985,21 @@ int CInterpreter::Run() {
     return v;
   };
   auto write = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(at(address), &v, 4); };
+  auto readStack = [&](uint32_t address) QUOR_INLINE {
+    uint32_t v;
+    std::memcpy(&v, stackAt(address), 4);
+    return v;
+  };
+  auto writeStack = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(stackAt(address), &v, 4); };
   auto setWindows = [&]() QUOR_INLINE {
     window[kDataFile] = thread->dataRegs + base[kDataFile];
-    left[kDataFile] = (uint32_t)(kRegisterFileCells - base[kDataFile]);
     window[kAddressFile] = thread->addressRegs + base[kAddressFile];
-    left[kAddressFile] = (uint32_t)(kRegisterFileCells - base[kAddressFile]);
+  };
+  // Whether both windows hold every register number a handler names (a window starting outside
+  // the file holds none).
+  auto roomy = [&]() QUOR_INLINE {
+    constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;
+    return (uint32_t)base[kDataFile] < kRoomyBelow && (uint32_t)base[kAddressFile] < kRoomyBelow;
   };
 
   // Every handler comes in four copies, one per combination of its two operands' register files,
@@ -789,7 +1010,7 @@ int CInterpreter::Run() {
       QUOR_HANDLERS(QUOR_LABELS)
 #undef QUOR_LABELS
   };
-  for (stDecoded_t& e : m_decoded) e.handlerLabel = kLabels[4 * e.handler + e.kinds];
+  for (stDecoded_t& e : m_decoded) e.handlerLabel = kLabels[4 * e.handler + (e.kinds & 3)];
 
   load();
   const uint64_t limit = MachineSettings().stepLimit;
@@ -797,16 +1018,52 @@ int CInterpreter::Run() {
   // Counting steps and instructions between switches only matters with a step limit or with green
   // threads running; both change only in the generic step and at a switch. While it is on, every
   // instruction is entered through the counting below, so that the handlers never ask.
-  bool counting = false;
+  // The same while a register window lacks room for the handlers' register numbers: then every
+  // instruction takes the generic step (see roomy). Windows change at calls, returns, the generic
+  // step and switches; each looks again.
+  enum { kFast, kCounting, kChecking } labelled = kFast;
   const void* const countedLabel = &&counted;
+  const void* const genericLabel = kLabels[4 * hGeneric];
   auto setCounting = [&]() QUOR_COLD {
     const bool on = limit || m_active > 0;
-    if (on == counting && m_decoded.front().label) return;
-    counting = on;
+    const auto mode = on ? kCounting : roomy() ? kFast : kChecking;
+    if (mode == labelled && m_decoded.front().label) return;
+    labelled = mode;
     // Without counting a compare and the conditional jump after it run as one.
     for (stDecoded_t& e : m_decoded)
-      e.label = on ? countedLabel : e.fused ? kLabels[4 * e.fused + e.kinds] : e.handlerLabel;
+      e.label = mode == kCounting   ? countedLabel
+                : mode == kChecking ? genericLabel
+                : e.fused           ? kLabels[4 * e.fused + (e.kinds & 3)]
+                                    : e.handlerLabel;
   };
+  // After a call (which runs in this loop only with the labels fast or counting): the labels
+  // follow the windows' room.
+  auto windowsMoved = [&]() QUOR_INLINE {
+    if (!roomy()) [[unlikely]] setCounting();
+  };
+  // A call from the instruction at call: the return address pushed, the windows moved past the
+  // last registers named; answers where the function starts.
+  auto callFrom = [&](const stDecoded_t* call) QUOR_INLINE -> const stDecoded_t* {
+    if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
+    sp -= 4;
+    writeStack(sp, (uint32_t)(call - code + call->words) * 4);
+    thread->savedDataBases[depth] = base[kDataFile];
+    thread->savedAddressBases[depth] = base[kAddressFile];
+    base[kDataFile] += last[kDataFile] + 1;
+    base[kAddressFile] += last[kAddressFile] + 1;
+    last[kDataFile] = last[kAddressFile] = -1;
+    setWindows();
+    windowsMoved();
+    ++depth;
+    return code + call->a;
+  };
+  // A function's entry at e: BP pushed, set from SP and moved to the arguments.
+  auto enter = [&](const stDecoded_t* e) QUOR_INLINE {
+    sp -= 4;
+    writeStack(sp, bp);
+    bp = sp + (e + 5)->b;
+  };
+
   setCounting();
   goto *d->label;
 
@@ -865,6 +1122,7 @@ counted:
     setCounting();
   }
   if (limit && ++steps > limit) fail("Step limit reached.");
+  if (!roomy()) [[unlikely]] QUOR_GENERIC
   goto *d->handlerLabel;
 
   QUOR_HANDLER(hGeneric, QUOR_GENERIC)
@@ -907,6 +1165,25 @@ counted:
   QUOR_COMPARE(hCmpLt, x < y)
   QUOR_COMPARE(hCmpGt, x > y)
   QUOR_COMPARE(hFCmpGt, F(x) > F(y))
+#define QUOR_THEN_STORE(name, expression)                        \
+  QUOR_HANDLER(name, {                                           \
+    uint32_t* p = reg(kDataFile, d->a, true);                    \
+    const uint32_t x = *p, y = *reg(kDataFile, d->b, false);     \
+    *p = (expression);                                           \
+    d += 3;                                                      \
+    const uint32_t address = *reg(kAddressFile, d->a, true);     \
+    write(address, *reg(kDataFile, d->b, false));                \
+    d += 3;                                                      \
+    QUOR_NEXT;                                                   \
+  })
+  QUOR_THEN_STORE(hAddStore, x + y)
+  QUOR_THEN_STORE(hSubStore, x - y)
+  QUOR_THEN_STORE(hMulStore, x * y)
+  QUOR_THEN_STORE(hFAddStore, U(F(x) + F(y)))
+  QUOR_THEN_STORE(hFSubStore, U(F(x) - F(y)))
+  QUOR_THEN_STORE(hFMulStore, U(F(x) * F(y)))
+  QUOR_THEN_STORE(hFDivStore, U(F(x) / F(y)))
+#undef QUOR_THEN_STORE
   QUOR_HANDLER(hFNeg, {
     uint32_t* p = reg(kA, d->a, true);
     *p = U(-F(*p));
@@ -944,37 +1221,28 @@ counted:
   QUOR_HANDLER(hPushr, {
     uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
-    write(sp, v);
+    writeStack(sp, v);
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hPopReg, {
     uint32_t* p = reg(kA, d->a, true);
-    *p = read(sp);
+    *p = readStack(sp);
     sp += 4;
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hCall, {
-    if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
-    sp -= 4;
-    write(sp, (uint32_t)(d - code + d->words) * 4);
-    thread->savedDataBases[depth] = base[kDataFile];
-    thread->savedAddressBases[depth] = base[kAddressFile];
-    base[kDataFile] += last[kDataFile] + 1;
-    base[kAddressFile] += last[kAddressFile] + 1;
-    last[kDataFile] = last[kAddressFile] = -1;
-    setWindows();
-    ++depth;
-    d = code + d->a;
+    d = callFrom(d);
     QUOR_NEXT;
   })
   QUOR_HANDLER(hRet, {
     // The outermost return, and a return to somewhere off the code, are the generic step's.
-    uint32_t back = depth > 0 ? read(sp) : 1;
+    uint32_t back = depth > 0 ? readStack(sp) : 1;
     if (back % 4 || back / 4 >= count) QUOR_GENERIC
     --depth;
     base[kDataFile] = thread->savedDataBases[depth];
     base[kAddressFile] = thread->savedAddressBases[depth];
     last[kDataFile] = last[kAddressFile] = -1;
+    // The windows go back to where they were before the call, no further on: they keep room.
     setWindows();
     d = code + back / 4;
     sp += 4;
@@ -1003,21 +1271,43 @@ counted:
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hLeaBp, { *reg(kA, d->a, true) = bp + d->b; QUOR_ADVANCE; })
+  // The two above, then straight on to the fused step after them.
+  QUOR_HANDLER(hStoreThenReturnValue, {
+    const uint32_t address = *reg(kAddressFile, d->a, true);
+    write(address, *reg(kDataFile, d->b, false));
+    d += 3;
+    goto L_hReturnValue_00;
+  })
+  QUOR_HANDLER(hAddressThenDataImmMul, {
+    *reg(kAddressFile, d->a, true) = d->b;
+    d += 3;
+    goto L_hDataImmMul_00;
+  })
+  QUOR_HANDLER(hAddressThenLoadDataTwiceAddStore, {
+    *reg(kAddressFile, d->a, true) = d->b;
+    d += 3;
+    goto L_hLoadDataTwiceAddStore_00;
+  })
+  QUOR_HANDLER(hLeaBpThenDeref, {
+    *reg(kAddressFile, d->a, true) = bp + d->b;
+    d += 3;
+    goto L_hLoadFrameDeref_00;
+  })
   QUOR_HANDLER(hAddSp, { sp += d->a; QUOR_ADVANCE; })
   QUOR_HANDLER(hLoadFrame, {
     uint32_t* p = reg(kA, d->a, true);
-    *p = read(bp + d->b);
+    *p = readStack(bp + d->b);
     QUOR_ADVANCE;
   })
   // SP and BP as a function's entry and exit and a string temporary name them; they leave the
   // last registers named as they are.
   QUOR_HANDLER(hPushBp, {
     sp -= 4;
-    write(sp, bp);
+    writeStack(sp, bp);
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hPopBp, {
-    bp = read(sp);
+    bp = readStack(sp);
     sp += 4;
     QUOR_ADVANCE;
   })
@@ -1036,7 +1326,7 @@ counted:
     (void)y;                                             \
     *p = (expression) ? 1 : 0;                           \
     flag = *p;                                           \
-    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + d->words + 2; \
+    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + (d->kinds >> 2); \
     QUOR_NEXT;                                           \
   })
   QUOR_COMPARE_JUMP(hCmpEqJz, false, x == y)
@@ -1055,7 +1345,7 @@ counted:
     uint32_t* p = reg(kA, d->a, true);                   \
     *p = *p ? 1 : 0;                                     \
     flag = *p;                                           \
-    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + d->words + 2; \
+    d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + (d->kinds >> 2); \
     QUOR_NEXT;                                           \
   })
   QUOR_BOOL_JUMP(hCmpBoolJz, false)
@@ -1065,17 +1355,113 @@ counted:
   // they stand.
   QUOR_HANDLER(hLoadDataTwice, {
     const stDecoded_t* second = d + 3;
-    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    std::memcpy(reg(kA, d->a, true), data + d->b, 4);
     std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
     d += 6;
     QUOR_NEXT;
   })
+  // The same, then straight on to the addition after them (its operands are data registers).
+  QUOR_HANDLER(hLoadDataTwiceAdd, {
+    const stDecoded_t* second = d + 3;
+    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
+    d += 6;
+    goto L_hAdd_00;
+  })
+  QUOR_HANDLER(hLoadDataTwiceAddStore, {
+    const stDecoded_t* second = d + 3;
+    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
+    d += 6;
+    goto L_hAddStore_00;
+  })
+  QUOR_HANDLER(hLoadFrameTwiceAddStore, {
+    const stDecoded_t* second = d + 3;
+    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
+    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
+    d += 6;
+    goto L_hAddStore_00;
+  })
   QUOR_HANDLER(hLoadFrameTwice, {
     const stDecoded_t* second = d + 3;
-    *reg(kDataFile, d->a, true) = read(bp + d->b);
-    *reg(kDataFile, second->a, true) = read(bp + second->b);
+    *reg(kA, d->a, true) = readStack(bp + d->b);
+    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
     d += 6;
     QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameTwiceStore, {
+    const stDecoded_t *second = d + 3, *store = d + 6;
+    *reg(kA, d->a, true) = readStack(bp + d->b);
+    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
+    const uint32_t address = *reg(kAddressFile, store->a, true);
+    write(address, *reg(kDataFile, store->b, false));
+    d += 9;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameDeref, {
+    const stDecoded_t* second = d + 3;
+    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
+    uint32_t* p = reg(kDataFile, second->a, true);
+    *p = read(*reg(kDataFile, second->b, false));
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameMove, {
+    const stDecoded_t* second = d + 3;
+    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
+    uint32_t* p = reg(kAddressFile, second->a, true);
+    *p = *reg(kDataFile, second->b, false);
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hLoadFrameStore, {
+    const stDecoded_t* store = d + 3;
+    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
+    const uint32_t address = *reg(kAddressFile, store->a, true);
+    write(address, *reg(kDataFile, store->b, false));
+    d += 6;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hPushLeaBp, {
+    const uint32_t v = *reg(kDataFile, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d += 2;
+    *reg(kDataFile, d->a, true) = bp + d->b;
+    d += 3;
+    QUOR_NEXT;
+  })
+  // The counter's step, then the read and compare after it. (Written out twice: as a shared helper
+  // the compiler keeps less of the loop's state in registers.)
+  QUOR_HANDLER(hStepThenCmpGtJz, {
+    const stDecoded_t *number = d + 3, *add = d + 6;
+    *reg(kAddressFile, d->a, true) = d->b;
+    *reg(kDataFile, number->a, true) = number->b;
+    uint8_t* p = at(*reg(kAddressFile, add->a, true));
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    v += *reg(kDataFile, add->b, false);
+    std::memcpy(p, &v, 4);
+    d += 9;
+    goto L_hDataImmCmpGtJz_00;  // its operands are data registers
+  })
+  QUOR_HANDLER(hPushLeaBpThenCallEnter, {
+    const uint32_t v = *reg(kDataFile, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d += 2;
+    *reg(kDataFile, d->a, true) = bp + d->b;
+    d += 3;
+    goto L_hPushCallEnter_00;  // a data register pushed
+  })
+  QUOR_HANDLER(hPushLeaBpThenCallEnterLocals, {
+    const uint32_t v = *reg(kDataFile, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d += 2;
+    *reg(kDataFile, d->a, true) = bp + d->b;
+    d += 3;
+    goto L_hPushCallEnterLocals_00;
   })
   QUOR_HANDLER(hAddToGlobal, {
     const stDecoded_t *number = d + 3, *add = d + 6;
@@ -1091,21 +1477,27 @@ counted:
   })
   // Calls and returns: the part before the call or the return, then straight to its handler.
   QUOR_HANDLER(hEnter, {
-    sp -= 4;
-    write(sp, bp);
-    bp = sp + (d + 5)->b;
+    enter(d);
     d += 8;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hEnterLocals, {
+    sp -= 4;
+    writeStack(sp, bp);
+    bp = sp + (d + 5)->b;
+    sp -= (d + 8)->b;
+    d += 11;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hLeaveLocals, {
     sp += d->b;
-    bp = read(sp);
+    bp = readStack(sp);
     sp += 4;
     d += 5;
     goto L_hRet_00;
   })
   QUOR_HANDLER(hLeave, {
-    bp = read(sp);
+    bp = readStack(sp);
     sp += 4;
     d += 2;
     goto L_hRet_00;
@@ -1113,16 +1505,55 @@ counted:
   QUOR_HANDLER(hPushCall, {
     const uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
-    write(sp, v);
+    writeStack(sp, v);
     d += 2;
     goto L_hCall_00;
+  })
+  // The entry touches no register: it runs the same whatever labels the call leaves.
+  QUOR_HANDLER(hPushCallEnter, {
+    const uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d = callFrom(d + 2);
+    enter(d);
+    d += 8;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hPushCallEnterLocals, {
+    const uint32_t v = *reg(kA, d->a, true);
+    sp -= 4;
+    writeStack(sp, v);
+    d = callFrom(d + 2);
+    enter(d);
+    sp -= (d + 8)->b;
+    d += 11;
+    QUOR_NEXT;
   })
   QUOR_HANDLER(hPushCallBuiltin, {
     const uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
-    write(sp, v);
+    writeStack(sp, v);
     d += 2;
-    goto L_hCallBuiltin_00;
+    goto *d->handlerLabel;
+  })
+  QUOR_HANDLER(hLoadDataThenPushCallBuiltin, {
+    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
+    d += 3;
+    goto L_hPushCallBuiltin_00;  // a data register pushed
+  })
+  QUOR_HANDLER(hResultCopy, {
+    uint32_t* p = reg(kDataFile, d->a, true);
+    *p = r;
+    d += 2;
+    const uint32_t to = *reg(kAddressFile, d->a, true), from = *reg(kDataFile, d->b, false);
+    uint8_t* target = m_memory.At(to, d->c);
+    const uint8_t* source = m_memory.At(from, d->c);
+    if (!target || !source) fail("Address outside the machine's memory.");
+    std::memmove(target, source, d->c);
+    d += 4;
+    *reg(kDataFile, d->a, true) = r;
+    d += 2;
+    QUOR_NEXT;
   })
   QUOR_HANDLER(hResultStore, {
     *reg(kDataFile, d->a, true) = r;
@@ -1132,6 +1563,26 @@ counted:
     d += 3;
     QUOR_NEXT;
   })
+  QUOR_HANDLER(hAfterCallStore, {
+    sp += d->a;
+    d += 2;
+    *reg(kDataFile, d->a, true) = r;
+    d += 2;
+    write(*reg(kAddressFile, d->a, true), r);
+    d += 3;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hReturnValue, {
+    sp += d->b;
+    d += 3;
+    uint32_t* p = reg(kDataFile, d->a, true);
+    *p = readStack(bp + d->b);
+    r = *p;
+    bp = readStack(sp);
+    sp += 4;
+    d += 7;
+    goto L_hRet_00;
+  })
   QUOR_HANDLER(hAfterCall, {
     sp += d->a;
     *reg(kDataFile, (d + 2)->a, true) = r;
@@ -1140,8 +1591,10 @@ counted:
   })
   // A number into a data register, then the operation after it (three words on) on two data
   // registers with that number as its second operand; a compare then takes the jump after it.
-#define QUOR_WITH_NUMBER(name, expression, ...)  \
+#define QUOR_WITH_NUMBER(name, expression, ...) QUOR_LOAD_WITH_NUMBER(name, , expression, __VA_ARGS__)
+#define QUOR_LOAD_WITH_NUMBER(name, load, expression, ...)  \
   QUOR_HANDLER(name, {                           \
+    load                                         \
     *reg(kDataFile, d->a, true) = d->b;          \
     const uint32_t y = d->b;                     \
     d += 3;                                      \
@@ -1159,7 +1612,7 @@ counted:
     d = code + d->c;                                    \
     QUOR_NEXT;                                          \
   }                                                     \
-  d += 2;
+  d += (d->kinds >> 2) - 3;
   QUOR_WITH_NUMBER(hImmAdd, x + y)
   QUOR_WITH_NUMBER(hImmSub, x - y)
   QUOR_WITH_NUMBER(hImmMul, x * y)
@@ -1184,16 +1637,90 @@ counted:
   QUOR_WITH_NUMBER(hImmCmpGt, x > y ? 1u : 0u, flag = *p;)
   QUOR_WITH_NUMBER(hImmFCmpGt, F(x) > F(y) ? 1u : 0u, flag = *p;)
 #undef QUOR_WITH_NUMBER
+  // The same after a load of a global or a frame word into a data register (three words).
+#define QUOR_FROM_DATA std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4); d += 3;
+#define QUOR_FROM_FRAME *reg(kDataFile, d->a, true) = readStack(bp + d->b); d += 3;
+  QUOR_LOAD_WITH_NUMBER(hDataImmAdd, QUOR_FROM_DATA, x + y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmAdd, QUOR_FROM_FRAME, x + y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmSub, QUOR_FROM_DATA, x - y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmSub, QUOR_FROM_FRAME, x - y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmMul, QUOR_FROM_DATA, x * y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmMul, QUOR_FROM_FRAME, x * y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmMod, QUOR_FROM_DATA, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmMod, QUOR_FROM_FRAME, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpEqJz, QUOR_FROM_DATA, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpEqJz, QUOR_FROM_FRAME, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpNeqJz, QUOR_FROM_DATA, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpNeqJz, QUOR_FROM_FRAME, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpLtJz, QUOR_FROM_DATA, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpLtJz, QUOR_FROM_FRAME, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpGtJz, QUOR_FROM_DATA, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpGtJz, QUOR_FROM_FRAME, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmFCmpGtJz, QUOR_FROM_DATA, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmFCmpGtJz, QUOR_FROM_FRAME, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
+#undef QUOR_FROM_DATA
+#undef QUOR_FROM_FRAME
+#undef QUOR_LOAD_WITH_NUMBER
 #undef QUOR_THEN_JUMP
   QUOR_HANDLER(hCallBuiltin, {
     stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
                          m_active};
+    call.argumentBytes = d->b;
     const uint32_t bytes = CallBuiltin(call);
     r = call.r;
     sp += bytes;
     if (call.yield) m_counter = kSwitchInterval;
     if (call.action == kActionStop) return kRunFatalError;
     if (call.action == kActionSetMaxThreads) MachineSettings().maxThreads = ClampMaxThreads(call.newMax);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hCallMath, {
+    // An argument anywhere but the main stack takes the built-ins' own path and checks.
+    const uint32_t offset = sp - kMainStackBase;
+    if (sp < kMainStackBase || (uint64_t)offset + 4 > mainStackSize || !mainStack) goto L_hCallBuiltin_00;
+    uint32_t v;
+    std::memcpy(&v, mainStack + offset, 4);
+    switch ((int32_t)d->a) {
+      case kBuiltinReal: r = U((float)(int32_t)v); break;
+      case kBuiltinTrunc: {
+        const float f = F(v);
+        const int32_t t = std::isnan(f)                ? 0
+                          : f >= 2147483648.0f         ? INT32_MAX
+                          : f < -2147483648.0f         ? INT32_MIN
+                                                       : (int32_t)f;
+        r = (uint32_t)t;
+        break;
+      }
+      case kBuiltinSin: r = U((float)std::sin((double)F(v))); break;
+      case kBuiltinCos: r = U((float)std::cos((double)F(v))); break;
+      default: r = U((float)std::sqrt((double)F(v))); break;
+    }
+    sp += d->b;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hPushString, {
+    uint32_t* p = reg(kDataFile, d->a, true);
+    sp -= d->b;
+    *p = sp;
+    d += 9;
+    const uint8_t* source = m_memory.At(*reg(kDataFile, d->b, false), d->c);
+    uint8_t* target = m_memory.At(sp, d->c);
+    if (!target || !source) fail("Address outside the machine's memory.");
+    std::memmove(target, source, d->c);
+    d += 4;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hCallStringAndInt, {
+    // The number at SP, the String above it and the result below SP, all on the main stack; else
+    // the built-ins' own path and checks.
+    const uint32_t offset = sp - kMainStackBase;
+    if (sp < kMainStackBase + 256 || (uint64_t)offset + 260 > mainStackSize || !mainStack) goto L_hCallBuiltin_00;
+    uint8_t* const arguments = mainStack + offset;
+    int32_t value;
+    std::memcpy(&value, arguments, 4);
+    StringAndIntInto(arguments - 256, arguments + 4, value);
+    r = sp - 256;
+    sp += 260;
     QUOR_ADVANCE;
   })
   QUOR_HANDLER(hQuickCopy, {

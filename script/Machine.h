@@ -40,8 +40,13 @@ constexpr int kSwitchInterval = 100;
 
 class CVmMemory {
  public:
-  // The host pointer of len bytes at a VM address, or null when any of them lies outside.
-  uint8_t* At(uint32_t address, uint32_t len) const;
+  // The host pointer of len bytes at a VM address, or null when any of them lies outside. Inline:
+  // the built-ins and the machine ask for every argument and string.
+  uint8_t* At(uint32_t address, uint32_t len) const {
+    if (uint8_t* p = InRegion(data, 0, dataSize, address, len)) return p;
+    if (uint8_t* p = InRegion(mainStack, kMainStackBase, mainStackSize, address, len)) return p;
+    return ThreadStackAt(address, len);
+  }
   bool ReadWord(uint32_t address, uint32_t* value) const;
   bool WriteWord(uint32_t address, uint32_t value) const;
   // A zero-terminated text at a VM address, at most max characters (the terminator not counted);
@@ -53,6 +58,15 @@ class CVmMemory {
   uint8_t* mainStack = nullptr;
   uint32_t mainStackSize = 0;
   uint8_t* threadStacks[kGreenThreadSlots + 1] = {};  // by slot; 0 unused
+
+ private:
+  static uint8_t* InRegion(uint8_t* base, uint32_t regionStart, uint32_t regionSize, uint32_t address, uint32_t len) {
+    if (!base || address < regionStart) return nullptr;
+    uint64_t offset = (uint64_t)address - regionStart;
+    if (offset + len > regionSize) return nullptr;
+    return base + offset;
+  }
+  uint8_t* ThreadStackAt(uint32_t address, uint32_t len) const;
 };
 
 // Settings kept from run to run.

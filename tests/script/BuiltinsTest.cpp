@@ -172,6 +172,24 @@ TEST_F(BuiltinsTest, EffectsSeenFromPrograms) {
   }
 }
 
+// A String holds 254 characters: a joined result keeps its first 254, except that joining two
+// texts keeps the second whole and cuts the first to leave it room.
+TEST_F(BuiltinsTest, JoinedStringsAreCutTo254Characters) {
+  std::string digits;
+  for (int i = 1; i <= 150; ++i) digits += std::to_string(i);
+  const std::string longest = digits.substr(0, 254);
+  ASSERT_TRUE(r.Run(
+      "Var s, t, u, v, w, x : String; i : int;"
+      "Begin FOR i = 1 TO 150 DO s = s + i; t = 'xyz'; u = s + t; v = AddIntandString(7, s);"
+      "w = t + s; x = ReturnIntasString(-2147483647 - 1); End;"));
+  EXPECT_EQ(r.Result(), 0) << ScriptErrorText();
+  EXPECT_EQ(r.String("s"), longest);
+  EXPECT_EQ(r.String("u"), longest.substr(0, 251) + "xyz");
+  EXPECT_EQ(r.String("v"), "7" + longest.substr(0, 253));
+  EXPECT_EQ(r.String("w"), longest);
+  EXPECT_EQ(r.String("x"), "-2147483648");
+}
+
 TEST_F(BuiltinsTest, OutputMessagesAndTheHostsRecord) {
   testing::internal::CaptureStdout();
   ASSERT_TRUE(r.Run("Var s, e : String; Begin s = '100% sure'; Write(s); Writeln(e); Writeln(s); End;"));

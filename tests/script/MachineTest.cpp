@@ -279,6 +279,52 @@ TEST_F(MachineTest, ProgramsRunAlikeWithoutAStepLimit) {
   }
 }
 
+// Without a step limit the machine runs common sequences of instructions as one step, and runs
+// every instruction through its checked generic step while a register window lacks room; with one
+// it runs them one by one. Both leave the same data space, result and error.
+TEST_F(MachineTest, RunsWithAndWithoutAStepLimitLeaveTheSameDataSpace) {
+  const char* const programs[] = {
+      // Functions returning values, reference parameters, results stored through them.
+      "Var s1, s2, s3, s4 : String; i, n, v, result : int;"
+      "Procedure put(@cell : int, x : int); Begin cell = x; End;"
+      "Function get(@cell : int) : int; Begin get = cell; End;"
+      "Begin FOR i = 0 TO 255 DO put(i * 4, i); result = 0;"
+      "FOR n = 1 TO 3 DO FOR i = 0 TO 255 DO BEGIN v = get(i * 4); put(i * 4, v + n); result = result + v; END End;",
+      "Var result : int; Procedure fib(n : int, r : *int); Var x, y : int;"
+      "Begin IF n < 2 THEN BEGIN *r = n; RETURN; END fib(n - 1, @x); fib(n - 2, @y); *r = x + y; End;"
+      "Begin fib(12, @result); End;",
+      // Strings by value, joined with numbers past their 254 characters, and with each other.
+      "Var s, t, u : String; i, n : int; Begin FOR n = 1 TO 3 DO BEGIN s = ''; FOR i = 1 TO 120 DO s = s + i; END "
+      "t = 'ab'; u = t + s; t = s + t; End;",
+      // Number built-ins, float operations stored to globals, compares with numbers and jumps.
+      "Var x, s, g : Float; i, j, k, m : int; Begin s = 0.0; k = 0; m = 0;"
+      "FOR i = 1 TO 300 DO BEGIN x = Real(i MOD 17); s = s + x * 0.5 - x / 4.0; IF s > 100.0 THEN s = s - 100.0;"
+      "g = Sqrt(x) + Sin(x) * Cos(x); j = Trunc(g * 10.0); IF j = 3 THEN k = k + 1; IF j <> 4 THEN m = m + 1;"
+      "IF i > 150 THEN m = m + 2; IF i < 20 THEN k = k - j; x = x * g; s = s + x - g; END End;",
+      // Recursion deep enough that the register windows run short: it ends normally, then with
+      // the register file's error.
+      "Var d, m : int; Procedure p(n : int); Var a : int; Begin a = n * 2; IF a > m THEN m = a;"
+      "IF n < d THEN p((n + 1) * (1 + n - n)); m = m + 1; End; Begin d = 950; m = 0; p(0); End;",
+      "Var d, m : int; Procedure p(n : int); Var a : int; Begin a = n * 2; IF a > m THEN m = a;"
+      "IF n < d THEN p((n + 1) * (1 + n - n)); m = m + 1; End; Begin d = 999; m = 0; p(0); End;",
+  };
+  for (const char* text : programs) {
+    SCOPED_TRACE(text);
+    SetScriptErrorText("");
+    ASSERT_TRUE(r.Run(text)) << ScriptErrorText();
+    const std::string limitedError = ScriptErrorText();
+    const Quor::stScope_t* global = r.engine.program->globalScope;
+    const std::string limited(reinterpret_cast<const char*>(global->dataBase), (size_t)global->dataCapacity);
+    CScriptRunner unlimited(0);
+    SetScriptErrorText("");
+    ASSERT_TRUE(unlimited.Run(text)) << ScriptErrorText();
+    EXPECT_EQ(unlimited.Result(), r.Result());
+    EXPECT_EQ(ScriptErrorText(), limitedError);
+    const Quor::stScope_t* other = unlimited.engine.program->globalScope;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(other->dataBase), (size_t)other->dataCapacity), limited);
+  }
+}
+
 // [SECTION] Hostile programs
 
 TEST_F(MachineTest, HostileProgramsEndWithTheirErrorTexts) {
