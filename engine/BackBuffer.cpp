@@ -36,6 +36,12 @@ void FreeLockWord(stLockWord_t*& word) {
 
 void stEngineWindow_t::LockDraw(int reason) {
   if (!drawLock) return;
+  LockDrawForText(reason);
+  textInk.known = false;
+}
+
+void stEngineWindow_t::LockDrawForText(int reason) {
+  if (!drawLock) return;
   if (OwnsDrawHold()) {
     ++drawHoldNesting;
     return;
@@ -52,11 +58,14 @@ bool stEngineWindow_t::TryLockDraw(int reason) {
   if (!drawLock) return true;
   if (OwnsDrawHold()) {
     ++drawHoldNesting;
+    textInk.known = false;
     return true;
   }
   if (drawLock->IsHeld()) prevLockReason.store(lockReason.load(std::memory_order_relaxed), std::memory_order_relaxed);
   lockReason.store(reason, std::memory_order_relaxed);
-  return drawLock->TryTake();
+  if (!drawLock->TryTake()) return false;
+  textInk.known = false;
+  return true;
 }
 
 bool stEngineWindow_t::TryLockDrawForPaint(int reason) {

@@ -6,6 +6,8 @@
 //   takes the window's draw lock, released between pieces, so a paint never sees half a change.
 // - The converted text lives in a list, not a fixed buffer: tags that expand cannot overflow it;
 //   the saved states of one write are capped at 100 (further pushes are ignored).
+// - What the writer knows of its area's pixels (textInk) is true only because every other draw
+//   takes the draw lock, which forgets it; the writer's own holds (CWriterLock) keep it.
 // Sections: Conversion, Writing, Write position and colours
 #include <algorithm>
 #include <climits>
@@ -170,6 +172,80 @@ bool ConvertMarkup(stEngineWindow_t* w, const char* text, std::vector<stMarkupIt
 
 // [SECTION] Writing
 
+// The writer's hold on the draw lock: unlike any other, it keeps what the writer knows of its text
+// area's pixels (the writer keeps that knowledge true as it draws).
+class CWriterLock {
+ public:
+  CWriterLock(stEngineWindow_t* window, int reason) : m_window(window) { m_window->LockDrawForText(reason); }
+  ~CWriterLock() { m_window->UnlockDraw(); }
+  CWriterLock(const CWriterLock&) = delete;
+  CWriterLock& operator=(const CWriterLock&) = delete;
+
+ private:
+  stEngineWindow_t* m_window;
+};
+
+// The colour the scroll band is filled with when the writer's own drawing can keep textInk true:
+// the back buffer is the target and nothing clips it, no hold of the caller's is open (a hold
+// lets direct writes in without taking the lock again), and the background brush is one colour.
+bool InkBandColour(stEngineWindow_t* w, COLORREF& colour) {
+  if (!w->drawLock || w->OwnsDrawHold() || w->hClipRegion || !w->hBgBrush || !w->ownBitmapSelected) return false;
+  HDC dc = w->hDrawDC;
+  if (!dc || dc != w->hBackDC || (GetTextAlign(dc) & TA_UPDATECP)) return false;
+  const RECT& a = w->textArea;
+  if (a.right <= a.left || a.bottom <= a.top) return false;
+  LOGBRUSH brush{};
+  if (GetObjectW(w->hBgBrush, sizeof brush, &brush) != (int)sizeof brush || brush.lbStyle != BS_SOLID) return false;
+  colour = brush.lbColor;
+  return true;
+}
+
+// Scrolls the text area up by dy, moving only the columns that can hold more than the background
+// colour where that is known (a scroll per line of a full window would otherwise move the whole
+// area every line). The pixels are those of a scroll of the whole area: background moved over
+// background is unchanged.
+void ScrollTextArea(stEngineWindow_t* w, int dy) {
+  stEngineWindow_t::stTextInk_t& ink = w->textInk;
+  const RECT& area = w->textArea;
+  COLORREF colour = 0;
+  const bool keep = InkBandColour(w, colour);
+  const int rows = area.bottom - area.top;
+  if (keep && !(ink.known && ink.colour == colour && EqualRect(&ink.area, &area) && (int)ink.right.size() == rows)) {
+    // Nothing known yet: every row may hold anything up to the area's right side.
+    ink.area = area;
+    ink.colour = colour;
+    ink.right.assign((size_t)rows, area.right);
+  }
+  ink.known = keep;
+  RECT moved = area;
+  if (keep) moved.right = *std::max_element(ink.right.begin(), ink.right.end());
+  if (moved.right > moved.left) ScrollDC(w->hDrawDC, 0, -dy, &moved, &moved, nullptr, nullptr);
+  if (keep && dy > 0 && dy < rows) {
+    // The rows moved up take their columns along; the uncovered rows keep theirs (and pixels).
+    std::copy(ink.right.begin() + dy, ink.right.end(), ink.right.begin());
+  }
+}
+
+// The rows from `top` to `bottom` may hold more than the background up to column `right`
+// (an edge already known further right stays).
+void NoteInk(stEngineWindow_t* w, int top, int bottom, int64_t right) {
+  stEngineWindow_t::stTextInk_t& ink = w->textInk;
+  if (!ink.known) return;
+  const RECT& area = ink.area;
+  const int r = (int)std::clamp<int64_t>(right, area.left, area.right);
+  for (int y = std::max(top, (int)area.top); y < std::min(bottom, (int)area.bottom); y++) {
+    int& edge = ink.right[(size_t)(y - area.top)];
+    edge = std::max(edge, r);
+  }
+}
+
+// The band from `top` down to the area's bottom was just filled with the known background.
+void NoteBand(stEngineWindow_t* w, int top) {
+  stEngineWindow_t::stTextInk_t& ink = w->textInk;
+  if (!ink.known) return;
+  for (int y = std::max(top, (int)ink.area.top); y < ink.area.bottom; y++) ink.right[(size_t)(y - ink.area.top)] = ink.area.left;
+}
+
 struct stSaved_t {
   int type;
   COLORREF colour;
@@ -221,10 +297,13 @@ void CMarkupWriter::ScrollCheck() {
   if (!allowed || bottom <= w->textArea.bottom) return;
   int overflow = bottom - w->textArea.bottom;
   int dy = overflow < l ? overflow : l;
-  ScrollDC(w->hDrawDC, 0, -dy, &w->textArea, &w->textArea, nullptr, nullptr);
+  ScrollTextArea(w, dy);
   w->writePos.y = w->textArea.bottom - l;
   RECT band{0, w->writePos.y, w->textArea.right, w->textArea.bottom};
-  if (w->hBgBrush) FillRect(w->hDrawDC, &band, w->hBgBrush);
+  if (w->hBgBrush) {
+    FillRect(w->hDrawDC, &band, w->hBgBrush);
+    NoteBand(w, band.top);
+  }
   w->writtenOnLine = 0;
 }
 
@@ -234,7 +313,7 @@ void CMarkupWriter::WriteRun(const std::string& run) {
   int n = (int)run.size();
   bool wrap = w->wrapStart || w->wrapOn;
   while (n > 0) {
-    CDrawLock hold(w, 1);
+    CWriterLock hold(w, 1);
     HDC dc = w->hDrawDC;
     int count = n, width = 0;
     SIZE size{0, 0};
@@ -262,6 +341,10 @@ void CMarkupWriter::WriteRun(const std::string& run) {
     }
     ScrollCheck();
     TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+    // The ink stays within a cell's height above and below the cell, and a cell's height right of
+    // the text's extent (overhangs, the rim of anti-aliased glyphs), with room to spare.
+    const int cell = std::max<int>(size.cy, 1);
+    NoteInk(w, w->writePos.y - cell, w->writePos.y + 2 * cell, (int64_t)w->writePos.x + width + 2 * cell + 2);
     if (count > 0) w->writtenOnLine = 1;
     w->writePos.x += width;
     p += count;
@@ -275,13 +358,13 @@ void CMarkupWriter::Apply(const stMarkupItem_t& item) {
   HDC dc = w->hDrawDC;
   switch (item.code) {
     case kTextColor: {
-      CDrawLock hold(w, 2);
+      CWriterLock hold(w, 2);
       Push({1, GetTextColor(dc), nullptr, nullptr, 0, 0});
       ::SetTextColor(dc, item.colour);
       break;
     }
     case kBackground: {
-      CDrawLock hold(w, 3);
+      CWriterLock hold(w, 3);
       Push({3, GetBkColor(dc), nullptr, nullptr, 0, 0});
       SetBkColor(dc, item.colour);
       break;
@@ -302,7 +385,7 @@ void CMarkupWriter::Apply(const stMarkupItem_t& item) {
     case kBold: {
       bool italic = item.code == kItalic;
       (italic ? m_italic : m_bold) = true;
-      CDrawLock hold(w, italic ? 6 : 5);
+      CWriterLock hold(w, italic ? 6 : 5);
       HFONT before = Current();
       stFontRecord_t* r = w->fontRecord;
       HFONT companion = r ? (italic ? r->italic : r->bold) : nullptr;
@@ -317,7 +400,7 @@ void CMarkupWriter::Apply(const stMarkupItem_t& item) {
       w->writePos.x = item.x;
       break;
     case kFont: {
-      CDrawLock hold(w, 7);
+      CWriterLock hold(w, 7);
       Push({8, 0, Current(), w->fontRecord, w->writePos.y, m_height});
       SelectObject(dc, item.font->regular);
       w->fontRecord = item.font;
@@ -331,7 +414,7 @@ void CMarkupWriter::Apply(const stMarkupItem_t& item) {
       if (m_saved.empty()) break;
       stSaved_t s = m_saved.back();
       m_saved.pop_back();
-      CDrawLock hold(w, 33);
+      CWriterLock hold(w, 33);
       if (s.type == 1) ::SetTextColor(dc, s.colour);
       if (s.type == 3) SetBkColor(dc, s.colour);
       if (s.type == 4 || s.type == 5) {
@@ -379,7 +462,7 @@ void CMarkupWriter::Write(const std::vector<stMarkupItem_t>& items, bool keep) {
     }
     WriteRun(run);
   }
-  CDrawLock hold(w, 34);
+  CWriterLock hold(w, 34);
   HDC dc = w->hDrawDC;
   HFONT now = Current();
   if (now != startFont) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "engine/ControlBlocks.h"
 #include "engine/DialogLayout.h"
@@ -516,8 +517,12 @@ struct stEngineWindow_t {
   // A thread that holds the draw lock through BeginDrawHold (the caller's direct-write hold) is
   // let through by its own later LockDraw/TryLockDraw calls, which only count a nesting level:
   // the lock is not re-entrant, and without this the caller would spin on itself forever.
+  // Both forget what the text writer knows of its area's pixels (textInk): whoever takes the
+  // lock may draw there.
   void LockDraw(int reason);
   bool TryLockDraw(int reason);
+  // The text writer's own lock, which keeps that knowledge: the writer updates it as it draws.
+  void LockDrawForText(int reason);
   void UnlockDraw() {
     if (!drawLock) return;
     if (OwnsDrawHold()) {
@@ -636,6 +641,16 @@ struct stEngineWindow_t {
   }
   // Opaque (true) or transparent text backgrounds in both DCs, set on the GUI thread.
   void SetOpaqueText(bool opaque) { SendMessageW(hWnd, kEngineMessage, kRequestBkMode, opaque ? 2 : 1); }
+  // What the text writer knows of its text area, so that scrolling moves only the columns that
+  // can hold more than the background (moving background over background changes no pixel):
+  // from column right[r] on, row r of `area` is all `colour`. Kept only while the writer alone
+  // has drawn since (any other draw lock forgets it) and only under the draw lock.
+  struct stTextInk_t {
+    bool known = false;
+    RECT area{0, 0, 0, 0};
+    COLORREF colour = 0;
+    std::vector<int> right;
+  } textInk;
   int leftMargin = 0;
   int lineGap = 0;
   int tallestLine = 0;

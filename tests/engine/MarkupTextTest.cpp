@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
@@ -117,6 +119,78 @@ TEST(MarkupText, WrappingAndScrollingKeepTheTextInTheArea) {
   for (int i = 0; i < 20; i++) r->WriteMarkupText("line\n", false);
   EXPECT_LE(r->writePos.y, r->textArea.bottom);
   EXPECT_GE(r->writePos.y, r->textArea.bottom - 2 * r->lineHeight - 2);
+}
+
+// Scrolling moves only the columns the writer knows to hold more than the background. The same
+// steps, text interleaved with other drawing, direct writes, reads and changes of colour, font and
+// area, are run on two pages: one as a script runs them, and one inside a draw hold, where the
+// writer knows nothing and scrolls the whole area. Every pixel of the two buffers must agree.
+TEST(MarkupText, ScrollingOnlyWhatHoldsInkGivesTheWholeScrollsPixels) {
+  QUOR_WATCHDOG(60);
+  stPage_t fast, whole;
+  auto line = [](int i) { return "line " + std::to_string(i) + std::string((size_t)(i % 4), 'w') + "\n"; };
+  auto lines = [&](stEngineWindow_t* r, int from, int count) {
+    for (int i = from; i < from + count; i++) r->WriteMarkupText(line(i).c_str(), false);
+  };
+  const std::vector<std::function<void(stEngineWindow_t*)>> steps = {
+      [&](stEngineWindow_t* r) { lines(r, 0, 30); },
+      // Drawing right of the text, inside the area, then scrolled with it.
+      [&](stEngineWindow_t* r) { QuorTest::DrawRect(r, RECT{230, 20, 290, 60}, RGB(255, 0, 0)); },
+      [&](stEngineWindow_t* r) { lines(r, 30, 6); },
+      [&](stEngineWindow_t* r) { (void)QuorTest::BufferPixel(r, 240, 30); },
+      // Lines and a pixel written straight into the buffer under a hold of the caller's.
+      [&](stEngineWindow_t* r) {
+        const bool held = r->BeginDrawHold(1);
+        lines(r, 100, 8);
+        r->dibBits[(size_t)100 * (size_t)(r->dibStride / 4) + 280] = 0x00FF00;
+        lines(r, 108, 3);
+        if (held) r->EndDrawHold();
+      },
+      [&](stEngineWindow_t* r) { lines(r, 36, 8); },
+      // Several lines, tags and a wide line in one write.
+      [&](stEngineWindow_t* r) {
+        r->WriteMarkupText("{LBG=yellow}marked\n{30}big{}\nshort\n{blue}a line much wider than the ones before it{}\nx\n", false);
+      },
+      [&](stEngineWindow_t* r) { lines(r, 44, 12); },
+      // A new background brush, set without the draw lock.
+      [&](stEngineWindow_t* r) {
+        DeleteObject(r->hBgBrush);
+        r->hBgBrush = CreateSolidBrush(RGB(200, 220, 255));
+      },
+      [&](stEngineWindow_t* r) { lines(r, 56, 9); },
+      // Text at the far right of a line, then wrapping.
+      [&](stEngineWindow_t* r) {
+        r->writePos.x = 250;
+        r->WriteMarkupText("far right\n", false);
+        r->wrapOn = 1;
+        r->WriteMarkupText("wrapping text that is much wider than the narrow window it is written in\n", false);
+        r->wrapOn = 0;
+      },
+      [&](stEngineWindow_t* r) { lines(r, 65, 5); },
+      // A smaller text area inside the client.
+      [&](stEngineWindow_t* r) {
+        r->textArea = RECT{20, 10, 200, 100};
+        r->writePos = {20, 90};
+      },
+      [&](stEngineWindow_t* r) { lines(r, 70, 12); },
+      [&](stEngineWindow_t* r) { QuorTest::DrawRect(r, RECT{150, 40, 210, 50}, RGB(0, 0, 255)); },
+      [&](stEngineWindow_t* r) { lines(r, 82, 12); },
+  };
+  for (const auto& step : steps) {
+    step(fast.r);
+    ASSERT_TRUE(whole.r->BeginDrawHold(2));
+    step(whole.r);
+    whole.r->EndDrawHold();
+  }
+  EXPECT_TRUE(fast.r->textInk.known);  // the last scrolls moved only the inked columns
+  EXPECT_FALSE(whole.r->textInk.known);
+  ASSERT_EQ(fast.r->dibWidth, whole.r->dibWidth);
+  ASSERT_EQ(fast.r->dibHeight, whole.r->dibHeight);
+  int differing = 0;
+  for (int y = 0; y < fast.r->dibHeight; y++)
+    for (int x = 0; x < fast.r->dibWidth; x++)
+      if (QuorTest::BufferPixel(fast.r, x, y) != QuorTest::BufferPixel(whole.r, x, y)) differing++;
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(MarkupText, ExpandingAndDeeplyNestedTagsStayInBounds) {

@@ -63,6 +63,12 @@ TEST(AreaRaster, CoverageIsTheAreaInsideEachPixel) {
       {"edge on pixel borders", {{2, 2}, {9, 2}, {9, 9}, {2, 9}}},
       {"clockwise concave", {{2, 2}, {2, 18}, {28, 18}, {14, 10}, {28, 2}}},
       {"one-pixel wide", {{5.5, 3.2}, {6.5, 3.2}, {6.5, 16.7}, {5.5, 16.7}}},
+      // Rows whose sides come in either order, and rows crossed by more than two edges, with
+      // empty and filled stretches between them.
+      {"counter-clockwise octagon",
+       {{10.3, 1.2}, {4.1, 4.4}, {2.2, 10.6}, {4.6, 16.1}, {10.7, 18.8}, {22.5, 16.3}, {29.4, 10.2}, {24.8, 3.9}}},
+      {"comb", {{1.5, 1.5}, {30.5, 1.5}, {30.5, 18.5}, {26.25, 18.5}, {24.5, 5.5}, {20.5, 18.5}, {16.5, 6.5},
+                {12.75, 18.5}, {8.5, 4.5}, {5.5, 18.5}, {1.5, 18.5}}},
   };
   CAreaRaster raster;
   for (const auto& c : cases) {
