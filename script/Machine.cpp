@@ -991,6 +991,16 @@ int CInterpreter::Run() {
     return v;
   };
   auto writeStack = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(stackAt(address), &v, 4); };
+  // A copy of bytes that may overlap; a whole String's 256 bytes between places apart are copied
+  // with a fixed size, which the compiler lays out inline.
+  auto copyBytes = [](uint8_t* to, const uint8_t* from, uint32_t n) QUOR_INLINE {
+    const uintptr_t t = (uintptr_t)to, f = (uintptr_t)from;
+    if (n == 256 && (t - f >= 256 && f - t >= 256)) [[likely]] {
+      std::memcpy(to, from, 256);
+      return;
+    }
+    std::memmove(to, from, n);
+  };
   auto setWindows = [&]() QUOR_INLINE {
     window[kDataFile] = thread->dataRegs + base[kDataFile];
     window[kAddressFile] = thread->addressRegs + base[kAddressFile];
@@ -1549,7 +1559,7 @@ counted:
     uint8_t* target = m_memory.At(to, d->c);
     const uint8_t* source = m_memory.At(from, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
-    std::memmove(target, source, d->c);
+    copyBytes(target, source, d->c);
     d += 4;
     *reg(kDataFile, d->a, true) = r;
     d += 2;
@@ -1706,7 +1716,7 @@ counted:
     const uint8_t* source = m_memory.At(*reg(kDataFile, d->b, false), d->c);
     uint8_t* target = m_memory.At(sp, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
-    std::memmove(target, source, d->c);
+    copyBytes(target, source, d->c);
     d += 4;
     QUOR_NEXT;
   })
@@ -1728,7 +1738,7 @@ counted:
     uint8_t* target = m_memory.At(to, d->c);
     const uint8_t* source = m_memory.At(from, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
-    std::memmove(target, source, d->c);
+    copyBytes(target, source, d->c);
     QUOR_ADVANCE;
   })
 #undef QUOR_NEXT
