@@ -991,6 +991,14 @@ int CInterpreter::Run() {
     return v;
   };
   auto writeStack = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(stackAt(address), &v, 4); };
+  // The bytes [address, address + n) as the memory's own lookup finds them, the data space and the
+  // main stack asked inline (in that order, as the lookup does).
+  auto bytesAt = [&](uint32_t address, uint32_t n) QUOR_INLINE -> uint8_t* {
+    if (data && (uint64_t)address + n <= dataSize) [[likely]] return data + address;
+    if (mainStack && address >= kMainStackBase && (uint64_t)(address - kMainStackBase) + n <= mainStackSize)
+      return mainStack + (address - kMainStackBase);
+    return m_memory.At(address, n);
+  };
   // A copy of bytes that may overlap; a whole String's 256 bytes between places apart are copied
   // with a fixed size, which the compiler lays out inline.
   auto copyBytes = [](uint8_t* to, const uint8_t* from, uint32_t n) QUOR_INLINE {
@@ -1556,8 +1564,8 @@ counted:
     *p = r;
     d += 2;
     const uint32_t to = *reg(kAddressFile, d->a, true), from = *reg(kDataFile, d->b, false);
-    uint8_t* target = m_memory.At(to, d->c);
-    const uint8_t* source = m_memory.At(from, d->c);
+    uint8_t* target = bytesAt(to, d->c);
+    const uint8_t* source = bytesAt(from, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
     copyBytes(target, source, d->c);
     d += 4;
@@ -1713,8 +1721,8 @@ counted:
     sp -= d->b;
     *p = sp;
     d += 9;
-    const uint8_t* source = m_memory.At(*reg(kDataFile, d->b, false), d->c);
-    uint8_t* target = m_memory.At(sp, d->c);
+    const uint8_t* source = bytesAt(*reg(kDataFile, d->b, false), d->c);
+    uint8_t* target = bytesAt(sp, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
     copyBytes(target, source, d->c);
     d += 4;
@@ -1735,8 +1743,8 @@ counted:
   })
   QUOR_HANDLER(hQuickCopy, {
     const uint32_t to = *reg(kA, d->a, true), from = *reg(kB, d->b, false);
-    uint8_t* target = m_memory.At(to, d->c);
-    const uint8_t* source = m_memory.At(from, d->c);
+    uint8_t* target = bytesAt(to, d->c);
+    const uint8_t* source = bytesAt(from, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
     copyBytes(target, source, d->c);
     QUOR_ADVANCE;
