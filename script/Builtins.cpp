@@ -195,6 +195,15 @@ const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady
 
 void StringAndIntInto(uint8_t* result, const uint8_t* string, int32_t value) {
   size_t n = string[0] > kStringMax ? kStringMax : string[0];
+  if (n + 11 <= kStringMax) {
+    // Room for any number's digits: written straight after the text.
+    std::memmove(result + 1, string + 1, n);
+    char* const digits = (char*)result + 1 + n;
+    const size_t k = (size_t)(std::to_chars(digits, digits + 11, value).ptr - digits);
+    result[0] = (uint8_t)(n + k);
+    result[1 + n + k] = 0;
+    return;
+  }
   char digits[16];
   size_t k = DecimalInto(value, digits);
   if (k > kStringMax - n) k = kStringMax - n;

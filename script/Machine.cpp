@@ -991,6 +991,24 @@ int CInterpreter::Run() {
     return v;
   };
   auto writeStack = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(stackAt(address), &v, 4); };
+  // The bytes [address, address + n) as the memory's own lookup finds them, the data space and the
+  // main stack asked inline (in that order, as the lookup does).
+  auto bytesAt = [&](uint32_t address, uint32_t n) QUOR_INLINE -> uint8_t* {
+    if (data && (uint64_t)address + n <= dataSize) [[likely]] return data + address;
+    if (mainStack && address >= kMainStackBase && (uint64_t)(address - kMainStackBase) + n <= mainStackSize)
+      return mainStack + (address - kMainStackBase);
+    return m_memory.At(address, n);
+  };
+  // A copy of bytes that may overlap; a whole String's 256 bytes between places apart are copied
+  // with a fixed size, which the compiler lays out inline.
+  auto copyBytes = [](uint8_t* to, const uint8_t* from, uint32_t n) QUOR_INLINE {
+    const uintptr_t t = (uintptr_t)to, f = (uintptr_t)from;
+    if (n == 256 && (t - f >= 256 && f - t >= 256)) [[likely]] {
+      std::memcpy(to, from, 256);
+      return;
+    }
+    std::memmove(to, from, n);
+  };
   auto setWindows = [&]() QUOR_INLINE {
     window[kDataFile] = thread->dataRegs + base[kDataFile];
     window[kAddressFile] = thread->addressRegs + base[kAddressFile];
@@ -1546,10 +1564,10 @@ counted:
     *p = r;
     d += 2;
     const uint32_t to = *reg(kAddressFile, d->a, true), from = *reg(kDataFile, d->b, false);
-    uint8_t* target = m_memory.At(to, d->c);
-    const uint8_t* source = m_memory.At(from, d->c);
+    uint8_t* target = bytesAt(to, d->c);
+    const uint8_t* source = bytesAt(from, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
-    std::memmove(target, source, d->c);
+    copyBytes(target, source, d->c);
     d += 4;
     *reg(kDataFile, d->a, true) = r;
     d += 2;
@@ -1703,10 +1721,10 @@ counted:
     sp -= d->b;
     *p = sp;
     d += 9;
-    const uint8_t* source = m_memory.At(*reg(kDataFile, d->b, false), d->c);
-    uint8_t* target = m_memory.At(sp, d->c);
+    const uint8_t* source = bytesAt(*reg(kDataFile, d->b, false), d->c);
+    uint8_t* target = bytesAt(sp, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
-    std::memmove(target, source, d->c);
+    copyBytes(target, source, d->c);
     d += 4;
     QUOR_NEXT;
   })
@@ -1725,10 +1743,10 @@ counted:
   })
   QUOR_HANDLER(hQuickCopy, {
     const uint32_t to = *reg(kA, d->a, true), from = *reg(kB, d->b, false);
-    uint8_t* target = m_memory.At(to, d->c);
-    const uint8_t* source = m_memory.At(from, d->c);
+    uint8_t* target = bytesAt(to, d->c);
+    const uint8_t* source = bytesAt(from, d->c);
     if (!target || !source) fail("Address outside the machine's memory.");
-    std::memmove(target, source, d->c);
+    copyBytes(target, source, d->c);
     QUOR_ADVANCE;
   })
 #undef QUOR_NEXT
