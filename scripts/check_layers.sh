@@ -6,31 +6,32 @@
 #   headers (platform/Win32.h, platform/GdiPlus.h: the headers at the top of platform/), never an
 #   area's own header, except those the layer lists as public in platform/Win32.h ("// public: ...").
 # Tests, fuzz targets and benchmarks are not held to the second rule: they look inside the layer.
-#   scripts/check_layers.sh [ROOT]    ROOT: the source tree to check (the repository by default)
+#   scripts/check_layers.sh [ROOT]    ROOT: the source tree to check (the repository by default);
+#                                     the places it reports are relative to ROOT
 set -euo pipefail
-root=${1:-"$(dirname "$0")/.."}
+cd "${1:-"$(dirname "$0")/.."}"
 lower=(engine image options core platform script)
 upper='app|window|controls|draw|viewers|python'
 toolkit=(core options image script engine app window controls draw viewers python)
 
 upward=0
 for dir in "${lower[@]}"; do
-  [ -d "$root/$dir" ] || continue
+  [ -d "$dir" ] || continue
   while IFS= read -r hit; do
     echo "upward include: $hit"
     upward=1
   done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.inl' \
-             "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($upper)/" "$root/$dir" || true)
+             "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($upper)/" "$dir" || true)
 done
 
 public=()
-if [ -f "$root/platform/Win32.h" ]; then
+if [ -f platform/Win32.h ]; then
   mapfile -t public < <(sed -nE 's|^//[[:space:]]*public:[[:space:]]*(platform/[^[:space:]]+).*|\1|p' \
-                          "$root/platform/Win32.h")
+                          platform/Win32.h)
 fi
 private=0
 for dir in "${toolkit[@]}"; do
-  [ -d "$root/$dir" ] || continue
+  [ -d "$dir" ] || continue
   while IFS= read -r hit; do
     # hit is FILE:LINE:TEXT; the included path is the part of TEXT between the quotes or brackets.
     header=$(sed -nE 's|.*include[[:space:]]*[<"](platform/[^">]+)[">].*|\1|p' <<<"${hit#*:*:}")
@@ -42,7 +43,7 @@ for dir in "${toolkit[@]}"; do
     echo "private platform include: $hit"
     private=1
   done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.inl' --include='*.cpp' --include='*.c' \
-             "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]platform/[^\">]*/" "$root/$dir" || true)
+             "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]platform/[^\">]*/" "$dir" || true)
 done
 
 if [ "$upward" -ne 0 ]; then
