@@ -131,28 +131,29 @@ struct stWorking_t {
 
 namespace {
 
-// What runs the instruction that starts at a code word (see Decoding). Kept as laid out here: the
-// formatter never settles on one layout of this list.
+// The formatter never settles on one layout of the handler list: it keeps its hands off it and the
+// enum made from it.
 // clang-format off
-#define QUOR_HANDLERS(X)                                                                                     \
-  X(hGeneric) X(hOffCode) X(hPlusEqual) X(hJmp) X(hJz) X(hJnz) X(hOrl) X(hCmpBool) X(hMovr) X(hFAdd)         \
-  X(hFSub) X(hFMul) X(hFDiv) X(hFNeg) X(hSub) X(hAdd) X(hMul) X(hDiv) X(hNeg) X(hMod) X(hNot) X(hCmpEq)      \
-  X(hCmpNeq) X(hCmpLt) X(hCmpGt) X(hFCmpGt) X(hSubr) X(hAddr) X(hPushr) X(hPopReg) X(hCall) X(hRet)          \
-  X(hMovRsr) X(hMovRrs) X(hMovRr) X(hLoadData) X(hLoadAt) X(hLoadIndirect) X(hStoreIndirect) X(hLeaBp)       \
-  X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)   \
-  X(hSubrSp) X(hCallBuiltin) X(hQuickCopy) X(hCmpEqJz) X(hCmpEqJnz) X(hCmpNeqJz) X(hCmpNeqJnz) X(hCmpLtJz)   \
-  X(hCmpLtJnz) X(hCmpGtJz) X(hCmpGtJnz) X(hFCmpGtJz) X(hFCmpGtJnz) X(hCmpBoolJz) X(hCmpBoolJnz)              \
-  X(hLoadDataTwice) X(hAddToGlobal) X(hEnter) X(hLeaveLocals) X(hLeave) X(hPushCall) X(hAfterCall)           \
-  X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv)                \
-  X(hImmCmpEqJz) X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz)             \
-  X(hImmCmpGtJz) X(hImmCmpGtJnz) X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt)    \
-  X(hImmCmpGt) X(hImmFCmpGt) X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore)
-// clang-format on
+// What runs the instruction that starts at a code word (see Decoding).
+#define QUOR_HANDLERS(X)                                                                                \
+  X(hGeneric) X(hOffCode) X(hPlusEqual) X(hJmp) X(hJz) X(hJnz) X(hOrl) X(hCmpBool) X(hMovr) X(hFAdd)    \
+  X(hFSub) X(hFMul) X(hFDiv) X(hFNeg) X(hSub) X(hAdd) X(hMul) X(hDiv) X(hNeg) X(hMod) X(hNot) X(hCmpEq) \
+  X(hCmpNeq) X(hCmpLt) X(hCmpGt) X(hFCmpGt) X(hSubr) X(hAddr) X(hPushr) X(hPopReg) X(hCall) X(hRet)     \
+  X(hMovRsr) X(hMovRrs) X(hMovRr) X(hLoadData) X(hLoadAt) X(hLoadIndirect) X(hStoreIndirect) X(hLeaBp)  \
+  X(hAddSp) X(hLoadFrame) X(hPushBp) X(hPopBp) X(hMovBpSp) X(hMovRegSp) X(hSubSpReg) X(hAddrBp) X(hAddrSp)  \
+  X(hSubrSp) X(hCallBuiltin) X(hQuickCopy) X(hCmpEqJz) X(hCmpEqJnz) X(hCmpNeqJz) X(hCmpNeqJnz) X(hCmpLtJz)     \
+  X(hCmpLtJnz) X(hCmpGtJz) X(hCmpGtJnz) X(hFCmpGtJz) X(hFCmpGtJnz) X(hCmpBoolJz) X(hCmpBoolJnz)  \
+  X(hLoadDataTwice) X(hAddToGlobal) X(hEnter) X(hLeaveLocals) X(hLeave) X(hPushCall) X(hAfterCall)     \
+  X(hImmAdd) X(hImmSub) X(hImmMul) X(hImmMod) X(hImmFAdd) X(hImmFSub) X(hImmFMul) X(hImmFDiv) X(hImmCmpEqJz)      \
+  X(hImmCmpEqJnz) X(hImmCmpNeqJz) X(hImmCmpNeqJnz) X(hImmCmpLtJz) X(hImmCmpLtJnz) X(hImmCmpGtJz) X(hImmCmpGtJnz)    \
+  X(hImmFCmpGtJz) X(hImmFCmpGtJnz) X(hImmCmpEq) X(hImmCmpNeq) X(hImmCmpLt) X(hImmCmpGt) X(hImmFCmpGt)               \
+  X(hLoadFrameTwice) X(hPushCallBuiltin) X(hResultStore)
 enum Handler : uint8_t {
 #define QUOR_ENUM(name) name,
   QUOR_HANDLERS(QUOR_ENUM)
 #undef QUOR_ENUM
 };
+// clang-format on
 
 constexpr uint8_t kDataFile = 0, kAddressFile = 1;
 
