@@ -416,7 +416,7 @@ TEST(MouseRegion, DisplayIndexWalksBackToFront) {
 TEST(MouseRegion, ClosedWindowHasNoRegionAndItsOldOneStaysStill) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t closed;
-  stUser_t{closed.record->hWnd}.Move(100, 100);
+  stUser_t(closed.record->hWnd).Move(100, 100);
   CMouseRegion* old = closed.window->GetDrawObject();
   ASSERT_NE(old, nullptr);
   ASSERT_EQ(old->AddPointRect(POINT{0, 0}, POINT{30, 30}), 0);

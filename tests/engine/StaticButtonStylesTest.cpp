@@ -60,7 +60,7 @@ RgbColor At(const stBitmap24_t& b, int x, int y) {
 
 bool Same(RgbColor a, RgbColor b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
-const RgbColor kFace(40, 90, 160), kHigh(60, 130, 220), kPressed(20, 50, 100);
+const RgbColor kFace(40, 90, 160), kHigh(60, 130, 220), kPressed(20, 50, 100), kDisabled(128, 128, 128);
 const RgbColor kPlate(250, 200, 0), kPlatePressed(200, 0, 0);
 
 struct stPackageRecipe_t {
