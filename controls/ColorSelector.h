@@ -43,7 +43,6 @@ class ColorSelector : public CWindowHandler {
     bool Reserved9() override { return false; }
 
    private:
-    int32_t m_word = 0;
     ColorSelector* m_owner = nullptr;
   };
 

@@ -43,7 +43,6 @@ class CColorWheelWidget : public CWindow {
     bool Reserved9() override { return false; }
 
    private:
-    int32_t m_word = 0;
     CColorWheelWidget* m_owner = nullptr;
   };
 

@@ -26,8 +26,8 @@ CParseText::TextData& CParseText::stTokenList_t::At(int index) {
   MemBoundsFailure(index, capacity, __FILE__, __LINE__);
 }
 
-CParseText::CParseText(CTextMeasurer* window, const SIZE* areaSize)
-    : m_areaSize(areaSize), m_tokens(new stTokenList_t), m_window(window) {}
+CParseText::CParseText(CTextMeasurer* window, const SIZE* /*areaSize*/)
+    : m_tokens(new stTokenList_t), m_window(window) {}
 
 CParseText::~CParseText() {
   std::free(m_tokens->block);

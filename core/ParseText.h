@@ -86,6 +86,7 @@ class CParseText {
   // Open tags a line can hold; deeper ones are applied but not remembered.
   static constexpr int kMaxOpenTags = 200;
 
+  // The area's size is taken and not used: nothing in the parsing depends on it.
   explicit CParseText(CTextMeasurer* window, const SIZE* areaSize = nullptr);
   ~CParseText();
   CParseText(const CParseText&) = delete;
@@ -104,7 +105,6 @@ class CParseText {
   void AddToken(int& count, const TextData& token);
   void CloseRun(int& count, int runStart, int position);
 
-  const SIZE* m_areaSize;  // not owned; nothing here depends on it
   stTokenList_t* m_tokens;
   CTextMeasurer* m_window;  // not owned
 };

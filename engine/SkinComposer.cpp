@@ -18,7 +18,7 @@
 #include "engine/ButtonStyles.h"
 #include "engine/CWinEngine.h"
 #include "engine/MemoryDC.h"
-#include "platform/kernel/Clock.h"
+#include "platform/Win32.h"
 
 namespace Quor {
 

@@ -10,7 +10,7 @@
 #include "engine/Vsync.h"
 
 #include "core/SpinLock.h"
-#include "platform/gdiplus/Graphics.h"
+#include "platform/GdiPlus.h"
 
 namespace Quor {
 

@@ -1,5 +1,12 @@
 // The one header through which the toolkit reaches the platform layer's windowing and drawing
-// functions. The area headers behind it are the layer's own; the toolkit never includes them.
+// functions. The area headers behind it are the layer's own; the toolkit never includes them,
+// except the few that stand on their own and are public, listed here one a line
+// (scripts/check_layers.sh reads this list; platform/GdiPlus.h is the other umbrella):
+// public: platform/base/Utf.h          - text conversions, for the string classes of core/
+// public: platform/kernel/PixelMemory.h - large pixel blocks, for bitmaps
+// public: platform/gdi/CircleRuns.h    - the engine lights exactly the pixels Ellipse does
+// public: platform/gdi/LineSteps.h     - and those LineTo does
+// public: platform/testing/TestEntry.h - the test entry points the module exports
 #pragma once
 
 #include "platform/base/Fail.h"

@@ -79,7 +79,10 @@ const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
   char text[kFormatBuffer];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  if (format)
+    std::vsnprintf(text, sizeof text, format, args);
+  else
+    text[0] = 0;
   va_end(args);
   const char* name = g_currentFunction ? g_currentFunction : "";
   char warning[kMessageBuffer];

@@ -157,7 +157,7 @@ PyObject* CallControlFunc(const char* name, const char* usage, int minArgs, PyOb
   detail::stCall_t call;
   if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
   constexpr bool withSlot = std::invocable<Body, PyObject**, PyObject**, T&>;
-  using R = std::conditional_t<withSlot, std::invoke_result<Body, PyObject**, PyObject**, T&>,
+  using R = typename std::conditional_t<withSlot, std::invoke_result<Body, PyObject**, PyObject**, T&>,
                                std::invoke_result<Body, PyObject**, T&>>::type;
   R r = detail::RunBody(
       call,
@@ -181,7 +181,7 @@ PyObject* CallObjectFunc(const char* name, const char* usage, int minArgs, PyObj
   detail::stCall_t call;
   if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
   constexpr bool withSlot = std::invocable<Body, T&, PyObject**, PyObject**>;
-  using R = std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
+  using R = typename std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
                                std::invoke_result<Body, T&, PyObject**>>::type;
   R r = detail::RunBody(
       call,
@@ -205,7 +205,7 @@ PyObject* CallObjectFunc1(const char* name, PyObject* arg, const char* lookupFai
   call.name = name;
   SetCurrentFunction(name);
   constexpr bool withSlot = std::invocable<Body, T&, PyObject**, PyObject**>;
-  using R = std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
+  using R = typename std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
                                std::invoke_result<Body, T&>>::type;
   using Shown = std::conditional_t<AsBool && std::is_same_v<R, int>, bool, R>;
   R r = detail::RunBody(

@@ -125,6 +125,9 @@ struct stWorking_t {
 
 namespace {
 
+// The formatter never settles on one layout of the handler list: it keeps its hands off it and the
+// enum made from it.
+// clang-format off
 // What runs the instruction that starts at a code word (see Decoding).
 #define QUOR_HANDLERS(X)                                                                                \
   X(hGeneric) X(hOffCode) X(hPlusEqual) X(hJmp) X(hJz) X(hJnz) X(hOrl) X(hCmpBool) X(hMovr) X(hFAdd)    \
@@ -153,6 +156,7 @@ enum Handler : uint8_t {
   QUOR_HANDLERS(QUOR_ENUM)
 #undef QUOR_ENUM
 };
+// clang-format on
 
 constexpr uint8_t kDataFile = 0, kAddressFile = 1;
 

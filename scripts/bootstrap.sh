@@ -16,9 +16,12 @@ DEB_PACKAGES=(
   python3-dev
   locales
 )
-# Each as pip-name:import-name; scikit-build-core builds the module for `pip install .`, mypy checks
-# the examples against the module's type stub.
-PY_PACKAGES=(numpy:numpy pytest:pytest scikit-build-core:scikit_build_core mypy:mypy)
+# Each as pip-name:import-name, the pip name with ==version where one version only will do;
+# scikit-build-core builds the module for `pip install .`, mypy checks the examples against the
+# module's type stub, clang-format checks the sources' format (scripts/check_format.sh reads its
+# version here: every machine must format alike).
+PY_PACKAGES=(numpy:numpy pytest:pytest scikit-build-core:scikit_build_core mypy:mypy
+             clang-format==19.1.7:clang_format)
 # libFuzzer is in the compiler runtime package, which clang only recommends.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 if [ "${1:-}" = --fuzz ]; then
@@ -50,7 +53,13 @@ fi
 PY=${PYTHON:-python3}
 pymissing=()
 for p in "${PY_PACKAGES[@]}"; do
-  "$PY" -c "import ${p#*:}" 2>/dev/null || pymissing+=("${p%%:*}")
+  spec=${p%%:*}
+  if [[ $spec == *==* ]]; then
+    "$PY" -c "import importlib.metadata as m, sys; sys.exit(m.version('${spec%%==*}') != '${spec#*==}')" \
+      2>/dev/null || pymissing+=("$spec")
+  else
+    "$PY" -c "import ${p#*:}" 2>/dev/null || pymissing+=("$spec")
+  fi
 done
 if [ ${#pymissing[@]} -gt 0 ]; then
   echo "bootstrap: pip installing ${pymissing[*]}"

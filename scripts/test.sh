@@ -5,7 +5,8 @@
 #   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests only
 #   scripts/test.sh --fuzz       fuzz build (build-fuzz/, clang, libFuzzer with both sanitizers): every
 #                                fuzz target for QUOR_FUZZ_SECONDS (15) seconds, two at a time
-# Under CI (CI=true) the normal run is followed by the C++ tests in the sanitizer build, then by the
+# Under CI (CI=true) the layering and format checks come first, every build treats a compiler warning
+# as an error, and the normal run is followed by the C++ tests in the sanitizer build, then by the
 # fuzz targets. The normal build replays every fuzz corpus as tests, with or without clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,13 +32,23 @@ else
   bash scripts/bootstrap.sh
 fi
 jobs=$(nproc)
+
+werror=OFF
+if [ "${CI:-}" = true ]; then
+  werror=ON
+  # The quick checks before any build, so that a broken rule fails the run at once.
+  echo "== Layering and format =="
+  bash scripts/check_layers.sh
+  bash scripts/check_format.sh
+fi
 # Tests run on the headless display even on a desktop; the x11 tests start an X server of their own.
 export QUORLET_DISPLAY=headless
 
 # The fuzz build has no tests of its own: its targets run under libFuzzer, their corpora are
 # replayed by the normal build's tests.
 build_and_run_fuzz() {
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUOR_FUZZ=ON -DQUOR_BUILD_TESTS=OFF >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUOR_FUZZ=ON -DQUOR_BUILD_TESTS=OFF -DQUOR_WERROR="$werror" \
+    >/dev/null
   cmake --build build-fuzz -j "$jobs"
   bash scripts/fuzz.sh
 }
@@ -46,7 +57,7 @@ if [ "$fuzz" = ON ]; then
   exit 0
 fi
 
-cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsan" >/dev/null
+cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsan" -DQUOR_WERROR="$werror" >/dev/null
 cmake --build "$builddir" -j "$jobs"
 
 echo "== C++ tests =="
@@ -97,7 +108,7 @@ MYPYPATH="$PWD/python" python3 -m mypy --python-version 3.11 --no-incremental py
 
 if [ "${CI:-}" = true ] && [ "$sanitize" = OFF ] && [ "$tsan" = OFF ]; then
   echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-  cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON >/dev/null
+  cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON -DQUOR_WERROR="$werror" >/dev/null
   cmake --build build-asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
   asan_module_fuzz

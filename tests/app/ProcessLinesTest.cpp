@@ -143,7 +143,6 @@ TEST_F(ProcessLinesTest, RingKeepsTheLast2000Lines) {
 // [Painter]
 
 constexpr int kRegionX = 4, kRegionY = 4, kRegionW = 300, kRegionH = 120;
-const COLORREF kBg = RGB(0, 0, 0);
 
 struct ProcessPaintTest : ProcessLinesTest {
   void SetUp() override {

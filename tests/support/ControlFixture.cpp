@@ -26,7 +26,9 @@ LRESULT SelectionOf(HWND control) {
 
 // A trackbar's or a scroll bar's position.
 LRESULT PositionOf(HWND control) {
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS};
+  SCROLLINFO si{};
+  si.cbSize = sizeof(SCROLLINFO);
+  si.fMask = SIF_POS;
   if (GetScrollInfo(control, SB_CTL, &si)) return si.nPos;
   return SendMessageW(control, TBM_GETPOS, 0, 0);
 }

@@ -26,7 +26,7 @@ CScriptRecords::CScriptRecords(int dataCapacity)
     types[i].bitWidth = bits[i];
     types[i].next = i < 2 ? &types[i + 1] : nullptr;
   }
-  typeTable = {&types[0], &types[2], 3};
+  typeTable = {&types[0], &types[2], 3, 0};
 
   data = new uint8_t[dataCapacity > 0 ? dataCapacity : 1]();
   global.global = &global;
