@@ -35,7 +35,7 @@ stBitmap24_t ColorBitmap(int width, int height, RgbColor c) {
   return b;
 }
 
-const RgbColor kFace(40, 90, 160), kHigh(60, 130, 220), kPressed(20, 50, 100), kDisabled(128, 128, 128);
+const RgbColor kFace(40, 90, 160), kHigh(60, 130, 220), kPressed(20, 50, 100);
 const RgbColor kPlate(250, 200, 0), kPlatePressed(200, 0, 0);
 
 struct stPackageRecipe_t {
