@@ -150,9 +150,15 @@ TEST_F(GpShapesTest, EllipsesDrawAsTheirMeasuredPath) {
     for (GpGraphics* g : {graphics, reference}) {
       ASSERT_EQ(GdipResetWorldTransform(g), Ok);
       ASSERT_EQ(GdipResetClip(g), Ok);
-      if (world == eWorld::kShifted) ASSERT_EQ(GdipTranslateWorldTransform(g, 3.25f, -1.5f, MatrixOrderPrepend), Ok);
-      if (world == eWorld::kTurned) ASSERT_EQ(GdipRotateWorldTransform(g, 30, MatrixOrderPrepend), Ok);
-      if (world == eWorld::kClipped) ASSERT_EQ(GdipSetClipRectI(g, 10, 8, 30, 20, CombineModeReplace), Ok);
+      if (world == eWorld::kShifted) {
+        ASSERT_EQ(GdipTranslateWorldTransform(g, 3.25f, -1.5f, MatrixOrderPrepend), Ok);
+      }
+      if (world == eWorld::kTurned) {
+        ASSERT_EQ(GdipRotateWorldTransform(g, 30, MatrixOrderPrepend), Ok);
+      }
+      if (world == eWorld::kClipped) {
+        ASSERT_EQ(GdipSetClipRectI(g, 10, 8, 30, 20, CombineModeReplace), Ok);
+      }
     }
     for (const auto& e : ellipses) {
       const GpRectF box{e.cx - e.rx, e.cy - e.ry, 2 * e.rx, 2 * e.ry};
