@@ -22,8 +22,8 @@ using namespace Gdiplus::DllExports;
 void stDrawShape_t::Begin(CWindow* w, int kind) {
   window = w;
   drawKind = kind;
-  record = w ? w->GetEngineRecord() : nullptr;
-  graphics = w ? w->GetGdiGraphics() : nullptr;
+  record = nullptr;
+  graphics = w ? w->GetGdiGraphics(&record) : nullptr;
 }
 
 stDrawShape_t::stDrawShape_t(CWindow* w, const CfPointf (&corners4)[4], int kind) {

@@ -138,10 +138,9 @@ struct stShapeCalls_t {
 void RunShape(stDrawShape_t& shape, const stKwTable_t& options, const stColorGradient_t& color,
               const stShapeCalls_t& calls);
 
-// A shape may be drawn when the window is bound and has its graphics; the options are flattened
-// into `table`.
+// A shape may be drawn when the window is bound and has its graphics (an unbound window's holder
+// has none); the options are flattened into `table`.
 #define QUOR_SHAPE_PROLOGUE()                     \
-  if (!GetEngineRecord()) return false;           \
   stGdiGraphics_t* holder = GetGdiGraphics();     \
   if (!holder || !holder->graphics) return false; \
   stKwTable_t table;                              \

@@ -771,6 +771,9 @@ class CWindow : public CWindowHandler {
   // The window's GDI+ graphics, made on first use; an unbound window gets the static empty holder,
   // whose graphics is null.
   stGdiGraphics_t* GetGdiGraphics();
+  // The same, with the engine's record of the bound window (null when not bound) from the same
+  // one look at the binding.
+  stGdiGraphics_t* GetGdiGraphics(stEngineWindow_t** record);
   // The text's bounding box as the graphics library measures it in the options' font (the
   // current font when they name none it can make), laid out in the client area; 0, 0 for an
   // empty text or an unbound window.

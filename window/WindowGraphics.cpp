@@ -27,8 +27,15 @@ stGdiGraphics_t g_emptyGraphics;
 }  // namespace
 
 stGdiGraphics_t* CWindow::GetGdiGraphics() {
+  stEngineWindow_t* record = nullptr;
+  return GetGdiGraphics(&record);
+}
+
+stGdiGraphics_t* CWindow::GetGdiGraphics(stEngineWindow_t** record) {
   stBinding_t b;
+  *record = nullptr;
   if (!Bound(b)) return &g_emptyGraphics;
+  *record = b.record;
   stGdiGraphics_t* holder = m_graphics.load(std::memory_order_acquire);
   if (holder) return holder;
   if (!StartGdiplusOnce()) return &g_emptyGraphics;

@@ -154,6 +154,33 @@ Status GdiplusLayer::SetBrushSource(cairo_t* cr, const GpBrush* brush) {
 
 // [SECTION] Filling
 
+namespace {
+
+// A solid ellipse through the area raster, in `box`; false when it needs the general path.
+bool FillEllipseDirect(GpGraphics* graphics, ARGB color, const GpRectF& e, const stDeviceBox_t& box,
+                       Status* status) {
+  if (!(e.Width > 0 && e.Height > 0)) return false;
+  return RunDirect(graphics, box, color, true,
+                   [&](CAreaRaster& raster, const cairo_matrix_t& m) {
+                     double cx = e.X + e.Width / 2.0, cy = e.Y + e.Height / 2.0;
+                     cairo_matrix_transform_point(&m, &cx, &cy);
+                     const double rx = e.Width / 2.0, ry = e.Height / 2.0;
+                     raster.Ellipse(cx, cy, m.xx * rx, m.yx * rx, m.xy * ry, m.yy * ry, false);
+                   },
+                   status);
+}
+
+}  // namespace
+
+bool GdiplusLayer::FillEllipseQuick(GpGraphics* graphics, const GpBrush* brush, const GpRectF& ellipse,
+                                    Status* status) {
+  const auto* solid = dynamic_cast<const stSolidFill_t*>(brush);
+  if (!solid) return false;
+  stDeviceBox_t box;
+  if (!MeasureEllipseDevice(graphics, ellipse, 0, eRowSpans::kFill, 0, false, &box)) return false;
+  return FillEllipseDirect(graphics, solid->color, ellipse, box, status);
+}
+
 Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode,
                                  stPathShape_t shape) {
   if (path.points.empty()) return Ok;
@@ -164,18 +191,8 @@ Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, con
   const auto* solid = dynamic_cast<const stSolidFill_t*>(brush);
   const bool straight = std::none_of(path.types.begin(), path.types.end(),
                                      [](BYTE t) { return (t & kPointTypeMask) == kPointBezier; });
-  if (solid && shape.ellipse && shape.ellipse->Width > 0 && shape.ellipse->Height > 0) {
-    Status direct;
-    const GpRectF& e = *shape.ellipse;
-    const bool drawn = RunDirect(graphics, box, solid->color, true,
-                                 [&](CAreaRaster& raster, const cairo_matrix_t& m) {
-                                   double cx = e.X + e.Width / 2.0, cy = e.Y + e.Height / 2.0;
-                                   cairo_matrix_transform_point(&m, &cx, &cy);
-                                   const double rx = e.Width / 2.0, ry = e.Height / 2.0;
-                                   raster.Ellipse(cx, cy, m.xx * rx, m.yx * rx, m.xy * ry, m.yy * ry, false);
-                                 },
-                                 &direct);
-    if (drawn) return direct;
+  if (solid && shape.ellipse) {
+    if (Status direct; FillEllipseDirect(graphics, solid->color, *shape.ellipse, box, &direct)) return direct;
   }
   if (solid && straight && !shape.ellipse && path.types.size() == path.points.size()) {
     Status direct;

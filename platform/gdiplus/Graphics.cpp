@@ -555,6 +555,31 @@ void GdiplusLayer::DescribeEllipse(const GpGraphics* g, const GpRectF& ellipse, 
   box->bottom = std::min(box->bottom, int(std::ceil(cy + b + r)) + 1);
 }
 
+bool GdiplusLayer::MeasureEllipseDevice(const GpGraphics* g, const GpRectF& ellipse, double margin, eRowSpans spans,
+                                        double ringMargin, bool ring, stDeviceBox_t* box) {
+  cairo_matrix_t m;
+  DrawingMatrix(g, &m);
+  if (m.xy != 0 || m.yx != 0) return false;
+  // The extreme points of the four curves AppendEllipse would store, as it rounds them: every
+  // other point of the path lies between them, so they alone bound the path's points.
+  const double a = ellipse.Width / 2.0, b = ellipse.Height / 2.0;
+  const double cx = ellipse.X + a, cy = ellipse.Y + b;
+  double x0 = REAL(cx - a), y0 = REAL(cy - b), x1 = REAL(cx + a), y1 = REAL(cy + b);
+  cairo_matrix_transform_point(&m, &x0, &y0);
+  cairo_matrix_transform_point(&m, &x1, &y1);
+  const double reach = margin * (std::abs(m.xx) + std::abs(m.yy));
+  const double limit = kMaxDeviceCoordinate - reach;
+  // Refusals are left to the measured path, which names the first point at fault.
+  if (!IsFinite(reach) || !(limit > 0)) return false;
+  for (double v : {x0, y0, x1, y1})
+    if (!IsFinite(v) || std::abs(v) > limit) return false;
+  const double left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1), bottom = std::max(y0, y1);
+  *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
+          int(std::ceil(bottom + reach)) + 1, nullptr, 0, spans == eRowSpans::kFill};
+  DescribeEllipse(g, ellipse, ringMargin, ring, box);
+  return true;
+}
+
 // [SECTION] Quality
 
 GpStatus Gdiplus::DllExports::GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode smoothingMode) {

@@ -139,6 +139,12 @@ Status MeasureDevice(const GpGraphics* graphics, const GpPath& path, double marg
 // Marks a measured box as the ellipse in the world box `ellipse` grown by `margin` world units
 // (a ring for a stroke), when the world maps straight onto the device axes; otherwise leaves it.
 void DescribeEllipse(const GpGraphics* graphics, const GpRectF& ellipse, double margin, bool ring, stDeviceBox_t* box);
+// The box MeasureDevice and then DescribeEllipse give for the path AppendEllipse builds of
+// `ellipse`, worked out from the ellipse alone, for the calls that draw it by the thousand. False,
+// having done nothing, when the world turns or skews the axes or the geometry is refused: the
+// caller then builds and measures the path.
+bool MeasureEllipseDevice(const GpGraphics* graphics, const GpRectF& ellipse, double margin, eRowSpans spans,
+                          double ringMargin, bool ring, stDeviceBox_t* box);
 
 // One drawing call: binds a cairo context (following a moved surface, rebuilding a context in
 // error, mirroring clip and smoothing, world matrix set), runs draw(cr), which may touch `box`
@@ -202,6 +208,10 @@ Status SetBrushSource(cairo_t* cr, const GpBrush* brush);
 void SetColorSource(cairo_t* cr, ARGB color);
 Status FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode,
                    stPathShape_t shape = {});
+// The fill of the ellipse in the world box `ellipse` (width and height above zero), drawn as
+// FillFigures draws the path AppendEllipse builds of it, without building or measuring that path;
+// false, having drawn nothing, when it needs the path.
+bool FillEllipseQuick(GpGraphics* graphics, const GpBrush* brush, const GpRectF& ellipse, Status* status);
 
 // [SECTION] Pens and strokes (Pen.cpp, Stroke.cpp)
 // A cap's shape in cap space: x across the line, y outward along it, one unit per pen width.
@@ -255,4 +265,8 @@ struct GpGraphics {
 
 namespace GdiplusLayer {
 Status StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape = {});
+// The outline of the circle in the world box `ellipse`, drawn as StrokeFigures draws the path
+// AppendEllipse builds of it, without building or measuring that path; false, having drawn
+// nothing, when it needs the path.
+bool StrokeEllipseQuick(GpGraphics* graphics, const GpPen* pen, const GpRectF& ellipse, Status* status);
 }  // namespace GdiplusLayer

@@ -52,9 +52,10 @@ GpStatus StrokeBox(GpGraphics* graphics, GpPen* pen, eBoxShape shape, REAL x, RE
                    REAL startAngle = 0, REAL sweepAngle = 0) {
   if (!graphics || !pen || !Finite({x, y, width, height, startAngle, sweepAngle})) return Fail(InvalidParameter);
   if (width < 0 || height < 0) return Ok;
+  const GpRectF box{x, y, width, height};
+  if (Status quick; shape == eBoxShape::Ellipse && StrokeEllipseQuick(graphics, pen, box, &quick)) return quick;
   GpPath& path = Scratch(graphics);
   AppendBoxShape(path, shape, x, y, width, height, startAngle, sweepAngle);
-  const GpRectF box{x, y, width, height};
   return StrokeFigures(graphics, pen, path, {shape == eBoxShape::Ellipse ? &box : nullptr});
 }
 
@@ -62,9 +63,10 @@ GpStatus FillBox(GpGraphics* graphics, GpBrush* brush, eBoxShape shape, REAL x, 
                  REAL startAngle = 0, REAL sweepAngle = 0) {
   if (!graphics || !brush || !Finite({x, y, width, height, startAngle, sweepAngle})) return Fail(InvalidParameter);
   if (width <= 0 || height <= 0) return Ok;
+  const GpRectF box{x, y, width, height};
+  if (Status quick; shape == eBoxShape::Ellipse && FillEllipseQuick(graphics, brush, box, &quick)) return quick;
   GpPath& path = Scratch(graphics);
   AppendBoxShape(path, shape, x, y, width, height, startAngle, sweepAngle);
-  const GpRectF box{x, y, width, height};
   return FillFigures(graphics, brush, path, FillModeAlternate, {shape == eBoxShape::Ellipse ? &box : nullptr});
 }
 

@@ -496,6 +496,7 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
       if (inner > 0) raster.Ellipse(cx, cy, inner, 0, 0, inner, true);
     }, status);
   }
+  if (path.points.empty()) return false;
   if (Rectangle(path)) {
     // The outline of a box with mitred or round corners: the ring between the box grown by half
     // the pen (its corners rounded for round joins) and the box shrunk by it.
@@ -569,6 +570,21 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
 
 
 }  // namespace
+
+bool GdiplusLayer::StrokeEllipseQuick(GpGraphics* graphics, const GpPen* pen, const GpRectF& ellipse,
+                                      Status* status) {
+  if (pen->pattern || pen->customStart || pen->customEnd || ellipse.Width != ellipse.Height) return false;
+  // StrokeFigures' reach and margins for the closed figure of four curves AppendEllipse builds.
+  const double width = StrokeWidth(graphics, pen);
+  const bool miterJoin = pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped;
+  const double reach = std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, nullptr, width),
+                                 CapReach(pen->endCap, nullptr, width)});
+  stDeviceBox_t box;
+  if (!MeasureEllipseDevice(graphics, ellipse, reach, eRowSpans::kStroke, width * 0.5 * 1.05, true, &box))
+    return false;
+  static const GpPath kNoPath;
+  return StrokeDirect(graphics, pen, kNoPath, stPathShape_t{&ellipse}, width, box, status);
+}
 
 Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape) {
   if (path.points.empty()) return Ok;

@@ -43,6 +43,9 @@ PyObject* OptionShape(const char* name, const char* usage, int minArgs, PyObject
                       Body&& body) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
       name, usage, minArgs, args, kNotWindowText, [&](CWindow& window, PyObject** s, PyObject** excType) {
+        // Most calls bring plain values only: they skip the keyword list, kilobytes set up and torn
+        // down per call.
+        if (Utils::WithoutOptions(s, keywords)) return body(window, s, excType, Quor::kwType::kNoOptions);
         KwList list;
         Quor::CString optionText;
         Utils::ProcessKeywords(s, list, optionText, keywords);

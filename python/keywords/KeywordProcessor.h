@@ -81,6 +81,12 @@ Quor::CWindow* GetOptsWindow(PyObject** slots, Quor::CString& text);
 using KeywordVisitor = Quor::CFunctionRef<void(int, const char*, PyObject*)>;
 void ForEachKeyword(PyObject* keywords, const char* const* names, KeywordVisitor visit);
 
+// True for a call with no keyword dictionary and no positional option objects (up to the first empty slot
+// of `count`), having done what the keyword pass does for such a call (the main window's pending
+// option text cleared): the caller may then skip the pass and its list. False, having done
+// nothing, otherwise.
+bool WithoutOptions(PyObject** slots, PyObject* keywords, int count = 20);
+
 // [SECTION] Processors (python/keywords/KeywordProcessor.cpp)
 
 // See the file comment. Answers the main window when it exists and the final option text is not

@@ -230,6 +230,17 @@ CString Utils::GetOptsText(PyObject** slots, int count) {
   return cleaned;
 }
 
+bool Utils::WithoutOptions(PyObject** slots, PyObject* keywords, int count) {
+  // An empty dictionary still leaves the pass a separator of option text: only no dictionary counts.
+  if (keywords) return false;
+  for (int i = 0; slots && i < count && slots[i]; ++i)
+    if (!CannotBeOption(slots[i])) return false;
+  // What the keyword pass leaves when it finds nothing: no pending option text on the main window.
+  Quor::CQuorkit* app = Quor::CQuorkit::GetStaticQuorkit();
+  if (Quor::CWindow* main = app ? app->GetMainWindow() : nullptr) main->SetOptionText(nullptr);
+  return true;
+}
+
 Quor::CWindow* Utils::GetOptsWindow(PyObject** slots, CString& text) {
   text = "";
   Quor::CQuorkit* app = Quor::CQuorkit::GetStaticQuorkit();

@@ -124,6 +124,41 @@ TEST(OptionObjects, TextsJoinedCleanedAndExpanded) {
   EXPECT_STREQ(Utils::GetOptsText(slots).GetText(), "Title='A',");
 }
 
+// A call may skip the keyword pass only when the pass would find nothing, and then the main window
+// is left as the pass leaves it: with no pending option text.
+TEST(OptionObjects, OnlyPlainCallsGoWithoutOptions) {
+  Quor::CWindow* main = Quor::CQuorkit::GetStaticQuorkit()->GetMainWindow();
+  ASSERT_NE(main, nullptr);
+  PyRef opt = Eval("Opt('Font(12)')");
+  PyRef number = Eval("7"), colour = Eval("(1, 2, 3)"), flag = Eval("False");
+  PyRef empty = Eval("{}"), keywords = Eval("{'pensize': 2}");
+  struct {
+    const char* what;
+    PyObject* last;
+    PyObject* keywords;
+    bool plain;
+  } cases[] = {
+      {"plain values", flag.get(), nullptr, true},
+      {"an option object", opt.get(), nullptr, false},
+      {"an empty dictionary", flag.get(), empty.get(), false},
+      {"a keyword", flag.get(), keywords.get(), false},
+  };
+  for (const auto& c : cases) {
+    main->SetOptionText("Font=9");
+    PyObject* slots[20] = {number.get(), number.get(), colour.get(), c.last};
+    EXPECT_EQ(Utils::WithoutOptions(slots, c.keywords), c.plain) << c.what;
+    if (c.plain) {
+      EXPECT_EQ(main->GetOptionText(), nullptr) << c.what;
+    } else {
+      EXPECT_STREQ(main->GetOptionText(), "Font=9") << c.what;
+    }
+  }
+  // An option object past the first empty slot is never read, as the pass never reads it.
+  PyObject* gap[20] = {number.get(), nullptr, opt.get()};
+  EXPECT_TRUE(Utils::WithoutOptions(gap, nullptr));
+  EXPECT_FALSE(PyErr_Occurred());
+}
+
 TEST(OptionObjects, MainWindowHoldsTheTextOnlyWhenThereIsOne) {
   Quor::CWindow* main = Quor::CQuorkit::GetStaticQuorkit()->GetMainWindow();
   ASSERT_NE(main, nullptr);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "DrawFixture.h"
+#include "platform/gdiplus/Internal.h"
 
 namespace GdiplusTest {
 namespace {
@@ -117,6 +118,74 @@ TEST_F(GpShapesTest, ZeroAndNegativeSizesDrawNothing) {
   EXPECT_EQ(GdipFillPie(graphics, brush, 10, 10, 0, 10, 0, 90), Ok);
   EXPECT_EQ(GdipDrawArc(graphics, pen, 10, 10, -5, 10, 0, 90), Ok);
   EXPECT_TRUE(Blank());
+}
+
+
+// Filled and outlined ellipses find their device box from the ellipse itself rather than from the
+// path of curves that stands for it; every pixel and status must stay what drawing that path (with
+// the ellipse it is) gives, on and off the surface, for tiny and huge radii, any pen, a shifted or
+// turned world and a clip.
+TEST_F(GpShapesTest, EllipsesDrawAsTheirMeasuredPath) {
+  MakeSurface(64, 48);
+  std::vector<DWORD> expected(pixels.size());
+  GpGraphics* reference = nullptr;
+  ASSERT_EQ(GdiplusLayer::CreateGraphicsOnSurface({reinterpret_cast<BYTE*>(expected.data()), width, height, width * 4},
+                                                  &reference),
+            Ok);
+  ASSERT_EQ(GdipSetSmoothingMode(reference, SmoothingModeAntiAlias), Ok);
+  struct {
+    REAL cx, cy, rx, ry;
+  } ellipses[] = {
+      {20, 20, 0.3f, 0.3f},      {20.5f, 20.5f, 0.5f, 0.5f}, {30, 24, 1, 1},          {31.25f, 22.7f, 5.6f, 5.6f},
+      {32, 24, 18, 18},          {-3, 10, 9, 9},             {60, 45, 12, 12},        {32, 24, 200, 200},
+      {32, 24, 1e6f, 1e6f},      {-2e6f, 24, 2e6f, 2e6f},    {32, 24, 4.5e6f, 4.5e6f}, {20, 30, 14, 6.5f},
+      {1e7f, 24, 3, 3},          {32, 2e9f, 3, 3},
+  };
+  struct {
+    REAL width;
+    LineJoin join;
+  } pens[] = {{1, LineJoinMiter}, {0.4f, LineJoinRound}, {2, LineJoinRound}, {7.5f, LineJoinMiter}};
+  enum class eWorld { kPlain, kShifted, kTurned, kClipped };
+  for (eWorld world : {eWorld::kPlain, eWorld::kShifted, eWorld::kTurned, eWorld::kClipped}) {
+    for (GpGraphics* g : {graphics, reference}) {
+      ASSERT_EQ(GdipResetWorldTransform(g), Ok);
+      ASSERT_EQ(GdipResetClip(g), Ok);
+      if (world == eWorld::kShifted) {
+        ASSERT_EQ(GdipTranslateWorldTransform(g, 3.25f, -1.5f, MatrixOrderPrepend), Ok);
+      }
+      if (world == eWorld::kTurned) {
+        ASSERT_EQ(GdipRotateWorldTransform(g, 30, MatrixOrderPrepend), Ok);
+      }
+      if (world == eWorld::kClipped) {
+        ASSERT_EQ(GdipSetClipRectI(g, 10, 8, 30, 20, CombineModeReplace), Ok);
+      }
+    }
+    for (const auto& e : ellipses) {
+      const GpRectF box{e.cx - e.rx, e.cy - e.ry, 2 * e.rx, 2 * e.ry};
+      const auto where = ::testing::Message() << "world " << int(world) << " ellipse " << e.cx << "," << e.cy << " "
+                                              << e.rx << "x" << e.ry;
+      Clear();
+      expected.assign(pixels.size(), 0x00FFFFFF);
+      GpPath path;
+      GdiplusLayer::AppendEllipse(path, box.X, box.Y, box.Width, box.Height);
+      GpBrush* brush = Solid(0xC0204080);
+      EXPECT_EQ(GdipFillEllipse(graphics, brush, box.X, box.Y, box.Width, box.Height),
+                GdiplusLayer::FillFigures(reference, brush, path, FillModeAlternate, {&box}))
+          << where;
+      EXPECT_TRUE(pixels == expected) << where << " filled";
+      for (const auto& p : pens) {
+        Clear();
+        expected.assign(pixels.size(), 0x00FFFFFF);
+        GpPen* pen = Pen(0xE0803010, p.width);
+        ASSERT_EQ(GdipSetPenLineJoin(pen, p.join), Ok);
+        EXPECT_EQ(GdipDrawEllipse(graphics, pen, box.X, box.Y, box.Width, box.Height),
+                  GdiplusLayer::StrokeFigures(reference, pen, path, {&box}))
+            << where << " pen " << p.width;
+        EXPECT_TRUE(pixels == expected) << where << " pen " << p.width;
+      }
+    }
+  }
+  GdipDeleteGraphics(reference);
 }
 
 }  // namespace
