@@ -112,13 +112,19 @@ bool CQuorkit::SetProcessWindowMode(int mode) {
   if (!app || !app->GetMainWindow()->isValid()) return false;
   bool result;
   switch (mode) {
-    case 1: result = ShowProcessWindow(0); break;
-    case 2: result = ShowProcessWindow(1); break;
+    case 1:
+      result = ShowProcessWindow(0);
+      break;
+    case 2:
+      result = ShowProcessWindow(1);
+      break;
     case 3:
       result = ShowProcessWindow(1);
       ShowProcessWindowLineNumbers(true);
       break;
-    default: result = ShowProcessWindow(2); break;
+    default:
+      result = ShowProcessWindow(2);
+      break;
   }
   SetCtrlCTerminate(true);
   return result;
@@ -138,7 +144,8 @@ bool CQuorkit::SetProcessWindowModeOnFirstUse(int mode) {
 bool CQuorkit::ShowProcessWindowLineNumbers(bool on) {
   CQuorkit* app = ServingApp();
   // A start left for the first use runs now: the switch goes to a running window.
-  if (int deferred = app ? app->m_processWindowDeferred.load() : -1; deferred >= 0) ShowProcessWindow(deferred);
+  if (int deferred = app ? app->m_processWindowDeferred.load() : -1; deferred >= 0)
+    ShowProcessWindow(deferred);
   CProcessWindow* w = RunningWindow(app);
   return w && w->ShowLineNumbers(on);
 }

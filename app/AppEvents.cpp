@@ -150,7 +150,8 @@ int CQuorkit::WaitCloseAny(int timeoutMs) {
     int primary = PrimaryCount(engine), held = HeldCount(engine);
     // A primary window that went away (hidden or closed without its close box) ends the wait
     // too; one that appears does not.
-    if ((primary == 0 && held == 0) || SetWindowClosedFlag(false) || held < held0 || primary < primary0) break;
+    if ((primary == 0 && held == 0) || SetWindowClosedFlag(false) || held < held0 || primary < primary0)
+      break;
     elapsed = Elapsed(start, overflow);
     if (timeoutMs > 0 && elapsed >= timeoutMs) break;
     Sleep(kWaitPollMs);

@@ -165,7 +165,8 @@ void CQuorkit::ApplyWindowDefaults(CWindow* window, bool hidden) {
   };
   if (d.brushRectSet) {
     gradient(
-        d.brushRect, [&](RECT rc) { window->SetWinGradient(rc, 0); }, [&] { window->SetWinGradientDefault(0); });
+        d.brushRect, [&](RECT rc) { window->SetWinGradient(rc, 0); },
+        [&] { window->SetWinGradientDefault(0); });
   }
   if (d.penRectSet) {
     gradient(

@@ -61,11 +61,12 @@ CQuorkit::CQuorkit(const char* programName) {
 
 void CQuorkit::Init(const char* programName) {
   if (g_instantiated.exchange(true)) {
-    MessageBoxA(nullptr,
-                "Quorkit has already been instantiated.  This may result in unpredictable behavior.\n\nPlease change "
-                "your code to create only one instance of Quorkit\n\nIf you used CQuorkit::AutoWindow() to create "
-                "Quorkit, use CQuorkit::GetStaticQuorkit() to get the Quorkit object rather than creating a new one.",
-                "Multiple Quorkit Instantiations", MB_ICONWARNING | MB_OK);
+    MessageBoxA(
+        nullptr,
+        "Quorkit has already been instantiated.  This may result in unpredictable behavior.\n\nPlease change "
+        "your code to create only one instance of Quorkit\n\nIf you used CQuorkit::AutoWindow() to create "
+        "Quorkit, use CQuorkit::GetStaticQuorkit() to get the Quorkit object rather than creating a new one.",
+        "Multiple Quorkit Instantiations", MB_ICONWARNING | MB_OK);
   }
   // Made, not started: its thread and window come with the first debug output or show request.
   if (!m_processWindow) m_processWindow = new (std::nothrow) CProcessWindow();
@@ -90,7 +91,8 @@ void CQuorkit::Init(const char* programName) {
   m_engine = m_host ? m_host->GetEngine() : nullptr;
   if (!m_host || !m_engine) {
     // Said once, here: from now on every service quietly answers its neutral value.
-    std::fputs("Quorkit could not start its GUI thread: windows, dialogs and events are not available.\n", stderr);
+    std::fputs("Quorkit could not start its GUI thread: windows, dialogs and events are not available.\n",
+               stderr);
     std::fflush(stderr);
     return;
   }
@@ -166,7 +168,8 @@ stDllPackage_t* GetQuorDLLControl(stDllPackage_t* record) {
     g_dllPackage.pEngineHost = app ? app->m_host : nullptr;
     return &g_dllPackage;
   }
-  if (record->version != 1 || !record->pQuorkit || !record->pTovWindow || !record->pEngineHost) return nullptr;
+  if (record->version != 1 || !record->pQuorkit || !record->pTovWindow || !record->pEngineHost)
+    return nullptr;
   CQuorkit* app = record->pQuorkit;
   app->m_engine = record->pTovWindow;
   app->m_host = record->pEngineHost;

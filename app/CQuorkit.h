@@ -104,7 +104,8 @@ class CQuorkit {
   static int YesNoCancelWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
   static bool OkCancelWindow(const char* text, const kwType::ckw& options = kwType::kNoOptions);
   // The continue dialog of the main window, title as its title row.
-  static void QuickButton(const char* text, const char* title, const kwType::ckw& options = kwType::kNoOptions);
+  static void QuickButton(const char* text, const char* title,
+                          const kwType::ckw& options = kwType::kNoOptions);
   // The continue dialog titled with the program's name (else "End Program."); always 0.
   static int ExitButton(const char* text, const kwType::ckw& options = kwType::kNoOptions);
   static double GetFloat(const char* prompt, bool* canceled, const kwType::ckw& options = kwType::kNoOptions);
@@ -181,7 +182,8 @@ class CQuorkit {
   static CWindow* NewWindow(const char* title, const kwType::ckw& options = kwType::kNoOptions);
   // Position form: x and y place the window; kw::Size wins over width and height when both of its
   // numbers are above 0; a width or height of 0 or less becomes 1200 or 800.
-  static CWindow* NewWindowAt(int x, int y, int width, int height, const kwType::ckw& options = kwType::kNoOptions);
+  static CWindow* NewWindowAt(int x, int y, int width, int height,
+                              const kwType::ckw& options = kwType::kNoOptions);
   static CWindow* NewWindowAtPair(POINT at, SIZE size, const kwType::ckw& options = kwType::kNoOptions);
   // The title form, then taken out of the primary windows: closing it never ends the event pump.
   static CWindow* NewNonPrimaryWindow(const kwType::ckw& options = kwType::kNoOptions);
@@ -208,7 +210,8 @@ class CQuorkit {
   // shows its rows in the other order.
   static CWindow* BitmapWindow(const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
   static CWindow* BitmapWindowR(const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
-  static CWindow* BitmapWindowAt(POINT at, const stBitmap24_t& bitmap, const kwType::ckw& options = kwType::kNoOptions);
+  static CWindow* BitmapWindowAt(POINT at, const stBitmap24_t& bitmap,
+                                 const kwType::ckw& options = kwType::kNoOptions);
   // An image view of the bitmap into the handle (viewers/ImageView.h); the R form turns the
   // rows upside down first. The handle answers "closed" when no view could be made.
   static CImageWin& ImgView(CImageWin& handle, const stBitmap24_t& bitmap,
@@ -219,7 +222,8 @@ class CQuorkit {
   // (viewers/BeforeAfter.h), with no header text; the R form turns both upside down first. The
   // handle answers "closed" when no window could be made.
   static Quor::ImgBeforeAfter& ImgBeforeAfter(Quor::ImgBeforeAfter& handle, const stBitmap24_t& before,
-                                        const stBitmap24_t& after, const kwType::ckw& options = kwType::kNoOptions);
+                                              const stBitmap24_t& after,
+                                              const kwType::ckw& options = kwType::kNoOptions);
   static Quor::ImgBeforeAfter& ImgBeforeAfterR(Quor::ImgBeforeAfter& handle, const stBitmap24_t& before,
                                                const stBitmap24_t& after,
                                                const kwType::ckw& options = kwType::kNoOptions);
@@ -261,8 +265,10 @@ class CQuorkit {
   static CWindow* DevText(int height, const char* text, const kwType::ckw& options = kwType::kNoOptions);
   static CTextWidget* DevTextWidget(const char* text, const kwType::ckw& options = kwType::kNoOptions);
   static CWindow* DevWindow(const char* title, int lines, const kwType::ckw& options = kwType::kNoOptions);
-  static bool DevBitmap(const stBitmap24_t& bitmap, const char* text, const kwType::ckw& options = kwType::kNoOptions);
-  static bool DevSetBgBitmap(const stBitmap24_t& bitmap, bool topBar, const kwType::ckw& options = kwType::kNoOptions);
+  static bool DevBitmap(const stBitmap24_t& bitmap, const char* text,
+                        const kwType::ckw& options = kwType::kNoOptions);
+  static bool DevSetBgBitmap(const stBitmap24_t& bitmap, bool topBar,
+                             const kwType::ckw& options = kwType::kNoOptions);
   // The text form; colourOut (may be null) receives the top colour set.
   static bool DevSetBgColor(const char* text, RgbColor* colourOut, bool topBar);
   static bool DevSetBgColor(RgbColor colour, RgbColor colour2, bool topBar);
@@ -313,8 +319,8 @@ class CQuorkit {
   bool m_breakOverride = false;
   CWinEngine* m_engine = nullptr;
   CEngineHost* m_host = nullptr;
-  CDevControls* m_devControls = nullptr;  // the default column: made on first use, never freed
-  CProcessWindow* m_processWindow = nullptr;    // made with the object, started on demand; never freed
+  CDevControls* m_devControls = nullptr;          // the default column: made on first use, never freed
+  CProcessWindow* m_processWindow = nullptr;      // made with the object, started on demand; never freed
   std::atomic<bool> m_processWindowShown{false};  // set by the caller's thread and the GUI thread
   // The ShowProcessWindow mode of a start left for the window's first use; -1: none waits.
   std::atomic<int> m_processWindowDeferred{-1};

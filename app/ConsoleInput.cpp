@@ -35,8 +35,10 @@ bool FlagOf(const stKwTable_t& table, int id) { return table.Flag(id); }
 stNumberQuestion_t<int64_t> ResolveInteger(const stKwTable_t& t) {
   stNumberQuestion_t<int64_t> q;
   auto take = [&](int intId, int floatId, bool& has, int64_t& out) {
-    if (const kwType::ckw* e = t.Get(intId)) has = true, out = IntOf(e);
-    else if (const kwType::ckw* f = t.Get(floatId)) has = true, out = (int64_t)std::trunc(FloatOf(f));
+    if (const kwType::ckw* e = t.Get(intId))
+      has = true, out = IntOf(e);
+    else if (const kwType::ckw* f = t.Get(floatId))
+      has = true, out = (int64_t)std::trunc(FloatOf(f));
   };
   take(108, 109, q.hasLowest, q.lowest);
   take(110, 111, q.hasHighest, q.highest);
@@ -59,8 +61,10 @@ stNumberQuestion_t<int64_t> ResolveInteger(const stKwTable_t& t) {
 stNumberQuestion_t<double> ResolveFloat(const stKwTable_t& t) {
   stNumberQuestion_t<double> q;
   auto take = [&](int floatId, int intId, bool& has, double& out) {
-    if (const kwType::ckw* f = t.Get(floatId)) has = true, out = FloatOf(f);
-    else if (const kwType::ckw* e = t.Get(intId)) has = true, out = IntOf(e);
+    if (const kwType::ckw* f = t.Get(floatId))
+      has = true, out = FloatOf(f);
+    else if (const kwType::ckw* e = t.Get(intId))
+      has = true, out = IntOf(e);
   };
   take(109, 108, q.hasLowest, q.lowest);
   take(111, 110, q.hasHighest, q.highest);
@@ -89,9 +93,12 @@ bool IsWellFormed(const char* line) {
   if (!*p) return p != line;
   int digits = 0, points = 0;
   for (; *p; p++) {
-    if (*p >= '0' && *p <= '9') digits++;
-    else if (*p == '.') points++;
-    else return false;
+    if (*p >= '0' && *p <= '9')
+      digits++;
+    else if (*p == '.')
+      points++;
+    else
+      return false;
   }
   return digits > 0 && points <= 1;
 }

@@ -41,24 +41,42 @@ struct stTagWord_t {
 // Colour words first (their order is the order of the colour codes), then the cell attributes and
 // the line end. No word names code 8.
 constexpr stTagWord_t kTagWords[] = {
-    {"black", eTagKind::Colour, 0},       {"blk", eTagKind::Colour, 0},
-    {"darkblue", eTagKind::Colour, 1},    {"db", eTagKind::Colour, 1},
-    {"darkgreen", eTagKind::Colour, 2},   {"dg", eTagKind::Colour, 2},
-    {"darkcyan", eTagKind::Colour, 3},    {"dc", eTagKind::Colour, 3},
-    {"darkRed", eTagKind::Colour, 4},     {"dr", eTagKind::Colour, 4},
-    {"darkpurple", eTagKind::Colour, 5},  {"dp", eTagKind::Colour, 5},
-    {"darkmagenta", eTagKind::Colour, 5}, {"dm", eTagKind::Colour, 5},
-    {"darkYellow", eTagKind::Colour, 6},  {"dy", eTagKind::Colour, 6},
-    {"gray", eTagKind::Colour, 7},        {"grey", eTagKind::Colour, 7},
-    {"gry", eTagKind::Colour, 7},         {"blue", eTagKind::Colour, 9},
-    {"b", eTagKind::Colour, 9},           {"green", eTagKind::Colour, 10},
-    {"g", eTagKind::Colour, 10},          {"cyan", eTagKind::Colour, 11},
-    {"c", eTagKind::Colour, 11},          {"red", eTagKind::Colour, 12},
-    {"r", eTagKind::Colour, 12},          {"purple", eTagKind::Colour, 13},
-    {"p", eTagKind::Colour, 13},          {"magenta", eTagKind::Colour, 13},
-    {"m", eTagKind::Colour, 13},          {"Yellow", eTagKind::Colour, 14},
-    {"y", eTagKind::Colour, 14},          {"w", eTagKind::Colour, 15},
-    {"white", eTagKind::Colour, 15},      {"default", eTagKind::Colour, kDefaultColour},
+    {"black", eTagKind::Colour, 0},
+    {"blk", eTagKind::Colour, 0},
+    {"darkblue", eTagKind::Colour, 1},
+    {"db", eTagKind::Colour, 1},
+    {"darkgreen", eTagKind::Colour, 2},
+    {"dg", eTagKind::Colour, 2},
+    {"darkcyan", eTagKind::Colour, 3},
+    {"dc", eTagKind::Colour, 3},
+    {"darkRed", eTagKind::Colour, 4},
+    {"dr", eTagKind::Colour, 4},
+    {"darkpurple", eTagKind::Colour, 5},
+    {"dp", eTagKind::Colour, 5},
+    {"darkmagenta", eTagKind::Colour, 5},
+    {"dm", eTagKind::Colour, 5},
+    {"darkYellow", eTagKind::Colour, 6},
+    {"dy", eTagKind::Colour, 6},
+    {"gray", eTagKind::Colour, 7},
+    {"grey", eTagKind::Colour, 7},
+    {"gry", eTagKind::Colour, 7},
+    {"blue", eTagKind::Colour, 9},
+    {"b", eTagKind::Colour, 9},
+    {"green", eTagKind::Colour, 10},
+    {"g", eTagKind::Colour, 10},
+    {"cyan", eTagKind::Colour, 11},
+    {"c", eTagKind::Colour, 11},
+    {"red", eTagKind::Colour, 12},
+    {"r", eTagKind::Colour, 12},
+    {"purple", eTagKind::Colour, 13},
+    {"p", eTagKind::Colour, 13},
+    {"magenta", eTagKind::Colour, 13},
+    {"m", eTagKind::Colour, 13},
+    {"Yellow", eTagKind::Colour, 14},
+    {"y", eTagKind::Colour, 14},
+    {"w", eTagKind::Colour, 15},
+    {"white", eTagKind::Colour, 15},
+    {"default", eTagKind::Colour, kDefaultColour},
     {"u", eTagKind::Attribute, COMMON_LVB_UNDERSCORE},
     {"vl", eTagKind::Attribute, COMMON_LVB_GRID_LVERTICAL},
     {"vr", eTagKind::Attribute, COMMON_LVB_GRID_RVERTICAL},
@@ -120,7 +138,7 @@ int ConsoleColourCode(const char* word) {
 bool ConsoleWasUsed() { return g_consoleUsed.load(std::memory_order_acquire); }
 void MarkConsoleUsed() { g_consoleUsed.store(true, std::memory_order_release); }
 
-CConsoleOutput::CConsoleOutput() : m_text(kFirstCapacity, '\0'), m_code(new (std::nothrow) stConsoleCode_t) {}
+CConsoleOutput::CConsoleOutput() : m_text(kFirstCapacity, '\0'), m_code(new(std::nothrow) stConsoleCode_t) {}
 
 void CConsoleOutput::Attach(HANDLE output) {
   m_output = output == INVALID_HANDLE_VALUE ? nullptr : output;
@@ -187,8 +205,10 @@ stTagResult_t CompileTag(const unsigned char* text, CCodeBuilder& out, stConsole
       if (valueWord == eValueWord::None) continue;  // not a value word: the byte is dropped
       if (c == '=') continue;
     }
-    if (valueWord == eValueWord::None) word[wordLength++] = (char)c;
-    else value[valueLength++] = (char)c;
+    if (valueWord == eValueWord::None)
+      word[wordLength++] = (char)c;
+    else
+      value[valueLength++] = (char)c;
     if (wordLength + valueLength >= kWordLimit) return {false, 0, false};
   }
   const size_t used = i + 1;
@@ -215,7 +235,8 @@ stTagResult_t CompileTag(const unsigned char* text, CCodeBuilder& out, stConsole
   if (valueWord == eValueWord::Column) {
     long column = 0;
     size_t k = 0;
-    for (; value[k] >= '0' && value[k] <= '9' && column <= 65535; k++) column = column * 10 + (value[k] - '0');
+    for (; value[k] >= '0' && value[k] <= '9' && column <= 65535; k++)
+      column = column * 10 + (value[k] - '0');
     if (k == 0 || column < 1 || column > 65534) return {false, 0, false};
     out.PutTag({CConsoleOutput::kItemColumn, (unsigned char)(column & 0xFF), (unsigned char)(column >> 8)});
     return stored;
@@ -278,8 +299,10 @@ bool CConsoleOutput::Compile(const char* text) {
       p += count;
       continue;
     }
-    if (c >= 32 || c == '\t' || c == '\n' || c == 7) out.PutSmall({c});
-    else out.PutSmall({kItemSingle, c});
+    if (c >= 32 || c == '\t' || c == '\n' || c == 7)
+      out.PutSmall({c});
+    else
+      out.PutSmall({kItemSingle, c});
     p++;
   }
   record.code[record.length] = 0;
@@ -318,8 +341,8 @@ void CConsoleOutput::Play() {
   };
 
   if (record.lineBackground != kNoLineBackground) {
-    WORD background = record.lineBackground == kDefaultLineBackground ? (WORD)(start & 0xF0)
-                                                                      : (WORD)record.lineBackground;
+    WORD background =
+        record.lineBackground == kDefaultLineBackground ? (WORD)(start & 0xF0) : (WORD)record.lineBackground;
     FillConsoleOutputAttribute(out, background, (DWORD)info.dwMaximumWindowSize.X,
                                COORD{0, info.dwCursorPosition.Y}, &written);
     current = (WORD)((start & 0xFF0F) | background);
@@ -377,8 +400,10 @@ void CConsoleOutput::Play() {
         bool isDefault = code[i + 2] != 0;
         WORD value = code[i + 1];
         WORD attribute;
-        if (c == kItemFg) attribute = (WORD)((current & 0xFFF0) | (isDefault ? (start & 0x0F) : value));
-        else attribute = (WORD)((current & 0xFF0F) | (isDefault ? (start & 0xF0) : value));
+        if (c == kItemFg)
+          attribute = (WORD)((current & 0xFFF0) | (isDefault ? (start & 0x0F) : value));
+        else
+          attribute = (WORD)((current & 0xFF0F) | (isDefault ? (start & 0xF0) : value));
         setAttribute(attribute);
         push();
         current = attribute;

@@ -33,7 +33,7 @@ constexpr DWORD kPathBuffer = 2047;
 constexpr size_t kMinImageBytes = 56;
 
 std::once_flag g_once;
-stAppDefaults_t* g_defaults = nullptr;     // never destroyed: windows read it to the end
+stAppDefaults_t* g_defaults = nullptr;  // never destroyed: windows read it to the end
 stDefaultsSearch_t* g_search = nullptr;
 
 // The variable's value, or false when it is not set or longer than the buffer allows.
@@ -244,7 +244,8 @@ void CQuorkit::ApplyDefaults() {
   }
   if (penRect) {
     d.penRectSet = true;
-    d.penRect[0] = penRect->a, d.penRect[1] = penRect->b, d.penRect[2] = penRect->c, d.penRect[3] = penRect->d;
+    d.penRect[0] = penRect->a, d.penRect[1] = penRect->b, d.penRect[2] = penRect->c,
+    d.penRect[3] = penRect->d;
   }
   if (title) {
     d.titleSet = true;

@@ -72,7 +72,8 @@ LRESULT LibInfoWindowPaint(stLibInfoWindow_t* info, HWND hwnd, UINT msg, WPARAM 
       ShowWindow(hwnd, SW_SHOW);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);

@@ -14,7 +14,8 @@ CString GetLibraryVersionText();
 
 // The information window's class name and title.
 inline constexpr wchar_t kLibInfoClassName[] = L"_QUORKIT_INFOWINDOW";
-inline constexpr wchar_t kLibInfoTitle[] = L"Quorkit Windows C++ Tools  (Procedural and Pure Windows). Version 1.0 (Alpha)";
+inline constexpr wchar_t kLibInfoTitle[] =
+    L"Quorkit Windows C++ Tools  (Procedural and Pure Windows). Version 1.0 (Alpha)";
 
 // Opens a new information window (the built-in picture with the version text in its corner) on the
 // calling thread, which must run a message loop; each call opens another. Answers its handle, or

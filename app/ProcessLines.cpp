@@ -11,8 +11,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/ProcessWindow.h"
 #include <cstdio>
+#include "app/ProcessWindow.h"
 
 namespace Quor {
 
@@ -140,8 +140,10 @@ size_t CompileWindowTag(const unsigned char* text, CLineWriter& out, stProcessLi
       if (valueWord == eValueWord::None) return 0;
       if (c == '=') continue;
     }
-    if (valueWord == eValueWord::None) word[wordLength++] = (char)c;
-    else value[valueLength++] = (char)c;
+    if (valueWord == eValueWord::None)
+      word[wordLength++] = (char)c;
+    else
+      value[valueLength++] = (char)c;
     if (wordLength + valueLength >= kLimit) return 0;
   }
   const size_t used = i + 1;
@@ -154,8 +156,12 @@ size_t CompileWindowTag(const unsigned char* text, CLineWriter& out, stProcessLi
                  (unsigned char)t->text.blue},
                 5);
         break;
-      case eWordKind::Divider: line->divider = true; break;
-      case eWordKind::Style: out.Put({t->style}, 1); break;
+      case eWordKind::Divider:
+        line->divider = true;
+        break;
+      case eWordKind::Style:
+        out.Put({t->style}, 1);
+        break;
     }
     return used;
   }
@@ -291,7 +297,8 @@ void CProcessWindow::SetPaintTarget(HDC textDc, POINT regionLoc, POINT regionSiz
   m_regionLoc = regionLoc;
   m_regionSize = regionSize;
   if (!m_textBgBrush) m_textBgBrush = CreateSolidBrush(RGB(m_textBg.red, m_textBg.green, m_textBg.blue));
-  if (!m_lineNumBrush) m_lineNumBrush = CreateSolidBrush(RGB(m_lineNumBg.red, m_lineNumBg.green, m_lineNumBg.blue));
+  if (!m_lineNumBrush)
+    m_lineNumBrush = CreateSolidBrush(RGB(m_lineNumBg.red, m_lineNumBg.green, m_lineNumBg.blue));
 }
 
 void CProcessWindow::CreateFonts(HDC dc) {
@@ -302,7 +309,7 @@ void CProcessWindow::CreateFonts(HDC dc) {
     const char* face;
   };
   static const stFontEntry_t kFontEntries[kFontCount] = {
-      {-12, 400, false, "Arial"}, {-12, 900, false, "Arial"}, {-12, 400, true, "Arial"},
+      {-12, 400, false, "Arial"}, {-12, 900, false, "Arial"},    {-12, 400, true, "Arial"},
       {-12, 900, true, "Arial"},  {-11, 400, false, "Consolas"},
   };
   char codes[128];
@@ -466,8 +473,12 @@ void CProcessWindow::PlayLine(HDC dc, const stProcessLine_t& line, int textStart
         x += rest == 0 ? tabStep : rest;
         break;
       }
-      case kItemX: x = code[k + 1] | (code[k + 2] << 8); break;
-      case kItemTabPos: x = (code[k + 1] | (code[k + 2] << 8)) * tabStep; break;
+      case kItemX:
+        x = code[k + 1] | (code[k + 2] << 8);
+        break;
+      case kItemTabPos:
+        x = (code[k + 1] | (code[k + 2] << 8)) * tabStep;
+        break;
       case kItemColour:
         if (depth < 10) saved[depth++] = {false, colour, nullptr};
         colour = RGB(code[k + 1], code[k + 2], code[k + 3]);
@@ -494,7 +505,8 @@ void CProcessWindow::PlayLine(HDC dc, const stProcessLine_t& line, int textStart
           }
         }
         break;
-      default: break;  // other codes below 32 carry nothing
+      default:
+        break;  // other codes below 32 carry nothing
     }
     k += 1 + payload;
   }

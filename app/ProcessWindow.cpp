@@ -100,7 +100,8 @@ bool CProcessWindow::Start(HINSTANCE instance, int mode) {
   m_openSize = SizeOf(m_backdrop);
   m_collapsedSize = SIZE{m_openSize.cx, m_collapsedHeight};
   m_stripSize = SIZE{m_openSize.cx, m_titleBarHeight};
-  if (!m_lineNumBrush) m_lineNumBrush = CreateSolidBrush(RGB(m_lineNumBg.red, m_lineNumBg.green, m_lineNumBg.blue));
+  if (!m_lineNumBrush)
+    m_lineNumBrush = CreateSolidBrush(RGB(m_lineNumBg.red, m_lineNumBg.green, m_lineNumBg.blue));
   m_ready.store(false);
   m_reported.store(false);
   if (!m_reportedEvent) m_reportedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -140,8 +141,10 @@ bool CProcessWindow::Write(const char* text) {
   }
   HWND hwnd = m_hwnd;
   if (!hwnd) return true;
-  if (openedOnce) SendMessageW(hwnd, kMsgRepaintText, 0, 0);
-  else if (m_openOnFirstText && !textShown) SendMessageW(hwnd, kMsgFirstText, 0, 0);
+  if (openedOnce)
+    SendMessageW(hwnd, kMsgRepaintText, 0, 0);
+  else if (m_openOnFirstText && !textShown)
+    SendMessageW(hwnd, kMsgFirstText, 0, 0);
   return true;
 }
 
@@ -217,12 +220,16 @@ LRESULT CALLBACK CProcessWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 LRESULT CProcessWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = m_hwnd;
   switch (msg) {
-    case WM_CREATE: OnCreate(); return 0;
+    case WM_CREATE:
+      OnCreate();
+      return 0;
     case kMsgReady:
       m_ready.store(true, std::memory_order_release);
       if (m_reportedEvent) SetEvent(m_reportedEvent);
       return 0;
-    case kMsgRepaintText: UpdateTextArea(); return 0;
+    case kMsgRepaintText:
+      UpdateTextArea();
+      return 0;
     case kMsgFirstText:
       if (!m_textShown) {
         m_textShown = true;
@@ -243,16 +250,24 @@ LRESULT CProcessWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetVisible(wParam != 0);
       return 0;
     case kMsgTimer:
-      if (wParam) StopTimer();
-      else m_timerRunning = SetTimer(hwnd, kTimerId, kTimerMs, nullptr) != 0;
+      if (wParam)
+        StopTimer();
+      else
+        m_timerRunning = SetTimer(hwnd, kTimerId, kTimerMs, nullptr) != 0;
       return 0;
     case kMsgLineNumbers:
       m_lineNumbers = wParam != 0;
       Redraw();
       return 0;
-    case WM_LBUTTONDOWN: OnLeftDown(POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}, wParam); return 0;
-    case WM_LBUTTONUP: m_dragging = false; return 0;
+    case WM_LBUTTONDOWN:
+      OnLeftDown(POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)});
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}, wParam);
+      return 0;
+    case WM_LBUTTONUP:
+      m_dragging = false;
+      return 0;
     case WM_CAPTURECHANGED:
       if ((HWND)lParam == hwnd) return 0;
       m_mouseOver = false;
@@ -260,18 +275,24 @@ LRESULT CProcessWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       Layout(false);
       Redraw();
       return 0;
-    case WM_MOUSEWHEEL: OnWheel((short)HIWORD(wParam)); return 0;
-    case WM_VSCROLL: OnScroll(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel((short)HIWORD(wParam));
+      return 0;
+    case WM_VSCROLL:
+      OnScroll(LOWORD(wParam), HIWORD(wParam));
+      return 0;
     case WM_TIMER:
       if (wParam == kTimerId) OnTimer();
       return 0;
-    case WM_CLOSE: return 0;  // only the destroy message or the process's end removes it
+    case WM_CLOSE:
+      return 0;  // only the destroy message or the process's end removes it
     case WM_DESTROY:
       StopTimer();
       PostQuitMessage(0);
       m_hwnd.store(nullptr);
       return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -309,8 +330,9 @@ void CProcessWindow::OnCreate() {
   m_hiddenByUser = false;
   // The bar sits at the text region's right edge, in window coordinates.
   int barX = m_textLoc.x + m_regionLoc.x + m_regionSize.x - m_scrollBarWidth;
-  m_scrollBar = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, barX, m_textLoc.y + m_regionLoc.y,
-                                m_scrollBarWidth, m_regionSize.y, hwnd, nullptr, m_instance, nullptr);
+  m_scrollBar =
+      CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | SBS_VERT, barX, m_textLoc.y + m_regionLoc.y,
+                      m_scrollBarWidth, m_regionSize.y, hwnd, nullptr, m_instance, nullptr);
   PostMessageW(hwnd, kMsgReady, 0, 0);
 }
 
@@ -335,9 +357,12 @@ void CProcessWindow::LoadSkin() {
       stProcessButton_t* button;
       const char* name;
     } buttons[] = {
-        {&m_end, "Buttons:Terminate"},           {&m_textButton[0], "Buttons:ShowDebugTop"},
-        {&m_textButton[1], "Buttons:ShowDebugBottom"}, {&m_linesButton[0], "Buttons:ShowLinesTop"},
-        {&m_linesButton[1], "Buttons:ShowLinesBottom"}, {&m_helpButton[0], "Buttons:HelpTop"},
+        {&m_end, "Buttons:Terminate"},
+        {&m_textButton[0], "Buttons:ShowDebugTop"},
+        {&m_textButton[1], "Buttons:ShowDebugBottom"},
+        {&m_linesButton[0], "Buttons:ShowLinesTop"},
+        {&m_linesButton[1], "Buttons:ShowLinesBottom"},
+        {&m_helpButton[0], "Buttons:HelpTop"},
         {&m_helpButton[1], "Buttons:HelpBottom"},
     };
     for (auto& b : buttons) {
@@ -416,8 +441,9 @@ void CProcessWindow::SetVisible(bool show) {
   m_visible = show;
   if (!show) m_hiddenByUser = true;
   if (HWND hwnd = m_hwnd)
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    SetWindowPos(
+        hwnd, nullptr, 0, 0, 0, 0,
+        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
 bool CProcessWindow::Docked() const {
@@ -430,8 +456,10 @@ bool CProcessWindow::Docked() const {
 void CProcessWindow::ScrollTo(int lines) {
   int usable = UsableLines();
   int old = m_scroll;
-  if (lines <= 0 || m_written <= usable) m_scroll = 0;
-  else m_scroll = std::min(lines, std::min(m_written, kRingLines) - usable);
+  if (lines <= 0 || m_written <= usable)
+    m_scroll = 0;
+  else
+    m_scroll = std::min(lines, std::min(m_written, kRingLines) - usable);
   UpdateTextArea();
   if (m_scroll != old) {
     UpdateScrollBar();
@@ -455,7 +483,8 @@ void CProcessWindow::Redraw(HDC dc) {
   int state = m_textShown ? 1 : 0;
   if (m_textShown && m_textDc) {
     PaintLines();
-    BitBlt(m_backDc, m_textLoc.x, m_textLoc.y, m_textImage.width, m_textImage.height, m_textDc, 0, 0, SRCCOPY);
+    BitBlt(m_backDc, m_textLoc.x, m_textLoc.y, m_textImage.width, m_textImage.height, m_textDc, 0, 0,
+           SRCCOPY);
   }
   DrawButton(m_backDc, m_linesButton[state], m_lineNumbers);
   DrawButton(m_backDc, m_textButton[state], m_textShown);
@@ -526,8 +555,8 @@ void CProcessWindow::OnMouseMove(POINT p, WPARAM keys) {
   if (m_dragging && (keys & MK_LBUTTON)) {
     POINT c{};
     GetCursorPos(&c);
-    SetWindowPos(hwnd, HWND_TOPMOST, m_dragWindow.x + c.x - m_dragCursor.x, m_dragWindow.y + c.y - m_dragCursor.y,
-                 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, HWND_TOPMOST, m_dragWindow.x + c.x - m_dragCursor.x,
+                 m_dragWindow.y + c.y - m_dragCursor.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     return;
   }
   if (m_textShown) UpdateScrollBar();
@@ -559,13 +588,24 @@ void CProcessWindow::OnWheel(int delta) {
 void CProcessWindow::OnScroll(WORD code, WORD thumb) {
   int to = m_scroll;
   switch (code) {
-    case SB_LINEUP: to = m_scroll + 1; break;
-    case SB_LINEDOWN: to = m_scroll - 1; break;
-    case SB_PAGEUP: to = m_scroll + m_visibleLines / 2; break;
-    case SB_PAGEDOWN: to = m_scroll - m_visibleLines / 2; break;
+    case SB_LINEUP:
+      to = m_scroll + 1;
+      break;
+    case SB_LINEDOWN:
+      to = m_scroll - 1;
+      break;
+    case SB_PAGEUP:
+      to = m_scroll + m_visibleLines / 2;
+      break;
+    case SB_PAGEDOWN:
+      to = m_scroll - m_visibleLines / 2;
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: to = ScrollRange() - thumb; break;
-    default: return;
+    case SB_THUMBTRACK:
+      to = ScrollRange() - thumb;
+      break;
+    default:
+      return;
   }
   ScrollTo(to);
 }
@@ -644,7 +684,8 @@ LRESULT CProcessWindow::HandleHelp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_CLOSE:
       m_helpRequested = false;
       Redraw();

@@ -318,7 +318,8 @@ void CProfiles::DecodeBlobs(size_t firstDataLine) {
       values[have++] = u - 32;
       // Each byte is made as soon as its values are there, most significant bits first.
       if (have == 2) bytes.push_back((uint8_t)((values[0] * 4 + values[1] / 16) & 0xFF));
-      if (have == 3 && bytes.size() < want) bytes.push_back((uint8_t)(((values[1] % 16) * 16 + values[2] / 4) & 0xFF));
+      if (have == 3 && bytes.size() < want)
+        bytes.push_back((uint8_t)(((values[1] % 16) * 16 + values[2] / 4) & 0xFF));
       if (have == 4) {
         if (bytes.size() < want) bytes.push_back((uint8_t)(((values[2] % 4) * 64 + values[3]) & 0xFF));
         have = 0;

@@ -38,7 +38,8 @@ int main() {
   std::memcpy(to.data(), from.data(), from.size());
 
   auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; i++) BitBlt(windowDc, 0, 0, kWidth, kHeight, backDc, 0, 0, SRCCOPY | CAPTUREBLT);
+  for (int i = 0; i < kRounds; i++)
+    BitBlt(windowDc, 0, 0, kWidth, kHeight, backDc, 0, 0, SRCCOPY | CAPTUREBLT);
   auto t1 = std::chrono::steady_clock::now();
   for (int i = 0; i < kRounds; i++) {
     from[(size_t)i % from.size()] ^= 1;  // keeps the copies from being folded away
@@ -52,18 +53,20 @@ int main() {
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = L"QuorBitBltBench";
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(0, L"QuorBitBltBench", L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
-                              nullptr, nullptr, nullptr);
+  HWND hwnd = CreateWindowExW(0, L"QuorBitBltBench", L"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                              nullptr, nullptr, nullptr, nullptr);
   HDC screenDc = GetDC(hwnd);
   BitBlt(screenDc, 0, 0, kWidth, kHeight, backDc, 0, 0, SRCCOPY);
   auto t3 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; i++) BitBlt(screenDc, 0, 0, kWidth, kHeight, backDc, 0, 0, SRCCOPY | CAPTUREBLT);
+  for (int i = 0; i < kRounds; i++)
+    BitBlt(screenDc, 0, 0, kWidth, kHeight, backDc, 0, 0, SRCCOPY | CAPTUREBLT);
   auto t4 = std::chrono::steady_clock::now();
   ReleaseDC(hwnd, screenDc);
   DestroyWindow(hwnd);
 
   const double blit = Seconds(t1 - t0), copy = Seconds(t2 - t1), toWindow = Seconds(t4 - t3);
-  std::printf("%d BitBlts of %dx%d: %.3f s (%.1f us each)\n", kRounds, kWidth, kHeight, blit, blit / kRounds * 1e6);
+  std::printf("%d BitBlts of %dx%d: %.3f s (%.1f us each)\n", kRounds, kWidth, kHeight, blit,
+              blit / kRounds * 1e6);
   std::printf("%d memcpys of the same bytes: %.3f s (%.1f us each), last byte %d\n", kRounds, copy,
               copy / kRounds * 1e6, to.back());
   std::printf("%d BitBlts onto a window's surface: %.3f s (%.1f us each)\n", kRounds, toWindow,

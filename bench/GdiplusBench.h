@@ -41,9 +41,10 @@ inline double Best(const std::function<void()>& round) {
 }
 
 inline void Report(const char* what, double surface, double dc, double cairo) {
-  std::printf("%s, us per shape: layer on a surface %.3f (ratio %.2f), layer through a DC %.3f (ratio %.2f), "
-              "plain cairo %.3f; target ratio <= 1.30\n",
-              what, surface / kShapes * 1e6, surface / cairo, dc / kShapes * 1e6, dc / cairo, cairo / kShapes * 1e6);
+  std::printf(
+      "%s, us per shape: layer on a surface %.3f (ratio %.2f), layer through a DC %.3f (ratio %.2f), "
+      "plain cairo %.3f; target ratio <= 1.30\n",
+      what, surface / kShapes * 1e6, surface / cairo, dc / kShapes * 1e6, dc / cairo, cairo / kShapes * 1e6);
 }
 
 // A Graphics on a surface of its own, one on a memory DC over a DIB section, and a cairo context

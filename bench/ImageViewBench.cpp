@@ -35,7 +35,8 @@ double Median(std::vector<double> v) {
 CBitmap Frame(int shift) {
   CBitmap b(stBitmap24_t::Make(1920, 1080));
   for (int y = 0; y < b.height; y++)
-    for (int x = 0; x < b.width * 3; x++) b.pixels[(size_t)b.stride * y + x] = (unsigned char)((x + y + shift) & 255);
+    for (int x = 0; x < b.width * 3; x++)
+      b.pixels[(size_t)b.stride * y + x] = (unsigned char)((x + y + shift) & 255);
   return b;
 }
 

@@ -44,13 +44,22 @@ int main() {
   double shapes = MicrosPerCall(kPrimitives, [&](int i) {
     int x = (i * 7) % 600, y = (i * 13) % 440;
     switch (i & 3) {
-      case 0: w->SetPixel(x, y, RGB(255, 0, 0)); break;
-      case 1: w->DrawLine(x, y, x + 20, y + 10, (int)RGB(0, 255, 0)); break;
-      case 2: w->DrawRectangle(x, y, 12, 8, (int)RGB(0, 0, 255), -1, false); break;
-      default: w->DrawEllipse(x, y, 12, 8, (int)RGB(255, 255, 0), -1, false); break;
+      case 0:
+        w->SetPixel(x, y, RGB(255, 0, 0));
+        break;
+      case 1:
+        w->DrawLine(x, y, x + 20, y + 10, (int)RGB(0, 255, 0));
+        break;
+      case 2:
+        w->DrawRectangle(x, y, 12, 8, (int)RGB(0, 0, 255), -1, false);
+        break;
+      default:
+        w->DrawEllipse(x, y, 12, 8, (int)RGB(255, 255, 0), -1, false);
+        break;
     }
   });
   std::printf("markup text, %d lines: %.2f us per line\n", kLines, text);
-  std::printf("fast primitives, %d calls (pixel, line, rectangle, ellipse): %.2f us per call\n", kPrimitives, shapes);
+  std::printf("fast primitives, %d calls (pixel, line, rectangle, ellipse): %.2f us per call\n", kPrimitives,
+              shapes);
   return 0;
 }

@@ -4,8 +4,8 @@
 #include <pixman.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "image/Resize.h"
@@ -42,7 +42,8 @@ double TimePixman(std::vector<uint32_t>& pixels, int w, int h) {
   pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
   pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
   auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; i++) pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
+  for (int i = 0; i < kRounds; i++)
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
   double each = Seconds(std::chrono::steady_clock::now() - t0) / kRounds;
   free(params);
   pixman_image_unref(dst);
@@ -67,8 +68,9 @@ int main() {
   for (const auto& s : sizes) {
     double ours = TimeOurs(source, s[0], s[1]);
     double theirs = TimePixman(pixels, s[0], s[1]);
-    std::printf("%dx%d -> %dx%d: ResizeBitmapAreaAverage %.2f ms, pixman box %.2f ms, ratio %.2f (target <= 2)\n", kWidth,
-                kHeight, s[0], s[1], ours * 1e3, theirs * 1e3, ours / theirs);
+    std::printf(
+        "%dx%d -> %dx%d: ResizeBitmapAreaAverage %.2f ms, pixman box %.2f ms, ratio %.2f (target <= 2)\n",
+        kWidth, kHeight, s[0], s[1], ours * 1e3, theirs * 1e3, ours / theirs);
   }
   return 0;
 }

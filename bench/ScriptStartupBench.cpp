@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
 
   constexpr int kEngineRuns = 7;
   std::vector<double> engine;
-  std::string command = std::string("QUORLET_DISPLAY=headless /proc/") + std::to_string(getpid()) + "/exe --engine-start";
+  std::string command =
+      std::string("QUORLET_DISPLAY=headless /proc/") + std::to_string(getpid()) + "/exe --engine-start";
   for (int i = 0; i < kEngineRuns; ++i) {
     FILE* child = popen(command.c_str(), "r");
     double us = 0;
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
 
   double engineUs = Median(engine), scriptUs = Median(script);
   std::printf("engine start:   median %9.1f us over %zu child runs\n", engineUs, engine.size());
-  std::printf("script start-up: first %9.1f us, median %9.1f us over %zu runs\n", first, scriptUs, script.size());
+  std::printf("script start-up: first %9.1f us, median %9.1f us over %zu runs\n", first, scriptUs,
+              script.size());
   std::printf("script / engine: %.3f (target at most 0.100): %s\n", scriptUs / engineUs,
               scriptUs <= engineUs / 10 ? "met" : "NOT met");
   return 0;

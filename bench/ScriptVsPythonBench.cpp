@@ -80,8 +80,8 @@ bool SameResult(const stResult_t& ours, const std::string& theirs, std::string* 
   char line[400];
   if (ours.type == kStringType) {
     std::string quoted = theirs.size() >= 2 ? theirs.substr(1, theirs.size() - 2) : theirs;
-    std::snprintf(line, sizeof line, "'%.40s%s' (%zu chars)", ours.text.c_str(), ours.text.size() > 40 ? "..." : "",
-                  ours.text.size());
+    std::snprintf(line, sizeof line, "'%.40s%s' (%zu chars)", ours.text.c_str(),
+                  ours.text.size() > 40 ? "..." : "", ours.text.size());
     *shown = line;
     return quoted == ours.text;
   }
@@ -99,8 +99,10 @@ bool SameResult(const stResult_t& ours, const std::string& theirs, std::string* 
 }
 
 // One child CPython run of the program: its result line and its timed runs' seconds.
-bool RunPython(const std::string& folder, const char* name, int runs, std::string* result, std::vector<double>* times) {
-  std::string command = "python3 " + folder + "/run_python.py " + folder + "/" + name + ".py " + std::to_string(runs);
+bool RunPython(const std::string& folder, const char* name, int runs, std::string* result,
+               std::vector<double>* times) {
+  std::string command =
+      "python3 " + folder + "/run_python.py " + folder + "/" + name + ".py " + std::to_string(runs);
   FILE* child = popen(command.c_str(), "r");
   if (!child) return false;
   char line[1024];

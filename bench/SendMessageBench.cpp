@@ -23,7 +23,8 @@ DWORD WINAPI GuiThread(LPVOID) {
   wc.lpfnWndProc = EchoProc;
   wc.lpszClassName = L"QuorBenchEcho";
   RegisterClassW(&wc);
-  g_window = CreateWindowExW(0, L"QuorBenchEcho", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  g_window =
+      CreateWindowExW(0, L"QuorBenchEcho", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   SetEvent(g_ready);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
@@ -49,7 +50,7 @@ int main() {
   PostMessageW(g_window, WM_CLOSE, 0, 0);
   WaitForSingleObject(thread, INFINITE);
   std::sort(us.begin(), us.end());
-  std::printf("cross-thread SendMessage, %d round trips: median %.2f us, p99 %.2f us, wrong answers %d\n", kSends,
-              us[kSends / 2], us[kSends * 99 / 100], wrong);
+  std::printf("cross-thread SendMessage, %d round trips: median %.2f us, p99 %.2f us, wrong answers %d\n",
+              kSends, us[kSends / 2], us[kSends * 99 / 100], wrong);
   return wrong == 0 ? 0 : 1;
 }

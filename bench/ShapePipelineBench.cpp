@@ -65,8 +65,8 @@ int main() {
   w->GetGdiGraphics();
 
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(record->dibBits), CAIRO_FORMAT_RGB24, record->dibWidth, record->dibHeight,
-      record->dibStride);
+      reinterpret_cast<unsigned char*>(record->dibBits), CAIRO_FORMAT_RGB24, record->dibWidth,
+      record->dibHeight, record->dibStride);
   cairo_t* cr = cairo_create(surface);
 
   const stColorGradient_t blue = stColorGradient_t::FromRgb(RgbColor(48, 96, 192));
@@ -94,7 +94,8 @@ int main() {
     stRandom_t random;
     for (int i = 0; i < kShapes; ++i) {
       double x = random.Next(kWidth), y = random.Next(kHeight), a = random.Next(2 * M_PI);
-      w->DrawLineF((float)x, (float)y, (float)(x + 200 * std::cos(a)), (float)(y + 200 * std::sin(a)), grey, pen);
+      w->DrawLineF((float)x, (float)y, (float)(x + 200 * std::cos(a)), (float)(y + 200 * std::sin(a)), grey,
+                   pen);
     }
   });
   plain = Best([&] {

@@ -39,7 +39,8 @@ namespace {
 
 constexpr int kWidth = 1200, kHeight = 800, kFrames = 25;
 // More batches (QUOR_BENCH_BATCHES) give steadier medians on a busy machine.
-const int kBatches = std::getenv("QUOR_BENCH_BATCHES") ? std::max(std::atoi(std::getenv("QUOR_BENCH_BATCHES")), 4) : 80;
+const int kBatches =
+    std::getenv("QUOR_BENCH_BATCHES") ? std::max(std::atoi(std::getenv("QUOR_BENCH_BATCHES")), 4) : 80;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -73,8 +74,8 @@ bool StartXvfb() {
         dup2(null, 1);
         dup2(null, 2);
       }
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-             "-ac", (char*)nullptr);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", "-ac", (char*)nullptr);
       _exit(127);
     }
     close(number[1]);
@@ -93,8 +94,9 @@ bool StartXvfb() {
   std::string said;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (said.find('\n') == std::string::npos) {
-    int left =
-        (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now())
+                   .count();
     pollfd p{number[0], POLLIN, 0};
     if (left <= 0) break;
     int ready = poll(&p, 1, left);
@@ -134,8 +136,8 @@ class CShmFloor {
     a.override_redirect = True;
     XChangeWindowAttributes(dpy, window, CWOverrideRedirect, &a);
     gc = XCreateGC(dpy, window, 0, nullptr);
-    image = XShmCreateImage(dpy, DefaultVisual(dpy, screen), DefaultDepth(dpy, screen), ZPixmap, nullptr, &shm, kWidth,
-                            kHeight);
+    image = XShmCreateImage(dpy, DefaultVisual(dpy, screen), DefaultDepth(dpy, screen), ZPixmap, nullptr,
+                            &shm, kWidth, kHeight);
     shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * kHeight, IPC_CREAT | 0600);
     shm.shmaddr = image->data = (char*)shmat(shm.shmid, nullptr, 0);
     XShmAttach(dpy, &shm);
@@ -194,8 +196,9 @@ int main() {
     }
     std::printf("X11PresentBench: on an Xvfb of its own (%s)\n", std::getenv("DISPLAY"));
   } else {
-    std::printf("X11PresentBench: no X display (DISPLAY unset or not answering) and no Xvfb to start; nothing to "
-                "measure\n");
+    std::printf(
+        "X11PresentBench: no X display (DISPLAY unset or not answering) and no Xvfb to start; nothing to "
+        "measure\n");
     return 0;
   }
   setenv("QUORLET_DISPLAY", "x11", 1);
@@ -220,8 +223,9 @@ int main() {
   for (stKind_t& k : kinds) {
     RECT outer{0, 0, kWidth, kHeight};
     AdjustWindowRectEx(&outer, k.style, FALSE, k.exStyle);
-    k.hwnd = CreateWindowExW(k.exStyle, L"QuorX11PresentBench", L"Present", k.style, 0, 0, outer.right - outer.left,
-                             outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
+    k.hwnd = CreateWindowExW(k.exStyle, L"QuorX11PresentBench", L"Present", k.style, 0, 0,
+                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr,
+                             nullptr);
     k.surface = Plat::GetWindowSurface(k.hwnd);
   }
   CShmFloor shm;
@@ -242,7 +246,8 @@ int main() {
       ShowWindow(k.hwnd, SW_SHOWNA);
       {
         Plat::CSurfaceLock lock(*k.surface);
-        std::memset(k.surface->Pixels(), 0x5A + batch % 64, (size_t)k.surface->Stride() * k.surface->Height());
+        std::memset(k.surface->Pixels(), 0x5A + batch % 64,
+                    (size_t)k.surface->Stride() * k.surface->Height());
       }
       k.surface->Changed(nullptr);
       Plat::DisplayFlush();
@@ -278,9 +283,11 @@ int main() {
                        std::to_string(kHeight) + ":";
     std::printf("%-28s %9.1f %9.1f\n", name.c_str(), Median(perFrame[who]) * 1e6, Best(perFrame[who]) * 1e6);
   }
-  std::printf("%-28s %9.1f %9.1f\n", "composing the framed window:", Median(compose) * 1e6, Best(compose) * 1e6);
+  std::printf("%-28s %9.1f %9.1f\n", "composing the framed window:", Median(compose) * 1e6,
+              Best(compose) * 1e6);
   if (haveFloor) {
-    std::printf("%-28s %9.1f %9.1f\n", "XShmPutImage alone:", Median(perFrame[2]) * 1e6, Best(perFrame[2]) * 1e6);
+    std::printf("%-28s %9.1f %9.1f\n", "XShmPutImage alone:", Median(perFrame[2]) * 1e6,
+                Best(perFrame[2]) * 1e6);
     for (int who = 0; who < 2; who++)
       std::printf("ratio %-9s: median %.2fx, best %.2fx (target: within 1.2x)\n", kinds[who].name,
                   Median(perFrame[who]) / Median(perFrame[2]), Best(perFrame[who]) / Best(perFrame[2]));

@@ -20,8 +20,10 @@ namespace {
 
 // In the order of CArrowBox's mask enumeration.
 constexpr const char* kMaskKeys[CArrowBox::kMaskCount] = {
-    "Bitmaps:UpMask",        "Bitmaps:UpShadowMask",        "Bitmaps:UpBevelMask",   "Bitmaps:DnMask",
-    "Bitmaps:DnShadowMask",  "Bitmaps:DnBevelMask",         "Bitmaps:UpPressedMask", "Bitmaps:UpPressedBevelMask",
+    "Bitmaps:UpMask",        "Bitmaps:UpShadowMask",
+    "Bitmaps:UpBevelMask",   "Bitmaps:DnMask",
+    "Bitmaps:DnShadowMask",  "Bitmaps:DnBevelMask",
+    "Bitmaps:UpPressedMask", "Bitmaps:UpPressedBevelMask",
     "Bitmaps:DnPressedMask", "Bitmaps:DnPressedBevelMask",
 };
 
@@ -119,7 +121,8 @@ void CArrowBox::ComposeImages() {
     if (!image.SetSize(m_maskWidth, m_maskHeight)) continue;
     image.Fill(RgbColor(255, 255, 255));
     const CBitmap& mask = m_masks[kImageMasks[i]];
-    if (mask.IsInvalid() || !mask.memory || mask.width != image.width || mask.height != image.height) continue;
+    if (mask.IsInvalid() || !mask.memory || mask.width != image.width || mask.height != image.height)
+      continue;
     image.AddMask();
     if (!image.mask) continue;
     for (int y = 0; y < mask.height; y++) {

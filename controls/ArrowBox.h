@@ -35,8 +35,19 @@ class CArrowBox {
   // The names the two bitmap-button styles are registered under.
   static constexpr char kStyleUp[] = "CArrowBox_ButtonUp";
   static constexpr char kStyleDown[] = "CArrowBox_ButtonDn";
-  enum : int { kUpMask, kUpShadowMask, kUpBevelMask, kDnMask, kDnShadowMask, kDnBevelMask, kUpPressedMask,
-               kUpPressedBevelMask, kDnPressedMask, kDnPressedBevelMask, kMaskCount };
+  enum : int {
+    kUpMask,
+    kUpShadowMask,
+    kUpBevelMask,
+    kDnMask,
+    kDnShadowMask,
+    kDnBevelMask,
+    kUpPressedMask,
+    kUpPressedBevelMask,
+    kDnPressedMask,
+    kDnPressedBevelMask,
+    kMaskCount
+  };
   enum : int { kImageUp, kImageDown, kImageUpPressed, kImageDownPressed, kImageCount };
 
   CArrowBox(CWindow* window, CEditBox* editBox);

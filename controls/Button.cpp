@@ -276,6 +276,8 @@ stOptionalInt_t ButtonGroup::Pressed(bool bPeek) const {
   return out;
 }
 
-bool ButtonGroup::SetChecked(int index) const { return window && window->ButtonGroupSetChecked(groupId, index); }
+bool ButtonGroup::SetChecked(int index) const {
+  return window && window->ButtonGroupSetChecked(groupId, index);
+}
 
 }  // namespace Quor

@@ -109,7 +109,8 @@ void ColorSelector::Create(CWindow* parent, int x, int y, const kwType::ckw& opt
   }
 
   const char* title = kTitle;
-  if (const kwType::ckw* e = table.Get(kwId::Title); e && e->Get<const char*>()) title = e->Get<const char*>();
+  if (const kwType::ckw* e = table.Get(kwId::Title); e && e->Get<const char*>())
+    title = e->Get<const char*>();
   bool hidden = Flag(table, kwId::Hidden);
   const kwType::ckw* transparentOption = table.Get(kwId::Transparent);
   m_transparent = !popup && !(transparentOption && transparentOption->Get<uint8_t>() == 0);
@@ -240,9 +241,14 @@ int ColorSelector::OnWidgetMessage(void* sender, int message) {
         Redraw();
       }
       break;
-    case kUpdateDisplay: UpdateDisplay(); break;
-    case kMove: MoveToRequested(); break;
-    default: break;
+    case kUpdateDisplay:
+      UpdateDisplay();
+      break;
+    case kMove:
+      MoveToRequested();
+      break;
+    default:
+      break;
   }
   return 1;
 }
@@ -330,7 +336,9 @@ bool ColorSelector::CWidget::SetLocation(int x, int y) {
   return true;
 }
 
-bool ColorSelector::CWidget::isValid() { return m_owner && m_owner->IsValid() && !m_owner->m_invalid && m_owner->m_window->isValid(); }
+bool ColorSelector::CWidget::isValid() {
+  return m_owner && m_owner->IsValid() && !m_owner->m_invalid && m_owner->m_window->isValid();
+}
 
 bool ColorSelector::CWidget::Show(bool bShow) {
   if (!m_owner) return false;
@@ -344,7 +352,9 @@ bool ColorSelector::CWidget::Hide(bool bHide) {
   return true;
 }
 
-int ColorSelector::CWidget::GetID() { return m_owner && m_owner->m_window ? m_owner->m_window->GetControlID() : -1; }
+int ColorSelector::CWidget::GetID() {
+  return m_owner && m_owner->m_window ? m_owner->m_window->GetControlID() : -1;
+}
 
 const char* ColorSelector::CWidget::GetName() {
   return m_owner && m_owner->m_window ? m_owner->m_window->GetName() : nullptr;

@@ -28,8 +28,12 @@ constexpr double kTwoPi = 6.28318530717958;
 
 double Wrap(double angle) { return angle < 0 ? angle + kTwoPi : angle; }
 
-uint32_t Pack(const RgbColor& c) { return ((uint32_t)c.red << 16) | ((uint32_t)c.green << 8) | (uint32_t)c.blue; }
-RgbColor Unpack(uint32_t v) { return RgbColor((int)((v >> 16) & 0xFF), (int)((v >> 8) & 0xFF), (int)(v & 0xFF)); }
+uint32_t Pack(const RgbColor& c) {
+  return ((uint32_t)c.red << 16) | ((uint32_t)c.green << 8) | (uint32_t)c.blue;
+}
+RgbColor Unpack(uint32_t v) {
+  return RgbColor((int)((v >> 16) & 0xFF), (int)((v >> 8) & 0xFF), (int)(v & 0xFF));
+}
 
 int Limit(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
@@ -50,7 +54,9 @@ uint32_t g_testPackageSize = 0;
 
 // [SECTION] Life
 
-CColorWheelWidget::CColorWheelWidget(CWindow* parent, int x, int y) { Build(parent, x, y, kwType::kNoOptions); }
+CColorWheelWidget::CColorWheelWidget(CWindow* parent, int x, int y) {
+  Build(parent, x, y, kwType::kNoOptions);
+}
 
 CColorWheelWidget::CColorWheelWidget(CWindow* parent, int x, int y, const kwType::ckw& options) {
   Build(parent, x, y, options);
@@ -278,7 +284,8 @@ void CColorWheelWidget::Render() {
   m_triangleMask.MaskBlend(m_triangleColors, m_composite, m_composite);
   const CBitmap& big = m_hoverState == kRing ? m_bigGlow : m_bigRing;
   if (Usable(big)) {
-    POINT at{(int)(std::cos(m_hueAngle) * m_radius + m_cx - m_bcx), (int)(std::sin(m_hueAngle) * m_radius + m_cy - m_bcy)};
+    POINT at{(int)(std::cos(m_hueAngle) * m_radius + m_cx - m_bcx),
+             (int)(std::sin(m_hueAngle) * m_radius + m_cy - m_bcy)};
     m_composite.BlendColorAt(m_indicatorColor, big, at);
   }
   DrawTriangleIndicator();
@@ -294,8 +301,8 @@ bool CColorWheelWidget::InTriangle(int x, int y) const {
   return x >= 0 && y >= 0 && x < m_width && y < m_height && MaskAt(m_triangleMask, x, m_height - 1 - y) != 0;
 }
 
-bool CColorWheelWidget::EdgeIntersect(double cx, double cy, double px, double py, double ax, double ay, double bx,
-                                      double by, double& x, double& y) {
+bool CColorWheelWidget::EdgeIntersect(double cx, double cy, double px, double py, double ax, double ay,
+                                      double bx, double by, double& x, double& y) {
   double k1 = cx - px != 0 ? (cy - py) / (cx - px) : 2e8;
   double k2 = bx - ax != 0 ? (by - ay) / (bx - ax) : 2e8;
   if (k1 == k2) return false;
@@ -409,7 +416,8 @@ bool CColorWheelWidget::SetRGBValue(RgbColor& colour) {
 
 bool CColorWheelWidget::ValueChanged(bool peek) {
   if (!IsValidWheel()) return false;
-  return peek ? m_changed.load(std::memory_order_acquire) != 0 : m_changed.exchange(0, std::memory_order_acq_rel) != 0;
+  return peek ? m_changed.load(std::memory_order_acquire) != 0
+              : m_changed.exchange(0, std::memory_order_acq_rel) != 0;
 }
 
 void CColorWheelWidget::SetLocation(int x, int y) {

@@ -80,8 +80,8 @@ class CColorWheelWidget : public CWindow {
   POINT GetRightCorner() const { return POINT{m_rightX, m_rightY}; }
   // Where the line from the ring centre through p meets the line through a and b; false when the
   // two are parallel (there is no such point).
-  static bool EdgeIntersect(double cx, double cy, double px, double py, double ax, double ay, double bx, double by,
-                            double& x, double& y);
+  static bool EdgeIntersect(double cx, double cy, double px, double py, double ax, double ay, double bx,
+                            double by, double& x, double& y);
 
   // [Internal] Tests build wheels from a package of their own (a package in memory with its size;
   // null goes back to the built-in one). Read by the constructors, on the caller's thread.

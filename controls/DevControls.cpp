@@ -335,7 +335,8 @@ void CDevControls::CloseBoxClicked(int x, int y) {
   POINT p{x, y};
   if (HWND hwnd = m_window->GetWindowHandle()) ScreenToClient(hwnd, &p);
   const RECT& r = m_closeBox;  // x, y, width, height
-  if (!m_closeBoxShown || p.x < r.left || p.x >= r.left + r.right || p.y < r.top || p.y > r.top + r.bottom) return;
+  if (!m_closeBoxShown || p.x < r.left || p.x >= r.left + r.right || p.y < r.top || p.y > r.top + r.bottom)
+    return;
   m_closed = true;
   m_closedMirror = true;
   if (m_closeBoxForced || m_autoClose) {
@@ -517,7 +518,8 @@ bool CDevControls::SetBgBitmap(const stBitmap24_t& bitmap, bool topBar, const kw
   DrawTopBar(true);
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  if (const kwType::ckw* e = table.Get(kwId::PadY)) m_nextY = ClampCoord((long long)m_nextY + e->Get<int32_t>());
+  if (const kwType::ckw* e = table.Get(kwId::PadY))
+    m_nextY = ClampCoord((long long)m_nextY + e->Get<int32_t>());
   return true;
 }
 

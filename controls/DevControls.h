@@ -50,7 +50,7 @@ struct stDevItem_t {
   int x = 0, y = 0;
   int width = 0, height = 0;
   DevItemKind kind = DevItemKind::Button;
-  CString name;  // always empty
+  CString name;             // always empty
   void* control = nullptr;  // the front end (owned by the dev window), or the item's bitmap copy
   bool smallSlider = false;
 };
@@ -107,7 +107,8 @@ class CDevControls {
   // [SECTION] Adding controls (controls/DevControlsAdd.cpp)
   CButton* AddButton(const char* caption, const kwType::ckw& options = kwType::kNoOptions);
   CButton* AddCheckbox(const char* caption, const kwType::ckw& options = kwType::kNoOptions);
-  ButtonGroup& AddRadioButtons(ButtonGroup& out, const char* items, const kwType::ckw& options = kwType::kNoOptions);
+  ButtonGroup& AddRadioButtons(ButtonGroup& out, const char* items,
+                               const kwType::ckw& options = kwType::kNoOptions);
   CSlider* AddSlider(const char* title, const kwType::ckw& options = kwType::kNoOptions);
   CEditBox* AddInputBox(const char* label, const kwType::ckw& options = kwType::kNoOptions);
   CComboBox* AddComboBox(const char* items, const kwType::ckw& options = kwType::kNoOptions);
@@ -116,7 +117,8 @@ class CDevControls {
     return AddText(0, text, options);
   }
   CTextWidget* AddTextWidget(const char* text, int height, const kwType::ckw& options = kwType::kNoOptions);
-  bool AddBitmap(const stBitmap24_t& bitmap, const char* caption, const kwType::ckw& options = kwType::kNoOptions);
+  bool AddBitmap(const stBitmap24_t& bitmap, const char* caption,
+                 const kwType::ckw& options = kwType::kNoOptions);
   // title null: "Dev Window N"; empty: no label. lines below 0 refuses.
   CWindow* AddWindow(const char* title, int lines, const kwType::ckw& options = kwType::kNoOptions);
 

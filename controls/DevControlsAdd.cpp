@@ -337,8 +337,9 @@ ButtonGroup& CDevControls::AddRadioButtons(ButtonGroup& out, const char* items, 
     CString name("__Quor_DevControls__");
     name.AppendInt(m_groupNames++);
     stKwList_t<3> list;
-    list.Add(checkboxStyle ? kw::Checkbox(true) : kw::RadioButton(true)).Add(kw::Transparent(true)).Add(
-        kw::Hidden(true));
+    list.Add(checkboxStyle ? kw::Checkbox(true) : kw::RadioButton(true))
+        .Add(kw::Transparent(true))
+        .Add(kw::Hidden(true));
     const int count = (int)texts.size();
     bool made = m_window->ButtonGroupFromList(name.GetText(), count, texts.data(), Pack(m_x, m_nextY),
                                               horizontal ? count : 1, list.Head());
@@ -369,11 +370,12 @@ ButtonGroup& CDevControls::AddRadioButtons(ButtonGroup& out, const char* items, 
     const int boxWidth = right - left, boxHeight = bottom - top;
     PlaceItem(nullptr, DevItemKind::RadioGroup, Pack(boxWidth + frameExtra, boxHeight + insetY + topPad), 10);
     UpdateLayout();
-    int frameWidth = std::max(boxWidth + frameExtra, (int)m_window->GetTextSize("Arial,12", title.GetText()).cx + 16);
+    int frameWidth =
+        std::max(boxWidth + frameExtra, (int)m_window->GetTextSize("Arial,12", title.GetText()).cx + 16);
     stKwList_t<2> frameOptions;
     frameOptions.Add(kw::Font("Arial,12")).Add(kw::TextColor(m_accent));
-    m_window->DrawGroupFrame(CPoint(left, top + topPad), CPoint(frameWidth, boxHeight + insetY), title.GetText(),
-                             true, 1, 0, frameOptions.Head());
+    m_window->DrawGroupFrame(CPoint(left, top + topPad), CPoint(frameWidth, boxHeight + insetY),
+                             title.GetText(), true, 1, 0, frameOptions.Head());
     for (int i = 0; i < count; i++) m_window->ButtonGroupGetButton(name.GetText(), i)->Redraw();
   });
   return out;
@@ -397,7 +399,8 @@ CSlider* CDevControls::AddSlider(const char* title, const kwType::ckw& options) 
   const int longest = 400 - 2 * m_xStart;
   std::string style;
   if (const char* s = TextOpt(table, kwId::Style)) style = s;
-  std::transform(style.begin(), style.end(), style.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+  std::transform(style.begin(), style.end(), style.begin(),
+                 [](unsigned char c) { return (char)std::tolower(c); });
   bool small = false;
   if (narrow || style.find("short") != std::string::npos) {
     small = true;
@@ -435,7 +438,8 @@ CEditBox* CDevControls::AddInputBox(const char* labelText, const kwType::ckw& op
   }
   m_window->PushFont("Arial,13");
   SIZE labelSize = m_window->GetTextSize(label.GetText());
-  if (m_items.empty() || !(LastIs(DevItemKind::InputBox) || LastIs(DevItemKind::Checkbox))) m_nextY = ClampCoord((long long)m_nextY + 10);
+  if (m_items.empty() || !(LastIs(DevItemKind::InputBox) || LastIs(DevItemKind::Checkbox)))
+    m_nextY = ClampCoord((long long)m_nextY + 10);
   stKwList_t<2> list;
   list.Add(kw::Font("Arial,13")).Add(options);
   CEditBox* box = m_window->NewInputBox(m_x + (int)labelSize.cx + 5, m_nextY, 150, 0, list.Head());
@@ -465,7 +469,8 @@ CComboBox* CDevControls::AddComboBox(const char* items, const kwType::ckw& optio
     const char* label = TextOpt(table, kwId::Title);
     int defaultIndex = -1;
     float fdefault = 0;
-    if (!IntOpt(table, kwId::Default, defaultIndex) && FloatOpt(table, kwId::DefaultFloat, fdefault)) defaultIndex = (int)fdefault;
+    if (!IntOpt(table, kwId::Default, defaultIndex) && FloatOpt(table, kwId::DefaultFloat, fdefault))
+      defaultIndex = (int)fdefault;
     SIZE labelSize{0, 0};
     if (label && *label) labelSize = m_window->GetTextSize("Arial,12", label);
     const int width = std::clamp((int)m_window->GetClientSize().cx - 2 * m_xStart, 100, 225);
@@ -529,7 +534,8 @@ CWindow* CDevControls::AddText(int heightArg, const char* text, const kwType::ck
 
   CString font = KeywordValueText(table, nullptr);
   int code = kwType::GetPlacementCode(Opt(table, kwId::Just), Opt(table, kwId::Placement), 0, false);
-  if (code == 0) code = kwType::GetPlacementCode(Opt(table, kwId::TextJust), Opt(table, kwId::TextPlacement), 0, false);
+  if (code == 0)
+    code = kwType::GetPlacementCode(Opt(table, kwId::TextJust), Opt(table, kwId::TextPlacement), 0, false);
   RgbColor textColor;
   const bool hasColor = ColorOpt(table, kwId::TextColor, kwId::TextColorText, textColor);
   stKwList_t<3> textOptions;
@@ -554,7 +560,10 @@ CWindow* CDevControls::AddText(int heightArg, const char* text, const kwType::ck
     }
   }
   stKwList_t<6> list;
-  list.Add(kw::NoBorder(true)).Add(kw::Transparent(true)).Add(kw::Title("")).Add(kw::Height(height + yOffset));
+  list.Add(kw::NoBorder(true))
+      .Add(kw::Transparent(true))
+      .Add(kw::Title(""))
+      .Add(kw::Height(height + yOffset));
   list.Add(options);
   CWindow* window = AddWindow(nullptr, 0, list.Head());
   if (window && window != &CWindow::Fallback()) {
@@ -588,7 +597,8 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
   int lines = 1;
   for (const char* c = p; *c; c++)
     if (*c == '\n') lines++;
-  const int code = kwType::GetPlacementCode(Opt(table, kwId::TextJust), Opt(table, kwId::TextPlacement), 0, false);
+  const int code =
+      kwType::GetPlacementCode(Opt(table, kwId::TextJust), Opt(table, kwId::TextPlacement), 0, false);
   CString font = KeywordValueText(table, "Arial,12");
   CString measuringFont = KeywordValueText(table, "Arial 12");
   stKwList_t<4> list;
@@ -599,7 +609,8 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
   int padY = 0;
   if (IntOpt(table, kwId::PadY, padY)) m_nextY = ClampCoord((long long)m_nextY + padY);
   CTextWidget* widget = m_window->NewTextWidget(m_x, m_nextY, 380, height, p, list.Head());
-  if (!widget || widget == &EmptyTextWidget() || !widget->IsLive()) return widget ? widget : &EmptyTextWidget();
+  if (!widget || widget == &EmptyTextWidget() || !widget->IsLive())
+    return widget ? widget : &EmptyTextWidget();
   SIZE size = widget->GetSize();
   PlaceItem(widget, DevItemKind::TextWidget, Pack((int)size.cx, (int)size.cy), 10);
   UpdateLayout();
@@ -647,7 +658,8 @@ bool CDevControls::AddBitmap(const stBitmap24_t& bitmap, const char* caption, co
       if (hasColor) list.Add(kw::FgColor(color));
       m_window->WriteXY(m_x + bw + (hasPadX ? padX : 0), itemY + (refHeight - (int)textSize.cy) / 2, caption,
                         list.Head());
-      if (textSize.cy > refHeight) m_nextY = ClampCoord((long long)m_nextY + (int)textSize.cy - refHeight + 10);
+      if (textSize.cy > refHeight)
+        m_nextY = ClampCoord((long long)m_nextY + (int)textSize.cy - refHeight + 10);
     }
     m_window->Update(0);
     m_nextY = ClampCoord((long long)m_nextY + padY);
@@ -665,7 +677,8 @@ CWindow* CDevControls::AddWindow(const char* title, int lines, const kwType::ckw
   const bool transparent = FlagOpt(table, kwId::Transparent);
   int height = 0;
   float fheight = 0;
-  if (!(IntOpt(table, kwId::Height, height) && height >= 1)) height = FloatOpt(table, kwId::HeightFloat, fheight) ? ClampCoord(TruncateToInt(fheight)) : 0;
+  if (!(IntOpt(table, kwId::Height, height) && height >= 1))
+    height = FloatOpt(table, kwId::HeightFloat, fheight) ? ClampCoord(TruncateToInt(fheight)) : 0;
   CString titleText;
   const bool titleGiven = title && *title;
   if (!title) {
@@ -703,11 +716,15 @@ CWindow* CDevControls::AddWindow(const char* title, int lines, const kwType::ckw
     labelHeight = ch + std::max(2, (int)(ch * 0.2));
   }
   const int width = std::clamp((int)m_window->GetClientSize().cx - 2 * std::max(m_x, 0), 10, 380);
-  if (height < 1) height = ClampCoord((long long)(lines > 0 ? lines : 10) * CharHeight(m_window, windowFont.GetText()));
+  if (height < 1)
+    height = ClampCoord((long long)(lines > 0 ? lines : 10) * CharHeight(m_window, windowFont.GetText()));
 
   stKwList_t<7> list;
   if (transparent) list.Add(kw::Transparent(true));
-  list.Add(kw::Font(windowFont.GetText())).Add(kw::BgColor(background)).Add(kw::Border(true)).Add(kw::Hide(true));
+  list.Add(kw::Font(windowFont.GetText()))
+      .Add(kw::BgColor(background))
+      .Add(kw::Border(true))
+      .Add(kw::Hide(true));
   list.Add(options).Add(kw::Option203(true));
   const int labelY = m_nextY;
   CWindow* window = m_window->NewChildWindow(m_x, m_nextY + labelHeight, width, height, list.Head());

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "controls/EditBox.h"
 #include "core/String.h"
@@ -62,7 +62,8 @@ stButtonData_t* ButtonOf(CWinEngine* engine, int id) {
 
 CDialogBuilder::~CDialogBuilder() {
   // Out of sight before its controls go, so that the dialog's last picture is the whole question.
-  if (dialogWindow && m_ownsWindow && engine && windowIndex && LiveControl(engine, windowIndex)) dialogWindow->Hide(true);
+  if (dialogWindow && m_ownsWindow && engine && windowIndex && LiveControl(engine, windowIndex))
+    dialogWindow->Hide(true);
   ClearItems();
   if (dialogWindow && m_ownsWindow) {
     // The object stays: the engine tears the window down later (also with its owner) and then
@@ -254,7 +255,8 @@ bool CDialogBuilder::AddIcon(int kind) {
   return true;
 }
 
-bool CDialogBuilder::AddEditBox(int key, const char* name, const char* defaultText, const kwType::ckw* options) {
+bool CDialogBuilder::AddEditBox(int key, const char* name, const char* defaultText,
+                                const kwType::ckw* options) {
   stDialogItem_t item;
   item.kind = 7;
   item.key = key;
@@ -333,7 +335,11 @@ void CDialogBuilder::MeasureAt(int width, bool place) {
         item.x = hasIcon ? titleOffset + iconWidth : 5;
         break;
       }
-      case 0: case 1: case 2: case 3: case 4: {
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4: {
         if (!item.font) item.font = LineFont(item.kind);
         if (item.color.IsInvalid()) item.color = LineColor(item.kind);
         dialogWindow->SelectFont(item.font);
@@ -379,7 +385,8 @@ void CDialogBuilder::MeasureAt(int width, bool place) {
           // Ok checks the dialog's edit boxes before it counts as pressed.
           std::string options = "hide";
           if (item.key == 0 && validationGroup) options += std::string(",ValidateGroup=") + validationGroup;
-          item.controlId = engine->NewButton(0, windowIndex, 0, 0, buttonWidth, 0, wide.GetText(), options.c_str());
+          item.controlId =
+              engine->NewButton(0, windowIndex, 0, 0, buttonWidth, 0, wide.GetText(), options.c_str());
         }
         SIZE s{buttonWidth, 0};
         if (item.controlId) engine->GetButtonSize(&s, item.controlId - 1);
@@ -542,7 +549,8 @@ bool CDialogBuilder::AnswerUnattended() {
     const stDialogItem_t& item = items[i];
     if (item.kind == 5 && title.empty()) title = item.text;
     // The heading and the second text; the hint row only says how to answer.
-    if ((item.kind == 1 || item.kind == 2) && !item.text.empty()) text += (text.empty() ? "" : "\n") + item.text;
+    if ((item.kind == 1 || item.kind == 2) && !item.text.empty())
+      text += (text.empty() ? "" : "\n") + item.text;
     if (item.kind == 7 && item.editBox && !box) box = &item;
     if (item.kind == 8 && !button && (key == item.key || key == kFirstButton)) button = &item;
   }

@@ -169,7 +169,7 @@ class CDialogBuilder : public IDialogLayout {
   bool AnswerUnattended();
   HFONT LineFont(int kind) const { return lineFonts[kind > 3 ? 1 : kind]; }
   RgbColor LineColor(int kind) const { return lineColors[kind > 3 ? 1 : kind]; }
-  bool m_ownsWindow = false;  // dialogWindow was made here: the builder closes it
+  bool m_ownsWindow = false;         // dialogWindow was made here: the builder closes it
   int m_keyAnsweredAlone = kClosed;  // the button the dialog pressed itself, until presses are cleared
 };
 

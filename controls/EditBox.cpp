@@ -227,7 +227,8 @@ int CEditBox::GetHeight() {
   auto s = Bound();
   if (!s.engine) return 0;
   int height = s.engine->EditGetHeight(s.index());
-  if (m_arrowBoxAttached && m_arrowBox) height = std::max(height, (int)(int32_t)(m_arrowBox->GetSize() >> 32));
+  if (m_arrowBoxAttached && m_arrowBox)
+    height = std::max(height, (int)(int32_t)(m_arrowBox->GetSize() >> 32));
   return height;
 }
 

@@ -1,7 +1,7 @@
-// The shared empty front end of each control kind (and of the text widget): never bound, it answers every call neutrally.
-// Creation hands it out for a window that does not exist, and ButtonGroup for a group without one.
-// Built once in the load-time path (InitEmptyControls); the accessors build them on first use for
-// a program that never ran that path.
+// The shared empty front end of each control kind (and of the text widget): never bound, it answers every
+// call neutrally. Creation hands it out for a window that does not exist, and ButtonGroup for a group without
+// one. Built once in the load-time path (InitEmptyControls); the accessors build them on first use for a
+// program that never ran that path.
 #pragma once
 
 namespace Quor {

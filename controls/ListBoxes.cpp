@@ -182,7 +182,9 @@ int CComboBox::AddLine(const char* text) {
   int at = (int)SendMessageW(m_hwnd, CB_ADDSTRING, 0, (LPARAM)wide.c_str());
   // A box without a cue banner shows its first item as soon as it has one.
   bool noTitle = false;
-  GuiCallable look = [&s, &noTitle] { noTitle = s.record->Block<stComboBoxData_t>().cueBanner.GetLength() == 0; };
+  GuiCallable look = [&s, &noTitle] {
+    noTitle = s.record->Block<stComboBoxData_t>().cueBanner.GetLength() == 0;
+  };
   s.engine->CallOnGuiThread(&look);
   if (noTitle && SendMessageW(m_hwnd, CB_GETCOUNT, 0, 0) == 1) SetSelection(0);
   return at;

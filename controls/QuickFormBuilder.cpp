@@ -175,7 +175,8 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
     iconCode = request.y;
     CWindowRegistry* registry = holder->GetLiveWindowRegistry();
     stWindowRegEntry_t* entry = registry ? registry->TakeEntry(request.x, false) : nullptr;
-    if (const auto* picture = entry ? static_cast<const stBitmap24_t*>(entry->extra) : nullptr) picture->CloneTo(handed);
+    if (const auto* picture = entry ? static_cast<const stBitmap24_t*>(entry->extra) : nullptr)
+      picture->CloneTo(handed);
   }
   if (iconCode == 0) iconCode = 5;
   CBitmap icon;
@@ -325,14 +326,15 @@ stQuickForm_t& CQuickFormBuilder::BuildForm(stQuickForm_t& out, const char* opti
     SIZE mainClient = main->GetWindowSize(false), childClient = child->GetWindowSize(false);
     SIZE around{mainClient.cx - childClient.cx, mainClient.cy - childClient.cy};
     if (childClient.cx != m_formSize.cx || childClient.cy != m_formSize.cy)
-      main->SetWindowSize(ClampCoord((long long)m_formSize.cx + around.cx), ClampCoord((long long)m_formSize.cy + around.cy),
-                          true);
+      main->SetWindowSize(ClampCoord((long long)m_formSize.cx + around.cx),
+                          ClampCoord((long long)m_formSize.cy + around.cy), true);
     return around;
   };
   const SIZE around = fitChild();
   main->SetMinSize(m_minSize);
   if (maxSize)
-    main->SetMaxSize(SIZE{ClampCoord((long long)maxSize->cx + around.cx), ClampCoord((long long)maxSize->cy + around.cy)});
+    main->SetMaxSize(
+        SIZE{ClampCoord((long long)maxSize->cx + around.cx), ClampCoord((long long)maxSize->cy + around.cy)});
   main->SetResizable(resizeOk);
   // A sizing frame that came or went shows from the window's next move on and takes its width
   // from the client area then: fit once more against the frame the window now has.

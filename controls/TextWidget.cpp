@@ -124,7 +124,7 @@ void CTextWidget::ReadOptions(const stKwTable_t& table) {
     int code, x, y, justify;
   };
   static constexpr stCorner_t kCorners[] = {
-      {7, kMiddle, kFar, kMiddle}, {8, kNear, kFar, kNear}, {6, kFar, kFar, kFar},
+      {7, kMiddle, kFar, kMiddle},  {8, kNear, kFar, kNear},  {6, kFar, kFar, kFar},
       {3, kMiddle, kNear, kMiddle}, {2, kNear, kNear, kNear}, {4, kFar, kNear, kFar},
   };
   for (const stCorner_t& c : kCorners) {
@@ -135,13 +135,26 @@ void CTextWidget::ReadOptions(const stKwTable_t& table) {
   }
   switch (t) {
     case 1:
-    case 10: m_justify = kMiddle; break;
-    case 5: m_justify = kFar; break;
-    case 9: m_justify = kNear; break;
-    case 11: m_alignV = kMiddle; break;
-    case 3: m_alignV = kNear; break;
-    case 7: m_alignV = kFar; break;
-    default: break;
+    case 10:
+      m_justify = kMiddle;
+      break;
+    case 5:
+      m_justify = kFar;
+      break;
+    case 9:
+      m_justify = kNear;
+      break;
+    case 11:
+      m_alignV = kMiddle;
+      break;
+    case 3:
+      m_alignV = kNear;
+      break;
+    case 7:
+      m_alignV = kFar;
+      break;
+    default:
+      break;
   }
   m_transparent = flag(kwId::Transparent) || !m_bgColorGiven;
 }
@@ -232,10 +245,14 @@ void CTextWidget::Layout() {
   if (placed) {
     auto place = [](int how, int room, int size, int start) {
       switch (how) {
-        case kNear: return 0;
-        case kFar: return room - size;
-        case kMiddle: return (room - size) / 2;
-        default: return start;
+        case kNear:
+          return 0;
+        case kFar:
+          return room - size;
+        case kMiddle:
+          return (room - size) / 2;
+        default:
+          return start;
       }
     };
     m_x = place(m_placeX, parent.cx, m_width, m_startX);

@@ -112,7 +112,7 @@ class CTextWidget : public CWindow {
   void Release();
 
   CString m_text;
-  CBitmap m_background;  // the parent's pixels under the widget; empty until first taken
+  CBitmap m_background;         // the parent's pixels under the widget; empty until first taken
   CWidget* m_widget = nullptr;  // owned
   CWindow* m_parent = nullptr;  // not owned
   bool m_live = false;

@@ -53,9 +53,7 @@ bool stBitmap24_t::IsInvalid() const {
   return !(width > 0 && height > 0 && size >= 0 && memory && stride == StrideFor(width));
 }
 
-bool stBitmap24_t::IsWalkable() const {
-  return !IsInvalid() && (int64_t)size >= (int64_t)stride * height;
-}
+bool stBitmap24_t::IsWalkable() const { return !IsInvalid() && (int64_t)size >= (int64_t)stride * height; }
 
 bool stBitmap24_t::Allocate(int width, int height, stBitmap24_t& target) {
   target.Clear();

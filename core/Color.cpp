@@ -31,7 +31,9 @@ void ParseOne(ColorTextParser parse, const char* text, RgbColor* colour, bool* h
 
 }  // namespace
 
-void SetColorTextParser(ColorTextParser parser) { g_colorTextParser.store(parser, std::memory_order_release); }
+void SetColorTextParser(ColorTextParser parser) {
+  g_colorTextParser.store(parser, std::memory_order_release);
+}
 
 stColorGradient_t stColorGradient_t::FromText(const char* text) {
   stColorGradient_t g;

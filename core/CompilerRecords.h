@@ -114,12 +114,12 @@ struct stUserFunction_t {
   char* pDisplayName;
   stScope_t* params;  // none without parameters
   int32_t paramCount;
-  int32_t id;           // code offset of the entry, or the negative number of a built-in
-  int32_t argBytes;     // bytes of the arguments, plus 4
+  int32_t id;        // code offset of the entry, or the negative number of a built-in
+  int32_t argBytes;  // bytes of the arguments, plus 4
   int32_t localsSize;
-  int32_t returnType;   // -1: no value
+  int32_t returnType;  // -1: no value
   int32_t returnPointerLevel;
-  int32_t thread;       // declared with THREAD
+  int32_t thread;  // declared with THREAD
 };
 
 // A namespace word ("WINDOW"): a name that may be followed by ".member".

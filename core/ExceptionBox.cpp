@@ -16,13 +16,12 @@ CString ShowExceptionBox(const char* title, const char* message, const char* fil
   text.Append("\nLine: ");
   text.AppendInt(line);
   text.Append("\n\nProgram execution will discontinue");
-  MessageBoxA(nullptr, text.GetText(), title ? title : "Program Exception Error",
-              MB_ICONERROR | MB_OK);
+  MessageBoxA(nullptr, text.GetText(), title ? title : "Program Exception Error", MB_ICONERROR | MB_OK);
   return text;
 }
 
-const char* ExceptionMsgBox(CString& result, const char* title, const char* message,
-                            const char* file, int line) {
+const char* ExceptionMsgBox(CString& result, const char* title, const char* message, const char* file,
+                            int line) {
   result = ShowExceptionBox(title, message, file, line);
   return result.GetText();
 }

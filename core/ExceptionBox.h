@@ -11,7 +11,7 @@ namespace Quor {
 CString ShowExceptionBox(const char* title, const char* message, const char* file, int line);
 
 // Shows the box, stores its text in result and answers result's text.
-const char* ExceptionMsgBox(CString& result, const char* title, const char* message,
-                            const char* file, int line);
+const char* ExceptionMsgBox(CString& result, const char* title, const char* message, const char* file,
+                            int line);
 
 }  // namespace Quor

@@ -41,8 +41,8 @@ void CFixedText::AppendDouble(double value) {
 
 void CFixedText::AppendWide(const wchar_t* text) {
   if (!text || !*text || m_length >= m_maximum) return;
-  m_length += (int)Utf::WideToUtf8(text, std::wcslen(text), m_text + m_length,
-                                   (size_t)(m_maximum - m_length));
+  m_length +=
+      (int)Utf::WideToUtf8(text, std::wcslen(text), m_text + m_length, (size_t)(m_maximum - m_length));
 }
 
 CFixedText& FixedTextSet(CFixedText& fixed, const char* text) {

@@ -50,9 +50,9 @@ class CParseText {
   // One token, and (written by the measuring pass over the same records, in order) one line record.
   struct TextData {
     int32_t kind = kEnd;
-    int32_t start = 0;   // run: offset of its first character; line feed: offset just after it
-    int32_t length = 0;  // run: number of characters
-    uint8_t lineFlag = 0;  // line record: 0 text line, 1 line feed
+    int32_t start = 0;               // run: offset of its first character; line feed: offset just after it
+    int32_t length = 0;              // run: number of characters
+    uint8_t lineFlag = 0;            // line record: 0 text line, 1 line feed
     int32_t line[4] = {0, 0, 0, 0};  // line record: start, length, width, height
     union {
       struct {

@@ -20,7 +20,9 @@ struct CfPoint {
 // arithmetic on them (the platform layer holds window coordinates within the same bound): sums,
 // differences and doubles of such values then stay inside int.
 constexpr int kCoordLimit = 1 << 28;
-inline int ClampCoord(long long v) { return v > kCoordLimit ? kCoordLimit : v < -kCoordLimit ? -kCoordLimit : (int)v; }
+inline int ClampCoord(long long v) {
+  return v > kCoordLimit ? kCoordLimit : v < -kCoordLimit ? -kCoordLimit : (int)v;
+}
 
 // A value truncated toward zero; outside the 32-bit range it is held at the nearest end, and a
 // value that is no number gives 0.

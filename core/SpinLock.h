@@ -19,8 +19,7 @@ class CSpinLock {
   // Spins, without yielding, until the lock word goes from 0 to 1.
   bool Lock() {
     int32_t expected = 0;
-    while (!m_lock.compare_exchange_weak(expected, 1, std::memory_order_acq_rel,
-                                         std::memory_order_relaxed)) {
+    while (!m_lock.compare_exchange_weak(expected, 1, std::memory_order_acq_rel, std::memory_order_relaxed)) {
       expected = 0;
     }
     m_held = true;

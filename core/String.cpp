@@ -314,8 +314,7 @@ bool CString::ReserveSize(long long size, bool clear) {
 }
 
 int CString::FixLength() {
-  if ((m_heapCapacity != 0 && !m_heap) || (m_heap && m_heapCapacity == 0) || !m_text ||
-      m_heapCapacity < 0) {
+  if ((m_heapCapacity != 0 && !m_heap) || (m_heap && m_heapCapacity == 0) || !m_text || m_heapCapacity < 0) {
     m_heapCapacity = 0;
     m_length = 0;
     m_text = m_inline;

@@ -39,9 +39,8 @@ template <class CharT>
 CharT* CTextBufBase<CharT>::Prepare(size_t n) {
   if ((size_t)m_capacity < n + 1) {
     size_t capacity = n + 1025;
-    auto block = capacity <= (size_t)INT_MAX
-                     ? (CharT*)StringRealloc(m_text, capacity * sizeof(CharT))
-                     : nullptr;
+    auto block =
+        capacity <= (size_t)INT_MAX ? (CharT*)StringRealloc(m_text, capacity * sizeof(CharT)) : nullptr;
     if (!block) {
       // The old block is too small for the text: keep it, empty.
       Empty();

@@ -15,9 +15,9 @@ namespace Quor {
 
 // One line of a split text.
 struct stLineItem_t {
-  CString text;           // the line without its line feed and without a recognised marker
-  void* data = nullptr;   // for the caller's use
-  uint8_t state = 0;      // 0 or 1, from the marker; 0 without one
+  CString text;          // the line without its line feed and without a recognised marker
+  void* data = nullptr;  // for the caller's use
+  uint8_t state = 0;     // 0 or 1, from the marker; 0 without one
 };
 
 // Trims control bytes at both ends, drops carriage returns and folds runs of line ends into one

@@ -25,25 +25,24 @@ namespace Quor {
 // [SECTION] Tables
 
 const stTokenTableEntry_t kDefaultKeywords[kDefaultKeywordCount + 1] = {
-    {"!VAR", 43},      {"!VARS", 43},        {"!PROCEDURE", 45},    {"!OVERLOAD", 46},
-    {"!THREAD", 47},   {"!FUNCTION", 45},    {"!STOPCOMPILE", 59},  {"!BREAKCOMPILE", 62},
-    {"!BEGIN", 48},    {"!RETURN", 49},      {"!DIV", 4},           {"!FOR", 53},
-    {"!REPEAT", 54},   {"!UNTIL", 55},       {"!TO", 56},           {"!DO", 57},
-    {"!IF", 50},       {"!THEN", 51},        {"!ELSE", 52},         {"!STEP", 58},
-    {"!END", 60},      {"!STOPCALC", 64},    {"!INTEGER", 38},      {"!INT", 38},
-    {"!LONG", 40},     {"!UNSIGNED", 42},    {"!CHAR", 41},         {"!BEGIN", 48},
-    {"!MOD", 14},      {"!NOT", 24},         {"!END", 60},          {"!INCLUDE", 61},
-    {"!OR", 6},        {"!AND", 5},          {"!ORIF", 12},         {"!ANDIF", 11},
+    {"!VAR", 43},    {"!VARS", 43},     {"!PROCEDURE", 45},   {"!OVERLOAD", 46},
+    {"!THREAD", 47}, {"!FUNCTION", 45}, {"!STOPCOMPILE", 59}, {"!BREAKCOMPILE", 62},
+    {"!BEGIN", 48},  {"!RETURN", 49},   {"!DIV", 4},          {"!FOR", 53},
+    {"!REPEAT", 54}, {"!UNTIL", 55},    {"!TO", 56},          {"!DO", 57},
+    {"!IF", 50},     {"!THEN", 51},     {"!ELSE", 52},        {"!STEP", 58},
+    {"!END", 60},    {"!STOPCALC", 64}, {"!INTEGER", 38},     {"!INT", 38},
+    {"!LONG", 40},   {"!UNSIGNED", 42}, {"!CHAR", 41},        {"!BEGIN", 48},
+    {"!MOD", 14},    {"!NOT", 24},      {"!END", 60},         {"!INCLUDE", 61},
+    {"!OR", 6},      {"!AND", 5},       {"!ORIF", 12},        {"!ANDIF", 11},
     {nullptr, 0},
 };
 
 // The first entry that fits wins, so "&&", "<=", ">=" and the second "-" are never produced; nor are
 // "!=" and "!", since "!" is no operator character.
 const stTokenTableEntry_t kDefaultOperators[kDefaultOperatorCount] = {
-    {"-", 3},   {"+", 1},   {"*", 2},   {"/", 4},   {"&", 5},   {"&&", 11}, {"||", 12},
-    {"^", 13},  {"%", 14},  {"(", 16},  {")", 17},  {"-", 15},  {"{", 48},  {"}", 60},
-    {":=", 21}, {":", 19},  {";", 20},  {"==", 25}, {"!=", 29}, {"!", 24},  {"<>", 29},
-    {"<", 27},  {">", 26},  {"<=", 30}, {">=", 31}, {"@", 23},  {",", 33},
+    {"-", 3},   {"+", 1},  {"*", 2},   {"/", 4},  {"&", 5},  {"&&", 11}, {"||", 12}, {"^", 13}, {"%", 14},
+    {"(", 16},  {")", 17}, {"-", 15},  {"{", 48}, {"}", 60}, {":=", 21}, {":", 19},  {";", 20}, {"==", 25},
+    {"!=", 29}, {"!", 24}, {"<>", 29}, {"<", 27}, {">", 26}, {"<=", 30}, {">=", 31}, {"@", 23}, {",", 33},
 };
 
 namespace {

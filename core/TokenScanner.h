@@ -114,8 +114,8 @@ class CToken {
 
   // Working state of the last lexeme, for the scanner's own routines.
   const char* m_lexemeStart = nullptr;
-  int32_t m_runLength = 0;       // the whole run, which may be longer than the text kept of it
-  bool m_lexemeFailed = false;   // an error ended the lexeme (a comment reached the end)
+  int32_t m_runLength = 0;      // the whole run, which may be longer than the text kept of it
+  bool m_lexemeFailed = false;  // an error ended the lexeme (a comment reached the end)
 };
 
 // The next token: the scanner's own record (fresh 0) or a new one the caller deletes (fresh non-zero;

@@ -95,7 +95,8 @@ GpStatus DrawArcCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {
 GpStatus FillArcCall(GpGraphics* g, GpBrush* b, const stDrawShape_t& s) {
   stGdiPath_t holder;
   if (!holder.Create()) return OutOfMemory;
-  GpStatus status = GdipAddPathArc(holder.path, s.drawX, s.drawY, s.width, s.height, s.arcStartDeg, s.arcSweepDeg);
+  GpStatus status =
+      GdipAddPathArc(holder.path, s.drawX, s.drawY, s.width, s.height, s.arcStartDeg, s.arcSweepDeg);
   if (status == Ok) status = GdipFillPath(g, b, holder.path);
   return status;
 }

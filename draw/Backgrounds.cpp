@@ -93,13 +93,15 @@ bool CWindow::DrawGridLines(float spacing, stColorGradient_t color, const kwType
 
 // [SECTION] Gradient rectangle
 
-bool CWindow::GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal) {
+bool CWindow::GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB,
+                               bool horizontal) {
   stEngineWindow_t* record = GetEngineRecord();
   if (!record) return false;
   const RgbColor& a = colorA.color1;
   const RgbColor& b = colorB.color1;
   int c1 = (int)RGB(a.red & 0xFF, a.green & 0xFF, a.blue & 0xFF);
-  int c2 = b.red < 0 && b.green < 0 && b.blue < 0 ? -1 : (int)RGB(b.red & 0xFF, b.green & 0xFF, b.blue & 0xFF);
+  int c2 =
+      b.red < 0 && b.green < 0 && b.blue < 0 ? -1 : (int)RGB(b.red & 0xFF, b.green & 0xFF, b.blue & 0xFF);
   int64_t w = (int64_t)rect.right - rect.left, h = (int64_t)rect.bottom - rect.top;
   if (w < 1 || h < 1 || w > INT32_MAX || h > INT32_MAX) return false;
   return record->GradientFillRect(rect.left, rect.top, (int)w, (int)h, c1, c2, horizontal);
@@ -163,8 +165,7 @@ bool CWindow::FillRadial(RECT area, stColorGradient_t colors, const kwType::ckw&
   }
   {
     CDrawLock hold(record, kReasonShape);
-    GpStatus status =
-        GdipFillRectangle(holder->graphics, brush, (REAL)x, (REAL)y, (REAL)width, (REAL)height);
+    GpStatus status = GdipFillRectangle(holder->graphics, brush, (REAL)x, (REAL)y, (REAL)width, (REAL)height);
     if (status != Ok) holder->lastStatus = (int)status;
   }
   record->AfterDrawUnlocked();

@@ -14,7 +14,8 @@ bool stRotateBlit_t::Prepare(CWindow& window, const stBitmap24_t& bitmap, int th
   HDC backDc = window.GetWindowDC();
   HWND hwnd = window.GetWindowHandle();
   memoryDc = EngineCreateCompatibleDC(hwnd, backDc, nullptr);
-  if (memoryDc) colorBitmap = EngineCreateCompatibleBitmap(hwnd, backDc, bitmap.width, bitmap.height, nullptr);
+  if (memoryDc)
+    colorBitmap = EngineCreateCompatibleBitmap(hwnd, backDc, bitmap.width, bitmap.height, nullptr);
   if (!memoryDc || !colorBitmap) {
     failed = true;
     return false;

@@ -17,8 +17,8 @@ class CWindow;
 // How the bitmap is laid down before it is turned.
 enum : int {
   kTransformPlain = 0,
-  kTransformMirrorX = 1,    // left and right swapped
-  kTransformMirrorY = 2,    // top and bottom swapped
+  kTransformMirrorX = 1,      // left and right swapped
+  kTransformMirrorY = 2,      // top and bottom swapped
   kTransformQuarterTurn = 3,  // a further quarter turn
 };
 

@@ -125,7 +125,8 @@ struct stSlot_t {
   bool operator==(const stSlot_t& o) const { return rgb == o.rgb && flag == o.flag && alpha == o.alpha; }
   uint32_t Argb() const {
     uint32_t a = flag ? (uint32_t)(alpha & 0xFF) : 255u;
-    return a << 24 | (uint32_t)(rgb.red & 0xFF) << 16 | (uint32_t)(rgb.green & 0xFF) << 8 | (uint32_t)(rgb.blue & 0xFF);
+    return a << 24 | (uint32_t)(rgb.red & 0xFF) << 16 | (uint32_t)(rgb.green & 0xFF) << 8 |
+           (uint32_t)(rgb.blue & 0xFF);
   }
 };
 
@@ -139,9 +140,9 @@ int JoinCodeOf(const char* word) {
 
 void GetGdiplusLineCap(int code, Gdiplus::LineCap& out) {
   static constexpr Gdiplus::LineCap kCaps[] = {
-      Gdiplus::LineCapFlat,         Gdiplus::LineCapArrowAnchor,  Gdiplus::LineCapRound,
-      Gdiplus::LineCapSquare,       Gdiplus::LineCapTriangle,     Gdiplus::LineCapArrowAnchor,
-      Gdiplus::LineCapRoundAnchor,  Gdiplus::LineCapSquareAnchor, Gdiplus::LineCapDiamondAnchor,
+      Gdiplus::LineCapFlat,        Gdiplus::LineCapArrowAnchor,  Gdiplus::LineCapRound,
+      Gdiplus::LineCapSquare,      Gdiplus::LineCapTriangle,     Gdiplus::LineCapArrowAnchor,
+      Gdiplus::LineCapRoundAnchor, Gdiplus::LineCapSquareAnchor, Gdiplus::LineCapDiamondAnchor,
   };
   if (code >= 1 && code <= 9) out = kCaps[code - 1];
 }
@@ -271,8 +272,8 @@ void ParseDrawColors(stDrawShape_t& s, const stKwTable_t& t, const stColorGradie
 namespace {
 
 // A fixed gradient rectangle from an option, else from the window's default; false when neither.
-bool TakeGradientRect(const stDrawShape_t& s, const kwType::ckw* option, const int* defaultArea, int defaultAngle,
-                      float (&rect)[4], float& angle) {
+bool TakeGradientRect(const stDrawShape_t& s, const kwType::ckw* option, const int* defaultArea,
+                      int defaultAngle, float (&rect)[4], float& angle) {
   int area[4];
   float degrees;
   if (option) {
@@ -360,8 +361,9 @@ void ParseDrawOptions(stDrawShape_t& s, const stKwTable_t& t, const stColorGradi
 
   stWinExtras_t* extras = s.window ? s.window->GetExtras() : nullptr;
   if (s.penGradient)
-    s.winPenRectGiven = TakeGradientRect(s, t.Get(kwId::WinPenGradient), extras ? extras->penGradientArea : nullptr,
-                                         extras ? extras->penGradientAngle : 0, s.winPenRect, s.winPenGradientAngle);
+    s.winPenRectGiven =
+        TakeGradientRect(s, t.Get(kwId::WinPenGradient), extras ? extras->penGradientArea : nullptr,
+                         extras ? extras->penGradientAngle : 0, s.winPenRect, s.winPenGradientAngle);
   if (s.fillGradient) {
     s.winFillRectGiven =
         TakeGradientRect(s, t.Get(kwId::WinGradient), extras ? extras->brushGradientArea : nullptr,

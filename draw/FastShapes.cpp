@@ -13,16 +13,14 @@ namespace {
 
 // When the pen size given to a call replaces the window's for that call.
 enum class ePenRule {
-  kAbove0,             // circles and ellipses, outlined
-  kFrom1,              // circles and ellipses, filled
-  kFrom1IfWindowPen,   // lines and polygons: only over a window pen size that is not 0
-  kFrom2IfWindowPen,   // rectangles
+  kAbove0,            // circles and ellipses, outlined
+  kFrom1,             // circles and ellipses, filled
+  kFrom1IfWindowPen,  // lines and polygons: only over a window pen size that is not 0
+  kFrom2IfWindowPen,  // rectangles
 };
 
 // A colour whose three components lie in 0..255, else -1 (the draw colour).
-int ValidatedColorRef(const RgbColor& c) {
-  return c.IsValid() ? (int)RGB(c.red, c.green, c.blue) : -1;
-}
+int ValidatedColorRef(const RgbColor& c) { return c.IsValid() ? (int)RGB(c.red, c.green, c.blue) : -1; }
 
 // -1 when all three components are negative; otherwise each component held to 0..255, so an
 // out-of-range component gives its nearest colour rather than the wrapped low byte.
@@ -39,10 +37,18 @@ class CTemporaryPen {
       : m_window(w), m_saved(stEngineWindow_t::GetPenSize(w)) {
     bool apply = false;
     switch (rule) {
-      case ePenRule::kAbove0: apply = penSize > 0; break;
-      case ePenRule::kFrom1: apply = penSize >= 1; break;
-      case ePenRule::kFrom1IfWindowPen: apply = penSize >= 1 && m_saved != 0; break;
-      case ePenRule::kFrom2IfWindowPen: apply = penSize >= 2 && m_saved != 0; break;
+      case ePenRule::kAbove0:
+        apply = penSize > 0;
+        break;
+      case ePenRule::kFrom1:
+        apply = penSize >= 1;
+        break;
+      case ePenRule::kFrom1IfWindowPen:
+        apply = penSize >= 1 && m_saved != 0;
+        break;
+      case ePenRule::kFrom2IfWindowPen:
+        apply = penSize >= 2 && m_saved != 0;
+        break;
     }
     if (apply) {
       m_applied = true;
@@ -70,8 +76,8 @@ bool CWindow::DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGra
   if (!Bound(b)) return false;
   CTemporaryPen pen(b.record, penSize, ePenRule::kAbove0);
   x = ClampCoord(x), y = ClampCoord(y), radiusX = ClampCoord(radiusX), radiusY = ClampCoord(radiusY);
-  b.record->DrawEllipse(x - radiusX + 1, y - radiusY + 1, 2 * radiusX, 2 * radiusY, ValidatedColorRef(color.color1),
-                        -1, true);
+  b.record->DrawEllipse(x - radiusX + 1, y - radiusY + 1, 2 * radiusX, 2 * radiusY,
+                        ValidatedColorRef(color.color1), -1, true);
   return true;
 }
 
@@ -85,8 +91,8 @@ bool CWindow::FillEllipseFast(int x, int y, int radiusX, int radiusY, stColorGra
   if (!Bound(b)) return false;
   CTemporaryPen pen(b.record, penSize, ePenRule::kFrom1);
   x = ClampCoord(x), y = ClampCoord(y), radiusX = ClampCoord(radiusX), radiusY = ClampCoord(radiusY);
-  b.record->DrawEllipse(x - radiusX + 1, y - radiusY + 1, 2 * radiusX, 2 * radiusY, ValidatedColorRef(fill.color1),
-                        ValidatedColorRef(border.color1), false);
+  b.record->DrawEllipse(x - radiusX + 1, y - radiusY + 1, 2 * radiusX, 2 * radiusY,
+                        ValidatedColorRef(fill.color1), ValidatedColorRef(border.color1), false);
   return true;
 }
 
@@ -110,8 +116,8 @@ bool CWindow::FillRectangleFast(int x, int y, int width, int height, stColorGrad
   stBinding_t b;
   if (!Bound(b)) return false;
   CTemporaryPen pen(b.record, penSize, ePenRule::kFrom2IfWindowPen);
-  b.engine->DrawRectangle(m_index, x, y, width, height, ClampedColorRef(fill.color1), ClampedColorRef(border.color1),
-                          false);
+  b.engine->DrawRectangle(m_index, x, y, width, height, ClampedColorRef(fill.color1),
+                          ClampedColorRef(border.color1), false);
   return true;
 }
 
@@ -119,13 +125,13 @@ bool CWindow::DrawTriangleFast(CPoint a, CPoint c2, CPoint c3, stColorGradient_t
   stBinding_t b;
   if (!Bound(b)) return false;
   CTemporaryPen pen(b.record, penSize, ePenRule::kFrom1IfWindowPen);
-  b.record->DrawTriangle(POINT{a.x, a.y}, POINT{c2.x, c2.y}, POINT{c3.x, c3.y}, ClampedColorRef(color.color1), -1,
-                         true);
+  b.record->DrawTriangle(POINT{a.x, a.y}, POINT{c2.x, c2.y}, POINT{c3.x, c3.y}, ClampedColorRef(color.color1),
+                         -1, true);
   return true;
 }
 
-bool CWindow::FillTriangleFast(CPoint a, CPoint c2, CPoint c3, stColorGradient_t fill, stColorGradient_t border,
-                               int penSize) {
+bool CWindow::FillTriangleFast(CPoint a, CPoint c2, CPoint c3, stColorGradient_t fill,
+                               stColorGradient_t border, int penSize) {
   stBinding_t b;
   if (!Bound(b)) return false;
   CTemporaryPen pen(b.record, penSize, ePenRule::kFrom1IfWindowPen);
@@ -134,7 +140,8 @@ bool CWindow::FillTriangleFast(CPoint a, CPoint c2, CPoint c3, stColorGradient_t
   return true;
 }
 
-bool CWindow::DrawQuadrangleFast(CPoint a, CPoint c2, CPoint c3, CPoint c4, stColorGradient_t color, int penSize) {
+bool CWindow::DrawQuadrangleFast(CPoint a, CPoint c2, CPoint c3, CPoint c4, stColorGradient_t color,
+                                 int penSize) {
   stBinding_t b;
   if (!Bound(b)) return false;
   CTemporaryPen pen(b.record, penSize, ePenRule::kFrom1IfWindowPen);

@@ -27,11 +27,15 @@ float DegreesToRadians(double degrees) { return (float)(degrees * kPi / 180.0); 
 // The parameter of the point where the ellipse's tangent runs at deg degrees (0..359).
 double TangentParameter(int deg, double a, double b) {
   switch (deg) {
-    case 0: return -kPi / 2;
-    case 180: return kPi / 2;
+    case 0:
+      return -kPi / 2;
+    case 180:
+      return kPi / 2;
     case 90:
-    case 270: return 0;
-    default: return std::atan(-(b / a) / std::tan(deg * kPi / 180.0));
+    case 270:
+      return 0;
+    default:
+      return std::atan(-(b / a) / std::tan(deg * kPi / 180.0));
   }
 }
 
@@ -82,7 +86,8 @@ stRotatedBounds_t GetRotatedBounds(const CfPointf* points, int count, float angl
   return r;
 }
 
-stJoinOffset_t CalcJoinOffset(const CfPointf* points, int vertex, int count, float halfWidth, float miterAngle) {
+stJoinOffset_t CalcJoinOffset(const CfPointf* points, int vertex, int count, float halfWidth,
+                              float miterAngle) {
   CfPointf p = points[vertex];
   CfPointf a = points[vertex == 0 ? count - 1 : vertex - 1];
   CfPointf b = points[vertex + 1 >= count ? 0 : vertex + 1];
@@ -144,10 +149,18 @@ stEllipseBounds_t GetRotatedEllipseBounds(int a, int b, double angle, double off
 
   Pt m;
   switch (phi) {
-    case 0: m = {da, -db}; break;
-    case 90: m = {da, db}; break;
-    case 180: m = {-da, db}; break;
-    case 270: m = {-da, -db}; break;
+    case 0:
+      m = {da, -db};
+      break;
+    case 90:
+      m = {da, db};
+      break;
+    case 180:
+      m = {-da, db};
+      break;
+    case 270:
+      m = {-da, -db};
+      break;
     default: {
       double t1 = std::tan(phi * kPi / 180.0), t2 = std::tan(psi * kPi / 180.0);
       m.x = (t1 * p1.x - t2 * p2.x + p2.y - p1.y) / (t1 - t2);

@@ -100,7 +100,8 @@ bool CWindow::DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, boo
     const int outlines = frameType == 1 ? 2 : 1;
     for (int k = 0; k < outlines; k++) {
       COLORREF c = frameType == 1 && k == 0 ? dark : frame;
-      stColorGradient_t colour = stColorGradient_t::FromRgb(RgbColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+      stColorGradient_t colour =
+          stColorGradient_t::FromRgb(RgbColor(GetRValue(c), GetGValue(c), GetBValue(c)));
       const int fx = x + k, fy = y + k;
       if (placement == 0 && hasLabel) {
         DrawLineFast(fx, fy, fx + 4, fy, colour, 0);

@@ -181,7 +181,8 @@ bool CMouseRegion::SetPoint(int index, POINT centre, POINT halfSize) {
 bool CMouseRegion::SetPointRect(int index, POINT topLeft, POINT size) {
   {
     CRegionLock hold(m_lock);
-    if (!PlaceLocked(index, (float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y, false)) return false;
+    if (!PlaceLocked(index, (float)topLeft.x, (float)topLeft.y, (float)size.x, (float)size.y, false))
+      return false;
   }
   UpdatePoints();
   return true;
@@ -287,7 +288,8 @@ bool CMouseRegion::GetPointInfo(int index, stMouseRegionPointInfo_t& out) {
   CRegionLock hold(m_lock);
   if (!Valid(index)) return false;
   const stMouseRegionPoint_t& p = m_points[(size_t)index];
-  out = {p.index, p.x, p.y, p.width, p.height, p.requestedX, p.requestedY, p.userId, p.centreBound, p.clamped};
+  out = {p.index,      p.x,          p.y,      p.width,       p.height,
+         p.requestedX, p.requestedY, p.userId, p.centreBound, p.clamped};
   return true;
 }
 int CMouseRegion::FrontIndex() {

@@ -103,14 +103,29 @@ struct stStyleKey_t {
 };
 
 constexpr stStyleKey_t kStyleKeys[] = {
-    {"shape", eStyleKey::Shape},         {"shapes", eStyleKey::Shape},         {"color", eStyleKey::Fill},
-    {"colors", eStyleKey::Fill},         {"pencolor", eStyleKey::Pen},         {"pencolors", eStyleKey::Pen},
-    {"bordercolor", eStyleKey::Pen},     {"bordercolors", eStyleKey::Pen},     {"pensize", eStyleKey::PenSize},
-    {"pensizes", eStyleKey::PenSize},    {"bordersize", eStyleKey::PenSize},   {"bordersizes", eStyleKey::PenSize},
-    {"size", eStyleKey::Ignored},        {"sizes", eStyleKey::Ignored},        {"default", eStyleKey::Ignored},
-    {"none", eStyleKey::Ignored},        {"hide", eStyleKey::Hide},            {"hidden", eStyleKey::Hide},
-    {"disabled", eStyleKey::Hide},       {"disable", eStyleKey::Hide},         {"off", eStyleKey::Hide},
-    {"enable", eStyleKey::Show},         {"on", eStyleKey::Show},
+    {"shape", eStyleKey::Shape},
+    {"shapes", eStyleKey::Shape},
+    {"color", eStyleKey::Fill},
+    {"colors", eStyleKey::Fill},
+    {"pencolor", eStyleKey::Pen},
+    {"pencolors", eStyleKey::Pen},
+    {"bordercolor", eStyleKey::Pen},
+    {"bordercolors", eStyleKey::Pen},
+    {"pensize", eStyleKey::PenSize},
+    {"pensizes", eStyleKey::PenSize},
+    {"bordersize", eStyleKey::PenSize},
+    {"bordersizes", eStyleKey::PenSize},
+    {"size", eStyleKey::Ignored},
+    {"sizes", eStyleKey::Ignored},
+    {"default", eStyleKey::Ignored},
+    {"none", eStyleKey::Ignored},
+    {"hide", eStyleKey::Hide},
+    {"hidden", eStyleKey::Hide},
+    {"disabled", eStyleKey::Hide},
+    {"disable", eStyleKey::Hide},
+    {"off", eStyleKey::Hide},
+    {"enable", eStyleKey::Show},
+    {"on", eStyleKey::Show},
 };
 
 const stStyleKey_t* FindKey(std::string_view word) {
@@ -171,7 +186,8 @@ void FillStates(T* values, bool* given, int reached) {
   if (reached == 2 && given[1]) values[2] = values[1];
 }
 
-std::string_view ReadColorList(std::string_view s, RgbColor* colors, int* opacities, bool* anyGiven = nullptr) {
+std::string_view ReadColorList(std::string_view s, RgbColor* colors, int* opacities,
+                               bool* anyGiven = nullptr) {
   stColorValue_t values[3];
   bool given[3] = {false, false, false};
   for (int i = 0; i < 3; i++) values[i] = {colors[i], opacities[i]};
@@ -273,9 +289,14 @@ std::string_view ParseItem(std::string_view item, stMouseRegionStyle_t& style) {
     }
     case eStyleKey::PenSize:
       return ListLeft(ReadSizeList(rest, style.penSize));
-    case eStyleKey::Hide: style.hidden = 1; break;
-    case eStyleKey::Show: style.hidden = 0; break;
-    case eStyleKey::Ignored: break;
+    case eStyleKey::Hide:
+      style.hidden = 1;
+      break;
+    case eStyleKey::Show:
+      style.hidden = 0;
+      break;
+    case eStyleKey::Ignored:
+      break;
   }
   return Following(rest);
 }

@@ -81,8 +81,8 @@ void EllipseGradientLine(stDrawShape_t& s, bool pen, float angle, CfPointf (&lin
 
 // The ends of a gradient line for a shape bounded by points: the padded box of its outline (the
 // outer join points for a pen wider than 1) in the frame of the gradient direction.
-void PointGradientLine(stDrawShape_t& s, const stShapeCalls_t& calls, const CfPointf* own, int count, bool pen,
-                       float angle, CfPointf (&line)[2]) {
+void PointGradientLine(stDrawShape_t& s, const stShapeCalls_t& calls, const CfPointf* own, int count,
+                       bool pen, float angle, CfPointf (&line)[2]) {
   stPenGeometryPoints_t outline;
   const CfPointf* bound = own;
   int n = count;
@@ -105,12 +105,13 @@ void PointGradientLine(stDrawShape_t& s, const stShapeCalls_t& calls, const CfPo
 }
 
 // A linear-gradient brush over the fixed rectangle when one is given, else along the line.
-GpBrush* GradientBrush(bool rectGiven, const float (&rect)[4], float rectAngle,
-                       const CfPointf (&line)[2], uint32_t c1, uint32_t c2) {
+GpBrush* GradientBrush(bool rectGiven, const float (&rect)[4], float rectAngle, const CfPointf (&line)[2],
+                       uint32_t c1, uint32_t c2) {
   GpLineGradient* brush = nullptr;
   if (rectGiven) {
     GpRectF r{rect[0], rect[1], rect[2], std::fabs(rect[3])};
-    GdipCreateLineBrushFromRectWithAngle(&r, c1, c2, rectAngle * 180.0f / 3.1415927f, FALSE, WrapModeTile, &brush);
+    GdipCreateLineBrushFromRectWithAngle(&r, c1, c2, rectAngle * 180.0f / 3.1415927f, FALSE, WrapModeTile,
+                                         &brush);
   } else {
     GpPoint p1{TruncateToInt(line[0].x), TruncateToInt(line[0].y)};
     GpPoint p2{TruncateToInt(line[1].x), TruncateToInt(line[1].y)};
@@ -122,11 +123,14 @@ GpBrush* GradientBrush(bool rectGiven, const float (&rect)[4], float rectAngle,
 
 }  // namespace
 
-bool HasRotationOption(const stKwTable_t& t) { return t.Get(kwId::AngleRad) || t.Get(kwId::AngleDeg) || t.Get(kwId::AngleDegFloat); }
+bool HasRotationOption(const stKwTable_t& t) {
+  return t.Get(kwId::AngleRad) || t.Get(kwId::AngleDeg) || t.Get(kwId::AngleDegFloat);
+}
 
 bool WantsFilled(const stKwTable_t& t) { return t.Flag(kwId::Filled); }
 
-void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& color, const stShapeCalls_t& calls) {
+void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& color,
+              const stShapeCalls_t& calls) {
   ParseDrawOptions(s, t, color);
   GpGraphics* g = s.graphics->graphics;
   bool box = calls.geometry == eShapeGeometry::kEllipse || calls.geometry == eShapeGeometry::kBox;
@@ -210,8 +214,8 @@ void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& c
     if (filled) {
       GpBrush* brush = nullptr;
       if (s.fillGradient) {
-        brush = GradientBrush(s.winFillRectGiven, s.winFillRect, s.winFillGradientAngle, s.fillLine, s.fillColor1,
-                              s.fillColor2);
+        brush = GradientBrush(s.winFillRectGiven, s.winFillRect, s.winFillGradientAngle, s.fillLine,
+                              s.fillColor1, s.fillColor2);
       } else {
         GpSolidFill* solid = nullptr;
         GdipCreateSolidFill(s.fillColor1, &solid);
@@ -224,14 +228,15 @@ void RunShape(stDrawShape_t& s, const stKwTable_t& t, const stColorGradient_t& c
       GpBrush* penBrush = nullptr;
       GpPen* pen = nullptr;
       if (s.penGradient) {
-        penBrush = GradientBrush(s.winPenRectGiven, s.winPenRect, s.winPenGradientAngle, s.penLine, s.penColor1,
-                                 s.penColor2);
+        penBrush = GradientBrush(s.winPenRectGiven, s.winPenRect, s.winPenGradientAngle, s.penLine,
+                                 s.penColor1, s.penColor2);
         GdipCreatePen2(penBrush, s.penWidth, UnitWorld, &pen);
       } else {
         GdipCreatePen1(s.penColor1, s.penWidth, UnitWorld, &pen);
       }
       if (pen) {
-        static constexpr LineJoin kJoins[] = {LineJoinMiter, LineJoinMiterClipped, LineJoinRound, LineJoinBevel};
+        static constexpr LineJoin kJoins[] = {LineJoinMiter, LineJoinMiterClipped, LineJoinRound,
+                                              LineJoinBevel};
         if (s.join >= 0 && s.join <= 3) {
           GdipSetPenLineJoin(pen, kJoins[s.join]);
         } else if (s.join == kJoinDefault) {

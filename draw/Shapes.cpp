@@ -77,23 +77,27 @@ bool CWindow::DrawCircle(int x, int y, int radius, stColorGradient_t color, cons
 bool CWindow::DrawCircle(CPoint centre, int radius, stColorGradient_t color, const kwType::ckw& options) {
   return DrawEllipseF((float)centre.x, (float)centre.y, (float)radius, (float)radius, color, options);
 }
-bool CWindow::DrawCircleF(float x, float y, float radius, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::DrawCircleF(float x, float y, float radius, stColorGradient_t color,
+                          const kwType::ckw& options) {
   return DrawEllipseF(x, y, radius, radius, color, options);
 }
 bool CWindow::DrawEllipse(int x, int y, int radiusX, int radiusY, stColorGradient_t color,
                           const kwType::ckw& options) {
   return DrawEllipseF((float)x, (float)y, (float)radiusX, (float)radiusY, color, options);
 }
-bool CWindow::DrawEllipse(CfPointf centre, CfPointf radii, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::DrawEllipse(CfPointf centre, CfPointf radii, stColorGradient_t color,
+                          const kwType::ckw& options) {
   return DrawEllipseF(centre.x, centre.y, radii.x, radii.y, color, options);
 }
 bool CWindow::FillCircle(int x, int y, int radius, stColorGradient_t color, const kwType::ckw& options) {
   return FillEllipse((float)x, (float)y, (float)radius, (float)radius, color, options);
 }
-bool CWindow::FillCircleF(float x, float y, float radius, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillCircleF(float x, float y, float radius, stColorGradient_t color,
+                          const kwType::ckw& options) {
   return FillEllipse(x, y, radius, radius, color, options);
 }
-bool CWindow::FillCircle(double x, double y, double radius, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillCircle(double x, double y, double radius, stColorGradient_t color,
+                         const kwType::ckw& options) {
   return FillEllipse((float)x, (float)y, (float)radius, (float)radius, color, options);
 }
 bool CWindow::FillCircle(CfPoint centre, double radius, stColorGradient_t color, const kwType::ckw& options) {
@@ -124,7 +128,8 @@ bool CWindow::DrawRectangleF(float x, float y, float width, float height, stColo
   QUOR_SHAPE_PROLOGUE();
   if (WantsFilled(table)) return FillRectangleF(x, y, width, height, color, options);
   if (HasRotationOption(table))
-    return DrawQuadrangle(D(x, y), D(x + width, y), D(x + width, y + height), D(x, y + height), color, options);
+    return DrawQuadrangle(D(x, y), D(x + width, y), D(x + width, y + height), D(x, y + height), color,
+                          options);
   stDrawShape_t s(this, x, y, width, height, kDrawOutline);
   RunShape(s, table, color, kDrawRect);
   return true;
@@ -146,7 +151,8 @@ bool CWindow::FillRectangleF(float x, float y, float width, float height, stColo
                              const kwType::ckw& options) {
   QUOR_SHAPE_PROLOGUE();
   if (HasRotationOption(table))
-    return FillRectangleAsQuad(D(x, y), D(x + width, y), D(x + width, y + height), D(x, y + height), color, options);
+    return FillRectangleAsQuad(D(x, y), D(x + width, y), D(x + width, y + height), D(x, y + height), color,
+                               options);
   stDrawShape_t s(this, x, y, width, height, kDrawFilled);
   RunShape(s, table, color, kFillRect);
   return true;
@@ -178,18 +184,19 @@ bool CWindow::FillTriangleF(CfPointf a, CfPointf b, CfPointf c, stColorGradient_
   return true;
 }
 
-bool CWindow::DrawTriangle(CPoint a, CPoint b, CPoint c, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::DrawTriangle(CPoint a, CPoint b, CPoint c, stColorGradient_t color,
+                           const kwType::ckw& options) {
   return DrawTriangleF(F(a), F(b), F(c), color, options);
 }
-bool CWindow::FillTriangle(CPoint a, CPoint b, CPoint c, stColorGradient_t color, const kwType::ckw& options) {
+bool CWindow::FillTriangle(CPoint a, CPoint b, CPoint c, stColorGradient_t color,
+                           const kwType::ckw& options) {
   return FillTriangleF(F(a), F(b), F(c), color, options);
 }
 
 bool CWindow::DrawQuadrangle(CfPointf a, CfPointf b, CfPointf c, CfPointf d, stColorGradient_t color,
                              const kwType::ckw& options) {
   QUOR_SHAPE_PROLOGUE();
-  if (WantsFilled(table))
-    return FillQuadrangle(CPoint(a), CPoint(b), CPoint(c), CPoint(d), color, options);
+  if (WantsFilled(table)) return FillQuadrangle(CPoint(a), CPoint(b), CPoint(c), CPoint(d), color, options);
   const CfPointf corners[4] = {a, b, c, d};
   stDrawShape_t s(this, corners, kDrawOutline);
   RunShape(s, table, color, kDrawPolygon);

@@ -212,8 +212,10 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
   }
 
   if (const vkwType::ckw* e = t.Get(vkwId::LabelUp)) m_labelUp = e->Get<uint8_t>() != 0;
-  if (const vkwType::ckw* e = t.Get(vkwId::Opacity)) m_opacity = m_labelOpacity = std::clamp(e->Get<int32_t>(), 0, 255);
-  if (const vkwType::ckw* e = t.Get(vkwId::LabelOpacity)) m_labelOpacity = std::clamp(e->Get<int32_t>(), 0, 255);
+  if (const vkwType::ckw* e = t.Get(vkwId::Opacity))
+    m_opacity = m_labelOpacity = std::clamp(e->Get<int32_t>(), 0, 255);
+  if (const vkwType::ckw* e = t.Get(vkwId::LabelOpacity))
+    m_labelOpacity = std::clamp(e->Get<int32_t>(), 0, 255);
   if (const vkwType::ckw* e = t.Get(vkwId::PadX)) m_padX = e->Get<int32_t>();
   if (const vkwType::ckw* e = t.Get(vkwId::PadY)) m_padY = e->Get<int32_t>();
 
@@ -271,9 +273,11 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
 
   if (const vkwType::ckw* e = t.Get(vkwId::Angle); e && e->Get<int32_t>() != 0)
     m_rotation = (float)e->Get<int32_t>() * kPiF / 180.0f;
-  if (const vkwType::ckw* e = t.Get(vkwId::AngleFloat); e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
+  if (const vkwType::ckw* e = t.Get(vkwId::AngleFloat);
+      e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
     m_rotation = e->Get<float>() * kPiF / 180.0f;
-  if (const vkwType::ckw* e = t.Get(vkwId::AngleRad); e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
+  if (const vkwType::ckw* e = t.Get(vkwId::AngleRad);
+      e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
     m_rotation = e->Get<float>();
   if (m_rotation != 0) Rotate();
 }

@@ -48,7 +48,8 @@ void stEngineWindow_t::LockDrawForText(int reason) {
   }
   // The reasons are only read for diagnosis: no ordering is asked of them, and a full barrier
   // here would cost every drawing call more than a short line's pixels.
-  if (drawLock->IsHeld()) prevLockReason.store(lockReason.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  if (drawLock->IsHeld())
+    prevLockReason.store(lockReason.load(std::memory_order_relaxed), std::memory_order_relaxed);
   lockReason.store(reason, std::memory_order_relaxed);
   while (!drawLock->TryTake()) {
   }
@@ -61,7 +62,8 @@ bool stEngineWindow_t::TryLockDraw(int reason) {
     textInk.known = false;
     return true;
   }
-  if (drawLock->IsHeld()) prevLockReason.store(lockReason.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  if (drawLock->IsHeld())
+    prevLockReason.store(lockReason.load(std::memory_order_relaxed), std::memory_order_relaxed);
   lockReason.store(reason, std::memory_order_relaxed);
   if (!drawLock->TryTake()) return false;
   textInk.known = false;
@@ -153,7 +155,8 @@ void stEngineWindow_t::InitDCs(int width, int height) {
   minClientSize = {0, 0};
 
   HWND engineWindow = engine ? engine->hEngineWindow : nullptr;
-  hBackDC = engineWindow ? EngineCreateCompatibleDC(engineWindow, hWindowDC, nullptr) : CreateCompatibleDC(hWindowDC);
+  hBackDC = engineWindow ? EngineCreateCompatibleDC(engineWindow, hWindowDC, nullptr)
+                         : CreateCompatibleDC(hWindowDC);
   if (hBackDC) {
     hBackDCOldBitmap = (HBITMAP)SelectObject(hBackDC, hBackBitmap);
     hBackDCOldFont = (HFONT)SelectObject(hBackDC, hDefaultFont);
@@ -502,8 +505,8 @@ HBITMAP MakeMaskBitmapFromBytes(const uint8_t* bytes, int width, int height, int
 
 HBITMAP CreateMaskBitmap(const stBitmap24_t& bitmap, int threshold) {
   if (!bitmap.mask || bitmap.height == INT32_MIN) return nullptr;
-  return MakeMaskBitmapFromBytes(bitmap.mask, bitmap.width, bitmap.height < 0 ? -bitmap.height : bitmap.height,
-                                 threshold);
+  return MakeMaskBitmapFromBytes(bitmap.mask, bitmap.width,
+                                 bitmap.height < 0 ? -bitmap.height : bitmap.height, threshold);
 }
 
 }  // namespace Quor

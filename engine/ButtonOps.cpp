@@ -16,7 +16,9 @@ namespace {
 
 // [SECTION] Lookups
 
-stEngineControl_t* LiveButton(stEngineControl_t* r) { return r && r->kind == kKindButton && r->IsLive() ? r : nullptr; }
+stEngineControl_t* LiveButton(stEngineControl_t* r) {
+  return r && r->kind == kKindButton && r->IsLive() ? r : nullptr;
+}
 
 void Invalidate(stEngineControl_t* r, BOOL erase) {
   if (r->hWnd) InvalidateRect(r->hWnd, nullptr, erase);

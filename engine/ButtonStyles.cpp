@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 
-#include "image/PgrPackage.h"
 #include "engine/CWinEngine.h"
 #include "engine/OptionTextScan.h"
+#include "image/PgrPackage.h"
 
 namespace Quor {
 
@@ -79,9 +79,10 @@ RgbColor ReadRgb(CPgrPackage* package, const std::string& key, RgbColor fallback
   return RgbColor(r, g, b);
 }
 
-const char* const kStateNames[kStateCount] = {"Normal", "High", "Pressed", "Disabled", "CheckedHigh", "DisabledChecked"};
-const char* const kComponentNames[kCompCount] = {"Stroke", "Glow", "Gloss", "Graphic", "GraphicMask",
-                                                 "Outline", "Shadow", "Button"};
+const char* const kStateNames[kStateCount] = {"Normal",   "High",        "Pressed",
+                                              "Disabled", "CheckedHigh", "DisabledChecked"};
+const char* const kComponentNames[kCompCount] = {"Stroke",      "Glow",    "Gloss",  "Graphic",
+                                                 "GraphicMask", "Outline", "Shadow", "Button"};
 
 bool LoadStates(CPgrPackage* package, const std::string& section, stButtonStyle_t* style) {
   for (int s = 0; s < kStateCount; s++) {
@@ -126,9 +127,11 @@ bool LoadCompButtonStyle(CWinEngine*, stButtonStyle_t* style, CPgrPackage* packa
   CopyText(style->styleName, sizeof(style->styleName), name && *name ? name : packageName);
   bool ok = true;
   if (style->kind == 1)
-    ok = ReadZone(package, section, "TextZone", &style->textZone) && ReadZone(package, section, "MiddleZone", &style->middleZone);
+    ok = ReadZone(package, section, "TextZone", &style->textZone) &&
+         ReadZone(package, section, "MiddleZone", &style->middleZone);
   style->defaultPad[0] = package->GetIntOr(0, (section + ":DefaultPad").c_str());
-  CopyText(style->defaultFont, sizeof(style->defaultFont), package->GetString((section + ":DefaultFont").c_str()));
+  CopyText(style->defaultFont, sizeof(style->defaultFont),
+           package->GetString((section + ":DefaultFont").c_str()));
   ok = ok && LoadStates(package, section, style);
   const stBitmap24_t& normal = style->states[kStateNormal].bitmaps[kCompButton];
   ok = ok && normal.pixels && normal.width > 0 && normal.height > 0;
@@ -175,14 +178,16 @@ bool LoadStaticBitmapStyle(CWinEngine*, stStaticBitmap_t* style, CPgrPackage* pa
   if (!style || !package) return false;
   *style = stStaticBitmap_t();
   const char* packageName = package->GetString("StaticBitmap:Name");
-  CopyText(style->packageName, sizeof(style->packageName), packageName ? packageName : "Error_No_Name_Specified");
+  CopyText(style->packageName, sizeof(style->packageName),
+           packageName ? packageName : "Error_No_Name_Specified");
   CopyText(style->styleName, sizeof(style->styleName), name && *name ? name : style->packageName);
   int x = 0, y = 0;
   if (package->ReadPoint(&x, &y, "StaticBitmap:Center") == 0) style->center = {x, y};
   bool ok = LoadStyleBitmap(package, "StaticBitmap:Bitmaps:Graphic", &style->graphic);
   // The masks are optional: one that is not a picture is left out.
   if (!LoadStyleBitmap(package, "StaticBitmap:Bitmaps:Mask", &style->mask)) style->mask.Free();
-  if (!LoadStyleBitmap(package, "StaticBitmap:Bitmaps:ShadowMask", &style->shadowMask)) style->shadowMask.Free();
+  if (!LoadStyleBitmap(package, "StaticBitmap:Bitmaps:ShadowMask", &style->shadowMask))
+    style->shadowMask.Free();
   if (!ok) style->Free();
   return ok;
 }
@@ -201,9 +206,9 @@ void stStaticButtonStyle_t::Free() {
 
 namespace {
 
-constexpr const char* kTextColorNames[kTextColorCount] = {"ButtonTextColor_Normal", "ButtonTextColor_Highlighted",
-                                                          "ButtonTextColor_Pressed", "ButtonTextColor_Highlighted",
-                                                          "ButtonTextColor_Disabled"};
+constexpr const char* kTextColorNames[kTextColorCount] = {
+    "ButtonTextColor_Normal", "ButtonTextColor_Highlighted", "ButtonTextColor_Pressed",
+    "ButtonTextColor_Highlighted", "ButtonTextColor_Disabled"};
 
 COLORREF NamedColor(CWinEngine* engine, const char* name) {
   bool found = false;
@@ -244,7 +249,8 @@ bool CopyBitmapAndMask(const stBitmap24_t& from, stBitmap24_t& to) {
 
 }  // namespace
 
-bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package, const char* name) {
+bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package,
+                           const char* name) {
   if (!style || !package) return false;
   *style = stStaticButtonStyle_t();
   const std::string section = "StaticButtonStyle:";
@@ -259,16 +265,13 @@ bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPg
   struct {
     const char* key;
     int image;
-  } const buttonKeys[] = {{"Normal", kStaticNormal},     {"Highlighted", kStaticHigh}, {"Pressed", kStaticPressed},
-                          {"Disabled", kStaticDisabled}, {"Mask", kStaticMask},        {"ShadowMask", kStaticShadowMask}},
-          checkboxKeys[] = {{"Normal", kStaticNormal},
-                            {"Highlighted", kStaticHigh},
-                            {"Checked", kStaticPressed},
-                            {"CheckedHigh", kStaticCheckedHigh},
-                            {"Disabled", kStaticDisabled},
-                            {"DisabledChecked", kStaticDisabledChecked},
-                            {"Mask", kStaticMask},
-                            {"ShadowMask", kStaticShadowMask}};
+  } const buttonKeys[] = {{"Normal", kStaticNormal},   {"Highlighted", kStaticHigh},
+                          {"Pressed", kStaticPressed}, {"Disabled", kStaticDisabled},
+                          {"Mask", kStaticMask},       {"ShadowMask", kStaticShadowMask}},
+          checkboxKeys[] = {{"Normal", kStaticNormal},     {"Highlighted", kStaticHigh},
+                            {"Checked", kStaticPressed},   {"CheckedHigh", kStaticCheckedHigh},
+                            {"Disabled", kStaticDisabled}, {"DisabledChecked", kStaticDisabledChecked},
+                            {"Mask", kStaticMask},         {"ShadowMask", kStaticShadowMask}};
   bool ok = true;
   if (button)
     for (const auto& k : buttonKeys)
@@ -286,7 +289,8 @@ bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPg
   style->mouseZone = {readInt("MouseZone:StartX"), readInt("MouseZone:StartY"), readInt("MouseZone:Width"),
                       readInt("MouseZone:Height")};
   style->allowText = package->GetBool(false, "StaticButtonStyle:TextZone:AllowText");
-  CopyText(style->defaultFont, sizeof(style->defaultFont), package->GetString("StaticButtonStyle:TextZone:Default_font"));
+  CopyText(style->defaultFont, sizeof(style->defaultFont),
+           package->GetString("StaticButtonStyle:TextZone:Default_font"));
   style->textRegion = {readInt("TextZone:TextRegion:StartX"), readInt("TextZone:TextRegion:StartY"),
                        readInt("TextZone:TextRegion:Width"), readInt("TextZone:TextRegion:Height")};
   style->pressMove = readInt("TextZone:PressMove");
@@ -317,7 +321,8 @@ bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPg
     plate.pressMove = package->GetIntOr(0, (k + "PressMove").c_str());
     plate.staticPress = package->GetBool(false, (k + "StaticPress").c_str());
     CopyText(plate.name, sizeof(plate.name), package->GetString((k + "Name").c_str()));
-    bool normal = package->HasBytes((k + "Normal").c_str()) && LoadStyleBitmap(package, k + "Normal", &plate.images[kStateNormal]);
+    bool normal = package->HasBytes((k + "Normal").c_str()) &&
+                  LoadStyleBitmap(package, k + "Normal", &plate.images[kStateNormal]);
     if (!normal || !LoadStyleBitmap(package, k + "Pressed", &plate.images[kStatePressed])) {
       style->Free();
       return false;

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "core/Bitmap.h"
 #include "core/Color.h"
@@ -43,7 +43,15 @@ enum : int {
 
 // The states of a composite style, in package order; the state images of a button follow
 // kImage... below.
-enum : int { kStateNormal, kStateHigh, kStatePressed, kStateDisabled, kStateCheckedHigh, kStateDisabledChecked, kStateCount };
+enum : int {
+  kStateNormal,
+  kStateHigh,
+  kStatePressed,
+  kStateDisabled,
+  kStateCheckedHigh,
+  kStateDisabledChecked,
+  kStateCount
+};
 
 struct stStateComponents_t {
   POINT textOffset{0, 0};
@@ -56,7 +64,8 @@ struct stStateComponents_t {
 struct stColorStyle_t {
   char name[50] = {};
   RgbColor button{0, 0, 0}, outline{220, 220, 220};
-  RgbColor textNormal{220, 220, 220}, textHigh{220, 220, 220}, textPressed{220, 220, 220}, textDisabled{128, 128, 128};
+  RgbColor textNormal{220, 220, 220}, textHigh{220, 220, 220}, textPressed{220, 220, 220},
+      textDisabled{128, 128, 128};
 };
 
 constexpr int kColorStyleLimit = 50;
@@ -84,7 +93,8 @@ struct stButtonStyle_t {
   int width = 0, height = 0, stride = 0;
   RgbColor buttonColor{64, 64, 64}, outlineColor{220, 220, 220};
   RgbColor background{0, 0, 0};
-  RgbColor textNormal{220, 220, 220}, textHigh{255, 255, 255}, textPressed{255, 255, 255}, textDisabled{128, 128, 128};
+  RgbColor textNormal{220, 220, 220}, textHigh{255, 255, 255}, textPressed{255, 255, 255},
+      textDisabled{128, 128, 128};
   RECT textZone{0, 0, 0, 0};    // left, top, width, height
   RECT middleZone{0, 0, 0, 0};  // left, top, width, height
 
@@ -118,7 +128,8 @@ struct stStaticBitmap_t {
 
 // Reads the "StaticBitmap" section of a package; false (bitmaps freed) when its graphic is there
 // but is no picture.
-bool LoadStaticBitmapStyle(CWinEngine* engine, stStaticBitmap_t* style, CPgrPackage* package, const char* name);
+bool LoadStaticBitmapStyle(CWinEngine* engine, stStaticBitmap_t* style, CPgrPackage* package,
+                           const char* name);
 
 // The images of a static style, in package order.
 enum : int {
@@ -160,7 +171,8 @@ struct stStaticButtonStyle_t {
   RECT textRegion{0, 0, 0, 0};  // x, y, width, height; a negative right or bottom counts from the edge
   int pressMove = 0;
   uint8_t staticPress = 0;
-  COLORREF textColors[kTextColorCount] = {kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor};
+  COLORREF textColors[kTextColorCount] = {kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor,
+                                          kNoTextColor};
   uint8_t allowText = 0;
   int plateCount = 0;
   POINT plateOrigin{0, 0};
@@ -171,7 +183,8 @@ struct stStaticButtonStyle_t {
 
 // Reads the "StaticButtonStyle" section of a package; false (style freed) when it holds none or a
 // picture of it does not decode.
-bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package, const char* name);
+bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package,
+                           const char* name);
 // A static button style from a ready set of pictures (deep copies: the set stays the caller's);
 // false when the set has no normal picture.
 bool StaticButtonStyleFromBitmapSet(CWinEngine* engine, const char* name, const stBitmapSet_t* set,
@@ -189,7 +202,8 @@ struct stButtonImages_t {
   int width = 0, height = 0;
   int kind = 0;  // kStyleStatic, kStyleCompButton or kStyleCompCheckbox of engine/ControlBlocks.h
   // Static styles: the caption is drawn at paint time, in the text zone, moved by the press move.
-  COLORREF textColors[kTextColorCount] = {kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor};
+  COLORREF textColors[kTextColorCount] = {kNoTextColor, kNoTextColor, kNoTextColor, kNoTextColor,
+                                          kNoTextColor};
   RECT textRegion{0, 0, 0, 0};
   int pressMove = 0;
   int checkbox = 0;
@@ -232,13 +246,14 @@ struct stSkinComposer_t {
   bool DrawCaption();
   // A static style's state images (with the plate of that index, -1 none) and their fill-ins.
   bool ComposeStaticStates(const stStaticButtonStyle_t* style, int plateIndex);
-  bool ComposeStaticState(stBitmap24_t& image, const stStaticButtonStyle_t* style, const stBitmap24_t& picture,
-                          const stBitmap24_t* plate, POINT offset);
+  bool ComposeStaticState(stBitmap24_t& image, const stStaticButtonStyle_t* style,
+                          const stBitmap24_t& picture, const stBitmap24_t* plate, POINT offset);
 };
 
 // A copy of the pixels of a window's back buffer at (x, y), width x height; empty when the window
 // has none or its drawing does not let go of it soon.
-stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int x, int y, int width, int height);
+stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int x, int y, int width,
+                               int height);
 // The parent window's pixels under a button into its background, with where they were taken (the
 // parent's client coordinates) in backgroundRect; hasBackground is set even when nothing could be
 // read, so the painter looks at the pixels.
@@ -254,7 +269,8 @@ void DrawBitmap24(HDC dc, const stBitmap24_t& bitmap, int x, int y, int width, i
 // (-1: none) laid on. False (out empty) when out already holds images or the style has no normal
 // picture.
 bool ComposeStaticButton(CWinEngine* engine, stEngineWindow_t* window, const stStaticButtonStyle_t* style,
-                         stButtonImages_t* out, RgbColor background, bool noCapture, int plateIndex, int x, int y);
+                         stButtonImages_t* out, RgbColor background, bool noCapture, int plateIndex, int x,
+                         int y);
 // The picture of a static bitmap over the window's pixels at (x, y) (or the background colour
 // where none could be read) into out; false without window or graphic.
 bool ComposeStaticBitmap(CWinEngine* engine, stEngineWindow_t* window, RgbColor background,
@@ -267,24 +283,25 @@ bool LoadCompButtonStyle(CWinEngine* engine, stButtonStyle_t* style, CPgrPackage
 // Composes the state images of a composite style for one button into out: caption in font (the
 // style's own font unless useFont), colourStyle (may be null) chosen, the background colour behind
 // it. requestWidth / requestHeight 0 ask for the caption's size. False (out empty) on failure.
-bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out, RgbColor background,
-                       const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle, int extraPad,
-                       int requestWidth);
+bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
+                       RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
+                       const char* colourStyle, int extraPad, int requestWidth);
 bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
-                         RgbColor background, const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle,
-                         int padX, int padY, int requestWidth, int requestHeight);
+                         RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
+                         const char* colourStyle, int padX, int padY, int requestWidth, int requestHeight);
 
 // [SECTION] Skinned buttons (engine/SkinnedButtons.cpp)
 
 // Resolves a style reference through a style group: the registered style it names, else the
 // group's style joined with it; false (out = groupName) when neither is registered.
-bool ResolveButtonStyleName(CWinEngine* engine, std::string* out, const char* style, const char* groupName, int kind,
-                            bool accept);
+bool ResolveButtonStyleName(CWinEngine* engine, std::string* out, const char* style, const char* groupName,
+                            int kind, bool accept);
 // Chooses a new button's style from its "Style" option (may be null) and its caption.
 void ChooseButtonStyle(CWinEngine* engine, stButtonData_t& block, const char* styleOption);
 // Composes the chosen style's images for the record (the create template while it is made);
 // false leaves the button without a style (at creation its style name is dropped as well).
-bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record, bool atCreation);
+bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record,
+                      bool atCreation);
 void FreeButtonImages(stButtonData_t& block);
 // Paints the image of the button's state; answers 1.
 int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item);

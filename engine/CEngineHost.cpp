@@ -33,7 +33,8 @@ void ReportMissingFunctions(const CWinEngine& engine) {
       list +
       "\n\nMake sure these DLLs exist in your system before running this program.\n\nPress OK to terminate "
       "(suggested), or CANCEL to continue program execution.";
-  int answer = MessageBoxA(nullptr, text.c_str(), "Required DLLs not found or loaded.", MB_ICONERROR | MB_OKCANCEL);
+  int answer =
+      MessageBoxA(nullptr, text.c_str(), "Required DLLs not found or loaded.", MB_ICONERROR | MB_OKCANCEL);
   if (answer == IDOK) TerminateProcess(GetCurrentProcess(), (UINT)-2);
 }
 
@@ -68,7 +69,8 @@ void CEngineHost::LoadDefaultStyles() {
     const stBuiltinPackage_t* package = FindBuiltinPackage(name);
     if (package) AddMemoryButtonStyles(package->data, package->hasHeader ? 0 : package->size, name);
   }
-  for (const char* name : {kPkgIconInfo, kPkgIconStop, kPkgIconEnterData, kPkgIconQuestion, kPkgIconWarning}) {
+  for (const char* name :
+       {kPkgIconInfo, kPkgIconStop, kPkgIconEnterData, kPkgIconQuestion, kPkgIconWarning}) {
     const stBuiltinPackage_t* package = FindBuiltinPackage(name);
     if (package) AddMemoryIcon(package->data, package->hasHeader ? 0 : package->size, name);
   }
@@ -142,7 +144,8 @@ const char* CEngineHost::AddPackageButtonStyles(const char* path, const char* na
   // A package holds one composite style: the loader prefers the button, so it is added once.
   if ((hasButton || hasCheckbox) && AddCompositeStyle(package, name)) return nullptr;
   stStyleNode_t* last = nullptr;
-  for (stStyleNode_t* n = engine ? engine->FindStyle(kStyleKeyButton, name) : nullptr; n; n = n->next) last = n;
+  for (stStyleNode_t* n = engine ? engine->FindStyle(kStyleKeyButton, name) : nullptr; n; n = n->next)
+    last = n;
   return last ? last->name : nullptr;
 }
 
@@ -181,7 +184,9 @@ bool CEngineHost::AddCompositeStyle(CPgrPackage* package, const char* name) {
   if (!engine) return true;
   stButtonStyle_t style;
   if (!LoadCompButtonStyle(engine, &style, package, name)) return true;
-  int kind = style.kind == 1 ? kStyleKindCompButton : style.kind == 2 ? kStyleKindCompCheckbox : kStyleKindComposite;
+  int kind = style.kind == 1   ? kStyleKindCompButton
+             : style.kind == 2 ? kStyleKindCompCheckbox
+                               : kStyleKindComposite;
   static_assert(sizeof(stButtonStyle_t) <= kStyleDataSize);
   if (!engine->AddStyle(kStyleKeyButton, kind, style.styleName, &style, (int)sizeof(style))) {
     style.Free();
@@ -211,7 +216,8 @@ bool CEngineHost::AddBitmapButtonStyle(const char* name, const stBitmapSet_t* so
 
 bool CEngineHost::RegisterStaticStyle(stStaticButtonStyle_t& style) {
   static_assert(sizeof(stStaticButtonStyle_t) <= kStyleDataSize);
-  if (!engine->AddStyle(kStyleKeyButton, kStyleKindStaticButton, style.styleName, &style, (int)sizeof(style))) {
+  if (!engine->AddStyle(kStyleKeyButton, kStyleKindStaticButton, style.styleName, &style,
+                        (int)sizeof(style))) {
     style.Free();
     return true;
   }

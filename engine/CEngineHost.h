@@ -119,7 +119,7 @@ class CEngineHost {
   CWinEngine* engine = nullptr;  // owned; never destroyed
   HINSTANCE instance = nullptr;
   HWND consoleWindow = nullptr;
-  void* application = nullptr;  // the caller-side application object; not owned
+  void* application = nullptr;        // the caller-side application object; not owned
   IHoverView* hoverWindow = nullptr;  // made by the caller side at start-up; not owned
   std::vector<stWidget_t> widgets;
   // The registered style records as registered: the registry keeps them bytewise, unaligned, so

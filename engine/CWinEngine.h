@@ -212,8 +212,8 @@ class CWinEngine {
   // [SECTION] Window procedures (engine/MessageDispatch.cpp)
   LRESULT UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // Hands a window's message to its procedure from elsewhere, holding the window's paint lock.
-  LRESULT DispatchToWindow(stEngineWindow_t* window, stEngineControl_t* record, HWND hwnd, UINT msg, WPARAM wParam,
-                           LPARAM lParam);
+  LRESULT DispatchToWindow(stEngineWindow_t* window, stEngineControl_t* record, HWND hwnd, UINT msg,
+                           WPARAM wParam, LPARAM lParam);
 
   // [SECTION] Fonts (engine/Fonts.cpp)
   // The first record whose name equals name without regard to case; null when absent or too long.
@@ -344,10 +344,14 @@ class CWinEngine {
     return SetWindowSize(index, width, height, bNotify);
   }
   bool IsControlOwner(int index, void* window) { return IsControlOwnedBy(index, window); }
-  bool ClearFixedWidth(int index, bool bWidth, bool bHeight) { return ClearFixedSize(index, bWidth, bHeight); }
+  bool ClearFixedWidth(int index, bool bWidth, bool bHeight) {
+    return ClearFixedSize(index, bWidth, bHeight);
+  }
   bool BeginSync(int id, bool bBegin) { return HoldWindow(id, bBegin); }
   bool EndSync(int id, bool bEnd) { return ReleaseWindow(id, bEnd); }
-  bool ClsWindow(int index, int colour1, int colour2, bool childKind) { return Cls(index, colour1, colour2, childKind); }
+  bool ClsWindow(int index, int colour1, int colour2, bool childKind) {
+    return Cls(index, colour1, colour2, childKind);
+  }
   bool ClsCanvas(int index, int colour1, int colour2, bool childKind) {
     return ClsBuffer(index, colour1, colour2, childKind);
   }
@@ -365,8 +369,12 @@ class CWinEngine {
   // The control's position in its parent's client area, x in the low and y in the high 32 bits.
   int64_t GetControlLocation(int index);
   // Primary handlers of the control kinds, by the handler's type.
-  bool SetWindowHandler(int index, CButtonHandler* handler, void* served) { return SetButtonHandler(index, handler, served); }
-  bool SetWindowHandler(int index, CSliderHandler* handler, void* served) { return SetSliderHandler(index, handler, served); }
+  bool SetWindowHandler(int index, CButtonHandler* handler, void* served) {
+    return SetButtonHandler(index, handler, served);
+  }
+  bool SetWindowHandler(int index, CSliderHandler* handler, void* served) {
+    return SetSliderHandler(index, handler, served);
+  }
   bool SetWindowHandler(int index, CListBoxHandler* handler, void* served) {
     return SetListBoxHandler(index, handler, served);
   }
@@ -376,7 +384,9 @@ class CWinEngine {
   // Asks the parent window to forget the caller variables of the control *handle
   // (kRequestUnlinkVariables).
   bool DropControlHandle(HWND parent, HWND* handle);
-  bool SetButtonValidationGroup(stEngineControl_t* button, const char* name) { return SetValidateGroup(button, name); }
+  bool SetButtonValidationGroup(stEngineControl_t* button, const char* name) {
+    return SetValidateGroup(button, name);
+  }
   bool SetControlFocus(int index) { return FocusButton(index); }
   bool ClearSliderSelection(int index, bool recapture) { return NudgeSlider(index, recapture); }
   bool SetSliderPosf(int index, double value) { return SetSliderValue(index, value); }
@@ -461,8 +471,8 @@ class CWinEngine {
   // Each reads the options into the create template and asks the GUI thread for the control;
   // answers the new id, or 0 when nothing was made. type: 0 push button, 1 checkbox, 2 radio.
   // A width or height of 0 asks for the automatic size, a negative one for it plus that much.
-  int CreateButton(stEngineWindow_t* window, int type, int x, int y, int width, int height, const wchar_t* caption,
-                   const char* options);
+  int CreateButton(stEngineWindow_t* window, int type, int x, int y, int width, int height,
+                   const wchar_t* caption, const char* options);
   int CreateEditBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options,
                     bool createHidden);
   int CreateComboBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options);
@@ -503,7 +513,8 @@ class CWinEngine {
   void ForwardBreakKey(HWND parent);
   // Owner-drawn buttons (engine/OwnerDraw.cpp): 0 when a skinned button was painted (the window
   // procedure returns *result), 1 when the message goes on.
-  int DrawButtonItem(stEngineWindow_t* window, UINT msg, WPARAM wParam, DRAWITEMSTRUCT* item, LRESULT* result);
+  int DrawButtonItem(stEngineWindow_t* window, UINT msg, WPARAM wParam, DRAWITEMSTRUCT* item,
+                     LRESULT* result);
 
   // [SECTION] Teardown and attachment (engine/Teardown.cpp)
   bool SetControlCallback(stEngineControl_t* record, void* argument, ControlCallback callback);

@@ -104,7 +104,11 @@ const char* ReadFactor(const char* p, stModifiers_t& m) {
 void ReadModifiers(const char* p, stModifiers_t& m, bool numeric) {
   if (*p == '(') {
     p = ReadOpacity(p + 1, m);
-    p = numeric ? [](const char* q) { while (*q == ' ') q++; return q; }(p) : SkipBlanks(p);
+    p = numeric ? [](const char* q) {
+      while (*q == ' ') q++;
+      return q;
+    }(p)
+                : SkipBlanks(p);
     if (*p == '*') ReadFactor(p + 1, m);
   } else if (*p == '*') {
     p = ReadFactor(p + 1, m);
@@ -218,7 +222,9 @@ unsigned CWinEngine::ParseColor(const char* text, bool* opacityGiven, bool* foun
   return packed;
 }
 
-unsigned CWinEngine::GetColor(const char* text, bool* found) const { return ParseColor(text, nullptr, found); }
+unsigned CWinEngine::GetColor(const char* text, bool* found) const {
+  return ParseColor(text, nullptr, found);
+}
 
 bool CWinEngine::GetColorValue(const char* text, int* out) const {
   if (!text) return false;

@@ -331,9 +331,9 @@ struct stListBoxData_t {
   HWND hParent = nullptr;
   uint8_t noScroll = 0;
   uint8_t clientEdge = 0;
-  int32_t selection = 0;         // shared
-  int32_t doubleClicked = -1;    // shared
-  int32_t doubleClickFlag = 0;   // shared
+  int32_t selection = 0;        // shared
+  int32_t doubleClicked = -1;   // shared
+  int32_t doubleClickFlag = 0;  // shared
   HFONT font = nullptr;
   HBRUSH hBrush = nullptr;  // owned
   uint8_t brushStale = 0;

@@ -27,7 +27,9 @@ namespace {
 
 // [SECTION] Shared readers
 
-bool Word(const char* options, const char* word) { return options && stEngineWindow_t::OptHasWord(options, word); }
+bool Word(const char* options, const char* word) {
+  return options && stEngineWindow_t::OptHasWord(options, word);
+}
 bool Substring(const char* options, const char* text) { return options && OptFindAnyWord(options, text); }
 const char* Value(const char* options, const char* key) {
   return options ? stEngineWindow_t::OptGetValue(options, key) : nullptr;
@@ -38,7 +40,8 @@ const char* Value(const char* options, const char* key) {
 bool ReadColor(const CWinEngine* engine, const char* text, COLORREF* out) {
   if (!text) return false;
   int packed = 0;
-  bool ok = text[0] == '\\' && text[1] == 'x' ? ParseHex(text + 2, &packed) : engine->GetColorValue(text, &packed);
+  bool ok =
+      text[0] == '\\' && text[1] == 'x' ? ParseHex(text + 2, &packed) : engine->GetColorValue(text, &packed);
   if (ok) *out = (COLORREF)packed;
   return ok;
 }
@@ -160,7 +163,8 @@ int CWinEngine::CreateButton(stEngineWindow_t* window, int type, int x, int y, i
     b.textColor = window->fgColor;
     b.bgColor = window->bgColor;
   }
-  if (ReadColorKey(this, options, "TextColor", &b.textColor) || ReadColorKey(this, options, "FgColor", &b.textColor))
+  if (ReadColorKey(this, options, "TextColor", &b.textColor) ||
+      ReadColorKey(this, options, "FgColor", &b.textColor))
     b.textColorGiven = 1;
   ReadColorKey(this, options, "Color", &b.bgColor) || ReadColorKey(this, options, "BgColor", &b.bgColor) ||
       ReadColorKey(this, options, "ButtonColor", &b.bgColor);
@@ -286,8 +290,8 @@ stEngineControl_t* CWinEngine::DoCreateButton() {
   if (style != BS_OWNERDRAW) style = fallback;
   style |= WS_CHILD | WS_CLIPSIBLINGS;
 
-  HWND hwnd = CreateWindowExW(0, L"ce_KirButton", b.caption.GetText() ? b.caption.GetText() : L"", style, t.x, t.y,
-                              t.width, t.height, parent->hWnd, nullptr, g_moduleInstance, nullptr);
+  HWND hwnd = CreateWindowExW(0, L"ce_KirButton", b.caption.GetText() ? b.caption.GetText() : L"", style, t.x,
+                              t.y, t.width, t.height, parent->hWnd, nullptr, g_moduleInstance, nullptr);
   if (!hwnd) return nullptr;
   SendMessageW(hwnd, WM_SETFONT, (WPARAM)(b.hFont ? b.hFont : parent->hCurFont), 0);
   TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd, 0};
@@ -395,7 +399,8 @@ void CWinEngine::SizeButton(stEngineControl_t* record, bool redraw, HDC hdc) {
     // given its width, and the skin images (composed at the button's width, per state) cost no
     // more than a screen-wide button's however long the caption is.
     int width = b.reqWidth ? b.reqWidth
-                           : std::min(b.padX + extent.cx + frameW + allowance + b.glyphPad, GetSystemMetrics(SM_CXSCREEN));
+                           : std::min(b.padX + extent.cx + frameW + allowance + b.glyphPad,
+                                      GetSystemMetrics(SM_CXSCREEN));
     if (b.reqHeight) height = b.reqHeight;
     record->width = width;
     record->height = height;
@@ -420,8 +425,8 @@ void CWinEngine::SizeButton(stEngineControl_t* record, bool redraw, HDC hdc) {
 
 // [SECTION] Edit boxes
 
-int CWinEngine::CreateEditBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options,
-                              bool createHidden) {
+int CWinEngine::CreateEditBox(stEngineWindow_t* window, int x, int y, int width, int height,
+                              const char* options, bool createHidden) {
   if (!window || !window->hWnd) return 0;
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
@@ -431,15 +436,22 @@ int CWinEngine::CreateEditBox(stEngineWindow_t* window, int x, int y, int width,
   e.window = window;
   static const struct {
     const char* word;
-    uint8_t stEditBoxData_t::*flag;
+    uint8_t stEditBoxData_t::* flag;
   } kByteWords[] = {
-      {"__NoExdent", &stEditBoxData_t::noExdent},     {"__TempEmptyOk", &stEditBoxData_t::tempEmptyOk},
-      {"__EmptyBlankErr", &stEditBoxData_t::emptyBlankErr}, {"noborder", &stEditBoxData_t::noBorder},
-      {"ThickBorder", &stEditBoxData_t::thickBorder}, {"Recessed", &stEditBoxData_t::recessed},
-      {"floatsonly", &stEditBoxData_t::floatsOnly},   {"numbersonly", &stEditBoxData_t::numbersOnly},
-      {"startgroup", &stEditBoxData_t::startGroup},   {"endgroup", &stEditBoxData_t::endGroup},
-      {"tabstop", &stEditBoxData_t::tabStop},         {"WantReturn", &stEditBoxData_t::wantReturn},
-      {"HScroll", &stEditBoxData_t::hScroll},         {"VScroll", &stEditBoxData_t::vScroll},
+      {"__NoExdent", &stEditBoxData_t::noExdent},
+      {"__TempEmptyOk", &stEditBoxData_t::tempEmptyOk},
+      {"__EmptyBlankErr", &stEditBoxData_t::emptyBlankErr},
+      {"noborder", &stEditBoxData_t::noBorder},
+      {"ThickBorder", &stEditBoxData_t::thickBorder},
+      {"Recessed", &stEditBoxData_t::recessed},
+      {"floatsonly", &stEditBoxData_t::floatsOnly},
+      {"numbersonly", &stEditBoxData_t::numbersOnly},
+      {"startgroup", &stEditBoxData_t::startGroup},
+      {"endgroup", &stEditBoxData_t::endGroup},
+      {"tabstop", &stEditBoxData_t::tabStop},
+      {"WantReturn", &stEditBoxData_t::wantReturn},
+      {"HScroll", &stEditBoxData_t::hScroll},
+      {"VScroll", &stEditBoxData_t::vScroll},
   };
   for (const auto& w : kByteWords)
     if (Word(options, w.word)) e.*w.flag = 1;
@@ -447,7 +459,7 @@ int CWinEngine::CreateEditBox(stEngineWindow_t* window, int x, int y, int width,
   if (e.floatsOnly) e.numbersOnly = 1;
   static const struct {
     const char* word;
-    int stEditBoxData_t::*flag;
+    int stEditBoxData_t::* flag;
   } kIntWords[] = {
       {"multiline", &stEditBoxData_t::multiline},     {"password", &stEditBoxData_t::password},
       {"autovscroll", &stEditBoxData_t::autoVScroll}, {"vscroll", &stEditBoxData_t::autoVScroll},
@@ -587,7 +599,8 @@ stEngineControl_t* CWinEngine::DoCreateEditBox() {
   re.self = record;
   if (re.groupId) {
     parent->AddGroupMember(re.groupId, record, kGroupEdit);
-    if (re.idForGroup) parent->SetGroupMemberValue(re.groupId, record, record->userIdGiven ? record->userId : -1);
+    if (re.idForGroup)
+      parent->SetGroupMemberValue(re.groupId, record, record->userIdGiven ? record->userId : -1);
   }
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)record);
   re.RefreshRect();
@@ -606,7 +619,8 @@ struct stBoxColors_t {
 
 stBoxColors_t ReadBoxColors(const CWinEngine* engine, stEngineWindow_t* window, const char* options) {
   stBoxColors_t c{window->fgColor, window->bgColor};
-  if (Word(options, "WinColors") || Word(options, "ColorsBW")) c = {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
+  if (Word(options, "WinColors") || Word(options, "ColorsBW"))
+    c = {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
   ReadColorKey(engine, options, "fgColor", &c.text);
   ReadColorKey(engine, options, "bgColor", &c.background);
   return c;
@@ -641,7 +655,8 @@ void PlaceBox(CWinEngine* engine, stEngineControl_t& t, stEngineWindow_t* window
 
 }  // namespace
 
-int CWinEngine::CreateComboBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options) {
+int CWinEngine::CreateComboBox(stEngineWindow_t* window, int x, int y, int width, int height,
+                               const char* options) {
   if (!window || !window->hWnd) return 0;
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
@@ -673,8 +688,9 @@ stEngineControl_t* CWinEngine::DoCreateComboBox() {
   if (!parent) return nullptr;
   DWORD style = WS_CHILD | CBS_DROPDOWNLIST;
   if (!c.noScrollbar) style |= WS_VSCROLL;
-  HWND hwnd = CreateWindowExA(c.clientEdge ? WS_EX_CLIENTEDGE : 0, "ce_KirComboBox", "", style, t.x, t.y, t.width,
-                              t.height < 1 ? 1 : t.height, parent->hWnd, nullptr, g_moduleInstance, nullptr);
+  HWND hwnd =
+      CreateWindowExA(c.clientEdge ? WS_EX_CLIENTEDGE : 0, "ce_KirComboBox", "", style, t.x, t.y, t.width,
+                      t.height < 1 ? 1 : t.height, parent->hWnd, nullptr, g_moduleInstance, nullptr);
   if (!hwnd) return nullptr;
   c.hParent = parent->hWnd;
   if (c.hFont) SendMessageW(hwnd, WM_SETFONT, (WPARAM)c.hFont, 0);
@@ -702,7 +718,8 @@ const CWinEngine::stComboList_t* CWinEngine::FindComboByListHwnd(HWND hwnd) cons
   return nullptr;
 }
 
-int CWinEngine::CreateListBox(stEngineWindow_t* window, int x, int y, int width, int height, const char* options) {
+int CWinEngine::CreateListBox(stEngineWindow_t* window, int x, int y, int width, int height,
+                              const char* options) {
   if (!window || !window->hWnd) return 0;
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;

@@ -24,7 +24,8 @@ bool NameIs(const stGroupNode_t* node, const char* name) { return StrEqualNoCase
 }  // namespace
 
 stGroupNode_t* stEngineWindow_t::FirstGroup() const {
-  return static_cast<stGroupNode_t*>(std::atomic_ref<void*>(const_cast<void*&>(groupList)).load(std::memory_order_acquire));
+  return static_cast<stGroupNode_t*>(
+      std::atomic_ref<void*>(const_cast<void*&>(groupList)).load(std::memory_order_acquire));
 }
 
 // [SECTION] Registering and joining
@@ -60,7 +61,8 @@ int stEngineWindow_t::AddGroupMember(int groupId, stEngineControl_t* record, int
     for (int i = 0; i < g->memberCount; i++)
       if (g->members[i].index == record->index) return g->memberCount;
     // A failed growth leaves the group as it was: the control simply stays outside it.
-    auto* grown = static_cast<stGroupMember_t*>(std::realloc(g->members, sizeof(stGroupMember_t) * (size_t)(g->memberCount + 1)));
+    auto* grown = static_cast<stGroupMember_t*>(
+        std::realloc(g->members, sizeof(stGroupMember_t) * (size_t)(g->memberCount + 1)));
     if (!grown) return 0;
     g->members = grown;
     int place = g->memberCount;

@@ -27,7 +27,8 @@ int stWinMsgContext_t::OnControlCommand(stEngineControl_t* control) {
   HWND hwndControl = control->hWnd;
   if (control->kind == kKindComboBox && code == CBN_SELCHANGE) {
     int index = (int)SendMessageW(hwndControl, CB_GETCURSEL, 0, 0);
-    int answer = CallControlHandler<CComboBoxHandler>(control, [index](CComboBoxHandler* h) { return h->OnSelect(index); });
+    int answer = CallControlHandler<CComboBoxHandler>(
+        control, [index](CComboBoxHandler* h) { return h->OnSelect(index); });
     if (answer == 1 || answer == 3) {
       stComboBoxData_t& b = control->Block<stComboBoxData_t>();
       SetFlag(b.selection, (int32_t)index);
@@ -43,11 +44,12 @@ int stWinMsgContext_t::OnControlCommand(stEngineControl_t* control) {
     stListBoxData_t& b = control->Block<stListBoxData_t>();
     int index = (int)SendMessageW(hwndControl, LB_GETCURSEL, 0, 0);
     if (code == LBN_SELCHANGE) {
-      CallControlHandler<CListBoxHandler>(control, [index](CListBoxHandler* h) { return h->OnSelect(index); });
+      CallControlHandler<CListBoxHandler>(control,
+                                          [index](CListBoxHandler* h) { return h->OnSelect(index); });
       SetFlag(b.selection, (int32_t)index);
     } else {
-      int answer =
-          CallControlHandler<CListBoxHandler>(control, [index](CListBoxHandler* h) { return h->OnDoubleClick(index); });
+      int answer = CallControlHandler<CListBoxHandler>(
+          control, [index](CListBoxHandler* h) { return h->OnDoubleClick(index); });
       if (answer == 1 || answer == 3) {
         SetFlag(b.doubleClicked, (int32_t)index);
         SetFlag(b.selection, (int32_t)index);
@@ -74,7 +76,8 @@ int stWinMsgContext_t::OnHScroll() {
   int old = Flag(s.position);
   int read = (int)SendMessageW(bar, TBM_GETPOS, 0, 0);
   int now = read;
-  int low = (int)SendMessageW(bar, TBM_GETRANGEMIN, 0, 0), high = (int)SendMessageW(bar, TBM_GETRANGEMAX, 0, 0);
+  int low = (int)SendMessageW(bar, TBM_GETRANGEMIN, 0, 0),
+      high = (int)SendMessageW(bar, TBM_GETRANGEMAX, 0, 0);
   if (GetAsyncKeyState(VK_CONTROL) != 0) {
     // With Control the thumb moves one position per notice, toward where it was dragged; the
     // step stays inside the range, so nothing records a position the trackbar cannot have.
@@ -85,14 +88,16 @@ int stWinMsgContext_t::OnHScroll() {
   bool recorded = false;
   int endAnswer = 1, moveAnswer = 1;
   if (LOWORD(wParam) == SB_ENDSCROLL) {
-    endAnswer = CallControlHandler<CSliderHandler>(control, [now, old](CSliderHandler* h) { return h->OnSliderEnd(now, old); });
+    endAnswer = CallControlHandler<CSliderHandler>(
+        control, [now, old](CSliderHandler* h) { return h->OnSliderEnd(now, old); });
     if (endAnswer != 0) {
       s.UpdateLinks(now);
       recorded = true;
     }
   }
   if (read != old) {
-    moveAnswer = CallControlHandler<CSliderHandler>(control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
+    moveAnswer = CallControlHandler<CSliderHandler>(
+        control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
     if (moveAnswer != 0) {
       SetFlag(s.moved, uint8_t(1));
       s.UpdateLinks(now);
@@ -106,9 +111,11 @@ int stWinMsgContext_t::OnHScroll() {
     engine->RaiseEvent(11, hwnd, record);
   }
   if (endAnswer == 3)
-    CallControlHandlerAgain<CSliderHandler>(control, [now, old](CSliderHandler* h) { return h->OnSliderEnd(now, old); });
+    CallControlHandlerAgain<CSliderHandler>(
+        control, [now, old](CSliderHandler* h) { return h->OnSliderEnd(now, old); });
   if (moveAnswer == 3)
-    CallControlHandlerAgain<CSliderHandler>(control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
+    CallControlHandlerAgain<CSliderHandler>(
+        control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
   return kReturns;
 }
 
@@ -221,7 +228,9 @@ namespace {
 std::atomic<SysCommandAction> g_sysCommandAction{nullptr};
 }  // namespace
 
-void SetSysCommandAction(SysCommandAction action) { g_sysCommandAction.store(action, std::memory_order_release); }
+void SetSysCommandAction(SysCommandAction action) {
+  g_sysCommandAction.store(action, std::memory_order_release);
+}
 
 int stWinMsgContext_t::OnSysCommand() {
   int command = (int)(wParam & 0xFFFF);

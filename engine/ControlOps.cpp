@@ -66,7 +66,9 @@ bool CWinEngine::MouseRButtonDown(int) { return GetAsyncKeyState(VK_RBUTTON) < 0
 
 bool stEngineWindow_t::MouseMoved(stEngineWindow_t* w, bool bKeep) { return TakeBit(w, kMouseMoved, bKeep); }
 
-bool stEngineWindow_t::MouseClicked(stEngineWindow_t* w, bool bKeep) { return TakeBit(w, kMouseClicked, bKeep); }
+bool stEngineWindow_t::MouseClicked(stEngineWindow_t* w, bool bKeep) {
+  return TakeBit(w, kMouseClicked, bKeep);
+}
 
 bool stEngineWindow_t::MouseRightPressed(stEngineWindow_t* w, bool bKeep) {
   return TakeBit(w, kMouseRightPressed, bKeep);
@@ -76,9 +78,13 @@ bool stEngineWindow_t::MouseRightClicked(stEngineWindow_t* w, bool bKeep) {
   return TakeBit(w, kMouseRightClicked, bKeep);
 }
 
-bool stEngineWindow_t::MouseDragEvent(stEngineWindow_t* w, int bKeep) { return TakeBit(w, kMouseDragMoved, bKeep == 1); }
+bool stEngineWindow_t::MouseDragEvent(stEngineWindow_t* w, int bKeep) {
+  return TakeBit(w, kMouseDragMoved, bKeep == 1);
+}
 
-bool stEngineWindow_t::MouseDragEnded(stEngineWindow_t* w, int bKeep) { return TakeBit(w, kMouseDragEnded, bKeep == 1); }
+bool stEngineWindow_t::MouseDragEnded(stEngineWindow_t* w, int bKeep) {
+  return TakeBit(w, kMouseDragEnded, bKeep == 1);
+}
 
 bool CWinEngine::MouseWheelMoved(int index, int* steps, bool bKeep) {
   stEngineControl_t* r = FindControl(index);
@@ -184,7 +190,8 @@ bool CWinEngine::SetWindowControlValue(int index, int value) {
   return true;
 }
 
-bool stEngineWindow_t::ClipWindow(stEngineWindow_t* w, int left, int top, int right, int bottom, bool bAllowScroll) {
+bool stEngineWindow_t::ClipWindow(stEngineWindow_t* w, int left, int top, int right, int bottom,
+                                  bool bAllowScroll) {
   if (!w || w->hClipRegion) return false;
   HRGN region = CreateRectRgn(left, top, right, bottom);
   GdiFlush();
@@ -332,7 +339,8 @@ int CWinEngine::NewButton(int type, int windowId, int x, int y, int width, int h
   return w ? CreateButton(w, type, x, y, width, height, caption, options) : 0;
 }
 
-int CWinEngine::NewEditBox(int windowId, int x, int y, int width, int height, const char* options, bool createHidden) {
+int CWinEngine::NewEditBox(int windowId, int x, int y, int width, int height, const char* options,
+                           bool createHidden) {
   stEngineWindow_t* w = LiveWindowOf(FindById(windowId));
   return w ? CreateEditBox(w, x, y, width, height, options, createHidden) : 0;
 }

@@ -37,7 +37,8 @@ void Stamp(stEngineControl_t* r) {
   if (!r->IsLive()) return;
   CHandlerCall<H> call(&r->Block<H*>());
   if (call.handler())
-    call.handler()->SetMessageInfo(r->userIdGiven ? r->userId : -1, r->name.GetText(), r->attachedFrontEnd, false);
+    call.handler()->SetMessageInfo(r->userIdGiven ? r->userId : -1, r->name.GetText(), r->attachedFrontEnd,
+                                   false);
 }
 
 template <class H>
@@ -57,7 +58,8 @@ void RaiseForParent(stWinMsgContext_t& c, int code) {
 void TearDown(stWinMsgContext_t& c) {
   stEngineControl_t* r = c.record;
   // A tip of a control that goes must not stay on the screen.
-  if (r->tipShown && r->hoverCallback && r->hoverHost) r->hoverCallback(r->hoverHost, false, r->hoverText.GetText());
+  if (r->tipShown && r->hoverCallback && r->hoverHost)
+    r->hoverCallback(r->hoverHost, false, r->hoverText.GetText());
   r->tipShown = 0;
   void* user = r->callbackUser;
   ControlCallback callback = r->callback.exchange(nullptr, std::memory_order_acq_rel);
@@ -176,7 +178,8 @@ static int ButtonPressed(stWinMsgContext_t& c) {
   // A handler that ignores the press lets the base procedure have it unprocessed.
   if (answer == 0) return 1;
   bool pushButton = !b.isCheckbox && !b.isRadio;
-  if (pushButton && b.autoRepeat && !b.tracking) StartTracking(c, b, TME_HOVER | TME_LEAVE, (DWORD)b.repeatInterval);
+  if (pushButton && b.autoRepeat && !b.tracking)
+    StartTracking(c, b, TME_HOVER | TME_LEAVE, (DWORD)b.repeatInterval);
   b.lastMessage = (int)c.msg;
   b.lastWParam = (int64_t)c.wParam;
   b.lastLParam = (int64_t)c.lParam;
@@ -214,7 +217,8 @@ static int ButtonPressed(stWinMsgContext_t& c) {
   }
   if (b.closeOnPress) SendMessageW(b.closeOnPress, WM_CLOSE, 0, 0);
   if (answer != 2) RaiseForParent(c, 6);
-  if (answer == 3) CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+  if (answer == 3)
+    CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
   return 1;
 }
 
@@ -246,11 +250,13 @@ int ButtonMessage(stWinMsgContext_t& c) {
           msg = WM_LBUTTONDOWN;
           continue;
         }
-        if (answer == 3) CallControlHandlerAgain<CButtonHandler>(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
+        if (answer == 3)
+          CallControlHandlerAgain<CButtonHandler>(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
         return kGoesOn;
       }
       case WM_MOUSEMOVE: {
-        int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
+        int answer =
+            CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
         if (answer == 0) return kGoesOn;
         if (c.wParam & MK_LBUTTON)
           b.tipArmed = 0;
@@ -272,7 +278,8 @@ int ButtonMessage(stWinMsgContext_t& c) {
           SetFlag(b.released, int32_t(1));
           RaiseForParent(c, 6);
         }
-        if (answer == 3) CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
+        if (answer == 3)
+          CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
         if (wasTracking) InvalidateRect(c.hwnd, nullptr, FALSE);
         return kGoesOn;
       }
@@ -281,7 +288,8 @@ int ButtonMessage(stWinMsgContext_t& c) {
           msg = WM_LBUTTONDOWN;
           continue;
         }
-        int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
+        int answer =
+            CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
         if (answer != 0) {
           EndHoverTip(c, r, -1);
           b.tipArmed = 0;
@@ -293,7 +301,8 @@ int ButtonMessage(stWinMsgContext_t& c) {
       case WM_MOUSEHOVER:
         if (b.tracking && (GetKeyState(VK_LBUTTON) < 0) && !b.isCheckbox && !b.isRadio) {
           StartTracking(c, b, TME_HOVER | TME_LEAVE, 25);
-          int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+          int answer =
+              CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
           if (answer == 1 || answer == 3) {
             SetFlag(b.pressed, int32_t(1));
             RaiseForParent(c, 6);
@@ -375,7 +384,8 @@ int EditChar(stWinMsgContext_t& c) {
   }
   if (e.numbersOnly) {
     // Digits and the signs of a number; Return, Backspace and DEL (Control+Backspace) for editing.
-    bool passes = (key >= '0' && key <= '9') || key == '-' || key == '.' || key == '\r' || key == '\b' || key == 127;
+    bool passes =
+        (key >= '0' && key <= '9') || key == '-' || key == '.' || key == '\r' || key == '\b' || key == 127;
     if (!passes) return kHandled;
   }
   bool isReturn = key == '\r' && (!e.multiline || e.wantReturn);
@@ -407,7 +417,8 @@ int EditChar(stWinMsgContext_t& c) {
     if (pressesButton) SendMessageW(e.hLinkedButton, WM_LBUTTONDOWN, kPressFromEditBox, 0);
     return kHandled;
   }
-  if (answer == 3) CallControlHandlerAgain<CEditBoxHandler>(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
+  if (answer == 3)
+    CallControlHandlerAgain<CEditBoxHandler>(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
   return kGoesOn;
 }
 
@@ -416,7 +427,8 @@ void EditWheel(stWinMsgContext_t& c) {
   stEditBoxData_t& e = r->Block<stEditBoxData_t>();
   int delta = (int16_t)HIWORD(c.wParam);
   int steps = delta / -120;
-  int answer = CallControlHandler<CEditBoxHandler>(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
+  int answer =
+      CallControlHandler<CEditBoxHandler>(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
   if (answer == 0 || answer == 2) return;
   e.wheelSteps = steps;
   if (!e.floatWheel && !e.intWheel) {
@@ -453,20 +465,27 @@ void EditWheel(stWinMsgContext_t& c) {
   // (a panel that follows its boxes) must hear of it as it hears of a Return.
   RaiseForParent(c, 18);
   if (answer == 3)
-    CallControlHandlerAgain<CEditBoxHandler>(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
+    CallControlHandlerAgain<CEditBoxHandler>(r,
+                                             [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
 }
 
 int EditMessage(stWinMsgContext_t& c) {
   switch (c.msg) {
-    case WM_CHAR: return EditChar(c);
-    case WM_MOUSEWHEEL: EditWheel(c); return kGoesOn;
+    case WM_CHAR:
+      return EditChar(c);
+    case WM_MOUSEWHEEL:
+      EditWheel(c);
+      return kGoesOn;
     case WM_KEYDOWN:
       // The key itself, with Control down now: a Control flag kept between messages would go
       // stale when Control is let go elsewhere.
       if (c.wParam == 'C' && GetKeyState(VK_CONTROL) < 0) c.engine->ForwardBreakKey(c.record->hParent);
       return kGoesOn;
-    case EM_SETSEL: SetFocus(c.hwnd); return kGoesOn;
-    default: return kGoesOn;
+    case EM_SETSEL:
+      SetFocus(c.hwnd);
+      return kGoesOn;
+    default:
+      return kGoesOn;
   }
 }
 
@@ -485,7 +504,8 @@ int TrackbarMessage(stWinMsgContext_t& c) {
   switch (c.msg) {
     case WM_SETFOCUS:
       c.result = 0;
-      SendMessageW(c.hwnd, WM_UPDATEUISTATE, MAKEWPARAM(s.noFocusBox ? UIS_SET : UIS_CLEAR, UISF_HIDEFOCUS), 0);
+      SendMessageW(c.hwnd, WM_UPDATEUISTATE, MAKEWPARAM(s.noFocusBox ? UIS_SET : UIS_CLEAR, UISF_HIDEFOCUS),
+                   0);
       return kHandled;
     case WM_ERASEBKGND:
       c.result = 1;
@@ -561,9 +581,11 @@ template <class H, int (*Process)(stWinMsgContext_t&)>
 LRESULT ControlFrame(int slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   WNDPROC base = SuperclassBaseProc(slot);
   auto* r = reinterpret_cast<stEngineControl_t*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  bool bound = r && (r->active || r->destroying) && (!r->destroying || msg == WM_DESTROY) && r->hWnd == hwnd &&
-               (r->kind != kKindButton || r->window);
-  if (!bound) return base ? CallWindowProcW(base, hwnd, msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
+  bool bound = r && (r->active || r->destroying) && (!r->destroying || msg == WM_DESTROY) &&
+               r->hWnd == hwnd && (r->kind != kKindButton || r->window);
+  if (!bound)
+    return base ? CallWindowProcW(base, hwnd, msg, wParam, lParam)
+                : DefWindowProcW(hwnd, msg, wParam, lParam);
 
   // The break accelerator reaches the focused control; the parent decides what it means.
   if (msg == WM_COMMAND && LOWORD(wParam) == kCtrlCCommand && HIWORD(wParam) == 1 && r->hParent)
@@ -617,19 +639,26 @@ LRESULT CALLBACK ComboBoxClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 WNDPROC ControlClassProc(int slot) {
   switch (slot) {
-    case kSuperButton: return ButtonClassProc;
-    case kSuperEdit: return EditClassProc;
-    case kSuperTrackbar: return TrackbarClassProc;
-    case kSuperListBox: return ListBoxClassProc;
-    case kSuperComboBox: return ComboBoxClassProc;
-    default: return nullptr;
+    case kSuperButton:
+      return ButtonClassProc;
+    case kSuperEdit:
+      return EditClassProc;
+    case kSuperTrackbar:
+      return TrackbarClassProc;
+    case kSuperListBox:
+      return ListBoxClassProc;
+    case kSuperComboBox:
+      return ComboBoxClassProc;
+    default:
+      return nullptr;
   }
 }
 
 stEngineControl_t* CWinEngine::FindControlByName(const char* name, int kind) {
   if (!name || !*name) return nullptr;
   for (stEngineControl_t* r = controlList.load(); r; r = r->next)
-    if (r->IsLive() && r->kind == kind && r->name.GetText() && strcasecmp(r->name.GetText(), name) == 0) return r;
+    if (r->IsLive() && r->kind == kind && r->name.GetText() && strcasecmp(r->name.GetText(), name) == 0)
+      return r;
   return nullptr;
 }
 

@@ -38,9 +38,7 @@ class CTextLock {
 
 // [SECTION] Life of the block
 
-void stEditBoxData_t::Init() {
-  *this = stEditBoxData_t();
-}
+void stEditBoxData_t::Init() { *this = stEditBoxData_t(); }
 
 void stEditBoxData_t::SetGroupName(const char* name) {
   std::free(groupName);
@@ -142,7 +140,8 @@ int stEditBoxData_t::GetText(char* out, int size) {
 namespace {
 
 std::string RangeMessage(bool hasMin, bool hasMax, const std::string& low, const std::string& high) {
-  if (hasMin && hasMax) return "Please enter a value between " + low + " and " + high + " on selected Edit Box.";
+  if (hasMin && hasMax)
+    return "Please enter a value between " + low + " and " + high + " on selected Edit Box.";
   if (hasMin) return "Please enter a value greater than or equal to " + low + " on selected Edit Box";
   if (hasMax) return "Please enter a value less than or equal to" + high + " on selected Edit Box";
   return "Please enter a value.";
@@ -203,7 +202,9 @@ int stEditBoxData_t::Validate(bool showMessage) {
     }
     if (showMessage && !(result == 6 && emptyBlankErr)) {
       if (msg.empty())
-        msg = "Blank Entry\n\nPlease input a valid entry into the Input Window\n(or press Cancel if available).";
+        msg =
+            "Blank Entry\n\nPlease input a valid entry into the Input Window\n(or press Cancel if "
+            "available).";
       if (head.empty()) head = "Error";
       MessageBoxA(hEdit, msg.c_str(), head.c_str(), MB_ICONINFORMATION);
       if (hEdit) SetFocus(hEdit);

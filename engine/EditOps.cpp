@@ -230,7 +230,9 @@ bool ChangeStyle(CWinEngine* engine, int index, DWORD bits, bool on) {
 
 }  // namespace
 
-bool CWinEngine::EditSetBorder(int index, bool bBorder) { return ChangeStyle(this, index, WS_BORDER, bBorder); }
+bool CWinEngine::EditSetBorder(int index, bool bBorder) {
+  return ChangeStyle(this, index, WS_BORDER, bBorder);
+}
 
 bool CWinEngine::EditSetAutoHScroll(int index, bool bScroll) {
   return ChangeStyle(this, index, ES_AUTOHSCROLL, bScroll);
@@ -340,7 +342,8 @@ bool CWinEngine::EditReturnPressed(int index, bool bPeek) {
   SetFlag(e.keyEvent, uint8_t(0));
   // The press this Return gave its button goes with it, unless the button's link names another
   // box (or was already taken from the button's side).
-  stEngineControl_t* button = std::atomic_ref<stEngineControl_t*>(e.linkedButton).load(std::memory_order_acquire);
+  stEngineControl_t* button =
+      std::atomic_ref<stEngineControl_t*>(e.linkedButton).load(std::memory_order_acquire);
   if (button && button->kind == kKindButton) {
     stButtonData_t& b = button->Block<stButtonData_t>();
     int32_t mine = r->index;

@@ -95,7 +95,9 @@ const auto kPassProcs = MakePassProcs(std::make_integer_sequence<int, kSuperclas
 
 }  // namespace
 
-WNDPROC SuperclassBaseProc(int slot) { return slot >= 0 && slot < kSuperclassCount ? g_baseProcs[slot] : nullptr; }
+WNDPROC SuperclassBaseProc(int slot) {
+  return slot >= 0 && slot < kSuperclassCount ? g_baseProcs[slot] : nullptr;
+}
 
 namespace {
 
@@ -316,7 +318,7 @@ CWinEngine::CWinEngine(HWND hostWindowArg, HWND hostWindowForCell, HINSTANCE ins
   }
 
   FARPROC themeFns[6] = {};
-  static const char* const kThemeNames[6] = {"OpenThemeData",  "DrawThemeBackground", "DrawThemeText",
+  static const char* const kThemeNames[6] = {"OpenThemeData",   "DrawThemeBackground", "DrawThemeText",
                                              "DrawThemeTextEx", "GetThemeMetric",      "GetThemePartSize"};
   hUxTheme = LoadLibraryW(L"uxTheme.dll");
   if (hUxTheme) {
@@ -367,8 +369,9 @@ CWinEngine::CWinEngine(HWND hostWindowArg, HWND hostWindowForCell, HINSTANCE ins
   hBlackBrush = CreateSolidBrush(RGB(0, 0, 0));
   surface.textColor = RGB(255, 255, 255);
   surface.bgColor = RGB(0, 0, 0);
-  surface.defaultFont = CreateFontW(18, 7, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+  surface.defaultFont =
+      CreateFontW(18, 7, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
   surface.curFont = surface.defaultFont;
 
   hPenWhite = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
@@ -421,8 +424,8 @@ stEngineWindow_t* CWinEngine::CreateEngineWindow(int x, int y, int width, int he
   t.hParent = g_hostWindowCell ? *g_hostWindowCell : nullptr;
 
   HWND engineWindow = CreateWindowExA(0, "ce_LabTovWin", title ? title : "",
-                                      WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x, y,
-                                      width, height, hostWindow, nullptr, g_moduleInstance, nullptr);
+                                      WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x,
+                                      y, width, height, hostWindow, nullptr, g_moduleInstance, nullptr);
 
   // A growable text: the caller's option text has no length limit.
   std::string statusOptions = "initial border hide hidden title,";

@@ -29,7 +29,8 @@ namespace {
 bool TryEventLock() {
   int64_t expected = 0;
   if (g_eventLock.load(std::memory_order_relaxed) != 0) return false;
-  return g_eventLock.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+  return g_eventLock.compare_exchange_strong(expected, 1, std::memory_order_acquire,
+                                             std::memory_order_relaxed);
 }
 
 void TakeEventLock() {
@@ -122,7 +123,8 @@ void CWinEngine::HaltWaiter() {
   HANDLE waiter = waitingThread.load();
   if (!waiter) return;
   HANDLE copy = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), waiter, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+  if (!DuplicateHandle(GetCurrentProcess(), waiter, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
     return;
   halted = 1;
   haltedThread = copy;
@@ -180,7 +182,8 @@ void stEngineWindow_t::ClearAfterHandlers(const stAfterHandlers_t* hook) {
 
 void stEngineWindow_t::RunAfterHandlers() {
   afterHandlersRunning.fetch_add(1);
-  if (const stAfterHandlers_t* hook = afterHandlers.load(); hook && hook->function) hook->function(hook->user);
+  if (const stAfterHandlers_t* hook = afterHandlers.load(); hook && hook->function)
+    hook->function(hook->user);
   afterHandlersRunning.fetch_sub(1);
 }
 

@@ -8,8 +8,8 @@
 // - Fonts belong to their records and are never deleted by a window; the ring holds handles only.
 // Sections: Description, Cache, Making, Current font, Measuring
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -38,9 +38,15 @@ enum : int32_t {
 };
 
 const stTokenTableEntry_t kFontKeywords[] = {
-    {"!BOLD", kFontBold},     {"!ITALIC", kFontItalic}, {"!UNDERLINE", kFontUnderline},
-    {"!SEMIBOLD", kFontSemibold}, {"!STRIKEOUT", kFontStrikeOut}, {"!NORMAL", kFontNormal},
-    {"!N", kFontName},        {"!NAME", kFontName},     {nullptr, 0},
+    {"!BOLD", kFontBold},
+    {"!ITALIC", kFontItalic},
+    {"!UNDERLINE", kFontUnderline},
+    {"!SEMIBOLD", kFontSemibold},
+    {"!STRIKEOUT", kFontStrikeOut},
+    {"!NORMAL", kFontNormal},
+    {"!N", kFontName},
+    {"!NAME", kFontName},
+    {nullptr, 0},
 };
 const stTokenTableEntry_t kFontOperators[] = {{",", kFontComma}, {"+", kFontPlus}, {"=", kFontEquals}};
 
@@ -110,10 +116,18 @@ void ApplyStyle(CToken& scanner, stFontStyle_t& style, const stToken_t& token, b
       else
         style.italic++;
       break;
-    case kFontUnderline: style.underline++; break;
-    case kFontStrikeOut: style.strikeOut++; break;
-    case kFontNormal: style.normal++; break;
-    case kFontPlus: plus = true; break;
+    case kFontUnderline:
+      style.underline++;
+      break;
+    case kFontStrikeOut:
+      style.strikeOut++;
+      break;
+    case kFontNormal:
+      style.normal++;
+      break;
+    case kFontPlus:
+      plus = true;
+      break;
     case kFontName: {
       stToken_t* next = GetToken(&scanner, 0);
       if (next && next->kind == kFontEquals) {
@@ -130,7 +144,8 @@ void ApplyStyle(CToken& scanner, stFontStyle_t& style, const stToken_t& token, b
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -157,7 +172,8 @@ void ParseDescription(const char* description, stFontStyle_t& style) {
   } else {
     CopyBounded(style.face, sizeof(style.face), description, (size_t)(lastEnd - description));
     // Trailing blanks of the segment are no part of the face.
-    for (size_t n = std::strlen(style.face); n > 0 && (unsigned char)style.face[n - 1] <= 32; n--) style.face[n - 1] = 0;
+    for (size_t n = std::strlen(style.face); n > 0 && (unsigned char)style.face[n - 1] <= 32; n--)
+      style.face[n - 1] = 0;
     style.faceGiven = true;
   }
   if (atEnd) return;
@@ -200,7 +216,8 @@ HFONT StyledFont(const stFontRecord_t* r, const stFontStyle_t& style) {
 bool Fits(const stFontRecord_t* r, const LOGFONTW& lf) {
   return r->isItalic == lf.lfItalic && r->isUnderline == lf.lfUnderline && r->isStrikeOut == lf.lfStrikeOut &&
          r->weight == lf.lfWeight && r->height == lf.lfHeight && r->width == lf.lfWidth &&
-         wcscasecmp(r->faceW, lf.lfFaceName) == 0 && std::strncmp(r->name.GetText() ? r->name.GetText() : "", "$DF.", 4) == 0;
+         wcscasecmp(r->faceW, lf.lfFaceName) == 0 &&
+         std::strncmp(r->name.GetText() ? r->name.GetText() : "", "$DF.", 4) == 0;
 }
 
 class CFontLock {

@@ -28,7 +28,9 @@ stEngineControl_t* NthButton(stEngineWindow_t* w, stGroupNode_t* g, int n) {
 
 // [SECTION] Lookups
 
-stGroupNode_t* stEngineWindow_t::FindGroup(stEngineWindow_t* w, int key) { return w ? w->FindGroupByKey(key) : nullptr; }
+stGroupNode_t* stEngineWindow_t::FindGroup(stEngineWindow_t* w, int key) {
+  return w ? w->FindGroupByKey(key) : nullptr;
+}
 
 stEngineControl_t* stEngineWindow_t::FindGroupButton(stEngineWindow_t* w, int key, int n) {
   return w ? NthButton(w, w->FindGroupByKey(key), n) : nullptr;

@@ -48,7 +48,9 @@ std::condition_variable g_stateMoved;
 bool Move(eGuiState from, eGuiState to) {
   int32_t expected = from;
   if (!g_guiState.compare_exchange_strong(expected, to, std::memory_order_acq_rel)) return false;
-  { std::lock_guard<std::mutex> hold(g_stateLock); }
+  {
+    std::lock_guard<std::mutex> hold(g_stateLock);
+  }
   g_stateMoved.notify_all();
   return true;
 }
@@ -82,8 +84,8 @@ DWORD GuiThreadMain(HINSTANCE instance) {
   wc.lpszClassName = L"HARBEL";
   RegisterClassExW(&wc);
 
-  HWND host = CreateWindowExW(0, L"HARBEL", L"Harbel", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
-                              nullptr, nullptr, instance, nullptr);
+  HWND host = CreateWindowExW(0, L"HARBEL", L"Harbel", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT,
+                              0, nullptr, nullptr, instance, nullptr);
   if (!host) {
     // The starter would otherwise wait for a ready state that never comes.
     Settle(kGuiFailed);
@@ -104,7 +106,8 @@ DWORD GuiThreadMain(HINSTANCE instance) {
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
-      if (g_breakHookEnabled.load()) g_keyboardHook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHookProc, g_hookInstance, 0);
+      if (g_breakHookEnabled.load())
+        g_keyboardHook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHookProc, g_hookInstance, 0);
       PostMessageW(hwnd, WM_USER + 22, 0, 0);
       break;
     case WM_USER + 22: {

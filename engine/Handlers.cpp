@@ -62,28 +62,50 @@ namespace {
 int CallOperation(CWindowHandler* h, int code, int64_t a, int64_t b, int64_t c, void* d) {
   int x = (int)a, y = (int)b;
   switch (code) {
-    case 3: return h->OnKey(x, y);
-    case 4: return h->OnClose();
-    case 5: return h->OnMouseMove(x, y);
-    case 6: return h->OnNCMouseMove(x, y);
-    case 9: return h->OnMouseButtonUp(x, y);
-    case 10: return h->OnMouseButtonDown(x, y);
-    case 11: return h->OnNCMouseButtonDown(x, y);
-    case 12: return h->OnMouseRButtonUp(x, y);
-    case 13: return h->OnMouseRButtonDown(x, y);
-    case 14: return h->OnKeyDown(x, y);
-    case 15: return h->OnCaptureLost();
-    case 16: return h->OnMouseWheel(x, y, (int)c);
-    case 17: return h->OnWidgetMessage(d, x);
-    case 18: return h->OnMenuItem(x);
-    case 19: return h->OnSysCommand(x);
-    case 20: return h->OnSysMenuItem(x);
-    case 21: return h->OnEvent();
-    case 22: return h->OnMoving(x, y);
-    case 24: return h->OnSizing(x, y);
-    case 25: return h->OnSize(x, y);
-    case 26: return h->OnBroadcast(x);
-    default: return 1;
+    case 3:
+      return h->OnKey(x, y);
+    case 4:
+      return h->OnClose();
+    case 5:
+      return h->OnMouseMove(x, y);
+    case 6:
+      return h->OnNCMouseMove(x, y);
+    case 9:
+      return h->OnMouseButtonUp(x, y);
+    case 10:
+      return h->OnMouseButtonDown(x, y);
+    case 11:
+      return h->OnNCMouseButtonDown(x, y);
+    case 12:
+      return h->OnMouseRButtonUp(x, y);
+    case 13:
+      return h->OnMouseRButtonDown(x, y);
+    case 14:
+      return h->OnKeyDown(x, y);
+    case 15:
+      return h->OnCaptureLost();
+    case 16:
+      return h->OnMouseWheel(x, y, (int)c);
+    case 17:
+      return h->OnWidgetMessage(d, x);
+    case 18:
+      return h->OnMenuItem(x);
+    case 19:
+      return h->OnSysCommand(x);
+    case 20:
+      return h->OnSysMenuItem(x);
+    case 21:
+      return h->OnEvent();
+    case 22:
+      return h->OnMoving(x, y);
+    case 24:
+      return h->OnSizing(x, y);
+    case 25:
+      return h->OnSize(x, y);
+    case 26:
+      return h->OnBroadcast(x);
+    default:
+      return 1;
   }
 }
 
@@ -143,7 +165,8 @@ void RefreshInfo(stEngineControl_t* r, CWindowHandler* const* link) {
   if (!r->IsLiveWindow()) return;
   CHandlerCall<CWindowHandler> call(link);
   if (!call.handler()) return;
-  call.handler()->SetMessageInfo(r->userIdGiven ? r->userId : -1, r->name.GetText(), r->attachedFrontEnd, false);
+  call.handler()->SetMessageInfo(r->userIdGiven ? r->userId : -1, r->name.GetText(), r->attachedFrontEnd,
+                                 false);
 }
 
 }  // namespace

@@ -189,13 +189,15 @@ class CWriterLock {
 // the back buffer is the target and nothing clips it, no hold of the caller's is open (a hold
 // lets direct writes in without taking the lock again), and the background brush is one colour.
 bool InkBandColour(stEngineWindow_t* w, COLORREF& colour) {
-  if (!w->drawLock || w->OwnsDrawHold() || w->hClipRegion || !w->hBgBrush || !w->ownBitmapSelected) return false;
+  if (!w->drawLock || w->OwnsDrawHold() || w->hClipRegion || !w->hBgBrush || !w->ownBitmapSelected)
+    return false;
   HDC dc = w->hDrawDC;
   if (!dc || dc != w->hBackDC || (GetTextAlign(dc) & TA_UPDATECP)) return false;
   const RECT& a = w->textArea;
   if (a.right <= a.left || a.bottom <= a.top) return false;
   LOGBRUSH brush{};
-  if (GetObjectW(w->hBgBrush, sizeof brush, &brush) != (int)sizeof brush || brush.lbStyle != BS_SOLID) return false;
+  if (GetObjectW(w->hBgBrush, sizeof brush, &brush) != (int)sizeof brush || brush.lbStyle != BS_SOLID)
+    return false;
   colour = brush.lbColor;
   return true;
 }
@@ -210,7 +212,8 @@ void ScrollTextArea(stEngineWindow_t* w, int dy) {
   COLORREF colour = 0;
   const bool keep = InkBandColour(w, colour);
   const int rows = area.bottom - area.top;
-  if (keep && !(ink.known && ink.colour == colour && EqualRect(&ink.area, &area) && (int)ink.right.size() == rows)) {
+  if (keep &&
+      !(ink.known && ink.colour == colour && EqualRect(&ink.area, &area) && (int)ink.right.size() == rows)) {
     // Nothing known yet: every row may hold anything up to the area's right side.
     ink.area = area;
     ink.colour = colour;
@@ -243,7 +246,8 @@ void NoteInk(stEngineWindow_t* w, int top, int bottom, int64_t right) {
 void NoteBand(stEngineWindow_t* w, int top) {
   stEngineWindow_t::stTextInk_t& ink = w->textInk;
   if (!ink.known) return;
-  for (int y = std::max(top, (int)ink.area.top); y < ink.area.bottom; y++) ink.right[(size_t)(y - ink.area.top)] = ink.area.left;
+  for (int y = std::max(top, (int)ink.area.top); y < ink.area.bottom; y++)
+    ink.right[(size_t)(y - ink.area.top)] = ink.area.left;
 }
 
 struct stSaved_t {
@@ -376,7 +380,8 @@ void CMarkupWriter::Apply(const stMarkupItem_t& item) {
         ScrollCheck();
         height = MeasureHeight();
       }
-      w->DrawRectangle(0, w->writePos.y, w->clientRect.right, height, (int)item.colour, (int)item.colour, false);
+      w->DrawRectangle(0, w->writePos.y, w->clientRect.right, height, (int)item.colour, (int)item.colour,
+                       false);
       CDrawLock hold(w, 4);
       SetBkColor(dc, item.colour);
       break;
@@ -430,7 +435,8 @@ void CMarkupWriter::Apply(const stMarkupItem_t& item) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -133,8 +133,10 @@ constexpr int kReturns = 0;
 // goes on to the default procedure.
 int Route(stWinMsgContext_t& c) {
   switch (c.msg) {
-    case WM_SIZE: return c.OnSize();
-    case WM_CLOSE: return c.OnClose();
+    case WM_SIZE:
+      return c.OnSize();
+    case WM_CLOSE:
+      return c.OnClose();
     case WM_ERASEBKGND:
       // The back buffer covers the client area; the system never erases it.
       c.result = 1;
@@ -143,29 +145,50 @@ int Route(stWinMsgContext_t& c) {
     case WM_NCMOUSEMOVE:
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:
-    case WM_NCLBUTTONDBLCLK: return c.OnNonClient();
-    case WM_KEYDOWN: return c.OnKeyDown();
-    case WM_CHAR: return c.OnChar();
-    case WM_COMMAND: return c.OnCommand();
-    case WM_HSCROLL: return c.OnHScroll();
-    case WM_NOTIFY: return c.OnNotify();
-    case WM_DRAWITEM: return c.OnDrawItem();
+    case WM_NCLBUTTONDBLCLK:
+      return c.OnNonClient();
+    case WM_KEYDOWN:
+      return c.OnKeyDown();
+    case WM_CHAR:
+      return c.OnChar();
+    case WM_COMMAND:
+      return c.OnCommand();
+    case WM_HSCROLL:
+      return c.OnHScroll();
+    case WM_NOTIFY:
+      return c.OnNotify();
+    case WM_DRAWITEM:
+      return c.OnDrawItem();
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSTATIC: return c.OnCtlColor();
-    case WM_SYSCOMMAND: return c.OnSysCommand();
-    case WM_MOUSEMOVE: return c.OnMouseMove();
-    case WM_LBUTTONDOWN: return c.OnLButtonDown();
-    case WM_LBUTTONUP: return c.OnLButtonUp();
-    case WM_RBUTTONDOWN: return c.OnRButtonDown();
-    case WM_RBUTTONUP: return c.OnRButtonUp();
-    case WM_MOUSEWHEEL: return c.OnMouseWheel();
-    case WM_SIZING: return c.OnSizing();
-    case WM_CAPTURECHANGED: return c.OnCaptureChanged();
-    case WM_MOVING: return c.OnMoving();
-    case WM_ENTERSIZEMOVE: c.window->sizeMoveActive = 1; return 1;
-    case WM_EXITSIZEMOVE: return c.OnExitSizeMove();
+    case WM_CTLCOLORSTATIC:
+      return c.OnCtlColor();
+    case WM_SYSCOMMAND:
+      return c.OnSysCommand();
+    case WM_MOUSEMOVE:
+      return c.OnMouseMove();
+    case WM_LBUTTONDOWN:
+      return c.OnLButtonDown();
+    case WM_LBUTTONUP:
+      return c.OnLButtonUp();
+    case WM_RBUTTONDOWN:
+      return c.OnRButtonDown();
+    case WM_RBUTTONUP:
+      return c.OnRButtonUp();
+    case WM_MOUSEWHEEL:
+      return c.OnMouseWheel();
+    case WM_SIZING:
+      return c.OnSizing();
+    case WM_CAPTURECHANGED:
+      return c.OnCaptureChanged();
+    case WM_MOVING:
+      return c.OnMoving();
+    case WM_ENTERSIZEMOVE:
+      c.window->sizeMoveActive = 1;
+      return 1;
+    case WM_EXITSIZEMOVE:
+      return c.OnExitSizeMove();
     case WM_SHOWWINDOW:
       // A window being shown takes its drop shadow with it.
       if (c.wParam && c.window->shadow) static_cast<CWndShadow*>(c.window->shadow)->Show(c.hwnd);
@@ -178,7 +201,8 @@ int Route(stWinMsgContext_t& c) {
       c.window->RunAfterHandlers();
       return routed;
     }
-    default: return 1;
+    default:
+      return 1;
   }
 }
 
@@ -196,8 +220,8 @@ LRESULT Dispatch(stWinMsgContext_t& c) {
   return DefWindowProcW(c.hwnd, c.msg, c.wParam, c.lParam);
 }
 
-stWinMsgContext_t MakeContext(CWinEngine* engine, stEngineControl_t* record, stEngineWindow_t* window, HWND hwnd,
-                              UINT msg, WPARAM wParam, LPARAM lParam) {
+stWinMsgContext_t MakeContext(CWinEngine* engine, stEngineControl_t* record, stEngineWindow_t* window,
+                              HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   stWinMsgContext_t c;
   c.hwnd = hwnd;
   c.wParam = wParam;
@@ -233,8 +257,8 @@ LRESULT DispatchLocked(stWinMsgContext_t& c) {
 
 LRESULT CWinEngine::UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* record = reinterpret_cast<stEngineControl_t*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  bool bound = record && (record->active || record->destroying) && (!record->destroying || msg == WM_DESTROY) &&
-               record->window;
+  bool bound = record && (record->active || record->destroying) &&
+               (!record->destroying || msg == WM_DESTROY) && record->window;
   if (!bound) {
     if (msg == WM_CREATE) {
       BindWindow(this, hwnd);

@@ -18,9 +18,7 @@ namespace {
 // [SECTION] Characters
 
 bool IsBlank(char c) { return (unsigned char)c >= 1 && (unsigned char)c <= 32; }
-bool IsAlnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 char Fold(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 32) : c; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 bool IsOneOf(char c, const char* set) { return c && std::strchr(set, c); }

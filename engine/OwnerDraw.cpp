@@ -87,8 +87,8 @@ void DrawThemedFace(stEngineControl_t* record, DRAWITEMSTRUCT* item, HDC dc, int
     options.dwSize = sizeof(options);
     options.dwFlags = DTT_TEXTCOLOR;
     options.crText = text;
-    DrawThemeTextEx(b.hTheme, dc, b.themePart, state, Caption(b), -1, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP,
-                    &textRect, &options);
+    DrawThemeTextEx(b.hTheme, dc, b.themePart, state, Caption(b), -1,
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP, &textRect, &options);
   }
   SelectObject(dc, oldFont);
 }
@@ -233,8 +233,8 @@ void PaintStrip(HDC dc, stSliderData_t& s, RECT r) {
     info.bmiHeader.biCompression = BI_RGB;
     // Rows are kept bottom first: the strip's rows are counted from the top.
     SetDIBitsToDevice(dc, r.left, r.top, (DWORD)(r.right - r.left), (DWORD)(r.bottom - r.top), r.left,
-                      s.background.height - r.bottom, 0, (UINT)s.background.height, s.background.pixels, &info,
-                      DIB_RGB_COLORS);
+                      s.background.height - r.bottom, 0, (UINT)s.background.height, s.background.pixels,
+                      &info, DIB_RGB_COLORS);
   } else if (s.hBrush) {
     FillRect(dc, &r, s.hBrush);
   }
@@ -281,7 +281,8 @@ LRESULT DispatchTrackbarNotify(stWinMsgContext_t& c, NMHDR* header) {
   stEngineControl_t* r = c.record;
   stSliderData_t& s = r->Block<stSliderData_t>();
   auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(header);
-  int answer = CallControlHandler<CSliderHandler>(r, [draw](CSliderHandler* h) { return h->OnCustomDraw(draw, 0, 0); });
+  int answer = CallControlHandler<CSliderHandler>(
+      r, [draw](CSliderHandler* h) { return h->OnCustomDraw(draw, 0, 0); });
   if (answer == 0) return CDRF_DODEFAULT;
   LRESULT out = CDRF_DODEFAULT;
   HWND bar = r->hWnd;
@@ -292,7 +293,8 @@ LRESULT DispatchTrackbarNotify(stWinMsgContext_t& c, NMHDR* header) {
   if (draw->dwDrawStage == CDDS_PREPAINT) {
     out = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
   } else if (draw->dwDrawStage == CDDS_ITEMPREPAINT) {
-    if (draw->dwItemSpec == TBCD_TICS) PaintStrip(draw->hdc, s, {0, thumb.bottom, client.right, client.bottom});
+    if (draw->dwItemSpec == TBCD_TICS)
+      PaintStrip(draw->hdc, s, {0, thumb.bottom, client.right, client.bottom});
     if (draw->dwItemSpec == TBCD_CHANNEL) PaintStrip(draw->hdc, s, {0, 0, client.right, client.bottom});
     out = s.showText ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
   } else if (draw->dwDrawStage == CDDS_ITEMPOSTPAINT && draw->dwItemSpec == TBCD_CHANNEL && s.showText) {
@@ -316,7 +318,9 @@ LRESULT DispatchTrackbarNotify(stWinMsgContext_t& c, NMHDR* header) {
     }
     SelectObject(dc, oldFont);
   }
-  if (answer == 3) CallControlHandlerAgain<CSliderHandler>(r, [draw](CSliderHandler* h) { return h->OnCustomDraw(draw, 0, 0); });
+  if (answer == 3)
+    CallControlHandlerAgain<CSliderHandler>(
+        r, [draw](CSliderHandler* h) { return h->OnCustomDraw(draw, 0, 0); });
   return out;
 }
 

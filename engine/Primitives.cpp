@@ -162,8 +162,8 @@ void DrawShapeWith(HDC dc, eShape shape, const RECT& box, const POINT* points, i
                    HBRUSH hBrush);
 bool DrawCircleOutlineDirect(stEngineWindow_t* w, const RECT& box, COLORREF colour);
 
-void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* points, int count, int fill, int pen,
-               bool noFill) {
+void DrawShape(stEngineWindow_t* w, eShape shape, const RECT& box, const POINT* points, int count, int fill,
+               int pen, bool noFill) {
   if (fill < 0) fill = (int)w->drawColor;
   w->LockDraw(kReasonShape);
   if (shape == eShape::kEllipse && noFill &&
@@ -352,7 +352,8 @@ void DirectThinLine(uint32_t* bits, int stride, const RECT& clip, POINT a, POINT
   const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
   if (dx == 0 && dy == 0) return;
   if (clip.right <= clip.left || clip.bottom <= clip.top) return;
-  const uint32_t pixel = ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
+  const uint32_t pixel =
+      ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
   const size_t rowWords = (size_t)stride / 4;
   Gdi::stLineSteps_t steps;
   if (!steps.Start(a, b, false, clip)) return;
@@ -449,7 +450,8 @@ bool DrawCircleOutlineDirect(stEngineWindow_t* w, const RECT& box, COLORREF colo
   if (yFrom >= yTo || clip.left >= clip.right) return true;  // nothing of it in view
   stCircleRun_t runs[kDirectCircleRows];
   Gdi::CircleQuarterRuns(r, [&runs](int dy, int lo, int hi) { runs[dy] = stCircleRun_t{lo, hi}; });
-  const uint32_t pixel = ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
+  const uint32_t pixel =
+      ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
   uint32_t* const bits = w->dibBits;
   const size_t rowWords = (size_t)w->dibStride / 4;
   const int clipLeft = clip.left, clipRight = clip.right;
@@ -485,8 +487,12 @@ bool EngineGradientFill(CWinEngine* engine, HDC dc, RECT r, int colour1, int col
   if (!fill || !dc) return false;
   auto vertex = [](int vx, int vy, int c) {
     COLORREF rgb = (COLORREF)c;
-    return TRIVERTEX{vx, vy, (COLOR16)(GetRValue(rgb) << 8), (COLOR16)(GetGValue(rgb) << 8),
-                     (COLOR16)(GetBValue(rgb) << 8), 0};
+    return TRIVERTEX{vx,
+                     vy,
+                     (COLOR16)(GetRValue(rgb) << 8),
+                     (COLOR16)(GetGValue(rgb) << 8),
+                     (COLOR16)(GetBValue(rgb) << 8),
+                     0};
   };
   TRIVERTEX vertices[2] = {vertex(r.left, r.top, colour1), vertex(r.right, r.bottom, colour2)};
   GRADIENT_RECT mesh{0, 1};
@@ -500,7 +506,8 @@ bool stEngineWindow_t::GradientFillRect(int x, int y, int width, int height, int
   // The GUI thread may be copying this back buffer to the screen: the fill holds the draw lock.
   CDrawLock hold(this, kReasonShape);
   for (int i = 0; i < retryCount; i++) {
-    if (EngineGradientFill(engine, hDrawDC, SpanBox(x, y, width, height), colour1, colour2, horizontal)) break;
+    if (EngineGradientFill(engine, hDrawDC, SpanBox(x, y, width, height), colour1, colour2, horizontal))
+      break;
     Sleep((DWORD)retrySleep);
   }
   return true;
@@ -516,7 +523,8 @@ bool stEngineWindow_t::BlitBitmapBits(int x, int y, int width, int height, const
   UINT lines = (UINT)std::abs(height);
   for (int i = 0; i < retryCount; i++) {
     LockDraw(kReasonBitmap);
-    int done = SetDIBitsToDevice(hDrawDC, x, y, (DWORD)width, lines, 0, 0, 0, lines, bits, &info, DIB_RGB_COLORS);
+    int done =
+        SetDIBitsToDevice(hDrawDC, x, y, (DWORD)width, lines, 0, 0, 0, lines, bits, &info, DIB_RGB_COLORS);
     UnlockDraw();
     if (done) break;
     Sleep((DWORD)retrySleep);
@@ -532,8 +540,8 @@ bool stEngineWindow_t::BlitBitmap(int x, int y, const stBitmap24_t& bitmap) {
                         (size_t)bitmap.stride * (size_t)std::abs(bitmap.height));
 }
 
-bool stEngineWindow_t::StretchBitmap(POINT dest, SIZE destSize, POINT source, SIZE sourceSize, const void* bits,
-                                     size_t bytes, SIZE bitmapSize) {
+bool stEngineWindow_t::StretchBitmap(POINT dest, SIZE destSize, POINT source, SIZE sourceSize,
+                                     const void* bits, size_t bytes, SIZE bitmapSize) {
   if (!bits) return false;
   int width = bitmapSize.cx ? bitmapSize.cx : sourceSize.cx;
   int height = bitmapSize.cy ? bitmapSize.cy : sourceSize.cy;
@@ -548,8 +556,8 @@ bool stEngineWindow_t::StretchBitmap(POINT dest, SIZE destSize, POINT source, SI
   for (int i = 0; i < retryCount; i++) {
     SetStretchBltMode(hDrawDC, COLORONCOLOR);
     LockDraw(kReasonStretch);
-    int done = StretchDIBits(hDrawDC, dest.x, dest.y, destSize.cx, destSize.cy, source.x, source.y, sourceSize.cx,
-                             (int)srcRows, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+    int done = StretchDIBits(hDrawDC, dest.x, dest.y, destSize.cx, destSize.cy, source.x, source.y,
+                             sourceSize.cx, (int)srcRows, bits, &info, DIB_RGB_COLORS, SRCCOPY);
     UnlockDraw();
     if (done) break;
     Sleep((DWORD)retrySleep);

@@ -17,12 +17,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/ControlBlocks.h"
-#include "engine/DialogLayout.h"
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/String.h"
 #include "core/TextBuf.h"
+#include "engine/ControlBlocks.h"
+#include "engine/DialogLayout.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -30,7 +30,7 @@ namespace Quor {
 // A point or size that two threads read and write whole. It is packed into one 64-bit word, which
 // every compiler makes lock-free on its own (a two-int struct in std::atomic may need a helper
 // library).
-template <typename T, LONG T::*First, LONG T::*Second>
+template <typename T, LONG T::* First, LONG T::* Second>
 class CAtomicPair {
  public:
   explicit CAtomicPair(T p) : m_word(Pack(p)) {}
@@ -42,7 +42,9 @@ class CAtomicPair {
   }
 
  private:
-  static uint64_t Pack(T p) { return (uint64_t)(uint32_t)(p.*First) | ((uint64_t)(uint32_t)(p.*Second) << 32); }
+  static uint64_t Pack(T p) {
+    return (uint64_t)(uint32_t)(p.*First) | ((uint64_t)(uint32_t)(p.*Second) << 32);
+  }
   static T Unpack(uint64_t w) {
     T p{};
     p.*First = (LONG)(uint32_t)w;
@@ -132,14 +134,14 @@ enum eEngineRequest : WPARAM {
   kRequestCompatibleDC = 17,      // lParam: the DC; answers the new DC or null
   kRequestCompatibleBitmap = 18,  // lParam: stBitmapRequest_t; answers the bitmap
   // To a toolkit window (stWinMsgContext_t::OnEngineMessage).
-  kRequestSyncAck = 5,             // the hold handshake's acknowledgement
-  kRequestRaiseEvent = 6,          // lParam: the event code
-  kRequestDropShadow = 10,         // lParam: the force flag
-  kRequestBkColor = 14,            // lParam: COLORREF for the drawing DC
-  kRequestTextColor = 15,          // lParam: COLORREF for the drawing DC
-  kRequestSetFocus = 16,           // lParam: the window to focus (a button focuses itself)
-  kRequestForeground = 19,         // lParam: the window to bring to the foreground
-  kRequestCapture = 20,            // lParam: the window to capture the mouse; answers success
+  kRequestSyncAck = 5,      // the hold handshake's acknowledgement
+  kRequestRaiseEvent = 6,   // lParam: the event code
+  kRequestDropShadow = 10,  // lParam: the force flag
+  kRequestBkColor = 14,     // lParam: COLORREF for the drawing DC
+  kRequestTextColor = 15,   // lParam: COLORREF for the drawing DC
+  kRequestSetFocus = 16,    // lParam: the window to focus (a button focuses itself)
+  kRequestForeground = 19,  // lParam: the window to bring to the foreground
+  kRequestCapture = 20,     // lParam: the window to capture the mouse; answers success
   kRequestReleaseCapture = 21,
   kRequestWidgetMessage = 22,      // lParam: stWidgetMessage_t, sent or posted
   kRequestEventNotification = 23,  // the window's event notification
@@ -155,12 +157,12 @@ enum eEngineRequest : WPARAM {
   kRequestUpdateTick = 34,         // posted by the auto-update timer
   kRequestSelectBitmap = 35,       // lParam: a bitmap, or null for the window's own buffer
   kRequestDwmFlush = 36,
-  kRequestZNoTopMost = 39,         // lParam: the window
-  kRequestMaximize = 40,           // lParam: the window
-  kRequestMinimize = 41,           // lParam: the window
-  kRequestZBottom = 42,            // lParam: the window
-  kRequestBroadcast = 43,          // lParam: the value for the handlers' OnBroadcast
-  kRequestMoveWindow = 45,         // lParam: stMoveRequest_t
+  kRequestZNoTopMost = 39,  // lParam: the window
+  kRequestMaximize = 40,    // lParam: the window
+  kRequestMinimize = 41,    // lParam: the window
+  kRequestZBottom = 42,     // lParam: the window
+  kRequestBroadcast = 43,   // lParam: the value for the handlers' OnBroadcast
+  kRequestMoveWindow = 45,  // lParam: stMoveRequest_t
   // To a button (its control procedure).
   kRequestButtonMove = 0,   // lParam: stButtonMove_t
   kRequestButtonFont = 13,  // lParam: the font text
@@ -365,7 +367,7 @@ struct stFontRecord_t {
   CTextBuf name;
   stFontRecord_t* next = nullptr;  // the engine's font list owns every record
   uint8_t isItalic = 0, isUnderline = 0, isStrikeOut = 0;
-  char face[200] = {};       // the face the font got (not an unknown face asked for)
+  char face[200] = {};  // the face the font got (not an unknown face asked for)
   wchar_t faceW[32] = {};
   char description[200] = {};
   int weight = 0, height = 0, width = 0;
@@ -386,11 +388,11 @@ struct stEngineWindow_t {
   int dibWidth = 0;
   int dibHeight = 0;
   int dibStride = 0;
-  HBITMAP hDib = nullptr;      // the same handle as hBackBitmap
+  HBITMAP hDib = nullptr;       // the same handle as hBackBitmap
   uint32_t* dibBits = nullptr;  // owned by the DIB: 32-bit pixels, top row first
   uint8_t isToolWindow = 0;
   uint8_t isPrimary = 0;
-  uint8_t isPrimary2 = 0;  // keeps the program alive while visible (the held count)
+  uint8_t isPrimary2 = 0;   // keeps the program alive while visible (the held count)
   uint8_t isDevWindow = 0;  // a developer-controls column: never a primary window
   std::atomic<uint8_t> realTime{0};
   // A switch the form layouts set on their main window (CWindow::SetEngineOption340); kept for
@@ -413,10 +415,10 @@ struct stEngineWindow_t {
   SIZE maxClientSize{0, 0};
   SIZE minClientSize{0, 0};
   CAtomicSize clientSize{SIZE{0, 0}};  // written by the GUI thread, read by callers
-  stLockWord_t* drawLock = nullptr;   // owned; the four are freed last at destruction
-  stLockWord_t* blitLock = nullptr;   // owned
-  stLockWord_t* paintLock = nullptr;  // owned
-  stLockWord_t* textLock = nullptr;   // owned
+  stLockWord_t* drawLock = nullptr;    // owned; the four are freed last at destruction
+  stLockWord_t* blitLock = nullptr;    // owned
+  stLockWord_t* paintLock = nullptr;   // owned
+  stLockWord_t* textLock = nullptr;    // owned
   std::atomic<int32_t> lockReason{-1};
   std::atomic<int32_t> prevLockReason{-1};
   int groupCount = 0;

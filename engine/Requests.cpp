@@ -139,8 +139,8 @@ int CWinEngine::ExecCreateRequest() {
     int kind;
     Creator create;
   } kCreators[] = {
-      {kKindButton, &CWinEngine::DoCreateButton},       {kKindListBox, &CWinEngine::DoCreateListBox},
-      {kKindEditBox, &CWinEngine::DoCreateEditBox},     {kKindSlider, &CWinEngine::DoCreateTrackbar},
+      {kKindButton, &CWinEngine::DoCreateButton},     {kKindListBox, &CWinEngine::DoCreateListBox},
+      {kKindEditBox, &CWinEngine::DoCreateEditBox},   {kKindSlider, &CWinEngine::DoCreateTrackbar},
       {kKindComboBox, &CWinEngine::DoCreateComboBox},
   };
   for (const auto& c : kCreators) {
@@ -179,7 +179,8 @@ HBITMAP MakeDibSection(const stBitmapRequest_t& request) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  int64_t bytes = (int64_t)request.width * (request.height < 0 ? -(int64_t)request.height : request.height) * 4;
+  int64_t bytes =
+      (int64_t)request.width * (request.height < 0 ? -(int64_t)request.height : request.height) * 4;
   info.bmiHeader.biSizeImage = bytes > 0 && bytes <= 0x7FFFFFFF ? (DWORD)bytes : 0;
   info.bmiHeader.biXPelsPerMeter = 1000;
   info.bmiHeader.biYPelsPerMeter = 1000;
@@ -262,7 +263,9 @@ LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
           DestroyWindow(reinterpret_cast<HWND>(lParam));
           break;
         case kRequestStartUpdateTimer:
-          if (!timerRunning) timerRunning = SetTimer(hEngineWindow, kUpdateTimerId, (UINT)g_winUpdateTimerMs.load(), nullptr) != 0;
+          if (!timerRunning)
+            timerRunning =
+                SetTimer(hEngineWindow, kUpdateTimerId, (UINT)g_winUpdateTimerMs.load(), nullptr) != 0;
           break;
         case kRequestCompatibleDC:
           return (LRESULT)RetryCompatibleDC(reinterpret_cast<HDC>(lParam));

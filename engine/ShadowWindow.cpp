@@ -68,7 +68,8 @@ POINT ShadowOrigin(const CWndShadow& s, const RECT& owner) {
 bool CWndShadow::Initialize(HINSTANCE instance) {
   if (g_initialized.exchange(true)) return false;
   HMODULE user = LoadLibraryW(L"USER32.DLL");
-  g_updateLayered = user ? reinterpret_cast<UpdateLayeredFn>(GetProcAddress(user, "UpdateLayeredWindow")) : nullptr;
+  g_updateLayered =
+      user ? reinterpret_cast<UpdateLayeredFn>(GetProcAddress(user, "UpdateLayeredWindow")) : nullptr;
   if (!g_updateLayered) return false;
   if (HMODULE dwm = LoadLibraryW(L"dwmapi.dll"))
     g_compositionEnabled = reinterpret_cast<CompositionFn>(GetProcAddress(dwm, "DwmIsCompositionEnabled"));
@@ -106,8 +107,8 @@ void CWndShadow::Create(HWND ownerWindow, bool bForce) {
   if (!g_owners) g_owners = new std::map<HWND, CWndShadow*>();
   (*g_owners)[ownerWindow] = this;
   owner = ownerWindow;
-  hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kClassName, L"", WS_POPUPWINDOW, CW_USEDEFAULT, 0, 0, 0,
-                         ownerWindow, nullptr, g_instance, nullptr);
+  hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kClassName, L"", WS_POPUPWINDOW, CW_USEDEFAULT, 0,
+                         0, 0, ownerWindow, nullptr, g_instance, nullptr);
   status = kEnabled;
   if (Suppressed(bForce)) status |= kSuppressed;
   if (IsWindowVisible(ownerWindow)) Show(ownerWindow);
@@ -192,7 +193,9 @@ void CWndShadow::MakeShadow(uint32_t* pixels, HWND ownerWindow, const RECT& owne
   const int width = w + 2 * size, height = h + 2 * size;
   if (!pixels || width < 1 || height < 1 || w < 0 || h < 0) return;
   // Rows are stored bottom-up; everything below works top-down.
-  auto at = [&](int x, int y) -> uint32_t& { return pixels[(size_t)(height - 1 - y) * (size_t)width + (size_t)x]; };
+  auto at = [&](int x, int y) -> uint32_t& {
+    return pixels[(size_t)(height - 1 - y) * (size_t)width + (size_t)x];
+  };
 
   // The owner's shape, row by row.
   HRGN shape = CreateRectRgn(0, 0, w, h);
@@ -223,7 +226,8 @@ void CWndShadow::MakeShadow(uint32_t* pixels, HWND ownerWindow, const RECT& owne
     std::vector<stSpan_t> before = core;
     for (int k = 1; k + 1 < rows; k++) {
       const stSpan_t &a = before[(size_t)k - 1], &b = before[(size_t)k], &c = before[(size_t)k + 1];
-      core[(size_t)k] = stSpan_t{std::max({a.left, b.left, c.left}) + 1, std::min({a.right, b.right, c.right}) - 1};
+      core[(size_t)k] =
+          stSpan_t{std::max({a.left, b.left, c.left}) + 1, std::min({a.right, b.right, c.right}) - 1};
     }
   }
 
@@ -240,7 +244,8 @@ void CWndShadow::MakeShadow(uint32_t* pixels, HWND ownerWindow, const RECT& owne
         alpha = darkness;
       else if (d <= reach)
         alpha = (int)((1.0 - (d - inner) / (sharpness + 1)) * darkness);
-      kernel[(size_t)(dy + reach) * (size_t)side + (size_t)(dx + reach)] = alpha > 0 ? ShadowPixel(color, alpha) : 0;
+      kernel[(size_t)(dy + reach) * (size_t)side + (size_t)(dx + reach)] =
+          alpha > 0 ? ShadowPixel(color, alpha) : 0;
     }
 
   // Edges: the kernel around every boundary pixel of the core, kept where it is darker.
@@ -289,7 +294,8 @@ LRESULT CALLBACK CWndShadow::OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   if (!self) {
     // Not (or no longer) one of ours: the window's class procedure is its own.
     auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
-    if (classProc && classProc != &CWndShadow::OwnerProc) return CallWindowProcW(classProc, hwnd, msg, wParam, lParam);
+    if (classProc && classProc != &CWndShadow::OwnerProc)
+      return CallWindowProcW(classProc, hwnd, msg, wParam, lParam);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   // The procedure is copied first: passing WM_DESTROY on retires the owner's record, which

@@ -26,7 +26,9 @@ namespace {
 
 // [SECTION] Pixels
 
-unsigned char* Row(const stBitmap24_t& b, int bottomUpRow) { return b.pixels + (size_t)bottomUpRow * (size_t)b.stride; }
+unsigned char* Row(const stBitmap24_t& b, int bottomUpRow) {
+  return b.pixels + (size_t)bottomUpRow * (size_t)b.stride;
+}
 
 bool SameSize(const stBitmap24_t& a, const stBitmap24_t& b) {
   return a.pixels && b.pixels && a.width == b.width && a.height == b.height;
@@ -50,7 +52,8 @@ void BlendColor(stBitmap24_t& image, const stBitmap24_t& weights, RgbColor c) {
   for (int y = 0; y < image.height; y++) {
     unsigned char* p = Row(image, y);
     const unsigned char* w = Row(weights, y);
-    for (int i = 0; i < image.width * 3; i++) p[i] = (unsigned char)((p[i] * (255 - w[i]) + colour[i % 3] * w[i]) / 255);
+    for (int i = 0; i < image.width * 3; i++)
+      p[i] = (unsigned char)((p[i] * (255 - w[i]) + colour[i % 3] * w[i]) / 255);
   }
 }
 
@@ -61,7 +64,8 @@ void BlendPicture(stBitmap24_t& image, const stBitmap24_t& source, const stBitma
     unsigned char* p = Row(image, y);
     const unsigned char* s = Row(source, y);
     const unsigned char* m = Row(mask, y);
-    for (int i = 0; i < image.width * 3; i++) p[i] = (unsigned char)((s[i] * m[i] + p[i] * (255 - m[i])) / 255);
+    for (int i = 0; i < image.width * 3; i++)
+      p[i] = (unsigned char)((s[i] * m[i] + p[i] * (255 - m[i])) / 255);
   }
 }
 
@@ -365,14 +369,16 @@ bool stSkinComposer_t::DrawCaption() {
   if (kind == 0) {
     // Centred in the text zone, each state's image moved by that state's text offset.
     int zoneW = textZone.right, zoneH = textZone.bottom;
-    if (!Render(caption, font, zoneW, zoneH, (zoneW - captionSize.cx) / 2, (zoneH - captionSize.cy) / 2, &rendered))
+    if (!Render(caption, font, zoneW, zoneH, (zoneW - captionSize.cx) / 2, (zoneH - captionSize.cy) / 2,
+                &rendered))
       return false;
     const RgbColor colours[4] = {copy->textNormal, copy->textHigh, copy->textPressed, copy->textDisabled};
     for (int s = 0; s < 4; s++) {
       POINT offset = styleTemplate && styleTemplate->states[s].bitmaps[kCompButton].pixels
                          ? styleTemplate->states[s].textOffset
                          : POINT{0, 0};
-      BlendCaption(outputSet->images[s], rendered, textZone.left + offset.x, textZone.top + offset.y, colours[s]);
+      BlendCaption(outputSet->images[s], rendered, textZone.left + offset.x, textZone.top + offset.y,
+                   colours[s]);
     }
     return true;
   }
@@ -391,9 +397,9 @@ bool stSkinComposer_t::DrawCaption() {
 
 // [SECTION] Composite styles
 
-bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out, RgbColor background,
-                       const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle, int extraPad,
-                       int requestWidth) {
+bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
+                       RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
+                       const char* colourStyle, int extraPad, int requestWidth) {
   if (!window || !style || !out || style->kind != 1 || !caption) return false;
   out->Free();
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
@@ -410,14 +416,16 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
   composer.kind = 0;
   // A width taken from the caption stops at the screen's: the images of every state are composed
   // at the button's width, so a caption of a million characters would cost as much as its pixels.
-  int middle = requestWidth >= 1 ? std::max(requestWidth, style->edgeWidth + 10) - style->edgeWidth
-                                 : std::min<int>(composer.captionSize.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]),
-                                                 std::max(GetSystemMetrics(SM_CXSCREEN) - style->edgeWidth, 10));
+  int middle =
+      requestWidth >= 1
+          ? std::max(requestWidth, style->edgeWidth + 10) - style->edgeWidth
+          : std::min<int>(composer.captionSize.cx + 2 * (std::max(extraPad, 0) + style->defaultPad[0]),
+                          std::max(GetSystemMetrics(SM_CXSCREEN) - style->edgeWidth, 10));
   copy.width = style->edgeWidth + middle;
   copy.height = style->height;
   // The text zone grows with the image.
-  composer.textZone = {style->textZone.left, style->textZone.top, style->textZone.right + (copy.width - style->width),
-                       style->textZone.bottom};
+  composer.textZone = {style->textZone.left, style->textZone.top,
+                       style->textZone.right + (copy.width - style->width), style->textZone.bottom};
   if (!ComposeComposite(composer) || !AddSeeThrough(composer, out)) {
     out->Free();
     return false;
@@ -429,8 +437,8 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
 }
 
 bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
-                         RgbColor background, const wchar_t* caption, HFONT font, bool useFont, const char* colourStyle,
-                         int padX, int padY, int requestWidth, int requestHeight) {
+                         RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
+                         const char* colourStyle, int padX, int padY, int requestWidth, int requestHeight) {
   if (!window || !style || !out || style->kind != 2 || !caption) return false;
   out->Free();
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
@@ -449,9 +457,10 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
   composer.padY = padY + style->defaultPad[1];
   const SIZE text = composer.captionSize;
   // As for buttons: a width taken from the caption stops at the screen's.
-  copy.width = requestWidth ? std::max(requestWidth, style->width)
-                            : std::max(style->width, std::min<int>(composer.padX + (int)text.cx + style->width,
-                                                                   GetSystemMetrics(SM_CXSCREEN)));
+  copy.width = requestWidth
+                   ? std::max(requestWidth, style->width)
+                   : std::max(style->width, std::min<int>(composer.padX + (int)text.cx + style->width,
+                                                          GetSystemMetrics(SM_CXSCREEN)));
   copy.height = requestHeight ? std::max(requestHeight, style->height)
                               : std::max(style->height, (int)text.cy + 2 * composer.padY);
   composer.textZone = {0, 0, copy.width, copy.height};
@@ -467,7 +476,8 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
 
 // [SECTION] Static styles
 
-stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int x, int y, int width, int height) {
+stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int x, int y, int width,
+                               int height) {
   if (!window || !window->hBackDC || width <= 0 || height <= 0) return stBitmap24_t();
   // The drawing thread may hold the buffer for a while; a capture that cannot have it soon is
   // left out rather than waited for.
@@ -531,7 +541,8 @@ void PlacePicture(stBitmap24_t& image, const stBitmap24_t& picture, int left, in
 // background colour.
 void StartImage(stBitmap24_t& image, const stBitmap24_t& background, RgbColor colour) {
   if (SameSize(image, background)) {
-    for (int y = 0; y < image.height; y++) std::memcpy(Row(image, y), Row(background, y), (size_t)image.width * 3);
+    for (int y = 0; y < image.height; y++)
+      std::memcpy(Row(image, y), Row(background, y), (size_t)image.width * 3);
   } else {
     Fill(image, colour);
   }
@@ -555,7 +566,8 @@ void BlendOwnMask(stBitmap24_t& image, const stBitmap24_t& picture) {
 }  // namespace
 
 bool stSkinComposer_t::ComposeStaticState(stBitmap24_t& image, const stStaticButtonStyle_t* style,
-                                          const stBitmap24_t& picture, const stBitmap24_t* plate, POINT offset) {
+                                          const stBitmap24_t& picture, const stBitmap24_t* plate,
+                                          POINT offset) {
   if (!style || !picture.pixels) return false;
   if (!Make(image, picture.width, picture.height)) return false;
   StartImage(image, background, backgroundColor);
@@ -601,7 +613,8 @@ bool stSkinComposer_t::ComposeStaticStates(const stStaticButtonStyle_t* style, i
   for (const auto& step : steps) {
     const stBitmap24_t& picture = style->images[step.image];
     if (!picture.pixels) continue;
-    if (!ComposeStaticState(set.images[step.state], style, picture, plates[step.state], step.offset)) return false;
+    if (!ComposeStaticState(set.images[step.state], style, picture, plates[step.state], step.offset))
+      return false;
   }
   if (!set.images[kStateNormal].pixels) return false;
   FillIn(set, kStateHigh, kStateNormal);
@@ -615,7 +628,8 @@ bool stSkinComposer_t::ComposeStaticStates(const stStaticButtonStyle_t* style, i
 }
 
 bool ComposeStaticButton(CWinEngine* engine, stEngineWindow_t* window, const stStaticButtonStyle_t* style,
-                         stButtonImages_t* out, RgbColor background, bool noCapture, int plateIndex, int x, int y) {
+                         stButtonImages_t* out, RgbColor background, bool noCapture, int plateIndex, int x,
+                         int y) {
   if (!out || out->set.images[kStateNormal].pixels) return false;
   out->set.Free();
   if (!window || !style || !style->images[kStaticNormal].pixels) return false;

@@ -32,8 +32,8 @@ bool Registered(CWinEngine* engine, const std::string& name) {
 
 }  // namespace
 
-bool ResolveButtonStyleName(CWinEngine* engine, std::string* out, const char* style, const char* groupName, int kind,
-                            bool accept) {
+bool ResolveButtonStyleName(CWinEngine* engine, std::string* out, const char* style, const char* groupName,
+                            int kind, bool accept) {
   out->clear();
   if (!style || !*style) return false;
   std::string a = Lookup(engine, groupName && *groupName ? groupName : "Default", kind);
@@ -56,7 +56,8 @@ void ChooseButtonStyle(CWinEngine* engine, stButtonData_t& b, const char* styleO
   std::string candidate;
   CTextBuf narrow;
   narrow.SetFromWide(b.caption);
-  if (narrow.GetLength() > 0 && narrow.GetLength() <= 1200 && engine->FindStyle(kStyleKeyButton, narrow.GetText())) {
+  if (narrow.GetLength() > 0 && narrow.GetLength() <= 1200 &&
+      engine->FindStyle(kStyleKeyButton, narrow.GetText())) {
     candidate = narrow.GetText();
     b.caption = L"";
   }
@@ -73,7 +74,9 @@ void ChooseButtonStyle(CWinEngine* engine, stButtonData_t& b, const char* styleO
     b.styleRegName.Free();
     return;
   }
-  int kind = b.buttonType == 1 ? kStyleControlCheckbox : b.buttonType == 2 ? kStyleControlRadioButton : kStyleControlPushButton;
+  int kind = b.buttonType == 1   ? kStyleControlCheckbox
+             : b.buttonType == 2 ? kStyleControlRadioButton
+                                 : kStyleControlPushButton;
   std::string resolved;
   bool answered = ResolveButtonStyleName(engine, &resolved, name.c_str(), "default", kind, true);
   std::string taken = Lookup(engine, name.c_str(), kind);
@@ -95,7 +98,8 @@ const char* SelectedColorStyle(stStyleNode_t* node, const stButtonStyle_t* style
   for (int i = 0; i < node->itemCount; i++) {
     if (!node->items[i].selected) continue;
     for (int c = 0; c < style->colorStyleCount; c++)
-      if (StrEqualNoCase(style->colorStyles[c].name, node->items[i].name)) chosen = style->colorStyles[c].name;
+      if (StrEqualNoCase(style->colorStyles[c].name, node->items[i].name))
+        chosen = style->colorStyles[c].name;
   }
   return chosen;
 }
@@ -119,8 +123,8 @@ bool ApplyStaticButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngi
   auto* images = new (std::nothrow) stButtonImages_t();
   if (!images) return false;
   RgbColor background = b.windowColorValid ? b.windowColor : RgbColor();
-  if (!ComposeStaticButton(engine, window, &style, images, background, !b.windowColorValid, SelectedPlate(node, &style),
-                           record->x, record->y)) {
+  if (!ComposeStaticButton(engine, window, &style, images, background, !b.windowColorValid,
+                           SelectedPlate(node, &style), record->x, record->y)) {
     delete images;
     if (atCreation) b.styleName.Free();
     return false;
@@ -139,11 +143,13 @@ bool ApplyStaticButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngi
 
 }  // namespace
 
-bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record, bool atCreation) {
+bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record,
+                      bool atCreation) {
   stButtonData_t& b = record->Block<stButtonData_t>();
   const char* name = b.styleName.GetText();
   stStyleNode_t* node = name && *name ? engine->FindStyle(kStyleKeyButton, name) : nullptr;
-  if (node && node->kind == kStyleKindStaticButton) return ApplyStaticButtonStyle(engine, window, record, node, atCreation);
+  if (node && node->kind == kStyleKindStaticButton)
+    return ApplyStaticButtonStyle(engine, window, record, node, atCreation);
   if (!node || (node->kind != kStyleKindCompButton && node->kind != kStyleKindCompCheckbox)) {
     if (atCreation) b.styleName.Free();
     return false;
@@ -156,11 +162,11 @@ bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineCont
   const wchar_t* caption = b.caption.GetText() ? b.caption.GetText() : L"";
   const char* colour = SelectedColorStyle(node, style);
   bool ok = node->kind == kStyleKindCompButton
-                ? ComposeCompButton(window, style, images, background, caption, b.hFont, b.fontGiven, colour, b.padX,
-                                    b.reqWidth)
+                ? ComposeCompButton(window, style, images, background, caption, b.hFont, b.fontGiven, colour,
+                                    b.padX, b.reqWidth)
                 // A checkbox takes the size of its box and caption, whatever size was asked for.
-                : ComposeCompCheckbox(window, style, images, background, caption, b.hFont, b.fontGiven, colour, b.padX,
-                                      b.padY, 0, 0);
+                : ComposeCompCheckbox(window, style, images, background, caption, b.hFont, b.fontGiven,
+                                      colour, b.padX, b.padY, 0, 0);
   if (!ok) {
     delete images;
     if (atCreation) b.styleName.Free();
@@ -190,10 +196,10 @@ void DrawStaticCaption(stButtonData_t& b, const stButtonImages_t* images, HDC dc
                        const stBitmap24_t& image) {
   const wchar_t* caption = b.caption.GetText();
   if (!caption || !*caption) return;
-  int slot = state == kStateHigh || state == kStateCheckedHigh ? kTextHigh
-             : state == kStatePressed                           ? kTextPressed
+  int slot = state == kStateHigh || state == kStateCheckedHigh           ? kTextHigh
+             : state == kStatePressed                                    ? kTextPressed
              : state == kStateDisabled || state == kStateDisabledChecked ? kTextDisabled
-                                                                          : kTextNormal;
+                                                                         : kTextNormal;
   COLORREF colour = images->textColors[slot];
   if (b.textColorGiven && slot != kTextDisabled) colour = b.textColor;
   if (colour == kNoTextColor) colour = 0;
@@ -276,8 +282,8 @@ int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(item->hDC, 0, 0, (DWORD)image.width, (DWORD)image.height, 0, 0, 0, (UINT)image.height, image.pixels,
-                    &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(item->hDC, 0, 0, (DWORD)image.width, (DWORD)image.height, 0, 0, 0, (UINT)image.height,
+                    image.pixels, &info, DIB_RGB_COLORS);
   if (images->kind == kStyleStatic) DrawStaticCaption(b, images, item->hDC, state, checked || press, image);
   over.Free();
   return 1;

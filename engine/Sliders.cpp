@@ -20,7 +20,9 @@ namespace Quor {
 
 namespace {
 
-bool Word(const char* options, const char* word) { return options && stEngineWindow_t::OptHasWord(options, word); }
+bool Word(const char* options, const char* word) {
+  return options && stEngineWindow_t::OptHasWord(options, word);
+}
 const char* Value(const char* options, const char* key) {
   return options ? stEngineWindow_t::OptGetValue(options, key) : nullptr;
 }
@@ -28,7 +30,8 @@ bool ReadColor(const CWinEngine* engine, const char* options, const char* key, C
   const char* text = Value(options, key);
   if (!text) return false;
   int packed = 0;
-  bool ok = text[0] == '\\' && text[1] == 'x' ? ParseHex(text + 2, &packed) : engine->GetColorValue(text, &packed);
+  bool ok =
+      text[0] == '\\' && text[1] == 'x' ? ParseHex(text + 2, &packed) : engine->GetColorValue(text, &packed);
   if (ok) *out = (COLORREF)packed;
   return ok;
 }
@@ -37,8 +40,8 @@ bool ReadColor(const CWinEngine* engine, const char* options, const char* key, C
 
 // [SECTION] Options
 
-int CWinEngine::CreateSlider(stEngineWindow_t* window, int x, int y, int width, int height, const wchar_t* caption,
-                             const char* options, int, void* frontEnd) {
+int CWinEngine::CreateSlider(stEngineWindow_t* window, int x, int y, int width, int height,
+                             const wchar_t* caption, const char* options, int, void* frontEnd) {
   if (!window || !window->hWnd) return 0;
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
@@ -72,7 +75,8 @@ int CWinEngine::CreateSlider(stEngineWindow_t* window, int x, int y, int width, 
     defaultFloat = std::atof(v);
   }
   if (const char* v = Value(options, "Group")) s.groupId = window->RegisterGroup(v, kGroupSlider, 0);
-  if (const char* v = Value(options, "GroupID")) s.groupId = window->RegisterGroup(v, kGroupSlider, std::atoi(v));
+  if (const char* v = Value(options, "GroupID"))
+    s.groupId = window->RegisterGroup(v, kGroupSlider, std::atoi(v));
   if (Word(options, "ShowValue")) s.showValue = 1;
   if (Word(options, "WinTooltip")) s.winTooltip = 1;
   if (Word(options, "EnableFocusBox")) s.noFocusBox = 0;
@@ -136,8 +140,8 @@ stEngineControl_t* CWinEngine::DoCreateTrackbar() {
   if (s.winTooltip) style |= TBS_TOOLTIPS;
   if (s.disabled) style |= WS_DISABLED;
   // The window is made before the record, so that a refused window leaves no record behind.
-  HWND hwnd = CreateWindowExW(0, L"ce_KirTrackbar", L"hello there", style, t.x, t.y, t.width, 25, parent->hWnd,
-                              nullptr, g_moduleInstance, nullptr);
+  HWND hwnd = CreateWindowExW(0, L"ce_KirTrackbar", L"hello there", style, t.x, t.y, t.width, 25,
+                              parent->hWnd, nullptr, g_moduleInstance, nullptr);
   if (!hwnd) return nullptr;
   s.hBrush = CreateSolidBrush(s.bgColor);
   t.hWnd = hwnd;
@@ -256,7 +260,8 @@ bool stSliderData_t::CaptureBackground() {
     for (int col = 0; col < width; col++) {
       int sx = self->x + col;
       uint32_t p = 0;
-      if (sx >= 0 && sy >= 0 && sx < w->dibWidth && sy < w->dibHeight) p = w->dibBits[(size_t)sy * (size_t)w->dibWidth + (size_t)sx];
+      if (sx >= 0 && sy >= 0 && sx < w->dibWidth && sy < w->dibHeight)
+        p = w->dibBits[(size_t)sy * (size_t)w->dibWidth + (size_t)sx];
       out[col * 3] = (unsigned char)(p & 0xFF);
       out[col * 3 + 1] = (unsigned char)((p >> 8) & 0xFF);
       out[col * 3 + 2] = (unsigned char)((p >> 16) & 0xFF);

@@ -77,7 +77,8 @@ bool CWinEngine::RemoveHooks(std::vector<stEventHook_t>& list, void* key) {
   // A hook marked to be skipped guards itself and the hooks after it: the removal ends there, and
   // the hook learns where it stands.
   for (;;) {
-    auto it = std::find_if(list.begin(), list.end(), [key](const stEventHook_t& hook) { return hook.ownerKey == key; });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [key](const stEventHook_t& hook) { return hook.ownerKey == key; });
     if (it == list.end()) break;
     if (it->skip) {
       it->index = (int)(it - list.begin());
@@ -141,7 +142,9 @@ void CWinEngine::DetachWindowControls(stEngineControl_t* window) {
   HWND top = window ? window->hWnd : nullptr;
   if (!top) return;
   GuiCallable detach = [this, top] {
-    auto inside = [top](const stEngineControl_t* r) { return r->IsLive() && r->hWnd && IsChild(top, r->hWnd); };
+    auto inside = [top](const stEngineControl_t* r) {
+      return r->IsLive() && r->hWnd && IsChild(top, r->hWnd);
+    };
     // Controls first, while the windows they sit in are live and still answer the front ends.
     for (stEngineControl_t* r = controlList.load(std::memory_order_acquire); r;
          r = r->next.load(std::memory_order_acquire)) {
@@ -245,7 +248,8 @@ bool CWinEngine::DestroyControlRecord(stEngineControl_t* record) {
   windowRegistry.MarkClosed(record->index);
   if (hwnd && record->kind != kKindWindow) ::ShowWindow(hwnd, SW_HIDE);
   if (record->kind == kKindComboBox && hwnd)
-    std::erase_if(comboLists, [hwnd](const stComboList_t& pair) { return pair.combo == hwnd || pair.list == hwnd; });
+    std::erase_if(comboLists,
+                  [hwnd](const stComboList_t& pair) { return pair.combo == hwnd || pair.list == hwnd; });
   if (record->kind == kKindListBox || record->kind == kKindComboBox) {
     // The brush may still be selected in a DC of the box: a stock brush takes its place first.
     if (hwnd) {

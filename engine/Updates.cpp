@@ -106,7 +106,8 @@ int stEngineWindow_t::Blit(bool bForce) {
   if (!((onBackBuffer && dirty) || (bForce && syncAck == 0))) return 1;
   LockBlit();
   dirty = 0;
-  int result = BitBlt(hWindowDC, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
+  int result =
+      BitBlt(hWindowDC, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
   if (realTime) {
     // The one-pixel read-back waits for the copy to reach the window; its result is not asked.
     result = 1;
@@ -249,8 +250,10 @@ void stEngineWindow_t::OnPaint() {
     // window's own buffer covers the whole client area the copy writes every pixel the fill would,
     // so the fill is left out (a full-screen window would otherwise be painted twice); it is done
     // only where the buffer falls short or the copy fails.
-    const bool covered = ownBitmapSelected && dibBits && dibWidth >= clientRect.right && dibHeight >= clientRect.bottom;
-    if (!covered || !BitBlt(dc, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT)) {
+    const bool covered =
+        ownBitmapSelected && dibBits && dibWidth >= clientRect.right && dibHeight >= clientRect.bottom;
+    if (!covered ||
+        !BitBlt(dc, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT)) {
       FillRect(dc, &clientRect, hBgBrush);
       BitBlt(dc, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
     }
@@ -346,8 +349,8 @@ void CWinEngine::BufferMainWindow() {
   GdiFlush();
   if (statusWindow) statusWindow->DrawToBackBuffer();
   if (!surface.hasContent && surface.memoryDC && surface.windowDC) {
-    BitBlt(surface.memoryDC, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.windowDC, 0, 0,
-           SRCCOPY | CAPTUREBLT);
+    BitBlt(surface.memoryDC, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.windowDC, 0,
+           0, SRCCOPY | CAPTUREBLT);
     surface.textDC = surface.memoryDC;
     surface.hasContent = 1;
   }
@@ -358,8 +361,8 @@ void CWinEngine::UnbufferMainWindow() {
   if (!statusWindow) return;
   statusWindow->DrawToWindow();
   if (surface.hasContent && !statusWindow->IsObscured() && surface.memoryDC && surface.windowDC) {
-    BitBlt(surface.windowDC, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.memoryDC, 0, 0,
-           SRCCOPY | CAPTUREBLT);
+    BitBlt(surface.windowDC, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.memoryDC, 0,
+           0, SRCCOPY | CAPTUREBLT);
     surface.textDC = surface.windowDC;
     surface.hasContent = 0;
   }

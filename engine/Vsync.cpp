@@ -72,7 +72,8 @@ DWORD WINAPI ThreadProc(LPVOID) {
     if (now - last >= kMinWakeMs) {
       if (last != 0 && now - last > kLateWakeMs) g_vsync.missedCount++;
       g_vsync.frameArrived = 1;
-      if (CVsyncHandler* handler = g_vsync.handler.load()) handler->OnVsync(g_vsync.frameCount.load(), window);
+      if (CVsyncHandler* handler = g_vsync.handler.load())
+        handler->OnVsync(g_vsync.frameCount.load(), window);
       g_vsync.frameCount++;
     }
     g_vsync.lastWake = now;

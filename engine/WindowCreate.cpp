@@ -23,17 +23,17 @@ bool Has(const char* options, const char* word) { return options && OptFindAnyWo
 
 struct stFlagWord_t {
   const char* word;
-  int stWindowBlock_t::*flag;
+  int stWindowBlock_t::* flag;
 };
 
 // The plain-find words that set the window block flag of the same name.
 const stFlagWord_t kFlagWords[] = {
-    {"nosysmenu", &stWindowBlock_t::noSysMenu},   {"nocaption", &stWindowBlock_t::noCaption},
-    {"toolwindow", &stWindowBlock_t::toolWindow}, {"doubleclick", &stWindowBlock_t::doubleClick},
-    {"notaskbar", &stWindowBlock_t::noTaskbar},   {"noowner", &stWindowBlock_t::noOwner},
-    {"nocursor", &stWindowBlock_t::noCursor},     {"maximize", &stWindowBlock_t::maximize},
-    {"nosizing", &stWindowBlock_t::noSizing},     {"noclose", &stWindowBlock_t::noClose},
-    {"xransparent", &stWindowBlock_t::layered},   {"dropshadow", &stWindowBlock_t::dropShadow},
+    {"nosysmenu", &stWindowBlock_t::noSysMenu},     {"nocaption", &stWindowBlock_t::noCaption},
+    {"toolwindow", &stWindowBlock_t::toolWindow},   {"doubleclick", &stWindowBlock_t::doubleClick},
+    {"notaskbar", &stWindowBlock_t::noTaskbar},     {"noowner", &stWindowBlock_t::noOwner},
+    {"nocursor", &stWindowBlock_t::noCursor},       {"maximize", &stWindowBlock_t::maximize},
+    {"nosizing", &stWindowBlock_t::noSizing},       {"noclose", &stWindowBlock_t::noClose},
+    {"xransparent", &stWindowBlock_t::layered},     {"dropshadow", &stWindowBlock_t::dropShadow},
     {"transparent", &stWindowBlock_t::transparent},
 };
 
@@ -41,8 +41,8 @@ const stFlagWord_t kFlagWords[] = {
 const struct {
   const char* word;
   int style;
-} kBorderWords[] = {{"border", 1},    {"raised", 2},   {"recessed", 3},  {"depressed", 3},
-                    {"sunken", 4},    {"noborder", 5}, {"noborder2", 6}};
+} kBorderWords[] = {{"border", 1}, {"raised", 2},   {"recessed", 3}, {"depressed", 3},
+                    {"sunken", 4}, {"noborder", 5}, {"noborder2", 6}};
 
 // [SECTION] Colour values
 
@@ -126,8 +126,10 @@ int CWinEngine::CreateWindow(int parentId, int x, int y, int width, int height, 
       if (const char* c2 = stEngineWindow_t::OptGetValue(options, "bgColor2")) second = c2;
     }
     if (!second.empty()) block.bgColor2 = ReadOneColor(this, second);
-    if (const char* fg = stEngineWindow_t::OptGetValue(options, "fgColor")) block.textColor = ReadOneColor(this, fg);
-    if (const char* tc = stEngineWindow_t::OptGetValue(options, "TextColor")) block.textColor = ReadOneColor(this, tc);
+    if (const char* fg = stEngineWindow_t::OptGetValue(options, "fgColor"))
+      block.textColor = ReadOneColor(this, fg);
+    if (const char* tc = stEngineWindow_t::OptGetValue(options, "TextColor"))
+      block.textColor = ReadOneColor(this, tc);
     noborderWord = stEngineWindow_t::OptHasWord(options, "noborder");
   }
 
@@ -153,7 +155,8 @@ int CWinEngine::CreateWindow(int parentId, int x, int y, int width, int height, 
   block.childOrNoTitle = notitle || block.isChild;
   if ((block.toolWindow || notitle || noborderWord) && !resizeableWord) block.noSizing = 1;
   if (parentId != 0 && options) {
-    if (const char* mode = stEngineWindow_t::OptGetValue(options, "AutoUpdate")) block.initialUpdateMode = std::atoi(mode);
+    if (const char* mode = stEngineWindow_t::OptGetValue(options, "AutoUpdate"))
+      block.initialUpdateMode = std::atoi(mode);
   }
   block.resizeable = !notresizeable;
   if (!block.isChild && noborderWord) {
@@ -302,8 +305,9 @@ void CWinEngine::DoCreateWindow() {
   HWND owner = block.noOwner ? nullptr : parentHwnd;
 
   t.creating = 1;
-  HWND hwnd = CreateWindowExA(exStyle, WindowClassFor(block), block.title.GetText() ? block.title.GetText() : "",
-                              styles.style, x, y, width, height, owner, nullptr, g_moduleInstance, nullptr);
+  HWND hwnd =
+      CreateWindowExA(exStyle, WindowClassFor(block), block.title.GetText() ? block.title.GetText() : "",
+                      styles.style, x, y, width, height, owner, nullptr, g_moduleInstance, nullptr);
   if (stEngineControl_t* made = FindControlByHwnd(hwnd)) {
     made->creating = 0;
     const char* font = made->WindowBlock().fontText.GetText();

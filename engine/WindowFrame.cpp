@@ -157,10 +157,11 @@ int stWinMsgContext_t::OnSizing() {
     int edge = (int)wParam;
     bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
     bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
-    Hold(&proposal->left, &proposal->right, width, w->minClientSize.cx + frameW, w->maxClientSize.cx + frameW, left);
+    Hold(&proposal->left, &proposal->right, width, w->minClientSize.cx + frameW, w->maxClientSize.cx + frameW,
+         left);
     // The bottom edge moves when it is dragged, the top edge otherwise.
-    Hold(&proposal->top, &proposal->bottom, height, w->minClientSize.cy + frameH, w->maxClientSize.cy + frameH,
-         !bottom);
+    Hold(&proposal->top, &proposal->bottom, height, w->minClientSize.cy + frameH,
+         w->maxClientSize.cy + frameH, !bottom);
   }
   if (answer == 3) record->CallWindowHandlerAgain(24, width, height);
   result = TRUE;

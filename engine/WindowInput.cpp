@@ -40,8 +40,9 @@ struct stKeyCode_t {
   int code;
 };
 constexpr stKeyCode_t kKeyCodes[] = {
-    {VK_SHIFT, 0}, {VK_CONTROL, 1}, {VK_MENU, 2},  {VK_PAUSE, 3},  {VK_CAPITAL, 4}, {VK_END, 5},     {VK_HOME, 6},
-    {VK_LEFT, 7},  {VK_UP, 8},      {VK_RIGHT, 9}, {VK_DOWN, 10},  {VK_INSERT, 11}, {VK_DELETE, 12},
+    {VK_SHIFT, 0}, {VK_CONTROL, 1}, {VK_MENU, 2},    {VK_PAUSE, 3}, {VK_CAPITAL, 4},
+    {VK_END, 5},   {VK_HOME, 6},    {VK_LEFT, 7},    {VK_UP, 8},    {VK_RIGHT, 9},
+    {VK_DOWN, 10}, {VK_INSERT, 11}, {VK_DELETE, 12},
 };
 
 }  // namespace

@@ -46,7 +46,8 @@ int SizeRequest(stWinMsgContext_t& c) {
   if (w->minClientSize.cx > w->maxClientSize.cx) w->minClientSize.cx = w->maxClientSize.cx;
   if (w->minClientSize.cy > w->maxClientSize.cy) w->minClientSize.cy = w->maxClientSize.cy;
 
-  SetWindowPos(c.hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  SetWindowPos(c.hwnd, nullptr, 0, 0, width, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   {
     CDrawLock hold(w, 35);
     w->UpdateTextMetrics(nullptr, false);
@@ -175,7 +176,8 @@ int stWinMsgContext_t::OnEngineMessage() {
       ZOrder(lParam, HWND_TOP);
       return kGoesOn;
     case kRequestCanvasSize:
-      if (auto* size = reinterpret_cast<const stSizeRequest_t*>(lParam)) w->GrowBackBuffer({size->width, size->height});
+      if (auto* size = reinterpret_cast<const stSizeRequest_t*>(lParam))
+        w->GrowBackBuffer({size->width, size->height});
       {
         CDrawLock hold(w, 35);
         w->UpdateTextMetrics(nullptr, false);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/gdiplus/AreaRaster.h"
-#include "tests/support/PixelArea.h"
 #include "support/FuzzCheck.h"
+#include "tests/support/PixelArea.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ std::vector<uint32_t> Draw(GdiplusLayer::CAreaRaster& raster, const stDrawing_t&
       raster.Edge(a.x, a.y, b.x, b.y);
     }
   }
-  *written = raster.Blend({reinterpret_cast<unsigned char*>(pixels.data()), kWidth * 4}, d.winding, d.rgb, d.alpha);
+  *written =
+      raster.Blend({reinterpret_cast<unsigned char*>(pixels.data()), kWidth * 4}, d.winding, d.rgb, d.alpha);
   return pixels;
 }
 

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QUOR_FUZZ_CHECK(record != nullptr, "a font no record owns");
   const char* name = record->name.GetText();
   if (name && std::strncmp(name, "$DF.", 4) == 0) {
-    QUOR_FUZZ_CHECK(w->MakeFont(text.get(), nullptr, nullptr, 1) == font, "the same description gave another font");
+    QUOR_FUZZ_CHECK(w->MakeFont(text.get(), nullptr, nullptr, 1) == font,
+                    "the same description gave another font");
   }
   return 0;
 }

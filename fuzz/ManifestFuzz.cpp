@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CPgrPackage p;
-  QUOR_FUZZ_CHECK(p.OpenMem(package.data(), (uint32_t)package.size()) == kPgrOk, "the packer's package does not open");
+  QUOR_FUZZ_CHECK(p.OpenMem(package.data(), (uint32_t)package.size()) == kPgrOk,
+                  "the packer's package does not open");
 
   // What each key must give: its first line decides.
   std::map<std::string, stExpect_t> expected;

@@ -5,10 +5,10 @@
 //   behind it is still found, and no option word or key appears that was not written.
 // - odd: the rest is option text as a caller may pass it. Every reader answers without reading past
 //   the text, and a value it hands out is at most the longest value and lies in the text.
+#include <strings.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -49,7 +49,8 @@ std::string Surround(stOptText_t& piece) {
 
 // Keys the pieces of one case write; every other builder key must read as absent.
 void CheckNothingInjected(const std::string& text, const std::vector<std::string>& written) {
-  QUOR_FUZZ_CHECK(Show(W::OptGetValue(text.c_str(), "Sentinel")) == "ok", "the piece behind the value was lost");
+  QUOR_FUZZ_CHECK(Show(W::OptGetValue(text.c_str(), "Sentinel")) == "ok",
+                  "the piece behind the value was lost");
   QUOR_FUZZ_CHECK(W::OptHasWord(text.c_str(), "Border"), "the piece before the value was lost");
   for (const auto& row : OptBuilderTable()) {
     std::string key = row.key;
@@ -88,7 +89,8 @@ void RoundTrip(uint8_t choice, const std::string& value) {
   }
   written.push_back(key);
   std::string got = Show(W::OptGetValue(text.c_str(), key.c_str()));
-  if (got != expected) std::fprintf(stderr, "text: %s\nread: %s\nexpected: %s\n", text.c_str(), got.c_str(), expected.c_str());
+  if (got != expected)
+    std::fprintf(stderr, "text: %s\nread: %s\nexpected: %s\n", text.c_str(), got.c_str(), expected.c_str());
   QUOR_FUZZ_CHECK(got == expected, "the value did not come back");
   CheckNothingInjected(text, written);
 }

@@ -43,7 +43,8 @@ Bytes ScramblePlainBody(Bytes body, bool header) {
   uint64_t names = entries + entryBytes, nameBytes = (uint64_t)nameCount * kPackageNameBytes;
   uint64_t pool = names + nameBytes;
   // Blobs first, while the entry table still reads plain.
-  for (uint64_t row = entries; row < names && row + kPackageEntryBytes <= body.size(); row += kPackageEntryBytes) {
+  for (uint64_t row = entries; row < names && row + kPackageEntryBytes <= body.size();
+       row += kPackageEntryBytes) {
     uint32_t stored = GetLE32(body.data() + row + 4), dataOffset = GetLE32(body.data() + row + 8);
     uint64_t at = (uint64_t)blobArea + dataOffset;
     if (at >= body.size()) continue;

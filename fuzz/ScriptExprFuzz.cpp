@@ -26,18 +26,29 @@ struct stTypeRow_t {
   const char* name;
   int bits;
 };
-constexpr stTypeRow_t kTypes[] = {{"char", 8},  {"uchar", 8}, {"short", 16}, {"ushort", 16}, {"int", 32},
-                                  {"uint", 32}, {"long", 32}, {"ulong", 32}, {"String", 8},  {"Float", 32},
-                                  {"WebDefaults", 32}, {"Color", 32}, {"RgbColor", 32}, {"WindowHandle", 32},
-                                  {"WinSettings", 32}};
+constexpr stTypeRow_t kTypes[] = {{"char", 8},      {"uchar", 8},         {"short", 16},       {"ushort", 16},
+                                  {"int", 32},      {"uint", 32},         {"long", 32},        {"ulong", 32},
+                                  {"String", 8},    {"Float", 32},        {"WebDefaults", 32}, {"Color", 32},
+                                  {"RgbColor", 32}, {"WindowHandle", 32}, {"WinSettings", 32}};
 constexpr const char* kPrefixes[] = {"Web", "Console", "Window", "Bitmap"};
 constexpr const char* kSignatures[] = {
-    "Write(String)", "ReturnCharasString(char *) : String", "ReturnIntasString(int) : String",
-    "ReturnlitCharasString(char) : String", "ConvertChartoString(@String,char *) : String",
-    "ConvertStringtoInt(int *,String) : Integer", "AddStringandInt(char *,Integer) : String",
-    "AddCharPtrandInt(char *,Integer) : String", "AddFloatandString(Float,String) : String",
-    "Random() : Integer", "Random(Integer) : Integer", "fgColor(Integer)", "fgColor(char *)",
-    "Window.Cls(Integer)", "GetWindowSize(@Integer,@Integer)", "X(Integer)", "Yield()",
+    "Write(String)",
+    "ReturnCharasString(char *) : String",
+    "ReturnIntasString(int) : String",
+    "ReturnlitCharasString(char) : String",
+    "ConvertChartoString(@String,char *) : String",
+    "ConvertStringtoInt(int *,String) : Integer",
+    "AddStringandInt(char *,Integer) : String",
+    "AddCharPtrandInt(char *,Integer) : String",
+    "AddFloatandString(Float,String) : String",
+    "Random() : Integer",
+    "Random(Integer) : Integer",
+    "fgColor(Integer)",
+    "fgColor(char *)",
+    "Window.Cls(Integer)",
+    "GetWindowSize(@Integer,@Integer)",
+    "X(Integer)",
+    "Yield()",
 };
 struct stOverloadRow_t {
   const char* owner;
@@ -67,7 +78,8 @@ class CFuzzProgram {
     for (const stTypeRow_t& row : kTypes) {
       stTypeDim_t dim{256, nullptr};
       stTypeDescriptor_t string{1, &dim};
-      AddVarType(&types, row.name, row.bits, 1, 0, std::strcmp(row.name, "String") == 0 ? &string : nullptr, 0);
+      AddVarType(&types, row.name, row.bits, 1, 0, std::strcmp(row.name, "String") == 0 ? &string : nullptr,
+                 0);
     }
     global = NewGlobalScope(&types, data, sizeof data);
     program.globalScope = global;

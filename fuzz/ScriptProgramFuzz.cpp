@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QUOR_FUZZ_CHECK(cError::Head() == nullptr, "an error context was left open");
   if (made) {
     int result = host.engine->lastRunResult;
-    QUOR_FUZZ_CHECK(result == kRunFinished || result == kRunError || result == kRunFatalError || result == kRunThreadsLeft,
+    QUOR_FUZZ_CHECK(result == kRunFinished || result == kRunError || result == kRunFatalError ||
+                        result == kRunThreadsLeft,
                     "a run ended with no defined result");
   }
   host.pairs.clear();

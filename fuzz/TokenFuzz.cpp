@@ -16,7 +16,7 @@ using namespace Quor;
 
 // The font-description parser's tables: keywords with its marker, three one-character operators.
 const stTokenTableEntry_t kFontKeywords[] = {
-    {"!BOLD", 11}, {"!ITALIC", 12}, {"!UNDERLINE", 13}, {"!SEMIBOLD", 14}, {"!STRIKEOUT", 15},
+    {"!BOLD", 11},   {"!ITALIC", 12}, {"!UNDERLINE", 13}, {"!SEMIBOLD", 14}, {"!STRIKEOUT", 15},
     {"!NORMAL", 16}, {"!N", 19},      {"!NAME", 19},      {nullptr, 0},
 };
 const stTokenTableEntry_t kFontOperators[] = {{",", 17}, {"+", 18}, {"=", 20}};
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QUOR_FUZZ_CHECK(tokens <= length + 2, "the scan does not end");
     stToken_t* token = GetToken(&scanner, 0);
     QUOR_FUZZ_CHECK(token != nullptr, "no token");
-    QUOR_FUZZ_CHECK(scanner.position >= last && scanner.position <= end, "position left the text or went back");
+    QUOR_FUZZ_CHECK(scanner.position >= last && scanner.position <= end,
+                    "position left the text or went back");
     last = scanner.position;
     stToken_t got = *token;
     if (got.kind != kTokenEnd) {

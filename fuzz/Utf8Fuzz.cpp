@@ -73,9 +73,10 @@ void FromNarrow(const char* s, size_t n) {
   // The whole-string forms stop at the first zero.
   std::string text(s, n ? strnlen(s, n) : 0);
   std::wstring wideText = Utf::ToWide(text.c_str());
-  QUOR_FUZZ_CHECK(wideText == Wide(text.data(), text.size(), Utf::WideLength(text.data(), text.size())), "ToWide");
-  QUOR_FUZZ_CHECK(Utf::ToUtf8(wideText.c_str()) ==
-                      Narrow(wideText.data(), wideText.size(), Utf::Utf8Length(wideText.data(), wideText.size())),
+  QUOR_FUZZ_CHECK(wideText == Wide(text.data(), text.size(), Utf::WideLength(text.data(), text.size())),
+                  "ToWide");
+  QUOR_FUZZ_CHECK(Utf::ToUtf8(wideText.c_str()) == Narrow(wideText.data(), wideText.size(),
+                                                          Utf::Utf8Length(wideText.data(), wideText.size())),
                   "ToUtf8");
   CheckLower(w);
 }

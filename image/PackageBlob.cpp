@@ -130,8 +130,8 @@ bool MeasureRules(stGrammar_t& g, stBitReader_t codes, uint32_t codeCount, uint3
 // again is copied from where its first expansion put them in the output, so the time is that of
 // copying the output whatever the grammar's depth. A rule's position is noted when the step after
 // its second half comes off the stack. False past the output limit.
-bool ExpandOnce(const stGrammar_t& g, const uint32_t* codes, uint32_t codeCount, uint32_t deepest, char* output,
-                uint32_t outputSize) {
+bool ExpandOnce(const stGrammar_t& g, const uint32_t* codes, uint32_t codeCount, uint32_t deepest,
+                char* output, uint32_t outputSize) {
   constexpr uint32_t kNotYet = UINT32_MAX;
   struct stStep_t {
     uint32_t code;

@@ -188,7 +188,8 @@ int CReadPGR::Parse() {
 }
 
 int CReadPGR::ReadTables() {
-  if (!Seek(m_handle, m_headerSize) || Read(m_info, 1, kPackageInfoBytes, m_handle) != (size_t)kPackageInfoBytes) {
+  if (!Seek(m_handle, m_headerSize) ||
+      Read(m_info, 1, kPackageInfoBytes, m_handle) != (size_t)kPackageInfoBytes) {
     return kPgrBadSize;
   }
   UnscrambleBlock(m_info + 4, kPackageInfoBytes - 4, PackageScramble::kInfoKey);
@@ -207,7 +208,8 @@ int CReadPGR::ReadTables() {
   uint64_t blobRoom = m_bodyLength - m_blobArea;
 
   Mem<uint8_t> raw;
-  int result = ReadScrambled(raw, entryCount * kPackageEntryBytes, PackageScramble::EntryTableKey(entryCount));
+  int result =
+      ReadScrambled(raw, entryCount * kPackageEntryBytes, PackageScramble::EntryTableKey(entryCount));
   if (result != kPgrOk) return result;
   if (!AllocateRows(m_entries, entryCount)) return kPgrNoMemory;
   for (uint32_t i = 0; i < entryCount; i++) {

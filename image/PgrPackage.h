@@ -23,13 +23,13 @@ namespace Quor {
 // Results of opening a package and of the typed getters.
 enum : int {
   kPgrOk = 0,
-  kPgrMissing = 1,      // key missing or value not of the expected form
-  kPgrNoPackage = 2,    // null data, or the package is closed
-  kPgrNoMemory = 3,     // allocation failure while parsing
-  kPgrCannotOpen = 4,   // could not be opened, or no handle to reopen
-  kPgrCannotReopen = 5, // reopening for a blob failed
+  kPgrMissing = 1,       // key missing or value not of the expected form
+  kPgrNoPackage = 2,     // null data, or the package is closed
+  kPgrNoMemory = 3,      // allocation failure while parsing
+  kPgrCannotOpen = 4,    // could not be opened, or no handle to reopen
+  kPgrCannotReopen = 5,  // reopening for a blob failed
   kPgrBadChecksum = 8,
-  kPgrBadSize = 9,      // too small, an unknown size without a header, or a table that does not fit
+  kPgrBadSize = 9,  // too small, an unknown size without a header, or a table that does not fit
 };
 
 struct stPgrEntry_t {

@@ -20,9 +20,9 @@ namespace {
 struct stSpanTable_t {
   std::vector<int> first;
   std::vector<int> count;
-  std::vector<int> offset;     // index of the line's first weight in weights
+  std::vector<int> offset;  // index of the line's first weight in weights
   std::vector<double> weights;
-  std::vector<double> total;   // sum of the line's weights
+  std::vector<double> total;  // sum of the line's weights
 
   bool Build(int sourceLength, int destLength) {
     const double ratio = 1.0 / ((double)destLength / (double)sourceLength);
@@ -126,8 +126,7 @@ CBitmap ResizeBitmapAreaAverage(const stBitmap24_t& source, int width, int heigh
   if (width < 1 || height < 1 || !source.IsWalkable()) return CBitmap();
   CBitmap result(stBitmap24_t::Make(width, height));
   if (!result.HasData()) return result;
-  bool done = ResizeAreaAverage(source.width, source.height, width, height, source.pixels,
-                                result.pixels);
+  bool done = ResizeAreaAverage(source.width, source.height, width, height, source.pixels, result.pixels);
   if (ok) *ok = done;
   return result;
 }

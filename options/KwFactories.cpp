@@ -22,7 +22,8 @@ QUOR_KW_FACTORIES(QUOR_KW_DEFINE)
 namespace {
 
 #define QUOR_KW_ROW(id, name, form, kind, extra) \
-  {kwId::id, #name, #form, eKwKind::kind, extra, []() -> kwType::ckw { return kw::name(QUOR_KW_SAMPLE_##form); }},
+  {kwId::id,      #name, #form,                  \
+   eKwKind::kind, extra, []() -> kwType::ckw { return kw::name(QUOR_KW_SAMPLE_##form); }},
 constexpr stKwFactoryRow_t kTable[] = {QUOR_KW_FACTORIES(QUOR_KW_ROW)};
 #undef QUOR_KW_ROW
 

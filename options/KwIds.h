@@ -89,7 +89,7 @@ enum eKwId : int {
   Height = 134,
   HeightFloat = 135,
   GroupID = 136,
-  LabelFont = 137,  // kw::LabelFont with a text
+  LabelFont = 137,       // kw::LabelFont with a text
   AutoDraw = LabelFont,  // kw::AutoDraw: a mouse region's drawing style, in the label-font slot
   LabelFontSize = 138,
   LabelFontSizeFloat = 139,
@@ -148,8 +148,8 @@ enum eKwId : int {
   WindowTitle = 242,  // no factory: a viewer's window title
   BeforeTitle = 243,
   AfterTitle = 244,
-  Watermark = 245,  // no factory: a viewer shows its watermark
-  Option250 = 250,  // shading: of a mouse region, of a shape's fill
+  Watermark = 245,      // no factory: a viewer shows its watermark
+  Option250 = 250,      // shading: of a mouse region, of a shape's fill
   SetCenterCode = 251,  // no factory: a set-centre placement code
   FontHandle = 252,
   SetCenter = 253,

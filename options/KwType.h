@@ -253,9 +253,7 @@ struct stKwTable_t {
   kwType::ckw* slots[kKwSlotCount];
 
   // The entry of an id, null when absent or outside the table.
-  const kwType::ckw* Get(int id) const {
-    return (unsigned)id < (unsigned)kKwSlotCount ? slots[id] : nullptr;
-  }
+  const kwType::ckw* Get(int id) const { return (unsigned)id < (unsigned)kKwSlotCount ? slots[id] : nullptr; }
   // Whether a flag option was given and set.
   bool Flag(int id) const {
     const kwType::ckw* e = Get(id);

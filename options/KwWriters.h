@@ -19,99 +19,143 @@ struct Writer;
 template <int E>
 struct Writer<eKwKind::Flag, E> {
   template <class Entry>
-  static void Write(Entry& e, bool v) { e.template Put<uint8_t>(v ? 1 : 0); }
+  static void Write(Entry& e, bool v) {
+    e.template Put<uint8_t>(v ? 1 : 0);
+  }
 };
 template <int E>
 struct Writer<eKwKind::Int, E> {
   template <class Entry>
-  static void Write(Entry& e, int v) { e.template Put<int32_t>(v); }
+  static void Write(Entry& e, int v) {
+    e.template Put<int32_t>(v);
+  }
 };
 // The placement factories: their code when true, 0 (no code) when false, so that a false entry
 // behind a true one cancels it.
 template <int E>
 struct Writer<eKwKind::Code, E> {
   template <class Entry>
-  static void Write(Entry& e, bool v) { e.template Put<int32_t>(v ? E : 0); }
+  static void Write(Entry& e, bool v) {
+    e.template Put<int32_t>(v ? E : 0);
+  }
   template <class Entry>
-  static void Write(Entry& e) { e.template Put<int32_t>(E); }
+  static void Write(Entry& e) {
+    e.template Put<int32_t>(E);
+  }
 };
 template <int E>
 struct Writer<eKwKind::Float, E> {
   template <class Entry>
-  static void Write(Entry& e, float v) { e.template Put<float>(v); }
+  static void Write(Entry& e, float v) {
+    e.template Put<float>(v);
+  }
 };
 template <int E>
 struct Writer<eKwKind::FloatFromDouble, E> {
   template <class Entry>
-  static void Write(Entry& e, double v) { e.template Put<float>((float)v); }
+  static void Write(Entry& e, double v) {
+    e.template Put<float>((float)v);
+  }
 };
 template <int E>
 struct Writer<eKwKind::Text, E> {
   template <class Entry>
-  static void Write(Entry& e, const char* v) { e.template Put<const char*>(E && !v ? "" : v); }
+  static void Write(Entry& e, const char* v) {
+    e.template Put<const char*>(E && !v ? "" : v);
+  }
 };
 template <int E>
 struct Writer<eKwKind::FontHandle, E> {
   template <class Entry>
-  static void Write(Entry& e, HFONT v) { e.template Put<HFONT>(v); }
+  static void Write(Entry& e, HFONT v) {
+    e.template Put<HFONT>(v);
+  }
 };
 template <int E>
 struct Writer<eKwKind::IntPair, E> {
   template <class Entry>
-  static void Write(Entry& e, POINT p) { e.Put(stKwIntPair_t{p.x, p.y}); }
+  static void Write(Entry& e, POINT p) {
+    e.Put(stKwIntPair_t{p.x, p.y});
+  }
   template <class Entry>
-  static void Write(Entry& e, int x, int y) { e.Put(stKwIntPair_t{x, y}); }
+  static void Write(Entry& e, int x, int y) {
+    e.Put(stKwIntPair_t{x, y});
+  }
 };
 template <int E>
 struct Writer<eKwKind::FloatPair, E> {
   template <class Entry>
-  static void Write(Entry& e, CfPointf p) { e.Put(stKwFloatPair_t{p.x, p.y}); }
+  static void Write(Entry& e, CfPointf p) {
+    e.Put(stKwFloatPair_t{p.x, p.y});
+  }
   template <class Entry>
-  static void Write(Entry& e, CfPoint p) { e.Put(stKwFloatPair_t{(float)p.x, (float)p.y}); }
+  static void Write(Entry& e, CfPoint p) {
+    e.Put(stKwFloatPair_t{(float)p.x, (float)p.y});
+  }
 };
 template <int E>
 struct Writer<eKwKind::ColorTextPair, E> {
   template <class Entry>
-  static void Write(Entry& e, const char* v) { e.Put(stKwTextPair_t{v, nullptr}); }
+  static void Write(Entry& e, const char* v) {
+    e.Put(stKwTextPair_t{v, nullptr});
+  }
 };
 template <int E>
 struct Writer<eKwKind::Rect, E> {
   template <class Entry>
-  static void Write(Entry& e, RECT r) { e.Put(r); }
+  static void Write(Entry& e, RECT r) {
+    e.Put(r);
+  }
 };
 template <int E>
 struct Writer<eKwKind::Gradient, E> {
   template <class Entry>
-  static void Write(Entry& e, RECT r, float angle) { e.Put(stKwGradient_t{r, angle}); }
+  static void Write(Entry& e, RECT r, float angle) {
+    e.Put(stKwGradient_t{r, angle});
+  }
   template <class Entry>
-  static void Write(Entry& e, float angle) { e.Put(stKwGradient_t{{-1, -1, -1, -1}, angle}); }
+  static void Write(Entry& e, float angle) {
+    e.Put(stKwGradient_t{{-1, -1, -1, -1}, angle});
+  }
 };
 template <int E>
 struct Writer<eKwKind::Region, E> {
   template <class Entry>
-  static void Write(Entry& e, RECT r) { e.Put(stKwRegion_t{r, (uint8_t)E}); }
+  static void Write(Entry& e, RECT r) {
+    e.Put(stKwRegion_t{r, (uint8_t)E});
+  }
 };
 template <int E>
 struct Writer<eKwKind::Size, E> {
   template <class Entry>
-  static void Write(Entry& e, int w, int h) { e.Put(stKwSize_t{w, 1, h, 1, 0.0f, 0, 0.0f, 0}); }
+  static void Write(Entry& e, int w, int h) {
+    e.Put(stKwSize_t{w, 1, h, 1, 0.0f, 0, 0.0f, 0});
+  }
   template <class Entry>
-  static void Write(Entry& e, SIZE s) { Write(e, s.cx, s.cy); }
+  static void Write(Entry& e, SIZE s) {
+    Write(e, s.cx, s.cy);
+  }
 };
 template <int E>
 struct Writer<eKwKind::Color, E> {
   template <class Entry>
-  static void Write(Entry& e, RgbColor c) { e.Put(c); }
+  static void Write(Entry& e, RgbColor c) {
+    e.Put(c);
+  }
 };
 template <int E>
 struct Writer<eKwKind::ColorAddress, E> {
   template <class Entry>
-  static void Write(Entry& e, const stColorGradient_t* c) { e.Put(c); }
+  static void Write(Entry& e, const stColorGradient_t* c) {
+    e.Put(c);
+  }
 };
 template <int E>
 struct Writer<eKwKind::ColorPair, E> {
   template <class Entry>
-  static void Write(Entry& e, RgbColor c) { e.Put(stKwColorPair_t{c, RgbColor(), 0}); }
+  static void Write(Entry& e, RgbColor c) {
+    e.Put(stKwColorPair_t{c, RgbColor(), 0});
+  }
 };
 template <int E>
 struct Writer<eKwKind::Pen, E> {
@@ -123,29 +167,41 @@ struct Writer<eKwKind::Pen, E> {
 template <int E>
 struct Writer<eKwKind::CapColor, E> {
   template <class Entry>
-  static void Write(Entry& e, RgbColor c) { e.Put(stVkwCapColor_t{c, RgbColor()}); }
+  static void Write(Entry& e, RgbColor c) {
+    e.Put(stVkwCapColor_t{c, RgbColor()});
+  }
 };
 template <int E>
 struct Writer<eKwKind::DoubleFromInt, E> {
   template <class Entry>
-  static void Write(Entry& e, int v) { e.template Put<double>(v); }
+  static void Write(Entry& e, int v) {
+    e.template Put<double>(v);
+  }
 };
 template <int E>
 struct Writer<eKwKind::DoubleFromFloat, E> {
   template <class Entry>
-  static void Write(Entry& e, float v) { e.template Put<double>(v); }
+  static void Write(Entry& e, float v) {
+    e.template Put<double>(v);
+  }
 };
 template <int E>
 struct Writer<eKwKind::DoublePair, E> {
   template <class Entry>
-  static void Write(Entry& e, POINT p) { e.Put(stVkwDoublePair_t{(double)p.x, (double)p.y}); }
+  static void Write(Entry& e, POINT p) {
+    e.Put(stVkwDoublePair_t{(double)p.x, (double)p.y});
+  }
   template <class Entry>
-  static void Write(Entry& e, CfPoint p) { e.Put(stVkwDoublePair_t{p.x, p.y}); }
+  static void Write(Entry& e, CfPoint p) {
+    e.Put(stVkwDoublePair_t{p.x, p.y});
+  }
 };
 template <int E>
 struct Writer<eKwKind::BeginCapText, E> {
   template <class Entry>
-  static void Write(Entry& e, const char* v) { e.template Put<const char*>(v ? v : "<nullptr>"); }
+  static void Write(Entry& e, const char* v) {
+    e.template Put<const char*>(v ? v : "<nullptr>");
+  }
 };
 
 // An entry of the option id whose filler writes the arguments in kind K's layout.

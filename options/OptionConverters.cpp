@@ -92,12 +92,12 @@ void TextPlacement(const stKwTable_t& table, stOptText_t& out) {
 }
 
 // Short forms of the row writers.
-#define QUOR_CONV(...)                                                                    \
+#define QUOR_CONV(...)                                                                 \
   [](const stKwTable_t& table, const ckw* e, eConverter converter, stOptText_t& out) { \
-    (void)table;                                                                         \
-    (void)e;                                                                             \
-    (void)converter;                                                                     \
-    __VA_ARGS__;                                                                         \
+    (void)table;                                                                       \
+    (void)e;                                                                           \
+    (void)converter;                                                                   \
+    __VA_ARGS__;                                                                       \
   }
 #define QUOR_CONV_ADD(...) QUOR_CONV(out.Add(__VA_ARGS__))
 #define QUOR_CONV_WORD(word) QUOR_CONV_ADD(opt::Word(GetOptText(), word))
@@ -127,7 +127,8 @@ constexpr stConvRow_t kFrontRows[] = {
          out.Add(opt::BgColor(GetOptText(), pair.text1));
        }
      })},
-    {kwId::TextColor, eWhen::Present, kAll, QUOR_CONV_ADD(opt::FgColor(GetOptText(), PackOptColor(e->Get<RgbColor>())))},
+    {kwId::TextColor, eWhen::Present, kAll,
+     QUOR_CONV_ADD(opt::FgColor(GetOptText(), PackOptColor(e->Get<RgbColor>())))},
     {kwId::TextColorText, eWhen::NonEmpty, kAll, QUOR_CONV_ADD(opt::FgColor(GetOptText(), Text(e)))},
     {kwId::NoBorder, eWhen::Present, kAll, QUOR_CONV_ADD(opt::NoBorder(GetOptText()))},
     {kwId::Child, eWhen::Present, kWindow | kSlider, QUOR_CONV_WORD("Child")},
@@ -156,7 +157,8 @@ constexpr uint8_t kValued = kSlider | kButton | kEdit;
 
 constexpr stConvRow_t kValueRows[] = {
     {kwId::WinColors, eWhen::Present, kValued, QUOR_CONV_ADD(opt::WinColors(GetOptText(), true))},
-    {kwId::ValueColor, eWhen::Present, kValued, QUOR_CONV_ADD(opt::ValueColor(GetOptText(), PackOptColor(e->Get<RgbColor>())))},
+    {kwId::ValueColor, eWhen::Present, kValued,
+     QUOR_CONV_ADD(opt::ValueColor(GetOptText(), PackOptColor(e->Get<RgbColor>())))},
     {kwId::ValueColorText, eWhen::NonEmpty, kValued, QUOR_CONV_ADD(opt::ValueColor(GetOptText(), Text(e)))},
     {kwId::MinValue, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MinValue(GetOptText(), Int(e)))},
     {kwId::MinValueFloat, eWhen::Present, kValued, QUOR_CONV_ADD(opt::MinValue(GetOptText(), Real(e)))},

@@ -105,8 +105,8 @@ std::atomic<int64_t> g_ringLock{0};
 
 stOptText_t& GetOptText() {
   int64_t expected = 0;
-  while (!g_ringLock.compare_exchange_weak(expected, 1, std::memory_order_acquire,
-                                           std::memory_order_relaxed)) {
+  while (
+      !g_ringLock.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
     expected = 0;
     std::this_thread::yield();
   }
@@ -218,9 +218,9 @@ namespace opt {
 #define QUOR_OPT_FORWARD_Real , value
 #define QUOR_OPT_FORWARD_Text , value
 #define QUOR_OPT_FORWARD_Color , color
-#define QUOR_OPT_DEFINE(name, form, key)                           \
-  stOptText_t& name(stOptText_t& piece QUOR_OPT_PARAMS_##form) {   \
-    return form##Piece(piece, key QUOR_OPT_FORWARD_##form);        \
+#define QUOR_OPT_DEFINE(name, form, key)                         \
+  stOptText_t& name(stOptText_t& piece QUOR_OPT_PARAMS_##form) { \
+    return form##Piece(piece, key QUOR_OPT_FORWARD_##form);      \
   }
 QUOR_OPT_BUILDERS(QUOR_OPT_DEFINE)
 #undef QUOR_OPT_DEFINE
@@ -276,10 +276,10 @@ namespace {
 #define QUOR_OPT_ARG_Real , arg.real
 #define QUOR_OPT_ARG_Text , arg.text
 #define QUOR_OPT_ARG_Color , arg.number
-#define QUOR_OPT_ROW(name, form, key)                                                   \
+#define QUOR_OPT_ROW(name, form, key)                                                 \
   {#name, #form, key, [](stOptText_t& piece, const stOptArg_t& arg) -> stOptText_t& { \
-     (void)arg;                                                                        \
-     return opt::name(piece QUOR_OPT_ARG_##form);                                      \
+     (void)arg;                                                                       \
+     return opt::name(piece QUOR_OPT_ARG_##form);                                     \
    }},
 constexpr stOptBuilderRow_t kBuilders[] = {QUOR_OPT_BUILDERS(QUOR_OPT_ROW)};
 #undef QUOR_OPT_ROW

@@ -26,7 +26,7 @@ struct stOptText_t {
   char text[104];  // the inline text, below kInlineLimit characters
   char* heapText;  // the heap block, or null
   int32_t inlineLength;
-  int32_t totalLength;  // length of the heap text
+  int32_t totalLength;   // length of the heap text
   int32_t heapCapacity;  // bytes in the heap block
 
   constexpr stOptText_t() : text{}, heapText(nullptr), inlineLength(0), totalLength(0), heapCapacity(0) {}
@@ -59,80 +59,80 @@ namespace opt {
 //   Word   ' Key,'                 Bool  true: ' Key,', false: ' "",' (an item no lookup matches)
 //   Int    ' Key=-12,'             Real  ' Key=1.50000000,' (the value rounded to a float, "%.8f")
 //   Text   ' Key="text",'          Color ' Key=\x332211,' (the int's 32-bit pattern in hex; -1 none)
-#define QUOR_OPT_BUILDERS(X)                \
-  X(AllowDrag, Word, "AllowDrag")           \
-  X(AllowRollover, Bool, "AllowRollover")   \
-  X(AsFloat, Word, "AsFloat")               \
-  X(AutoUpdate, Int, "AutoUpdate")          \
-  X(Border, Word, "Border")                 \
-  X(Checked, Bool, "Checked")               \
-  X(ControlID, Int, "ControlID")            \
-  X(DebugMode, Word, "DebugMode")           \
-  X(Default, Int, "Default")                \
-  X(Default, Real, "Default")               \
-  X(Default, Text, "Default")               \
-  X(DirectDraw, Word, "DirectDraw")         \
-  X(Disabled, Word, "Disabled")             \
-  X(FloatsOnly, Word, "FloatsOnly")         \
-  X(Font, Text, "Font")                     \
-  X(FontChecked, Text, "FontChecked")       \
-  X(FontHigh, Text, "FontHigh")             \
-  X(Group, Text, "Group")                   \
-  X(GroupID, Int, "GroupID")                \
-  X(HScroll, Bool, "HScroll")               \
-  X(Hidden, Word, "Hidden")                 \
-  X(Horz, Word, "Horz")                     \
-  X(CenterX, Word, "CenterX")               \
-  X(MaxValue, Int, "MaxValue")              \
-  X(MaxValue, Real, "MaxValue")             \
-  X(MinValue, Int, "MinValue")              \
-  X(MinValue, Real, "MinValue")             \
-  X(MultiLine, Bool, "MultiLine")           \
-  X(Name, Text, "Name")                     \
-  X(NoAutoUpdate, Word, "NoAutoUpdate")     \
-  X(NoBorder, Word, "NoBorder")             \
-  X(NoClose, Word, "NoClose")               \
-  X(NoScrollbar, Word, "NoScrollbar")       \
-  X(NoSizing, Word, "NoSizing")             \
-  X(NoSysMenu, Word, "NoSysMenu")           \
-  X(NumbersOnly, Word, "NumbersOnly")       \
-  X(Opacity, Int, "Opacity")                \
-  X(ReadOnly, Word, "ReadOnly")             \
-  X(RealTime, Word, "RealTime")             \
-  X(Recessed, Word, "Recessed")             \
-  X(ResizeOk, Word, "ResizeOk")             \
-  X(Resizeable, Word, "Resizeable")         \
-  X(ShowValue, Word, "ShowValue")           \
-  X(Style, Text, "Style")                   \
-  X(TextCenterX, Word, "TextCenterX")       \
-  X(TextLeft, Word, "TextLeft")             \
-  X(TextRight, Word, "TextRight")           \
-  X(ThickBorder, Word, "ThickBorder")       \
-  X(Title, Text, "Title")                   \
-  X(Transparent, Word, "Transparent")       \
-  X(VScroll, Bool, "VScroll")               \
-  X(ValidateGroup, Text, "ValidateGroup")   \
-  X(ValueColor, Color, "ValueColor")        \
-  X(ValueColor, Text, "ValueColor")         \
-  X(ValueFont, Text, "ValueFont")           \
-  X(Vert, Word, "Vert")                     \
-  X(Vertical, Word, "Vertical")             \
-  X(WantReturn, Bool, "WantReturn")         \
-  X(WinColors, Bool, "WinColors")           \
-  X(_NonPrimary, Word, "_NonPrimary")       \
-  X(BgChecked, Color, "bgChecked")          \
-  X(BgChecked, Text, "bgChecked")           \
-  X(BgColor2, Color, "bgColor2")            \
-  X(BgColor, Color, "bgColor")              \
-  X(BgColor, Text, "bgColor")               \
-  X(BgHigh, Color, "bgHigh")                \
-  X(BgHigh, Text, "bgHigh")                 \
-  X(CbTitleCell, Text, "cbTitleCell")       \
-  X(FgChecked, Color, "fgChecked")          \
-  X(FgChecked, Text, "fgChecked")           \
-  X(FgColor, Color, "fgColor")              \
-  X(FgColor, Text, "fgColor")               \
-  X(FgHigh, Color, "fgHigh")                \
+#define QUOR_OPT_BUILDERS(X)              \
+  X(AllowDrag, Word, "AllowDrag")         \
+  X(AllowRollover, Bool, "AllowRollover") \
+  X(AsFloat, Word, "AsFloat")             \
+  X(AutoUpdate, Int, "AutoUpdate")        \
+  X(Border, Word, "Border")               \
+  X(Checked, Bool, "Checked")             \
+  X(ControlID, Int, "ControlID")          \
+  X(DebugMode, Word, "DebugMode")         \
+  X(Default, Int, "Default")              \
+  X(Default, Real, "Default")             \
+  X(Default, Text, "Default")             \
+  X(DirectDraw, Word, "DirectDraw")       \
+  X(Disabled, Word, "Disabled")           \
+  X(FloatsOnly, Word, "FloatsOnly")       \
+  X(Font, Text, "Font")                   \
+  X(FontChecked, Text, "FontChecked")     \
+  X(FontHigh, Text, "FontHigh")           \
+  X(Group, Text, "Group")                 \
+  X(GroupID, Int, "GroupID")              \
+  X(HScroll, Bool, "HScroll")             \
+  X(Hidden, Word, "Hidden")               \
+  X(Horz, Word, "Horz")                   \
+  X(CenterX, Word, "CenterX")             \
+  X(MaxValue, Int, "MaxValue")            \
+  X(MaxValue, Real, "MaxValue")           \
+  X(MinValue, Int, "MinValue")            \
+  X(MinValue, Real, "MinValue")           \
+  X(MultiLine, Bool, "MultiLine")         \
+  X(Name, Text, "Name")                   \
+  X(NoAutoUpdate, Word, "NoAutoUpdate")   \
+  X(NoBorder, Word, "NoBorder")           \
+  X(NoClose, Word, "NoClose")             \
+  X(NoScrollbar, Word, "NoScrollbar")     \
+  X(NoSizing, Word, "NoSizing")           \
+  X(NoSysMenu, Word, "NoSysMenu")         \
+  X(NumbersOnly, Word, "NumbersOnly")     \
+  X(Opacity, Int, "Opacity")              \
+  X(ReadOnly, Word, "ReadOnly")           \
+  X(RealTime, Word, "RealTime")           \
+  X(Recessed, Word, "Recessed")           \
+  X(ResizeOk, Word, "ResizeOk")           \
+  X(Resizeable, Word, "Resizeable")       \
+  X(ShowValue, Word, "ShowValue")         \
+  X(Style, Text, "Style")                 \
+  X(TextCenterX, Word, "TextCenterX")     \
+  X(TextLeft, Word, "TextLeft")           \
+  X(TextRight, Word, "TextRight")         \
+  X(ThickBorder, Word, "ThickBorder")     \
+  X(Title, Text, "Title")                 \
+  X(Transparent, Word, "Transparent")     \
+  X(VScroll, Bool, "VScroll")             \
+  X(ValidateGroup, Text, "ValidateGroup") \
+  X(ValueColor, Color, "ValueColor")      \
+  X(ValueColor, Text, "ValueColor")       \
+  X(ValueFont, Text, "ValueFont")         \
+  X(Vert, Word, "Vert")                   \
+  X(Vertical, Word, "Vertical")           \
+  X(WantReturn, Bool, "WantReturn")       \
+  X(WinColors, Bool, "WinColors")         \
+  X(_NonPrimary, Word, "_NonPrimary")     \
+  X(BgChecked, Color, "bgChecked")        \
+  X(BgChecked, Text, "bgChecked")         \
+  X(BgColor2, Color, "bgColor2")          \
+  X(BgColor, Color, "bgColor")            \
+  X(BgColor, Text, "bgColor")             \
+  X(BgHigh, Color, "bgHigh")              \
+  X(BgHigh, Text, "bgHigh")               \
+  X(CbTitleCell, Text, "cbTitleCell")     \
+  X(FgChecked, Color, "fgChecked")        \
+  X(FgChecked, Text, "fgChecked")         \
+  X(FgColor, Color, "fgColor")            \
+  X(FgColor, Text, "fgColor")             \
+  X(FgHigh, Color, "fgHigh")              \
   X(FgHigh, Text, "fgHigh")
 
 #define QUOR_OPT_PARAMS_Word

@@ -18,19 +18,18 @@ struct stWordCode_t {
 
 // The set-centre words; the general placement words are these and kPlacementExtraWords.
 constexpr stWordCode_t kSetCenterWords[] = {
-    {"none", 0},         {"center", 1},       {"centerxy", 1},      {"middle", 1},
-    {"topleft", 2},      {"top", 3},          {"topcenter", 3},     {"topmiddle", 3},
-    {"centertop", 3},    {"middletop", 3},    {"topright", 4},      {"right", 5},
-    {"rightcenter", 5},  {"rightmiddle", 5},  {"centerright", 5},   {"middleright", 5},
-    {"bottomright", 6},  {"bottom", 7},       {"bottomcenter", 7},  {"bottommiddle", 7},
-    {"centerbottom", 7}, {"middlebottom", 7}, {"bottomleft", 8},    {"left", 9},
-    {"leftcenter", 9},   {"leftmiddle", 9},   {"centerleft", 9},    {"middleleft", 9},
+    {"none", 0},         {"center", 1},       {"centerxy", 1},    {"middle", 1},       {"topleft", 2},
+    {"top", 3},          {"topcenter", 3},    {"topmiddle", 3},   {"centertop", 3},    {"middletop", 3},
+    {"topright", 4},     {"right", 5},        {"rightcenter", 5}, {"rightmiddle", 5},  {"centerright", 5},
+    {"middleright", 5},  {"bottomright", 6},  {"bottom", 7},      {"bottomcenter", 7}, {"bottommiddle", 7},
+    {"centerbottom", 7}, {"middlebottom", 7}, {"bottomleft", 8},  {"left", 9},         {"leftcenter", 9},
+    {"leftmiddle", 9},   {"centerleft", 9},   {"middleleft", 9},
 };
 constexpr stWordCode_t kPlacementExtraWords[] = {
     {"lefttop", 2}, {"leftbottom", 8}, {"centerx", 10}, {"xcenter", 10}, {"centery", 11}, {"ycenter", 11},
 };
 constexpr stWordCode_t kOrientationWords[] = {
-    {"default", 0}, {"vertical", 1}, {"horizontal", 0}, {"horz", 0},
+    {"default", 0}, {"vertical", 1},    {"horizontal", 0}, {"horz", 0},
     {"vert", 1},    {"vertical180", 2}, {"vert180", 2},
 };
 constexpr stWordCode_t kSizeWords[] = {
@@ -38,11 +37,10 @@ constexpr stWordCode_t kSizeWords[] = {
     {"medium", 3},  {"large", 4},  {"xlarge", 5}, {"xxlarge", 6},
 };
 constexpr stWordCode_t kLineCapWords[] = {
-    {"default", 0},       {"undefined", 0},    {"flat", 1},          {"arrow", 2},
-    {"round", 3},         {"circle", 3},       {"square", 4},        {"diamond", 5},
-    {"arrowanchor", 6},   {"anchorarrow", 6},  {"roundanchor", 7},   {"circleanchor", 7},
-    {"anchorround", 7},   {"anchorcircle", 7}, {"squareanchor", 8},  {"anchorsquare", 8},
-    {"diamondanchor", 9}, {"anchordiamond", 9},
+    {"default", 0},      {"undefined", 0},     {"flat", 1},          {"arrow", 2},        {"round", 3},
+    {"circle", 3},       {"square", 4},        {"diamond", 5},       {"arrowanchor", 6},  {"anchorarrow", 6},
+    {"roundanchor", 7},  {"circleanchor", 7},  {"anchorround", 7},   {"anchorcircle", 7}, {"squareanchor", 8},
+    {"anchorsquare", 8}, {"diamondanchor", 9}, {"anchordiamond", 9},
 };
 // Stored upper-cased.
 constexpr stWordCode_t kQuickFormKinds[] = {{"Borders", 0}, {"Filled", 1}, {"Plain", 2}};
@@ -52,7 +50,7 @@ struct stLabelCodes_t {
 };
 // Key 0 is listed twice with the same pair; the first stays.
 constexpr stLabelCodes_t kQuickFormLabels[] = {
-    {0, 3, 1}, {0, 3, 1}, {1, 3, 1}, {2, 3, 2},  {3, 3, 1},  {4, 4, 1},  {5, 5, 1},
+    {0, 3, 1}, {0, 3, 1}, {1, 3, 1}, {2, 3, 2}, {3, 3, 1},  {4, 4, 1},  {5, 5, 1},
     {6, 3, 1}, {7, 4, 1}, {8, 5, 1}, {9, 3, 2}, {10, 4, 2}, {11, 5, 2},
 };
 constexpr std::pair<int, int> kQuickFormCodes[] = {

@@ -26,7 +26,8 @@ QUOR_VKW_FACTORIES(QUOR_VKW_DEFINE)
 namespace {
 
 #define QUOR_VKW_ROW(id, name, form, kind, extra) \
-  {vkwId::id, #name, #form, eKwKind::kind, extra, []() -> vkwType::ckw { return vkw::name(QUOR_KW_SAMPLE_##form); }},
+  {vkwId::id,     #name, #form,                   \
+   eKwKind::kind, extra, []() -> vkwType::ckw { return vkw::name(QUOR_KW_SAMPLE_##form); }},
 constexpr stVkwFactoryRow_t kTable[] = {QUOR_VKW_FACTORIES(QUOR_VKW_ROW)};
 #undef QUOR_VKW_ROW
 

@@ -28,12 +28,9 @@ void EnsureLibraryExports() {
     };
     AddLibraryExports("dwmapi.dll", dwm, (int)(sizeof(dwm) / sizeof(dwm[0])));
     const stLibraryExport_t themes[] = {
-        {"OpenThemeData", Proc(&OpenThemeData)},
-        {"DrawThemeBackground", Proc(&DrawThemeBackground)},
-        {"DrawThemeText", Proc(&DrawThemeText)},
-        {"DrawThemeTextEx", Proc(&DrawThemeTextEx)},
-        {"GetThemeMetric", Proc(&GetThemeMetric)},
-        {"GetThemePartSize", Proc(&GetThemePartSize)},
+        {"OpenThemeData", Proc(&OpenThemeData)},   {"DrawThemeBackground", Proc(&DrawThemeBackground)},
+        {"DrawThemeText", Proc(&DrawThemeText)},   {"DrawThemeTextEx", Proc(&DrawThemeTextEx)},
+        {"GetThemeMetric", Proc(&GetThemeMetric)}, {"GetThemePartSize", Proc(&GetThemePartSize)},
     };
     AddLibraryExports("uxtheme.dll", themes, (int)(sizeof(themes) / sizeof(themes[0])));
     const stLibraryExport_t msimg[] = {

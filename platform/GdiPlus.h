@@ -3,14 +3,14 @@
 // layer's own; the toolkit never includes them.
 #pragma once
 
-#include "platform/gdiplus/Status.h"
-#include "platform/gdiplus/Types.h"
+#include "platform/gdiplus/Brush.h"
+#include "platform/gdiplus/Curves.h"
 #include "platform/gdiplus/Graphics.h"
 #include "platform/gdiplus/Matrix.h"
-#include "platform/gdiplus/Brush.h"
+#include "platform/gdiplus/Path.h"
 #include "platform/gdiplus/PathGradient.h"
 #include "platform/gdiplus/Pen.h"
-#include "platform/gdiplus/Path.h"
 #include "platform/gdiplus/Shapes.h"
-#include "platform/gdiplus/Curves.h"
+#include "platform/gdiplus/Status.h"
 #include "platform/gdiplus/Text.h"
+#include "platform/gdiplus/Types.h"

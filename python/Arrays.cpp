@@ -50,7 +50,8 @@ const stLayoutTexts_t kTexts[10] = {
     {"Found Possible Int32 RGB Bitmap: Width = %d, Height = %d",
      "Found Possible Int32 RGB Bitmap: Strides[0] = %lld -- expecting %lld", "Processing Int32 bitmap"},
     {"Found Possible Float64 RGB Bitmap: Width = %d, Height = %d",
-     "Found Possible Float64 RGB Bitmap: Strides[0] = %lld -- expecting %lld", "Processing Float64 RGB bitmap"},
+     "Found Possible Float64 RGB Bitmap: Strides[0] = %lld -- expecting %lld",
+     "Processing Float64 RGB bitmap"},
     {"Found Possible Float32 RGB Bitmap: Width = %d, Height = %d",
      "Found Possible Float32 RGB Bitmap: Strides[0] = %lld -- expecting %lld", nullptr},
     {"Found Possible Split Float64 RGB Bitmap: Width = %d, Height = %d",
@@ -249,7 +250,8 @@ void SwapRgbRow(const unsigned char* src, unsigned char* dst, int32_t width) {
   for (; x + 4 <= width; x += 4, src += 12, dst += 12) {
     // Little-endian words: a = r0 g0 b0 r1, b = g1 b1 r2 g2, c = b2 r3 g3 b3 (lowest byte first).
     const uint32_t a = Load<uint32_t>(src), b = Load<uint32_t>(src + 4), c = Load<uint32_t>(src + 8);
-    const uint32_t o0 = ((a >> 16) & 0xFFu) | (a & 0xFF00u) | ((a & 0xFFu) << 16) | (((b >> 8) & 0xFFu) << 24);
+    const uint32_t o0 =
+        ((a >> 16) & 0xFFu) | (a & 0xFF00u) | ((a & 0xFFu) << 16) | (((b >> 8) & 0xFFu) << 24);
     const uint32_t o1 = (b & 0xFFu) | ((a >> 24) << 8) | ((c & 0xFFu) << 16) | (b & 0xFF000000u);
     const uint32_t o2 = ((b >> 16) & 0xFFu) | ((c >> 24) << 8) | (c & 0xFF0000u) | (((c >> 8) & 0xFFu) << 24);
     std::memcpy(dst, &o0, 4);
@@ -282,7 +284,9 @@ Quor::CBitmap* CopyCreateBitmap(const stPyBitmap_t& view, Quor::CBitmap& out, bo
   const int64_t size = view.elementSize;
   const int64_t plane = view.planeStride;
   switch (view.layout) {
-    case kMono8: rows([](const unsigned char* src, int32_t x) { return Rgb(src[x], src[x], src[x]); }); break;
+    case kMono8:
+      rows([](const unsigned char* src, int32_t x) { return Rgb(src[x], src[x], src[x]); });
+      break;
     case kMono32:
       rows([size](const unsigned char* src, int32_t x) {
         unsigned char v = IntByte(src + x * size, size);
@@ -318,7 +322,8 @@ Quor::CBitmap* CopyCreateBitmap(const stPyBitmap_t& view, Quor::CBitmap& out, bo
     case kRgbF32:
       rows([scale](const unsigned char* src, int32_t x) {
         const unsigned char* p = src + 12 * x;
-        return Rgb(FloatToByte((double)Load<float>(p) * scale), FloatToByte((double)Load<float>(p + 4) * scale),
+        return Rgb(FloatToByte((double)Load<float>(p) * scale),
+                   FloatToByte((double)Load<float>(p + 4) * scale),
                    FloatToByte((double)Load<float>(p + 8) * scale));
       });
       break;

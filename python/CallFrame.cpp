@@ -12,8 +12,8 @@ namespace {
 
 const char* g_currentFunction = nullptr;
 
-constexpr int kFormatBuffer = 499;  // a formatted text keeps 498 characters
-constexpr int kMessageBuffer = 300; // a prefixed message keeps 299
+constexpr int kFormatBuffer = 499;   // a formatted text keeps 498 characters
+constexpr int kMessageBuffer = 300;  // a prefixed message keeps 299
 
 // Joins texts into out, cutting at its size (the helpers' fixed limits are part of their contract).
 template <size_t N>
@@ -48,8 +48,8 @@ int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {
   // unpacker's nineteen out-pointers cost more than the drawing of a short line.
   const Py_ssize_t given = PyTuple_GET_SIZE(args);
   if (given > kMaxArgs) {
-    PyErr_Format(PyExc_TypeError, "%s expected at most %d arguments, got %zd", name ? name : "function", kMaxArgs,
-                 given);
+    PyErr_Format(PyExc_TypeError, "%s expected at most %d arguments, got %zd", name ? name : "function",
+                 kMaxArgs, given);
     return -1;
   }
   for (Py_ssize_t i = 0; i < given; ++i) slots[i] = PyTuple_GET_ITEM(args, i);
@@ -135,8 +135,7 @@ PyObject* EndCall(stCall_t& call, PyObject* result, bool objectResult) {
     Py_XDECREF(result);
     return nullptr;
   }
-  if (!result)
-    PyErr_Format(PyExc_RuntimeError, "%s() gave no result.", call.name);
+  if (!result) PyErr_Format(PyExc_RuntimeError, "%s() gave no result.", call.name);
   return result;
 }
 

@@ -158,7 +158,7 @@ PyObject* CallControlFunc(const char* name, const char* usage, int minArgs, PyOb
   if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
   constexpr bool withSlot = std::invocable<Body, PyObject**, PyObject**, T&>;
   using R = typename std::conditional_t<withSlot, std::invoke_result<Body, PyObject**, PyObject**, T&>,
-                               std::invoke_result<Body, PyObject**, T&>>::type;
+                                        std::invoke_result<Body, PyObject**, T&>>::type;
   R r = detail::RunBody(
       call,
       [&]() -> R {
@@ -176,13 +176,13 @@ PyObject* CallControlFunc(const char* name, const char* usage, int minArgs, PyOb
 // Functions whose first argument is the id of a window, mouse region or turtle shell:
 // body(T&, args, &excType) or body(T&, args).
 template <int Kind, class T, class Body>
-PyObject* CallObjectFunc(const char* name, const char* usage, int minArgs, PyObject* args, const char* lookupFailText,
-                         Body&& body) {
+PyObject* CallObjectFunc(const char* name, const char* usage, int minArgs, PyObject* args,
+                         const char* lookupFailText, Body&& body) {
   detail::stCall_t call;
   if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
   constexpr bool withSlot = std::invocable<Body, T&, PyObject**, PyObject**>;
   using R = typename std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
-                               std::invoke_result<Body, T&, PyObject**>>::type;
+                                        std::invoke_result<Body, T&, PyObject**>>::type;
   R r = detail::RunBody(
       call,
       [&]() -> R {
@@ -206,7 +206,7 @@ PyObject* CallObjectFunc1(const char* name, PyObject* arg, const char* lookupFai
   SetCurrentFunction(name);
   constexpr bool withSlot = std::invocable<Body, T&, PyObject**, PyObject**>;
   using R = typename std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
-                               std::invoke_result<Body, T&>>::type;
+                                        std::invoke_result<Body, T&>>::type;
   using Shown = std::conditional_t<AsBool && std::is_same_v<R, int>, bool, R>;
   R r = detail::RunBody(
       call,

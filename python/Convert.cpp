@@ -69,31 +69,53 @@ stElement_t ReadElement(PyArrayObject* array, const char* at) {
     e.d = v;
   };
   switch (type) {
-    case NPY_BYTE: integer(Load<int8_t>(at)); break;
-    case NPY_UBYTE: integer(Load<uint8_t>(at)); break;
-    case NPY_SHORT: integer(Load<int16_t>(at)); break;
-    case NPY_USHORT: integer(Load<uint16_t>(at)); break;
-    case NPY_INT: case NPY_LONG: case NPY_LONGLONG:
-      if (size == 4) integer(Load<int32_t>(at));
-      else if (size == 8) integer(Load<int64_t>(at));
+    case NPY_BYTE:
+      integer(Load<int8_t>(at));
       break;
-    case NPY_UINT: case NPY_ULONG: case NPY_ULONGLONG:
+    case NPY_UBYTE:
+      integer(Load<uint8_t>(at));
+      break;
+    case NPY_SHORT:
+      integer(Load<int16_t>(at));
+      break;
+    case NPY_USHORT:
+      integer(Load<uint16_t>(at));
+      break;
+    case NPY_INT:
+    case NPY_LONG:
+    case NPY_LONGLONG:
+      if (size == 4)
+        integer(Load<int32_t>(at));
+      else if (size == 8)
+        integer(Load<int64_t>(at));
+      break;
+    case NPY_UINT:
+    case NPY_ULONG:
+    case NPY_ULONGLONG:
       if (size == 4) {
         integer(Load<uint32_t>(at));
       } else if (size == 8) {
         uint64_t v = Load<uint64_t>(at);
-        if (v <= (uint64_t)INT64_MAX) integer((int64_t)v);
-        else e.ok = true;  // known type, a value no 32-bit reader takes
+        if (v <= (uint64_t)INT64_MAX)
+          integer((int64_t)v);
+        else
+          e.ok = true;  // known type, a value no 32-bit reader takes
       }
       break;
-    case NPY_FLOAT: real(Load<float>(at)); break;
-    case NPY_DOUBLE: real(Load<double>(at)); break;
-    case NPY_HALF: real(HalfToFloat(Load<uint16_t>(at))); break;
-    default: break;
+    case NPY_FLOAT:
+      real(Load<float>(at));
+      break;
+    case NPY_DOUBLE:
+      real(Load<double>(at));
+      break;
+    case NPY_HALF:
+      real(HalfToFloat(Load<uint16_t>(at)));
+      break;
+    default:
+      break;
   }
   return e;
 }
-
 
 bool Utils::ReadInt32General(PyObject* object, int32_t& out) {
   if (!object || !PyLong_Check(object)) return false;
@@ -255,7 +277,8 @@ std::optional<Quor::CfPointf> Utils::GetPyPointf(PyObject* object) {
   auto* array = (PyArrayObject*)object;
   if (PyArray_NDIM(array) < 1 || !HasElements(array, 2) || PyArray_DIM(array, 0) < 2) return std::nullopt;
   int type = PyArray_TYPE(array);
-  if (!(type >= NPY_BYTE && type <= NPY_ULONG) && type != NPY_FLOAT && type != NPY_DOUBLE) return std::nullopt;
+  if (!(type >= NPY_BYTE && type <= NPY_ULONG) && type != NPY_FLOAT && type != NPY_DOUBLE)
+    return std::nullopt;
   const char* at = (const char*)PyArray_DATA(array);
   stElement_t a = ReadElement(array, at), b = ReadElement(array, at + PyArray_STRIDE(array, 0));
   if (!a.ok || !b.ok || (!a.isFloat && (!a.fits32 || !b.fits32))) return std::nullopt;

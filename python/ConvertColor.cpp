@@ -67,7 +67,9 @@ bool ArrayComponent(PyArrayObject* array, npy_intp k, int& out) {
   const char* at = (const char*)PyArray_DATA(array) + k * PyArray_STRIDE(array, 0);
   switch (PyArray_TYPE(array)) {
     case NPY_BYTE:
-    case NPY_UBYTE: out = (unsigned char)*at; return true;
+    case NPY_UBYTE:
+      out = (unsigned char)*at;
+      return true;
     case NPY_SHORT:
     case NPY_USHORT: {
       uint16_t v;
@@ -75,7 +77,8 @@ bool ArrayComponent(PyArrayObject* array, npy_intp k, int& out) {
       out = v;
       return true;
     }
-    default: break;
+    default:
+      break;
   }
   stElement_t e = ReadElement(array, at);
   if (!e.ok) return false;
@@ -178,7 +181,8 @@ stColorGradient_t Utils::GetPyColorA(PyObject* object, const stColorGradient_t& 
     std::optional<Quor::CString> text = GetPyString(object);
     if (!text) return c;
     c = stColorGradient_t::FromText(text->GetText());
-    if (colorText && text->GetText()[0] && colorText->GetText() != text->GetText()) *colorText = text->GetText();
+    if (colorText && text->GetText()[0] && colorText->GetText() != text->GetText())
+      *colorText = text->GetText();
     return c;
   }
   if (IsRgbColorObject(object)) {
@@ -262,7 +266,8 @@ stQuorPyColor_t GetQuorPyColor(PyObject* object, PyObject** excType) {
       if (PyArray_NDIM(array) != 1 || PyArray_STRIDE(array, 0) <= 0 || PyArray_DIM(array, 0) < 3)
         fail(PyExc_AttributeError, "Array is not correct (R,G,B) format for RGB color.");
       int t = PyArray_TYPE(array);
-      if (t != NPY_LONG && t != NPY_DOUBLE) fail(PyExc_AttributeError, "Array is must be LONG or FLOAT for Rgb Value.");
+      if (t != NPY_LONG && t != NPY_DOUBLE)
+        fail(PyExc_AttributeError, "Array is must be LONG or FLOAT for Rgb Value.");
       if (!PyArray_DATA(array)) fail(PyExc_MemoryError, "Could not get array memory.");
       int v[3];
       for (int k = 0; k < 3; ++k)

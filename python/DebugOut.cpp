@@ -15,9 +15,10 @@ namespace Quorbind {
 
 namespace {
 
-stPyDebug_t g_debug{{"Off", "Info", "Verbose", "Debug", "Warning", "Error", "Fatal", "_debug", "*Info", "Undefined"},
-                    kDebugOff,
-                    false};
+stPyDebug_t g_debug{
+    {"Off", "Info", "Verbose", "Debug", "Warning", "Error", "Fatal", "_debug", "*Info", "Undefined"},
+    kDebugOff,
+    false};
 stPyDebug_t* g_installed = nullptr;
 
 struct stLevelWord_t {
@@ -25,9 +26,10 @@ struct stLevelWord_t {
   int level;
 };
 constexpr stLevelWord_t kLevelWords[] = {
-    {"off", kDebugOff},         {"info", kDebugInfo},   {"verbose", kDebugVerbose}, {"debug", kDebugDebug},
-    {"warning", kDebugWarning}, {"warnings", kDebugWarning}, {"warn", kDebugWarning}, {"error", kDebugError},
-    {"errors", kDebugError},    {"fatal", kDebugFatal}, {"_debug", kDebugInternal},
+    {"off", kDebugOff},      {"info", kDebugInfo},       {"verbose", kDebugVerbose},
+    {"debug", kDebugDebug},  {"warning", kDebugWarning}, {"warnings", kDebugWarning},
+    {"warn", kDebugWarning}, {"error", kDebugError},     {"errors", kDebugError},
+    {"fatal", kDebugFatal},  {"_debug", kDebugInternal},
 };
 
 // Whether a message of level L is printed while the level is C.
@@ -57,8 +59,8 @@ bool Utils::DebugPrint(stPyDebug_t* record, const char* moduleName, const char* 
   if (!text || !*text) return false;
   if (level < 0 || level > kDebugAlways) return true;
   if (!LevelPrints(record->level, level)) return true;
-  Quor::CConsole::printf("{w}quorlet debug: {cyan}%s{/}[{r}%s{/}]{/} {g}%s\n", moduleName, record->labels[level],
-                         text);
+  Quor::CConsole::printf("{w}quorlet debug: {cyan}%s{/}[{r}%s{/}]{/} {g}%s\n", moduleName,
+                         record->labels[level], text);
   return true;
 }
 
@@ -70,8 +72,9 @@ bool DebugWanted(int level) {
 
 void Debug(int level, const char* text) {
   if (!g_installed) {
-    Quor::CConsole::printf("{y}!!!{/}{r}Warning{/}{y}!!! {/}{c}Debug empty{/} - {w}Message Was: {/}{g}%s{/}\n",
-                           text ? text : "<nullptr message>");
+    Quor::CConsole::printf(
+        "{y}!!!{/}{r}Warning{/}{y}!!! {/}{c}Debug empty{/} - {w}Message Was: {/}{g}%s{/}\n",
+        text ? text : "<nullptr message>");
     return;
   }
   Utils::DebugPrint(g_installed, Utils::GetModuleName(), text, level);

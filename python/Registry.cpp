@@ -1,8 +1,8 @@
 // The object registry: registration, lookup by id and kind, and kind names.
 #include "python/Registry.h"
 
-#include <string>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "python/CallFrame.h"
@@ -36,9 +36,14 @@ struct stKindName_t {
   const char* name;
 };
 constexpr stKindName_t kKindNames[] = {
-    {Window, "Window"},           {ImageView, "ImageView"},   {BeforeAfterImage, "BeforeAfterImage"},
-    {Button, "Button"},           {ButtonGroup, "ButtonGroup"}, {TextWidget, "TextWidget"},
-    {Slider, "Slider"},           {WindowMouseRegion, "WindowMouseRegion"},
+    {Window, "Window"},
+    {ImageView, "ImageView"},
+    {BeforeAfterImage, "BeforeAfterImage"},
+    {Button, "Button"},
+    {ButtonGroup, "ButtonGroup"},
+    {TextWidget, "TextWidget"},
+    {Slider, "Slider"},
+    {WindowMouseRegion, "WindowMouseRegion"},
 };
 
 }  // namespace

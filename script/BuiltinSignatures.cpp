@@ -7,10 +7,10 @@
 namespace Quor::Script {
 
 const stBuiltinType_t kBuiltinTypes[15] = {
-    {"char", 8, 1, 0},        {"uchar", 8, 0, 0},         {"short", 16, 1, 0},       {"ushort", 16, 0, 0},
-    {"int", 32, 1, 0},        {"uint", 32, 0, 0},         {"long", 32, 1, 0},        {"ulong", 32, 0, 0},
-    {"String", 8, 1, 256},    {"Float", 32, 1, 0},        {"WebDefaults", 32, 1, 0}, {"Color", 32, 1, 0},
-    {"RgbColor", 32, 1, 0},   {"WindowHandle", 32, 1, 0}, {"WinSettings", 32, 1, 0},
+    {"char", 8, 1, 0},      {"uchar", 8, 0, 0},         {"short", 16, 1, 0},       {"ushort", 16, 0, 0},
+    {"int", 32, 1, 0},      {"uint", 32, 0, 0},         {"long", 32, 1, 0},        {"ulong", 32, 0, 0},
+    {"String", 8, 1, 256},  {"Float", 32, 1, 0},        {"WebDefaults", 32, 1, 0}, {"Color", 32, 1, 0},
+    {"RgbColor", 32, 1, 0}, {"WindowHandle", 32, 1, 0}, {"WinSettings", 32, 1, 0},
 };
 
 const char* const kPrefixWords[12] = {"Web",      "Console",   "Thread", "Draw", "Mouse",  "Dialog",
@@ -280,8 +280,8 @@ void RegisterBuiltins(stScriptProgram_t* program, CQuorScript* engine) {
   for (const char* word : kPrefixWords) AddNamespace(&program->namespaces, word);
   for (const stBuiltinSignature_t& s : kBuiltinSignatures) AddUserFunc(program, s.id, s.text);
   for (const stOperatorOverload_t& o : kOperatorOverloads) {
-    AddOverload(types, FindTypeIndex(types, o.leftType), o.leftPointerLevel, o.operation, o.rightType, o.resultType,
-                &engine->handlers[o.handler]);
+    AddOverload(types, FindTypeIndex(types, o.leftType), o.leftPointerLevel, o.operation, o.rightType,
+                o.resultType, &engine->handlers[o.handler]);
   }
   engine->CreateOverloadHandlers(program);
 }

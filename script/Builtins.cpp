@@ -59,7 +59,9 @@ class CArgs {
   // A String passed by value.
   std::string String(int i) const { return StringAt(*m_call.memory, m_at[i]); }
   // The same String's characters where they lie, without a copy; length is what String(i) answers.
-  const char* StringBytes(int i, size_t* length) const { return StringBytesAt(*m_call.memory, m_at[i], length); }
+  const char* StringBytes(int i, size_t* length) const {
+    return StringBytesAt(*m_call.memory, m_at[i], length);
+  }
 
   static std::string TextAt(const CVmMemory& memory, uint32_t address) {
     uint32_t length = 0;
@@ -103,7 +105,9 @@ void StringResult(stBuiltinCall_t& call, const char* text, size_t length) {
   p[1 + length] = 0;
   call.r = address;
 }
-void StringResult(stBuiltinCall_t& call, const std::string& text) { StringResult(call, text.data(), text.size()); }
+void StringResult(stBuiltinCall_t& call, const std::string& text) {
+  StringResult(call, text.data(), text.size());
+}
 
 std::string Concatenate(const std::string& first, const std::string& second) {
   size_t a = first.size() > kStringMax ? kStringMax : first.size();
@@ -276,13 +280,17 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       call.r = target;
       break;
     }
-    case -6: StringResult(call, CArgs(call, {W}).Text(0)); break;
+    case -6:
+      StringResult(call, CArgs(call, {W}).Text(0));
+      break;
     case -16: {
       char text[16];
       StringResult(call, text, DecimalInto(CArgs(call, {W}).Int(0), text));
       break;
     }
-    case -20: StringResult(call, std::string(1, (char)CArgs(call, {W}).Word(0))); break;
+    case -20:
+      StringResult(call, std::string(1, (char)CArgs(call, {W}).Word(0)));
+      break;
     case -17: {  // ConvertStringtoInt(int *, String)
       CArgs a(call, {W, S});
       bool found = false;
@@ -291,9 +299,21 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       call.r = (uint32_t)value;
       break;
     }
-    case -7: { CArgs a(call, {W, W}); StringResult(call, Cut(a.Text(0)) + Decimal(a.Int(1))); break; }
-    case -24: { CArgs a(call, {W, W}); StringResult(call, Cut(a.Text(0)) + Fixed(a.Float(1))); break; }
-    case -8: { CArgs a(call, {S, W}); StringResult(call, Concatenate(a.String(0), a.Text(1))); break; }
+    case -7: {
+      CArgs a(call, {W, W});
+      StringResult(call, Cut(a.Text(0)) + Decimal(a.Int(1)));
+      break;
+    }
+    case -24: {
+      CArgs a(call, {W, W});
+      StringResult(call, Cut(a.Text(0)) + Fixed(a.Float(1)));
+      break;
+    }
+    case -8: {
+      CArgs a(call, {S, W});
+      StringResult(call, Concatenate(a.String(0), a.Text(1)));
+      break;
+    }
     case kBuiltinStringAndInt: {  // the commonest in string building: joined in place, without the heap
       CArgs a(call, {S, W});
       const uint8_t* string = call.memory->At(a.Address(0), kStringBytes);
@@ -304,7 +324,11 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       call.r = call.sp - kStringBytes;
       break;
     }
-    case -18: { CArgs a(call, {W, W}); StringResult(call, Decimal(a.Int(0)) + a.Text(1)); break; }
+    case -18: {
+      CArgs a(call, {W, W});
+      StringResult(call, Decimal(a.Int(0)) + a.Text(1));
+      break;
+    }
     case -19: {
       CArgs a(call, {W, S});
       char text[kStringBytes + 16];
@@ -314,8 +338,16 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       StringResult(call, text, n + m);
       break;
     }
-    case -10: { CArgs a(call, {W, S}); StringResult(call, Concatenate(a.Text(0), a.String(1))); break; }
-    case -15: { CArgs a(call, {W, W}); StringResult(call, Concatenate(a.Text(0), a.Text(1))); break; }
+    case -10: {
+      CArgs a(call, {W, S});
+      StringResult(call, Concatenate(a.Text(0), a.String(1)));
+      break;
+    }
+    case -15: {
+      CArgs a(call, {W, W});
+      StringResult(call, Concatenate(a.Text(0), a.Text(1)));
+      break;
+    }
     case -11: {
       CArgs a(call, {S, S});
       size_t n = 0, m = 0;
@@ -325,9 +357,21 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       StringResult(call, text, ConcatenateInto(first, n, second, m, text));
       break;
     }
-    case -21: { CArgs a(call, {W, S}); StringResult(call, Fixed(a.Float(0)) + a.String(1)); break; }
-    case -23: { CArgs a(call, {S, W}); StringResult(call, a.String(0) + Fixed(a.Float(1))); break; }
-    case -22: { CArgs a(call, {W, W}); StringResult(call, Fixed(a.Float(0)) + a.Text(1)); break; }
+    case -21: {
+      CArgs a(call, {W, S});
+      StringResult(call, Fixed(a.Float(0)) + a.String(1));
+      break;
+    }
+    case -23: {
+      CArgs a(call, {S, W});
+      StringResult(call, a.String(0) + Fixed(a.Float(1)));
+      break;
+    }
+    case -22: {
+      CArgs a(call, {W, W});
+      StringResult(call, Fixed(a.Float(0)) + a.Text(1));
+      break;
+    }
     case -506:
       ScriptMessageText().Set(CArgs(call, {S}).String(0).c_str());
       call.action = kActionStop;
@@ -336,8 +380,12 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       CArgs(call, {W}).Word(0);
       StringResult(call, "");
       break;
-    case -508: call.r = 1; break;
-    case -509: call.r = (uint32_t)(0 - 1); break;
+    case -508:
+      call.r = 1;
+      break;
+    case -509:
+      call.r = (uint32_t)(0 - 1);
+      break;
     case -510: {
       bool found = false;
       LeadingNumber(CArgs(call, {S}).String(0), &found);
@@ -355,13 +403,27 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       call.r = p[0] == 0 ? 1 : 0;
       break;
     }
-    case -514: call.r = 0; break;
-    case -516: call.action = kActionNoEffect; break;
-    case -518: MachineSettings().blocking = CArgs(call, {W}).Int(0); break;
-    case -500: call.r = (uint32_t)call.slot; break;
-    case -501: call.r = (uint32_t)call.activeThreads; break;
-    case -502: call.r = kGreenThreadSlots; break;
-    case -503: call.yield = 1; break;
+    case -514:
+      call.r = 0;
+      break;
+    case -516:
+      call.action = kActionNoEffect;
+      break;
+    case -518:
+      MachineSettings().blocking = CArgs(call, {W}).Int(0);
+      break;
+    case -500:
+      call.r = (uint32_t)call.slot;
+      break;
+    case -501:
+      call.r = (uint32_t)call.activeThreads;
+      break;
+    case -502:
+      call.r = kGreenThreadSlots;
+      break;
+    case -503:
+      call.yield = 1;
+      break;
     case -504:
       call.newMax = CArgs(call, {W}).Int(0);
       call.action = kActionSetMaxThreads;
@@ -370,8 +432,12 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       call.newMax = kGreenThreadSlots;
       call.action = kActionSetMaxThreads;
       break;
-    case -1000: SeedRandom(CArgs(call, {W}).Word(0)); break;
-    case -1001: call.r = Random31(); break;
+    case -1000:
+      SeedRandom(CArgs(call, {W}).Word(0));
+      break;
+    case -1001:
+      call.r = Random31();
+      break;
     case -1002: {
       // Random(-1) would take a value modulo 0: the raw value is the answer then.
       uint32_t n = CArgs(call, {W}).Word(0) + 1;
@@ -384,10 +450,12 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       std::memcpy(&call.r, &f, 4);
       break;
     }
-    case -1003: call.r = (uint32_t)(uint64_t)std::time(nullptr); break;
+    case -1003:
+      call.r = (uint32_t)(uint64_t)std::time(nullptr);
+      break;
     case -1004:
-      call.r = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                               g_processStart)
+      call.r = (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - g_processStart)
                    .count();
       break;
     case -1005: {
@@ -407,7 +475,10 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       // Not-a-number and values past the integer range have no integer; they give 0 and the
       // nearest end of the range.
       float f = CArgs(call, {W}).Float(0);
-      int32_t v = std::isnan(f) ? 0 : f >= 2147483648.0f ? INT32_MAX : f < -2147483648.0f ? INT32_MIN : (int32_t)f;
+      int32_t v = std::isnan(f)        ? 0
+                  : f >= 2147483648.0f ? INT32_MAX
+                  : f < -2147483648.0f ? INT32_MIN
+                                       : (int32_t)f;
       call.r = (uint32_t)v;
       break;
     }
@@ -433,38 +504,80 @@ uint32_t CallBuiltin(stBuiltinCall_t& call) {
       if (CScriptHost* host = Host(call)) host->StoreGetVar(name.c_str(), (int64_t)a.Word(0));
       break;
     }
-    case -10006: TextPair(call, "Transparent", CArgs(call, {W}).Int(0) ? "1" : "0"); break;
-    case -10007: TextPair(call, "Transparent", "1"); break;
-    case -10008: TextPair(call, "Hidden", CArgs(call, {W}).Int(0) ? "1" : "0"); break;
-    case -10009: TextPair(call, "Hidden", "1"); break;
-    case -10010: TextPair(call, "ShowValue", CArgs(call, {W}).Int(0) ? "1" : "0"); break;
-    case -10011: TextPair(call, "ShowValue", "1"); break;
-    case -10012: NumberPair(call, "X", CArgs(call, {W}).Int(0)); break;
-    case -10013: NumberPair(call, "Y", CArgs(call, {W}).Int(0)); break;
-    case -10014: NumberPair(call, "ID", CArgs(call, {W}).Int(0)); break;
-    case -10015: NumberPair(call, "Width", CArgs(call, {W}).Int(0)); break;
-    case -10016: NumberPair(call, "Height", CArgs(call, {W}).Int(0)); break;
-    case -10017: NumberPair(call, "W", CArgs(call, {W}).Int(0)); break;
-    case -10018: NumberPair(call, "H", CArgs(call, {W}).Int(0)); break;
-    case -10019: TextPair(call, "Name", CArgs(call, {S}).String(0)); break;
-    case -10021: TextPair(call, "Style", CArgs(call, {S}).String(0)); break;
-    case -10023: TextPair(call, "Text", CArgs(call, {S}).String(0)); break;
-    case -10025: TextPair(call, "Label", CArgs(call, {S}).String(0)); break;
-    case -10000: TextPair(call, "fgColor", ColorText(CArgs(call, {W}).Word(0))); break;
-    case -10003: TextPair(call, "bgColor", ColorText(CArgs(call, {W}).Word(0))); break;
+    case -10006:
+      TextPair(call, "Transparent", CArgs(call, {W}).Int(0) ? "1" : "0");
+      break;
+    case -10007:
+      TextPair(call, "Transparent", "1");
+      break;
+    case -10008:
+      TextPair(call, "Hidden", CArgs(call, {W}).Int(0) ? "1" : "0");
+      break;
+    case -10009:
+      TextPair(call, "Hidden", "1");
+      break;
+    case -10010:
+      TextPair(call, "ShowValue", CArgs(call, {W}).Int(0) ? "1" : "0");
+      break;
+    case -10011:
+      TextPair(call, "ShowValue", "1");
+      break;
+    case -10012:
+      NumberPair(call, "X", CArgs(call, {W}).Int(0));
+      break;
+    case -10013:
+      NumberPair(call, "Y", CArgs(call, {W}).Int(0));
+      break;
+    case -10014:
+      NumberPair(call, "ID", CArgs(call, {W}).Int(0));
+      break;
+    case -10015:
+      NumberPair(call, "Width", CArgs(call, {W}).Int(0));
+      break;
+    case -10016:
+      NumberPair(call, "Height", CArgs(call, {W}).Int(0));
+      break;
+    case -10017:
+      NumberPair(call, "W", CArgs(call, {W}).Int(0));
+      break;
+    case -10018:
+      NumberPair(call, "H", CArgs(call, {W}).Int(0));
+      break;
+    case -10019:
+      TextPair(call, "Name", CArgs(call, {S}).String(0));
+      break;
+    case -10021:
+      TextPair(call, "Style", CArgs(call, {S}).String(0));
+      break;
+    case -10023:
+      TextPair(call, "Text", CArgs(call, {S}).String(0));
+      break;
+    case -10025:
+      TextPair(call, "Label", CArgs(call, {S}).String(0));
+      break;
+    case -10000:
+      TextPair(call, "fgColor", ColorText(CArgs(call, {W}).Word(0)));
+      break;
+    case -10003:
+      TextPair(call, "bgColor", ColorText(CArgs(call, {W}).Word(0)));
+      break;
     case -10001:
     case -10004: {
       CArgs a(call, {W, W, W});
       TextPair(call, call.id == -10001 ? "fgColor" : "bgColor", ColorText(Rgb(a.Int(0), a.Int(1), a.Int(2))));
       break;
     }
-    case -10002: TextPair(call, "fgColor", CArgs(call, {W}).Text(0)); break;
-    case -10005: TextPair(call, "bgColor", CArgs(call, {W}).Text(0)); break;
+    case -10002:
+      TextPair(call, "fgColor", CArgs(call, {W}).Text(0));
+      break;
+    case -10005:
+      TextPair(call, "bgColor", CArgs(call, {W}).Text(0));
+      break;
     default:
       break;  // registered without an effect: only the arguments go
   }
   return call.argumentBytes != kArgumentBytesUnknown ? call.argumentBytes
-                                                    : BuiltinArgumentBytes(call.program, call.id);
+                                                     : BuiltinArgumentBytes(call.program, call.id);
 }
 
 }  // namespace Quor::Script

@@ -35,7 +35,9 @@ int32_t TypeSize(const stScope_t* scope, int32_t typeIndex) {
 
 // [SECTION] Leaves
 
-void EmitLoadConstant(stCodeContext_t* context, uint32_t j, uint32_t value) { Emit(context, opMovr, DataReg(j), value); }
+void EmitLoadConstant(stCodeContext_t* context, uint32_t j, uint32_t value) {
+  Emit(context, opMovr, DataReg(j), value);
+}
 
 void EmitLoadVariable(stCodeContext_t* context, const stToken_t* token, uint32_t g, uint32_t j) {
   const stVariable_t* v = token->value.variable;
@@ -67,8 +69,9 @@ void EmitLoadVariable(stCodeContext_t* context, const stToken_t* token, uint32_t
 
 namespace {
 
-int GenerateOperand(cError& errors, stCodeContext_t* context, stExprNode_t* operand, stScriptProgram_t* program,
-                    uint32_t j, uint32_t g, stJumpPatchList_t* patches, const char* unknown) {
+int GenerateOperand(cError& errors, stCodeContext_t* context, stExprNode_t* operand,
+                    stScriptProgram_t* program, uint32_t j, uint32_t g, stJumpPatchList_t* patches,
+                    const char* unknown) {
   if (!IsLeaf(operand)) return GenerateCode(context, operand, program, MakeCounter(j, g), patches);
   stToken_t& t = operand->token;
   switch (t.nodeType) {
@@ -93,32 +96,70 @@ int GenerateOperand(cError& errors, stCodeContext_t* context, stExprNode_t* oper
   return 1;
 }
 
-void EmitOwnInstruction(cError& errors, stCodeContext_t* context, stExprNode_t* node, const stExprNode_t* operand,
-                        uint32_t j, uint32_t g) {
+void EmitOwnInstruction(cError& errors, stCodeContext_t* context, stExprNode_t* node,
+                        const stExprNode_t* operand, uint32_t j, uint32_t g) {
   const stToken_t& t = node->token;
   uint32_t dj = DataReg(j);
   uint32_t dj1 = DataReg(j - 1);
   switch (t.nodeType) {
-    case nAdd: Emit(context, opAdd, dj1, dj); break;
-    case nSub: Emit(context, opSub, dj1, dj); break;
-    case nMul: Emit(context, opMul, dj1, dj); break;
-    case nDiv: Emit(context, opDiv, dj1, dj); break;
-    case nXor: Emit(context, opXor, dj1, dj); break;
-    case nMod: Emit(context, opMod, dj1, dj); break;
-    case nNeg: Emit(context, operand->token.typeIndex == kFloatTypeIndex ? opFNeg : opNeg, dj); break;
-    case nNot: Emit(context, opNot, dj); break;
-    case nEqualTo: Emit(context, opCmpEq, dj1, dj); break;
-    case nNotEqualTo: Emit(context, opCmpNeq, dj1, dj); break;
-    case nGreaterThan: Emit(context, opCmpGt, dj1, dj); break;
-    case nLessThan: Emit(context, opCmpLt, dj1, dj); break;
-    case nFAdd: Emit(context, opFAdd, dj1, dj); break;
-    case nFSub: Emit(context, opFSub, dj1, dj); break;
-    case nFMul: Emit(context, opFMul, dj1, dj); break;
-    case nFDiv: Emit(context, opFDiv, dj1, dj); break;
+    case nAdd:
+      Emit(context, opAdd, dj1, dj);
+      break;
+    case nSub:
+      Emit(context, opSub, dj1, dj);
+      break;
+    case nMul:
+      Emit(context, opMul, dj1, dj);
+      break;
+    case nDiv:
+      Emit(context, opDiv, dj1, dj);
+      break;
+    case nXor:
+      Emit(context, opXor, dj1, dj);
+      break;
+    case nMod:
+      Emit(context, opMod, dj1, dj);
+      break;
+    case nNeg:
+      Emit(context, operand->token.typeIndex == kFloatTypeIndex ? opFNeg : opNeg, dj);
+      break;
+    case nNot:
+      Emit(context, opNot, dj);
+      break;
+    case nEqualTo:
+      Emit(context, opCmpEq, dj1, dj);
+      break;
+    case nNotEqualTo:
+      Emit(context, opCmpNeq, dj1, dj);
+      break;
+    case nGreaterThan:
+      Emit(context, opCmpGt, dj1, dj);
+      break;
+    case nLessThan:
+      Emit(context, opCmpLt, dj1, dj);
+      break;
+    case nFAdd:
+      Emit(context, opFAdd, dj1, dj);
+      break;
+    case nFSub:
+      Emit(context, opFSub, dj1, dj);
+      break;
+    case nFMul:
+      Emit(context, opFMul, dj1, dj);
+      break;
+    case nFDiv:
+      Emit(context, opFDiv, dj1, dj);
+      break;
     // The float negation takes one register, as the machine reads it.
-    case nFNeg: Emit(context, opFNeg, dj); break;
-    case nFGreaterThan: Emit(context, opFCmpGt, dj1, dj); break;
-    case nPlusEqual: Emit(context, opPlusEqual, AddrReg(g - 1), dj); break;
+    case nFNeg:
+      Emit(context, opFNeg, dj);
+      break;
+    case nFGreaterThan:
+      Emit(context, opFCmpGt, dj1, dj);
+      break;
+    case nPlusEqual:
+      Emit(context, opPlusEqual, AddrReg(g - 1), dj);
+      break;
     case nPtr:
       if (t.lvalue) {
         Emit(context, opMovRr, AddrReg(g), dj);
@@ -174,7 +215,8 @@ int GenerateCode(stCodeContext_t* context, stExprNode_t* node, stScriptProgram_t
           Emit(context, opCmpBool, DataReg(j));
           shortCircuit = EmitJump(context, node->token.nodeType == nLogOr ? opJnz : opJz);
         }
-        if (GenerateOperand(errors, context, right, program, j, g, list, "Unknown type on Right.") < 0) return -1;
+        if (GenerateOperand(errors, context, right, program, j, g, list, "Unknown type on Right.") < 0)
+          return -1;
         // The short-circuit jump skips only the right operand: the operator's register then holds
         // the left operand's 0 or 1 and whatever encloses the operator goes on from there.
         if (shortCircuit >= 0) PatchWord(program, shortCircuit, (uint32_t)program->codeSize);
@@ -182,7 +224,8 @@ int GenerateCode(stCodeContext_t* context, stExprNode_t* node, stScriptProgram_t
       EmitOwnInstruction(errors, context, node, operand, j, g);
     }
     if (list == &ownList) {
-      for (int32_t at : ownList.offsets) PatchWord(program, at, (uint32_t)(program->codeSize + ownList.adjustment));
+      for (int32_t at : ownList.offsets)
+        PatchWord(program, at, (uint32_t)(program->codeSize + ownList.adjustment));
     }
     return 1;
   } catch (const ErrType&) {
@@ -198,14 +241,16 @@ int32_t EmitJump(stCodeContext_t* context, uint32_t opcode, uint32_t target) {
 
 // [SECTION] Calls
 
-void EmitCall(stCodeContext_t* context, const stToken_t* token, uint32_t g, uint32_t j, stJumpPatchList_t* patches) {
+void EmitCall(stCodeContext_t* context, const stToken_t* token, uint32_t g, uint32_t j,
+              stJumpPatchList_t* patches) {
   const stUserFunction_t* f = token->value.function;
   if (!f) cError::ReportMessage("Unrecognized Variable or Function");
   CheckRegisters(j + 1, g);
   const stExprResult_t* argument = token->args;
   const stVariable_t* parameter = f->params ? f->params->firstVar : nullptr;
   for (int i = 0; i < f->paramCount && parameter; ++i, parameter = parameter->next) {
-    if (!argument || !argument->root) cError::ReportMessage("Function takes different number of parameters than given.");
+    if (!argument || !argument->root)
+      cError::ReportMessage("Function takes different number of parameters than given.");
     stExprNode_t* root = argument->root;
     if (GenerateCode(context, root, context->program, MakeCounter(j, g), patches) < 0) {
       cError::ReportMessage("ERR_TEMP4");

@@ -36,7 +36,8 @@ int GenerateCode(stCodeContext_t* context, stExprNode_t* node, stScriptProgram_t
                  stJumpPatchList_t* patches);
 void EmitLoadConstant(stCodeContext_t* context, uint32_t j, uint32_t value);
 void EmitLoadVariable(stCodeContext_t* context, const stToken_t* token, uint32_t g, uint32_t j);
-void EmitCall(stCodeContext_t* context, const stToken_t* token, uint32_t g, uint32_t j, stJumpPatchList_t* patches);
+void EmitCall(stCodeContext_t* context, const stToken_t* token, uint32_t g, uint32_t j,
+              stJumpPatchList_t* patches);
 // A user function's entry: saves BP, points it at the arguments and reserves the locals.
 void EmitPrologue(stCodeContext_t* context, const stUserFunction_t* function);
 // A function's exit (locals released, result in R, BP restored, ret), or main's ret.

@@ -21,8 +21,8 @@
 
 namespace Quor::Script {
 
-const stTokenClass_t kTopLevelTokens[] = {{tVar, {}},      {tBegin, {}},   {44, {}}, {tFunction, {}},
-                                          {tInclude, {}},  {tThread, {}},  {tOverload, {}}, {0, {}}};
+const stTokenClass_t kTopLevelTokens[] = {{tVar, {}},     {tBegin, {}},  {44, {}},        {tFunction, {}},
+                                          {tInclude, {}}, {tThread, {}}, {tOverload, {}}, {0, {}}};
 
 namespace {
 
@@ -113,7 +113,8 @@ bool LoadSource(const char* text, const char* fileName) {
 void AutoVariable(stParseHolder_t* holder, stScriptProgram_t* program) {
   CToken* tokenizer = holder->tokenizer;
   stScope_t* scope = program->currentScope;
-  if (!AddVar(scope, tokenizer->upperText, tokenizer->tokenText, 0, 0, 0, 0, nullptr)) cError::Report(ERR_ADD_VAR);
+  if (!AddVar(scope, tokenizer->upperText, tokenizer->tokenText, 0, 0, 0, 0, nullptr))
+    cError::Report(ERR_ADD_VAR);
   stVariable_t* declared = scope->lastVar;
   if (tokenizer->GetToken(0)->id != tAssign) cError::ReportMessage("Unrecognized Auto-Variable assignment");
   stExprContext_t context = MakeExprContext(kSemicolon);

@@ -20,26 +20,31 @@ namespace {
 // Indexed by node type. MOD is stored as a prefix operator although it is parsed as a binary one
 // (the parser goes by the operator list, not by this column); 31 and 32 share a name.
 constexpr stNodeInfo_t kNodes[] = {
-    {0, "<null>", 0, 0, 0, 0},      {1, "num", 2, 0, 2, 0},           {2, "float", 2, 0, 2, 0},
-    {3, "var", 2, 0, 2, 0},         {4, "func", 2, 0, 2, 1},          {5, "add", 1, 2, 2, 20},
-    {6, "sub", 1, 2, 2, 20},        {7, "mul", 1, 2, 2, 40},          {8, "div", 1, 2, 2, 40},
-    {9, "and", 1, 2, 2, 30},        {10, "or", 1, 2, 2, 30},          {11, "logAnd", 1, 1, 2, 15},
-    {12, "logOr", 1, 1, 2, 15},     {13, "xor", 1, 2, 2, 3},          {14, "mod", 3, 2, 2, 0},
-    {15, "neg", 3, 2, 2, 0},        {16, "Assign", 1, 3, 2, 10},      {17, "Ptr", 3, 0, 2, 0},
-    {18, "TakeAddr", 3, 0, 2, 0},   {19, "not", 3, 2, 2, 0},          {20, "Equalto", 1, 2, 2, 16},
-    {21, "GreaterThan", 1, 2, 2, 16}, {22, "LessThan", 1, 2, 2, 16},  {23, "PlusEqual", 1, 2, 2, 0},
-    {24, "NotEqualto", 1, 2, 2, 0}, {25, "lparen", 0, 0, 2, 0},       {26, "rparen", 0, 0, 2, 0},
-    {27, "nFadd", 1, 0, 2, 0},      {28, "nFsub", 1, 0, 2, 0},        {29, "nFmul", 1, 0, 2, 0},
-    {30, "nFdiv", 1, 0, 2, 0},      {31, "nFneg", 1, 0, 2, 0},        {32, "nFneg", 1, 0, 2, 0},
-    {33, "<null>", 0, 0, 0, 0},     {34, "subExp", 2, 0, 2, 0},       {35, "used", 2, 0, 2, 0},
+    {0, "<null>", 0, 0, 0, 0},        {1, "num", 2, 0, 2, 0},        {2, "float", 2, 0, 2, 0},
+    {3, "var", 2, 0, 2, 0},           {4, "func", 2, 0, 2, 1},       {5, "add", 1, 2, 2, 20},
+    {6, "sub", 1, 2, 2, 20},          {7, "mul", 1, 2, 2, 40},       {8, "div", 1, 2, 2, 40},
+    {9, "and", 1, 2, 2, 30},          {10, "or", 1, 2, 2, 30},       {11, "logAnd", 1, 1, 2, 15},
+    {12, "logOr", 1, 1, 2, 15},       {13, "xor", 1, 2, 2, 3},       {14, "mod", 3, 2, 2, 0},
+    {15, "neg", 3, 2, 2, 0},          {16, "Assign", 1, 3, 2, 10},   {17, "Ptr", 3, 0, 2, 0},
+    {18, "TakeAddr", 3, 0, 2, 0},     {19, "not", 3, 2, 2, 0},       {20, "Equalto", 1, 2, 2, 16},
+    {21, "GreaterThan", 1, 2, 2, 16}, {22, "LessThan", 1, 2, 2, 16}, {23, "PlusEqual", 1, 2, 2, 0},
+    {24, "NotEqualto", 1, 2, 2, 0},   {25, "lparen", 0, 0, 2, 0},    {26, "rparen", 0, 0, 2, 0},
+    {27, "nFadd", 1, 0, 2, 0},        {28, "nFsub", 1, 0, 2, 0},     {29, "nFmul", 1, 0, 2, 0},
+    {30, "nFdiv", 1, 0, 2, 0},        {31, "nFneg", 1, 0, 2, 0},     {32, "nFneg", 1, 0, 2, 0},
+    {33, "<null>", 0, 0, 0, 0},       {34, "subExp", 2, 0, 2, 0},    {35, "used", 2, 0, 2, 0},
 };
 
 constexpr int32_t kTokenNodes[] = {
-    /*0*/ nNull,   /*1*/ nAdd,     /*2*/ nMul,       /*3*/ nSub,     /*4*/ nDiv,     /*5*/ nAnd,
-    /*6*/ nOr,     /*7*/ nVar,     /*8*/ nFunc,      /*9*/ nNum,     /*10*/ nFloat,  /*11*/ nLogAnd,
-    /*12*/ nLogOr, /*13*/ nXor,    /*14*/ nMod,      /*15*/ nNeg,    /*16*/ nLParen, /*17*/ nRParen,
-    /*18*/ nNull,  /*19*/ nNull,   /*20*/ nNull,     /*21*/ nAssign, /*22*/ nPtr,    /*23*/ nTakeAddr,
-    /*24*/ nNot,   /*25*/ nEqualTo, /*26*/ nGreaterThan, /*27*/ nLessThan, /*28*/ nPlusEqual, /*29*/ nNotEqualTo,
+    /*0*/ nNull,      /*1*/ nAdd,        /*2*/ nMul,
+    /*3*/ nSub,       /*4*/ nDiv,        /*5*/ nAnd,
+    /*6*/ nOr,        /*7*/ nVar,        /*8*/ nFunc,
+    /*9*/ nNum,       /*10*/ nFloat,     /*11*/ nLogAnd,
+    /*12*/ nLogOr,    /*13*/ nXor,       /*14*/ nMod,
+    /*15*/ nNeg,      /*16*/ nLParen,    /*17*/ nRParen,
+    /*18*/ nNull,     /*19*/ nNull,      /*20*/ nNull,
+    /*21*/ nAssign,   /*22*/ nPtr,       /*23*/ nTakeAddr,
+    /*24*/ nNot,      /*25*/ nEqualTo,   /*26*/ nGreaterThan,
+    /*27*/ nLessThan, /*28*/ nPlusEqual, /*29*/ nNotEqualTo,
 };
 
 constexpr stTokenClass_t kParenTerminators[] = {{tRParen, {}}, {0, {}}};
@@ -114,16 +119,17 @@ stExprNode_t* NewLeaf(const stToken_t& token) {
 }
 
 bool IsPhantomVar(const stExprNode_t* node) {
-  return node && node->token.nodeType == nVar && node->token.value.variable && node->token.value.variable->phantom;
+  return node && node->token.nodeType == nVar && node->token.value.variable &&
+         node->token.value.variable->phantom;
 }
 
 }  // namespace
 
-const stTokenClass_t kValueList[] = {{kGroupOperands, {}}, {kGroupPrefixes, {}}, {tUserFunc, {}},
-                                     {tLParen, {}},        {tRParen, {}},        {tSemicolon, {}},
-                                     {0, {}}};
-const stTokenClass_t kOperatorList[] = {{kGroupOperators, {}}, {kGroupComparisons, {}}, {tRParen, {}},
-                                        {tAssign, {}},         {0, {}}};
+const stTokenClass_t kValueList[] = {
+    {kGroupOperands, {}}, {kGroupPrefixes, {}}, {tUserFunc, {}}, {tLParen, {}},
+    {tRParen, {}},        {tSemicolon, {}},     {0, {}}};
+const stTokenClass_t kOperatorList[] = {
+    {kGroupOperators, {}}, {kGroupComparisons, {}}, {tRParen, {}}, {tAssign, {}}, {0, {}}};
 
 stExprContext_t MakeExprContext(const stTokenClass_t* terminators) {
   return stExprContext_t{kValueList, kOperatorList, terminators};
@@ -241,7 +247,8 @@ namespace {
 
 // Reads the arguments of a call to the function of token t and chooses among the functions of that
 // name by argument count, then by argument types.
-void ReadCall(cError& errors, const stExprContext_t* context, CToken* tokenizer, stScope_t* scope, stToken_t* t) {
+void ReadCall(cError& errors, const stExprContext_t* context, CToken* tokenizer, stScope_t* scope,
+              stToken_t* t) {
   stUserFunction_t* function = t->value.function;
   stExprResult_t* arguments = nullptr;
   stExprResult_t** tail = &arguments;
@@ -285,7 +292,8 @@ void ReadCall(cError& errors, const stExprContext_t* context, CToken* tokenizer,
 
   const char* name = function->upperName;
   if (count != function->paramCount) {
-    stUserFunction_t* other = function->newer ? FindUserFunction(function->newer, name, function->newer) : nullptr;
+    stUserFunction_t* other =
+        function->newer ? FindUserFunction(function->newer, name, function->newer) : nullptr;
     while (other && other->paramCount != count) {
       other = other->newer ? FindUserFunction(other->newer, name, other->newer) : nullptr;
     }
@@ -310,7 +318,8 @@ void ReadCall(cError& errors, const stExprContext_t* context, CToken* tokenizer,
       }
     }
     if (fits) break;
-    stUserFunction_t* other = function->newer ? FindUserFunction(function->newer, name, function->newer) : nullptr;
+    stUserFunction_t* other =
+        function->newer ? FindUserFunction(function->newer, name, function->newer) : nullptr;
     while (other && (other->paramCount != count || !other->params)) {
       other = other->newer ? FindUserFunction(other->newer, name, other->newer) : nullptr;
     }

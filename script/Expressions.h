@@ -56,7 +56,12 @@ enum NodeType : int32_t {
 };
 
 enum NodeCategory : int32_t { kCatNone = 0, kCatBinary = 1, kCatOperand = 2, kCatPrefix = 3 };
-enum OperandMode : int32_t { kModeNone = 0, kModeShortCircuit = 1, kModeOrdinary = 2, kModeRestOfExpression = 3 };
+enum OperandMode : int32_t {
+  kModeNone = 0,
+  kModeShortCircuit = 1,
+  kModeOrdinary = 2,
+  kModeRestOfExpression = 3
+};
 
 struct stNodeInfo_t {
   int32_t type;

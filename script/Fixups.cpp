@@ -18,7 +18,8 @@ bool IsOperator(const stExprNode_t* node) {
   return c == kCatBinary || c == kCatPrefix;
 }
 bool IsPhantomVar(const stExprNode_t* node) {
-  return node && node->token.nodeType == nVar && node->token.value.variable && node->token.value.variable->phantom;
+  return node && node->token.nodeType == nVar && node->token.value.variable &&
+         node->token.value.variable->phantom;
 }
 
 // Reports made only while the routine's reporting is on.
@@ -82,7 +83,9 @@ void FixupPhantoms(const stExprContext_t* context, stExprNode_t* node) {
       FixupPhantoms(context, left);
     } else if (IsPhantomVar(left)) {
       if (node->token.nodeType != nAssign) ReportIfOn(errors, "Unrecognized Variable or Function");
-      if (!right) cError::ReportMessage("Can't automatically assign variable that is not directly assigned to a value.");
+      if (!right)
+        cError::ReportMessage(
+            "Can't automatically assign variable that is not directly assigned to a value.");
       if (IsPhantomVar(right)) cError::ReportMessage("Can't assign two undeclared variables.");
       // Declared in the scope the name was met in, with the type of what is assigned to it.
       stVariable_t* phantom = left->token.value.variable;
@@ -153,15 +156,16 @@ void FixupTypes(const stExprContext_t* context, stScope_t* scope, stExprNode_t* 
       t.indirection = tl.indirection;
     } else if (!right) {
       CopyType(t, tl);
-    } else if (info.mode == kModeShortCircuit || info.mode == kModeOrdinary || info.mode == kModeRestOfExpression) {
+    } else if (info.mode == kModeShortCircuit || info.mode == kModeOrdinary ||
+               info.mode == kModeRestOfExpression) {
       FixupPhantoms(context, node);
       stToken_t& tr = right->token;
       stTypeTable_t* types = scope ? scope->typeTable : nullptr;
       const stVarType_t* leftType = TypeAt(types, tl.typeIndex);
       if (leftType) {
         for (stOverload_t* o = leftType->firstOverload; o; o = o->next) {
-          if (o->operation == t.nodeType && o->leftPointerLevel == tl.pointerLevel && o->rightType == tr.typeIndex &&
-              o->rightPointerLevel == tr.pointerLevel) {
+          if (o->operation == t.nodeType && o->leftPointerLevel == tl.pointerLevel &&
+              o->rightType == tr.typeIndex && o->rightPointerLevel == tr.pointerLevel) {
             if (o->handler && *o->handler) (*o->handler)->Resolve(node, o->id);
             return;
           }
@@ -243,7 +247,8 @@ void AllocateSymbol(stScope_t* scope, int typeIndex, int, int flags, int value, 
   } else {
     // A global lies in the data space; one that would pass its end is refused rather than placed
     // where the machine would find some other memory.
-    if (!scope->parent && scope->dataCapacity > 0 && (int64_t)scope->dataOffset + slot > scope->dataCapacity) {
+    if (!scope->parent && scope->dataCapacity > 0 &&
+        (int64_t)scope->dataOffset + slot > scope->dataCapacity) {
       cError::ReportMessage("Global variables do not fit the data space.");
     }
     v->offset = scope->dataOffset;

@@ -53,7 +53,9 @@ constexpr stWordTable_t kWords = MakeWordTable();
 
 CFixedText g_listing;
 
-bool NamesGlobal(uint32_t op) { return op == 8 || op == 11 || op == 12 || op == 13 || (op >= 47 && op <= 50); }
+bool NamesGlobal(uint32_t op) {
+  return op == 8 || op == 11 || op == 12 || op == 13 || (op >= 47 && op <= 50);
+}
 bool NamesLocal(uint32_t op) { return op == 59 || (op >= 65 && op <= 67); }
 
 void AppendRegister(CFixedText& line, uint32_t word) {
@@ -77,7 +79,9 @@ const stVariable_t* VariableAt(const stScope_t* scope, int32_t offset) {
 
 }  // namespace
 
-const stOpcodeInfo_t& OpcodeInfo(uint32_t opcode) { return opcode < kOpcodeCount ? kOpcodes[opcode] : kNoOpcode; }
+const stOpcodeInfo_t& OpcodeInfo(uint32_t opcode) {
+  return opcode < kOpcodeCount ? kOpcodes[opcode] : kNoOpcode;
+}
 
 int InstructionWords(uint32_t opcode) { return opcode < kOpcodeCount ? kWords.words[opcode] : 1; }
 
@@ -175,7 +179,8 @@ int ListInstructionAt(const stCodeContext_t* context, int32_t offset, CFixedText
 void ListInstructions(const stCodeContext_t* context, int wordCount) {
   if (!context || !context->program) return;
   int32_t end = context->program->codeSize;
-  for (int32_t at = end - 4 * wordCount; at >= 0 && at < end;) at += 4 * ListInstructionAt(context, at, g_listing);
+  for (int32_t at = end - 4 * wordCount; at >= 0 && at < end;)
+    at += 4 * ListInstructionAt(context, at, g_listing);
 }
 
 }  // namespace Quor::Script

@@ -114,7 +114,8 @@ struct stWorking_t {
   void Load(stScriptThread_t* t) {
     thread = t;
     pc = t->pc, sp = t->sp, bp = t->bp, r = t->r, flag = t->flag;
-    dataBase = t->dataBase, addressBase = t->addressBase, lastData = t->lastData, lastAddress = t->lastAddress;
+    dataBase = t->dataBase, addressBase = t->addressBase, lastData = t->lastData,
+    lastAddress = t->lastAddress;
     depth = t->callDepth;
   }
 };
@@ -161,8 +162,13 @@ enum Handler : uint8_t {
 constexpr uint8_t kDataFile = 0, kAddressFile = 1;
 
 // Real, Trunc, Sin, Cos and Sqrt: one word in, R out, nothing else touched.
-enum : int32_t { kBuiltinSin = -3600, kBuiltinCos = -3601, kBuiltinSqrt = -3602, kBuiltinTrunc = -3603,
-                 kBuiltinReal = -3605 };
+enum : int32_t {
+  kBuiltinSin = -3600,
+  kBuiltinCos = -3601,
+  kBuiltinSqrt = -3602,
+  kBuiltinTrunc = -3603,
+  kBuiltinReal = -3605
+};
 bool IsMathBuiltin(int32_t id) { return (id >= kBuiltinTrunc && id <= kBuiltinSin) || id == kBuiltinReal; }
 
 // The decoded handlers name registers up to this number within their windows, and run without a
@@ -173,11 +179,11 @@ constexpr uint32_t kMaxFastRegister = 63;
 struct stDecoded_t {
   const void* label;         // where the running loop goes for it: its handler, or the counting
   const void* handlerLabel;  // its handler's code
-  uint8_t handler;  // hGeneric for a word that no handler runs as it stands
-  uint8_t words;    // the instruction's length, its opcode word included
-  uint8_t kinds;    // the files of the first and second operand, when they are registers: 2 * first + second;
-                    // above them, for a compare fused with its jump, the words up to past the jump
-  uint8_t fused;    // the handler of this instruction with the one or two after it; 0 when none
+  uint8_t handler;           // hGeneric for a word that no handler runs as it stands
+  uint8_t words;             // the instruction's length, its opcode word included
+  uint8_t kinds;  // the files of the first and second operand, when they are registers: 2 * first + second;
+                  // above them, for a compare fused with its jump, the words up to past the jump
+  uint8_t fused;  // the handler of this instruction with the one or two after it; 0 when none
   uint32_t a, b, c;  // a register's number within its window, an immediate, or a target's word index
 };
 
@@ -192,7 +198,8 @@ class CInterpreter {
   uint32_t* Reg(uint32_t word, bool first) {
     if (word >= kRegBP) return word == kRegSP ? &w.sp : &w.bp;
     bool address = word >= kAddressRegister;
-    int64_t index = (int64_t)(address ? w.addressBase : w.dataBase) + (address ? word - kAddressRegister : word);
+    int64_t index =
+        (int64_t)(address ? w.addressBase : w.dataBase) + (address ? word - kAddressRegister : word);
     if (index < 0 || index >= kRegisterFileCells) Fail("Register outside the machine's register file.");
     if (first) (address ? w.lastAddress : w.lastData) = (int32_t)index;
     return address ? &w.thread->addressRegs[index] : &w.thread->dataRegs[index];
@@ -340,9 +347,15 @@ int CInterpreter::Step() {
       Write(address, Read(address) + *Reg(b, false));
       break;
     }
-    case opJmp: w.pc = a; break;
-    case opJz: if (!w.flag) w.pc = a; break;
-    case opJnz: if (w.flag) w.pc = a; break;
+    case opJmp:
+      w.pc = a;
+      break;
+    case opJz:
+      if (!w.flag) w.pc = a;
+      break;
+    case opJnz:
+      if (w.flag) w.pc = a;
+      break;
     case opOrl: {
       uint32_t* d = Reg(a, true);
       *d = (*d || *Reg(b, false)) ? 1 : 0;
@@ -355,16 +368,52 @@ int CInterpreter::Step() {
       w.flag = *d;
       break;
     }
-    case opMovr: *Reg(a, true) = b; break;
-    case opGMovr: *Reg(a, true) = b; break;
-    case opFAdd: { uint32_t* d = Reg(a, true); *d = U(F(*d) + F(*Reg(b, false))); break; }
-    case opFSub: { uint32_t* d = Reg(a, true); *d = U(F(*d) - F(*Reg(b, false))); break; }
-    case opFMul: { uint32_t* d = Reg(a, true); *d = U(F(*d) * F(*Reg(b, false))); break; }
-    case opFDiv: { uint32_t* d = Reg(a, true); *d = U(F(*d) / F(*Reg(b, false))); break; }
-    case opFNeg: { uint32_t* d = Reg(a, true); *d = U(-F(*d)); break; }
-    case opSub: { uint32_t* d = Reg(a, true); *d -= *Reg(b, false); break; }
-    case opAdd: { uint32_t* d = Reg(a, true); *d += *Reg(b, false); break; }
-    case opMul: { uint32_t* d = Reg(a, true); *d *= *Reg(b, false); break; }
+    case opMovr:
+      *Reg(a, true) = b;
+      break;
+    case opGMovr:
+      *Reg(a, true) = b;
+      break;
+    case opFAdd: {
+      uint32_t* d = Reg(a, true);
+      *d = U(F(*d) + F(*Reg(b, false)));
+      break;
+    }
+    case opFSub: {
+      uint32_t* d = Reg(a, true);
+      *d = U(F(*d) - F(*Reg(b, false)));
+      break;
+    }
+    case opFMul: {
+      uint32_t* d = Reg(a, true);
+      *d = U(F(*d) * F(*Reg(b, false)));
+      break;
+    }
+    case opFDiv: {
+      uint32_t* d = Reg(a, true);
+      *d = U(F(*d) / F(*Reg(b, false)));
+      break;
+    }
+    case opFNeg: {
+      uint32_t* d = Reg(a, true);
+      *d = U(-F(*d));
+      break;
+    }
+    case opSub: {
+      uint32_t* d = Reg(a, true);
+      *d -= *Reg(b, false);
+      break;
+    }
+    case opAdd: {
+      uint32_t* d = Reg(a, true);
+      *d += *Reg(b, false);
+      break;
+    }
+    case opMul: {
+      uint32_t* d = Reg(a, true);
+      *d *= *Reg(b, false);
+      break;
+    }
     case opDiv: {
       uint32_t* d = Reg(a, true);
       int32_t divisor = (int32_t)*Reg(b, false);
@@ -374,7 +423,11 @@ int CInterpreter::Step() {
       *d = (uint32_t)(dividend / divisor);
       break;
     }
-    case opNeg: { uint32_t* d = Reg(a, true); *d = 0u - *d; break; }
+    case opNeg: {
+      uint32_t* d = Reg(a, true);
+      *d = 0u - *d;
+      break;
+    }
     case opMod: {
       uint32_t* d = Reg(a, true);
       uint32_t divisor = *Reg(b, false);
@@ -382,14 +435,48 @@ int CInterpreter::Step() {
       *d %= divisor;
       break;
     }
-    case opNot: { uint32_t* d = Reg(a, true); *d = *d ? 0 : 1; w.flag = *d; break; }
-    case opCmpEq: { uint32_t* d = Reg(a, true); *d = *d == *Reg(b, false); w.flag = *d; break; }
-    case opCmpNeq: { uint32_t* d = Reg(a, true); *d = *d != *Reg(b, false); w.flag = *d; break; }
-    case opCmpLt: { uint32_t* d = Reg(a, true); *d = *d < *Reg(b, false); w.flag = *d; break; }
-    case opCmpGt: { uint32_t* d = Reg(a, true); *d = *d > *Reg(b, false); w.flag = *d; break; }
-    case opFCmpGt: { uint32_t* d = Reg(a, true); *d = F(*d) > F(*Reg(b, false)); w.flag = *d; break; }
-    case opSubr: *Reg(a, true) -= b; break;
-    case opAddr: *Reg(a, true) += b; break;
+    case opNot: {
+      uint32_t* d = Reg(a, true);
+      *d = *d ? 0 : 1;
+      w.flag = *d;
+      break;
+    }
+    case opCmpEq: {
+      uint32_t* d = Reg(a, true);
+      *d = *d == *Reg(b, false);
+      w.flag = *d;
+      break;
+    }
+    case opCmpNeq: {
+      uint32_t* d = Reg(a, true);
+      *d = *d != *Reg(b, false);
+      w.flag = *d;
+      break;
+    }
+    case opCmpLt: {
+      uint32_t* d = Reg(a, true);
+      *d = *d < *Reg(b, false);
+      w.flag = *d;
+      break;
+    }
+    case opCmpGt: {
+      uint32_t* d = Reg(a, true);
+      *d = *d > *Reg(b, false);
+      w.flag = *d;
+      break;
+    }
+    case opFCmpGt: {
+      uint32_t* d = Reg(a, true);
+      *d = F(*d) > F(*Reg(b, false));
+      w.flag = *d;
+      break;
+    }
+    case opSubr:
+      *Reg(a, true) -= b;
+      break;
+    case opAddr:
+      *Reg(a, true) += b;
+      break;
     case opPushr: {
       uint32_t v = *Reg(a, true);
       w.sp -= 4;
@@ -419,8 +506,8 @@ int CInterpreter::Step() {
         w.pc = (uint32_t)target;
         break;
       }
-      stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, target, w.sp, w.r,
-                           m_slot, m_active};
+      stBuiltinCall_t call{
+          m_holder ? m_holder->engine : nullptr, m_program, &m_memory, target, w.sp, w.r, m_slot, m_active};
       uint32_t bytes = CallBuiltin(call);
       w.r = call.r;
       w.sp += bytes;
@@ -451,22 +538,54 @@ int CInterpreter::Step() {
       m_finished = true;
       m_counter = kSwitchInterval;
       break;
-    case opMovRsr: w.r = *Reg(a, true); break;
-    case opMovRrs: *Reg(a, true) = w.r; break;
-    case opMovRr: { uint32_t* d = Reg(a, true); *d = *Reg(b, false); break; }
-    case opMovRmi: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
+    case opMovRsr:
+      w.r = *Reg(a, true);
+      break;
+    case opMovRrs:
+      *Reg(a, true) = w.r;
+      break;
+    case opMovRr: {
+      uint32_t* d = Reg(a, true);
+      *d = *Reg(b, false);
+      break;
+    }
+    case opMovRmi: {
+      uint32_t* d = Reg(a, true);
+      *d = Read(b);
+      break;
+    }
     case opGMovRmi:
     case opGMovRmiW:
-    case opGMovRmiB: { uint32_t* d = Reg(a, true); *d = Read(b); break; }
-    case opMovRri: { uint32_t* d = Reg(a, true); *d = Read(*Reg(b, false)); break; }
+    case opGMovRmiB: {
+      uint32_t* d = Reg(a, true);
+      *d = Read(b);
+      break;
+    }
+    case opMovRri: {
+      uint32_t* d = Reg(a, true);
+      *d = Read(*Reg(b, false));
+      break;
+    }
     case opMovRir:
     case opMovRirW:
-    case opMovRirB: { uint32_t address = *Reg(a, true); Write(address, *Reg(b, false)); break; }
-    case opLeaBp: *Reg(a, true) = w.bp + b; break;
-    case opAddSp: w.sp += a; break;
+    case opMovRirB: {
+      uint32_t address = *Reg(a, true);
+      Write(address, *Reg(b, false));
+      break;
+    }
+    case opLeaBp:
+      *Reg(a, true) = w.bp + b;
+      break;
+    case opAddSp:
+      w.sp += a;
+      break;
     case opMovRbpi:
     case opMovRbpiW:
-    case opMovRbpiB: { uint32_t* d = Reg(a, true); *d = Read(w.bp + b); break; }
+    case opMovRbpiB: {
+      uint32_t* d = Reg(a, true);
+      *d = Read(w.bp + b);
+      break;
+    }
     default:
       ScriptMessageText().Set("SoftExit: ");
       ScriptMessageText().Append("Unknown Opcode");
@@ -482,10 +601,10 @@ int CInterpreter::Step() {
 // its file and its number within the window, a jump or call target as a word index. Whatever needs
 // more than the common case (SP or BP in forms other than a function's entry and exit and a string
 // temporary use, thread starts, a target off the code, an unknown opcode, an instruction running
-// past the end, a register numbered past kMaxFastRegister) decodes to the generic step, which runs it from the code words with every check.
-// The word after the last is a sentinel that stops the run as a jump outside the code. Sequences
-// the code generator writes again and again (a compare and its jump, a number and the operation
-// that takes it, a loop counter's step, a call's surroundings) also get a handler that runs them
+// past the end, a register numbered past kMaxFastRegister) decodes to the generic step, which runs it from
+// the code words with every check. The word after the last is a sentinel that stops the run as a jump outside
+// the code. Sequences the code generator writes again and again (a compare and its jump, a number and the
+// operation that takes it, a loop counter's step, a call's surroundings) also get a handler that runs them
 // whole, for use while nothing counts instructions.
 
 void CInterpreter::Decode() {
@@ -525,7 +644,8 @@ void CInterpreter::Decode() {
     d.words = (uint8_t)words;
     // A register past the numbers the handlers run unchecked takes the generic step.
     bool high = false;
-    for (int i = 0; forms[i]; ++i) high = high || (forms[i] == 'r' && !special[i] && operand[i] > kMaxFastRegister);
+    for (int i = 0; forms[i]; ++i)
+      high = high || (forms[i] == 'r' && !special[i] && operand[i] > kMaxFastRegister);
     if (high) continue;
     if (special[0] || special[1]) {
       d.kinds = (uint8_t)(2 * kinds[0] + kinds[1]);
@@ -549,35 +669,91 @@ void CInterpreter::Decode() {
     d.c = operand[2];
     uint8_t handler = hGeneric;
     switch (op) {
-      case opPlusEqual: handler = hPlusEqual; break;
-      case opJmp: handler = target(d.a, &d.a) ? hJmp : hGeneric; break;
-      case opJz: handler = target(d.a, &d.a) ? hJz : hGeneric; break;
-      case opJnz: handler = target(d.a, &d.a) ? hJnz : hGeneric; break;
-      case opOrl: handler = hOrl; break;
-      case opCmpBool: handler = hCmpBool; break;
+      case opPlusEqual:
+        handler = hPlusEqual;
+        break;
+      case opJmp:
+        handler = target(d.a, &d.a) ? hJmp : hGeneric;
+        break;
+      case opJz:
+        handler = target(d.a, &d.a) ? hJz : hGeneric;
+        break;
+      case opJnz:
+        handler = target(d.a, &d.a) ? hJnz : hGeneric;
+        break;
+      case opOrl:
+        handler = hOrl;
+        break;
+      case opCmpBool:
+        handler = hCmpBool;
+        break;
       case opMovr:
-      case opGMovr: handler = hMovr; break;
-      case opFAdd: handler = hFAdd; break;
-      case opFSub: handler = hFSub; break;
-      case opFMul: handler = hFMul; break;
-      case opFDiv: handler = hFDiv; break;
-      case opFNeg: handler = hFNeg; break;
-      case opSub: handler = hSub; break;
-      case opAdd: handler = hAdd; break;
-      case opMul: handler = hMul; break;
-      case opDiv: handler = hDiv; break;
-      case opNeg: handler = hNeg; break;
-      case opMod: handler = hMod; break;
-      case opNot: handler = hNot; break;
-      case opCmpEq: handler = hCmpEq; break;
-      case opCmpNeq: handler = hCmpNeq; break;
-      case opCmpLt: handler = hCmpLt; break;
-      case opCmpGt: handler = hCmpGt; break;
-      case opFCmpGt: handler = hFCmpGt; break;
-      case opSubr: handler = hSubr; break;
-      case opAddr: handler = hAddr; break;
-      case opPushr: handler = hPushr; break;
-      case opPopReg: handler = hPopReg; break;
+      case opGMovr:
+        handler = hMovr;
+        break;
+      case opFAdd:
+        handler = hFAdd;
+        break;
+      case opFSub:
+        handler = hFSub;
+        break;
+      case opFMul:
+        handler = hFMul;
+        break;
+      case opFDiv:
+        handler = hFDiv;
+        break;
+      case opFNeg:
+        handler = hFNeg;
+        break;
+      case opSub:
+        handler = hSub;
+        break;
+      case opAdd:
+        handler = hAdd;
+        break;
+      case opMul:
+        handler = hMul;
+        break;
+      case opDiv:
+        handler = hDiv;
+        break;
+      case opNeg:
+        handler = hNeg;
+        break;
+      case opMod:
+        handler = hMod;
+        break;
+      case opNot:
+        handler = hNot;
+        break;
+      case opCmpEq:
+        handler = hCmpEq;
+        break;
+      case opCmpNeq:
+        handler = hCmpNeq;
+        break;
+      case opCmpLt:
+        handler = hCmpLt;
+        break;
+      case opCmpGt:
+        handler = hCmpGt;
+        break;
+      case opFCmpGt:
+        handler = hFCmpGt;
+        break;
+      case opSubr:
+        handler = hSubr;
+        break;
+      case opAddr:
+        handler = hAddr;
+        break;
+      case opPushr:
+        handler = hPushr;
+        break;
+      case opPopReg:
+        handler = hPopReg;
+        break;
       case opCall:
         handler = (int32_t)d.a < 0 ? hCallBuiltin : target(d.a, &d.a) ? hCall : hGeneric;
         // A built-in's argument bytes come from its signature, which the run cannot change.
@@ -585,13 +761,24 @@ void CInterpreter::Decode() {
         // The number built-ins of one word are worked out where the call stands.
         if (handler == hCallBuiltin && d.b == 4 && IsMathBuiltin((int32_t)d.a)) handler = hCallMath;
         // So is a String joined with a number, the commonest in string building.
-        if (handler == hCallBuiltin && (int32_t)d.a == kBuiltinStringAndInt && d.b == 260) handler = hCallStringAndInt;
+        if (handler == hCallBuiltin && (int32_t)d.a == kBuiltinStringAndInt && d.b == 260)
+          handler = hCallStringAndInt;
         break;
-      case opQuickCopy: handler = hQuickCopy; break;
-      case opRet: handler = hRet; break;
-      case opMovRsr: handler = hMovRsr; break;
-      case opMovRrs: handler = hMovRrs; break;
-      case opMovRr: handler = hMovRr; break;
+      case opQuickCopy:
+        handler = hQuickCopy;
+        break;
+      case opRet:
+        handler = hRet;
+        break;
+      case opMovRsr:
+        handler = hMovRsr;
+        break;
+      case opMovRrs:
+        handler = hMovRrs;
+        break;
+      case opMovRr:
+        handler = hMovRr;
+        break;
       case opMovRmi:
       case opGMovRmi:
       case opGMovRmiW:
@@ -599,16 +786,27 @@ void CInterpreter::Decode() {
         // A fixed address inside the data space needs no check when it runs.
         handler = (uint64_t)d.b + 4 <= m_memory.dataSize ? hLoadData : hLoadAt;
         break;
-      case opMovRri: handler = hLoadIndirect; break;
+      case opMovRri:
+        handler = hLoadIndirect;
+        break;
       case opMovRir:
       case opMovRirW:
-      case opMovRirB: handler = hStoreIndirect; break;
-      case opLeaBp: handler = hLeaBp; break;
-      case opAddSp: handler = hAddSp; break;
+      case opMovRirB:
+        handler = hStoreIndirect;
+        break;
+      case opLeaBp:
+        handler = hLeaBp;
+        break;
+      case opAddSp:
+        handler = hAddSp;
+        break;
       case opMovRbpi:
       case opMovRbpiW:
-      case opMovRbpiB: handler = hLoadFrame; break;
-      default: break;
+      case opMovRbpiB:
+        handler = hLoadFrame;
+        break;
+      default:
+        break;
     }
     d.handler = handler;
   }
@@ -617,8 +815,8 @@ void CInterpreter::Decode() {
     uint8_t compare, whenClear, whenSet;
   };
   constexpr stFusion_t kFusions[] = {
-      {hCmpEq, hCmpEqJz, hCmpEqJnz},    {hCmpNeq, hCmpNeqJz, hCmpNeqJnz}, {hCmpLt, hCmpLtJz, hCmpLtJnz},
-      {hCmpGt, hCmpGtJz, hCmpGtJnz},    {hFCmpGt, hFCmpGtJz, hFCmpGtJnz}, {hCmpBool, hCmpBoolJz, hCmpBoolJnz},
+      {hCmpEq, hCmpEqJz, hCmpEqJnz}, {hCmpNeq, hCmpNeqJz, hCmpNeqJnz}, {hCmpLt, hCmpLtJz, hCmpLtJnz},
+      {hCmpGt, hCmpGtJz, hCmpGtJnz}, {hFCmpGt, hFCmpGtJz, hFCmpGtJnz}, {hCmpBool, hCmpBoolJz, hCmpBoolJnz},
   };
   // A compare's result made a truth value again (as a condition is) changes nothing: the compare
   // takes the jump after that, or goes on past it. Where it goes on is kept in the compare's kinds
@@ -629,8 +827,8 @@ void CInterpreter::Decode() {
     uint32_t next = at + d.words;
     if (d.words == 0 || next >= count) continue;
     const stDecoded_t& truth = m_decoded[next];
-    if (d.handler != hCmpBool && truth.handler == hCmpBool && truth.a == d.a && truth.kinds >> 1 == d.kinds >> 1 &&
-        next + truth.words < count)
+    if (d.handler != hCmpBool && truth.handler == hCmpBool && truth.a == d.a &&
+        truth.kinds >> 1 == d.kinds >> 1 && next + truth.words < count)
       next += truth.words;
     const stDecoded_t& jump = m_decoded[next];
     if (jump.handler != hJz && jump.handler != hJnz) continue;
@@ -690,7 +888,8 @@ void CInterpreter::Decode() {
     if (d.fused) continue;
     if (d.handler == hPushBp && handlerAt(at + 2) == hMovBpSp && handlerAt(at + 5) == hAddrBp)
       d.fused = handlerAt(at + 8) == hSubrSp ? hEnterLocals : hEnter;
-    if (d.handler == hAddrSp && handlerAt(at + 3) == hPopBp && handlerAt(at + 5) == hRet) d.fused = hLeaveLocals;
+    if (d.handler == hAddrSp && handlerAt(at + 3) == hPopBp && handlerAt(at + 5) == hRet)
+      d.fused = hLeaveLocals;
     if (d.handler == hPopBp && handlerAt(at + 2) == hRet) d.fused = hLeave;
     if (d.handler == hPushr && handlerAt(at + 2) == hCall) d.fused = hPushCall;
     if (d.handler == hPushr && handlerAt(at + 2) == hCallBuiltin) d.fused = hPushCallBuiltin;
@@ -710,8 +909,9 @@ void CInterpreter::Decode() {
     }
     // A function's value from its frame into R, its locals dropped, BP popped, then the return.
     if (d.handler == hAddrSp && handlerAt(at + 3) == hLoadFrame && m_decoded[at + 3].kinds == 0 &&
-        handlerAt(at + 6) == hMovRsr && m_decoded[at + 6].kinds == 0 && m_decoded[at + 6].a == m_decoded[at + 3].a &&
-        handlerAt(at + 8) == hPopBp && handlerAt(at + 10) == hRet)
+        handlerAt(at + 6) == hMovRsr && m_decoded[at + 6].kinds == 0 &&
+        m_decoded[at + 6].a == m_decoded[at + 3].a && handlerAt(at + 8) == hPopBp &&
+        handlerAt(at + 10) == hRet)
       d.fused = hReturnValue;
   }
   // An argument pushed and the call, when the function called starts with its entry: the entry
@@ -739,12 +939,14 @@ void CInterpreter::Decode() {
     uint8_t operation, fused;
   };
   constexpr stWithNumber_t kWithNumber[] = {
-      {hAdd, hImmAdd},           {hSub, hImmSub},           {hMul, hImmMul},           {hMod, hImmMod},
-      {hFAdd, hImmFAdd},         {hFSub, hImmFSub},         {hFMul, hImmFMul},         {hFDiv, hImmFDiv},
-      {hCmpEqJz, hImmCmpEqJz},   {hCmpEqJnz, hImmCmpEqJnz}, {hCmpNeqJz, hImmCmpNeqJz}, {hCmpNeqJnz, hImmCmpNeqJnz},
-      {hCmpLtJz, hImmCmpLtJz},   {hCmpLtJnz, hImmCmpLtJnz}, {hCmpGtJz, hImmCmpGtJz},   {hCmpGtJnz, hImmCmpGtJnz},
-      {hFCmpGtJz, hImmFCmpGtJz}, {hFCmpGtJnz, hImmFCmpGtJnz}, {hCmpEq, hImmCmpEq},       {hCmpNeq, hImmCmpNeq},
-      {hCmpLt, hImmCmpLt},       {hCmpGt, hImmCmpGt},       {hFCmpGt, hImmFCmpGt},
+      {hAdd, hImmAdd},           {hSub, hImmSub},           {hMul, hImmMul},
+      {hMod, hImmMod},           {hFAdd, hImmFAdd},         {hFSub, hImmFSub},
+      {hFMul, hImmFMul},         {hFDiv, hImmFDiv},         {hCmpEqJz, hImmCmpEqJz},
+      {hCmpEqJnz, hImmCmpEqJnz}, {hCmpNeqJz, hImmCmpNeqJz}, {hCmpNeqJnz, hImmCmpNeqJnz},
+      {hCmpLtJz, hImmCmpLtJz},   {hCmpLtJnz, hImmCmpLtJnz}, {hCmpGtJz, hImmCmpGtJz},
+      {hCmpGtJnz, hImmCmpGtJnz}, {hFCmpGtJz, hImmFCmpGtJz}, {hFCmpGtJnz, hImmFCmpGtJnz},
+      {hCmpEq, hImmCmpEq},       {hCmpNeq, hImmCmpNeq},     {hCmpLt, hImmCmpLt},
+      {hCmpGt, hImmCmpGt},       {hFCmpGt, hImmFCmpGt},
   };
   for (uint32_t at = 0; at + 3 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
@@ -785,18 +987,14 @@ void CInterpreter::Decode() {
     uint8_t operation, fused;
   };
   constexpr stThenStore_t kThenStore[] = {
-      {hAdd, hAddStore},
-      {hSub, hSubStore},
-      {hMul, hMulStore},
-      {hFAdd, hFAddStore},
-      {hFSub, hFSubStore},
-      {hFMul, hFMulStore},
-      {hFDiv, hFDivStore},
+      {hAdd, hAddStore},   {hSub, hSubStore},   {hMul, hMulStore},   {hFAdd, hFAddStore},
+      {hFSub, hFSubStore}, {hFMul, hFMulStore}, {hFDiv, hFDivStore},
   };
   for (uint32_t at = 0; at + 3 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& store = m_decoded[at + 3];
-    if (d.fused || d.kinds != 0 || store.handler != hStoreIndirect || store.kinds != 2 * kAddressFile + kDataFile)
+    if (d.fused || d.kinds != 0 || store.handler != hStoreIndirect ||
+        store.kinds != 2 * kAddressFile + kDataFile)
       continue;
     for (const stThenStore_t& t : kThenStore) {
       if (d.handler == t.operation) d.fused = t.fused;
@@ -827,7 +1025,8 @@ void CInterpreter::Decode() {
   }
   for (uint32_t at = 0; at + 3 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
-    if (!d.fused && d.handler == hLeaBp && d.kinds == 2 * kAddressFile && m_decoded[at + 3].fused == hLoadFrameDeref)
+    if (!d.fused && d.handler == hLeaBp && d.kinds == 2 * kAddressFile &&
+        m_decoded[at + 3].fused == hLoadFrameDeref)
       d.fused = hLeaBpThenDeref;
   }
   // A global's address into an address register (before an assignment to it), then such a step.
@@ -843,7 +1042,8 @@ void CInterpreter::Decode() {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t &copy = m_decoded[at + 2], &again = m_decoded[at + 6];
     if (!d.fused && d.handler == hMovRrs && d.kinds == 0 && copy.handler == hQuickCopy &&
-        copy.kinds == 2 * kAddressFile + kDataFile && copy.b == d.a && again.handler == hMovRrs && again.kinds == 0)
+        copy.kinds == 2 * kAddressFile + kDataFile && copy.b == d.a && again.handler == hMovRrs &&
+        again.kinds == 0)
       d.fused = hResultCopy;
   }
   // A global loaded, then pushed as a built-in's argument; a push and a frame address taken, then
@@ -864,7 +1064,8 @@ void CInterpreter::Decode() {
       m_decoded[at].fused = hStepThenCmpGtJz;
   }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
-  for (uint32_t at = 0; at < count; ++at) m_decoded[at].kinds = (uint8_t)(m_decoded[at].kinds | goesOn[at] << 2);
+  for (uint32_t at = 0; at < count; ++at)
+    m_decoded[at].kinds = (uint8_t)(m_decoded[at].kinds | goesOn[at] << 2);
 }
 
 // [SECTION] RunLoop
@@ -964,14 +1165,16 @@ int CInterpreter::Run() {
   // stack's base wraps past stackEnd). Should the regions overlap, the stack's answers none here and
   // the memory's own check (the data space first) decides.
   const uint32_t dataEnd = data && dataSize >= 4 ? dataSize - 3 : 0;
-  const uint32_t stackEnd = mainStack && mainStackSize >= 4 && dataSize <= kMainStackBase ? mainStackSize - 3 : 0;
+  const uint32_t stackEnd =
+      mainStack && mainStackSize >= 4 && dataSize <= kMainStackBase ? mainStackSize - 3 : 0;
   auto slowAt = [&](uint32_t address) QUOR_COLD -> uint8_t* {
     uint8_t* p = m_memory.At(address, 4);
     if (!p) Fail("Address outside the machine's memory.");
     return p;
   };
   auto at = [data, dataEnd, mainStack, stackEnd, &slowAt](uint32_t address) QUOR_INLINE -> uint8_t* {
-    if (address < dataEnd) [[likely]] return data + address;
+    if (address < dataEnd) [[likely]]
+      return data + address;
     const uint32_t offset = address - kMainStackBase;
     if (offset < stackEnd) return mainStack + offset;
     return slowAt(address);
@@ -979,7 +1182,8 @@ int CInterpreter::Run() {
   // The same for an address that names the stack (SP or BP with an offset): the stack asked first.
   auto stackAt = [data, dataEnd, mainStack, stackEnd, &slowAt](uint32_t address) QUOR_INLINE -> uint8_t* {
     const uint32_t offset = address - kMainStackBase;
-    if (offset < stackEnd) [[likely]] return mainStack + offset;
+    if (offset < stackEnd) [[likely]]
+      return mainStack + offset;
     if (address < dataEnd) return data + address;
     return slowAt(address);
   };
@@ -998,7 +1202,8 @@ int CInterpreter::Run() {
   // The bytes [address, address + n) as the memory's own lookup finds them, the data space and the
   // main stack asked inline (in that order, as the lookup does).
   auto bytesAt = [&](uint32_t address, uint32_t n) QUOR_INLINE -> uint8_t* {
-    if (data && (uint64_t)address + n <= dataSize) [[likely]] return data + address;
+    if (data && (uint64_t)address + n <= dataSize) [[likely]]
+      return data + address;
     if (mainStack && address >= kMainStackBase && (uint64_t)(address - kMainStackBase) + n <= mainStackSize)
       return mainStack + (address - kMainStackBase);
     return m_memory.At(address, n);
@@ -1061,7 +1266,8 @@ int CInterpreter::Run() {
   // After a call (which runs in this loop only with the labels fast or counting): the labels
   // follow the windows' room.
   auto windowsMoved = [&]() QUOR_INLINE {
-    if (!roomy()) [[unlikely]] setCounting();
+    if (!roomy()) [[unlikely]]
+      setCounting();
   };
   // A call from the instruction at call: the return address pushed, the windows moved past the
   // last registers named; answers where the function starts.
@@ -1087,52 +1293,52 @@ int CInterpreter::Run() {
   };
 
   setCounting();
-  goto *d->label;
+  goto * d->label;
 
 // The next instruction (through the counting when it is on).
-#define QUOR_NEXT   \
-  do {              \
-    goto *d->label; \
+#define QUOR_NEXT    \
+  do {               \
+    goto * d->label; \
   } while (0)
 #define QUOR_ADVANCE \
   d += d->words;     \
   QUOR_NEXT
 
-#define QUOR_CASE(name, KA, KB, ...)   \
-  L_##name##_##KA##KB: {               \
+#define QUOR_CASE(name, KA, KB, ...)    \
+  L_##name##_##KA##KB : {               \
     constexpr uint8_t kA = KA, kB = KB; \
-    (void)kA, (void)kB;                \
-    __VA_ARGS__                        \
+    (void)kA, (void)kB;                 \
+    __VA_ARGS__                         \
   }
-#define QUOR_HANDLER(name, ...)          \
-  QUOR_CASE(name, 0, 0, __VA_ARGS__)     \
-  QUOR_CASE(name, 0, 1, __VA_ARGS__)     \
-  QUOR_CASE(name, 1, 0, __VA_ARGS__)     \
+#define QUOR_HANDLER(name, ...)      \
+  QUOR_CASE(name, 0, 0, __VA_ARGS__) \
+  QUOR_CASE(name, 0, 1, __VA_ARGS__) \
+  QUOR_CASE(name, 1, 0, __VA_ARGS__) \
   QUOR_CASE(name, 1, 1, __VA_ARGS__)
-#define QUOR_BINARY(name, expression)             \
-  QUOR_HANDLER(name, {                            \
-    uint32_t* p = reg(kA, d->a, true);            \
-    uint32_t x = *p, y = *reg(kB, d->b, false);   \
-    (void)x;                                      \
-    *p = (expression);                            \
-    QUOR_ADVANCE;                                 \
+#define QUOR_BINARY(name, expression)           \
+  QUOR_HANDLER(name, {                          \
+    uint32_t* p = reg(kA, d->a, true);          \
+    uint32_t x = *p, y = *reg(kB, d->b, false); \
+    (void)x;                                    \
+    *p = (expression);                          \
+    QUOR_ADVANCE;                               \
   })
-#define QUOR_COMPARE(name, expression)            \
-  QUOR_HANDLER(name, {                            \
-    uint32_t* p = reg(kA, d->a, true);            \
-    uint32_t x = *p, y = *reg(kB, d->b, false);   \
-    *p = (expression) ? 1 : 0;                    \
-    flag = *p;                                    \
-    QUOR_ADVANCE;                                 \
+#define QUOR_COMPARE(name, expression)          \
+  QUOR_HANDLER(name, {                          \
+    uint32_t* p = reg(kA, d->a, true);          \
+    uint32_t x = *p, y = *reg(kB, d->b, false); \
+    *p = (expression) ? 1 : 0;                  \
+    flag = *p;                                  \
+    QUOR_ADVANCE;                               \
   })
-#define QUOR_GENERIC                 \
-  {                                  \
-    save();                          \
-    int result = Step();             \
-    if (result != kRunNotEnded) return result;  \
-    load();                          \
-    setCounting();                   \
-    QUOR_NEXT;                       \
+#define QUOR_GENERIC                           \
+  {                                            \
+    save();                                    \
+    int result = Step();                       \
+    if (result != kRunNotEnded) return result; \
+    load();                                    \
+    setCounting();                             \
+    QUOR_NEXT;                                 \
   }
 
 counted:
@@ -1144,11 +1350,15 @@ counted:
     setCounting();
   }
   if (limit && ++steps > limit) fail("Step limit reached.");
-  if (!roomy()) [[unlikely]] QUOR_GENERIC
-  goto *d->handlerLabel;
+  if (!roomy()) [[unlikely]]
+    QUOR_GENERIC
+  goto * d->handlerLabel;
 
   QUOR_HANDLER(hGeneric, QUOR_GENERIC)
-  QUOR_HANDLER(hOffCode, { fail("Jump outside the program's code."); QUOR_NEXT; })
+  QUOR_HANDLER(hOffCode, {
+    fail("Jump outside the program's code.");
+    QUOR_NEXT;
+  })
   QUOR_HANDLER(hPlusEqual, {
     uint32_t address = *reg(kA, d->a, true);
     uint8_t* p = at(address);
@@ -1158,9 +1368,18 @@ counted:
     std::memcpy(p, &v, 4);
     QUOR_ADVANCE;
   })
-  QUOR_HANDLER(hJmp, { d = code + d->a; QUOR_NEXT; })
-  QUOR_HANDLER(hJz, { d = flag ? d + d->words : code + d->a; QUOR_NEXT; })
-  QUOR_HANDLER(hJnz, { d = flag ? code + d->a : d + d->words; QUOR_NEXT; })
+  QUOR_HANDLER(hJmp, {
+    d = code + d->a;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hJz, {
+    d = flag ? d + d->words : code + d->a;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hJnz, {
+    d = flag ? code + d->a : d + d->words;
+    QUOR_NEXT;
+  })
   QUOR_HANDLER(hOrl, {
     uint32_t* p = reg(kA, d->a, true);
     *p = (*p || *reg(kB, d->b, false)) ? 1 : 0;
@@ -1173,7 +1392,10 @@ counted:
     flag = *p;
     QUOR_ADVANCE;
   })
-  QUOR_HANDLER(hMovr, { *reg(kA, d->a, true) = d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hMovr, {
+    *reg(kA, d->a, true) = d->b;
+    QUOR_ADVANCE;
+  })
   QUOR_BINARY(hFAdd, U(F(x) + F(y)))
   QUOR_BINARY(hFSub, U(F(x) - F(y)))
   QUOR_BINARY(hFMul, U(F(x) * F(y)))
@@ -1187,16 +1409,16 @@ counted:
   QUOR_COMPARE(hCmpLt, x < y)
   QUOR_COMPARE(hCmpGt, x > y)
   QUOR_COMPARE(hFCmpGt, F(x) > F(y))
-#define QUOR_THEN_STORE(name, expression)                        \
-  QUOR_HANDLER(name, {                                           \
-    uint32_t* p = reg(kDataFile, d->a, true);                    \
-    const uint32_t x = *p, y = *reg(kDataFile, d->b, false);     \
-    *p = (expression);                                           \
-    d += 3;                                                      \
-    const uint32_t address = *reg(kAddressFile, d->a, true);     \
-    write(address, *reg(kDataFile, d->b, false));                \
-    d += 3;                                                      \
-    QUOR_NEXT;                                                   \
+#define QUOR_THEN_STORE(name, expression)                    \
+  QUOR_HANDLER(name, {                                       \
+    uint32_t* p = reg(kDataFile, d->a, true);                \
+    const uint32_t x = *p, y = *reg(kDataFile, d->b, false); \
+    *p = (expression);                                       \
+    d += 3;                                                  \
+    const uint32_t address = *reg(kAddressFile, d->a, true); \
+    write(address, *reg(kDataFile, d->b, false));            \
+    d += 3;                                                  \
+    QUOR_NEXT;                                               \
   })
   QUOR_THEN_STORE(hAddStore, x + y)
   QUOR_THEN_STORE(hSubStore, x - y)
@@ -1238,8 +1460,14 @@ counted:
     flag = *p;
     QUOR_ADVANCE;
   })
-  QUOR_HANDLER(hSubr, { *reg(kA, d->a, true) -= d->b; QUOR_ADVANCE; })
-  QUOR_HANDLER(hAddr, { *reg(kA, d->a, true) += d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hSubr, {
+    *reg(kA, d->a, true) -= d->b;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hAddr, {
+    *reg(kA, d->a, true) += d->b;
+    QUOR_ADVANCE;
+  })
   QUOR_HANDLER(hPushr, {
     uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
@@ -1270,8 +1498,14 @@ counted:
     sp += 4;
     QUOR_NEXT;
   })
-  QUOR_HANDLER(hMovRsr, { r = *reg(kA, d->a, true); QUOR_ADVANCE; })
-  QUOR_HANDLER(hMovRrs, { *reg(kA, d->a, true) = r; QUOR_ADVANCE; })
+  QUOR_HANDLER(hMovRsr, {
+    r = *reg(kA, d->a, true);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hMovRrs, {
+    *reg(kA, d->a, true) = r;
+    QUOR_ADVANCE;
+  })
   QUOR_HANDLER(hLoadData, {
     uint32_t* p = reg(kA, d->a, true);
     std::memcpy(p, data + d->b, 4);
@@ -1292,7 +1526,10 @@ counted:
     write(address, *reg(kB, d->b, false));
     QUOR_ADVANCE;
   })
-  QUOR_HANDLER(hLeaBp, { *reg(kA, d->a, true) = bp + d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hLeaBp, {
+    *reg(kA, d->a, true) = bp + d->b;
+    QUOR_ADVANCE;
+  })
   // The two above, then straight on to the fused step after them.
   QUOR_HANDLER(hStoreThenReturnValue, {
     const uint32_t address = *reg(kAddressFile, d->a, true);
@@ -1315,7 +1552,10 @@ counted:
     d += 3;
     goto L_hLoadFrameDeref_00;
   })
-  QUOR_HANDLER(hAddSp, { sp += d->a; QUOR_ADVANCE; })
+  QUOR_HANDLER(hAddSp, {
+    sp += d->a;
+    QUOR_ADVANCE;
+  })
   QUOR_HANDLER(hLoadFrame, {
     uint32_t* p = reg(kA, d->a, true);
     *p = readStack(bp + d->b);
@@ -1333,23 +1573,41 @@ counted:
     sp += 4;
     QUOR_ADVANCE;
   })
-  QUOR_HANDLER(hMovBpSp, { bp = sp; QUOR_ADVANCE; })
-  QUOR_HANDLER(hMovRegSp, { *reg(kA, d->a, true) = sp; QUOR_ADVANCE; })
-  QUOR_HANDLER(hSubSpReg, { sp -= *reg(kB, d->b, false); QUOR_ADVANCE; })
-  QUOR_HANDLER(hAddrBp, { bp += d->b; QUOR_ADVANCE; })
-  QUOR_HANDLER(hAddrSp, { sp += d->b; QUOR_ADVANCE; })
-  QUOR_HANDLER(hSubrSp, { sp -= d->b; QUOR_ADVANCE; })
+  QUOR_HANDLER(hMovBpSp, {
+    bp = sp;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hMovRegSp, {
+    *reg(kA, d->a, true) = sp;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hSubSpReg, {
+    sp -= *reg(kB, d->b, false);
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hAddrBp, {
+    bp += d->b;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hAddrSp, {
+    sp += d->b;
+    QUOR_ADVANCE;
+  })
+  QUOR_HANDLER(hSubrSp, {
+    sp -= d->b;
+    QUOR_ADVANCE;
+  })
 // A compare, then the conditional jump after it (two words on): to its target when the flag is
 // clear (jz) or set (jnz), else past it.
-#define QUOR_COMPARE_JUMP(name, jumpWhenSet, expression) \
-  QUOR_HANDLER(name, {                                   \
-    uint32_t* p = reg(kA, d->a, true);                   \
-    uint32_t x = *p, y = *reg(kB, d->b, false);          \
-    (void)y;                                             \
-    *p = (expression) ? 1 : 0;                           \
-    flag = *p;                                           \
+#define QUOR_COMPARE_JUMP(name, jumpWhenSet, expression)                  \
+  QUOR_HANDLER(name, {                                                    \
+    uint32_t* p = reg(kA, d->a, true);                                    \
+    uint32_t x = *p, y = *reg(kB, d->b, false);                           \
+    (void)y;                                                              \
+    *p = (expression) ? 1 : 0;                                            \
+    flag = *p;                                                            \
     d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + (d->kinds >> 2); \
-    QUOR_NEXT;                                           \
+    QUOR_NEXT;                                                            \
   })
   QUOR_COMPARE_JUMP(hCmpEqJz, false, x == y)
   QUOR_COMPARE_JUMP(hCmpEqJnz, true, x == y)
@@ -1362,13 +1620,13 @@ counted:
   QUOR_COMPARE_JUMP(hFCmpGtJz, false, F(x) > F(y))
   QUOR_COMPARE_JUMP(hFCmpGtJnz, true, F(x) > F(y))
 #undef QUOR_COMPARE_JUMP
-#define QUOR_BOOL_JUMP(name, jumpWhenSet)                \
-  QUOR_HANDLER(name, {                                   \
-    uint32_t* p = reg(kA, d->a, true);                   \
-    *p = *p ? 1 : 0;                                     \
-    flag = *p;                                           \
+#define QUOR_BOOL_JUMP(name, jumpWhenSet)                                 \
+  QUOR_HANDLER(name, {                                                    \
+    uint32_t* p = reg(kA, d->a, true);                                    \
+    *p = *p ? 1 : 0;                                                      \
+    flag = *p;                                                            \
     d = (flag != 0) == (jumpWhenSet) ? code + d->c : d + (d->kinds >> 2); \
-    QUOR_NEXT;                                           \
+    QUOR_NEXT;                                                            \
   })
   QUOR_BOOL_JUMP(hCmpBoolJz, false)
   QUOR_BOOL_JUMP(hCmpBoolJnz, true)
@@ -1556,7 +1814,7 @@ counted:
     sp -= 4;
     writeStack(sp, v);
     d += 2;
-    goto *d->handlerLabel;
+    goto * d->handlerLabel;
   })
   QUOR_HANDLER(hLoadDataThenPushCallBuiltin, {
     std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
@@ -1614,26 +1872,25 @@ counted:
   // A number into a data register, then the operation after it (three words on) on two data
   // registers with that number as its second operand; a compare then takes the jump after it.
 #define QUOR_WITH_NUMBER(name, expression, ...) QUOR_LOAD_WITH_NUMBER(name, , expression, __VA_ARGS__)
-#define QUOR_LOAD_WITH_NUMBER(name, load, expression, ...)  \
-  QUOR_HANDLER(name, {                           \
-    load                                         \
-    *reg(kDataFile, d->a, true) = d->b;          \
-    const uint32_t y = d->b;                     \
-    d += 3;                                      \
-    uint32_t* p = reg(kDataFile, d->a, true);    \
-    const uint32_t x = *p;                       \
-    (void)x, (void)y;                            \
-    *p = (expression);                           \
-    __VA_ARGS__                                  \
-    d += 3;                                      \
-    QUOR_NEXT;                                   \
+#define QUOR_LOAD_WITH_NUMBER(name, load, expression, ...) \
+  QUOR_HANDLER(name, {                                     \
+    load* reg(kDataFile, d->a, true) = d->b;               \
+    const uint32_t y = d->b;                               \
+    d += 3;                                                \
+    uint32_t* p = reg(kDataFile, d->a, true);              \
+    const uint32_t x = *p;                                 \
+    (void)x, (void)y;                                      \
+    *p = (expression);                                     \
+    __VA_ARGS__                                            \
+    d += 3;                                                \
+    QUOR_NEXT;                                             \
   })
-#define QUOR_THEN_JUMP(jumpWhenSet)                     \
-  flag = *p;                                            \
-  if ((flag != 0) == (jumpWhenSet)) {                   \
-    d = code + d->c;                                    \
-    QUOR_NEXT;                                          \
-  }                                                     \
+#define QUOR_THEN_JUMP(jumpWhenSet)   \
+  flag = *p;                          \
+  if ((flag != 0) == (jumpWhenSet)) { \
+    d = code + d->c;                  \
+    QUOR_NEXT;                        \
+  }                                   \
   d += (d->kinds >> 2) - 3;
   QUOR_WITH_NUMBER(hImmAdd, x + y)
   QUOR_WITH_NUMBER(hImmSub, x - y)
@@ -1660,8 +1917,12 @@ counted:
   QUOR_WITH_NUMBER(hImmFCmpGt, F(x) > F(y) ? 1u : 0u, flag = *p;)
 #undef QUOR_WITH_NUMBER
   // The same after a load of a global or a frame word into a data register (three words).
-#define QUOR_FROM_DATA std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4); d += 3;
-#define QUOR_FROM_FRAME *reg(kDataFile, d->a, true) = readStack(bp + d->b); d += 3;
+#define QUOR_FROM_DATA                                     \
+  std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4); \
+  d += 3;
+#define QUOR_FROM_FRAME                               \
+  *reg(kDataFile, d->a, true) = readStack(bp + d->b); \
+  d += 3;
   QUOR_LOAD_WITH_NUMBER(hDataImmAdd, QUOR_FROM_DATA, x + y)
   QUOR_LOAD_WITH_NUMBER(hFrameImmAdd, QUOR_FROM_FRAME, x + y)
   QUOR_LOAD_WITH_NUMBER(hDataImmSub, QUOR_FROM_DATA, x - y)
@@ -1685,8 +1946,8 @@ counted:
 #undef QUOR_LOAD_WITH_NUMBER
 #undef QUOR_THEN_JUMP
   QUOR_HANDLER(hCallBuiltin, {
-    stBuiltinCall_t call{m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot,
-                         m_active};
+    stBuiltinCall_t call{
+        m_holder ? m_holder->engine : nullptr, m_program, &m_memory, (int32_t)d->a, sp, r, m_slot, m_active};
     call.argumentBytes = d->b;
     const uint32_t bytes = CallBuiltin(call);
     r = call.r;
@@ -1703,19 +1964,27 @@ counted:
     uint32_t v;
     std::memcpy(&v, mainStack + offset, 4);
     switch ((int32_t)d->a) {
-      case kBuiltinReal: r = U((float)(int32_t)v); break;
+      case kBuiltinReal:
+        r = U((float)(int32_t)v);
+        break;
       case kBuiltinTrunc: {
         const float f = F(v);
-        const int32_t t = std::isnan(f)                ? 0
-                          : f >= 2147483648.0f         ? INT32_MAX
-                          : f < -2147483648.0f         ? INT32_MIN
-                                                       : (int32_t)f;
+        const int32_t t = std::isnan(f)        ? 0
+                          : f >= 2147483648.0f ? INT32_MAX
+                          : f < -2147483648.0f ? INT32_MIN
+                                               : (int32_t)f;
         r = (uint32_t)t;
         break;
       }
-      case kBuiltinSin: r = U((float)std::sin((double)F(v))); break;
-      case kBuiltinCos: r = U((float)std::cos((double)F(v))); break;
-      default: r = U((float)std::sqrt((double)F(v))); break;
+      case kBuiltinSin:
+        r = U((float)std::sin((double)F(v)));
+        break;
+      case kBuiltinCos:
+        r = U((float)std::cos((double)F(v)));
+        break;
+      default:
+        r = U((float)std::sqrt((double)F(v)));
+        break;
     }
     sp += d->b;
     QUOR_ADVANCE;
@@ -1736,7 +2005,8 @@ counted:
     // The number at SP, the String above it and the result below SP, all on the main stack; else
     // the built-ins' own path and checks.
     const uint32_t offset = sp - kMainStackBase;
-    if (sp < kMainStackBase + 256 || (uint64_t)offset + 260 > mainStackSize || !mainStack) goto L_hCallBuiltin_00;
+    if (sp < kMainStackBase + 256 || (uint64_t)offset + 260 > mainStackSize || !mainStack)
+      goto L_hCallBuiltin_00;
     uint8_t* const arguments = mainStack + offset;
     int32_t value;
     std::memcpy(&value, arguments, 4);
@@ -1785,8 +2055,8 @@ int CWebDriver::Run(stParseHolder_t* holder, stScriptProgram_t* program) {
 
 int CQuorScript::RunMain() {
   if (!program) return 0;
-  stScriptRun_t record{program->mainEntry, (int32_t)kStackBytes, program->code, dataStack, (int32_t)kStackBytes,
-                       registerStack, program};
+  stScriptRun_t record{program->mainEntry,   (int32_t)kStackBytes, program->code, dataStack,
+                       (int32_t)kStackBytes, registerStack,        program};
   run = &record;
   program->run = &record;
   {

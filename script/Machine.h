@@ -60,7 +60,8 @@ class CVmMemory {
   uint8_t* threadStacks[kGreenThreadSlots + 1] = {};  // by slot; 0 unused
 
  private:
-  static uint8_t* InRegion(uint8_t* base, uint32_t regionStart, uint32_t regionSize, uint32_t address, uint32_t len) {
+  static uint8_t* InRegion(uint8_t* base, uint32_t regionStart, uint32_t regionSize, uint32_t address,
+                           uint32_t len) {
     if (!base || address < regionStart) return nullptr;
     uint64_t offset = (uint64_t)address - regionStart;
     if (offset + len > regionSize) return nullptr;

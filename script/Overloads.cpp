@@ -16,8 +16,8 @@ struct stCallRewrite_t {
 // Indexed by the overload's id within its type. The String add-String template lacks its ")": only
 // the name and the argument markers are read from a template.
 constexpr stCallRewrite_t kStringCalls[] = {
-    {"AddStringandChar(x,y)", 0},   {"AddStringandInt(x,y)", 0},  {"AddStringtoString(x,y", 0},
-    {"ConvertChartoString(x,y)", 0}, {"ReturnCharasString(x,y)", 1}, {"ReturnIntasString(x,y)", 1},
+    {"AddStringandChar(x,y)", 0},      {"AddStringandInt(x,y)", 0},    {"AddStringtoString(x,y", 0},
+    {"ConvertChartoString(x,y)", 0},   {"ReturnCharasString(x,y)", 1}, {"ReturnIntasString(x,y)", 1},
     {"ReturnlitCharasString(x,y)", 1}, {"AddStringandFloat(x,y)", 0},
 };
 constexpr stCallRewrite_t kCharCalls[] = {
@@ -144,7 +144,8 @@ stExprNode_t* CQuorScript::CIntOverloads::Resolve(stExprNode_t* node, int32_t id
 }
 
 stExprNode_t* CQuorScript::CFloatOverloads::Resolve(stExprNode_t* node, int32_t id) {
-  if (InTable(kFloatCalls, id)) return MakeCallNode(node, kFloatCalls[id].callTemplate, kFloatCalls[id].oneArgument);
+  if (InTable(kFloatCalls, id))
+    return MakeCallNode(node, kFloatCalls[id].callTemplate, kFloatCalls[id].oneArgument);
   int32_t index = id - 2;
   if (index < 0 || index >= (int32_t)(sizeof kFloatNodes / sizeof kFloatNodes[0])) return node;
   m_node = node;

@@ -147,14 +147,21 @@ int HandleVarDecl(stParseHolder_t* holder, stScope_t* scope, stScriptProgram_t* 
     // The type; errors of the routines it calls carry the type error's number.
     errors.overrideCode = ERR_VAR_EXPECTED_TYPE;
     int pointers = 0;
-    for (t = tokenizer->GetToken(0); t->id == tStar || t->id == tCaret || t->id == tDeref; t = tokenizer->GetToken(0)) {
+    for (t = tokenizer->GetToken(0); t->id == tStar || t->id == tCaret || t->id == tDeref;
+         t = tokenizer->GetToken(0)) {
       ++pointers;
     }
     int type = -1;
     switch (t->id) {
-      case tInt: type = 4; break;
-      case tLong: type = 6; break;
-      case tChar: type = 0; break;
+      case tInt:
+        type = 4;
+        break;
+      case tLong:
+        type = 6;
+        break;
+      case tChar:
+        type = 0;
+        break;
       case tUnsigned:
         t = tokenizer->GetToken(0);
         if (t->id == tInt) {
@@ -186,7 +193,8 @@ int HandleVarDecl(stParseHolder_t* holder, stScope_t* scope, stScriptProgram_t* 
     stVariable_t* last = scope->lastVar;
     if (t->id == tAssign) {
       if (!initialiserAllowed) {
-        cError::ReportMessage("Cannot initalize this variables in function/procedure initalizers or prototypes");
+        cError::ReportMessage(
+            "Cannot initalize this variables in function/procedure initalizers or prototypes");
       }
       stExprContext_t context = MakeExprContext(terminators);
       initialiser = ParseExpression(&context, tokenizer, scope);
@@ -265,7 +273,8 @@ void HandleNewFunctionDecl(stParseHolder_t* holder, stScriptProgram_t* program) 
       if (t->id == tRParen) cError::ReportMessage("Found empty () in Function declaration");
       tokenizer->readAgain = 1;
       for (;;) {
-        if (!HandleVarDecl(holder, scope, program, kParameterEnd, 0)) cError::ReportMessage("Expected comma or ')'");
+        if (!HandleVarDecl(holder, scope, program, kParameterEnd, 0))
+          cError::ReportMessage("Expected comma or ')'");
         int32_t end = tokenizer->token.id;
         if (end == tRParen) break;
         if (end != tComma) cError::ReportMessage("Expected comma or ')'");
@@ -282,7 +291,8 @@ void HandleNewFunctionDecl(stParseHolder_t* holder, stScriptProgram_t* program) 
     }
     f->thread = isThread;
     int32_t argBytes = 4;
-    for (const stVariable_t* p = scope->firstVar; p; p = p->next) argBytes += p->pointerLevel ? 4 : RoundUp4(p->size);
+    for (const stVariable_t* p = scope->firstVar; p; p = p->next)
+      argBytes += p->pointerLevel ? 4 : RoundUp4(p->size);
     f->argBytes = argBytes;
     scope->dataOffset -= 8;
     if (f->returnType >= 0) {
@@ -312,7 +322,8 @@ int32_t LocalsSize(const stUserFunction_t* f) {
   return size;
 }
 
-void HandleReturn(cError& errors, stParseHolder_t* holder, stScriptProgram_t* program, stCodeContext_t* context) {
+void HandleReturn(cError& errors, stParseHolder_t* holder, stScriptProgram_t* program,
+                  stCodeContext_t* context) {
   (void)errors;
   CToken* tokenizer = holder->tokenizer;
   const char* resume = tokenizer->cursor;
@@ -422,8 +433,8 @@ namespace {
 
 // Parses an expression with the routine's reporting off for the parse; answers null when there was
 // none, after raising held as the routine's own message when the parse failed.
-stExprResult_t* ParseQuietly(cError& errors, CToken* tokenizer, stScope_t* scope, const stTokenClass_t* terminators,
-                             const char* whenFailed) {
+stExprResult_t* ParseQuietly(cError& errors, CToken* tokenizer, stScope_t* scope,
+                             const stTokenClass_t* terminators, const char* whenFailed) {
   errors.QuietForNextCall();
   errors.pending = 0;
   stExprContext_t context = MakeExprContext(terminators);
@@ -495,7 +506,8 @@ void HandleFor(stParseHolder_t* holder, stScriptProgram_t* program, stCodeContex
     stScope_t* scope = context->scope;
     stExprResult_t* start = ParseQuietly(errors, tokenizer, scope, kTo, "Expected TO");
     if (!start) cError::ReportMessage("For loop needs start expression - Expected for <exp> to <exp> do ...");
-    stExprResult_t* limit = ParseQuietly(errors, tokenizer, scope, kStepOrDo, "For loop needs start expression");
+    stExprResult_t* limit =
+        ParseQuietly(errors, tokenizer, scope, kStepOrDo, "For loop needs start expression");
     if (!limit) cError::ReportMessage("For loop needs start expression");
     int32_t ender = tokenizer->lastToken.id;
 
@@ -552,7 +564,8 @@ void HandleRepeat(stParseHolder_t* holder, stScriptProgram_t* program, stCodeCon
     if (t->id != tUntil) {
       tokenizer->readAgain = 1;
       HandleNewFunctionBlock(holder, program, 1, 1);
-      if (tokenizer->GetToken(0)->id != tUntil) cError::ReportMessage("Expected \"Until\" to end Repeat/Until block.");
+      if (tokenizer->GetToken(0)->id != tUntil)
+        cError::ReportMessage("Expected \"Until\" to end Repeat/Until block.");
     }
     stExprContext_t statement = MakeExprContext(kSemicolon);
     stExprResult_t* condition = ParseExpression(&statement, tokenizer, context->scope);

@@ -77,8 +77,8 @@ int AddVarType(stTypeTable_t* types, const char* name, int bitWidth, int isSigne
   return 0;
 }
 
-int AddOverload(stTypeTable_t* types, int ownerType, int leftPointerLevel, int operation, const char* rightType,
-                const char* resultType, CQuorScript::COverload** handler) {
+int AddOverload(stTypeTable_t* types, int ownerType, int leftPointerLevel, int operation,
+                const char* rightType, const char* resultType, CQuorScript::COverload** handler) {
   cError context("AddOverload");
   try {
     stVarType_t* owner = TypeAt(types, ownerType);
@@ -90,7 +90,8 @@ int AddOverload(stTypeTable_t* types, int ownerType, int leftPointerLevel, int o
       int index = FindTypeIndex(types, tokenizer.tokenText);
       if (index < 0) cError::ReportMessage(missing);
       *level = 0;
-      for (stToken_t* t = tokenizer.GetToken(0); t->id == tStar || t->id == tCaret; t = tokenizer.GetToken(0)) {
+      for (stToken_t* t = tokenizer.GetToken(0); t->id == tStar || t->id == tCaret;
+           t = tokenizer.GetToken(0)) {
         ++*level;
       }
       return index;
@@ -101,7 +102,8 @@ int AddOverload(stTypeTable_t* types, int ownerType, int leftPointerLevel, int o
     o->handler = handler;
     o->resultType = -1;
     try {
-      o->rightType = readType(rightType ? rightType : "", &o->rightPointerLevel, "iAddOverload() -- Type was not found");
+      o->rightType =
+          readType(rightType ? rightType : "", &o->rightPointerLevel, "iAddOverload() -- Type was not found");
       if (resultType) {
         o->resultType = readType(resultType, &o->resultPointerLevel, "iAddOverload() -- type was not found");
       }
@@ -349,7 +351,8 @@ int CheckTypes(stTypeTable_t* types, int targetType, int targetPointerLevel, stE
       }
     }
     if (targetPointerLevel != sourceLevel) {
-      cError::ReportMessage("Could not assign variable (or function parameter) due to pointer level differences");
+      cError::ReportMessage(
+          "Could not assign variable (or function parameter) due to pointer level differences");
     }
     if (targetPointerLevel != 0 && target != source) {
       cError::ReportMessage("Pointer Operations must be of the same type");
@@ -358,7 +361,8 @@ int CheckTypes(stTypeTable_t* types, int targetType, int targetPointerLevel, stE
       const stVarType_t* sourceRecord = TypeAt(types, source);
       bool bothSimple = targetRecord && sourceRecord && targetRecord->simple && sourceRecord->simple;
       if (!bothSimple) {
-        cError::ReportMessage("Couldn't perform operation on var or function parameter due to different types");
+        cError::ReportMessage(
+            "Couldn't perform operation on var or function parameter due to different types");
       }
     }
     return 1;

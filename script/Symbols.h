@@ -39,7 +39,9 @@ struct stTypeDescriptor_t {
 };
 
 inline int FindTypeIndex(const stTypeTable_t* types, const char* name) { return GetTypeIndex(types, name); }
-inline stVariable_t* FindScopeVar(const stScope_t* scope, const char* name) { return FindVariable(scope, name); }
+inline stVariable_t* FindScopeVar(const stScope_t* scope, const char* name) {
+  return FindVariable(scope, name);
+}
 inline stUserFunction_t* FindUserFunction(stUserFunction_t* first, const char* name,
                                           stUserFunction_t* start = nullptr) {
   return FindFunction(first, name, start);
@@ -61,8 +63,8 @@ stUserFunction_t* AddPartialFunc(stScriptProgram_t* program, const char* name);
 stUserFunction_t* AddUserFunc(stScriptProgram_t* program, int32_t id, const char* signature);
 stNamespace_t* AddNamespace(stNamespaceList_t* list, const char* name);
 // Answers the overload's id within its owner type, or -1 when a type text was not found.
-int AddOverload(stTypeTable_t* types, int ownerType, int leftPointerLevel, int operation, const char* rightType,
-                const char* resultType, CQuorScript::COverload** handler);
+int AddOverload(stTypeTable_t* types, int ownerType, int leftPointerLevel, int operation,
+                const char* rightType, const char* resultType, CQuorScript::COverload** handler);
 // Reads "**int", "char *", "UNSIGNED LONG", "RgbColor": the type index, and the pointer level into
 // *pointerLevel; the token after the type is left to be read again.
 int GetTypeString(stScope_t* scope, CToken* tokenizer, int* pointerLevel);

@@ -16,10 +16,10 @@ struct stTokenClass_t {
 };
 
 enum : int32_t {
-  kGroupOperators = 4096,   // + - * / & OR ^ MOD
-  kGroupComparisons = 4097, // ANDIF ORIF < > == <>
-  kGroupOperands = 4098,    // variable, integer, float
-  kGroupPrefixes = 4099,    // unary minus, NOT, dereference, @
+  kGroupOperators = 4096,    // + - * / & OR ^ MOD
+  kGroupComparisons = 4097,  // ANDIF ORIF < > == <>
+  kGroupOperands = 4098,     // variable, integer, float
+  kGroupPrefixes = 4099,     // unary minus, NOT, dereference, @
 };
 
 // The accepted id, or 0. The token's id becomes the alias when only the alias was accepted. The

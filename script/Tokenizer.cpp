@@ -29,28 +29,54 @@ struct stWordRow_t {
 
 // Searched in this order; a word matches a whole lexeme, letters compared in upper case.
 constexpr stWordRow_t kKeywords[] = {
-    {"VAR", tVar},          {"VARS", tVar},           {"PROCEDURE", tFunction}, {"OVERLOAD", tOverload},
-    {"THREAD", tThread},    {"FUNCTION", tFunction},  {"STOPCOMPILE", tStopCompile},
-    {"BREAKCOMPILE", tBreakCompile},                  {"BEGIN", tBegin},        {"RETURN", tReturn},
-    {"DIV", tDiv},          {"FOR", tFor},            {"REPEAT", tRepeat},      {"UNTIL", tUntil},
-    {"TO", tTo},            {"DO", tDo},              {"IF", tIf},              {"THEN", tThen},
-    {"ELSE", tElse},        {"STEP", tStep},          {"END", tEnd},            {"STOPCALC", tStopCalc},
-    {"INTEGER", tInt},      {"INT", tInt},            {"LONG", tLong},          {"UNSIGNED", tUnsigned},
-    {"CHAR", tChar},        {"BEGIN", tBegin},        {"MOD", tMod},            {"NOT", tNot},
-    {"END", tEnd},          {"INCLUDE", tInclude},    {"OR", tOr},              {"AND", tAnd},
-    {"ORIF", tOrIf},        {"ANDIF", tAndIf},
+    {"VAR", tVar},
+    {"VARS", tVar},
+    {"PROCEDURE", tFunction},
+    {"OVERLOAD", tOverload},
+    {"THREAD", tThread},
+    {"FUNCTION", tFunction},
+    {"STOPCOMPILE", tStopCompile},
+    {"BREAKCOMPILE", tBreakCompile},
+    {"BEGIN", tBegin},
+    {"RETURN", tReturn},
+    {"DIV", tDiv},
+    {"FOR", tFor},
+    {"REPEAT", tRepeat},
+    {"UNTIL", tUntil},
+    {"TO", tTo},
+    {"DO", tDo},
+    {"IF", tIf},
+    {"THEN", tThen},
+    {"ELSE", tElse},
+    {"STEP", tStep},
+    {"END", tEnd},
+    {"STOPCALC", tStopCalc},
+    {"INTEGER", tInt},
+    {"INT", tInt},
+    {"LONG", tLong},
+    {"UNSIGNED", tUnsigned},
+    {"CHAR", tChar},
+    {"BEGIN", tBegin},
+    {"MOD", tMod},
+    {"NOT", tNot},
+    {"END", tEnd},
+    {"INCLUDE", tInclude},
+    {"OR", tOr},
+    {"AND", tAnd},
+    {"ORIF", tOrIf},
+    {"ANDIF", tAndIf},
 };
 static_assert(sizeof kKeywords / sizeof kKeywords[0] == 36);
 
 // The first row whose text starts the operator run is taken, so "==" reads as "=" "=" and "<=" as
 // "<" "="; the rows starting with "!" are never reached ("!" is no operator character).
 constexpr stWordRow_t kOperators[] = {
-    {"-", tMinus},  {"+", tPlus},       {"*", tStar},       {"/", tDiv},      {"&", tAnd},
-    {"&&", tAndIf}, {"||", tOrIf},      {"^", tCaret},      {"%", tMod},      {"(", tLParen},
-    {")", tRParen}, {"-", tNeg},        {"{", tBegin},      {"}", tEnd},      {"=", tAssign},
-    {":", tColon},  {";", tSemicolon},  {"==", tEqual},     {"!=", tNotEqual}, {"!", tNot},
-    {"<>", tNotEqual}, {"<", tLess},    {">", tGreater},    {"<=", tLessEqual}, {">=", tGreaterEqual},
-    {"@", tAddrOf}, {",", tComma},
+    {"-", tMinus},     {"+", tPlus},      {"*", tStar},    {"/", tDiv},        {"&", tAnd},
+    {"&&", tAndIf},    {"||", tOrIf},     {"^", tCaret},   {"%", tMod},        {"(", tLParen},
+    {")", tRParen},    {"-", tNeg},       {"{", tBegin},   {"}", tEnd},        {"=", tAssign},
+    {":", tColon},     {";", tSemicolon}, {"==", tEqual},  {"!=", tNotEqual},  {"!", tNot},
+    {"<>", tNotEqual}, {"<", tLess},      {">", tGreater}, {"<=", tLessEqual}, {">=", tGreaterEqual},
+    {"@", tAddrOf},    {",", tComma},
 };
 static_assert(sizeof kOperators / sizeof kOperators[0] == 27);
 
@@ -330,8 +356,9 @@ void CToken::ScanWord(stToken_t* t) {
           t->id = tVariable;
           t->value.variable = v;
           found = true;
-        } else if (stUserFunction_t* f =
-                       program->functionList ? FindFunction(program->functionList, dotted, nullptr) : nullptr) {
+        } else if (stUserFunction_t* f = program->functionList
+                                             ? FindFunction(program->functionList, dotted, nullptr)
+                                             : nullptr) {
           t->id = tUserFunc;
           t->value.function = f;
           found = true;
@@ -414,7 +441,8 @@ void CToken::ScanNumber(stToken_t* t, const char* lexeme) {
   int32_t fractionId = fraction->id;
   if (fraction != &token) delete fraction;
   // An included text that ended after the point is gone (and with it the integer part's text).
-  if (fractionId != tInteger || includeDepth != depth) cError::ReportMessage("Couldn't convert number to float");
+  if (fractionId != tInteger || includeDepth != depth)
+    cError::ReportMessage("Couldn't convert number to float");
   size_t length = (size_t)(cursor - lexeme);
   if (length > (size_t)kNumberTextMax) {
     cError::ReportMessage("Programmer Fault -- Found number > 99 chars.  Report to Ostrevane.");
@@ -555,7 +583,8 @@ int CToken::InsertFile(const char* fileName) {
     for (const TokenInsert_t* open = includes; open; open = open->next) {
       if (open->device != (uint64_t)info.st_dev || open->inode != (uint64_t)info.st_ino) continue;
       const char* where = includes->name.c_str();
-      std::string text = std::string("Include file \"") + fileName + "\" is already being read: included again at line " +
+      std::string text = std::string("Include file \"") + fileName +
+                         "\" is already being read: included again at line " +
                          std::to_string(TokenCounters().line) + " of \"" + where + "\".";
       cError::ReportMessage(text.c_str());
     }
@@ -567,8 +596,8 @@ int CToken::InsertFile(const char* fileName) {
     size_t got = std::fread(text, 1, (size_t)size, file.get());
     text[got] = 0;
     TokenInsert_t* r = new (std::nothrow)
-        TokenInsert_t{includes, TokenCounters().line, TokenCounters().column, text, cursor, fileName,
-                      (uint64_t)info.st_dev, (uint64_t)info.st_ino};
+        TokenInsert_t{includes, TokenCounters().line,  TokenCounters().column, text, cursor,
+                      fileName, (uint64_t)info.st_dev, (uint64_t)info.st_ino};
     if (!r) {
       std::free(text);
       cError::ReportMessage("Couldn't allocate memory for TokenInsert_t");

@@ -96,8 +96,8 @@ struct stToken_t {
   int32_t lvalue;  // set on assignment targets by the fix-ups
   int32_t typeIndex;
   int32_t pointerLevel;
-  int32_t indirection;     // 0 the value, -1 its address, +1 one more dereference
-  stExprResult_t* args;    // a call's arguments, in order
+  int32_t indirection;   // 0 the value, -1 its address, +1 one more dereference
+  stExprResult_t* args;  // a call's arguments, in order
   int64_t reserved2;
 };
 
@@ -115,8 +115,8 @@ struct TokenInsert_t {
   uint64_t inode = 0;
 };
 
-constexpr int kTokenTextMax = 200;     // characters of a lexeme
-constexpr int kNumberTextMax = 99;     // characters of a number's text
+constexpr int kTokenTextMax = 200;  // characters of a lexeme
+constexpr int kNumberTextMax = 99;  // characters of a number's text
 constexpr int kStringLiteralMax = 9999;
 constexpr int kStringBufferBytes = 10240;
 

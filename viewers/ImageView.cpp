@@ -94,7 +94,8 @@ void WakeWaiters() {
 // [SECTION] Zoomer slots
 
 void CGenZoomer::OnFocus() {
-  if (g_controller && g_controller->GetTarget() && g_controller->GetTarget() != this) g_controller->Follow(this, false);
+  if (g_controller && g_controller->GetTarget() && g_controller->GetTarget() != this)
+    g_controller->Follow(this, false);
 }
 
 bool CGenZoomer::OnEvent() {
@@ -136,7 +137,8 @@ CImageWin::CImageWin(const stBitmap24_t& bitmap, const kwType::ckw& options) {
   Create(bitmap, kZoomUnsetPair, kZoomUnsetPair, options);
 }
 
-void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t size, const kwType::ckw& options) {
+void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t size,
+                       const kwType::ckw& options) {
   Release();
   m_closed = 0;
   stKwTable_t table;

@@ -26,7 +26,9 @@ struct stWindowRegEntry_t;
 // A packed pair (x or width in the low 32 bits, y or height in the high 32), with kZoomUnset in a
 // half meaning "not given".
 constexpr int32_t kZoomUnset = INT32_MIN;
-constexpr int64_t PackPair(int32_t a, int32_t b) { return (int64_t)(uint32_t)a | ((int64_t)(uint32_t)b << 32); }
+constexpr int64_t PackPair(int32_t a, int32_t b) {
+  return (int64_t)(uint32_t)a | ((int64_t)(uint32_t)b << 32);
+}
 constexpr int32_t PairLow(int64_t p) { return (int32_t)(uint32_t)(p & 0xFFFFFFFF); }
 constexpr int32_t PairHigh(int64_t p) { return (int32_t)(uint32_t)((uint64_t)p >> 32); }
 constexpr int64_t kZoomUnsetPair = PackPair(kZoomUnset, kZoomUnset);

@@ -19,7 +19,9 @@ const char kSliderTip[] =
     "Set Zoom. Use Control-Key + MouseWheel for fine control.  Double-click on handle to set to 100% zoom.  "
     "Right-Click on image to reset to original zoom.";
 
-bool Usable(const stBitmap24_t* b) { return b && b->pixels && !b->IsInvalid() && b->width > 0 && b->height != 0; }
+bool Usable(const stBitmap24_t* b) {
+  return b && b->pixels && !b->IsInvalid() && b->width > 0 && b->height != 0;
+}
 
 }  // namespace
 
@@ -71,7 +73,8 @@ void CZoomBox::Rebuild(const kwType::ckw& options) {
   m_box->Cls(RgbColor{40, 145, 255}, RgbColor{0, 30, 128});
 
   if (!m_thumb) {
-    kwType::ckw border = kw::Border(true), noUpdate = kw::NoAutoUpdate(true), transparent = kw::Transparent(true);
+    kwType::ckw border = kw::Border(true), noUpdate = kw::NoAutoUpdate(true),
+                transparent = kw::Transparent(true);
     border + noUpdate + transparent;
     CWindow* thumb = m_box->NewChildWindow(m_thumbX, m_thumbY, m_thumbWidth, m_thumbHeight, border);
     if (!thumb || !thumb->isValid() || thumb == &CWindow::Fallback()) return;
@@ -314,9 +317,7 @@ void CImageZoomer::Follow(CQuickZoomer* zoomer, bool force) {
     m_noTarget = true;
     return;
   }
-  if (!force && m_target->isValid() &&
-      GetFocus() == m_target->GetWindow()->GetWindowHandle())
-    return;
+  if (!force && m_target->isValid() && GetFocus() == m_target->GetWindow()->GetWindowHandle()) return;
   SetTarget(zoomer);
   UpdateTitle();
 }

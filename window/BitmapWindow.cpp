@@ -4,9 +4,9 @@
 // - A failed read returns an empty bitmap and frees whatever the decoder made; the code says why.
 // - Bitmap windows cascade from the window that makes them; the cascade is not locked, since
 //   bitmap windows are made from the script's one thread.
+#include <strings.h>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "app/CQuorkit.h"
 #include "core/BmpFile.h"
@@ -38,7 +38,8 @@ int ReadImageBytes(const char* path, CBitmap& image) {
   if (!path || !*path) return CWindow::kImageNoPath;
   int readError = 0;
   Mem<unsigned char> bytes = ReadWholeFile(path, 0, &readError);
-  if (readError != kReadFileOk || !bytes.GetMemory() || bytes.GetCount() == 0) return CWindow::kImageUnreadable;
+  if (readError != kReadFileOk || !bytes.GetMemory() || bytes.GetCount() == 0)
+    return CWindow::kImageUnreadable;
   // The decoder is chosen by the first bytes; a short file, an unknown kind and a decoder that
   // made nothing each have their code, and a failed decode frees what was made.
   int code = CWindow::kImageOk;
@@ -75,7 +76,8 @@ void ClearAround(CWindow& window, stEngineWindow_t& record, const RECT& bitmapAr
 // blit would leave them. Only for the plain case the window is in when it is new; anything else
 // answers false and the caller blits. Rows are read bottom row first, or top row first for an
 // upside-down view.
-bool ConvertIntoBackBuffer(stEngineWindow_t& record, int x, int y, const stBitmap24_t& bitmap, bool topRowFirst) {
+bool ConvertIntoBackBuffer(stEngineWindow_t& record, int x, int y, const stBitmap24_t& bitmap,
+                           bool topRowFirst) {
   const bool held = record.BeginDrawHold(kReasonBitmap);
   RECT area;
   const bool plain = DirectBackBufferArea(record, area);
@@ -202,7 +204,8 @@ CBitmap CWindow::ResizeBitmap(const stBitmap24_t& source, int W, int H, int mode
   return ResizeBitmapAreaAverage(source, width, height);
 }
 
-bool CWindow::TransformBitmap(int x, int y, const stBitmap24_t& bitmap, double angle, double zoom, int flags) {
+bool CWindow::TransformBitmap(int x, int y, const stBitmap24_t& bitmap, double angle, double zoom,
+                              int flags) {
   return Quor::TransformBitmap(*this, x, y, bitmap, angle, zoom, flags);
 }
 
@@ -284,8 +287,8 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
   if (!host) return Fallback();
   // Made hidden and shown once drawn; a frame with a title and no task-bar entry. The caller's
   // options are not passed on.
-  CWindow* made = host->NewHiddenWindow(x, y, shown.width + padX, shown.height + padY, title.GetText(),
-                                        "hide,notaskbar");
+  CWindow* made =
+      host->NewHiddenWindow(x, y, shown.width + padX, shown.height + padY, title.GetText(), "hide,notaskbar");
   if (!made || !made->isValid()) return Fallback();
   CWindow& window = *made;
   window.SetWindowSize(shown.width + padX, shown.height + padY, true);
@@ -294,17 +297,27 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
   stBinding_t nb;
   if (!window.Bound(nb)) return Fallback();
   window.m_bitmapHandler.Init(&window);
-  StoreHandlerLink(&nb.control->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(&window.m_bitmapHandler));
+  StoreHandlerLink(&nb.control->WindowBlock().primaryHandler,
+                   static_cast<CWindowHandler*>(&window.m_bitmapHandler));
   nb.record->PostWakeEvent(-1);
   window.m_bitmapWindow = true;
 
   int offsetX = padX / 2, offsetY = padY / 2;
   switch (placement) {
-    case 9: offsetX = 0; break;
-    case 5: offsetX = padX; break;
-    case 3: offsetY = 0; break;
-    case 7: offsetY = padY; break;
-    default: break;
+    case 9:
+      offsetX = 0;
+      break;
+    case 5:
+      offsetX = padX;
+      break;
+    case 3:
+      offsetY = 0;
+      break;
+    case 7:
+      offsetY = padY;
+      break;
+    default:
+      break;
   }
 
   // The bitmap window's events are reported to this window. The GUI thread reads the link while

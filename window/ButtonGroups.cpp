@@ -45,7 +45,8 @@ bool CWindow::ButtonGroupFromList(const char* name, int count, const char* const
 }
 
 bool CWindow::NewButtonGroup(const char* name, int number, int count, int x, int y, int width, int height,
-                             const char* const* items, int columns, int64_t spacing, const kwType::ckw& options) {
+                             const char* const* items, int columns, int64_t spacing,
+                             const kwType::ckw& options) {
   if (count < 1 || !items) return false;
   const int used = std::min(count, kMaxGroupItems);
   std::vector<CStringW> wide(used);
@@ -55,7 +56,8 @@ bool CWindow::NewButtonGroup(const char* name, int number, int count, int x, int
     wide[i].Append(items[i]);
     texts[i] = wide[i].GetText();
   }
-  return NewButtonGroupCore(name, number, count, x, y, width, height, texts.data(), columns, spacing, options);
+  return NewButtonGroupCore(name, number, count, x, y, width, height, texts.data(), columns, spacing,
+                            options);
 }
 
 bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x, int y, int width, int height,
@@ -75,7 +77,8 @@ bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x,
   } else if (const kwType::ckw* f = table.Get(kwId::DefaultFloat)) {
     defaultIndex = (int)f->Get<float>();
   }
-  const bool callerFont = table.Get(kwId::FontSize) || table.Get(kwId::FontSizeFloat) || table.Get(kwId::Font) || table.Get(kwId::FontHandle);
+  const bool callerFont = table.Get(kwId::FontSize) || table.Get(kwId::FontSizeFloat) ||
+                          table.Get(kwId::Font) || table.Get(kwId::FontHandle);
   const bool autoWidth = width < 1;
   const bool autoHeight = height < 1;
   bool perItemWidth = autoWidth;
@@ -168,7 +171,8 @@ bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x,
   }
 
   if (radio && defaultIndex >= 0 && defaultIndex < rows * columns) {
-    int key = *name ? b.record->GetGroupId(name) : (stEngineWindow_t::FindGroupById(b.record, number) ? number : 0);
+    int key =
+        *name ? b.record->GetGroupId(name) : (stEngineWindow_t::FindGroupById(b.record, number) ? number : 0);
     if (key) ButtonGroupSetChecked(key, defaultIndex);
   }
   if (locked) b.record->UnlockDraw();

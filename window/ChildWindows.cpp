@@ -12,12 +12,12 @@
 #include <new>
 #include <string>
 
+#include "controls/TextWidget.h"
 #include "core/Bitmap.h"
 #include "engine/CWinEngine.h"
 #include "options/KwFactories.h"
 #include "options/OptionText.h"
 #include "options/ValueMaps.h"
-#include "controls/TextWidget.h"
 #include "window/Window.h"
 
 namespace Quor {
@@ -130,7 +130,8 @@ CWindow* CWindow::ChildWindowCore(CWindow* existing, int x, int y, int width, in
   return child;
 }
 
-CWindow* CWindow::ChildWindow(int x, int y, int width, int height, const char* title, const kwType::ckw& options) {
+CWindow* CWindow::ChildWindow(int x, int y, int width, int height, const char* title,
+                              const kwType::ckw& options) {
   return ChildWindowCore(nullptr, x, y, width, height, title, options);
 }
 
@@ -241,8 +242,9 @@ bool CWindow::SetWindowLabel(const char* label, const kwType::ckw& options) {
   if (!Bound(b) || !m_extras) return false;
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
-  const bool top = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false) == 3 ||
-                   kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false) == 3;
+  const bool top =
+      kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false) == 3 ||
+      kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false) == 3;
   const bool hidden = FlagOf(table, kwId::Hidden);
   const kwType::ckw* padOption = table.Get(kwId::PadY);
   const int padY = padOption ? padOption->Get<int32_t>() : 0;

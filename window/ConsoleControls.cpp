@@ -107,7 +107,8 @@ stConsoleCtlSettings_t& stConsoleCtlSettings_t::operator=(const stConsoleCtlSett
 }
 
 void stConsoleCtlSettings_t::ApplyOptions(const stKwTable_t& table) {
-  if (const kwType::ckw* e = table.Get(kwId::Style)) style.Assign(e->Get<const char*>() ? e->Get<const char*>() : "");
+  if (const kwType::ckw* e = table.Get(kwId::Style))
+    style.Assign(e->Get<const char*>() ? e->Get<const char*>() : "");
   if (const kwType::ckw* e = table.Get(kwId::Label)) {
     const char* text = e->Get<const char*>();
     std::snprintf(label, sizeof(label), "%s", text ? text : "");
@@ -165,7 +166,8 @@ int CWindow::GetCharHeight() {
 namespace {
 
 // Why an entry is refused, or empty when it is accepted.
-std::string RefusedEntry(std::string& text, int mode, const char* defaultText, const stConsoleCtlSettings_t& s) {
+std::string RefusedEntry(std::string& text, int mode, const char* defaultText,
+                         const stConsoleCtlSettings_t& s) {
   static const char* const kWhat[] = {"String", "valid integer value", "valid floating-point value"};
   std::string what = kWhat[mode];
   bool ranged = mode != 0 && s.hasMin && s.hasMax;
@@ -405,15 +407,32 @@ enum class eRule { kDefault, kLow, kHigh, kCentre };
 void RulesOf(int code, eRule& horizontal, eRule& vertical) {
   horizontal = vertical = eRule::kDefault;
   switch (code) {
-    case 1: horizontal = eRule::kCentre; break;
-    case 2: horizontal = eRule::kLow, vertical = eRule::kLow; break;
-    case 3: horizontal = eRule::kCentre, vertical = eRule::kLow; break;
-    case 4: horizontal = eRule::kHigh, vertical = eRule::kLow; break;
-    case 5: horizontal = eRule::kHigh; break;
-    case 7: horizontal = eRule::kCentre, vertical = eRule::kHigh; break;
-    case 9: horizontal = eRule::kLow; break;
-    case 10: horizontal = eRule::kCentre; break;
-    default: break;
+    case 1:
+      horizontal = eRule::kCentre;
+      break;
+    case 2:
+      horizontal = eRule::kLow, vertical = eRule::kLow;
+      break;
+    case 3:
+      horizontal = eRule::kCentre, vertical = eRule::kLow;
+      break;
+    case 4:
+      horizontal = eRule::kHigh, vertical = eRule::kLow;
+      break;
+    case 5:
+      horizontal = eRule::kHigh;
+      break;
+    case 7:
+      horizontal = eRule::kCentre, vertical = eRule::kHigh;
+      break;
+    case 9:
+      horizontal = eRule::kLow;
+      break;
+    case 10:
+      horizontal = eRule::kCentre;
+      break;
+    default:
+      break;
   }
 }
 
@@ -468,7 +487,8 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
     delete m_consoleButton;
     m_consoleButton = nullptr;
   }
-  int id = b.engine->NewButton(0, m_index, 0, 0, 0, GetCharHeight() + 4, L"Sys Button", buttonOptions.GetText());
+  int id =
+      b.engine->NewButton(0, m_index, 0, 0, 0, GetCharHeight() + 4, L"Sys Button", buttonOptions.GetText());
   if (!id) {
     if (earlierClose && CloseTarget(target)) target.record->closeButtonPressed.store(1);
     return;
@@ -547,7 +567,8 @@ int CWindow::ExitButton(const char* text) {
   stBinding_t b;
   if (!Bound(b)) return 0;
   ResetClosing();
-  ConsoleButton(kUnsetCoord, kUnsetCoord, text && text[0] ? text : "  Program Finished. Press Button to Continue  ",
+  ConsoleButton(kUnsetCoord, kUnsetCoord,
+                text && text[0] ? text : "  Program Finished. Press Button to Continue  ",
                 kw::JustBottomCenter(true));
   return 0;
 }

@@ -17,7 +17,7 @@ struct stConsoleCtlSettings_t {
   char label[400] = {};
   int32_t x = 0;  // not negative
   bool useWinColors = false;
-  int32_t bgColor = 0;    // red in the low byte; -1 for no colour
+  int32_t bgColor = 0;  // red in the low byte; -1 for no colour
   int32_t textColor = 0;
   bool autoScroll = false;
   bool hasMin = false, hasMax = false;

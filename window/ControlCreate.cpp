@@ -62,15 +62,16 @@ T* FrontEnd(T* existing) {
 
 // [SECTION] Buttons
 
-CButton* CWindow::NewButtonCore(CButton* existing, int style, int x, int y, int width, int height, const wchar_t* text,
-                                const kwType::ckw& options) {
+CButton* CWindow::NewButtonCore(CButton* existing, int style, int x, int y, int width, int height,
+                                const wchar_t* text, const kwType::ckw& options) {
   stBinding_t b;
   if (!Bound(b)) return &EmptyButton();
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
   stOptText_t optionText;
   table.GetButtonOpts(optionText);
-  int id = b.engine->CreateButton(b.record, style, x, y, width, height, text ? text : L"", optionText.GetText());
+  int id =
+      b.engine->CreateButton(b.record, style, x, y, width, height, text ? text : L"", optionText.GetText());
   if (id == 0) return &EmptyButton();
   CButton* button = FrontEnd(existing);
   if (!button) return &EmptyButton();
@@ -78,7 +79,8 @@ CButton* CWindow::NewButtonCore(CButton* existing, int style, int x, int y, int 
   return button;
 }
 
-CButton* CWindow::NewButton(int x, int y, int width, int height, const char* text, const kwType::ckw& options) {
+CButton* CWindow::NewButton(int x, int y, int width, int height, const char* text,
+                            const kwType::ckw& options) {
   CStringW wide;
   wide.Append(text ? text : "");
   return NewButtonCore(nullptr, 0, x, y, width, height, wide.GetText(), options);
@@ -135,12 +137,14 @@ CComboBox* CWindow::NewComboBox(int x, int y, int width, const char* items, cons
   stBinding_t b;
   if (!hidden && box->GetWindowHandle() && Bound(b)) {
     // The combo box's front end has no show of its own; the record shows it as a list box's does.
-    if (stEngineControl_t* r = b.engine->FindControl(box->GetID() - 1); r && r->kind == kKindComboBox) r->Show(true);
+    if (stEngineControl_t* r = b.engine->FindControl(box->GetID() - 1); r && r->kind == kKindComboBox)
+      r->Show(true);
   }
   return box;
 }
 
-CListBox* CWindow::NewListBox(CListBox* existing, int x, int y, int width, int height, const kwType::ckw& options) {
+CListBox* CWindow::NewListBox(CListBox* existing, int x, int y, int width, int height,
+                              const kwType::ckw& options) {
   stBinding_t b;
   if (!Bound(b)) return &EmptyListBox();
   stKwTable_t table{};
@@ -155,7 +159,8 @@ CListBox* CWindow::NewListBox(CListBox* existing, int x, int y, int width, int h
   return box;
 }
 
-CListBox* CWindow::NewListBox(int x, int y, int width, int height, const char* items, const kwType::ckw& options) {
+CListBox* CWindow::NewListBox(int x, int y, int width, int height, const char* items,
+                              const kwType::ckw& options) {
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
   const bool hidden = FlagOf(table, kwId::Hidden);
@@ -179,8 +184,8 @@ CEditBox* CWindow::NewInputBox(int x, int y, int width, int height, const kwType
   return NewInputBoxCore(nullptr, x, y, width, height, nullptr, options);
 }
 
-CEditBox* CWindow::NewInputBoxCore(CEditBox* existing, int x, int y, int width, int height, const char* defaultText,
-                                   const kwType::ckw& options) {
+CEditBox* CWindow::NewInputBoxCore(CEditBox* existing, int x, int y, int width, int height,
+                                   const char* defaultText, const kwType::ckw& options) {
   stBinding_t b;
   if (!Bound(b)) return &EmptyEditBox();
   if (width <= 0) width = 200;

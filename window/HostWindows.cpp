@@ -1,7 +1,7 @@
 // The engine host's window creators and its dialog look: they live with the window class because
-// they make CWindow and CDialogBuilder objects, which the engine may not name. Each window is owned by the engine's status window
-// (id 1), drawn through the back buffer (drawing mode 2) and bound right after it is made.
-// Invariant: the objects made here are never freed; a window that goes leaves its object unbound.
+// they make CWindow and CDialogBuilder objects, which the engine may not name. Each window is owned by the
+// engine's status window (id 1), drawn through the back buffer (drawing mode 2) and bound right after it is
+// made. Invariant: the objects made here are never freed; a window that goes leaves its object unbound.
 #include <mutex>
 #include <new>
 #include <vector>
@@ -33,7 +33,8 @@ void WindowOptionText(const kwType::ckw* options, stOptText_t& out) {
 }
 
 // Makes the window and binds a new object to it; the fallback when the engine refused.
-CWindow* MakeBound(CEngineHost* host, int x, int y, int width, int height, const char* title, const char* text) {
+CWindow* MakeBound(CEngineHost* host, int x, int y, int width, int height, const char* title,
+                   const char* text) {
   CWinEngine* engine = host->GetEngine();
   int id = engine ? engine->CreateWindow(1, x, y, width, height, title, text) : 0;
   if (id == 0) return &CWindow::Fallback();
@@ -54,7 +55,8 @@ CWindow* CEngineHost::NewWindow(int x, int y, int width, int height, const char*
   return MakeBound(this, x, y, width, height, title, text.GetText());
 }
 
-CWindow* CEngineHost::NewHiddenWindow(int x, int y, int width, int height, const char* title, const char* optionText) {
+CWindow* CEngineHost::NewHiddenWindow(int x, int y, int width, int height, const char* title,
+                                      const char* optionText) {
   return MakeBound(this, x, y, width, height, title, optionText ? optionText : "");
 }
 
@@ -73,7 +75,8 @@ CWindow* CEngineHost::CreateWindow(CWindow* window, int x, int y, int width, int
 // [SECTION] Dialog look
 
 CDialogBuilder* CEngineHost::GetDialogLayout() {
-  if (IDialogLayout* made = dialogLayout.load(std::memory_order_acquire)) return static_cast<CDialogBuilder*>(made);
+  if (IDialogLayout* made = dialogLayout.load(std::memory_order_acquire))
+    return static_cast<CDialogBuilder*>(made);
   auto* look = new (std::nothrow) CDialogBuilder();
   if (!look) {
     // Without memory for the look the dialogs still get one: the builder's own defaults.

@@ -21,7 +21,17 @@ namespace Quor {
 
 namespace {
 
-enum { kShadowLeft, kShadowMiddle, kShadowRight, kLeft, kMiddle, kRight, kWallpaper1, kWallpaper2, kSkinCount };
+enum {
+  kShadowLeft,
+  kShadowMiddle,
+  kShadowRight,
+  kLeft,
+  kMiddle,
+  kRight,
+  kWallpaper1,
+  kWallpaper2,
+  kSkinCount
+};
 
 // Entries and the least shape each must have: width, rows.
 constexpr struct {
@@ -39,7 +49,9 @@ constexpr int kTextShadowRow = 16, kTextShadowColumn = 15, kTextRow = 18, kTextC
 constexpr int kFadeFrames = 12;
 
 // The mask byte of a skin bitmap at column x of stored row k.
-inline int MaskAt(const stBitmap24_t& b, int x, int k) { return b.pixels[(size_t)b.stride * k + 3 * (size_t)x]; }
+inline int MaskAt(const stBitmap24_t& b, int x, int k) {
+  return b.pixels[(size_t)b.stride * k + 3 * (size_t)x];
+}
 
 }  // namespace
 
@@ -201,7 +213,8 @@ bool CHoverWindow::ShowText(bool hide, const char* text) {
     for (int x = 0; x < W; x++) {
       const int mv = m[x];
       // A wallpaper narrower than the tip repeats its last column.
-      const unsigned char* w = wall.pixels + (size_t)wall.stride * row + 3 * (size_t)std::min(x, wall.width - 1);
+      const unsigned char* w =
+          wall.pixels + (size_t)wall.stride * row + 3 * (size_t)std::min(x, wall.width - 1);
       unsigned char* p = pixel(a, row, x);
       for (int c = 0; c < 3; c++) p[c] = (unsigned char)(((255 - mv) * p[c] + mv * w[c]) >> 8);
     }
@@ -235,7 +248,8 @@ bool CHoverWindow::ShowText(bool hide, const char* text) {
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (int i = 0; i <= kFadeFrames && !m_cancel; i++) {
     const int alpha = std::min(255, i * 255 / kFadeFrames);
-    for (size_t n = 0; n < bytes; n++) frame[n] = (unsigned char)(((255 - alpha) * back[n] + alpha * a[n]) >> 8);
+    for (size_t n = 0; n < bytes; n++)
+      frame[n] = (unsigned char)(((255 - alpha) * back[n] + alpha * a[n]) >> 8);
     DisplayBitmapRaw(0, 0, W, kHeight, frame.data(), bytes);
     if (i == 0) SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
     Sleep(15);
@@ -253,7 +267,8 @@ bool CHoverWindow::ShowText(bool hide, const char* text) {
 
 // [SECTION] Text and screen
 
-unsigned char* CHoverWindow::RenderTextAlpha(const char* description, const char* text, int* width, int* height) {
+unsigned char* CHoverWindow::RenderTextAlpha(const char* description, const char* text, int* width,
+                                             int* height) {
   *width = *height = 0;
   HFONT font = GetFont(description);
   HDC windowDc = GetWindowDC();
@@ -297,7 +312,8 @@ unsigned char* CHoverWindow::RenderTextAlpha(const char* description, const char
           for (int x = 0; x < tw; x++) {
             int sum = 0;
             for (int dy = 0; dy < 4; dy++)
-              for (int dx = 0; dx < 4; dx++) sum += big[bigStride * (size_t)(4 * y + dy) + 3 * (size_t)(4 * x + dx)];
+              for (int dx = 0; dx < 4; dx++)
+                sum += big[bigStride * (size_t)(4 * y + dy) + 3 * (size_t)(4 * x + dx)];
             out[(size_t)y * tw + x] = (unsigned char)(sum / 16);
           }
         *width = tw;

@@ -13,27 +13,26 @@ struct stNameCode_t {
 };
 
 constexpr stNameCode_t kCapNames[] = {
-    {"default", 0},       {"flat", 1},          {"arrow", 2},          {"round", 3},
-    {"circle", 3},        {"square", 4},        {"diamond", 5},        {"arrowanchor", 6},
-    {"roundanchor", 7},   {"circleanchor", 7},  {"squareanchor", 8},   {"diamondanchor", 9},
-    {"anchorarrow", 6},   {"anchorround", 7},   {"anchorcircle", 7},   {"anchorsquare", 8},
-    {"anchordiamond", 9}, {"undefined", 0},
+    {"default", 0},      {"flat", 1},          {"arrow", 2},       {"round", 3},       {"circle", 3},
+    {"square", 4},       {"diamond", 5},       {"arrowanchor", 6}, {"roundanchor", 7}, {"circleanchor", 7},
+    {"squareanchor", 8}, {"diamondanchor", 9}, {"anchorarrow", 6}, {"anchorround", 7}, {"anchorcircle", 7},
+    {"anchorsquare", 8}, {"anchordiamond", 9}, {"undefined", 0},
 };
 
 constexpr stNameCode_t kJoinNames[] = {
-    {"default", 4},      {"miter", 0}, {"miterclipped", 1}, {"clippedmiter", 1},
-    {"round", 2},        {"bevel", 3}, {"beveled", 3},      {"bevelled", 3},
+    {"default", 4}, {"miter", 0}, {"miterclipped", 1}, {"clippedmiter", 1},
+    {"round", 2},   {"bevel", 3}, {"beveled", 3},      {"bevelled", 3},
 };
 
 // "none" is listed twice; the map keeps the first.
 constexpr stNameCode_t kWrapNames[] = {
-    {"none", 0},  {"tiled", 0},  {"none", 0},     {"flip", 3},  {"flipx", 1},   {"flipy", 2},
+    {"none", 0},   {"tiled", 0},  {"none", 0},     {"flip", 3},  {"flipx", 1},   {"flipy", 2},
     {"flipxy", 3}, {"mirror", 3}, {"mirrored", 3}, {"clamp", 4}, {"default", 3},
 };
 
 constexpr stNameCode_t kUpdateModeNames[] = {
-    {"off", 0},     {"on", 1},    {"immediate", 3}, {"ontime", 2},
-    {"ontimer", 2}, {"time", 2},  {"timed", 2},     {"timer", 2},
+    {"off", 0},     {"on", 1},   {"immediate", 3}, {"ontime", 2},
+    {"ontimer", 2}, {"time", 2}, {"timed", 2},     {"timer", 2},
 };
 
 struct stNameMaps_t {

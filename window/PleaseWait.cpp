@@ -43,7 +43,8 @@ bool FlagOf(const stKwTable_t& table, int id) {
 
 // The window's own dialog builder, kept by its engine record (which owns it): made on first use.
 CDialogBuilder* WindowDialog(stEngineWindow_t* record) {
-  if (IDialogLayout* own = record->dialog.load(std::memory_order_acquire)) return static_cast<CDialogBuilder*>(own);
+  if (IDialogLayout* own = record->dialog.load(std::memory_order_acquire))
+    return static_cast<CDialogBuilder*>(own);
   auto* made = new (std::nothrow) CDialogBuilder();
   if (!made) return nullptr;
   made->Reset();
@@ -111,7 +112,11 @@ void CWindow::PleaseWaitWindow(const char* text, const kwType::ckw& options) {
   m_progressWidth = m < 400 ? m - 40 : m - 80;
   if (withBar && !m_progressWindow) {
     stKwList_t<10> list;
-    list.Add(kw::NoSizing(true)).Add(kw::Sunken(true)).Add(kw::Child(true)).Add(kw::Hide(true)).Add(kw::Option203(true));
+    list.Add(kw::NoSizing(true))
+        .Add(kw::Sunken(true))
+        .Add(kw::Child(true))
+        .Add(kw::Hide(true))
+        .Add(kw::Option203(true));
     stKwTable_t windowTable;
     kwType::BuildKwTable(&list.Head(), &windowTable);
     stOptText_t windowOptions;

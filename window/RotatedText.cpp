@@ -36,33 +36,54 @@ float OptionAngle(const stKwTable_t& table) {
 POINT PlaceInBox(int code, SIZE box, SIZE text, POINT at) {
   const int W = box.cx - text.cx, H = box.cy - text.cy;
   switch (code) {
-    case 1: return {W / 2, H / 2};
-    case 2: return {0, 0};
-    case 3: return {W / 2, 0};
-    case 4: return {W - 1, 0};
-    case 5: return {W - 1, H / 2};
-    case 6: return {W - 1, H - 1};
-    case 7: return {W / 2, H - 1};
-    case 8: return {0, H - 1};
-    case 9: return {0, H / 2};
-    case 10: return {W / 2, at.y};
-    case 11: return {at.x, H / 2};
-    default: return at;
+    case 1:
+      return {W / 2, H / 2};
+    case 2:
+      return {0, 0};
+    case 3:
+      return {W / 2, 0};
+    case 4:
+      return {W - 1, 0};
+    case 5:
+      return {W - 1, H / 2};
+    case 6:
+      return {W - 1, H - 1};
+    case 7:
+      return {W / 2, H - 1};
+    case 8:
+      return {0, H - 1};
+    case 9:
+      return {0, H / 2};
+    case 10:
+      return {W / 2, at.y};
+    case 11:
+      return {at.x, H / 2};
+    default:
+      return at;
   }
 }
 
 // Moves the pivot to a corner or an edge of the text box by set-centre code.
 POINT PivotAt(int code, SIZE text, POINT pivot) {
   switch (code) {
-    case 2: return {0, 0};
-    case 3: return {pivot.x, 0};
-    case 4: return {text.cx - 1, 0};
-    case 5: return {text.cx - 1, pivot.y};
-    case 6: return {text.cx - 1, text.cy - 1};
-    case 7: return {pivot.x, text.cy - 1};
-    case 8: return {0, text.cy - 1};
-    case 9: return {0, pivot.y};
-    default: return pivot;
+    case 2:
+      return {0, 0};
+    case 3:
+      return {pivot.x, 0};
+    case 4:
+      return {text.cx - 1, 0};
+    case 5:
+      return {text.cx - 1, pivot.y};
+    case 6:
+      return {text.cx - 1, text.cy - 1};
+    case 7:
+      return {pivot.x, text.cy - 1};
+    case 8:
+      return {0, text.cy - 1};
+    case 9:
+      return {0, pivot.y};
+    default:
+      return pivot;
   }
 }
 
@@ -126,7 +147,8 @@ bool CWindow::GdiplusWrite(int x, int y, const wchar_t* text, const kwType::ckw&
   pivot = PivotAt(table.GetSetCenter(0, false), textSize, pivot);
 
   int code = kwType::GetPlacementCode(table.Get(kwId::Just), table.Get(kwId::Placement), 0, false);
-  if (code == 0) code = kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false);
+  if (code == 0)
+    code = kwType::GetPlacementCode(table.Get(kwId::TextJust), table.Get(kwId::TextPlacement), 0, false);
   if (const kwType::ckw* e = table.Get(kwId::CenterXY); e && e->Get<uint8_t>()) code = 1;
   SIZE box = useRegion ? SIZE{o.region[2], o.region[3]} : GetCanvasSize();
   POINT at = PlaceInBox(code, box, textSize, POINT{x, y});
@@ -233,7 +255,8 @@ void CWindow::WriteShadowed(int x, int y, const char* text, const kwType::ckw& o
 
 // [SECTION] Labels beside a rectangle
 
-stLabel_t CWindow::WriteInRect(const RECT& area, const char* text, int side, bool draw, const kwType::ckw& options) {
+stLabel_t CWindow::WriteInRect(const RECT& area, const char* text, int side, bool draw,
+                               const kwType::ckw& options) {
   // area holds x, y, width and height.
   stLabel_t out;
   const int rx = area.left, ry = area.top, rw = area.right, rh = area.bottom;
@@ -273,12 +296,25 @@ stLabel_t CWindow::WriteInRect(const RECT& area, const char* text, int side, boo
   const int tw = size.cx, th = size.cy;
   int x = 0, y = ry + (rh - th) / 2;
   switch (side) {
-    case 1: x = rx; y = ry - th - 2; break;
-    case 2: x = rx; y = ry + rh + 2; break;
-    case 3: x = rx + rw + 2 + gap; break;
-    case 4: x = rx - tw - gap - 6; break;
-    case 12: x = option84 ? option84->Get<int32_t>() : 0; break;
-    default: break;
+    case 1:
+      x = rx;
+      y = ry - th - 2;
+      break;
+    case 2:
+      x = rx;
+      y = ry + rh + 2;
+      break;
+    case 3:
+      x = rx + rw + 2 + gap;
+      break;
+    case 4:
+      x = rx - tw - gap - 6;
+      break;
+    case 12:
+      x = option84 ? option84->Get<int32_t>() : 0;
+      break;
+    default:
+      break;
   }
   if (draw) {
     SetFgColor(labelColor);
@@ -300,7 +336,8 @@ stLabel_t CWindow::WriteInRect(const RECT& area, const char* text, int side, boo
   return out;
 }
 
-stLabel_t CWindow::DrawLabel(const RECT& area, const char* text, int side, bool update, const kwType::ckw& options) {
+stLabel_t CWindow::DrawLabel(const RECT& area, const char* text, int side, bool update,
+                             const kwType::ckw& options) {
   stLabel_t out = WriteInRect(area, text, side, true, options);
   stBinding_t b;
   if (update && Bound(b)) b.record->Update(0, true, false);

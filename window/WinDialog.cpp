@@ -38,7 +38,8 @@ void StartFromTemplate(CDialogBuilder& builder, CWindow* window) {
 
 bool CWinDialog::Usable() { return window && window->isValid(); }
 
-void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kwType::ckw& options, int defaultIcon) {
+void CWinDialog::BeginDialog(CDialogBuilder& builder, const char* text, const kwType::ckw& options,
+                             int defaultIcon) {
   if (!builder.CreateWindow(window, false)) return;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
@@ -115,15 +116,24 @@ POINT CWinDialog::PlaceByCode(int code, POINT at, SIZE dialog, SIZE desktop) {
   // 200 pixels from the desktop's edges; a code names a corner or the middle of a side.
   int right = desktop.cx - dialog.cx - 201, bottom = desktop.cy - dialog.cy - 201;
   switch (code) {
-    case 2: return POINT{200, 200};
-    case 3: return POINT{at.x, 200};
-    case 4: return POINT{right, 200};
-    case 5: return POINT{right, at.y};
-    case 6: return POINT{right, bottom};
-    case 7: return POINT{at.x, bottom};
-    case 8: return POINT{200, bottom};
-    case 9: return POINT{200, at.y};
-    default: return at;
+    case 2:
+      return POINT{200, 200};
+    case 3:
+      return POINT{at.x, 200};
+    case 4:
+      return POINT{right, 200};
+    case 5:
+      return POINT{right, at.y};
+    case 6:
+      return POINT{right, bottom};
+    case 7:
+      return POINT{at.x, bottom};
+    case 8:
+      return POINT{200, bottom};
+    case 9:
+      return POINT{200, at.y};
+    default:
+      return at;
   }
 }
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "core/String.h"
-#include "platform/Win32.h"
 #include "options/KwType.h"
+#include "platform/Win32.h"
 
 namespace Quor {
 
@@ -39,8 +39,10 @@ class CWinDialog {
   // the default (0 without one) or the empty text.
   // The float dialog reads MinValue, MaxValue, Default and NoCancel from the window's pending
   // option text; the integer and text dialogs read keyword options.
-  double GetFloat(const char* prompt, bool* canceled = nullptr, const kwType::ckw& options = kwType::kNoOptions);
-  int GetInteger(const char* prompt, bool* canceled = nullptr, const kwType::ckw& options = kwType::kNoOptions);
+  double GetFloat(const char* prompt, bool* canceled = nullptr,
+                  const kwType::ckw& options = kwType::kNoOptions);
+  int GetInteger(const char* prompt, bool* canceled = nullptr,
+                 const kwType::ckw& options = kwType::kNoOptions);
   CString& GetString(CString& out, const char* prompt, bool* canceled = nullptr,
                      const kwType::ckw& options = kwType::kNoOptions);
   // An integer entry: false for an empty text or one outside the int range.

@@ -91,8 +91,8 @@ void CWindow::InitWindow(int index, CWinEngine* engine, CQuorkit* application, C
         m_extras->desktopWidth = rc.right - rc.left;
         m_extras->desktopHeight = rc.bottom - rc.top;
       }
-      m_extras->radialColors =
-          new (std::nothrow) stColorGradient_t(stColorGradient_t::FromText("DefaultBgColor*1.1,DefaultBgColor*.7"));
+      m_extras->radialColors = new (std::nothrow)
+          stColorGradient_t(stColorGradient_t::FromText("DefaultBgColor*1.1,DefaultBgColor*.7"));
       m_extras->radialCenter = new (std::nothrow) POINT{kUnsetCoord, kUnsetCoord};
       m_extras->lastRadialCenter = new (std::nothrow) POINT{kUnsetCoord, kUnsetCoord};
     }

@@ -126,7 +126,8 @@ RgbColor LookUpColorName(const char* text, bool* found);
 // known and valid; else false with out untouched.
 bool ResolveColor(const RgbColor* color, const char* const* name, RgbColor& out);
 // As ResolveColor with a default; a given record that is not valid gives the default at once.
-RgbColor& ResolveColorOr(RgbColor& out, const RgbColor* color, const char* const* name, const RgbColor& defaultColor);
+RgbColor& ResolveColorOr(RgbColor& out, const RgbColor* color, const char* const* name,
+                         const RgbColor& defaultColor);
 // The font text a keyword-option table gives (text, else int size, else float size, else the name
 // of a font object), else defaultText (null = empty).
 CString KeywordValueText(const stKwTable_t& table, const char* defaultText);
@@ -145,10 +146,10 @@ struct stWinExtras_t {
   int windowType = 0;           // 0 ordinary, 1 owns ownedObject, 2 wraps another window
   void* ownedObject = nullptr;  // a QuickFormEngine: owned when windowType is 1; the form served when 2
   int desktopWidth = 0, desktopHeight = 0;
-  CMouseRegion* mouseRegion = nullptr;             // owned; made on first use
-  stColorGradient_t* radialColors = nullptr;       // owned
-  POINT* radialCenter = nullptr;                   // owned
-  POINT* lastRadialCenter = nullptr;               // owned
+  CMouseRegion* mouseRegion = nullptr;        // owned; made on first use
+  stColorGradient_t* radialColors = nullptr;  // owned
+  POINT* radialCenter = nullptr;              // owned
+  POINT* lastRadialCenter = nullptr;          // owned
   uint8_t radialOn = 0;
   int brushGradientArea[4] = {kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord};
   int penGradientArea[4] = {kUnsetCoord, kUnsetCoord, kUnsetCoord, kUnsetCoord};
@@ -330,7 +331,6 @@ class CWindow : public CWindowHandler {
   // out := the option's text when it is not empty; false (out untouched) otherwise.
   bool OptionStringCopy(const char* name, CString& out);
 
-
   // [SECTION] Dialogs (window/WinDialog.cpp)
   using WinDialog = CWinDialog;
   // The window's dialog object: its dialogs belong to this window.
@@ -339,10 +339,12 @@ class CWindow : public CWindowHandler {
     return m_dialog;
   }
   // The dialog object's number and text inputs (window/InputDialogs.cpp).
-  double GetFloat(const char* prompt, bool* canceled = nullptr, const kwType::ckw& options = kwType::kNoOptions) {
+  double GetFloat(const char* prompt, bool* canceled = nullptr,
+                  const kwType::ckw& options = kwType::kNoOptions) {
     return GetDialog().GetFloat(prompt, canceled, options);
   }
-  int GetInteger(const char* prompt, bool* canceled = nullptr, const kwType::ckw& options = kwType::kNoOptions) {
+  int GetInteger(const char* prompt, bool* canceled = nullptr,
+                 const kwType::ckw& options = kwType::kNoOptions) {
     return GetDialog().GetInteger(prompt, canceled, options);
   }
   CString& GetString(CString& out, const char* prompt, bool* canceled = nullptr,
@@ -413,7 +415,9 @@ class CWindow : public CWindowHandler {
   void WritelnDefault(const kwType::ckw& options = kwType::ckw());
   // Writes at x, y (INT_MIN keeps a coordinate); the position ends after the text.
   void WriteXY(int x, int y, const char* text, const kwType::ckw& options = kwType::ckw());
-  void WriteXY(POINT p, const char* text, const kwType::ckw& options = kwType::ckw()) { WriteXY(p.x, p.y, text, options); }
+  void WriteXY(POINT p, const char* text, const kwType::ckw& options = kwType::ckw()) {
+    WriteXY(p.x, p.y, text, options);
+  }
   void WritelnXY(POINT p, const char* text, const kwType::ckw& options = kwType::ckw());
   // Formats into the window's printf buffer (at most 10239 characters kept) and writes it at x, y,
   // waiting for another thread's write to end. Hand script text as an argument ("%s"), never as
@@ -482,9 +486,9 @@ class CWindow : public CWindowHandler {
   enum : int {
     kImageOk = 0,
     kImageNoPath = 1,
-    kImageUnreadable = 2,  // missing, empty, too large, or not read whole
+    kImageUnreadable = 2,   // missing, empty, too large, or not read whole
     kImageUnknownKind = 4,  // not a BMP, PNG or JPEG image
-    kImageTooShort = 5,    // shorter than the smallest image we read (56 bytes)
+    kImageTooShort = 5,     // shorter than the smallest image we read (56 bytes)
     kImageUndecodable = 7,
   };
   // Reads a BMP, PNG or JPEG file, chosen by its first bytes; "{QuorIcon}" (any case) is the
@@ -539,13 +543,15 @@ class CWindow : public CWindowHandler {
   // every front end. A window that is not there, or a control the engine refused, gives the kind's
   // shared empty front end, never null. Button styles: 0 push button, 1 checkbox, 2 radio button;
   // a width or height of 0 sizes the button to its text.
-  CButton* NewButtonCore(CButton* existing, int style, int x, int y, int width, int height, const wchar_t* text,
-                         const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewButtonCore(CButton* existing, int style, int x, int y, int width, int height,
+                         const wchar_t* text, const kwType::ckw& options = kwType::kNoOptions);
   CButton* NewButton(int x, int y, int width, int height, const char* text,
                      const kwType::ckw& options = kwType::kNoOptions);
-  CButton* NewButton(int x, int y, int width, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewButton(int x, int y, int width, const char* text,
+                     const kwType::ckw& options = kwType::kNoOptions);
   CButton* NewButton(int x, int y, const char* text, const kwType::ckw& options = kwType::kNoOptions);
-  CButton* NewCheckbox(int x, int y, int width, const char* text, const kwType::ckw& options = kwType::kNoOptions);
+  CButton* NewCheckbox(int x, int y, int width, const char* text,
+                       const kwType::ckw& options = kwType::kNoOptions);
   CComboBox* NewComboBox(CComboBox* existing, int x, int y, int width,
                          const kwType::ckw& options = kwType::kNoOptions);
   CComboBox* NewComboBox(int x, int y, int width, const kwType::ckw& options = kwType::kNoOptions);
@@ -561,14 +567,17 @@ class CWindow : public CWindowHandler {
   CEditBox* NewInputBoxCore(CEditBox* existing, int x, int y, int width, int height, const char* defaultText,
                             const kwType::ckw& options = kwType::kNoOptions);
   CSlider* NewSlider(int x, int y, int width, const kwType::ckw& options = kwType::kNoOptions);
-  CSlider* NewSlider(int x, int y, int width, const char* label, const kwType::ckw& options = kwType::kNoOptions);
+  CSlider* NewSlider(int x, int y, int width, const char* label,
+                     const kwType::ckw& options = kwType::kNoOptions);
   CSlider* NewSliderCore(CSlider* existing, int x, int y, int width, const wchar_t* label,
                          const kwType::ckw& options = kwType::kNoOptions);
   // A developer-controls column on this window (options Title, else Label, name it), moved to
   // (x, y) when both are 0 or more, with the defaults file's developer background and first row.
   // The shared empty column for a window that is not there.
   CDevControls* NewDevControls(int x, int y, const kwType::ckw& options = kwType::kNoOptions);
-  CDevControls* NewDevControls(const kwType::ckw& options = kwType::kNoOptions) { return NewDevControls(-1, -1, options); }
+  CDevControls* NewDevControls(const kwType::ckw& options = kwType::kNoOptions) {
+    return NewDevControls(-1, -1, options);
+  }
 
   // [SECTION] Button groups (window/ButtonGroups.cpp)
   // Lays out count buttons (at most 1000) from the texts, columns across, from (x, y); a null text
@@ -584,8 +593,8 @@ class CWindow : public CWindowHandler {
                       const char* const* items, int columns, int64_t spacing,
                       const kwType::ckw& options = kwType::kNoOptions);
   // Fitted buttons at location (x low, y high 32 bits) with the default gaps, grouped by name.
-  bool ButtonGroupFromList(const char* name, int count, const char* const* items, int64_t location, int columns,
-                           const kwType::ckw& options = kwType::kNoOptions);
+  bool ButtonGroupFromList(const char* name, int count, const char* const* items, int64_t location,
+                           int columns, const kwType::ckw& options = kwType::kNoOptions);
   // The handle of the named group (number 0 when there is none); a cleared handle when unbound.
   ButtonGroup GetButtonGroup(const char* name);
   // The n-th member's front end (0-based, member order); the shared empty button otherwise.
@@ -610,7 +619,8 @@ class CWindow : public CWindowHandler {
   // with Transparent, hidden with Hidden.
   CWindow* NewChildWindow(CWindow* existing, int x, int y, int width, int height,
                           const kwType::ckw& options = kwType::kNoOptions);
-  CWindow* NewChildWindow(int x, int y, int width, int height, const kwType::ckw& options = kwType::kNoOptions);
+  CWindow* NewChildWindow(int x, int y, int width, int height,
+                          const kwType::ckw& options = kwType::kNoOptions);
   // location and size packed: x or width in the low 32 bits, y or height in the high.
   CWindow* NewChildWindow(int64_t location, int64_t size, const kwType::ckw& options = kwType::kNoOptions);
   // The caption label under this child window (above it with a top placement option), a text
@@ -745,7 +755,9 @@ class CWindow : public CWindowHandler {
   // Keeps the window inside the desktop (reference null) or the reference window; true when it
   // was inside. Modes 1 and 2 move it back in; modes 0 and 2 tint it red on the screen.
   bool PlaceWindow(CWindow* reference, int marginX, int marginY, int mode);
-  bool SetWinLocationSize(int marginX, int marginY, int mode) { return PlaceWindow(nullptr, marginX, marginY, mode); }
+  bool SetWinLocationSize(int marginX, int marginY, int mode) {
+    return PlaceWindow(nullptr, marginX, marginY, mode);
+  }
   bool SetFullScreen(bool on, bool visible);
   // The caption label a child window carries (its extras' attached widget) is shown and hidden
   // with it, and takes the window's title.
@@ -788,18 +800,19 @@ class CWindow : public CWindowHandler {
 
   bool DrawCircleFast(int x, int y, int radius, stColorGradient_t color, int penSize = 0);
   bool DrawEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t color, int penSize = 0);
-  bool FillCircleFast(int x, int y, int radius, stColorGradient_t fill, stColorGradient_t border, int penSize = 0);
-  bool FillEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t fill, stColorGradient_t border,
-                       int penSize = 0);
+  bool FillCircleFast(int x, int y, int radius, stColorGradient_t fill, stColorGradient_t border,
+                      int penSize = 0);
+  bool FillEllipseFast(int x, int y, int radiusX, int radiusY, stColorGradient_t fill,
+                       stColorGradient_t border, int penSize = 0);
   bool DrawRectangleFast(int x, int y, int width, int height, stColorGradient_t color, int penSize = 0);
-  bool FillRectangleFast(int x, int y, int width, int height, stColorGradient_t fill, stColorGradient_t border,
-                         int penSize = 0);
+  bool FillRectangleFast(int x, int y, int width, int height, stColorGradient_t fill,
+                         stColorGradient_t border, int penSize = 0);
   bool DrawTriangleFast(CPoint a, CPoint b, CPoint c, stColorGradient_t color, int penSize = 0);
   bool FillTriangleFast(CPoint a, CPoint b, CPoint c, stColorGradient_t fill, stColorGradient_t border,
                         int penSize = 0);
   bool DrawQuadrangleFast(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t color, int penSize = 0);
-  bool FillQuadrangleFast(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t fill, stColorGradient_t border,
-                          int penSize = 0);
+  bool FillQuadrangleFast(CPoint a, CPoint b, CPoint c, CPoint d, stColorGradient_t fill,
+                          stColorGradient_t border, int penSize = 0);
   bool DrawLineFast(int x1, int y1, int x2, int y2, stColorGradient_t color, int penSize = 0);
   bool DrawLineFast(CPoint from, CPoint to, stColorGradient_t color, int penSize = 0);
   bool DrawLine2(CPoint start, CPoint length, stColorGradient_t color);
@@ -808,7 +821,8 @@ class CWindow : public CWindowHandler {
   bool DrawPixel(int x, int y, RgbColor color);
   bool DrawPixel(int x, int y, stColorGradient_t color) { return DrawPixel(x, y, color.color1); }
 
-  bool DrawCircle(int x, int y, int radius, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawCircle(int x, int y, int radius, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
   bool DrawCircle(CPoint centre, int radius, stColorGradient_t color,
                   const kwType::ckw& options = kwType::kNoOptions);
   bool DrawCircleF(float x, float y, float radius, stColorGradient_t color,
@@ -819,7 +833,8 @@ class CWindow : public CWindowHandler {
                    const kwType::ckw& options = kwType::kNoOptions);
   bool DrawEllipseF(float x, float y, float radiusX, float radiusY, stColorGradient_t color,
                     const kwType::ckw& options = kwType::kNoOptions);
-  bool FillCircle(int x, int y, int radius, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool FillCircle(int x, int y, int radius, stColorGradient_t color,
+                  const kwType::ckw& options = kwType::kNoOptions);
   bool FillCircleF(float x, float y, float radius, stColorGradient_t color,
                    const kwType::ckw& options = kwType::kNoOptions);
   bool FillCircle(double x, double y, double radius, stColorGradient_t color,
@@ -861,14 +876,16 @@ class CWindow : public CWindowHandler {
 
   bool DrawLine(int x1, int y1, int x2, int y2, stColorGradient_t color,
                 const kwType::ckw& options = kwType::kNoOptions);
-  bool DrawLine(CPoint from, CPoint to, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawLine(CPoint from, CPoint to, stColorGradient_t color,
+                const kwType::ckw& options = kwType::kNoOptions);
   bool DrawLineF(float x1, float y1, float x2, float y2, stColorGradient_t color,
                  const kwType::ckw& options = kwType::kNoOptions);
   bool DrawLineF(CfPointf from, CfPointf to, stColorGradient_t color,
                  const kwType::ckw& options = kwType::kNoOptions);
   bool LineTo(int x, int y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
   bool LineToF(float x, float y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
-  bool LineToEx(bool first, int x, int y, stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool LineToEx(bool first, int x, int y, stColorGradient_t color,
+                const kwType::ckw& options = kwType::kNoOptions);
   bool LineToExF(bool first, float x, float y, stColorGradient_t color,
                  const kwType::ckw& options = kwType::kNoOptions);
 
@@ -893,11 +910,14 @@ class CWindow : public CWindowHandler {
   bool FillPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
   bool DrawLinesPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
   bool FillLinesPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
-  bool DrawBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
-  bool FillBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
+  bool DrawBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradient_t color,
+                         const kwType::ckw& options);
+  bool FillBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradient_t color,
+                         const kwType::ckw& options);
   bool DrawCurvePoints(stPointBuffer_t& buffer, int count, bool closed, stColorGradient_t color,
                        const kwType::ckw& options);
-  bool FillCurvePoints(stPointBuffer_t& buffer, int count, stColorGradient_t color, const kwType::ckw& options);
+  bool FillCurvePoints(stPointBuffer_t& buffer, int count, stColorGradient_t color,
+                       const kwType::ckw& options);
   bool FillClosedCurvePoints(stPointBuffer_t& buffer, int count, stColorGradient_t color,
                              const kwType::ckw& options);
   bool DrawPolygon(const CfPointf* points, int count, stColorGradient_t color,
@@ -912,14 +932,16 @@ class CWindow : public CWindowHandler {
                   const kwType::ckw& options = kwType::kNoOptions);
   bool FillBezier(const CfPointf* points, int count, stColorGradient_t color,
                   const kwType::ckw& options = kwType::kNoOptions);
-  bool DrawBezier4(const CfPointf& start, const CfPointf& control1, const CfPointf& control2, const CfPointf& end,
-                   stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
-  bool FillBezier4(const CfPointf& start, const CfPointf& control1, const CfPointf& control2, const CfPointf& end,
-                   stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
-  bool DrawQuadBezier(const CfPointf& start, const CfPointf& control, const CfPointf& end, stColorGradient_t color,
-                      const kwType::ckw& options = kwType::kNoOptions);
-  bool FillQuadBezier(const CfPointf& start, const CfPointf& control, const CfPointf& end, stColorGradient_t color,
-                      const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawBezier4(const CfPointf& start, const CfPointf& control1, const CfPointf& control2,
+                   const CfPointf& end, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool FillBezier4(const CfPointf& start, const CfPointf& control1, const CfPointf& control2,
+                   const CfPointf& end, stColorGradient_t color,
+                   const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawQuadBezier(const CfPointf& start, const CfPointf& control, const CfPointf& end,
+                      stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
+  bool FillQuadBezier(const CfPointf& start, const CfPointf& control, const CfPointf& end,
+                      stColorGradient_t color, const kwType::ckw& options = kwType::kNoOptions);
   bool DrawQuadBezierList(const CfPointf* points, int count, stColorGradient_t color,
                           const kwType::ckw& options = kwType::kNoOptions);
   bool FillQuadBezierList(const CfPointf* points, int count, stColorGradient_t color,
@@ -951,8 +973,8 @@ class CWindow : public CWindowHandler {
   bool GradientFillRect(RECT rect, stColorGradient_t colorA, stColorGradient_t colorB, bool horizontal);
   // A frame of one (type 0) or two (type 1) outlines, or none (type 2), with a label inside a gap
   // of the top edge (placement 0), above the frame (1) or below it (2).
-  bool DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, bool updateNow, int frameType, int placement,
-                      const kwType::ckw& options = kwType::kNoOptions);
+  bool DrawGroupFrame(CPoint topLeft, CPoint size, const char* label, bool updateNow, int frameType,
+                      int placement, const kwType::ckw& options = kwType::kNoOptions);
   // A radial gradient over the rectangle {x, y, width, height}, from colour 1 at the centre to
   // colour 2 at the edge.
   bool FillRadial(RECT area, stColorGradient_t colors, const kwType::ckw& options = kwType::kNoOptions);
@@ -1050,16 +1072,16 @@ class CWindow : public CWindowHandler {
   int m_bitmapColumns = 0;
   bool m_bitmapWindow = false;
   CBitmapWindowHandler m_bitmapHandler;
-  CBitmap m_clsBitmap;         // the background picture of clears; empty when none
+  CBitmap m_clsBitmap;          // the background picture of clears; empty when none
   bool m_bgFromParent = false;  // a child window showing its parent's drawing as background
   uint32_t m_savedStyle = 0;
   bool m_syncHold = false;
   std::atomic<stGdiGraphics_t*> m_graphics{nullptr};  // owned (GdipAlloc); made on first use
-  int m_gradientWrapMode = 3;                          // the wrap mode of every linear-gradient brush
+  int m_gradientWrapMode = 3;                         // the wrap mode of every linear-gradient brush
   bool m_firstEvent = false;
   bool m_mainWindowFlag = false;
   bool m_shownOnce = false;
-  bool m_fullScreen = false;  // the saved style is the full-screen one to restore
+  bool m_fullScreen = false;          // the saved style is the full-screen one to restore
   stWinExtras_t* m_extras = nullptr;  // owned
   int m_closedPolls = 0;
   char* m_textBuffer1 = nullptr;  // the record's buffers; not owned

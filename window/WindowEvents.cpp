@@ -123,22 +123,24 @@ int CWindow::WaitforEvent() {
     // every turn, and a box nobody answers blocks the loop for good.
     if (!m_goneReported) {
       m_goneReported = true;
-      MessageBoxA(owner,
-                  "The window for WaitforEvent() call is either not a window, empty, or has been deleted by a "
-                  "processs.\n\nThere is no way to process events, which will cause an infinite loop when calling "
-                  "WaitforEvent().\nWaitforEvent() can only be used with valid windows.\n\nNote: This message will "
-                  "repeat over and over until the program is stopped. This message appears to avoid unsolved hangs "
-                  "in your program.",
-                  kWaitErrorTitle, MB_ICONERROR | MB_OK);
+      MessageBoxA(
+          owner,
+          "The window for WaitforEvent() call is either not a window, empty, or has been deleted by a "
+          "processs.\n\nThere is no way to process events, which will cause an infinite loop when calling "
+          "WaitforEvent().\nWaitforEvent() can only be used with valid windows.\n\nNote: This message will "
+          "repeat over and over until the program is stopped. This message appears to avoid unsolved hangs "
+          "in your program.",
+          kWaitErrorTitle, MB_ICONERROR | MB_OK);
     }
     return 4;
   }
   if (m_fastReturns == kFastReturnsWarning) {
-    MessageBoxA(owner,
-                "CQuorWin -- WaitforEvent() is running too fast, wasting system resources and time.\n\nThis happens "
-                "if either the Window is invalid, was deleted, or the requested Event Type is unrecognized.\n\n"
-                "Please exit the program and address the issue.",
-                kWaitErrorTitle, MB_ICONERROR | MB_OK);
+    MessageBoxA(
+        owner,
+        "CQuorWin -- WaitforEvent() is running too fast, wasting system resources and time.\n\nThis happens "
+        "if either the Window is invalid, was deleted, or the requested Event Type is unrecognized.\n\n"
+        "Please exit the program and address the issue.",
+        kWaitErrorTitle, MB_ICONERROR | MB_OK);
     return 2;
   }
   return 1;

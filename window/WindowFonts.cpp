@@ -59,7 +59,8 @@ bool ResolveColor(const RgbColor* color, const char* const* name, RgbColor& out)
   return false;
 }
 
-RgbColor& ResolveColorOr(RgbColor& out, const RgbColor* color, const char* const* name, const RgbColor& defaultColor) {
+RgbColor& ResolveColorOr(RgbColor& out, const RgbColor* color, const char* const* name,
+                         const RgbColor& defaultColor) {
   if (color) {
     out = color->IsValid() ? *color : defaultColor;
     return out;
@@ -145,7 +146,7 @@ HFONT CWindow::PushFont(const char* description) {
   stBinding_t b;
   if (!Bound(b)) return nullptr;
   HFONT font = description && *description ? b.record->MakeFont(description, nullptr, nullptr, 1)
-                                            : b.record->GetCurrentFont();
+                                           : b.record->GetCurrentFont();
   // A full ring remembers nothing, but the caller still gets the font it asked for.
   if (!b.record->PushFont(font)) b.record->SetFont(font);
   return b.record->GetCurrentFont();

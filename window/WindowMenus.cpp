@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/ConsoleOutput.h"
 #include "app/CQuorkit.h"
+#include "app/ConsoleOutput.h"
 #include "core/String.h"
 #include "core/StringW.h"
 #include "engine/CWinEngine.h"

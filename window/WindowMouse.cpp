@@ -107,7 +107,7 @@ bool CWindow::ResetMouseDrag() {
   if (!Bound(b)) return false;
   stEngineWindow_t* w = b.record;
   CMouseLock hold(w);
-  w->mouseState.fetch_and((uint16_t) ~(kMouseDragArmed | kMouseDragMoved | kMouseDragEnded));
+  w->mouseState.fetch_and((uint16_t)~(kMouseDragArmed | kMouseDragMoved | kMouseDragEnded));
   w->clickSeen = 0;
   w->dragPending = 0;
   return true;

@@ -24,7 +24,8 @@ void ApplyFrameChange(HWND hwnd) {
   });
 }
 
-constexpr LONG_PTR kFullScreenStrip = ~(LONG_PTR)(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+constexpr LONG_PTR kFullScreenStrip =
+    ~(LONG_PTR)(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
 
 }  // namespace
 
@@ -137,7 +138,8 @@ bool CWindow::PlaceWindow(CWindow* reference, int marginX, int marginY, int mode
     area = reference->GetWindowSize(true);
   }
   int x = at.x + origin.x, y = at.y + origin.y;
-  if (x + marginX >= 0 && y + marginY >= 0 && x + size.cx - marginX <= area.cx && y + size.cy - marginY <= area.cy)
+  if (x + marginX >= 0 && y + marginY >= 0 && x + size.cx - marginX <= area.cx &&
+      y + size.cy - marginY <= area.cy)
     return true;
   if (mode == 1 || mode == 2) {
     int nx = std::min(std::max(x, 0), area.cx - size.cx);
@@ -275,7 +277,8 @@ bool CWindow::SetHideOnClose(bool hide) {
   if (!Bound(b)) return false;
   if (hide) {
     stBinding_t target = b;
-    if (m_extras && m_extras->windowType == 2 && !(m_parentWindow && m_parentWindow->Bound(target))) return false;
+    if (m_extras && m_extras->windowType == 2 && !(m_parentWindow && m_parentWindow->Bound(target)))
+      return false;
     target.record->closeRequested = 0;
   }
   return b.engine->SetHideOnClose(m_index - 1, hide);

@@ -253,9 +253,15 @@ bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o,
   }
   int y = r->writePos.y;
   switch (o.vertical) {
-    case 3: y = baseY + boxHeight - layout.height; break;
-    case 4: y = baseY; break;
-    case 5: y = baseY + (boxHeight - layout.height) / 2; break;
+    case 3:
+      y = baseY + boxHeight - layout.height;
+      break;
+    case 4:
+      y = baseY;
+      break;
+    case 5:
+      y = baseY + (boxHeight - layout.height) / 2;
+      break;
     default:
       // Shadowed text without a vertical code stays at the caller's position.
       if (baseY != 0 && !shadowed) y = baseY;
@@ -280,10 +286,17 @@ bool CWindow::WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o,
     }
     int width = line.line[2];
     switch (o.horizontal) {
-      case 1: r->writePos.x = baseX; break;
-      case 2: r->writePos.x = baseX + boxWidth - width; break;
-      case 5: r->writePos.x = baseX + (boxWidth - width) / 2; break;
-      default: break;
+      case 1:
+        r->writePos.x = baseX;
+        break;
+      case 2:
+        r->writePos.x = baseX + boxWidth - width;
+        break;
+      case 5:
+        r->writePos.x = baseX + (boxWidth - width) / 2;
+        break;
+      default:
+        break;
     }
     piece.assign(text + line.line[0], (size_t)line.line[1]);
     if (piece.empty()) continue;

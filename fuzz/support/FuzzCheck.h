@@ -9,13 +9,12 @@
 #include <cstring>
 #include <memory>
 
-#define QUOR_FUZZ_CHECK(condition, what)                                                          \
-  do {                                                                                            \
-    if (!(condition)) {                                                                           \
-      std::fprintf(stderr, "%s:%d: fuzz check failed: %s (%s)\n", __FILE__, __LINE__, #condition, \
-                   what);                                                                         \
-      std::abort();                                                                               \
-    }                                                                                             \
+#define QUOR_FUZZ_CHECK(condition, what)                                                                 \
+  do {                                                                                                   \
+    if (!(condition)) {                                                                                  \
+      std::fprintf(stderr, "%s:%d: fuzz check failed: %s (%s)\n", __FILE__, __LINE__, #condition, what); \
+      std::abort();                                                                                      \
+    }                                                                                                    \
   } while (0)
 
 namespace QuorFuzz {

@@ -81,8 +81,8 @@ std::vector<unsigned char> EncodePngRgba(const stBitmap24_t& b) {
     QUOR_FUZZ_CHECK(false, "libpng could not write the picture");
   }
   png_set_write_fn(png, &out, AppendBytes, nullptr);
-  png_set_IHDR(png, info, (png_uint_32)b.width, (png_uint_32)b.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, (png_uint_32)b.width, (png_uint_32)b.height, 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < b.height; y++) png_write_row(png, rows.data() + (size_t)y * b.width * 4);
   png_write_end(png, nullptr);

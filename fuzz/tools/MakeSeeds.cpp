@@ -2,8 +2,8 @@
 // from which libFuzzer's mutations start. Run by hand when a form is added:
 //   build/fuzz/fuzz_seeds fuzz/corpus
 // The text corpora are written by hand; inputs that once broke a reader are added as they are found.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -108,9 +108,9 @@
 
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
-#define HWND_TOPMOST ((HWND)-1)
-#define HWND_NOTOPMOST ((HWND)-2)
-#define HWND_MESSAGE ((HWND)-3)
+#define HWND_TOPMOST ((HWND) - 1)
+#define HWND_NOTOPMOST ((HWND) - 2)
+#define HWND_MESSAGE ((HWND) - 3)
 #define HWND_DESKTOP ((HWND)0)
 #define HWND_BROADCAST ((HWND)0xFFFF)
 

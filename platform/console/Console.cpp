@@ -31,15 +31,17 @@ class CConsoleStream : public CHandleObject {
   std::mutex m;
   // Guarded by m:
   WORD attribute = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
-  int column = 0;  // characters written since the last line end
+  int column = 0;       // characters written since the last line end
   std::string pending;  // input read but not yet handed out
 
   // Writes UTF-8 text and follows the column. Caller holds m.
   void Put(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), file);
     for (char c : text) {
-      if (c == '\n' || c == '\r') column = 0;
-      else if (((unsigned char)c & 0xC0) != 0x80) column++;
+      if (c == '\n' || c == '\r')
+        column = 0;
+      else if (((unsigned char)c & 0xC0) != 0x80)
+        column++;
     }
   }
   // Asked at every use: what the descriptor leads to can change under the program (a test
@@ -89,10 +91,17 @@ using namespace Plat;
 HANDLE GetStdHandle(DWORD which) {
   int fd;
   switch (which) {
-    case STD_INPUT_HANDLE: fd = 0; break;
-    case STD_OUTPUT_HANDLE: fd = 1; break;
-    case STD_ERROR_HANDLE: fd = 2; break;
-    default: return Fail(ERROR_INVALID_HANDLE, INVALID_HANDLE_VALUE);
+    case STD_INPUT_HANDLE:
+      fd = 0;
+      break;
+    case STD_OUTPUT_HANDLE:
+      fd = 1;
+      break;
+    case STD_ERROR_HANDLE:
+      fd = 2;
+      break;
+    default:
+      return Fail(ERROR_INVALID_HANDLE, INVALID_HANDLE_VALUE);
   }
   stConsoleState_t& s = State();
   std::lock_guard lock(s.m);
@@ -248,16 +257,20 @@ BOOL ReadLine(HANDLE input, Unit* out, DWORD count, LPDWORD read) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   std::basic_string<Unit> units;
-  if constexpr (sizeof(Unit) == 1) units = line;
-  else units = Utf::ToWide(line.c_str());
+  if constexpr (sizeof(Unit) == 1)
+    units = line;
+  else
+    units = Utf::ToWide(line.c_str());
   size_t room = count;
   bool endFits = ended && units.size() + 2 <= room;
   if (!endFits) {
     std::basic_string<Unit> rest = units.size() > room ? units.substr(room) : std::basic_string<Unit>();
     units.resize(std::min(units.size(), room));
     std::string restText;
-    if constexpr (sizeof(Unit) == 1) restText = rest;
-    else restText = Utf::ToUtf8(rest.c_str());
+    if constexpr (sizeof(Unit) == 1)
+      restText = rest;
+    else
+      restText = Utf::ToUtf8(rest.c_str());
     stream->pending = restText + (ended ? "\n" : "") + stream->pending;
   } else {
     units += {(Unit)'\r', (Unit)'\n'};

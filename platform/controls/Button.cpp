@@ -53,10 +53,18 @@ LRESULT CButton::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (HandleFont(msg, wParam, lParam, &result)) return result;
   switch (msg) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: OnPress(); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(lParam); return 0;
-    case WM_LBUTTONUP: OnRelease(); return 0;
-    case WM_CAPTURECHANGED: OnCaptureChanged(); return 0;
+    case WM_LBUTTONDBLCLK:
+      OnPress();
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      OnRelease();
+      return 0;
+    case WM_CAPTURECHANGED:
+      OnCaptureChanged();
+      return 0;
     case WM_MOUSELEAVE:
       if (m_hot) {
         m_hot = false;
@@ -68,24 +76,40 @@ LRESULT CButton::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != VK_SPACE) break;
       OnKey(msg, wParam);
       return 0;
-    case WM_SETFOCUS: OnFocus(true); return 0;
-    case WM_KILLFOCUS: OnFocus(false); return 0;
+    case WM_SETFOCUS:
+      OnFocus(true);
+      return 0;
+    case WM_KILLFOCUS:
+      OnFocus(false);
+      return 0;
     case WM_TIMER:
       if (wParam != kSentPressTimer) break;
       OnTimer(wParam);
       return 0;
-    case WM_ENABLE: Redraw(); return 0;
+    case WM_ENABLE:
+      Redraw();
+      return 0;
     case WM_SETTEXT:
       result = Default(msg, wParam, lParam);
       Redraw();
       return result;
-    case BM_GETCHECK: return m_check;
-    case BM_SETCHECK: return OnSetCheck(wParam);
-    case BM_GETSTATE: return m_check | (m_pushed ? BST_PUSHED : 0) | (HasFocus() ? BST_FOCUS : 0);
-    case BM_SETSTATE: SetPushed(wParam != 0); return 0;
-    case BM_CLICK: Click(); return 0;
-    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole button
-    case WM_PAINT: OnPaint(); return 0;
+    case BM_GETCHECK:
+      return m_check;
+    case BM_SETCHECK:
+      return OnSetCheck(wParam);
+    case BM_GETSTATE:
+      return m_check | (m_pushed ? BST_PUSHED : 0) | (HasFocus() ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      SetPushed(wParam != 0);
+      return 0;
+    case BM_CLICK:
+      Click();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the whole button
+    case WM_PAINT:
+      OnPaint();
+      return 0;
   }
   return Default(msg, wParam, lParam);
 }
@@ -223,15 +247,18 @@ UINT CButton::ItemState() const {
 // [SECTION] Painting
 
 void CButton::DrawItem(UINT action, HDC dc) {
-  DRAWITEMSTRUCT item{ODT_BUTTON, (UINT)GetDlgCtrlID(Hwnd()), 0, action, ItemState(), Hwnd(), dc, Client(), 0};
+  DRAWITEMSTRUCT item{ODT_BUTTON, (UINT)GetDlgCtrlID(Hwnd()), 0, action, ItemState(), Hwnd(), dc, Client(),
+                      0};
   SendToParent(WM_DRAWITEM, item.CtlID, (LPARAM)&item);
 }
 
 void CButton::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(Hwnd(), &ps);
-  if (OwnerDrawn()) DrawItem(ODA_DRAWENTIRE, dc);
-  else Paint(dc);
+  if (OwnerDrawn())
+    DrawItem(ODA_DRAWENTIRE, dc);
+  else
+    Paint(dc);
   EndPaint(Hwnd(), &ps);
 }
 
@@ -254,8 +281,8 @@ void CButton::Paint(HDC dc) {
   RECT client = Client();
   bool box = IsCheckKind() || IsRadioKind();
   // Check boxes and radio buttons sit on their parent's colours; push buttons have a face.
-  HBRUSH brush = AskColours(dc, box ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN, NotifyTarget(), Hwnd(), COLOR_BTNFACE,
-                            COLOR_BTNTEXT);
+  HBRUSH brush = AskColours(dc, box ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN, NotifyTarget(), Hwnd(),
+                            COLOR_BTNFACE, COLOR_BTNTEXT);
   if (!Alive()) return;
   FillRect(dc, &client, brush);
   int length = GetWindowTextLengthW(Hwnd());

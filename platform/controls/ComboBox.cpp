@@ -66,8 +66,10 @@ LRESULT CComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       if (m_list && IsWindow(m_list)) DestroyWindow(m_list);
       break;
-    case CB_ADDSTRING: return ToList(LB_ADDSTRING, 0, lParam);
-    case CB_INSERTSTRING: return ToList(LB_INSERTSTRING, wParam, lParam);
+    case CB_ADDSTRING:
+      return ToList(LB_ADDSTRING, 0, lParam);
+    case CB_INSERTSTRING:
+      return ToList(LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING:
       result = ToList(LB_DELETESTRING, wParam);
       Redraw();
@@ -76,20 +78,28 @@ LRESULT CComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       ToList(LB_RESETCONTENT);
       Redraw();
       return CB_OKAY;
-    case CB_GETCOUNT: return Count();
+    case CB_GETCOUNT:
+      return Count();
     case CB_SETCURSEL:
       result = ToList(LB_SETCURSEL, wParam);
       Redraw();
       return result;
-    case CB_GETCURSEL: return Selection();
-    case CB_GETLBTEXT: return ToList(LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return ToList(LB_GETTEXTLEN, wParam);
+    case CB_GETCURSEL:
+      return Selection();
+    case CB_GETLBTEXT:
+      return ToList(LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+      return ToList(LB_GETTEXTLEN, wParam);
     case CB_SHOWDROPDOWN:
-      if (wParam) Open();
-      else Close();
+      if (wParam)
+        Open();
+      else
+        Close();
       return TRUE;
-    case CB_GETDROPPEDSTATE: return m_dropped;
-    case CB_GETITEMHEIGHT: return (int)wParam == -1 ? FieldHeight() : ToList(LB_GETITEMHEIGHT);
+    case CB_GETDROPPEDSTATE:
+      return m_dropped;
+    case CB_GETITEMHEIGHT:
+      return (int)wParam == -1 ? FieldHeight() : ToList(LB_GETITEMHEIGHT);
     case CB_SETCUEBANNER:
       m_cue = lParam ? (LPCWSTR)lParam : L"";
       Redraw();
@@ -99,13 +109,24 @@ LRESULT CComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_cue.copy((LPWSTR)wParam, std::min(m_cue.size(), (size_t)lParam - 1));
       ((LPWSTR)wParam)[std::min(m_cue.size(), (size_t)lParam - 1)] = 0;
       return TRUE;
-    case CB_GETCOMBOBOXINFO: return OnInfo((COMBOBOXINFO*)lParam);
-    case kDropListPick: Pick((int)wParam); return 0;
-    case kDropListCancel: Close(); return 0;
-    case WM_WINDOWPOSCHANGING: OnWindowPosChanging((WINDOWPOS*)lParam); break;
+    case CB_GETCOMBOBOXINFO:
+      return OnInfo((COMBOBOXINFO*)lParam);
+    case kDropListPick:
+      Pick((int)wParam);
+      return 0;
+    case kDropListCancel:
+      Close();
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+      OnWindowPosChanging((WINDOWPOS*)lParam);
+      break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: OnPress(); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(); return 0;
+    case WM_LBUTTONDBLCLK:
+      OnPress();
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove();
+      return 0;
     case WM_MOUSELEAVE:
       m_hot = false;
       Redraw();
@@ -114,7 +135,9 @@ LRESULT CComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
       if (!OnKeyDown(wParam, msg == WM_SYSKEYDOWN)) break;
       return 0;
-    case WM_MOUSEWHEEL: OnWheel(wParam, lParam); return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel(wParam, lParam);
+      return 0;
     case WM_KILLFOCUS:
       Close();
       Redraw();
@@ -124,9 +147,14 @@ LRESULT CComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       Redraw();
       return 0;
     case WM_SETFOCUS:
-    case WM_SIZE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole field
-    case WM_PAINT: OnPaint(); return 0;
+    case WM_SIZE:
+      Redraw();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the whole field
+    case WM_PAINT:
+      OnPaint();
+      return 0;
   }
   return Default(msg, wParam, lParam);
 }
@@ -140,8 +168,8 @@ void CComboBox::MakeList() {
   m_listMade = true;
   // A popup owned by the combo box's top-level window, so that it shows over everything there.
   m_list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ComboLBox", L"",
-                           WS_POPUP | WS_BORDER | (Style() & WS_VSCROLL), 0, 0, 10, 10, Hwnd(), nullptr, nullptr,
-                           (LPVOID)Hwnd());
+                           WS_POPUP | WS_BORDER | (Style() & WS_VSCROLL), 0, 0, 10, 10, Hwnd(), nullptr,
+                           nullptr, (LPVOID)Hwnd());
   if (m_list && Font()) SendMessageW(m_list, WM_SETFONT, (WPARAM)Font(), 0);
 }
 
@@ -252,8 +280,10 @@ void CComboBox::OnPress() {
     SetFocus(Hwnd());
     if (!Alive()) return;
   }
-  if (m_dropped) Close();
-  else Open();
+  if (m_dropped)
+    Close();
+  else
+    Open();
 }
 
 void CComboBox::OnMouseMove() {
@@ -267,8 +297,10 @@ void CComboBox::OnMouseMove() {
 bool CComboBox::OnKeyDown(WPARAM vk, bool alt) {
   if (alt) {
     if (vk != VK_DOWN && vk != VK_UP) return false;
-    if (m_dropped) Pick((int)SendMessageW(m_list, kDropListGetHot, 0, 0));
-    else Open();
+    if (m_dropped)
+      Pick((int)SendMessageW(m_list, kDropListGetHot, 0, 0));
+    else
+      Open();
     return true;
   }
   int page = std::max(1, std::min(Count(), kMaxRows) - 1);
@@ -276,16 +308,30 @@ bool CComboBox::OnKeyDown(WPARAM vk, bool alt) {
   int index;
   switch (vk) {
     case VK_UP:
-    case VK_LEFT: index = current < 0 ? 0 : current - 1; break;
+    case VK_LEFT:
+      index = current < 0 ? 0 : current - 1;
+      break;
     case VK_DOWN:
-    case VK_RIGHT: index = current + 1; break;
-    case VK_PRIOR: index = current - page; break;
-    case VK_NEXT: index = current + page; break;
-    case VK_HOME: index = 0; break;
-    case VK_END: index = Count() - 1; break;
+    case VK_RIGHT:
+      index = current + 1;
+      break;
+    case VK_PRIOR:
+      index = current - page;
+      break;
+    case VK_NEXT:
+      index = current + page;
+      break;
+    case VK_HOME:
+      index = 0;
+      break;
+    case VK_END:
+      index = Count() - 1;
+      break;
     case VK_F4:
-      if (m_dropped) Pick(current);
-      else Open();
+      if (m_dropped)
+        Pick(current);
+      else
+        Open();
       return true;
     case VK_RETURN:
       if (!m_dropped) return false;
@@ -295,10 +341,13 @@ bool CComboBox::OnKeyDown(WPARAM vk, bool alt) {
       if (!m_dropped) return false;
       Close();
       return true;
-    default: return false;
+    default:
+      return false;
   }
-  if (m_dropped) MoveHot(index);
-  else Choose(index);
+  if (m_dropped)
+    MoveHot(index);
+  else
+    Choose(index);
   return true;
 }
 
@@ -318,15 +367,18 @@ void CComboBox::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(Hwnd(), &ps);
   bool enabled = Enabled();
-  HBRUSH brush = AskColours(dc, WM_CTLCOLORLISTBOX, NotifyTarget(), Hwnd(), enabled ? COLOR_WINDOW : COLOR_BTNFACE,
-                            COLOR_WINDOWTEXT);
+  HBRUSH brush = AskColours(dc, WM_CTLCOLORLISTBOX, NotifyTarget(), Hwnd(),
+                            enabled ? COLOR_WINDOW : COLOR_BTNFACE, COLOR_WINDOWTEXT);
   if (!Alive()) {
     EndPaint(Hwnd(), &ps);
     return;
   }
   RECT client = Client();
   FillRect(dc, &client, brush);
-  COLORREF border = !enabled ? Look::kTrack : (m_dropped || HasFocus()) ? Look::kAccent : m_hot ? RGB(0, 0, 0) : Look::kBorder;
+  COLORREF border = !enabled                    ? Look::kTrack
+                    : (m_dropped || HasFocus()) ? Look::kAccent
+                    : m_hot                     ? RGB(0, 0, 0)
+                                                : Look::kBorder;
   HBRUSH frame = CreateSolidBrush(border);
   FrameRect(dc, &client, frame);
   DeleteObject(frame);

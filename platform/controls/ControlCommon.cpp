@@ -57,7 +57,9 @@ LRESULT CControl::SendToParent(UINT msg, WPARAM wParam, LPARAM lParam) {
   return target ? SendMessageW(target, msg, wParam, lParam) : 0;
 }
 
-LRESULT CControl::Default(UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcW(m_hwnd, msg, wParam, lParam); }
+LRESULT CControl::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(m_hwnd, msg, wParam, lParam);
+}
 
 void CControl::Redraw() { InvalidateRect(m_hwnd, nullptr, FALSE); }
 
@@ -231,6 +233,8 @@ int WheelLines() {
 
 POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace Plat

@@ -59,7 +59,7 @@ class CControl {
   friend LRESULT DispatchControl(HWND, UINT, WPARAM, LPARAM, CControl* (*)(HWND));
   HWND m_hwnd;
   HFONT m_font = nullptr;
-  int m_depth = 0;     // messages of this control being handled, nested
+  int m_depth = 0;      // messages of this control being handled, nested
   bool m_dead = false;  // WM_NCDESTROY came: delete when the outermost message returns
   bool m_losingFocus = false;
 };
@@ -75,7 +75,7 @@ constexpr COLORREF kTrack = RGB(204, 204, 204);       // channels, scroll tracks
 constexpr COLORREF kThumb = RGB(166, 166, 166);       // scroll thumbs
 constexpr COLORREF kBorder = RGB(122, 122, 122);
 constexpr COLORREF kTick = RGB(150, 150, 150);
-constexpr COLORREF kCue = RGB(120, 120, 120);         // cue banners
+constexpr COLORREF kCue = RGB(120, 120, 120);  // cue banners
 }  // namespace Look
 
 // The font a control draws with: its own, else the stock GUI font.

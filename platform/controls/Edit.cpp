@@ -26,8 +26,8 @@ namespace Plat {
 
 namespace {
 
-constexpr int kMargin = 3;     // between the border and the text, left and right
-constexpr int kTopMargin = 1;  // above the first line of a multi-line box
+constexpr int kMargin = 3;         // between the border and the text, left and right
+constexpr int kTopMargin = 1;      // above the first line of a multi-line box
 constexpr wchar_t kMask = 0x25CF;  // the character a password box shows
 
 bool IsBreak(wchar_t c) { return c == L'\r' || c == L'\n'; }
@@ -54,8 +54,10 @@ LRESULT CEdit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       SetText(lParam ? (LPCWSTR)lParam : L"");
       return TRUE;
-    case EM_SETSEL: return OnSetSel((int)wParam, (int)lParam);
-    case EM_GETSEL: return OnGetSel((DWORD*)wParam, (DWORD*)lParam);
+    case EM_SETSEL:
+      return OnSetSel((int)wParam, (int)lParam);
+    case EM_GETSEL:
+      return OnGetSel((DWORD*)wParam, (DWORD*)lParam);
     case EM_REPLACESEL:
       ReplaceSelection(lParam ? (LPCWSTR)lParam : L"", false);
       return 0;
@@ -63,7 +65,8 @@ LRESULT CEdit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowLongW(Hwnd(), GWL_STYLE, (LONG)(wParam ? Style() | ES_READONLY : Style() & ~ES_READONLY));
       Redraw();
       return TRUE;
-    case EM_GETLINECOUNT: return MultiLine() ? (LRESULT)Lines().size() : 1;
+    case EM_GETLINECOUNT:
+      return MultiLine() ? (LRESULT)Lines().size() : 1;
     case EM_POSFROMCHAR: {
       if ((int)wParam < 0 || (int)wParam > Length()) return -1;
       POINT p = PosToPoint((int)wParam);
@@ -74,14 +77,24 @@ LRESULT CEdit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       int pos = PointToPos(PointOf(lParam), &line);
       return MAKELONG((WORD)pos, (WORD)line);
     }
-    case WM_CHAR: OnChar((wchar_t)wParam); return 0;
+    case WM_CHAR:
+      OnChar((wchar_t)wParam);
+      return 0;
     case WM_KEYDOWN:
       if (!OnKeyDown(wParam)) break;
       return 0;
-    case WM_LBUTTONDOWN: OnPress(PointOf(lParam), false); return 0;
-    case WM_LBUTTONDBLCLK: OnPress(PointOf(lParam), true); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-    case WM_LBUTTONUP: OnRelease(); return 0;
+    case WM_LBUTTONDOWN:
+      OnPress(PointOf(lParam), false);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnPress(PointOf(lParam), true);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(PointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnRelease();
+      return 0;
     case WM_CAPTURECHANGED:
       m_selecting = false;
       if (m_barDragged) m_barDragged->EndDrag();
@@ -98,9 +111,14 @@ LRESULT CEdit::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole box
-    case WM_PAINT: OnPaint(); return 0;
+    case WM_ENABLE:
+      Redraw();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the whole box
+    case WM_PAINT:
+      OnPaint();
+      return 0;
   }
   return Default(msg, wParam, lParam);
 }
@@ -364,15 +382,19 @@ void CEdit::ShowCaret() {
   int width = area.right - area.left;
   if (MultiLine()) {
     int line = LineOf(m_caret);
-    if (line < m_firstLine) m_firstLine = line;
-    else if (line >= m_firstLine + VisibleLines()) m_firstLine = line - VisibleLines() + 1;
+    if (line < m_firstLine)
+      m_firstLine = line;
+    else if (line >= m_firstLine + VisibleLines())
+      m_firstLine = line - VisibleLines() + 1;
   }
   bool scrolls = MultiLine() ? !Wraps() : (Style() & ES_AUTOHSCROLL) != 0;
   if (scrolls) {
     int x = PosToPoint(m_caret).x;
     // Out of view, the text moves by a quarter of the box, so typing does not scroll every key.
-    if (x < area.left) m_scrollX -= std::max(area.left - x, width / 4);
-    else if (x >= area.right) m_scrollX += std::max(x - area.right + 1, width / 4);
+    if (x < area.left)
+      m_scrollX -= std::max(area.left - x, width / 4);
+    else if (x >= area.right)
+      m_scrollX += std::max(x - area.right + 1, width / 4);
   }
   ClampScroll();
 }

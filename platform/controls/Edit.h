@@ -89,9 +89,9 @@ class CEdit : public CControl {
   std::wstring m_text;
   int m_anchor = 0;
   int m_caret = 0;
-  int m_goalX = -1;       // the x Up and Down keep to, -1 when none
-  int m_scrollX = 0;      // pixels the text is scrolled left
-  int m_firstLine = 0;    // the top line shown (multi-line)
+  int m_goalX = -1;     // the x Up and Down keep to, -1 when none
+  int m_scrollX = 0;    // pixels the text is scrolled left
+  int m_firstLine = 0;  // the top line shown (multi-line)
   bool m_selecting = false;
   int m_wheelRest = 0;
   CScrollPart m_vbar;

@@ -32,11 +32,13 @@ constexpr int kTextIndent = 4;
 }  // namespace
 
 LRESULT CALLBACK ListBoxBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DispatchControl(hwnd, msg, wParam, lParam, [](HWND h) -> CControl* { return new CListBox(h, false); });
+  return DispatchControl(hwnd, msg, wParam, lParam,
+                         [](HWND h) -> CControl* { return new CListBox(h, false); });
 }
 
 LRESULT CALLBACK ComboListBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DispatchControl(hwnd, msg, wParam, lParam, [](HWND h) -> CControl* { return new CListBox(h, true); });
+  return DispatchControl(hwnd, msg, wParam, lParam,
+                         [](HWND h) -> CControl* { return new CListBox(h, true); });
 }
 
 // [SECTION] Messages
@@ -48,21 +50,33 @@ LRESULT CListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
       if (m_dropList && lParam) m_combo = (HWND)((const CREATESTRUCTW*)lParam)->lpCreateParams;
       break;
-    case LB_ADDSTRING: return Insert(-1, (LPCWSTR)lParam);
-    case LB_INSERTSTRING: return Insert((int)wParam, (LPCWSTR)lParam);
-    case LB_DELETESTRING: return Delete((int)wParam);
-    case LB_RESETCONTENT: Reset(); return 0;
-    case LB_GETCOUNT: return Count();
-    case LB_SETCURSEL: return SetSelection((int)wParam);
-    case LB_GETCURSEL: return m_sel;
-    case LB_GETTEXT: return GetText((int)wParam, (LPWSTR)lParam);
-    case LB_GETTEXTLEN: return Valid((int)wParam) ? (LRESULT)m_items[wParam].size() : LB_ERR;
-    case LB_GETTOPINDEX: return m_top;
+    case LB_ADDSTRING:
+      return Insert(-1, (LPCWSTR)lParam);
+    case LB_INSERTSTRING:
+      return Insert((int)wParam, (LPCWSTR)lParam);
+    case LB_DELETESTRING:
+      return Delete((int)wParam);
+    case LB_RESETCONTENT:
+      Reset();
+      return 0;
+    case LB_GETCOUNT:
+      return Count();
+    case LB_SETCURSEL:
+      return SetSelection((int)wParam);
+    case LB_GETCURSEL:
+      return m_sel;
+    case LB_GETTEXT:
+      return GetText((int)wParam, (LPWSTR)lParam);
+    case LB_GETTEXTLEN:
+      return Valid((int)wParam) ? (LRESULT)m_items[wParam].size() : LB_ERR;
+    case LB_GETTOPINDEX:
+      return m_top;
     case LB_SETTOPINDEX:
       if (!Valid((int)wParam) && wParam != 0) return LB_ERR;
       SetTop((int)wParam);
       return LB_OKAY;
-    case LB_GETITEMHEIGHT: return ItemHeight();
+    case LB_GETITEMHEIGHT:
+      return ItemHeight();
     case LB_GETITEMRECT:
       if (!Valid((int)wParam) || !lParam) return LB_ERR;
       *(RECT*)lParam = ItemRect((int)wParam);
@@ -72,23 +86,45 @@ LRESULT CListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       int index = ItemAt(PointOf(lParam), &outside);
       return MAKELONG((WORD)std::max(index, 0), outside ? 1 : 0);
     }
-    case kDropListSetHot: SetHot((int)wParam); return 0;
-    case kDropListGetHot: return m_hot;
-    case WM_LBUTTONDOWN: OnPress(PointOf(lParam), false); return 0;
-    case WM_LBUTTONDBLCLK: OnPress(PointOf(lParam), true); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-    case WM_LBUTTONUP: OnRelease(PointOf(lParam)); return 0;
-    case WM_CAPTURECHANGED: OnCaptureChanged(); return 0;
+    case kDropListSetHot:
+      SetHot((int)wParam);
+      return 0;
+    case kDropListGetHot:
+      return m_hot;
+    case WM_LBUTTONDOWN:
+      OnPress(PointOf(lParam), false);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnPress(PointOf(lParam), true);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(PointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnRelease(PointOf(lParam));
+      return 0;
+    case WM_CAPTURECHANGED:
+      OnCaptureChanged();
+      return 0;
     case WM_KEYDOWN:
       if (!OnKeyDown(wParam)) break;
       return 0;
-    case WM_MOUSEWHEEL: OnWheel(wParam); return 0;
-    case WM_SIZE: Relayout(); return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel(wParam);
+      return 0;
+    case WM_SIZE:
+      Relayout();
+      return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole list
-    case WM_PAINT: OnPaint(); return 0;
+    case WM_ENABLE:
+      Redraw();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the whole list
+    case WM_PAINT:
+      OnPaint();
+      return 0;
   }
   return Default(msg, wParam, lParam);
 }
@@ -113,10 +149,14 @@ LRESULT CListBox::Insert(int index, LPCWSTR text) {
 LRESULT CListBox::Delete(int index) {
   if (!Valid(index)) return LB_ERR;
   m_items.erase(m_items.begin() + index);
-  if (m_sel == index) m_sel = -1;
-  else if (m_sel > index) m_sel--;
-  if (m_hot == index) m_hot = -1;
-  else if (m_hot > index) m_hot--;
+  if (m_sel == index)
+    m_sel = -1;
+  else if (m_sel > index)
+    m_sel--;
+  if (m_hot == index)
+    m_hot = -1;
+  else if (m_hot > index)
+    m_hot--;
   Relayout();
   return Count();
 }
@@ -182,8 +222,10 @@ void CListBox::SetTop(int top) {
 
 void CListBox::EnsureVisible(int index) {
   if (!Valid(index)) return;
-  if (index < m_top) SetTop(index);
-  else if (index >= m_top + VisibleCount()) SetTop(index - VisibleCount() + 1);
+  if (index < m_top)
+    SetTop(index);
+  else if (index >= m_top + VisibleCount())
+    SetTop(index - VisibleCount() + 1);
 }
 
 int CListBox::ItemAt(POINT p, bool* outside) const {
@@ -260,8 +302,10 @@ void CListBox::OnMouseMove(POINT p) {
   }
   if (!m_selecting || GetCapture() != Hwnd()) return;
   // Dragging past an edge scrolls one item at a time.
-  if (p.y < 0) index = std::max(m_top - 1, 0);
-  else if (p.y >= Client().bottom) index = std::min(m_top + VisibleCount(), Count() - 1);
+  if (p.y < 0)
+    index = std::max(m_top - 1, 0);
+  else if (p.y >= Client().bottom)
+    index = std::min(m_top + VisibleCount(), Count() - 1);
   Choose(index);
 }
 
@@ -271,8 +315,10 @@ void CListBox::OnRelease(POINT p) {
   if (m_dropList) {
     bool outside = false;
     int index = ItemAt(p, &outside);
-    if (!wasDragging && !outside && Inside(ItemsArea(), p)) SendMessageW(m_combo, kDropListPick, (WPARAM)index, 0);
-    else Redraw();
+    if (!wasDragging && !outside && Inside(ItemsArea(), p))
+      SendMessageW(m_combo, kDropListPick, (WPARAM)index, 0);
+    else
+      Redraw();
     return;
   }
   m_selecting = false;
@@ -289,13 +335,26 @@ bool CListBox::OnKeyDown(WPARAM vk) {
   int page = std::max(1, VisibleCount() - 1);
   int index;
   switch (vk) {
-    case VK_UP: index = m_sel - 1; break;
-    case VK_DOWN: index = m_sel + 1; break;
-    case VK_PRIOR: index = m_sel - page; break;
-    case VK_NEXT: index = m_sel + page; break;
-    case VK_HOME: index = 0; break;
-    case VK_END: index = Count() - 1; break;
-    default: return false;
+    case VK_UP:
+      index = m_sel - 1;
+      break;
+    case VK_DOWN:
+      index = m_sel + 1;
+      break;
+    case VK_PRIOR:
+      index = m_sel - page;
+      break;
+    case VK_NEXT:
+      index = m_sel + page;
+      break;
+    case VK_HOME:
+      index = 0;
+      break;
+    case VK_END:
+      index = Count() - 1;
+      break;
+    default:
+      return false;
   }
   Choose(std::clamp(index, 0, Count() - 1));
   return true;

@@ -28,17 +28,32 @@ LRESULT CALLBACK ScrollBarBaseProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT CScrollBar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case SBM_SETSCROLLINFO: return OnSetInfo((const SCROLLINFO*)lParam, wParam != 0);
-    case SBM_GETSCROLLINFO: return OnGetInfo((SCROLLINFO*)lParam);
+    case SBM_SETSCROLLINFO:
+      return OnSetInfo((const SCROLLINFO*)lParam, wParam != 0);
+    case SBM_GETSCROLLINFO:
+      return OnGetInfo((SCROLLINFO*)lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: OnPress(PointOf(lParam)); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-    case WM_LBUTTONUP: OnRelease(); return 0;
-    case WM_CAPTURECHANGED: OnCaptureChanged(); return 0;
+    case WM_LBUTTONDBLCLK:
+      OnPress(PointOf(lParam));
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(PointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnRelease();
+      return 0;
+    case WM_CAPTURECHANGED:
+      OnCaptureChanged();
+      return 0;
     case WM_SIZE:
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole bar
-    case WM_PAINT: OnPaint(); return 0;
+    case WM_ENABLE:
+      Redraw();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the whole bar
+    case WM_PAINT:
+      OnPaint();
+      return 0;
   }
   return Default(msg, wParam, lParam);
 }
@@ -94,7 +109,8 @@ BOOL CScrollBar::OnGetInfo(SCROLLINFO* info) const {
 
 bool CScrollBar::Notify(int code, int pos) {
   bool withPos = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
-  SendToParent(Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, withPos ? (WORD)pos : 0), (LPARAM)Hwnd());
+  SendToParent(Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, withPos ? (WORD)pos : 0),
+               (LPARAM)Hwnd());
   return Alive();
 }
 

@@ -25,9 +25,14 @@ LRESULT CStatic::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       result = Default(msg, wParam, lParam);
       Redraw();
       return result;
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole control
-    case WM_PAINT: OnPaint(); return 0;
+    case WM_ENABLE:
+      Redraw();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the whole control
+    case WM_PAINT:
+      OnPaint();
+      return 0;
   }
   return Default(msg, wParam, lParam);
 }

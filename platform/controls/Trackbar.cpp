@@ -54,16 +54,20 @@ LRESULT CTrackbar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (HandleFont(msg, wParam, lParam, &result)) return result;
   switch (msg) {
-    case TBM_GETPOS: return m_pos;
-    case TBM_GETRANGEMIN: return m_min;
-    case TBM_GETRANGEMAX: return m_max;
+    case TBM_GETPOS:
+      return m_pos;
+    case TBM_GETRANGEMIN:
+      return m_min;
+    case TBM_GETRANGEMAX:
+      return m_max;
     case TBM_SETPOS:
       m_pos = Clamp((int)lParam);
       if (wParam) Redraw();
       return 0;
     case TBM_SETRANGE:
     case TBM_SETRANGEMIN:
-    case TBM_SETRANGEMAX: return OnRange(msg, wParam, lParam);
+    case TBM_SETRANGEMAX:
+      return OnRange(msg, wParam, lParam);
     case TBM_CLEARSEL:
       if (wParam) Redraw();
       return 0;
@@ -72,13 +76,15 @@ LRESULT CTrackbar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_page = (int)lParam;
       return old;
     }
-    case TBM_GETPAGESIZE: return PageSize();
+    case TBM_GETPAGESIZE:
+      return PageSize();
     case TBM_SETLINESIZE: {
       int old = m_line;
       m_line = (int)lParam;
       return old;
     }
-    case TBM_GETLINESIZE: return m_line;
+    case TBM_GETLINESIZE:
+      return m_line;
     case TBM_GETTHUMBRECT:
       if (lParam) *(RECT*)lParam = Layout().thumb;
       return 0;
@@ -90,13 +96,24 @@ LRESULT CTrackbar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       m_thumbLength = std::max((int)wParam, kLengthLessBody + 1);
       Redraw();
       return 0;
-    case TBM_GETTHUMBLENGTH: return m_thumbLength;
-    case WM_UPDATEUISTATE: OnUiState(wParam); return 0;
+    case TBM_GETTHUMBLENGTH:
+      return m_thumbLength;
+    case WM_UPDATEUISTATE:
+      OnUiState(wParam);
+      return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: OnPress(PointOf(lParam)); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-    case WM_LBUTTONUP: OnRelease(); return 0;
-    case WM_CAPTURECHANGED: OnCaptureChanged(); return 0;
+    case WM_LBUTTONDBLCLK:
+      OnPress(PointOf(lParam));
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(PointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnRelease();
+      return 0;
+    case WM_CAPTURECHANGED:
+      OnCaptureChanged();
+      return 0;
     case WM_TIMER:
       if (wParam != kPageTimer) break;
       OnPageTimer();
@@ -104,15 +121,26 @@ LRESULT CTrackbar::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (!OnKeyDown(wParam)) break;
       return 0;
-    case WM_KEYUP: OnKeyUp(wParam); return 0;
-    case WM_MOUSEWHEEL: OnWheel(wParam); return 0;
+    case WM_KEYUP:
+      OnKeyUp(wParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel(wParam);
+      return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_SIZE:
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole trackbar
-    case WM_PAINT: OnPaint(); return 0;
-    case WM_DESTROY: HideTip(); break;
+    case WM_ENABLE:
+      Redraw();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers the whole trackbar
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_DESTROY:
+      HideTip();
+      break;
   }
   return Default(msg, wParam, lParam);
 }
@@ -133,8 +161,10 @@ LRESULT CTrackbar::OnRange(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CTrackbar::OnUiState(WPARAM wParam) {
   if (!(HIWORD(wParam) & UISF_HIDEFOCUS)) return;
-  if (LOWORD(wParam) == UIS_SET) m_hideFocus = true;
-  else if (LOWORD(wParam) == UIS_CLEAR) m_hideFocus = false;
+  if (LOWORD(wParam) == UIS_SET)
+    m_hideFocus = true;
+  else if (LOWORD(wParam) == UIS_CLEAR)
+    m_hideFocus = false;
   Redraw();
 }
 
@@ -159,7 +189,8 @@ CTrackbar::stLayout_t CTrackbar::Layout() const {
   // Worked out lying down, then stood up for vertical trackbars.
   l.thumb = RECT{centre - half, kTopMargin, centre - half + body, kTopMargin + m_thumbLength};
   l.channel = RECT{l.first, middle - 2, l.last + 1, middle + 2};
-  if (!(Style() & TBS_NOTICKS)) l.tics = RECT{l.first, kTopMargin + body + 1, l.last + 1, kTopMargin + body + 4};
+  if (!(Style() & TBS_NOTICKS))
+    l.tics = RECT{l.first, kTopMargin + body + 1, l.last + 1, kTopMargin + body + 4};
   if (vertical) {
     l.thumb = Swapped(l.thumb);
     l.channel = Swapped(l.channel);
@@ -183,7 +214,8 @@ int CTrackbar::PositionAt(int along) const {
 
 bool CTrackbar::Notify(int code) {
   bool withPos = code == TB_THUMBTRACK || code == TB_THUMBPOSITION;
-  SendToParent(Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, withPos ? (WORD)m_pos : 0), (LPARAM)Hwnd());
+  SendToParent(Vertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, withPos ? (WORD)m_pos : 0),
+               (LPARAM)Hwnd());
   return Alive();
 }
 
@@ -214,7 +246,8 @@ void CTrackbar::OnPress(POINT p) {
   RECT thumb = Layout().thumb;
   if (Inside(thumb, p)) {
     m_dragging = true;
-    m_dragOffset = AlongOf(p) - (Vertical() ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2);
+    m_dragOffset =
+        AlongOf(p) - (Vertical() ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2);
     SetCapture(Hwnd());
     Redraw();
     ShowTip();
@@ -262,8 +295,9 @@ void CTrackbar::EndGesture() {
 void CTrackbar::ShowTip() {
   if (!(Style() & TBS_TOOLTIPS) || !m_dragging || !Alive()) return;
   if (!m_tip) {
-    m_tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_BORDER | SS_CENTER, 0, 0,
-                            10, 10, Hwnd(), nullptr, nullptr, nullptr);
+    m_tip =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_BORDER | SS_CENTER, 0,
+                        0, 10, 10, Hwnd(), nullptr, nullptr, nullptr);
     if (!m_tip) return;
     SendMessageW(m_tip, WM_SETFONT, SendMessageW(Hwnd(), WM_GETFONT, 0, 0), 0);
   }
@@ -295,14 +329,27 @@ bool CTrackbar::OnKeyDown(WPARAM vk) {
   int code, target;
   switch (vk) {
     case VK_LEFT:
-    case VK_UP: code = TB_LINEUP, target = m_pos - m_line; break;
+    case VK_UP:
+      code = TB_LINEUP, target = m_pos - m_line;
+      break;
     case VK_RIGHT:
-    case VK_DOWN: code = TB_LINEDOWN, target = m_pos + m_line; break;
-    case VK_PRIOR: code = TB_PAGEUP, target = m_pos - PageSize(); break;
-    case VK_NEXT: code = TB_PAGEDOWN, target = m_pos + PageSize(); break;
-    case VK_HOME: code = TB_TOP, target = m_min; break;
-    case VK_END: code = TB_BOTTOM, target = m_max; break;
-    default: return false;
+    case VK_DOWN:
+      code = TB_LINEDOWN, target = m_pos + m_line;
+      break;
+    case VK_PRIOR:
+      code = TB_PAGEUP, target = m_pos - PageSize();
+      break;
+    case VK_NEXT:
+      code = TB_PAGEDOWN, target = m_pos + PageSize();
+      break;
+    case VK_HOME:
+      code = TB_TOP, target = m_min;
+      break;
+    case VK_END:
+      code = TB_BOTTOM, target = m_max;
+      break;
+    default:
+      return false;
   }
   m_keyDown = true;
   MoveBy(code, target);
@@ -311,9 +358,17 @@ bool CTrackbar::OnKeyDown(WPARAM vk) {
 
 void CTrackbar::OnKeyUp(WPARAM vk) {
   switch (vk) {
-    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
       break;
-    default: return;
+    default:
+      return;
   }
   if (!m_keyDown) return;
   m_keyDown = false;
@@ -353,7 +408,9 @@ void CTrackbar::OnPaint() {
     static const DWORD kParts[] = {TBCD_TICS, TBCD_CHANNEL, TBCD_THUMB};
     for (DWORD part : kParts) {
       LRESULT item = CDRF_DODEFAULT;
-      const RECT& rect = part == TBCD_TICS ? layout.tics : part == TBCD_CHANNEL ? layout.channel : layout.thumb;
+      const RECT& rect = part == TBCD_TICS      ? layout.tics
+                         : part == TBCD_CHANNEL ? layout.channel
+                                                : layout.thumb;
       cd.dwItemSpec = part;
       cd.rc = rect;
       cd.uItemState = state | (part == TBCD_THUMB && m_dragging ? CDIS_SELECTED : 0);
@@ -387,7 +444,8 @@ void CTrackbar::PaintPart(HDC dc, DWORD part, const stLayout_t& l) {
     if (IsRectEmpty(&l.tics)) return;
     // A mark at each end of the range.
     for (int along : {l.first, l.last}) {
-      RECT mark = vertical ? RECT{l.tics.left, along, l.tics.right, along + 1} : RECT{along, l.tics.top, along + 1, l.tics.bottom};
+      RECT mark = vertical ? RECT{l.tics.left, along, l.tics.right, along + 1}
+                           : RECT{along, l.tics.top, along + 1, l.tics.bottom};
       FillSolid(dc, mark, Look::kTick);
     }
     return;

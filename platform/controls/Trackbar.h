@@ -77,7 +77,7 @@ class CTrackbar : public CControl {
   bool m_paging = false;
   POINT m_pagePoint{};
   bool m_keyDown = false;
-  int m_wheelRest = 0;  // wheel delta not yet turned into steps
+  int m_wheelRest = 0;   // wheel delta not yet turned into steps
   HWND m_tip = nullptr;  // owned: destroyed when the drag ends or the trackbar goes
 };
 

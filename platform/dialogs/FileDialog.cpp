@@ -239,10 +239,14 @@ void OnOk(stDialogRun_t& run, const std::wstring& typed) {
 void OnListActivate(stDialogRun_t& run, bool doubleClick) {
   bool parent;
   const stFileEntry_t* e = EntryAt(run, (int)SendMessageW(run.list, LB_GETCURSEL, 0, 0), &parent);
-  if (parent) OpenFolder(run, ParentFolder(run.chooser.Folder()));
-  else if (e && e->folder) OpenFolder(run, ResolvePath(run.chooser.Folder(), e->name));
-  else if (e && doubleClick) OnOk(run, e->name);
-  else if (!doubleClick) OnOk(run, TextOf(run.name));
+  if (parent)
+    OpenFolder(run, ParentFolder(run.chooser.Folder()));
+  else if (e && e->folder)
+    OpenFolder(run, ResolvePath(run.chooser.Folder(), e->name));
+  else if (e && doubleClick)
+    OnOk(run, e->name);
+  else if (!doubleClick)
+    OnOk(run, TextOf(run.name));
 }
 
 void OnCommand(stDialogRun_t& run, int id, int code) {
@@ -254,13 +258,19 @@ void OnCommand(stDialogRun_t& run, int id, int code) {
         OnOk(run, TextOf(run.name));
       }
       return;
-    case IDCANCEL: run.done = true; return;
-    case kIdUp: OpenFolder(run, ParentFolder(run.chooser.Folder())); return;
+    case IDCANCEL:
+      run.done = true;
+      return;
+    case kIdUp:
+      OpenFolder(run, ParentFolder(run.chooser.Folder()));
+      return;
     case kIdList: {
       bool parent;
       const stFileEntry_t* e = EntryAt(run, (int)SendMessageW(run.list, LB_GETCURSEL, 0, 0), &parent);
-      if (code == LBN_DBLCLK) OnListActivate(run, true);
-      else if (code == LBN_SELCHANGE && e && !e->folder) SetWindowTextW(run.name, e->name.c_str());
+      if (code == LBN_DBLCLK)
+        OnListActivate(run, true);
+      else if (code == LBN_SELCHANGE && e && !e->folder)
+        SetWindowTextW(run.name, e->name.c_str());
       return;
     }
     case kIdType:
@@ -298,7 +308,8 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_COMMAND:
       if (run) OnCommand(*run, LOWORD(wParam), HIWORD(wParam));
       return 0;
@@ -397,8 +408,10 @@ bool Ask(stDialogRun_t& run) {
       if (run.done) return;
       if (TakeAnswer(eQuestion::FileDialog, &a)) continue;
       if (waits) return;
-      std::fprintf(stderr, "quorlet: the answer \"%s\" given for the file dialog \"%s\" chose no file; it is "
-                   "answered with Cancel\n", Utf::ToUtf8(a.path.c_str()).c_str(), title8.c_str());
+      std::fprintf(stderr,
+                   "quorlet: the answer \"%s\" given for the file dialog \"%s\" chose no file; it is "
+                   "answered with Cancel\n",
+                   Utf::ToUtf8(a.path.c_str()).c_str(), title8.c_str());
       std::fflush(stderr);
       run.done = true;
       return;
@@ -423,8 +436,10 @@ bool Ask(stDialogRun_t& run) {
 // A text's length in a caller's units: UTF-8 bytes for the narrow functions.
 template <class Char>
 size_t Units(const std::wstring& text) {
-  if constexpr (sizeof(Char) == 1) return Utf::Utf8Length(text.c_str(), text.size());
-  else return text.size();
+  if constexpr (sizeof(Char) == 1)
+    return Utf::Utf8Length(text.c_str(), text.size());
+  else
+    return text.size();
 }
 
 // Copies text with its terminating zero into a buffer known to hold it.

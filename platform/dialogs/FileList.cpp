@@ -97,8 +97,10 @@ bool ListFolder(const std::wstring& folder, const stFileFilter_t* filter, std::v
     std::string full = dirPath + (dirPath.empty() || dirPath.back() != '/' ? "/" : "") + e->d_name;
     if (stat(full.c_str(), &st) != 0) continue;  // a dangling link leads nowhere
     entry.folder = S_ISDIR(st.st_mode);
-    if (entry.folder) folders.push_back(entry);
-    else if (!filter || MatchesFilter(entry.name, *filter)) files.push_back(entry);
+    if (entry.folder)
+      folders.push_back(entry);
+    else if (!filter || MatchesFilter(entry.name, *filter))
+      files.push_back(entry);
   }
   closedir(dir);
   std::sort(folders.begin(), folders.end(), LessNoCase);

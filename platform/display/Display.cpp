@@ -57,7 +57,8 @@ const stDisplayBackend_t* ChooseBackend() {
   if (!asked && !(display && *display)) return &g_headlessBackend;
   return &g_x11Backend;
 #else
-  if (asked) std::fprintf(stderr, "quorlet: the x11 display is not available in this build; using headless\n");
+  if (asked)
+    std::fprintf(stderr, "quorlet: the x11 display is not available in this build; using headless\n");
   return &g_headlessBackend;
 #endif
 }
@@ -67,7 +68,8 @@ void OpenDisplay() {
   // The screen setting belongs to the headless display; a real display reports its own.
   SIZE screen = ParseScreen(backend == &g_headlessBackend ? std::getenv("QUORLET_SCREEN") : nullptr);
   const char* dir = std::getenv("QUORLET_SNAPSHOT_DIR");
-  stDisplayConfig_t config{screen.cx, screen.cy, RECT{0, 0, screen.cx, screen.cy}, dir && *dir ? dir : nullptr};
+  stDisplayConfig_t config{screen.cx, screen.cy, RECT{0, 0, screen.cx, screen.cy},
+                           dir && *dir ? dir : nullptr};
   if (backend->Open && !backend->Open(config)) {
     backend = &g_headlessBackend;
     screen = ParseScreen(std::getenv("QUORLET_SCREEN"));
@@ -144,8 +146,8 @@ constexpr uint32_t kEdgeDark = 0x00A0A0A0;
 struct stCanvas_t {
   uint32_t* pixels;
   int width, height, stride;  // stride in pixels
-  POINT origin;  // screen position of the picture's top-left pixel
-  RECT clip;     // screen coordinates, inside the picture
+  POINT origin;               // screen position of the picture's top-left pixel
+  RECT clip;                  // screen coordinates, inside the picture
 
   void Fill(RECT r, uint32_t colour) {
     r.left = std::max(r.left, clip.left);
@@ -369,7 +371,12 @@ bool ComposeWindowPart(HWND hwnd, RECT area, uint32_t* pixels, int width, int he
   RECT outer = WindowRectOnScreen(w);
   RECT picture{0, 0, width, height};
   if (!IntersectRect(&area, &area, &picture)) return true;
-  stCanvas_t c{pixels, width, height, stride, POINT{outer.left, outer.top}, Offset(area, POINT{outer.left, outer.top})};
+  stCanvas_t c{pixels,
+               width,
+               height,
+               stride,
+               POINT{outer.left, outer.top},
+               Offset(area, POINT{outer.left, outer.top})};
   DrawTree(c, w, true, ActiveUnlocked());
   return true;
 }
@@ -378,7 +385,8 @@ bool ComposeWindowAt(HWND hwnd, POINT origin, uint32_t* pixels, int width, int h
   UserGuard guard(UserLock());
   CWindowObject* w = WindowUnlocked(hwnd);
   if (!w || !pixels) return false;
-  stCanvas_t c{pixels, width, height, stride, origin, RECT{origin.x, origin.y, origin.x + width, origin.y + height}};
+  stCanvas_t c{pixels, width,  height,
+               stride, origin, RECT{origin.x, origin.y, origin.x + width, origin.y + height}};
   DrawTree(c, w, true, ActiveUnlocked());
   return true;
 }

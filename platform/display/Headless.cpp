@@ -15,6 +15,7 @@
 // - Once the process's exit flush has begun, only that flush writes: nothing is left half-written
 //   when the process ends under a writer thread.
 // - A forked child takes no lock of the writer's held, and writes no pictures.
+#include <pthread.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -22,7 +23,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <pthread.h>
 #include <string>
 #include <thread>
 
@@ -48,20 +48,21 @@ struct stSnapshots_t {
   std::mutex m;
   std::condition_variable cv;
   std::string dir;
-  std::map<HWND, Clock::time_point> dirty;       // windows (any level) changed since, and when
+  std::map<HWND, Clock::time_point> dirty;        // windows (any level) changed since, and when
   std::map<HWND, Clock::time_point> lastWritten;  // top-level windows
   std::deque<stPendingFile_t> files;
-  std::mutex capturing;   // held from composing a picture to queueing it, so the queue keeps the order
-                          // in which pictures were taken
-  std::mutex writing;     // held while files are written, so they are written in order
-  bool exiting = false;   // the exit flush has begun: the writer thread writes no more
+  std::mutex capturing;  // held from composing a picture to queueing it, so the queue keeps the order
+                         // in which pictures were taken
+  std::mutex writing;    // held while files are written, so they are written in order
+  bool exiting = false;  // the exit flush has begun: the writer thread writes no more
 };
 stSnapshots_t* g_snapshots = nullptr;  // set once at Open when a folder is given
 
 std::string FileName(const std::wstring& title, HWND hwnd) {
   std::string name;
   for (wchar_t c : title) {
-    bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-';
+    bool plain =
+        (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-';
     name += plain ? (char)c : '_';
   }
   if (name.empty()) name = "window";
@@ -140,7 +141,8 @@ void WriteDue(bool all, bool exitFlush) {
     Clock::time_point now = Clock::now();
     for (auto it = s.dirty.begin(); it != s.dirty.end();) {
       auto last = s.lastWritten.find(it->first);
-      bool ready = all || last == s.lastWritten.end() || now - last->second >= std::chrono::milliseconds(kThrottleMs);
+      bool ready =
+          all || last == s.lastWritten.end() || now - last->second >= std::chrono::milliseconds(kThrottleMs);
       if (ready) {
         due.push_back(it->first);
         it = s.dirty.erase(it);
@@ -158,7 +160,8 @@ void WriterLoop() {
   for (;;) {
     {
       std::unique_lock lock(s.m);
-      s.cv.wait_for(lock, std::chrono::milliseconds(kThrottleMs), [&] { return !s.dirty.empty() || !s.files.empty(); });
+      s.cv.wait_for(lock, std::chrono::milliseconds(kThrottleMs),
+                    [&] { return !s.dirty.empty() || !s.files.empty(); });
       if (s.exiting) return;
     }
     WriteDue(false, false);
@@ -254,7 +257,8 @@ void Destroying(HWND hwnd) {
 }  // namespace
 
 const stDisplayBackend_t g_headlessBackend = {
-    "headless", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, nullptr, FlushAll, Hiding, nullptr,
+    "headless",     Open,    nullptr,  Created, Destroying, Changed,
+    SurfaceChanged, nullptr, FlushAll, Hiding,  nullptr,
 };
 
 }  // namespace Plat

@@ -22,13 +22,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <set>
@@ -73,18 +73,18 @@ struct stXWindow_t {
   bool focused = false;  // the keyboard is the window's (FocusIn seen, FocusOut not since)
   long eventMask = 0;
   bool overrideRedirect = false;
-  bool argb = false;      // a 32-bit visual: a compositor blends the window's alpha
-  bool layered = false;   // blended by us over the screen's pixels beneath (no compositor)
-  bool mapped = false;    // asked to be shown
-  bool viewable = false;  // the server says it is shown
-  RECT rect{};            // where the window was last asked to be (screen)
+  bool argb = false;                  // a 32-bit visual: a compositor blends the window's alpha
+  bool layered = false;               // blended by us over the screen's pixels beneath (no compositor)
+  bool mapped = false;                // asked to be shown
+  bool viewable = false;              // the server says it is shown
+  RECT rect{};                        // where the window was last asked to be (screen)
   unsigned long configureSerial = 0;  // the request that asked for rect
   unsigned long hideSerial = 0;       // the request that last hid or iconified the window
   std::wstring title;
   Window transientFor = 0;
   stImageBuffer_t buffer;
   std::vector<uint32_t> backdrop;  // the screen beneath a layered window, read when shown or moved
-  RECT damage{};  // window coordinates; empty: nothing to show again
+  RECT damage{};                   // window coordinates; empty: nothing to show again
 };
 
 struct stConnection_t {
@@ -118,9 +118,9 @@ stConnection_t& g_x = *new stConnection_t;
 struct stNotes_t {
   std::mutex m;
   std::condition_variable cv;
-  std::map<HWND, UINT> changes;    // windows of any level, what changed
-  std::map<HWND, RECT> damage;     // windows of any level, client coordinates
-  std::set<HWND> destroyed;        // top-level windows closing
+  std::map<HWND, UINT> changes;  // windows of any level, what changed
+  std::map<HWND, RECT> damage;   // windows of any level, client coordinates
+  std::set<HWND> destroyed;      // top-level windows closing
   bool cursorChanged = false;
   HCURSOR cursor = nullptr;
   bool captureChanged = false;
@@ -144,9 +144,9 @@ void Wake() {
 // is its surface alone goes to the server without being copied first.
 struct stShmBlock_t {
   XShmSegmentInfo info{};
-  XImage* image = nullptr;  // the block as a picture (X thread), made at its first sending
+  XImage* image = nullptr;    // the block as a picture (X thread), made at its first sending
   int width = 0, height = 0;  // of that picture
-  bool attached = false;    // the server maps it (X thread, under the surface's lock)
+  bool attached = false;      // the server maps it (X thread, under the surface's lock)
 };
 
 class CShmPixelStore final : public CPixelStore {
@@ -213,7 +213,8 @@ CShmPixelStore& g_store = *new CShmPixelStore;  // never destroyed: surfaces may
 RECT Union(const RECT& a, const RECT& b) {
   if (IsRectEmpty(&a)) return b;
   if (IsRectEmpty(&b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
 }
 
 // [SECTION] Connection
@@ -245,15 +246,17 @@ RECT ReadWorkArea(int width, int height) {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(g_x.dpy, g_x.root, g_x.netCurrentDesktop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success && data) {
+  if (XGetWindowProperty(g_x.dpy, g_x.root, g_x.netCurrentDesktop, 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
     if (format == 32 && count == 1) desktop = ((long*)data)[0];
     XFree(data);
     data = nullptr;
   }
   RECT work = whole;
-  if (XGetWindowProperty(g_x.dpy, g_x.root, g_x.netWorkarea, 0, 4 * (desktop + 1), False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success && data) {
+  if (XGetWindowProperty(g_x.dpy, g_x.root, g_x.netWorkarea, 0, 4 * (desktop + 1), False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data) {
     const long* v = (const long*)data;
     if (format == 32 && count >= 4) {
       size_t at = count >= (unsigned long)(4 * (desktop + 1)) ? (size_t)(4 * desktop) : 0;
@@ -293,8 +296,8 @@ bool OpenConnection(stDisplayConfig_t& config) {
   g_x.root = RootWindow(dpy, g_x.screen);
   g_x.visual = DefaultVisual(dpy, g_x.screen);
   g_x.depth = DefaultDepth(dpy, g_x.screen);
-  if (g_x.visual->c_class != TrueColor || (g_x.depth != 24 && g_x.depth != 32) || g_x.visual->red_mask != 0xFF0000 ||
-      g_x.visual->blue_mask != 0xFF) {
+  if (g_x.visual->c_class != TrueColor || (g_x.depth != 24 && g_x.depth != 32) ||
+      g_x.visual->red_mask != 0xFF0000 || g_x.visual->blue_mask != 0xFF) {
     std::fprintf(stderr, "quorlet: X display \"%s\" has no 24-bit colour; using headless\n", name);
     XCloseDisplay(dpy);
     g_x.dpy = nullptr;
@@ -305,8 +308,9 @@ bool OpenConnection(stDisplayConfig_t& config) {
   // A write to a server that has gone raises SIGPIPE, whose default action ends the process
   // silently before Xlib can report the lost connection; ignored, the write fails and the I/O
   // error handler ends the process with its line. (The interpreter ignores it already.)
-  struct sigaction pipeAction {};
-  if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
+  struct sigaction pipeAction{};
+  if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL)
+    signal(SIGPIPE, SIG_IGN);
   g_x.wmProtocols = Intern("WM_PROTOCOLS");
   g_x.wmDeleteWindow = Intern("WM_DELETE_WINDOW");
   g_x.netWmName = Intern("_NET_WM_NAME");
@@ -470,7 +474,8 @@ bool PutDirect(stXWindow_t& x, CWindowSurface& surface, const RECT& client) {
   int width = client.right - client.left, height = client.bottom - client.top;
   RECT area;
   auto* block = (stShmBlock_t*)surface.StoreHandle();
-  if (!block || surface.Width() != width || surface.Height() != height || !IntersectRect(&area, &x.damage, &client))
+  if (!block || surface.Width() != width || surface.Height() != height ||
+      !IntersectRect(&area, &x.damage, &client))
     return false;
   if (!block->attached) {
     g_x.lastError = 0;
@@ -499,8 +504,9 @@ bool PutDirect(stXWindow_t& x, CWindowSurface& surface, const RECT& client) {
     }
     if (!block->image) return false;
   }
-  XShmPutImage(g_x.dpy, x.xid, g_x.gc, block->image, area.left - client.left, area.top - client.top, area.left,
-               area.top, (unsigned)(area.right - area.left), (unsigned)(area.bottom - area.top), False);
+  XShmPutImage(g_x.dpy, x.xid, g_x.gc, block->image, area.left - client.left, area.top - client.top,
+               area.left, area.top, (unsigned)(area.right - area.left), (unsigned)(area.bottom - area.top),
+               False);
   x.damage = RECT{};
   // A frameless window's composed picture is made again when the window needs one; a framed one
   // keeps it for its frame (only damaged parts of it are ever sent, so its stale client area is not).
@@ -533,7 +539,8 @@ void Present(stXWindow_t& x) {
   } else {
     if (x.layered && x.backdrop.size() == (size_t)x.buffer.width * x.buffer.height)
       for (int y = area.top; y < area.bottom; y++)
-        std::memcpy(pixels + (size_t)y * stride + area.left, x.backdrop.data() + (size_t)y * x.buffer.width + area.left,
+        std::memcpy(pixels + (size_t)y * stride + area.left,
+                    x.backdrop.data() + (size_t)y * x.buffer.width + area.left,
                     (size_t)(area.right - area.left) * 4);
     ComposeWindowPart(x.hwnd, area, pixels, x.buffer.width, x.buffer.height, stride);
   }
@@ -546,7 +553,8 @@ void Present(stXWindow_t& x) {
 // window's own old picture never shows through).
 // FIXME: foreign windows that change beneath a layered window show their old pixels until it moves.
 void ReadBackdrop(stXWindow_t& x, const RECT& oldRect) {
-  int width = std::max((int)(x.rect.right - x.rect.left), 1), height = std::max((int)(x.rect.bottom - x.rect.top), 1);
+  int width = std::max((int)(x.rect.right - x.rect.left), 1),
+      height = std::max((int)(x.rect.bottom - x.rect.top), 1);
   std::vector<uint32_t> old;
   old.swap(x.backdrop);
   x.backdrop.assign((size_t)width * height, kDesktopColour);
@@ -576,8 +584,10 @@ void ReadBackdrop(stXWindow_t& x, const RECT& oldRect) {
     UserGuard guard(UserLock());
     bool below = false;
     for (CWindowObject* c : Desktop()->children) {
-      if (c->hwnd == x.hwnd) below = true;
-      else if (below) beneath.push_back(c->hwnd);
+      if (c->hwnd == x.hwnd)
+        below = true;
+      else if (below)
+        beneath.push_back(c->hwnd);
     }
   }
   for (auto it = beneath.rbegin(); it != beneath.rend(); ++it) {
@@ -634,8 +644,8 @@ bool WantsOverrideRedirect(const stLayerWindow_t& l) {
 void SetTitle(stXWindow_t& x, const std::wstring& title) {
   x.title = title;
   std::string utf8 = Utf::ToUtf8(title.c_str());
-  XChangeProperty(g_x.dpy, x.xid, g_x.netWmName, g_x.utf8String, 8, PropModeReplace, (const unsigned char*)utf8.data(),
-                  (int)utf8.size());
+  XChangeProperty(g_x.dpy, x.xid, g_x.netWmName, g_x.utf8String, 8, PropModeReplace,
+                  (const unsigned char*)utf8.data(), (int)utf8.size());
   Xutf8SetWMProperties(g_x.dpy, x.xid, utf8.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr);
 }
 
@@ -692,8 +702,8 @@ stXWindow_t& CreateXWindow(HWND hwnd, const stLayerWindow_t& l) {
   a.background_pixmap = None;  // no flash of a background colour before the picture
   a.border_pixel = 0;
   a.override_redirect = x.overrideRedirect;
-  a.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                 KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  a.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                 PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
   Visual* visual = g_x.visual;
   int depth = CopyFromParent;
   if (x.argb) {
@@ -702,9 +712,10 @@ stXWindow_t& CreateXWindow(HWND hwnd, const stLayerWindow_t& l) {
     a.colormap = g_x.argbColormap;
     mask |= CWColormap;
   }
-  int width = std::max((int)(l.rect.right - l.rect.left), 1), height = std::max((int)(l.rect.bottom - l.rect.top), 1);
-  x.xid = XCreateWindow(g_x.dpy, g_x.root, l.rect.left, l.rect.top, (unsigned)width, (unsigned)height, 0, depth,
-                        InputOutput, visual, mask, &a);
+  int width = std::max((int)(l.rect.right - l.rect.left), 1),
+      height = std::max((int)(l.rect.bottom - l.rect.top), 1);
+  x.xid = XCreateWindow(g_x.dpy, g_x.root, l.rect.left, l.rect.top, (unsigned)width, (unsigned)height, 0,
+                        depth, InputOutput, visual, mask, &a);
   g_x.byXid[x.xid] = hwnd;
   if (g_x.current) XDefineCursor(g_x.dpy, x.xid, g_x.current);
   x.eventMask = a.event_mask;
@@ -718,7 +729,8 @@ stXWindow_t& CreateXWindow(HWND hwnd, const stLayerWindow_t& l) {
     XSetWMProtocols(g_x.dpy, x.xid, &g_x.wmDeleteWindow, 1);
     // The layer draws the frame: flags = decorations given, decorations = none.
     long motif[5] = {2, 0, 0, 0, 0};
-    XChangeProperty(g_x.dpy, x.xid, g_x.motifHints, g_x.motifHints, 32, PropModeReplace, (unsigned char*)motif, 5);
+    XChangeProperty(g_x.dpy, x.xid, g_x.motifHints, g_x.motifHints, 32, PropModeReplace,
+                    (unsigned char*)motif, 5);
     SetSizeHints(x, l);
   }
   SetTitle(x, l.title);
@@ -765,8 +777,9 @@ bool WindowManagerRuns() {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  bool runs = XGetWindowProperty(g_x.dpy, g_x.root, Intern("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
-                                 &format, &count, &after, &data) == Success && data && count == 1;
+  bool runs = XGetWindowProperty(g_x.dpy, g_x.root, Intern("_NET_SUPPORTING_WM_CHECK"), 0, 1, False,
+                                 XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+              data && count == 1;
   if (data) XFree(data);
   return runs;
 }
@@ -794,7 +807,8 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
     RECT oldRect = x.rect;
     x.rect = l.rect;
     x.configureSerial = NextRequest(g_x.dpy);
-    XMoveResizeWindow(g_x.dpy, x.xid, l.rect.left, l.rect.top, (unsigned)std::max((int)(l.rect.right - l.rect.left), 1),
+    XMoveResizeWindow(g_x.dpy, x.xid, l.rect.left, l.rect.top,
+                      (unsigned)std::max((int)(l.rect.right - l.rect.left), 1),
                       (unsigned)std::max((int)(l.rect.bottom - l.rect.top), 1));
     if (!x.overrideRedirect && (sized || (changes & kWindowStyle))) SetSizeHints(x, l);
     if (x.layered && x.mapped) ReadBackdrop(x, oldRect);
@@ -805,8 +819,10 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
     if (o != g_x.windows.end()) owner = o->second.xid;
     if (owner != x.transientFor) {
       x.transientFor = owner;
-      if (owner) XSetTransientForHint(g_x.dpy, x.xid, owner);
-      else XDeleteProperty(g_x.dpy, x.xid, XA_WM_TRANSIENT_FOR);
+      if (owner)
+        XSetTransientForHint(g_x.dpy, x.xid, owner);
+      else
+        XDeleteProperty(g_x.dpy, x.xid, XA_WM_TRANSIENT_FOR);
     }
   }
   if (l.shown && !x.mapped) {
@@ -820,13 +836,17 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
     x.hideSerial = NextRequest(g_x.dpy);
     if (x.overrideRedirect) XUnmapWindow(g_x.dpy, x.xid);
     // Iconifying is the window manager's to do; without one the window just leaves the screen.
-    else if (l.minimized && WindowManagerRuns()) XIconifyWindow(g_x.dpy, x.xid, g_x.screen);
-    else if (l.minimized) XUnmapWindow(g_x.dpy, x.xid);
-    else XWithdrawWindow(g_x.dpy, x.xid, g_x.screen);
+    else if (l.minimized && WindowManagerRuns())
+      XIconifyWindow(g_x.dpy, x.xid, g_x.screen);
+    else if (l.minimized)
+      XUnmapWindow(g_x.dpy, x.xid);
+    else
+      XWithdrawWindow(g_x.dpy, x.xid, g_x.screen);
   }
   if (changes & kWindowZOrder) restack = true;
   // Anything but a plain move changes what the window shows (frame colours, caption, children).
-  if ((changes & ~(UINT)kWindowMoved) || sized || (x.layered && moved)) x.damage = RECT{0, 0, 1 << 20, 1 << 20};
+  if ((changes & ~(UINT)kWindowMoved) || sized || (x.layered && moved))
+    x.damage = RECT{0, 0, 1 << 20, 1 << 20};
   if ((changes & kWindowActivation) && x.mapped && ActiveWindowNow() == hwnd) GiveFocus(x);
 }
 
@@ -896,8 +916,8 @@ void SyncGrab() {
     g_x.grabbed = 0;
     return;
   }
-  int r = XGrabPointer(g_x.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                       GrabModeAsync, None, None, CurrentTime);
+  int r = XGrabPointer(g_x.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                       GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
   g_x.grabbed = r == GrabSuccess ? want : 0;
 }
 
@@ -927,9 +947,15 @@ void OnButton(const XButtonEvent& e) {
   POINT pt{e.x_root, e.y_root};
   bool down = e.type == ButtonPress;
   switch (e.button) {
-    case Button1: InjectMouseButton(eMouseButton::Left, down, pt); break;
-    case Button2: InjectMouseButton(eMouseButton::Middle, down, pt); break;
-    case Button3: InjectMouseButton(eMouseButton::Right, down, pt); break;
+    case Button1:
+      InjectMouseButton(eMouseButton::Left, down, pt);
+      break;
+    case Button2:
+      InjectMouseButton(eMouseButton::Middle, down, pt);
+      break;
+    case Button3:
+      InjectMouseButton(eMouseButton::Right, down, pt);
+      break;
     case Button4:
       if (down) InjectMouseWheel(pt, 120);
       break;
@@ -1002,12 +1028,22 @@ void HandleEvent(XEvent& e) {
       if (ActiveWindowNow() == x->hwnd) GiveFocus(*x);
       SyncGrab();
       break;
-    case UnmapNotify: x->viewable = false; break;
-    case ConfigureNotify: OnConfigure(*x, e.xconfigure); break;
-    case ClientMessage: OnClientMessage(*x, e.xclient); break;
+    case UnmapNotify:
+      x->viewable = false;
+      break;
+    case ConfigureNotify:
+      OnConfigure(*x, e.xconfigure);
+      break;
+    case ClientMessage:
+      OnClientMessage(*x, e.xclient);
+      break;
     case ButtonPress:
-    case ButtonRelease: OnButton(e.xbutton); break;
-    case MotionNotify: InjectMouseMove(POINT{e.xmotion.x_root, e.xmotion.y_root}); break;
+    case ButtonRelease:
+      OnButton(e.xbutton);
+      break;
+    case MotionNotify:
+      InjectMouseMove(POINT{e.xmotion.x_root, e.xmotion.y_root});
+      break;
     case KeyPress:
     case KeyRelease:
       // The window's input context is made with its first key, which the loop could not yet give
@@ -1094,8 +1130,10 @@ void ApplyNotes() {
 // Waits until the server has handled every request sent so far, or only sends them on when
 // nothing waits for them; no round trip when the server has handled them all already.
 void SendRequests(bool wait) {
-  if (wait && XNextRequest(g_x.dpy) - 1 != XLastKnownRequestProcessed(g_x.dpy)) XSync(g_x.dpy, False);
-  else XFlush(g_x.dpy);
+  if (wait && XNextRequest(g_x.dpy) - 1 != XLastKnownRequestProcessed(g_x.dpy))
+    XSync(g_x.dpy, False);
+  else
+    XFlush(g_x.dpy);
 }
 
 // Shows every window's damage, and with a wait for the server when asked or when it reads our
@@ -1253,7 +1291,8 @@ bool BlendsAlpha() { return g_x.argbVisual != nullptr; }
 }  // namespace
 
 const stDisplayBackend_t g_x11Backend = {
-    "x11", Open, nullptr, Created, Destroying, Changed, SurfaceChanged, CursorChanged, Flush, nullptr, BlendsAlpha,
+    "x11",          Open,          nullptr, Created, Destroying,  Changed,
+    SurfaceChanged, CursorChanged, Flush,   nullptr, BlendsAlpha,
 };
 
 }  // namespace Plat

@@ -29,27 +29,68 @@ struct stKeyMap_t {
 
 // Keysyms with a key of their own; letters, digits and function keys are ranges (below).
 const stKeyMap_t kKeys[] = {
-    {XK_BackSpace, VK_BACK},     {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
-    {XK_Return, VK_RETURN},      {XK_KP_Enter, VK_RETURN},   {XK_Escape, VK_ESCAPE},
-    {XK_space, VK_SPACE},        {XK_Prior, VK_PRIOR},       {XK_Next, VK_NEXT},
-    {XK_End, VK_END},            {XK_Home, VK_HOME},         {XK_Left, VK_LEFT},
-    {XK_Up, VK_UP},              {XK_Right, VK_RIGHT},       {XK_Down, VK_DOWN},
-    {XK_Insert, VK_INSERT},      {XK_Delete, VK_DELETE},     {XK_Print, VK_SNAPSHOT},
-    {XK_Pause, VK_PAUSE},        {XK_Clear, VK_CLEAR},       {XK_KP_Prior, VK_PRIOR},
-    {XK_KP_Next, VK_NEXT},       {XK_KP_End, VK_END},        {XK_KP_Home, VK_HOME},
-    {XK_KP_Left, VK_LEFT},       {XK_KP_Up, VK_UP},          {XK_KP_Right, VK_RIGHT},
-    {XK_KP_Down, VK_DOWN},       {XK_KP_Insert, VK_INSERT},  {XK_KP_Delete, VK_DELETE},
-    {XK_KP_Begin, VK_CLEAR},     {XK_KP_Multiply, VK_MULTIPLY}, {XK_KP_Add, VK_ADD},
-    {XK_KP_Separator, VK_SEPARATOR}, {XK_KP_Subtract, VK_SUBTRACT}, {XK_KP_Decimal, VK_DECIMAL},
-    {XK_KP_Divide, VK_DIVIDE},   {XK_Shift_L, VK_SHIFT},     {XK_Shift_R, VK_SHIFT},
-    {XK_Control_L, VK_CONTROL},  {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
-    {XK_Alt_R, VK_MENU},         {XK_Meta_L, VK_MENU},       {XK_Meta_R, VK_MENU},
-    {XK_Super_L, VK_LWIN},       {XK_Super_R, VK_RWIN},      {XK_Menu, VK_APPS},
-    {XK_Caps_Lock, VK_CAPITAL},  {XK_Num_Lock, VK_NUMLOCK},  {XK_Scroll_Lock, VK_SCROLL},
-    {XK_semicolon, VK_OEM_1},    {XK_equal, VK_OEM_PLUS},    {XK_comma, VK_OEM_COMMA},
-    {XK_minus, VK_OEM_MINUS},    {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},
-    {XK_grave, VK_OEM_3},        {XK_bracketleft, VK_OEM_4}, {XK_backslash, VK_OEM_5},
-    {XK_bracketright, VK_OEM_6}, {XK_apostrophe, VK_OEM_7},
+    {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_Escape, VK_ESCAPE},
+    {XK_space, VK_SPACE},
+    {XK_Prior, VK_PRIOR},
+    {XK_Next, VK_NEXT},
+    {XK_End, VK_END},
+    {XK_Home, VK_HOME},
+    {XK_Left, VK_LEFT},
+    {XK_Up, VK_UP},
+    {XK_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},
+    {XK_Insert, VK_INSERT},
+    {XK_Delete, VK_DELETE},
+    {XK_Print, VK_SNAPSHOT},
+    {XK_Pause, VK_PAUSE},
+    {XK_Clear, VK_CLEAR},
+    {XK_KP_Prior, VK_PRIOR},
+    {XK_KP_Next, VK_NEXT},
+    {XK_KP_End, VK_END},
+    {XK_KP_Home, VK_HOME},
+    {XK_KP_Left, VK_LEFT},
+    {XK_KP_Up, VK_UP},
+    {XK_KP_Right, VK_RIGHT},
+    {XK_KP_Down, VK_DOWN},
+    {XK_KP_Insert, VK_INSERT},
+    {XK_KP_Delete, VK_DELETE},
+    {XK_KP_Begin, VK_CLEAR},
+    {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},
+    {XK_KP_Separator, VK_SEPARATOR},
+    {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, VK_DECIMAL},
+    {XK_KP_Divide, VK_DIVIDE},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},
+    {XK_Meta_L, VK_MENU},
+    {XK_Meta_R, VK_MENU},
+    {XK_Super_L, VK_LWIN},
+    {XK_Super_R, VK_RWIN},
+    {XK_Menu, VK_APPS},
+    {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL},
+    {XK_semicolon, VK_OEM_1},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_grave, VK_OEM_3},
+    {XK_bracketleft, VK_OEM_4},
+    {XK_backslash, VK_OEM_5},
+    {XK_bracketright, VK_OEM_6},
+    {XK_apostrophe, VK_OEM_7},
 };
 
 struct stHeldKey_t {
@@ -83,7 +124,8 @@ std::wstring TypedText(XKeyEvent& event, XIC ic, KeySym* sym) {
       n = Xutf8LookupString(ic, &event, big.data(), n, sym, &status);
       text = big.data();
     }
-    if (status == XLookupChars || status == XLookupBoth) return Utf::ToWide(std::string(text, (size_t)std::max(n, 0)).c_str());
+    if (status == XLookupChars || status == XLookupBoth)
+      return Utf::ToWide(std::string(text, (size_t)std::max(n, 0)).c_str());
     if (status == XLookupKeySym || status == XLookupNone) return std::wstring();
   }
   // Without an input method the keysym says the character better than the locale's bytes.
@@ -113,10 +155,16 @@ wchar_t CharacterOfKeysym(KeySym sym) {
   if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return (wchar_t)sym;
   if (sym >= 0x01000100 && sym <= 0x0110FFFF) return (wchar_t)(sym - 0x01000000);
   switch (sym) {
-    case XK_Return: case XK_KP_Enter: return L'\r';
-    case XK_Tab: case XK_ISO_Left_Tab: return L'\t';
-    case XK_BackSpace: return 8;
-    case XK_Escape: return 27;
+    case XK_Return:
+    case XK_KP_Enter:
+      return L'\r';
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+      return L'\t';
+    case XK_BackSpace:
+      return 8;
+    case XK_Escape:
+      return 27;
   }
   return 0;
 }
@@ -152,8 +200,8 @@ XIM InputMethod() {
 
 XIC MakeInputContext(Window window, long* eventMask) {
   if (!InputMethod()) return nullptr;
-  XIC ic = XCreateIC(g_keyboard.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
-                     XNFocusWindow, window, nullptr);
+  XIC ic = XCreateIC(g_keyboard.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                     window, XNFocusWindow, window, nullptr);
   if (!ic) return nullptr;
   long filter = 0;
   if (!XGetICValues(ic, XNFilterEvents, &filter, nullptr)) *eventMask |= filter;
@@ -198,7 +246,8 @@ void HandleKeyEvent(XKeyEvent& event, XIC ic) {
     vk = VK_PACKET;
   }
   auto held = g_keyboard.held.find(code);
-  if (held != g_keyboard.held.end() && held->second.vk != vk) InjectKey(held->second.vk, false, held->second.character);
+  if (held != g_keyboard.held.end() && held->second.vk != vk)
+    InjectKey(held->second.vk, false, held->second.character);
   g_keyboard.held[code] = stHeldKey_t{vk, first};
   InjectKey(vk, true, first);
   // An input method may commit several characters with one key: the rest as packets.

@@ -16,7 +16,8 @@ uint32_t Channel(uint32_t v, int c) { return (v >> (8 * c)) & 0xFF; }
 
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, BLENDFUNCTION blend) {
-  if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0 || (blend.AlphaFormat & ~AC_SRC_ALPHA) != 0) return FALSE;
+  if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0 || (blend.AlphaFormat & ~AC_SRC_ALPHA) != 0)
+    return FALSE;
   if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0 ||
       Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
     return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
@@ -45,9 +46,11 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
         // Premultiplied source, scaled by the constant alpha, over the destination.
         uint32_t sp[4];
         for (int c = 0; c < 4; c++) sp[c] = Div255(Channel(s[i], c) * a);
-        for (int c = 0; c < 4; c++) out |= std::min<uint32_t>(255, sp[c] + Div255(Channel(d[i], c) * (255 - sp[3]))) << (8 * c);
+        for (int c = 0; c < 4; c++)
+          out |= std::min<uint32_t>(255, sp[c] + Div255(Channel(d[i], c) * (255 - sp[3]))) << (8 * c);
       } else {
-        for (int c = 0; c < 4; c++) out |= Div255(Channel(s[i], c) * a + Channel(d[i], c) * (255 - a)) << (8 * c);
+        for (int c = 0; c < 4; c++)
+          out |= Div255(Channel(s[i], c) * a + Channel(d[i], c) * (255 - a)) << (8 * c);
       }
       d[i] = out;
     }
@@ -75,7 +78,8 @@ BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, UL
     if (n <= 0 || (horizontal ? r.bottom <= r.top : r.right <= r.left)) continue;
     // Step i of n has colour c0 + (c1 - c0) * i / n in 16 bits, of which the high byte is kept.
     auto at = [&](int i) -> uint32_t {
-      const int64_t from[4] = {a->Blue, a->Green, a->Red, a->Alpha}, to[4] = {b->Blue, b->Green, b->Red, b->Alpha};
+      const int64_t from[4] = {a->Blue, a->Green, a->Red, a->Alpha},
+                    to[4] = {b->Blue, b->Green, b->Red, b->Alpha};
       uint32_t v = 0;
       for (int c = 0; c < 4; c++) v |= (uint32_t)((from[c] + (to[c] - from[c]) * i / n) >> 8) << (8 * c);
       return v;

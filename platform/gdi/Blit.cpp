@@ -69,7 +69,8 @@ BOOL RopTransfer(CPainter& dp, const CDc& dd, stTransfer_t& t, DWORD rop) {
   }
   const uint32_t index = (rop >> 16) & 0xFF;
   const stSurface_t& ds = dp.Surface();
-  if (index == 0xCC && t.src && !t.mirrorX && !t.mirrorY && t.src->bpp == ds.bpp && (ds.bpp == 32 || ds.bpp == 24) &&
+  if (index == 0xCC && t.src && !t.mirrorX && !t.mirrorY && t.src->bpp == ds.bpp &&
+      (ds.bpp == 32 || ds.bpp == 24) &&
       t.srcRect.right - t.srcRect.left == t.destRect.right - t.destRect.left &&
       t.srcRect.bottom - t.srcRect.top == t.destRect.bottom - t.destRect.top &&
       (t.src->top != ds.top || dp.Clip().size() == 1)) {
@@ -150,15 +151,18 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int srcX, int srcY, int widt
   // Destination = p0 + u * (p1 - p0) / width + v * (p2 - p0) / height, for source offsets u, v.
   const POINT o = dp.Origin();
   const double x0 = points[0].x + o.x, y0 = points[0].y + o.y;
-  const double ax = (points[1].x - points[0].x) / (double)width, ay = (points[1].y - points[0].y) / (double)width;
-  const double bx = (points[2].x - points[0].x) / (double)height, by = (points[2].y - points[0].y) / (double)height;
+  const double ax = (points[1].x - points[0].x) / (double)width,
+               ay = (points[1].y - points[0].y) / (double)width;
+  const double bx = (points[2].x - points[0].x) / (double)height,
+               by = (points[2].y - points[0].y) / (double)height;
   const double det = ax * by - ay * bx;
   if (!std::isfinite(det) || std::fabs(det) < 1e-12) return FALSE;
   double minX = x0, maxX = x0, minY = y0, maxY = y0;
   for (double cu : {0.0, (double)width})
     for (double cv : {0.0, (double)height}) {
       const double px = x0 + cu * ax + cv * bx, py = y0 + cu * ay + cv * by;
-      minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py), maxY = std::max(maxY, py);
+      minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py),
+      maxY = std::max(maxY, py);
     }
   const RECT box = RectIntersect(dp.ClipBox(), {(LONG)std::floor(minX), (LONG)std::floor(minY),
                                                 (LONG)std::ceil(maxX) + 1, (LONG)std::ceil(maxY) + 1});
@@ -187,7 +191,8 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int srcX, int srcY, int widt
       if (maskBitmap) {
         const stSurface_t& m = maskBitmap->surface;
         const int mx = maskX + iu, my = maskY + iv;
-        if (mx < 0 || my < 0 || mx >= m.width || my >= m.height || !(ReadPixel(m, mx, my) & 0xFFFFFF)) continue;
+        if (mx < 0 || my < 0 || mx >= m.width || my >= m.height || !(ReadPixel(m, mx, my) & 0xFFFFFF))
+          continue;
       }
       uint32_t s = ReadPixel(source, sx, sy) & 0xFFFFFF;
       if (srcMono && !destMono) s = s ? colors.monoOne : colors.monoZero;
@@ -201,7 +206,8 @@ BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int srcX, int srcY, int widt
 
 // [SECTION] Scrolling
 
-BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion, LPRECT updateRect) {
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRegion,
+              LPRECT updateRect) {
   if (Far({dx, dy}) || Far(scroll) || Far(clip)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcLock d(dc);
   if (!d) return FALSE;

@@ -11,7 +11,8 @@ namespace {
 // Describes DIB memory as a surface: all of the image, or the band of `lines` scan lines from
 // `startScan` (scan lines count from the bottom row of a bottom-up DIB). Answers the row of the
 // image (top row 0) where the band begins, or -1 for a header this layer cannot read.
-int DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, int startScan, int lines, stSurface_t& out) {
+int DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, int startScan, int lines,
+               stSurface_t& out) {
   if (!info || !bits || usage != DIB_RGB_COLORS) return -1;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const int bpp = h.biBitCount;
@@ -29,7 +30,8 @@ int DibSurface(const BITMAPINFO* info, const void* bits, UINT usage, int startSc
   out.height = lines;
   out.bpp = bpp;
   out.pitch = bottomUp ? -(ptrdiff_t)stride : (ptrdiff_t)stride;
-  out.top = const_cast<uint8_t*>(static_cast<const uint8_t*>(bits)) + (bottomUp ? stride * (size_t)(lines - 1) : 0);
+  out.top =
+      const_cast<uint8_t*>(static_cast<const uint8_t*>(bits)) + (bottomUp ? stride * (size_t)(lines - 1) : 0);
   if (bpp <= 8) {
     out.palette = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
     out.paletteSize = h.biClrUsed ? (int)std::min<DWORD>(h.biClrUsed, 1u << bpp) : 1 << bpp;
@@ -48,8 +50,8 @@ RECT ImageRect(const BITMAPINFO* info, const RECT& dib) {
 
 }  // namespace
 
-int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
-                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
   if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0 ||
       Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
     return Plat::Fail(ERROR_INVALID_PARAMETER, 0);

@@ -17,7 +17,7 @@ struct CDcSurfaceAccess::stState_t {
   std::optional<CPainter> painter;
 };
 
-CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(new (stateBytes_) stState_t(dc)) {
+CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(new(stateBytes_) stState_t(dc)) {
   static_assert(sizeof(stState_t) <= kStateBytes && alignof(stState_t) <= alignof(std::max_align_t));
   if (!state_->painter) return;
   const CPainter& p = *state_->painter;

@@ -58,9 +58,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   // Selecting the pen, brush or font the DC already holds changes nothing; it is answered without
   // a lookup in the handle table, which costs more than a short line. A deleted object's handle
   // still fails, as it does below.
-  for (const CObject* current : {(const CObject*)s.pen.get(), (const CObject*)s.brush.get(),
-                                 (const CObject*)s.font.get()})
-    if (current && current->handle == object && !current->removed.load(std::memory_order_acquire)) return object;
+  for (const CObject* current :
+       {(const CObject*)s.pen.get(), (const CObject*)s.brush.get(), (const CObject*)s.font.get()})
+    if (current && current->handle == object && !current->removed.load(std::memory_order_acquire))
+      return object;
   auto o = FindObject(object);
   if (!o) return nullptr;
   switch (o->type) {
@@ -98,9 +99,9 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
   CDcLock d(dc);
   if (!d) return nullptr;
   const stDcState_t& s = d->state;
-  CObject* o = type == OBJ_PEN ? (CObject*)s.pen.get()
-               : type == OBJ_BRUSH ? (CObject*)s.brush.get()
-               : type == OBJ_FONT ? (CObject*)s.font.get()
+  CObject* o = type == OBJ_PEN      ? (CObject*)s.pen.get()
+               : type == OBJ_BRUSH  ? (CObject*)s.brush.get()
+               : type == OBJ_FONT   ? (CObject*)s.font.get()
                : type == OBJ_BITMAP ? (CObject*)s.bitmap.get()
                                     : nullptr;
   return o ? o->handle : nullptr;
@@ -131,7 +132,7 @@ BOOL RestoreDC(HDC dc, int level) {
 
 namespace {
 
-BOOL SetPoint(HDC dc, POINT stDcState_t::*field, int x, int y, bool offset, LPPOINT previous) {
+BOOL SetPoint(HDC dc, POINT stDcState_t::* field, int x, int y, bool offset, LPPOINT previous) {
   CDcLock d(dc);
   if (!d) return FALSE;
   POINT& p = d->state.*field;
@@ -142,7 +143,7 @@ BOOL SetPoint(HDC dc, POINT stDcState_t::*field, int x, int y, bool offset, LPPO
   return TRUE;
 }
 
-BOOL GetPoint(HDC dc, POINT stDcState_t::*field, LPPOINT point) {
+BOOL GetPoint(HDC dc, POINT stDcState_t::* field, LPPOINT point) {
   CDcLock d(dc);
   if (!d || !point) return FALSE;
   *point = d->state.*field;
@@ -165,13 +166,15 @@ BOOL GetWindowOrgEx(HDC dc, LPPOINT point) { return GetPoint(dc, &stDcState_t::w
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT point) { return GetPoint(dc, &stDcState_t::current, point); }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-  return Swap(dc, (COLORREF)CLR_INVALID, [&](CDc& d) { return std::exchange(d.state.textColor, color & 0xFFFFFF); });
+  return Swap(dc, (COLORREF)CLR_INVALID,
+              [&](CDc& d) { return std::exchange(d.state.textColor, color & 0xFFFFFF); });
 }
 COLORREF GetTextColor(HDC dc) {
   return Swap(dc, (COLORREF)CLR_INVALID, [](CDc& d) { return d.state.textColor; });
 }
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-  return Swap(dc, (COLORREF)CLR_INVALID, [&](CDc& d) { return std::exchange(d.state.bkColor, color & 0xFFFFFF); });
+  return Swap(dc, (COLORREF)CLR_INVALID,
+              [&](CDc& d) { return std::exchange(d.state.bkColor, color & 0xFFFFFF); });
 }
 COLORREF GetBkColor(HDC dc) {
   return Swap(dc, (COLORREF)CLR_INVALID, [](CDc& d) { return d.state.bkColor; });

@@ -13,7 +13,8 @@ namespace {
 
 // A 32-bit header with masks is accepted when the masks are the plain BGRX ones.
 bool PlainMasks(const BITMAPINFO* info) {
-  const auto* masks = reinterpret_cast<const DWORD*>(reinterpret_cast<const uint8_t*>(info) + info->bmiHeader.biSize);
+  const auto* masks =
+      reinterpret_cast<const DWORD*>(reinterpret_cast<const uint8_t*>(info) + info->bmiHeader.biSize);
   return masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF;
 }
 
@@ -28,7 +29,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || (h.biBitCount != 24 && h.biBitCount != 32))
     return nullptr;
-  if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32 && PlainMasks(info)))
+  if (h.biCompression != BI_RGB &&
+      !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32 && PlainMasks(info)))
     return nullptr;
   if (h.biHeight == INT32_MIN) return nullptr;
   auto bitmap = std::make_shared<CBitmapObj>();
@@ -59,7 +61,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     const size_t from = (((size_t)width * bitsPerPixel + 15) / 16) * 2;
     const size_t to = (size_t)bitmap->surface.pitch;
     for (int y = 0; y < height; y++)
-      std::memcpy(bitmap->surface.Row(y), static_cast<const uint8_t*>(bits) + from * (size_t)y, std::min(from, to));
+      std::memcpy(bitmap->surface.Row(y), static_cast<const uint8_t*>(bits) + from * (size_t)y,
+                  std::min(from, to));
   }
   return AddBitmap(bitmap);
 }
@@ -78,7 +81,8 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAP
     h.biSizeImage = (DWORD)(DibStride(src.width, h.biBitCount) * (size_t)src.height);
     return src.height;
   }
-  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0)
+  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != BI_RGB || h.biWidth <= 0 ||
+      h.biHeight == 0)
     return 0;
   // Scan lines count from the bottom row of a bottom-up DIB and from the top row of a top-down one.
   const bool bottomUp = h.biHeight > 0;

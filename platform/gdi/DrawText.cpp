@@ -19,7 +19,7 @@ struct stLine_t {
 struct stLayout_t {
   CFontObj& font;
   UINT format;
-  int tabStop;  // pixels between tab stops
+  int tabStop;                    // pixels between tab stops
   const std::vector<int>& marks;  // for each character of the text, 1 when a prefix marks it
 };
 

@@ -343,7 +343,8 @@ cairo_scaled_font_t* CFontObj::ScaledFont(int faceIndex) {
   cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_scaled_font_t* font = cairo_scaled_font_create(FaceAt(faceIndex).CairoFace(antialias), &size, &ctm, options);
+  cairo_scaled_font_t* font =
+      cairo_scaled_font_create(FaceAt(faceIndex).CairoFace(antialias), &size, &ctm, options);
   cairo_font_options_destroy(options);
   if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
     cairo_scaled_font_destroy(font);
@@ -388,7 +389,8 @@ std::shared_ptr<CFontObj> MakeFontObj(const LOGFONTW& logFont) {
   tm.tmHeight = std::lround(cell * unit);
   tm.tmDescent = tm.tmHeight - tm.tmAscent;
   tm.tmInternalLeading = tm.tmHeight - std::lround(em);
-  const int extra = face.lineGap - ((face.winAscent + face.winDescent) - (face.hheaAscent - face.hheaDescent));
+  const int extra =
+      face.lineGap - ((face.winAscent + face.winDescent) - (face.hheaAscent - face.hheaDescent));
   tm.tmExternalLeading = std::max(0L, std::lround(extra * unit));
   tm.tmAveCharWidth = std::lround(face.avgCharWidth * unit * font->xScale);
   tm.tmMaxCharWidth = std::lround(face.maxAdvance * unit * font->xScale);
@@ -401,7 +403,8 @@ std::shared_ptr<CFontObj> MakeFontObj(const LOGFONTW& logFont) {
   tm.tmItalic = logFont.lfItalic ? 1 : 0;
   tm.tmUnderlined = logFont.lfUnderline ? 1 : 0;
   tm.tmStruckOut = logFont.lfStrikeOut ? 1 : 0;
-  tm.tmPitchAndFamily = (BYTE)(TMPF_VECTOR | TMPF_TRUETYPE | (face.fixedPitch ? 0 : TMPF_FIXED_PITCH) | face.familyBits);
+  tm.tmPitchAndFamily =
+      (BYTE)(TMPF_VECTOR | TMPF_TRUETYPE | (face.fixedPitch ? 0 : TMPF_FIXED_PITCH) | face.familyBits);
   tm.tmCharSet = logFont.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : logFont.lfCharSet;
 
   font->underlineOffset = std::lround(-face.underlinePosition * unit);
@@ -432,7 +435,8 @@ std::vector<std::string> InstalledFamilies() {
   FcFontSet* set = FcFontList(nullptr, p, os);
   for (int i = 0; set && i < set->nfont; i++) {
     FcChar8* family = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) names.insert((const char*)family);
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+      names.insert((const char*)family);
   }
   if (set) FcFontSetDestroy(set);
   FcObjectSetDestroy(os);
@@ -528,7 +532,8 @@ int EnumFontFamiliesExW(HDC, LOGFONTW* font, FONTENUMPROCW proc, LPARAM param, D
     for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; i++) lf.lfFaceName[i] = face[i];
     auto obj = MakeFontObj(lf);
     if (!obj) continue;
-    lf.lfPitchAndFamily = (BYTE)((obj->face->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | obj->face->familyBits);
+    lf.lfPitchAndFamily =
+        (BYTE)((obj->face->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | obj->face->familyBits);
     for (size_t i = 0; i < face.size() && i < LF_FULLFACESIZE - 1; i++) elf.elfFullName[i] = face[i];
     std::wcsncpy(elf.elfStyle, L"Regular", LF_FACESIZE - 1);
     std::wcsncpy(elf.elfScript, L"Western", LF_FACESIZE - 1);

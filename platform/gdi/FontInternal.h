@@ -48,7 +48,7 @@ class CFace {
   int Advance(unsigned glyph);
   cairo_font_face_t* CairoFace(bool antialias);
 
-  void* ftFace = nullptr;  // FT_Face
+  void* ftFace = nullptr;   // FT_Face
   void* pattern = nullptr;  // FcPattern of the match, for the Cairo faces
   std::mutex lock;
   cairo_font_face_t* cairoFaces[2] = {nullptr, nullptr};
@@ -56,7 +56,7 @@ class CFace {
 
 struct stGlyph_t {
   unsigned index;
-  int face;  // 0: the font's own face; else a fallback (CFontObj::FaceAt)
+  int face;        // 0: the font's own face; else a fallback (CFontObj::FaceAt)
   double advance;  // pixels
 };
 
@@ -69,8 +69,8 @@ class CFontObj : public CObject {
   LOGFONTW logFont{};
   std::wstring faceName;  // what GetTextFace answers
   std::shared_ptr<CFace> face;
-  double em = 16;      // pixels per em, vertically
-  double xScale = 1;   // horizontal stretch from lfWidth
+  double em = 16;     // pixels per em, vertically
+  double xScale = 1;  // horizontal stretch from lfWidth
   bool antialias = true;
   TEXTMETRICW metrics{};
   int underlineOffset = 0, underlineSize = 1;  // below the baseline

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "platform/base/Types.h"
-#include "platform/kernel/Handle.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Pixels.h"
 #include "platform/gdi/Start.h"
+#include "platform/kernel/Handle.h"
 
 namespace Gdi {
 
@@ -54,7 +54,8 @@ std::shared_ptr<T> Find(HGDIOBJ handle) {
 }
 
 // StartGdi (platform/gdi/Start.h) makes the stock objects and hands the window manager its
-// painting slots. Gives the window manager BeginPaint's DC, the default erase and the default control colours.
+// painting slots. Gives the window manager BeginPaint's DC, the default erase and the default control
+// colours.
 void ConnectPainting();
 std::shared_ptr<CObject> StockObject(int index);
 
@@ -165,7 +166,8 @@ class CDc : public CObject {
 
   // Offset from logical to device coordinates.
   POINT Origin() const {
-    return {state.viewportOrg.x - state.windowOrg.x + base.x, state.viewportOrg.y - state.windowOrg.y + base.y};
+    return {state.viewportOrg.x - state.windowOrg.x + base.x,
+            state.viewportOrg.y - state.windowOrg.y + base.y};
   }
   // Makes a bitmap the selected one: false when another DC holds it.
   bool SelectBitmap(const std::shared_ptr<CBitmapObj>& bitmap);

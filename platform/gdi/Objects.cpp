@@ -85,9 +85,9 @@ struct stStockFont_t {
   const wchar_t* face;
 };
 constexpr stStockFont_t kStockFonts[] = {
-    {OEM_FIXED_FONT, 16, FW_NORMAL, L"Courier New"},  {ANSI_FIXED_FONT, 16, FW_NORMAL, L"Courier New"},
-    {ANSI_VAR_FONT, -11, FW_NORMAL, L"Arial"},        {SYSTEM_FONT, 16, FW_BOLD, L"Arial"},
-    {DEVICE_DEFAULT_FONT, 16, FW_BOLD, L"Arial"},     {SYSTEM_FIXED_FONT, 16, FW_NORMAL, L"Courier New"},
+    {OEM_FIXED_FONT, 16, FW_NORMAL, L"Courier New"}, {ANSI_FIXED_FONT, 16, FW_NORMAL, L"Courier New"},
+    {ANSI_VAR_FONT, -11, FW_NORMAL, L"Arial"},       {SYSTEM_FONT, 16, FW_BOLD, L"Arial"},
+    {DEVICE_DEFAULT_FONT, 16, FW_BOLD, L"Arial"},    {SYSTEM_FIXED_FONT, 16, FW_NORMAL, L"Courier New"},
     {DEFAULT_GUI_FONT, -11, FW_NORMAL, L"Arial"},
 };
 
@@ -296,7 +296,8 @@ int GetObjectCommon(HANDLE handle, int size, LPVOID buffer, bool wide) {
     case OBJ_BITMAP: {
       const auto& b = static_cast<const CBitmapObj&>(*o);
       const stSurface_t& s = b.surface;
-      BITMAP bm{0, s.width, s.height, (LONG)std::labs((long)s.pitch), 1, (WORD)s.bpp, b.isDib ? b.memory : nullptr};
+      BITMAP bm{
+          0, s.width, s.height, (LONG)std::labs((long)s.pitch), 1, (WORD)s.bpp, b.isDib ? b.memory : nullptr};
       if (b.isDib && (!buffer || size >= (int)sizeof(DIBSECTION))) {
         DIBSECTION ds{};
         ds.dsBm = bm;
@@ -312,5 +313,7 @@ int GetObjectCommon(HANDLE handle, int size, LPVOID buffer, bool wide) {
 
 }  // namespace
 
-int GetObjectA(HANDLE object, int size, LPVOID buffer) { return GetObjectCommon(object, size, buffer, false); }
+int GetObjectA(HANDLE object, int size, LPVOID buffer) {
+  return GetObjectCommon(object, size, buffer, false);
+}
 int GetObjectW(HANDLE object, int size, LPVOID buffer) { return GetObjectCommon(object, size, buffer, true); }

@@ -80,9 +80,9 @@ void ClearRows(uint8_t* row, ptrdiff_t stride, int rows, int count) {
 //
 // Making an image surface over a DC's pixels and a context on it, and destroying both, is a steady
 // part of every drawing call, however small the drawing; so each thread keeps the last few it used,
-// keyed by the memory they wrap. A kept surface only wraps memory and owns none: when a bitmap is freed and another of the
-// same size and layout takes its memory, the wrapper is still right for the new one, and a kept
-// wrapper over freed memory is never drawn through, only destroyed (which touches no pixel).
+// keyed by the memory they wrap. A kept surface only wraps memory and owns none: when a bitmap is freed and
+// another of the same size and layout takes its memory, the wrapper is still right for the new one, and a
+// kept wrapper over freed memory is never drawn through, only destroyed (which touches no pixel).
 //
 // Between calls a kept context is reset to what cairo_create gives: it holds one cairo_save taken
 // when it was made, and a call ends with cairo_restore (which undoes matrix, clip, source, line and
@@ -336,7 +336,8 @@ bool CPainter::WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans
     if (direct) {
       if (!slot.Make(surface_)) return false;
     } else {
-      slot.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.right - area.left, area.bottom - area.top);
+      slot.surface =
+          cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.right - area.left, area.bottom - area.top);
       if (cairo_surface_status(slot.surface) != CAIRO_STATUS_SUCCESS) {
         slot.Drop();
         return false;
@@ -355,7 +356,8 @@ bool CPainter::WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans
   cairo_t* cr = slot.cr;
   for (const RECT& r : clip_) {
     const RECT part = RectIntersect(r, area);
-    if (!RectEmpty(part)) cairo_rectangle(cr, part.left, part.top, part.right - part.left, part.bottom - part.top);
+    if (!RectEmpty(part))
+      cairo_rectangle(cr, part.left, part.top, part.right - part.left, part.bottom - part.top);
   }
   cairo_clip(cr);
   draw(cr);

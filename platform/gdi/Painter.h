@@ -51,7 +51,8 @@ class CPainter {
   void Span(int y, int x0, int x1, uint32_t native, eMix mix = eMix::Copy) {
     if (!plain_ || mix != eMix::Copy) return SpanClipped(y, x0, x1, native, mix);
     if (y < clipBox_.top || y >= clipBox_.bottom) return;
-    const int left = x0 > clipBox_.left ? x0 : clipBox_.left, right = x1 < clipBox_.right ? x1 : clipBox_.right;
+    const int left = x0 > clipBox_.left ? x0 : clipBox_.left,
+              right = x1 < clipBox_.right ? x1 : clipBox_.right;
     if (left >= right) return;
     uint32_t* row = reinterpret_cast<uint32_t*>(surface_.Row(y));
     for (int x = left; x < right; x++) row[x] = native;
@@ -156,7 +157,8 @@ class CPlainPaintSink {
         clip_(painter.ClipBox()),
         native_(native) {}
   ~CPlainPaintSink() {
-    if (changedTop_ < changedBottom_) painter_.Touch({changedLeft_, changedTop_, changedRight_, changedBottom_});
+    if (changedTop_ < changedBottom_)
+      painter_.Touch({changedLeft_, changedTop_, changedRight_, changedBottom_});
   }
   CPlainPaintSink(const CPlainPaintSink&) = delete;
   CPlainPaintSink& operator=(const CPlainPaintSink&) = delete;
@@ -212,7 +214,8 @@ class CPlainPaintSink {
   const RECT clip_;
   const uint32_t native_;
   // The rows and columns painted so far; empty (top past bottom) until the first run.
-  int changedLeft_ = INT32_MAX, changedTop_ = INT32_MAX, changedRight_ = INT32_MIN, changedBottom_ = INT32_MIN;
+  int changedLeft_ = INT32_MAX, changedTop_ = INT32_MAX, changedRight_ = INT32_MIN,
+      changedBottom_ = INT32_MIN;
 };
 
 // Coordinates and sizes beyond this are refused with ERROR_INVALID_PARAMETER: no surface comes

@@ -18,8 +18,8 @@ struct stSurface_t {
   uint8_t* top = nullptr;  // first byte of the top row
   int width = 0;
   int height = 0;
-  ptrdiff_t pitch = 0;  // bytes from one row to the row below it
-  int bpp = 0;          // 1, 4, 8, 16, 24 or 32; only 1, 24 and 32 are written to
+  ptrdiff_t pitch = 0;               // bytes from one row to the row below it
+  int bpp = 0;                       // 1, 4, 8, 16, 24 or 32; only 1, 24 and 32 are written to
   const RGBQUAD* palette = nullptr;  // colours of 1, 4 and 8-bit sources; null for black and white
   int paletteSize = 0;
 
@@ -27,12 +27,8 @@ struct stSurface_t {
   bool Valid() const { return top && width > 0 && height > 0; }
 };
 
-constexpr uint32_t ToBgrx(COLORREF c) {
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-constexpr COLORREF FromBgrx(uint32_t p) {
-  return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
-}
+constexpr uint32_t ToBgrx(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+constexpr COLORREF FromBgrx(uint32_t p) { return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16); }
 // A colour drawn on a monochrome surface becomes white when it is nearer white than black.
 constexpr bool NearWhite(uint32_t bgrx) {
   return (bgrx & 0xFF) + ((bgrx >> 8) & 0xFF) + ((bgrx >> 16) & 0xFF) >= 383;

@@ -16,7 +16,8 @@ namespace Gdi {
 void RasterThinLine(POINT a, POINT b, bool includeLast, const stRasterBounds_t& bounds, ISpanSink& out) {
   // Beyond this the products below could overflow; no surface is that large.
   constexpr int64_t kFar = 1 << 28;
-  if (std::llabs(a.x) > kFar || std::llabs(a.y) > kFar || std::llabs(b.x) > kFar || std::llabs(b.y) > kFar) return;
+  if (std::llabs(a.x) > kFar || std::llabs(a.y) > kFar || std::llabs(b.x) > kFar || std::llabs(b.y) > kFar)
+    return;
   const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
   if (dx == 0 && dy == 0) {
     if (includeLast && a.x >= bounds.left && a.x < bounds.right && a.y >= bounds.top && a.y < bounds.bottom)
@@ -103,7 +104,8 @@ void RasterPolygons(const double* xy, const int* counts, int polygonCount, bool 
       const bool inside = winding ? count != 0 : (count & 1) != 0;
       if (!inside) continue;
       // Pixel x is inside when its centre x + 0.5 lies in [xa, xb).
-      const int64_t x0 = std::max<int64_t>(bounds.left, (int64_t)std::ceil(std::max(cross[i].first, -1e9) - 0.5));
+      const int64_t x0 =
+          std::max<int64_t>(bounds.left, (int64_t)std::ceil(std::max(cross[i].first, -1e9) - 0.5));
       const int64_t x1 =
           std::min<int64_t>(bounds.right, (int64_t)std::ceil(std::min(cross[i + 1].first, 1e9) - 0.5));
       if (x0 < x1) out.Span(y, (int)x0, (int)x1);

@@ -35,7 +35,11 @@ constexpr stDashPattern_t kDashes[] = {
 class CThinLineSink : public ISpanSink {
  public:
   CThinLineSink(CPainter& p, const CPenObj& pen, const stDcState_t& s, POINT start)
-      : p_(p), start_(start), on_(p.Native(PenColor(s))), off_(p.Native(s.bkColor)), opaque_(s.bkMode == OPAQUE) {
+      : p_(p),
+        start_(start),
+        on_(p.Native(PenColor(s))),
+        off_(p.Native(s.bkColor)),
+        opaque_(s.bkMode == OPAQUE) {
     const int kind = pen.Kind();
     if (kind >= PS_DASH && kind <= PS_DASHDOTDOT) dash_ = &kDashes[kind - PS_DASH];
     alternate_ = kind == PS_ALTERNATE;
@@ -112,7 +116,8 @@ POINT ToDevice(const CPainter& p, int x, int y) { return {x + p.Origin().x, y + 
 // Per-row runs of a convex shape, so that a pen's ring can be cut out of two of them.
 class CRowRuns : public ISpanSink {
  public:
-  explicit CRowRuns(const RECT& rows) : top_(rows.top), runs_((size_t)std::max(0L, (long)(rows.bottom - rows.top)), {0, 0}) {}
+  explicit CRowRuns(const RECT& rows)
+      : top_(rows.top), runs_((size_t)std::max(0L, (long)(rows.bottom - rows.top)), {0, 0}) {}
   void Span(int y, int x0, int x1) override {
     auto& r = runs_[(size_t)(y - top_)];
     if (r.first >= r.second)
@@ -138,8 +143,8 @@ void DrawBox(CPainter& p, const stDcState_t& s, const RECT& box, int cornerWidth
     // Without a pen the fill covers one column and one row less, as it does where this comes from.
     if (!brush) return;
     CPaintSink sink(p, fill);
-    RasterRoundBox({box.left, box.top, box.right - 1, box.bottom - 1}, cornerWidth, cornerHeight, bounds, nullptr,
-                   nullptr, &sink);
+    RasterRoundBox({box.left, box.top, box.right - 1, box.bottom - 1}, cornerWidth, cornerHeight, bounds,
+                   nullptr, nullptr, &sink);
     return;
   }
   const uint32_t ink = p.Native(PenColor(s));
@@ -250,7 +255,8 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   if (!points || count < 2 || FarPoints(points, count)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   return WithPainter(dc, [&](CDc& d, CPainter& p) {
     for (int i = 1; i < count; i++)
-      DrawSegment(p, d.state, ToDevice(p, points[i - 1].x, points[i - 1].y), ToDevice(p, points[i].x, points[i].y));
+      DrawSegment(p, d.state, ToDevice(p, points[i - 1].x, points[i - 1].y),
+                  ToDevice(p, points[i].x, points[i].y));
   });
 }
 
@@ -277,9 +283,13 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
   });
 }
 
-BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) { return Box(dc, left, top, right, bottom, 0, 0); }
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  return Box(dc, left, top, right, bottom, 0, 0);
+}
 
-BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) { return Box(dc, left, top, right, bottom, -1, -1); }
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  return Box(dc, left, top, right, bottom, -1, -1);
+}
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
   if (Far({cornerWidth, cornerHeight})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
@@ -353,8 +363,14 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
     int raisedColors[2], sunkenColors[2];
   };
   const stRing_t rings[2] = {
-      {BDR_RAISEDOUTER, BDR_SUNKENOUTER, {COLOR_3DLIGHT, COLOR_3DDKSHADOW}, {COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}},
-      {BDR_RAISEDINNER, BDR_SUNKENINNER, {COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW}, {COLOR_3DDKSHADOW, COLOR_3DLIGHT}},
+      {BDR_RAISEDOUTER,
+       BDR_SUNKENOUTER,
+       {COLOR_3DLIGHT, COLOR_3DDKSHADOW},
+       {COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT}},
+      {BDR_RAISEDINNER,
+       BDR_SUNKENINNER,
+       {COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW},
+       {COLOR_3DDKSHADOW, COLOR_3DLIGHT}},
   };
   RECT r = *rect;
   BOOL ok = WithPainter(dc, [&](CDc&, CPainter& p) {
@@ -365,8 +381,10 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
       if (!raised && !sunken) continue;
       const int* colors = raised ? ring.raisedColors : ring.sunkenColors;
       COLORREF tl = GetSysColor(colors[0]), br = GetSysColor(colors[1]);
-      if (flags & BF_MONO) tl = br = GetSysColor(i == 0 ? COLOR_WINDOWFRAME : COLOR_WINDOW);
-      else if (flags & BF_FLAT) tl = br = GetSysColor(i == 0 ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+      if (flags & BF_MONO)
+        tl = br = GetSysColor(i == 0 ? COLOR_WINDOWFRAME : COLOR_WINDOW);
+      else if (flags & BF_FLAT)
+        tl = br = GetSysColor(i == 0 ? COLOR_BTNSHADOW : COLOR_BTNFACE);
       Frame(p, d, p.Native(tl), p.Native(br), flags & BF_RECT);
       if (flags & BF_LEFT) d.left++;
       if (flags & BF_TOP) d.top++;

@@ -65,7 +65,8 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
     cairo_scaled_font_glyph_extents(part.scaled, glyphs.data() + part.from, (int)(part.to - part.from), &ink);
     if (cairo_scaled_font_status(part.scaled) != CAIRO_STATUS_SUCCESS || !std::isfinite(ink.x_bearing) ||
         !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) || !std::isfinite(ink.height)) {
-      bounds = RECT{left - margin, baseline - tm.tmAscent - margin, left + width + margin, baseline + tm.tmDescent + margin};
+      bounds = RECT{left - margin, baseline - tm.tmAscent - margin, left + width + margin,
+                    baseline + tm.tmDescent + margin};
       break;
     }
     if (ink.width <= 0 || ink.height <= 0) continue;
@@ -96,11 +97,10 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
       cairo_rectangle(cr, std::floor(from), top, std::floor(to) - std::floor(from), height);
     };
     if (font.logFont.lfUnderline) bar(x, x + width, baseline + font.underlineOffset, font.underlineSize);
-    if (font.logFont.lfStrikeOut)
-      bar(x, x + width, baseline - font.strikeoutOffset, font.strikeoutSize);
+    if (font.logFont.lfStrikeOut) bar(x, x + width, baseline - font.strikeoutOffset, font.strikeoutSize);
     if (underlined >= 0 && (size_t)underlined < n)
-      bar(x + run.pen[(size_t)underlined], x + run.pen[(size_t)underlined + 1], baseline + std::max(1, font.underlineOffset),
-          1);
+      bar(x + run.pen[(size_t)underlined], x + run.pen[(size_t)underlined + 1],
+          baseline + std::max(1, font.underlineOffset), 1);
     cairo_fill(cr);
   });
 }
@@ -129,8 +129,10 @@ using namespace Gdi;
 
 // [SECTION] Output
 
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
-  if ((count && !text) || count > (1u << 24) || Far({x, y}) || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                 const INT* dx) {
+  if ((count && !text) || count > (1u << 24) || Far({x, y}) || Far(rect))
+    return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcLock d(dc);
   if (!d) return FALSE;
   auto font = DcFont(*d);
@@ -144,7 +146,9 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
   PrepareRun(*font, run);
   const UINT horizontal = s.textAlign & TA_CENTER, vertical = s.textAlign & TA_BASELINE;
   const int left = horizontal == TA_CENTER ? x - width / 2 : horizontal == TA_RIGHT ? x - width : x;
-  const int baseline = vertical == TA_BASELINE ? y : vertical == TA_BOTTOM ? y - tm.tmDescent : y + tm.tmAscent;
+  const int baseline = vertical == TA_BASELINE ? y
+                       : vertical == TA_BOTTOM ? y - tm.tmDescent
+                                               : y + tm.tmAscent;
   {
     CPainter p(*d);
     if (p.Ok()) {
@@ -155,7 +159,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
       if (rect && (options & ETO_OPAQUE)) {
         p.FillRect(limit, background);
       } else if (s.bkMode == OPAQUE) {
-        RECT cell = RectOffset({left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent}, o.x, o.y);
+        RECT cell =
+            RectOffset({left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent}, o.x, o.y);
         p.FillRect(clip ? RectIntersect(cell, *clip) : cell, background);
       }
       if (count) DrawRun(p, *font, run, left + o.x, baseline + o.y, s.textColor, clip);
@@ -167,7 +172,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
   return TRUE;
 }
 
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const INT* dx) {
   if (count && !text) return FALSE;
   std::vector<int> bytes;
   std::wstring wide = WideOf(text, (int)count, dx ? &bytes : nullptr);
@@ -311,10 +317,18 @@ BOOL CharWidths(HDC dc, UINT first, UINT last, INT* widths, bool narrow) {
 
 }  // namespace
 
-BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths) { return CharWidths(dc, first, last, widths, false); }
-BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths) { return CharWidths(dc, first, last, widths, true); }
-BOOL GetCharWidthW(HDC dc, UINT first, UINT last, INT* widths) { return CharWidths(dc, first, last, widths, false); }
-BOOL GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths) { return CharWidths(dc, first, last, widths, true); }
+BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths) {
+  return CharWidths(dc, first, last, widths, false);
+}
+BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths) {
+  return CharWidths(dc, first, last, widths, true);
+}
+BOOL GetCharWidthW(HDC dc, UINT first, UINT last, INT* widths) {
+  return CharWidths(dc, first, last, widths, false);
+}
+BOOL GetCharWidthA(HDC dc, UINT first, UINT last, INT* widths) {
+  return CharWidths(dc, first, last, widths, true);
+}
 
 int GetTextFaceW(HDC dc, int count, LPWSTR face) {
   CDcLock d(dc);

@@ -167,7 +167,8 @@ BOOL IsThemeActive() { return TRUE; }
 BOOL IsAppThemed() { return TRUE; }
 
 HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
-  if (!Find<CThemeObj>(theme) || !rect || !ValidState(part, state) || Far(rect) || Far(clip)) return E_INVALIDARG;
+  if (!Find<CThemeObj>(theme) || !rect || !ValidState(part, state) || Far(rect) || Far(clip))
+    return E_INVALIDARG;
   CDcLock d(dc);
   if (!d) return E_INVALIDARG;
   // The clip rectangle narrows the DC's clip for this call only.

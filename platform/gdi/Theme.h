@@ -78,5 +78,6 @@ HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, i
 // Honours DTT_TEXTCOLOR and DTT_CALCRECT of the options.
 HRESULT DrawThemeTextEx(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, int count, DWORD flags,
                         LPRECT rect, const DTTOPTS* options);
-HRESULT GetThemePartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect, THEMESIZE size, SIZE* out);
+HRESULT GetThemePartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect, THEMESIZE size,
+                         SIZE* out);
 HRESULT GetThemeMetric(HTHEME theme, HDC dc, int part, int state, int property, int* value);

@@ -168,7 +168,8 @@ int GetWindowRgn(HWND window, HRGN region) {
 BOOL UpdateLayeredWindow(HWND window, HDC, POINT* position, SIZE* size, HDC source, POINT* sourcePoint,
                          COLORREF key, BLENDFUNCTION* blend, DWORD flags) {
   if (!IsWindow(window)) return Plat::Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
-  if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
+  if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED))
+    return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   Plat::SetLayeredWhole(window);
   if (position || size) {
     UINT swp = SWP_NOZORDER | SWP_NOACTIVATE | (position ? 0 : SWP_NOMOVE) | (size ? 0 : SWP_NOSIZE);
@@ -187,7 +188,8 @@ BOOL UpdateLayeredWindow(HWND window, HDC, POINT* position, SIZE* size, HDC sour
   }
   if (flags & ULW_COLORKEY) return SetLayeredWindowAttributes(window, key, 255, LWA_COLORKEY);
   if (flags & ULW_ALPHA)
-    Plat::SetLayeredPerPixel(window, blend && (blend->AlphaFormat & AC_SRC_ALPHA), blend ? blend->SourceConstantAlpha : 255);
+    Plat::SetLayeredPerPixel(window, blend && (blend->AlphaFormat & AC_SRC_ALPHA),
+                             blend ? blend->SourceConstantAlpha : 255);
   else
     Plat::SetLayeredPerPixel(window, false, 255);
   return TRUE;
@@ -213,7 +215,9 @@ bool RegionBox(HRGN region, RECT* box) { return GetRgnBox(region, box) != ERROR;
 // and list boxes, the face colours for everything else.
 HBRUSH ControlColour(UINT message, HDC dc) {
   const bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-  const int background = window ? COLOR_WINDOW : message == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : COLOR_BTNFACE;
+  const int background = window                            ? COLOR_WINDOW
+                         : message == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR
+                                                           : COLOR_BTNFACE;
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(background));
   return GetSysColorBrush(background);

@@ -91,7 +91,8 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
   x1 -= limit_.left;
   y0 -= limit_.top;
   y1 -= limit_.top;
-  if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
+  if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+    return;
   const double bottom = height_;
   if (std::max(y0, y1) <= 0 || std::min(y0, y1) >= bottom) return;
   // Rows outside the limit are dropped: cut the edge to the band of rows.
@@ -194,7 +195,8 @@ void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
       // The pixel where the edge meets the row is wanted when the row is blended; asking for it
       // now lets the memory answer while the walk goes on (the pixels' rows lie far apart, and
       // waiting for them is most of the time a shape takes).
-      __builtin_prefetch(target->bits + (ptrdiff_t)(limit_.top + y) * target->stride + 4 * (ptrdiff_t)(limit_.left + il), 1);
+      __builtin_prefetch(
+          target->bits + (ptrdiff_t)(limit_.top + y) * target->stride + 4 * (ptrdiff_t)(limit_.left + il), 1);
       // Cells by column: the row's first touched column is its cell 0 (column 0 when dense).
       float* row = cells_.data() + (kDense ? (size_t)y * width_ : rowStart_[y]);
       const int at = kDense ? 0 : rowFirst_[y];
@@ -259,7 +261,8 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
     rowLast_[y] = -1;
     // Cells by column from the row's first touched one.
     float* row = cells_.data() + (dense ? (size_t)y * width_ + first : rowStart_[y]);
-    auto* px = reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + y) * target.stride) + limit_.left;
+    auto* px =
+        reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + y) * target.stride) + limit_.left;
     double acc = 0;
     int a = 0, from = INT_MAX, to = INT_MIN;
     // Cells by column: the row's first touched column is its cell 0.
@@ -280,7 +283,8 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
       // A run of empty cells keeps the coverage: such a run (the inside of a fill, the hole of a
       // ring) is found at once and done whole.
       int end = x + 1;
-      if (end <= last && row[end - first] == 0) end = first + NextWithArea(row, end + 1 - first, last + 1 - first);
+      if (end <= last && row[end - first] == 0)
+        end = first + NextWithArea(row, end + 1 - first, last + 1 - first);
       const int stop = std::min(end, visible);
       if (a != 0 && x < stop) {
         if (a == 255) {

@@ -65,8 +65,8 @@ class CAreaRaster {
   void Walk(const stPiece_t& piece, const stPixelTarget_t* target);
 
   RECT limit_{0, 0, 0, 0};
-  int width_ = 0;   // columns of the limit and one more on the right
-  int height_ = 0;  // rows of the limit
+  int width_ = 0;                  // columns of the limit and one more on the right
+  int height_ = 0;                 // rows of the limit
   std::vector<stPiece_t> pieces_;  // the edges cut to the limit, in its own coordinates
   // Each row's cells are only the columns its pieces touch, packed one row after the other; in a
   // small limit each row has the whole width.

@@ -29,7 +29,8 @@ bool LinearWrapIsValid(WrapMode wrap) { return wrap >= WrapModeTile && wrap <= W
 
 cairo_extend_t ExtendOf(WrapMode wrap) {
   // Along a linear gradient's axis only flipping in x mirrors; flipping in y repeats.
-  return (wrap == WrapModeTileFlipX || wrap == WrapModeTileFlipXY) ? CAIRO_EXTEND_REFLECT : CAIRO_EXTEND_REPEAT;
+  return (wrap == WrapModeTileFlipX || wrap == WrapModeTileFlipXY) ? CAIRO_EXTEND_REFLECT
+                                                                   : CAIRO_EXTEND_REPEAT;
 }
 
 cairo_pattern_t* CreateLinearPattern(const stLineGradient_t& brush) {
@@ -79,7 +80,8 @@ GpStatus Gdiplus::DllExports::GdipCreateSolidFill(ARGB color, GpSolidFill** brus
 }
 
 GpStatus Gdiplus::DllExports::GdipCreateLineBrushI(const GpPoint* point1, const GpPoint* point2, ARGB color1,
-                                                   ARGB color2, WrapMode wrapMode, GpLineGradient** lineGradient) {
+                                                   ARGB color2, WrapMode wrapMode,
+                                                   GpLineGradient** lineGradient) {
   if (!lineGradient) return Fail(InvalidParameter);
   *lineGradient = nullptr;
   if (Status s = RequireStarted(); s != Ok) return s;
@@ -89,8 +91,9 @@ GpStatus Gdiplus::DllExports::GdipCreateLineBrushI(const GpPoint* point1, const 
   return MakeLineGradient(point1->X, point1->Y, point2->X, point2->Y, color1, color2, wrapMode, lineGradient);
 }
 
-GpStatus Gdiplus::DllExports::GdipCreateLineBrushFromRectWithAngle(const GpRectF* rect, ARGB color1, ARGB color2,
-                                                                   REAL angle, BOOL, WrapMode wrapMode,
+GpStatus Gdiplus::DllExports::GdipCreateLineBrushFromRectWithAngle(const GpRectF* rect, ARGB color1,
+                                                                   ARGB color2, REAL angle, BOOL,
+                                                                   WrapMode wrapMode,
                                                                    GpLineGradient** lineGradient) {
   if (!lineGradient) return Fail(InvalidParameter);
   *lineGradient = nullptr;
@@ -107,8 +110,8 @@ GpStatus Gdiplus::DllExports::GdipCreateLineBrushFromRectWithAngle(const GpRectF
   const double dx = std::cos(theta), dy = std::sin(theta);
   const double half = (std::abs(w * dx) + std::abs(h * dy)) / 2;
   const double mx = x + w / 2, my = y + h / 2;
-  return MakeLineGradient(mx - dx * half, my - dy * half, mx + dx * half, my + dy * half, color1, color2, wrapMode,
-                          lineGradient);
+  return MakeLineGradient(mx - dx * half, my - dy * half, mx + dx * half, my + dy * half, color1, color2,
+                          wrapMode, lineGradient);
 }
 
 GpStatus Gdiplus::DllExports::GdipSetLineWrapMode(GpLineGradient* brush, WrapMode wrapMode) {
@@ -160,14 +163,15 @@ namespace {
 bool FillEllipseDirect(GpGraphics* graphics, ARGB color, const GpRectF& e, const stDeviceBox_t& box,
                        Status* status) {
   if (!(e.Width > 0 && e.Height > 0)) return false;
-  return RunDirect(graphics, box, color, true,
-                   [&](CAreaRaster& raster, const cairo_matrix_t& m) {
-                     double cx = e.X + e.Width / 2.0, cy = e.Y + e.Height / 2.0;
-                     cairo_matrix_transform_point(&m, &cx, &cy);
-                     const double rx = e.Width / 2.0, ry = e.Height / 2.0;
-                     raster.Ellipse(cx, cy, m.xx * rx, m.yx * rx, m.xy * ry, m.yy * ry, false);
-                   },
-                   status);
+  return RunDirect(
+      graphics, box, color, true,
+      [&](CAreaRaster& raster, const cairo_matrix_t& m) {
+        double cx = e.X + e.Width / 2.0, cy = e.Y + e.Height / 2.0;
+        cairo_matrix_transform_point(&m, &cx, &cy);
+        const double rx = e.Width / 2.0, ry = e.Height / 2.0;
+        raster.Ellipse(cx, cy, m.xx * rx, m.yx * rx, m.xy * ry, m.yy * ry, false);
+      },
+      status);
 }
 
 }  // namespace
@@ -181,8 +185,8 @@ bool GdiplusLayer::FillEllipseQuick(GpGraphics* graphics, const GpBrush* brush, 
   return FillEllipseDirect(graphics, solid->color, ellipse, box, status);
 }
 
-Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path, FillMode mode,
-                                 stPathShape_t shape) {
+Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, const GpPath& path,
+                                 FillMode mode, stPathShape_t shape) {
   if (path.points.empty()) return Ok;
   stDeviceBox_t box;
   if (Status s = MeasureDevice(graphics, path, 0, &box, eRowSpans::kFill); s != Ok) return s;
@@ -196,19 +200,20 @@ Status GdiplusLayer::FillFigures(GpGraphics* graphics, const GpBrush* brush, con
   }
   if (solid && straight && !shape.ellipse && path.types.size() == path.points.size()) {
     Status direct;
-    const bool drawn = RunDirect(graphics, box, solid->color, mode == FillModeWinding,
-                                 [&](CAreaRaster& raster, const cairo_matrix_t& m) {
-                                   // Every figure is closed, back to its first point.
-                                   COutline outline(raster);
-                                   for (size_t i = 0; i < path.points.size(); ++i) {
-                                     double x = path.points[i].X, y = path.points[i].Y;
-                                     cairo_matrix_transform_point(&m, &x, &y);
-                                     if ((path.types[i] & kPointTypeMask) == kPointStart) outline.Close();
-                                     outline.To(x, y);
-                                   }
-                                   outline.Close();
-                                 },
-                                 &direct);
+    const bool drawn = RunDirect(
+        graphics, box, solid->color, mode == FillModeWinding,
+        [&](CAreaRaster& raster, const cairo_matrix_t& m) {
+          // Every figure is closed, back to its first point.
+          COutline outline(raster);
+          for (size_t i = 0; i < path.points.size(); ++i) {
+            double x = path.points[i].X, y = path.points[i].Y;
+            cairo_matrix_transform_point(&m, &x, &y);
+            if ((path.types[i] & kPointTypeMask) == kPointStart) outline.Close();
+            outline.To(x, y);
+          }
+          outline.Close();
+        },
+        &direct);
     if (drawn) return direct;
   }
   return RunDraw(graphics, box, [&](cairo_t* cr) {

@@ -94,8 +94,8 @@ void GdiplusLayer::AppendBeziers(GpPath& path, const GpPointF* points, INT count
   for (INT i = 1; i + 2 < count; i += 3) BezierTo(path, points[i], points[i + 1], points[i + 2]);
 }
 
-void GdiplusLayer::AppendCardinal(GpPath& path, const GpPointF* points, INT count, double tension, bool closed,
-                                  bool join) {
+void GdiplusLayer::AppendCardinal(GpPath& path, const GpPointF* points, INT count, double tension,
+                                  bool closed, bool join) {
   const double s = tension / 3;
   auto point = [&](INT i) {
     if (closed) return points[((i % count) + count) % count];
@@ -178,7 +178,8 @@ constexpr int kLengthSteps = 32;
 
 GpPointF BezierPoint(const GpPointF c[4], double t) {
   double u = 1 - t, w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-  return At(w0 * c[0].X + w1 * c[1].X + w2 * c[2].X + w3 * c[3].X, w0 * c[0].Y + w1 * c[1].Y + w2 * c[2].Y + w3 * c[3].Y);
+  return At(w0 * c[0].X + w1 * c[1].X + w2 * c[2].X + w3 * c[3].X,
+            w0 * c[0].Y + w1 * c[1].Y + w2 * c[2].Y + w3 * c[3].Y);
 }
 
 }  // namespace
@@ -232,20 +233,23 @@ GpStatus StrokeCardinal(GpGraphics* graphics, GpPen* pen, const GpPointF* points
 
 }  // namespace
 
-GpStatus Gdiplus::DllExports::GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
-  if (!graphics || !pen || !ValidList(points, count, 4) || (count - 1) % 3 != 0) return Fail(InvalidParameter);
+GpStatus Gdiplus::DllExports::GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
+                                              INT count) {
+  if (!graphics || !pen || !ValidList(points, count, 4) || (count - 1) % 3 != 0)
+    return Fail(InvalidParameter);
   GpPath& path = graphics->scratch;
   ClearPath(path);
   AppendBeziers(path, points, count, false);
   return StrokeFigures(graphics, pen, path);
 }
 
-GpStatus Gdiplus::DllExports::GdipDrawCurve(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
+GpStatus Gdiplus::DllExports::GdipDrawCurve(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
+                                            INT count) {
   return StrokeCardinal(graphics, pen, points, count, 0.5f, false);
 }
 
-GpStatus Gdiplus::DllExports::GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count,
-                                             REAL tension) {
+GpStatus Gdiplus::DllExports::GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
+                                             INT count, REAL tension) {
   return StrokeCardinal(graphics, pen, points, count, tension, false);
 }
 
@@ -259,14 +263,16 @@ GpStatus Gdiplus::DllExports::GdipDrawClosedCurve2(GpGraphics* graphics, GpPen* 
   return StrokeCardinal(graphics, pen, points, count, tension, true);
 }
 
-GpStatus Gdiplus::DllExports::GdipFillClosedCurve(GpGraphics* graphics, GpBrush* brush, const GpPointF* points,
-                                                  INT count) {
+GpStatus Gdiplus::DllExports::GdipFillClosedCurve(GpGraphics* graphics, GpBrush* brush,
+                                                  const GpPointF* points, INT count) {
   return GdipFillClosedCurve2(graphics, brush, points, count, 0.5f, FillModeAlternate);
 }
 
-GpStatus Gdiplus::DllExports::GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const GpPointF* points,
-                                                   INT count, REAL tension, FillMode fillMode) {
-  if (!graphics || !brush || !ValidList(points, count, 3) || !IsFinite(tension)) return Fail(InvalidParameter);
+GpStatus Gdiplus::DllExports::GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush,
+                                                   const GpPointF* points, INT count, REAL tension,
+                                                   FillMode fillMode) {
+  if (!graphics || !brush || !ValidList(points, count, 3) || !IsFinite(tension))
+    return Fail(InvalidParameter);
   if (fillMode != FillModeAlternate && fillMode != FillModeWinding) return Fail(InvalidParameter);
   GpPath& path = graphics->scratch;
   ClearPath(path);

@@ -64,7 +64,8 @@ void UnhookNothing(ULONG_PTR) {}
 
 }  // namespace
 
-Status Gdiplus::GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output) {
+Status Gdiplus::GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                               GdiplusStartupOutput* output) {
   if (!token || !input) return Fail(InvalidParameter);
   if (input->GdiplusVersion < 1 || input->GdiplusVersion > 2) return Fail(UnsupportedGdiplusVersion);
   if (input->SuppressBackgroundThread) {
@@ -99,8 +100,8 @@ namespace {
 
 bool SurfaceIsUsable(const stSurface_t& s) {
   // cairo refuses images beyond 32767 pixels a side.
-  return s.bits && s.width > 0 && s.height > 0 && s.width <= 32767 && s.height <= 32767 && s.stride % 4 == 0 &&
-         s.stride >= 4 * s.width;
+  return s.bits && s.width > 0 && s.height > 0 && s.width <= 32767 && s.height <= 32767 &&
+         s.stride % 4 == 0 && s.stride >= 4 * s.width;
 }
 
 bool SameSurface(const stSurface_t& a, const stSurface_t& b) {
@@ -282,7 +283,8 @@ void RowSpans(const GpGraphics* g, const stDeviceBox_t& box, POINT origin, int t
         span.right = std::max(span.right, CeilInt(x1 + reach));
       };
       // Rows whose reach lies wholly between the ends: y - reach >= ay and y + 1 + reach <= by.
-      const int whole0 = std::max(first, CeilInt(ay + reach)), whole1 = std::min(last, FloorInt(by - 1 - reach));
+      const int whole0 = std::max(first, CeilInt(ay + reach)),
+                whole1 = std::min(last, FloorInt(by - 1 - reach));
       if (whole0 > whole1) {
         for (int y = first; y <= last; ++y) row(y);
       } else {
@@ -358,7 +360,8 @@ void EllipseSpans(const stDeviceBox_t& box, POINT origin, int top, int bottom, s
     const double t = d / b;
     return a * std::sqrt(1 - t * t);
   };
-  const int first = std::max(top, FloorInt(cy - b - reach)), last = std::min(bottom - 1, CeilInt(cy + b + reach));
+  const int first = std::max(top, FloorInt(cy - b - reach)),
+            last = std::min(bottom - 1, CeilInt(cy + b + reach));
   for (int y = first; y <= last; ++y) {
     const double from = y - reach - cy, to = y + 1 + reach - cy;
     const double dNear = from > 0 ? from : (to < 0 ? -to : 0), dFar = std::max(std::abs(from), std::abs(to));
@@ -377,7 +380,8 @@ void EllipseSpans(const stDeviceBox_t& box, POINT origin, int top, int bottom, s
 // A Graphics on a device context draws through the context's own cairo access, which locks the
 // DC (and a window's surface), clips to the DC's clip, converts other pixel formats and reports
 // the change to the window; the DC's surface may differ from one call to the next.
-Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*), void* context) {
+Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*),
+                          void* context) {
   CDcSurfaceAccess access(g->hdc);
   if (!access.Ok()) {
     // Nothing of the DC can be drawn on just now, or the DC is gone.
@@ -390,7 +394,8 @@ Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw
   // rows the clip lets through: a line may run far beyond the surface.
   thread_local stDcRowSpans_t rows;
   const RECT& clip = access.Surface().clipBox;
-  const int rowTop = std::max<int>(bounds.top, clip.top), rowBottom = std::min<int>(bounds.bottom, clip.bottom);
+  const int rowTop = std::max<int>(bounds.top, clip.top),
+            rowBottom = std::min<int>(bounds.bottom, clip.bottom);
   const bool spans = (box.segments || box.ellipse) && rowTop < rowBottom;
   if (spans) {
     if (box.ellipse) {
@@ -400,17 +405,20 @@ Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw
     }
   }
   Status result = Ok;
-  access.WithCairo(bounds, [&](cairo_t* cr) {
-    ApplyClipAndSmoothing(g, cr, origin);
-    cairo_matrix_t m;
-    DrawingMatrix(g, &m);
-    m.x0 += origin.x;
-    m.y0 += origin.y;
-    cairo_transform(cr, &m);
-    cairo_new_path(cr);
-    result = draw(context, cr);
-    if (result == Ok) result = CairoStatus(cr);
-  }, spans ? &rows : nullptr);
+  access.WithCairo(
+      bounds,
+      [&](cairo_t* cr) {
+        ApplyClipAndSmoothing(g, cr, origin);
+        cairo_matrix_t m;
+        DrawingMatrix(g, &m);
+        m.x0 += origin.x;
+        m.y0 += origin.y;
+        cairo_transform(cr, &m);
+        cairo_new_path(cr);
+        result = draw(context, cr);
+        if (result == Ok) result = CairoStatus(cr);
+      },
+      spans ? &rows : nullptr);
   return result;
 }
 
@@ -427,7 +435,6 @@ Status GdiplusLayer::RunDrawWith(GpGraphics* g, const stDeviceBox_t& box, Status
   return drawn != Ok ? drawn : finished;
 }
 
-
 namespace {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -441,7 +448,8 @@ RECT Intersect(const RECT& a, const RECT& b) {
 bool GdiplusLayer::RunDirectWith(GpGraphics* g, const stDeviceBox_t& box, ARGB color, bool winding,
                                  void (*outline)(void*, CAreaRaster&, const cairo_matrix_t&), void* context,
                                  Status* status) {
-  if (!(g->smoothing == SmoothingModeAntiAlias || g->smoothing == SmoothingModeHighQuality) || !g->clips.empty())
+  if (!(g->smoothing == SmoothingModeAntiAlias || g->smoothing == SmoothingModeHighQuality) ||
+      !g->clips.empty())
     return false;
   CAreaRaster& raster = ThreadAreaRaster();
   const int alpha = (int)(color >> 24);
@@ -457,9 +465,9 @@ bool GdiplusLayer::RunDirectWith(GpGraphics* g, const stDeviceBox_t& box, ARGB c
     const stDcSurface_t& surface = access.Surface();
     if (surface.bitsPerPixel != 32 || surface.clip.size() != 1) return false;
     const POINT origin = surface.origin;
-    const RECT limit = Intersect(RECT{box.left + origin.x, box.top + origin.y, box.right + origin.x,
-                                      box.bottom + origin.y},
-                                 surface.clip.front());
+    const RECT limit =
+        Intersect(RECT{box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y},
+                  surface.clip.front());
     if (Empty(limit)) return true;
     if (!raster.Begin(limit)) return false;
     m.x0 += origin.x;
@@ -483,7 +491,6 @@ bool GdiplusLayer::RunDirectWith(GpGraphics* g, const stDeviceBox_t& box, ARGB c
                                        written.bottom - written.top);
   return true;
 }
-
 
 Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, double margin, stDeviceBox_t* box,
                                    eRowSpans spans) {
@@ -513,8 +520,10 @@ Status GdiplusLayer::MeasureDevice(const GpGraphics* g, const GpPath& path, doub
   // sweeping the whole box costs less than stepping along the outline.
   if (spans == eRowSpans::kFill && right - left < kFillSpansWidth) straight = false;
   // One pixel more on every side for anti-aliasing.
-  *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
-          int(std::ceil(bottom + reach)) + 1, straight ? &path : nullptr, 0, spans == eRowSpans::kFill};
+  *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1,
+          int(std::ceil(right + reach)) + 1, int(std::ceil(bottom + reach)) + 1,
+          straight ? &path : nullptr,        0,
+          spans == eRowSpans::kFill};
   if (straight) {
     // The spans per row want the true distance: `margin` world units reach at most the matrix's
     // largest singular value times as far in device pixels. Half a pixel more covers cairo's
@@ -555,8 +564,8 @@ void GdiplusLayer::DescribeEllipse(const GpGraphics* g, const GpRectF& ellipse, 
   box->bottom = std::min(box->bottom, int(std::ceil(cy + b + r)) + 1);
 }
 
-bool GdiplusLayer::MeasureEllipseDevice(const GpGraphics* g, const GpRectF& ellipse, double margin, eRowSpans spans,
-                                        double ringMargin, bool ring, stDeviceBox_t* box) {
+bool GdiplusLayer::MeasureEllipseDevice(const GpGraphics* g, const GpRectF& ellipse, double margin,
+                                        eRowSpans spans, double ringMargin, bool ring, stDeviceBox_t* box) {
   cairo_matrix_t m;
   DrawingMatrix(g, &m);
   if (m.xy != 0 || m.yx != 0) return false;
@@ -573,9 +582,15 @@ bool GdiplusLayer::MeasureEllipseDevice(const GpGraphics* g, const GpRectF& elli
   if (!IsFinite(reach) || !(limit > 0)) return false;
   for (double v : {x0, y0, x1, y1})
     if (!IsFinite(v) || std::abs(v) > limit) return false;
-  const double left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1), bottom = std::max(y0, y1);
-  *box = {int(std::floor(left - reach)) - 1, int(std::floor(top - reach)) - 1, int(std::ceil(right + reach)) + 1,
-          int(std::ceil(bottom + reach)) + 1, nullptr, 0, spans == eRowSpans::kFill};
+  const double left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
+               bottom = std::max(y0, y1);
+  *box = {int(std::floor(left - reach)) - 1,
+          int(std::floor(top - reach)) - 1,
+          int(std::ceil(right + reach)) + 1,
+          int(std::ceil(bottom + reach)) + 1,
+          nullptr,
+          0,
+          spans == eRowSpans::kFill};
   DescribeEllipse(g, ellipse, ringMargin, ring, box);
   return true;
 }
@@ -584,7 +599,8 @@ bool GdiplusLayer::MeasureEllipseDevice(const GpGraphics* g, const GpRectF& elli
 
 GpStatus Gdiplus::DllExports::GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode smoothingMode) {
   if (!graphics) return Fail(InvalidParameter);
-  if (smoothingMode < SmoothingModeDefault || smoothingMode > SmoothingModeAntiAlias) return Fail(InvalidParameter);
+  if (smoothingMode < SmoothingModeDefault || smoothingMode > SmoothingModeAntiAlias)
+    return Fail(InvalidParameter);
   graphics->smoothing = smoothingMode;
   graphics->mirrored = false;
   return Ok;
@@ -604,7 +620,8 @@ GpStatus Gdiplus::DllExports::GdipSetTextRenderingHint(GpGraphics* graphics, Tex
 GpStatus Gdiplus::DllExports::GdipBeginContainer2(GpGraphics* graphics, GraphicsContainer* state) {
   if (!graphics || !state) return Fail(InvalidParameter);
   GpGraphics* g = graphics;
-  stGraphicsState_t saved{++g->lastContainer, g->world, g->base, g->clips, g->ownClipStart, g->smoothing, g->textHint};
+  stGraphicsState_t saved{++g->lastContainer, g->world,     g->base,    g->clips,
+                          g->ownClipStart,    g->smoothing, g->textHint};
   g->containers.push_back(std::move(saved));
   g->base = g->world;
   g->ownClipStart = g->clips.size();

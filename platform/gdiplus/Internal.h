@@ -138,7 +138,8 @@ Status MeasureDevice(const GpGraphics* graphics, const GpPath& path, double marg
                      eRowSpans spans = eRowSpans::kNone);
 // Marks a measured box as the ellipse in the world box `ellipse` grown by `margin` world units
 // (a ring for a stroke), when the world maps straight onto the device axes; otherwise leaves it.
-void DescribeEllipse(const GpGraphics* graphics, const GpRectF& ellipse, double margin, bool ring, stDeviceBox_t* box);
+void DescribeEllipse(const GpGraphics* graphics, const GpRectF& ellipse, double margin, bool ring,
+                     stDeviceBox_t* box);
 // The box MeasureDevice and then DescribeEllipse give for the path AppendEllipse builds of
 // `ellipse`, worked out from the ellipse alone, for the calls that draw it by the thousand. False,
 // having done nothing, when the world turns or skews the axes or the geometry is refused: the
@@ -149,7 +150,8 @@ bool MeasureEllipseDevice(const GpGraphics* graphics, const GpRectF& ellipse, do
 // One drawing call: binds a cairo context (following a moved surface, rebuilding a context in
 // error, mirroring clip and smoothing, world matrix set), runs draw(cr), which may touch `box`
 // only, and reports the first failure of the drawing or of cairo.
-Status RunDrawWith(GpGraphics* graphics, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*), void* context);
+Status RunDrawWith(GpGraphics* graphics, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*),
+                   void* context);
 // The direct path for an outline of straight edges in one solid colour, anti-aliased: the edges
 // go through the area raster (AreaRaster.h) straight into the pixels, with no cairo. outline()
 // gets the raster and the world-to-device matrix and adds the edges. Answers false, having drawn
@@ -157,7 +159,8 @@ Status RunDrawWith(GpGraphics* graphics, const stDeviceBox_t& box, Status (*draw
 // device context whose clip is not one rectangle or whose pixels are not 32-bit, a box too large
 // for the raster; otherwise true with the call's status in *status.
 bool RunDirectWith(GpGraphics* graphics, const stDeviceBox_t& box, ARGB color, bool winding,
-                   void (*outline)(void*, CAreaRaster&, const cairo_matrix_t&), void* context, Status* status);
+                   void (*outline)(void*, CAreaRaster&, const cairo_matrix_t&), void* context,
+                   Status* status);
 template <typename Outline>
 bool RunDirect(GpGraphics* graphics, const stDeviceBox_t& box, ARGB color, bool winding, Outline&& outline,
                Status* status) {
@@ -172,7 +175,8 @@ bool RunDirect(GpGraphics* graphics, const stDeviceBox_t& box, ARGB color, bool 
 template <typename Draw>
 Status RunDraw(GpGraphics* graphics, const stDeviceBox_t& box, Draw&& draw) {
   return RunDrawWith(
-      graphics, box, [](void* context, cairo_t* cr) { return (*static_cast<std::remove_reference_t<Draw>*>(context))(cr); },
+      graphics, box,
+      [](void* context, cairo_t* cr) { return (*static_cast<std::remove_reference_t<Draw>*>(context))(cr); },
       &draw);
 }
 
@@ -217,7 +221,7 @@ bool FillEllipseQuick(GpGraphics* graphics, const GpBrush* brush, const GpRectF&
 // A cap's shape in cap space: x across the line, y outward along it, one unit per pen width.
 struct stCapShape_t {
   GpPath fill;
-  double inset = 0;  // the line is shortened by this many pen widths under the cap
+  double inset = 0;   // the line is shortened by this many pen widths under the cap
   double extent = 0;  // the farthest point of the shape from the end point, in pen widths
 };
 
@@ -251,11 +255,11 @@ struct GpGraphics {
   GdiplusLayer::stSurface_t surface{};
   cairo_surface_t* target = nullptr;
   cairo_t* cr = nullptr;
-  bool mirrored = false;  // cairo's clip and antialiasing match this record
-  cairo_matrix_t world;   // world to device coordinates, pixel centres on integers
-  cairo_matrix_t base;    // the world transform the innermost container began with
+  bool mirrored = false;                          // cairo's clip and antialiasing match this record
+  cairo_matrix_t world;                           // world to device coordinates, pixel centres on integers
+  cairo_matrix_t base;                            // the world transform the innermost container began with
   std::vector<GdiplusLayer::stClipQuad_t> clips;  // device pixels; all of them clip
-  size_t ownClipStart = 0;  // clips from here on belong to the innermost container
+  size_t ownClipStart = 0;                        // clips from here on belong to the innermost container
   Gdiplus::SmoothingMode smoothing = Gdiplus::SmoothingModeNone;
   Gdiplus::TextRenderingHint textHint = Gdiplus::TextRenderingHintSystemDefault;
   std::vector<GdiplusLayer::stGraphicsState_t> containers;

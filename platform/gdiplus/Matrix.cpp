@@ -27,7 +27,8 @@ bool ValidOrder(MatrixOrder order) { return order == MatrixOrderPrepend || order
 
 }  // namespace
 
-GpStatus Gdiplus::DllExports::GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, MatrixOrder order) {
+GpStatus Gdiplus::DllExports::GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy,
+                                                          MatrixOrder order) {
   if (!graphics || !ValidOrder(order) || !IsFinite(dx) || !IsFinite(dy)) return Fail(InvalidParameter);
   cairo_matrix_t step;
   cairo_matrix_init_translate(&step, dx, dy);

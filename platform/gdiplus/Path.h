@@ -20,7 +20,8 @@ GpStatus GdipGetPointCount(GpPath* path, INT* count);
 
 GpStatus GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2);
 GpStatus GdipAddPathLine2(GpPath* path, const GpPointF* points, INT count);
-GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                        REAL sweepAngle);
 GpStatus GdipAddPathBeziers(GpPath* path, const GpPointF* points, INT count);
 GpStatus GdipAddPathCurve(GpPath* path, const GpPointF* points, INT count);
 // A cardinal spline of the given tension (0 gives straight segments), as the stroked curves take

@@ -45,7 +45,8 @@ bool IsCircle(const GpPath& outline, double* cx, double* cy, double* r) {
   double tolerance = 1e-3 * radius + 1e-3;
   for (size_t i = 0; i < 13; ++i) {
     if (outline.types[i] != expected.types[i]) return false;
-    if (std::abs(p[i].X - expected.points[i].X) > tolerance || std::abs(p[i].Y - expected.points[i].Y) > tolerance) {
+    if (std::abs(p[i].X - expected.points[i].X) > tolerance ||
+        std::abs(p[i].Y - expected.points[i].Y) > tolerance) {
       return false;
     }
   }
@@ -86,19 +87,21 @@ bool OneSurroundColor(const stPathGradient_t& brush) {
 }
 
 void SetCornerColor(cairo_pattern_t* mesh, unsigned corner, ARGB color) {
-  cairo_mesh_pattern_set_corner_color_rgba(mesh, corner, Channel(color, 16), Channel(color, 8), Channel(color, 0),
-                                           Channel(color, 24));
+  cairo_mesh_pattern_set_corner_color_rgba(mesh, corner, Channel(color, 16), Channel(color, 8),
+                                           Channel(color, 0), Channel(color, 24));
 }
 
 cairo_pattern_t* CreateRadial(const stPathGradient_t& brush) {
   // A centre on or outside the circle would make cairo paint a cone; keep it just inside.
   double cx = brush.center.X, cy = brush.center.Y;
-  double dx = cx - brush.circleX, dy = cy - brush.circleY, d = std::hypot(dx, dy), inside = brush.circleR * 0.999;
+  double dx = cx - brush.circleX, dy = cy - brush.circleY, d = std::hypot(dx, dy),
+         inside = brush.circleR * 0.999;
   if (d > inside) {
     cx = brush.circleX + dx * inside / d;
     cy = brush.circleY + dy * inside / d;
   }
-  cairo_pattern_t* pattern = cairo_pattern_create_radial(cx, cy, 0, brush.circleX, brush.circleY, brush.circleR);
+  cairo_pattern_t* pattern =
+      cairo_pattern_create_radial(cx, cy, 0, brush.circleX, brush.circleY, brush.circleR);
   ARGB c = brush.centerColor, s = brush.surround.front();
   cairo_pattern_add_color_stop_rgba(pattern, 0, Channel(c, 16), Channel(c, 8), Channel(c, 0), Channel(c, 24));
   cairo_pattern_add_color_stop_rgba(pattern, 1, Channel(s, 16), Channel(s, 8), Channel(s, 0), Channel(s, 24));
@@ -113,8 +116,8 @@ cairo_pattern_t* CreateFan(const stPathGradient_t& brush) {
     INT source = f.source[i];
     if (f.fraction[i] == 0) return brush.surround[source];
     // Inside a curve: between the colours of its two end points.
-    return Blend(brush.surround[source], brush.surround[std::min<size_t>(source + 3, brush.surround.size() - 1)],
-                 f.fraction[i]);
+    return Blend(brush.surround[source],
+                 brush.surround[std::min<size_t>(source + 3, brush.surround.size() - 1)], f.fraction[i]);
   };
   cairo_pattern_t* mesh = cairo_pattern_create_mesh();
   const double cx = brush.center.X, cy = brush.center.Y;
@@ -156,7 +159,8 @@ cairo_pattern_t* GdiplusLayer::CreatePathGradientPattern(const stPathGradient_t&
   return CreateFan(brush);
 }
 
-GpStatus Gdiplus::DllExports::GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** polyGradient) {
+GpStatus Gdiplus::DllExports::GdipCreatePathGradientFromPath(const GpPath* path,
+                                                             GpPathGradient** polyGradient) {
   if (!polyGradient) return Fail(InvalidParameter);
   *polyGradient = nullptr;
   if (Status s = RequireStarted(); s != Ok) return s;
@@ -180,8 +184,8 @@ GpStatus Gdiplus::DllExports::GdipSetPathGradientCenterColor(GpPathGradient* bru
   return Ok;
 }
 
-GpStatus Gdiplus::DllExports::GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush, const ARGB* color,
-                                                                         INT* count) {
+GpStatus Gdiplus::DllExports::GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush,
+                                                                         const ARGB* color, INT* count) {
   stPathGradient_t* record = Record(brush);
   if (!record || !color || !count || *count < 1 || size_t(*count) > record->surround.size()) {
     return Fail(InvalidParameter);

@@ -84,7 +84,8 @@ GpStatus Gdiplus::DllExports::GdipDeletePen(GpPen* pen) {
 
 // [SECTION] Caps and joins
 
-GpStatus Gdiplus::DllExports::GdipSetPenLineCap197819(GpPen* pen, LineCap startCap, LineCap endCap, DashCap dashCap) {
+GpStatus Gdiplus::DllExports::GdipSetPenLineCap197819(GpPen* pen, LineCap startCap, LineCap endCap,
+                                                      DashCap dashCap) {
   // Dash caps shape the ends of dashes; pens here are solid, so any of the three is accepted.
   int dash = int(dashCap);
   if (!pen || !ValidCap(startCap) || !ValidCap(endCap) || (dash != 0 && dash != 2 && dash != 3)) {
@@ -170,7 +171,8 @@ GpStatus Gdiplus::DllExports::GdipCreateCustomLineCap(GpPath* fillPath, GpPath* 
   if (!customCap) return Fail(InvalidParameter);
   *customCap = nullptr;
   if (Status s = RequireStarted(); s != Ok) return s;
-  if (!fillPath || fillPath->points.empty() || !IsFinite(baseInset) || baseInset < 0) return Fail(InvalidParameter);
+  if (!fillPath || fillPath->points.empty() || !IsFinite(baseInset) || baseInset < 0)
+    return Fail(InvalidParameter);
   // FIXME: stroked caps and base caps other than flat are not offered.
   if (strokePath || baseCap != LineCapFlat) return Fail(NotImplemented);
   auto* made = new (std::nothrow) stCustomCap_t;

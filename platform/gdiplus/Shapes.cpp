@@ -50,24 +50,29 @@ void AppendBoxShape(GpPath& path, eBoxShape shape, double x, double y, double wi
 // An outline of zero width or height is still drawn (as a line); a fill of it covers nothing.
 GpStatus StrokeBox(GpGraphics* graphics, GpPen* pen, eBoxShape shape, REAL x, REAL y, REAL width, REAL height,
                    REAL startAngle = 0, REAL sweepAngle = 0) {
-  if (!graphics || !pen || !Finite({x, y, width, height, startAngle, sweepAngle})) return Fail(InvalidParameter);
+  if (!graphics || !pen || !Finite({x, y, width, height, startAngle, sweepAngle}))
+    return Fail(InvalidParameter);
   if (width < 0 || height < 0) return Ok;
   const GpRectF box{x, y, width, height};
-  if (Status quick; shape == eBoxShape::Ellipse && StrokeEllipseQuick(graphics, pen, box, &quick)) return quick;
+  if (Status quick; shape == eBoxShape::Ellipse && StrokeEllipseQuick(graphics, pen, box, &quick))
+    return quick;
   GpPath& path = Scratch(graphics);
   AppendBoxShape(path, shape, x, y, width, height, startAngle, sweepAngle);
   return StrokeFigures(graphics, pen, path, {shape == eBoxShape::Ellipse ? &box : nullptr});
 }
 
-GpStatus FillBox(GpGraphics* graphics, GpBrush* brush, eBoxShape shape, REAL x, REAL y, REAL width, REAL height,
-                 REAL startAngle = 0, REAL sweepAngle = 0) {
-  if (!graphics || !brush || !Finite({x, y, width, height, startAngle, sweepAngle})) return Fail(InvalidParameter);
+GpStatus FillBox(GpGraphics* graphics, GpBrush* brush, eBoxShape shape, REAL x, REAL y, REAL width,
+                 REAL height, REAL startAngle = 0, REAL sweepAngle = 0) {
+  if (!graphics || !brush || !Finite({x, y, width, height, startAngle, sweepAngle}))
+    return Fail(InvalidParameter);
   if (width <= 0 || height <= 0) return Ok;
   const GpRectF box{x, y, width, height};
-  if (Status quick; shape == eBoxShape::Ellipse && FillEllipseQuick(graphics, brush, box, &quick)) return quick;
+  if (Status quick; shape == eBoxShape::Ellipse && FillEllipseQuick(graphics, brush, box, &quick))
+    return quick;
   GpPath& path = Scratch(graphics);
   AppendBoxShape(path, shape, x, y, width, height, startAngle, sweepAngle);
-  return FillFigures(graphics, brush, path, FillModeAlternate, {shape == eBoxShape::Ellipse ? &box : nullptr});
+  return FillFigures(graphics, brush, path, FillModeAlternate,
+                     {shape == eBoxShape::Ellipse ? &box : nullptr});
 }
 
 bool ValidPoints(const GpPointF* points, INT count, INT least) {
@@ -82,23 +87,27 @@ void AppendPoints(GpPath& path, const GpPointF* points, INT count, bool closed) 
 
 }  // namespace
 
-GpStatus Gdiplus::DllExports::GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+GpStatus Gdiplus::DllExports::GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2,
+                                           REAL y2) {
   GpPointF points[2] = {{x1, y1}, {x2, y2}};
   return GdipDrawLines(graphics, pen, points, 2);
 }
 
-GpStatus Gdiplus::DllExports::GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2) {
+GpStatus Gdiplus::DllExports::GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2,
+                                            INT y2) {
   return GdipDrawLine(graphics, pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
 }
 
-GpStatus Gdiplus::DllExports::GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
+GpStatus Gdiplus::DllExports::GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
+                                            INT count) {
   if (!graphics || !pen || !ValidPoints(points, count, 2)) return Fail(InvalidParameter);
   GpPath& path = Scratch(graphics);
   AppendPoints(path, points, count, false);
   return StrokeFigures(graphics, pen, path);
 }
 
-GpStatus Gdiplus::DllExports::GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
+GpStatus Gdiplus::DllExports::GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
+                                              INT count) {
   if (!graphics || !pen || !ValidPoints(points, count, 2)) return Fail(InvalidParameter);
   GpPath& path = Scratch(graphics);
   AppendPoints(path, points, count, true);
@@ -124,8 +133,8 @@ GpStatus Gdiplus::DllExports::GdipDrawRectangleI(GpGraphics* graphics, GpPen* pe
   return StrokeBox(graphics, pen, eBoxShape::Rectangle, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
-GpStatus Gdiplus::DllExports::GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
-                                                REAL height) {
+GpStatus Gdiplus::DllExports::GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y,
+                                                REAL width, REAL height) {
   return FillBox(graphics, brush, eBoxShape::Rectangle, x, y, width, height);
 }
 
@@ -134,18 +143,18 @@ GpStatus Gdiplus::DllExports::GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, 
   return StrokeBox(graphics, pen, eBoxShape::Ellipse, x, y, width, height);
 }
 
-GpStatus Gdiplus::DllExports::GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
-                                              REAL height) {
+GpStatus Gdiplus::DllExports::GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y,
+                                              REAL width, REAL height) {
   return FillBox(graphics, brush, eBoxShape::Ellipse, x, y, width, height);
 }
 
-GpStatus Gdiplus::DllExports::GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
-                                          REAL startAngle, REAL sweepAngle) {
+GpStatus Gdiplus::DllExports::GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                                          REAL height, REAL startAngle, REAL sweepAngle) {
   return StrokeBox(graphics, pen, eBoxShape::Arc, x, y, width, height, startAngle, sweepAngle);
 }
 
-GpStatus Gdiplus::DllExports::GdipDrawPie(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
-                                          REAL startAngle, REAL sweepAngle) {
+GpStatus Gdiplus::DllExports::GdipDrawPie(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                                          REAL height, REAL startAngle, REAL sweepAngle) {
   return StrokeBox(graphics, pen, eBoxShape::Pie, x, y, width, height, startAngle, sweepAngle);
 }
 

@@ -183,7 +183,7 @@ struct stSegment_t {
 
 struct stFigure_t {
   std::vector<stSegment_t> segments;
-  GpPointF start, end;  // the original end points, where caps stand
+  GpPointF start, end;                    // the original end points, where caps stand
   stVec_t startOut{-1, 0}, endOut{1, 0};  // outward directions at the two ends
   bool closed = false;
 };
@@ -235,7 +235,8 @@ void SplitFigures(const GpPath& path, std::vector<stFigure_t>& figures) {
     f->end = p[i];
     if (path.types[i] & kPointClose) {
       f->closed = true;
-      if (f->end.X != f->start.X || f->end.Y != f->start.Y) f->segments.push_back({false, {f->end, f->start, {}, {}}});
+      if (f->end.X != f->start.X || f->end.Y != f->start.Y)
+        f->segments.push_back({false, {f->end, f->start, {}, {}}});
       f = nullptr;
     }
   }
@@ -475,8 +476,8 @@ bool Rectangle(const GpPath& path) {
 // of a circle or of a box with mitred or round corners, in one solid colour through a matrix that
 // keeps circles round: the shapes scripts draw by the thousand, drawn through the area raster.
 // False for anything else.
-bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape, double width,
-                  const stDeviceBox_t& box, Status* status) {
+bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape,
+                  double width, const stDeviceBox_t& box, Status* status) {
   if (pen->pattern || pen->customStart || pen->customEnd) return false;
   cairo_matrix_t m;
   DrawingMatrix(graphics, &m);
@@ -489,50 +490,59 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
     if (e.Width != e.Height || !(e.Width > 0)) return false;
     double cx = e.X + e.Width / 2.0, cy = e.Y + e.Height / 2.0;
     const double radius = e.Width / 2.0 * scale;
-    return RunDirect(graphics, box, pen->color, true, [&](CAreaRaster& raster, const cairo_matrix_t& device) {
-      cairo_matrix_transform_point(&device, &cx, &cy);
-      const double outer = radius + half, inner = radius - half;
-      raster.Ellipse(cx, cy, outer, 0, 0, outer, false);
-      if (inner > 0) raster.Ellipse(cx, cy, inner, 0, 0, inner, true);
-    }, status);
+    return RunDirect(
+        graphics, box, pen->color, true,
+        [&](CAreaRaster& raster, const cairo_matrix_t& device) {
+          cairo_matrix_transform_point(&device, &cx, &cy);
+          const double outer = radius + half, inner = radius - half;
+          raster.Ellipse(cx, cy, outer, 0, 0, outer, false);
+          if (inner > 0) raster.Ellipse(cx, cy, inner, 0, 0, inner, true);
+        },
+        status);
   }
   if (path.points.empty()) return false;
   if (Rectangle(path)) {
     // The outline of a box with mitred or round corners: the ring between the box grown by half
     // the pen (its corners rounded for round joins) and the box shrunk by it.
     const bool round = pen->join == LineJoinRound;
-    const bool miter = (pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped) && pen->miterLimit >= M_SQRT2;
+    const bool miter =
+        (pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped) && pen->miterLimit >= M_SQRT2;
     if (!round && !miter) return false;
     const double w = width / 2;
-    const double left = std::min(path.points[0].X, path.points[2].X), right = std::max(path.points[0].X, path.points[2].X);
-    const double top = std::min(path.points[0].Y, path.points[2].Y), bottom = std::max(path.points[0].Y, path.points[2].Y);
-    return RunDirect(graphics, box, pen->color, true, [&](CAreaRaster& raster, const cairo_matrix_t& device) {
-      COutline outline(raster);
-      auto to = [&](double x, double y) {
-        cairo_matrix_transform_point(&device, &x, &y);
-        outline.To(x, y);
-      };
-      const double cornerX[] = {right, right, left, left}, cornerY[] = {top, bottom, bottom, top};
-      // From the top right corner clockwise: each corner as a point, or a quarter circle from the
-      // side before it to the side after it.
-      const double startX[] = {0, w, 0, -w}, startY[] = {-w, 0, w, 0};
-      const int chords = CAreaRaster::Chords(w * scale, M_PI / 2, 1);
-      for (int i = 0; i < 4; ++i) {
-        if (round)
-          ArcCorners(cornerX[i], cornerY[i], startX[i], startY[i], M_PI / 2, chords, to);
-        else
-          to(cornerX[i] + (i < 2 ? w : -w), cornerY[i] + (i % 3 ? w : -w));
-      }
-      outline.Close();
-      if (right - left > 2 * w && bottom - top > 2 * w) {
-        // The hole, turning the other way.
-        to(left + w, top + w);
-        to(left + w, bottom - w);
-        to(right - w, bottom - w);
-        to(right - w, top + w);
-        outline.Close();
-      }
-    }, status);
+    const double left = std::min(path.points[0].X, path.points[2].X),
+                 right = std::max(path.points[0].X, path.points[2].X);
+    const double top = std::min(path.points[0].Y, path.points[2].Y),
+                 bottom = std::max(path.points[0].Y, path.points[2].Y);
+    return RunDirect(
+        graphics, box, pen->color, true,
+        [&](CAreaRaster& raster, const cairo_matrix_t& device) {
+          COutline outline(raster);
+          auto to = [&](double x, double y) {
+            cairo_matrix_transform_point(&device, &x, &y);
+            outline.To(x, y);
+          };
+          const double cornerX[] = {right, right, left, left}, cornerY[] = {top, bottom, bottom, top};
+          // From the top right corner clockwise: each corner as a point, or a quarter circle from the
+          // side before it to the side after it.
+          const double startX[] = {0, w, 0, -w}, startY[] = {-w, 0, w, 0};
+          const int chords = CAreaRaster::Chords(w * scale, M_PI / 2, 1);
+          for (int i = 0; i < 4; ++i) {
+            if (round)
+              ArcCorners(cornerX[i], cornerY[i], startX[i], startY[i], M_PI / 2, chords, to);
+            else
+              to(cornerX[i] + (i < 2 ? w : -w), cornerY[i] + (i % 3 ? w : -w));
+          }
+          outline.Close();
+          if (right - left > 2 * w && bottom - top > 2 * w) {
+            // The hole, turning the other way.
+            to(left + w, top + w);
+            to(left + w, bottom - w);
+            to(right - w, bottom - w);
+            to(right - w, top + w);
+            outline.Close();
+          }
+        },
+        status);
   }
   if (path.points.size() != 2 || (path.types[0] & kPointTypeMask) != kPointStart ||
       (path.types[1] & kPointTypeMask) != kPointLine || (path.types[1] & kPointClose))
@@ -541,33 +551,35 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
   if (pen->endCap != cap || (cap != LineCapFlat && cap != LineCapSquare && cap != LineCapRound)) return false;
   const GpPointF a = path.points[0], b = path.points[1];
   if (a.X == b.X && a.Y == b.Y) return false;  // the general path knows what a point with caps is
-  return RunDirect(graphics, box, pen->color, true, [&](CAreaRaster& raster, const cairo_matrix_t& device) {
-    double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
-    cairo_matrix_transform_point(&device, &x0, &y0);
-    cairo_matrix_transform_point(&device, &x1, &y1);
-    const double length = std::hypot(x1 - x0, y1 - y0);
-    if (!(length > 0)) return;
-    const double ux = (x1 - x0) / length, uy = (y1 - y0) / length;  // along the line
-    const double nx = -uy * half, ny = ux * half;                    // across it, half the width
-    if (cap == LineCapSquare) {
-      x0 -= ux * half, y0 -= uy * half;
-      x1 += ux * half, y1 += uy * half;
-    }
-    if (cap != LineCapRound) {
-      const double quad[] = {x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny};
-      raster.Polygon(quad, 4);
-      return;
-    }
-    // Two sides and two half circles: from +n round the far end to -n, and round the near end back.
-    const int chords = CAreaRaster::Chords(half, M_PI, 2);
-    COutline outline(raster);
-    auto to = [&](double x, double y) { outline.To(x, y); };
-    ArcCorners(x1, y1, nx, ny, -M_PI, chords, to);
-    ArcCorners(x0, y0, -nx, -ny, -M_PI, chords, to);
-    outline.Close();
-  }, status);
+  return RunDirect(
+      graphics, box, pen->color, true,
+      [&](CAreaRaster& raster, const cairo_matrix_t& device) {
+        double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
+        cairo_matrix_transform_point(&device, &x0, &y0);
+        cairo_matrix_transform_point(&device, &x1, &y1);
+        const double length = std::hypot(x1 - x0, y1 - y0);
+        if (!(length > 0)) return;
+        const double ux = (x1 - x0) / length, uy = (y1 - y0) / length;  // along the line
+        const double nx = -uy * half, ny = ux * half;                   // across it, half the width
+        if (cap == LineCapSquare) {
+          x0 -= ux * half, y0 -= uy * half;
+          x1 += ux * half, y1 += uy * half;
+        }
+        if (cap != LineCapRound) {
+          const double quad[] = {x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny};
+          raster.Polygon(quad, 4);
+          return;
+        }
+        // Two sides and two half circles: from +n round the far end to -n, and round the near end back.
+        const int chords = CAreaRaster::Chords(half, M_PI, 2);
+        COutline outline(raster);
+        auto to = [&](double x, double y) { outline.To(x, y); };
+        ArcCorners(x1, y1, nx, ny, -M_PI, chords, to);
+        ArcCorners(x0, y0, -nx, -ny, -M_PI, chords, to);
+        outline.Close();
+      },
+      status);
 }
-
 
 }  // namespace
 
@@ -577,8 +589,9 @@ bool GdiplusLayer::StrokeEllipseQuick(GpGraphics* graphics, const GpPen* pen, co
   // StrokeFigures' reach and margins for the closed figure of four curves AppendEllipse builds.
   const double width = StrokeWidth(graphics, pen);
   const bool miterJoin = pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped;
-  const double reach = std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, nullptr, width),
-                                 CapReach(pen->endCap, nullptr, width)});
+  const double reach =
+      std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, nullptr, width),
+                CapReach(pen->endCap, nullptr, width)});
   stDeviceBox_t box;
   if (!MeasureEllipseDevice(graphics, ellipse, reach, eRowSpans::kStroke, width * 0.5 * 1.05, true, &box))
     return false;
@@ -586,7 +599,8 @@ bool GdiplusLayer::StrokeEllipseQuick(GpGraphics* graphics, const GpPen* pen, co
   return StrokeDirect(graphics, pen, kNoPath, stPathShape_t{&ellipse}, width, box, status);
 }
 
-Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path, stPathShape_t shape) {
+Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const GpPath& path,
+                                   stPathShape_t shape) {
   if (path.points.empty()) return Ok;
   const double width = StrokeWidth(graphics, pen);
   const stCapShape_t* startCustom = pen->customStart.get();
@@ -594,8 +608,9 @@ Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const
   // Only a path with joins can grow miters; a lone line reaches no farther than its caps.
   const bool joins = path.points.size() > 2 || (path.types.size() == 2 && (path.types[1] & kPointClose));
   const bool miterJoin = joins && (pen->join == LineJoinMiter || pen->join == LineJoinMiterClipped);
-  double reach = std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, startCustom, width),
-                           CapReach(pen->endCap, endCustom, width)});
+  double reach =
+      std::max({width * (miterJoin ? pen->miterLimit / 2 : 0.5), CapReach(pen->startCap, startCustom, width),
+                CapReach(pen->endCap, endCustom, width)});
   stDeviceBox_t box;
   if (Status s = MeasureDevice(graphics, path, reach, &box, eRowSpans::kStroke); s != Ok) return s;
   // A closed smooth figure has no caps, and its joins meet at (all but) equal directions, so its
@@ -604,7 +619,8 @@ Status GdiplusLayer::StrokeFigures(GpGraphics* graphics, const GpPen* pen, const
 
   cairo_line_cap_t nativeCap;
   if (Status direct; StrokeDirect(graphics, pen, path, shape, width, box, &direct)) return direct;
-  bool capsNative = !startCustom && !endCustom && pen->startCap == pen->endCap && CairoCap(pen->startCap, &nativeCap);
+  bool capsNative =
+      !startCustom && !endCustom && pen->startCap == pen->endCap && CairoCap(pen->startCap, &nativeCap);
   bool needMask = (!capsNative && AnyOpenFigure(path)) ||
                   (pen->join == LineJoinMiter && CollectClippedMiters(path, width, pen->miterLimit, nullptr));
 

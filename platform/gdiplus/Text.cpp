@@ -123,7 +123,8 @@ size_t NextCharacter(const std::string& s, size_t i) {
 
 // Breaks one paragraph into lines no wider than `room` (when positive): between words, and inside
 // a word only when the word alone is too wide.
-void BreakParagraph(const GpFont* font, const std::string& text, double room, std::vector<std::string>& lines) {
+void BreakParagraph(const GpFont* font, const std::string& text, double room,
+                    std::vector<std::string>& lines) {
   if (room <= 0 || Advance(font, WithoutTrailingBlanks(text)) <= room) {
     lines.push_back(text);
     return;
@@ -193,7 +194,8 @@ bool ValidBox(const RectF* box) {
 
 void SetTextOptions(cairo_t* cr, TextRenderingHint hint) {
   cairo_font_options_t* options = MeasureOptions();
-  bool bilevel = hint == TextRenderingHintSingleBitPerPixel || hint == TextRenderingHintSingleBitPerPixelGridFit;
+  bool bilevel =
+      hint == TextRenderingHintSingleBitPerPixel || hint == TextRenderingHintSingleBitPerPixelGridFit;
   bool gridFit = hint != TextRenderingHintAntiAlias && hint != TextRenderingHintSingleBitPerPixel;
   cairo_font_options_set_antialias(options, bilevel ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options, gridFit ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_NONE);

@@ -43,7 +43,8 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
 
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
   std::string value;
-  if (!name || !Lookup(Utf::ToUtf8(name).c_str(), &value)) return Plat::Fail(ERROR_ENVVAR_NOT_FOUND, (DWORD)0);
+  if (!name || !Lookup(Utf::ToUtf8(name).c_str(), &value))
+    return Plat::Fail(ERROR_ENVVAR_NOT_FOUND, (DWORD)0);
   return CopyOrNeed(Utf::ToWide(value.c_str()), buffer, size);
 }
 

@@ -142,8 +142,8 @@ BOOL CloseHandle(HANDLE h) {
   return RemoveHandle((uintptr_t)h) ? TRUE : Fail(ERROR_INVALID_HANDLE, FALSE);
 }
 
-BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target, DWORD,
-                     BOOL, DWORD options) {
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target, DWORD, BOOL,
+                     DWORD options) {
   // One process only: both process arguments must name it.
   if (sourceProcess != GetCurrentProcess() || targetProcess != GetCurrentProcess() || !target)
     return Fail(ERROR_INVALID_PARAMETER, FALSE);

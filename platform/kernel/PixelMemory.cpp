@@ -178,7 +178,8 @@ class CPixelBlocks {
   // The file of one grain of value, made on first need; the few most recently used are kept.
   // Called under m_patternLock.
   int Pattern(uint32_t value) {
-    auto it = std::find_if(m_patterns.begin(), m_patterns.end(), [&](const stPattern_t& p) { return p.value == value; });
+    auto it = std::find_if(m_patterns.begin(), m_patterns.end(),
+                           [&](const stPattern_t& p) { return p.value == value; });
     if (it != m_patterns.end()) {
       std::rotate(m_patterns.begin(), it, it + 1);
       return m_patterns.front().file;

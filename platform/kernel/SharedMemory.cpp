@@ -118,7 +118,8 @@ HANDLE OpenMapping(const char* name) {
 
 using namespace Plat;
 
-HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD, DWORD sizeHigh, DWORD sizeLow, LPCSTR name) {
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD, DWORD sizeHigh, DWORD sizeLow,
+                          LPCSTR name) {
   return CreateMapping(file, sizeHigh, sizeLow, name);
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 class CEventObject : public CHandleObject {
  public:
-  CEventObject(bool manual, bool initial) : CHandleObject(eObjectKind::Event), manual(manual), signaled(initial) {}
+  CEventObject(bool manual, bool initial)
+      : CHandleObject(eObjectKind::Event), manual(manual), signaled(initial) {}
   std::mutex m;
   std::condition_variable cv;
   bool manual;
@@ -22,11 +23,14 @@ class CEventObject : public CHandleObject {
 
 using Clock = std::chrono::steady_clock;
 
-Clock::time_point Deadline(DWORD milliseconds) { return Clock::now() + std::chrono::milliseconds(milliseconds); }
+Clock::time_point Deadline(DWORD milliseconds) {
+  return Clock::now() + std::chrono::milliseconds(milliseconds);
+}
 
 // Waits for ready(), for ever when milliseconds is INFINITE; answers ready().
 template <class Pred>
-bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD milliseconds, Pred ready) {
+bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD milliseconds,
+             Pred ready) {
   if (milliseconds == INFINITE) {
     cv.wait(lock, ready);
     return true;
@@ -48,7 +52,9 @@ HANDLE MakeEvent(BOOL manualReset, BOOL initialState, bool named) {
   return (HANDLE)AddHandle(std::make_shared<CEventObject>(manualReset, initialState));
 }
 
-std::shared_ptr<CEventObject> EventOf(HANDLE h) { return FindHandleOf<CEventObject>((uintptr_t)h, eObjectKind::Event); }
+std::shared_ptr<CEventObject> EventOf(HANDLE h) {
+  return FindHandleOf<CEventObject>((uintptr_t)h, eObjectKind::Event);
+}
 
 }  // namespace
 }  // namespace Plat
@@ -64,8 +70,8 @@ void Sleep(DWORD milliseconds) {
     sched_yield();
     lock.lock();
   } else {
-    Clock::time_point until = milliseconds == INFINITE ? Clock::now() + std::chrono::hours(24 * 365 * 100)
-                                                       : Deadline(milliseconds);
+    Clock::time_point until =
+        milliseconds == INFINITE ? Clock::now() + std::chrono::hours(24 * 365 * 100) : Deadline(milliseconds);
     while (Clock::now() < until) self->cv.wait_until(lock, until);
   }
   ParkWhileSuspended(*self, lock);

@@ -11,10 +11,10 @@
 #include "platform/kernel/Wait.h"
 #include "platform/user/Input.h"
 #include "platform/user/Keyboard.h"
-#include "platform/user/Window.h"
-#include "platform/user/WindowPos.h"
 #include "platform/user/MenuInternal.h"
 #include "platform/user/UserInternal.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowPos.h"
 
 using namespace Plat;
 
@@ -123,7 +123,8 @@ int quor_test_click_close_box(uintptr_t hwnd) {
     stCaptionLayout_t l = CaptionLayout(w);
     if (l.close.right <= l.close.left) return 0;
     RECT outer = WindowRectOnScreen(w);
-    p = POINT{outer.left + (l.close.left + l.close.right) / 2, outer.top + (l.close.top + l.close.bottom) / 2};
+    p = POINT{outer.left + (l.close.left + l.close.right) / 2,
+              outer.top + (l.close.top + l.close.bottom) / 2};
   }
   return quor_test_click(0, p.x, p.y);
 }
@@ -150,8 +151,8 @@ int quor_test_choose_system_menu_item(uintptr_t hwnd, const char* utf8_path) {
 
 // [SECTION] Snapshots
 
-long long quor_test_snapshot_window(uintptr_t hwnd, int client_only, void* buffer, long long capacity, int* width,
-                                    int* height) {
+long long quor_test_snapshot_window(uintptr_t hwnd, int client_only, void* buffer, long long capacity,
+                                    int* width, int* height) {
   stImage_t image;
   if (!ComposeWindow((HWND)hwnd, client_only != 0, &image)) return -1;
   return CopyOut(image, buffer, capacity, width, height);

@@ -54,8 +54,8 @@ int quor_test_expect_input_answer(int delta);
 // Copies a window (with its frame, or only its client area) or the whole screen into buffer when
 // capacity is enough, and answers the bytes the picture needs (-1: no such window). width and
 // height receive the size.
-long long quor_test_snapshot_window(uintptr_t hwnd, int client_only, void* buffer, long long capacity, int* width,
-                                    int* height);
+long long quor_test_snapshot_window(uintptr_t hwnd, int client_only, void* buffer, long long capacity,
+                                    int* width, int* height);
 long long quor_test_snapshot_desktop(void* buffer, long long capacity, int* width, int* height);
 
 // The topmost top-level window with this exact title, or 0.

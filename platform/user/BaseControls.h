@@ -1,7 +1,7 @@
 // The procedures of the built-in control classes: the six the toolkit superclasses, the scroll bar
 // and the combo box's drop-down list. The standard controls (platform/controls) define them;
-// superclasses reach them through GetClassInfo. Each control keeps its state behind the pointer in window extra
-// bytes 0..7 (the classes reserve kBaseControlExtraBytes).
+// superclasses reach them through GetClassInfo. Each control keeps its state behind the pointer in window
+// extra bytes 0..7 (the classes reserve kBaseControlExtraBytes).
 #pragma once
 
 #include "platform/user/WindowTypes.h"

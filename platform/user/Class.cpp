@@ -209,7 +209,9 @@ BOOL UnregisterClassW(LPCWSTR name, HINSTANCE instance) {
   return TRUE;
 }
 
-BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance) { return UnregisterClassW(stNameArg_t(name).ptr, instance); }
+BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance) {
+  return UnregisterClassW(stNameArg_t(name).ptr, instance);
+}
 
 namespace {
 
@@ -233,9 +235,13 @@ BOOL ClassInfo(HINSTANCE instance, Name name, WC* wc) {
 
 }  // namespace
 
-BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSEXW wc) { return ClassInfo(instance, name, wc); }
+BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSEXW wc) {
+  return ClassInfo(instance, name, wc);
+}
 BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSW wc) { return ClassInfo(instance, name, wc); }
-BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, LPWNDCLASSEXA wc) { return ClassInfo(instance, name, wc); }
+BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR name, LPWNDCLASSEXA wc) {
+  return ClassInfo(instance, name, wc);
+}
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, LPWNDCLASSA wc) { return ClassInfo(instance, name, wc); }
 
 namespace {
@@ -268,16 +274,26 @@ ULONG_PTR GetClassLongPtrW(HWND hwnd, int index) {
   if (!c) return 0;
   UserGuard guard(UserLock());
   switch (index) {
-    case GCLP_HBRBACKGROUND: return (ULONG_PTR)c->background;
-    case GCLP_HCURSOR: return (ULONG_PTR)c->cursor;
-    case GCLP_HICON: return (ULONG_PTR)c->icon;
-    case GCLP_HICONSM: return (ULONG_PTR)c->iconSmall;
-    case GCLP_HMODULE: return (ULONG_PTR)c->instance;
-    case GCL_CBWNDEXTRA: return (ULONG_PTR)c->wndExtra;
-    case GCL_CBCLSEXTRA: return (ULONG_PTR)c->clsExtra;
-    case GCLP_WNDPROC: return (ULONG_PTR)c->proc;
-    case GCL_STYLE: return c->style;
-    case GCW_ATOM: return c->atom;
+    case GCLP_HBRBACKGROUND:
+      return (ULONG_PTR)c->background;
+    case GCLP_HCURSOR:
+      return (ULONG_PTR)c->cursor;
+    case GCLP_HICON:
+      return (ULONG_PTR)c->icon;
+    case GCLP_HICONSM:
+      return (ULONG_PTR)c->iconSmall;
+    case GCLP_HMODULE:
+      return (ULONG_PTR)c->instance;
+    case GCL_CBWNDEXTRA:
+      return (ULONG_PTR)c->wndExtra;
+    case GCL_CBCLSEXTRA:
+      return (ULONG_PTR)c->clsExtra;
+    case GCLP_WNDPROC:
+      return (ULONG_PTR)c->proc;
+    case GCL_STYLE:
+      return c->style;
+    case GCW_ATOM:
+      return c->atom;
   }
   if (index >= 0 && (size_t)index + sizeof(LONG_PTR) <= c->classExtra.size()) {
     LONG_PTR v;
@@ -296,12 +312,30 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   UserGuard guard(UserLock());
   ULONG_PTR old = 0;
   switch (index) {
-    case GCLP_HBRBACKGROUND: old = (ULONG_PTR)c->background; c->background = (HBRUSH)value; return old;
-    case GCLP_HCURSOR: old = (ULONG_PTR)c->cursor; c->cursor = (HCURSOR)value; return old;
-    case GCLP_HICON: old = (ULONG_PTR)c->icon; c->icon = (HICON)value; return old;
-    case GCLP_HICONSM: old = (ULONG_PTR)c->iconSmall; c->iconSmall = (HICON)value; return old;
-    case GCL_STYLE: old = c->style; c->style = (UINT)value; return old;
-    case GCLP_WNDPROC: old = (ULONG_PTR)c->proc; c->proc = (WNDPROC)value; return old;
+    case GCLP_HBRBACKGROUND:
+      old = (ULONG_PTR)c->background;
+      c->background = (HBRUSH)value;
+      return old;
+    case GCLP_HCURSOR:
+      old = (ULONG_PTR)c->cursor;
+      c->cursor = (HCURSOR)value;
+      return old;
+    case GCLP_HICON:
+      old = (ULONG_PTR)c->icon;
+      c->icon = (HICON)value;
+      return old;
+    case GCLP_HICONSM:
+      old = (ULONG_PTR)c->iconSmall;
+      c->iconSmall = (HICON)value;
+      return old;
+    case GCL_STYLE:
+      old = c->style;
+      c->style = (UINT)value;
+      return old;
+    case GCLP_WNDPROC:
+      old = (ULONG_PTR)c->proc;
+      c->proc = (WNDPROC)value;
+      return old;
   }
   if (index >= 0 && (size_t)index + sizeof(LONG_PTR) <= c->classExtra.size()) {
     std::memcpy(&old, &c->classExtra[(size_t)index], sizeof(old));
@@ -311,4 +345,6 @@ ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   return Fail(ERROR_INVALID_INDEX, (ULONG_PTR)0);
 }
 
-ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) { return SetClassLongPtrW(hwnd, index, value); }
+ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+  return SetClassLongPtrW(hwnd, index, value);
+}

@@ -171,8 +171,10 @@ namespace {
 bool Matches(const ACCEL& a, const MSG& m) {
   if (a.fVirt & FVIRTKEY) {
     if ((m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) || a.key != (WORD)m.wParam) return false;
-    bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
-    return shift == ((a.fVirt & FSHIFT) != 0) && control == ((a.fVirt & FCONTROL) != 0) && alt == ((a.fVirt & FALT) != 0);
+    bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0,
+         alt = GetKeyState(VK_MENU) < 0;
+    return shift == ((a.fVirt & FSHIFT) != 0) && control == ((a.fVirt & FCONTROL) != 0) &&
+           alt == ((a.fVirt & FALT) != 0);
   }
   // A character entry: the character itself carries Shift and Control; only Alt is told apart.
   if ((m.message != WM_CHAR && m.message != WM_SYSCHAR) || a.key != (WORD)m.wParam) return false;

@@ -4,8 +4,8 @@
 #include "platform/user/Input.h"
 
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/base/Fail.h"
@@ -29,7 +29,7 @@ std::atomic<bool> g_pressedSince[256];
 
 struct stPointerState_t {
   POINT cursor{};
-  HWND trackLeave = nullptr;  // TrackMouseEvent(TME_LEAVE)
+  HWND trackLeave = nullptr;   // TrackMouseEvent(TME_LEAVE)
   HWND pressTarget = nullptr;  // the window the last press went to, while a button is held
   // The last button press, for double clicks.
   HWND lastDownWindow = nullptr;
@@ -53,7 +53,9 @@ WPARAM MouseKeyFlags() {
   return f;
 }
 
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 // [SECTION] Mouse tracking (UserLock held)
 
@@ -97,7 +99,9 @@ void CheckHover(POINT pt) {
 bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
 bool IsButtonUp(UINT m) { return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP; }
 
-bool QueueFor(CWindowObject* w, const stInputEvent_t& ev) { return w && w->thread && QueueInput(*w->thread, ev); }
+bool QueueFor(CWindowObject* w, const stInputEvent_t& ev) {
+  return w && w->thread && QueueInput(*w->thread, ev);
+}
 
 bool InjectPointer(UINT message, POINT pt, WPARAM extra) {
   stInputEvent_t ev;
@@ -136,7 +140,8 @@ bool InjectPointer(UINT message, POINT pt, WPARAM extra) {
       // Moves not yet retrieved are merged: only the latest position matters.
       std::lock_guard lock(target->thread->m);
       CMessageQueue* q = QueueOf(*target->thread);
-      if (q && !q->input.empty() && q->input.back().message == WM_MOUSEMOVE && q->input.back().target == ev.target) {
+      if (q && !q->input.empty() && q->input.back().message == WM_MOUSEMOVE &&
+          q->input.back().target == ev.target) {
         q->input.back() = ev;
         target->thread->Wake();
         return true;
@@ -190,8 +195,10 @@ bool TranslateKey(CMessageQueue& q, const stInputEvent_t& ev, MSG* out) {
     // Keys go to the focus window as it is now, when it belongs to this thread.
     UserGuard guard(UserLock());
     CWindowObject* focus = WindowUnlocked(FocusUnlocked());
-    if (focus && focus->thread.get() == &q.thread) target = focus->hwnd;
-    else if (!WindowUnlocked(target)) return false;
+    if (focus && focus->thread.get() == &q.thread)
+      target = focus->hwnd;
+    else if (!WindowUnlocked(target))
+      return false;
   }
   bool down = ev.message == WM_KEYDOWN || ev.message == WM_SYSKEYDOWN;
   NoteKeyState(q, (UINT)ev.wParam, down);
@@ -271,7 +278,8 @@ bool TranslateInputEvent(CMessageQueue& q, const stInputEvent_t& raw, MSG* out) 
       origin = ClientOriginOnScreen(w.get());
       classStyle = w->cls ? w->cls->style : 0;
     }
-    if (IsButtonDown(message)) message = DoubleClickOf(w.get(), message, ev.pt, ev.time, classStyle & CS_DBLCLKS);
+    if (IsButtonDown(message))
+      message = DoubleClickOf(w.get(), message, ev.pt, ev.time, classStyle & CS_DBLCLKS);
     LPARAM client = MAKELPARAM((WORD)(SHORT)(ev.pt.x - origin.x), (WORD)(SHORT)(ev.pt.y - origin.y));
     *out = MSG{w->hwnd, message, ev.wParam, client, ev.time, ev.pt};
     return true;
@@ -294,8 +302,12 @@ MSG MakeHoverMessage(HWND hwnd) {
   POINT pt = g_pointer.cursor;
   CWindowObject* w = WindowUnlocked(hwnd);
   POINT origin = w ? ClientOriginOnScreen(w) : POINT{0, 0};
-  return MSG{hwnd, WM_MOUSEHOVER, MouseKeyFlags(),
-             MAKELPARAM((WORD)(SHORT)(pt.x - origin.x), (WORD)(SHORT)(pt.y - origin.y)), GetTickCount(), pt};
+  return MSG{hwnd,
+             WM_MOUSEHOVER,
+             MouseKeyFlags(),
+             MAKELPARAM((WORD)(SHORT)(pt.x - origin.x), (WORD)(SHORT)(pt.y - origin.y)),
+             GetTickCount(),
+             pt};
 }
 
 void ForgetWindowInput(CWindowObject* w) {
@@ -331,8 +343,19 @@ namespace {
 // Keys with the extended bit in their key messages.
 bool IsExtendedKey(UINT vk) {
   switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT:
-    case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_RCONTROL: case VK_RMENU:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_DIVIDE:
+    case VK_RCONTROL:
+    case VK_RMENU:
       return true;
   }
   return false;
@@ -347,8 +370,9 @@ bool InjectKey(UINT vk, bool down, wchar_t character) {
   bool control = g_keys[VK_CONTROL] & 0x80;
   bool system = (alt && !control) || vk == VK_F10;
   UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  KBDLLHOOKSTRUCT hook{vk, 0, (down ? 0u : (DWORD)LLKHF_UP) | (alt ? (DWORD)LLKHF_ALTDOWN : 0u) |
-                                  (IsExtendedKey(vk) ? (DWORD)LLKHF_EXTENDED : 0u),
+  KBDLLHOOKSTRUCT hook{vk, 0,
+                       (down ? 0u : (DWORD)LLKHF_UP) | (alt ? (DWORD)LLKHF_ALTDOWN : 0u) |
+                           (IsExtendedKey(vk) ? (DWORD)LLKHF_EXTENDED : 0u),
                        GetTickCount(), 0};
   if (RunKeyboardHooks(message, hook)) return false;
   if (down) {

@@ -20,16 +20,19 @@ const stKeyChars_t kPunctuation[] = {
 };
 // Keys of the number pad, which type the same with or without Shift.
 const stKeyChars_t kNumberPad[] = {
-    {VK_MULTIPLY, L'*', L'*'}, {VK_ADD, L'+', L'+'},     {VK_SUBTRACT, L'-', L'-'},
+    {VK_MULTIPLY, L'*', L'*'}, {VK_ADD, L'+', L'+'},    {VK_SUBTRACT, L'-', L'-'},
     {VK_DECIMAL, L'.', L'.'},  {VK_DIVIDE, L'/', L'/'},
 };
 // Keys whose character does not depend on Shift.
 const stKeyChars_t kControlKeys[] = {
-    {VK_RETURN, 13, 13}, {VK_TAB, 9, 9}, {VK_ESCAPE, 27, 27}, {VK_BACK, 8, 8},
+    {VK_RETURN, 13, 13},
+    {VK_TAB, 9, 9},
+    {VK_ESCAPE, 27, 27},
+    {VK_BACK, 8, 8},
 };
 // Control with these keys types a control character (0: none for that Shift state).
 const stKeyChars_t kControlChars[] = {
-    {VK_OEM_4, 27, 27},  {VK_OEM_5, 28, 28},    {VK_OEM_6, 29, 29}, {VK_BACK, 127, 127},
+    {VK_OEM_4, 27, 27},  {VK_OEM_5, 28, 28},     {VK_OEM_6, 29, 29}, {VK_BACK, 127, 127},
     {VK_RETURN, 10, 10}, {VK_SPACE, L' ', L' '}, {'6', 0, 30},       {VK_OEM_MINUS, 0, 31},
 };
 const wchar_t kShiftedDigits[] = L")!@#$%^&*(";

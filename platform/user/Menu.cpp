@@ -202,8 +202,10 @@ BOOL GetItemInfo(HMENU menu, UINT item, BOOL byPosition, Info* info) {
   if (mask & MIIM_SUBMENU) info->hSubMenu = copy.sub;
   if (mask & MIIM_DATA) info->dwItemData = copy.data;
   if (mask & (MIIM_STRING | MIIM_TYPE)) {
-    if (!info->dwTypeData || info->cch == 0) info->cch = (UINT)CopyText(copy.text, (Char*)nullptr, 0);
-    else info->cch = (UINT)CopyText(copy.text, (Char*)info->dwTypeData, (int)info->cch);
+    if (!info->dwTypeData || info->cch == 0)
+      info->cch = (UINT)CopyText(copy.text, (Char*)nullptr, 0);
+    else
+      info->cch = (UINT)CopyText(copy.text, (Char*)info->dwTypeData, (int)info->cch);
   }
   return TRUE;
 }
@@ -398,8 +400,10 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     if (w->parent != Desktop()) return Fail(ERROR_CHILD_WINDOW_MENU, FALSE);
     w->id = (LONG_PTR)menu;
   }
-  if (menu) RenderMenuBar(hwnd, -1);
-  else ForgetMenuBar(hwnd);
+  if (menu)
+    RenderMenuBar(hwnd, -1);
+  else
+    ForgetMenuBar(hwnd);
   // The frame grows or shrinks by the bar: the client area follows.
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -22,7 +22,7 @@ struct stMenuItem_t {
   UINT state = 0;          // MFS_GRAYED, MFS_CHECKED, MFS_DEFAULT
   UINT id = 0;             // a popup's is its submenu's handle
   HMENU sub = nullptr;
-  std::wstring text;       // with its '&' marks and a '\t' before the shortcut text
+  std::wstring text;  // with its '&' marks and a '\t' before the shortcut text
   ULONG_PTR data = 0;
 
   bool Separator() const { return (type & MFT_SEPARATOR) != 0; }

@@ -31,12 +31,12 @@ constexpr COLORREF kSeparator = RGB(215, 215, 215);
 constexpr COLORREF kText = UiColour::kText;
 constexpr COLORREF kGreyText = UiColour::kGreyText;
 
-constexpr int kBarItemPad = 9;     // left and right of a bar item's text
-constexpr int kItemHeight = 24;    // a popup's text item
+constexpr int kBarItemPad = 9;   // left and right of a bar item's text
+constexpr int kItemHeight = 24;  // a popup's text item
 constexpr int kSeparatorHeight = 9;
-constexpr int kGutter = 30;        // left of a popup item's text: the check mark's column
-constexpr int kArrowColumn = 26;   // right of the text: the submenu arrow's column
-constexpr int kShortcutGap = 36;   // between an item's text and its shortcut
+constexpr int kGutter = 30;       // left of a popup item's text: the check mark's column
+constexpr int kArrowColumn = 26;  // right of the text: the submenu arrow's column
+constexpr int kShortcutGap = 36;  // between an item's text and its shortcut
 constexpr int kMinPopupWidth = 140;
 
 void Fill(HDC dc, RECT r, COLORREF colour) { FillColour(dc, r, colour); }

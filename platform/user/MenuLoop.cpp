@@ -51,7 +51,7 @@ struct stLevel_t {
   RECT area{};              // the bar's or the popup's rectangle on the screen
   HWND window = nullptr;    // the popup; null for the bar
   int selected = -1;
-  bool underline = false;   // '&' marks shown: the menus were opened with keys
+  bool underline = false;  // '&' marks shown: the menus were opened with keys
 };
 
 // The popup window paints the level it shows (kept in its user data) on the loop's thread.
@@ -68,8 +68,10 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -239,10 +241,14 @@ bool CMenuTracker::OpenFirst(HMENU menu, POINT at, RECT avoid, bool first) {
   if (!CopyMenuItems(menu, &level->items) || level->items.empty()) return false;
   SIZE size = MenuPopupSize(level->items);
   int x = at.x, y = at.y;
-  if (m_flags & TPM_CENTERALIGN) x -= size.cx / 2;
-  else if (m_flags & TPM_RIGHTALIGN) x -= size.cx;
-  if (m_flags & TPM_VCENTERALIGN) y -= size.cy / 2;
-  else if (m_flags & TPM_BOTTOMALIGN) y -= size.cy;
+  if (m_flags & TPM_CENTERALIGN)
+    x -= size.cx / 2;
+  else if (m_flags & TPM_RIGHTALIGN)
+    x -= size.cx;
+  if (m_flags & TPM_VCENTERALIGN)
+    y -= size.cy / 2;
+  else if (m_flags & TPM_BOTTOMALIGN)
+    y -= size.cy;
   POINT p = PlaceOnScreen(size, x, y, avoid.left, avoid.top);
   level->area = RECT{p.x, p.y, p.x + size.cx, p.y + size.cy};
   m_levels.push_back(std::move(level));
@@ -428,8 +434,10 @@ void CMenuTracker::OnKey(UINT vk, LPARAM lParam) {
   };
   switch (vk) {
     case VK_ESCAPE:
-      if (Depth() == 1) Cancel();
-      else CloseAbove((int)deepest - 1);
+      if (Depth() == 1)
+        Cancel();
+      else
+        CloseAbove((int)deepest - 1);
       return;
     case VK_MENU:
     case VK_F10:
@@ -445,8 +453,10 @@ void CMenuTracker::OnKey(UINT vk, LPARAM lParam) {
       Select(deepest, Step(deepest, d.selected, vk == VK_DOWN ? 1 : -1), false);
       return;
     case VK_LEFT:
-      if (IsBar(deepest) || underBar) moveAlongBar(-1);
-      else if (deepest > 0) CloseAbove((int)deepest - 1);
+      if (IsBar(deepest) || underBar)
+        moveAlongBar(-1);
+      else if (deepest > 0)
+        CloseAbove((int)deepest - 1);
       return;
     case VK_RIGHT:
       if (!IsBar(deepest) && d.selected >= 0 && d.items[(size_t)d.selected].sub) {
@@ -536,8 +546,10 @@ void TrackMenuByKey(HWND hwnd, wchar_t key) {
     t.End();
     return;
   }
-  if (key) t.OnChar(key);
-  else t.Select(0, 0, false);
+  if (key)
+    t.OnChar(key);
+  else
+    t.Select(0, 0, false);
   if (t.Level(0).selected >= 0 && !t.Done()) t.Run();
   t.End();
 }
@@ -568,8 +580,10 @@ bool ChooseMenuPath(HWND hwnd, bool system, const std::wstring& path) {
     ok = it && it->Enabled() && !it->Separator() && (last ? it->sub == nullptr : it->sub != nullptr);
     if (!ok) break;
     t.Select(t.Depth() - 1, found, true);
-    if (!last) ok = t.OpenSub(t.Depth() - 1, found, false);
-    else t.Choose(t.Depth() - 1, found);
+    if (!last)
+      ok = t.OpenSub(t.Depth() - 1, found, false);
+    else
+      t.Choose(t.Depth() - 1, found);
     start = colon + 1;
   }
   if (!ok) t.Cancel();

@@ -46,12 +46,12 @@ struct stButtonSet_t {
   int escape;
 };
 constexpr stButtonSet_t kButtonSets[] = {
-    {1, {kOk}, IDOK},                        // MB_OK
-    {2, {kOk, kCancel}, IDCANCEL},           // MB_OKCANCEL
-    {3, {kAbort, kRetry, kIgnore}, 0},       // MB_ABORTRETRYIGNORE
-    {3, {kYes, kNo, kCancel}, IDCANCEL},     // MB_YESNOCANCEL
-    {2, {kYes, kNo}, 0},                     // MB_YESNO
-    {2, {kRetry, kCancel}, IDCANCEL},        // MB_RETRYCANCEL
+    {1, {kOk}, IDOK},                     // MB_OK
+    {2, {kOk, kCancel}, IDCANCEL},        // MB_OKCANCEL
+    {3, {kAbort, kRetry, kIgnore}, 0},    // MB_ABORTRETRYIGNORE
+    {3, {kYes, kNo, kCancel}, IDCANCEL},  // MB_YESNOCANCEL
+    {2, {kYes, kNo}, 0},                  // MB_YESNO
+    {2, {kRetry, kCancel}, IDCANCEL},     // MB_RETRYCANCEL
 };
 
 const stButtonSet_t& ButtonSetOf(UINT type) {
@@ -102,10 +102,14 @@ enum class eIcon { None, Error, Question, Warning, Information };
 
 eIcon IconOf(UINT type) {
   switch (type & 0xF0) {
-    case MB_ICONHAND: return eIcon::Error;
-    case MB_ICONQUESTION: return eIcon::Question;
-    case MB_ICONEXCLAMATION: return eIcon::Warning;
-    case MB_ICONASTERISK: return eIcon::Information;
+    case MB_ICONHAND:
+      return eIcon::Error;
+    case MB_ICONQUESTION:
+      return eIcon::Question;
+    case MB_ICONEXCLAMATION:
+      return eIcon::Warning;
+    case MB_ICONASTERISK:
+      return eIcon::Information;
   }
   return eIcon::None;
 }
@@ -163,9 +167,12 @@ struct stIconLook_t {
 };
 stIconLook_t IconLook(eIcon icon) {
   switch (icon) {
-    case eIcon::Error: return {RGB(232, 17, 35), RGB(255, 255, 255)};
-    case eIcon::Warning: return {RGB(255, 185, 0), RGB(0, 0, 0)};
-    default: return {RGB(0, 120, 215), RGB(255, 255, 255)};
+    case eIcon::Error:
+      return {RGB(232, 17, 35), RGB(255, 255, 255)};
+    case eIcon::Warning:
+      return {RGB(255, 185, 0), RGB(0, 0, 0)};
+    default:
+      return {RGB(0, 120, 215), RGB(255, 255, 255)};
   }
 }
 
@@ -232,12 +239,16 @@ void PaintIcon(HDC dc, eIcon icon, const RECT& r) {
         StrokeAndDot(cr, c, [&] { Line(cr, c, c - 5, c + 4); }, c + 9.5);
         break;
       case eIcon::Question:
-        StrokeAndDot(cr, c, [&] {
-          cairo_arc(cr, c, c - 4, 5.5, M_PI, 2.3 * M_PI);
-          cairo_curve_to(cr, c + 3, c + 1, c, c + 1.5, c, c + 5);
-        }, c + 10);
+        StrokeAndDot(
+            cr, c,
+            [&] {
+              cairo_arc(cr, c, c - 4, 5.5, M_PI, 2.3 * M_PI);
+              cairo_curve_to(cr, c + 3, c + 1, c, c + 1.5, c, c + 5);
+            },
+            c + 10);
         break;
-      case eIcon::None: break;
+      case eIcon::None:
+        break;
     }
   });
 }
@@ -271,7 +282,8 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_COMMAND:
       if (box && HIWORD(wParam) == BN_CLICKED && HasButton(box->type, LOWORD(wParam)))
         box->answer = LOWORD(wParam);
@@ -332,8 +344,10 @@ HWND CreateBox(HWND owner, const std::wstring& caption, stBox_t& box) {
 // reported and the box answers with its default button.
 int CheckedAnswer(int given, UINT type, const std::string& caption) {
   if (HasButton(type, given)) return given;
-  std::fprintf(stderr, "quorlet: the answer %d given for the message box \"%s\" is none of its buttons; "
-               "it is answered with %s\n", given, caption.c_str(), ButtonName(DefaultAnswer(type)).c_str());
+  std::fprintf(stderr,
+               "quorlet: the answer %d given for the message box \"%s\" is none of its buttons; "
+               "it is answered with %s\n",
+               given, caption.c_str(), ButtonName(DefaultAnswer(type)).c_str());
   std::fflush(stderr);
   return DefaultAnswer(type);
 }

@@ -53,8 +53,9 @@ BOOL Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   std::shared_ptr<CWindowObject> w = FindWindowObject(hwnd);
   if (!w || !w->thread) return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
-  return PostToThread(*w->thread, MakeMessage(hwnd, msg, wParam, lParam)) ? TRUE
-                                                                          : Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+  return PostToThread(*w->thread, MakeMessage(hwnd, msg, wParam, lParam))
+             ? TRUE
+             : Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
 }
 
 BOOL PostThread(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -129,7 +130,8 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
 
     if (ServeOneSent(q, lock)) continue;
 
-    auto posted = std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) { return filter.Matches(m); });
+    auto posted =
+        std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG& m) { return filter.Matches(m); });
     if (posted != q.posted.end()) {
       *out = *posted;
       if (remove) q.posted.erase(posted);
@@ -143,7 +145,8 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
       return found();
     }
 
-    auto ready = std::find_if(q.inputReady.begin(), q.inputReady.end(), [&](const MSG& m) { return filter.Matches(m); });
+    auto ready = std::find_if(q.inputReady.begin(), q.inputReady.end(),
+                              [&](const MSG& m) { return filter.Matches(m); });
     if (ready != q.inputReady.end()) {
       *out = *ready;
       if (remove) q.inputReady.erase(ready);
@@ -208,8 +211,10 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
     if (!wait) return false;
     if (t.wakeSeq != seq) continue;
     t.idleWait = true;
-    if (next == SteadyClock::time_point::max()) t.cv.wait(lock, [&] { return t.wakeSeq != seq || t.suspendCount > 0; });
-    else t.cv.wait_until(lock, next, [&] { return t.wakeSeq != seq || t.suspendCount > 0; });
+    if (next == SteadyClock::time_point::max())
+      t.cv.wait(lock, [&] { return t.wakeSeq != seq || t.suspendCount > 0; });
+    else
+      t.cv.wait_until(lock, next, [&] { return t.wakeSeq != seq || t.suspendCount > 0; });
     t.idleWait = false;
   }
 }
@@ -218,8 +223,12 @@ bool RetrieveMessage(MSG* out, HWND filterWindow, UINT first, UINT last, UINT fl
 
 using namespace Plat;
 
-BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return Post(hwnd, msg, wParam, lParam); }
-BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return Post(hwnd, msg, wParam, lParam); }
+BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return Post(hwnd, msg, wParam, lParam);
+}
+BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return Post(hwnd, msg, wParam, lParam);
+}
 BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
   return PostThread(threadId, msg, wParam, lParam);
 }
@@ -268,7 +277,8 @@ BOOL WaitMessage() {
   for (;;) {
     ParkWhileSuspended(t, lock);
     if (ServeOneSent(q, lock)) continue;
-    if (!q.posted.empty() || !q.input.empty() || !q.inputReady.empty() || q.quit || t.wakeSeq != seq) return TRUE;
+    if (!q.posted.empty() || !q.input.empty() || !q.inputReady.empty() || q.quit || t.wakeSeq != seq)
+      return TRUE;
     t.idleWait = true;
     t.cv.wait(lock);
     t.idleWait = false;

@@ -19,8 +19,8 @@
 #include "platform/user/Input.h"
 #include "platform/user/MenuInternal.h"
 #include "platform/user/MessageQueue.h"
-#include "platform/user/Question.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Question.h"
 #include "platform/user/SendMessage.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
@@ -34,7 +34,7 @@ struct stQuestions_t {
   std::mutex m;
   std::deque<stAnswer_t> answers[2];  // by eQuestion
   bool wait = false;
-  int inputAnswers = 0;  // answers a test is about to give the toolkit's questions by input
+  int inputAnswers = 0;    // answers a test is about to give the toolkit's questions by input
   std::vector<HWND> open;  // dialogs in a modal loop, woken when an answer comes
 };
 
@@ -98,13 +98,16 @@ void SayAnsweredAlone(const char* title, const char* text, const char* answer) {
     std::string flat;
     for (const char* c = text; *c; c++) {
       if (*c == '\r') continue;
-      if (*c == '\n') flat += " / ";
-      else flat += *c;
+      if (*c == '\n')
+        flat += " / ";
+      else
+        flat += *c;
     }
     while (flat.size() >= 3 && flat.compare(flat.size() - 3, 3, " / ") == 0) flat.resize(flat.size() - 3);
     if (!flat.empty()) said += flat + " ";
   }
-  said += std::string("(answered ") + (answer ? answer : "") + ": no one can answer on the headless display)\n";
+  said +=
+      std::string("(answered ") + (answer ? answer : "") + ": no one can answer on the headless display)\n";
   std::fputs(said.c_str(), stderr);
   std::fflush(stderr);
 }

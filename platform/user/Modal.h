@@ -26,9 +26,9 @@ namespace Plat {
 enum class eQuestion { MessageBox, FileDialog };
 
 struct stAnswer_t {
-  int button = 0;     // a message box's button id
+  int button = 0;       // a message box's button id
   bool cancel = false;  // a file dialog cancelled
-  std::wstring path;  // a file dialog's chosen name
+  std::wstring path;    // a file dialog's chosen name
 };
 
 void QueueAnswer(eQuestion kind, const stAnswer_t& answer);

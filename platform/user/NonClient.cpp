@@ -6,8 +6,8 @@
 #include "platform/user/Focus.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageQueue.h"
-#include "platform/user/Rect.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Rect.h"
 #include "platform/user/SendMessage.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/Window.h"
@@ -43,7 +43,9 @@ stCaptionLayout_t CaptionLayout(const CWindowObject* w) {
 
 namespace {
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
@@ -87,7 +89,9 @@ LRESULT DefaultHitTest(CWindowObject* w, POINT screen) {
 
 namespace {
 
-bool IsMouseMessage(UINT m) { return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK); }
+bool IsMouseMessage(UINT m) {
+  return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+}
 bool IsLeftUp(UINT m) { return m == WM_LBUTTONUP || m == WM_NCLBUTTONUP; }
 
 // Pumps the thread's messages until done() says so: mouse input is given to onMouse (screen
@@ -162,12 +166,18 @@ void MoveSizeLoop(HWND hwnd, UINT command) {
         mmi = DefaultMinMaxInfo(w.get());
       }
       SendMessageW(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
-      int width = std::clamp((int)(r.right - r.left), (int)mmi.ptMinTrackSize.x, std::max((int)mmi.ptMinTrackSize.x, (int)mmi.ptMaxTrackSize.x));
-      int height = std::clamp((int)(r.bottom - r.top), (int)mmi.ptMinTrackSize.y, std::max((int)mmi.ptMinTrackSize.y, (int)mmi.ptMaxTrackSize.y));
-      if (left) r.left = r.right - width;
-      else r.right = r.left + width;
-      if (top) r.top = r.bottom - height;
-      else r.bottom = r.top + height;
+      int width = std::clamp((int)(r.right - r.left), (int)mmi.ptMinTrackSize.x,
+                             std::max((int)mmi.ptMinTrackSize.x, (int)mmi.ptMaxTrackSize.x));
+      int height = std::clamp((int)(r.bottom - r.top), (int)mmi.ptMinTrackSize.y,
+                              std::max((int)mmi.ptMinTrackSize.y, (int)mmi.ptMaxTrackSize.y));
+      if (left)
+        r.left = r.right - width;
+      else
+        r.right = r.left + width;
+      if (top)
+        r.top = r.bottom - height;
+      else
+        r.bottom = r.top + height;
       RECT screenRect{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
       SendMessageW(hwnd, WM_SIZING, edge, (LPARAM)&screenRect);
       SetWindowPos(hwnd, nullptr, screenRect.left - origin.x, screenRect.top - origin.y,

@@ -40,7 +40,9 @@ RECT Union(const RECT& a, const RECT& b) {
   return r;
 }
 
-RECT ClientArea(const CWindowObject* w) { return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}; }
+RECT ClientArea(const CWindowObject* w) {
+  return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+}
 
 // Takes rect (client coordinates) out of a bounding rectangle where the rest stays a rectangle.
 RECT Subtract(const RECT& update, const RECT& rect) {
@@ -119,7 +121,8 @@ void InvalidateUnlocked(CWindowObject* w, const RECT* rect, bool erase, bool chi
   }
   if (!children) return;
   for (CWindowObject* c : w->children) {
-    RECT rc{r.left - c->client.left, r.top - c->client.top, r.right - c->client.left, r.bottom - c->client.top};
+    RECT rc{r.left - c->client.left, r.top - c->client.top, r.right - c->client.left,
+            r.bottom - c->client.top};
     if (!IsEmpty(r)) InvalidateUnlocked(c, &rc, erase, !(c->style & WS_CLIPCHILDREN));
   }
 }
@@ -130,7 +133,8 @@ void ClientSizeChangedUnlocked(CWindowObject* w, int oldWidth, int oldHeight) {
   w->surface->Resize(width, height);
   if (width == oldWidth && height == oldHeight) return;
   UINT classStyle = w->cls ? w->cls->style : 0;
-  bool redrawAll = ((classStyle & CS_HREDRAW) && width != oldWidth) || ((classStyle & CS_VREDRAW) && height != oldHeight);
+  bool redrawAll =
+      ((classStyle & CS_HREDRAW) && width != oldWidth) || ((classStyle & CS_VREDRAW) && height != oldHeight);
   if (redrawAll) {
     InvalidateUnlocked(w, nullptr, true, false);
     return;

@@ -40,7 +40,7 @@ struct stPaintSlots_t {
   void (*ReleasePaintDC)(HWND hwnd, HDC dc);
   void (*FillWithBrush)(HDC dc, const RECT* rect, HBRUSH brush);
   bool (*RegionBox)(HRGN region, RECT* box);  // false: not a region
-  HBRUSH (*ControlColour)(UINT msg, HDC dc);   // DefWindowProc's answer to WM_CTLCOLOR*
+  HBRUSH (*ControlColour)(UINT msg, HDC dc);  // DefWindowProc's answer to WM_CTLCOLOR*
 };
 void SetPaintSlots(const stPaintSlots_t& slots);
 

@@ -63,10 +63,13 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
     SetRectEmpty(dst);
     return FALSE;
   }
-  if (IsRectEmpty(a)) *dst = *b;
-  else if (IsRectEmpty(b)) *dst = *a;
-  else *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                   std::max(a->bottom, b->bottom)};
+  if (IsRectEmpty(a))
+    *dst = *b;
+  else if (IsRectEmpty(b))
+    *dst = *a;
+  else
+    *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                std::max(a->bottom, b->bottom)};
   return TRUE;
 }
 
@@ -75,12 +78,17 @@ BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
   RECT r = *a, cut;
   if (IntersectRect(&cut, a, b)) {
     if (cut.left <= r.left && cut.right >= r.right) {
-      if (cut.top <= r.top && cut.bottom >= r.bottom) SetRectEmpty(&r);
-      else if (cut.top <= r.top) r.top = cut.bottom;
-      else if (cut.bottom >= r.bottom) r.bottom = cut.top;
+      if (cut.top <= r.top && cut.bottom >= r.bottom)
+        SetRectEmpty(&r);
+      else if (cut.top <= r.top)
+        r.top = cut.bottom;
+      else if (cut.bottom >= r.bottom)
+        r.bottom = cut.top;
     } else if (cut.top <= r.top && cut.bottom >= r.bottom) {
-      if (cut.left <= r.left) r.left = cut.right;
-      else if (cut.right >= r.right) r.right = cut.left;
+      if (cut.left <= r.left)
+        r.left = cut.right;
+      else if (cut.right >= r.right)
+        r.right = cut.left;
     }
   }
   *dst = r;

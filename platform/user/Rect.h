@@ -10,7 +10,9 @@
 // enter the layer: a coordinate near the end of the int range is moved to it, so that sums and
 // differences of window edges and origins never leave the int range.
 constexpr LONG kWindowCoordLimit = 1 << 28;
-inline LONG ClampWindowCoord(long long v) { return v > kWindowCoordLimit ? kWindowCoordLimit : v < -kWindowCoordLimit ? -kWindowCoordLimit : (LONG)v; }
+inline LONG ClampWindowCoord(long long v) {
+  return v > kWindowCoordLimit ? kWindowCoordLimit : v < -kWindowCoordLimit ? -kWindowCoordLimit : (LONG)v;
+}
 
 // The far edge of a span that starts at start and is length long, kept inside the int range: a
 // window placed near the end of the coordinate range ends at that end instead of wrapping round.

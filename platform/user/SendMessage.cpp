@@ -20,8 +20,10 @@ namespace Plat {
 void HandleSent(CMessageQueue& q, const std::shared_ptr<stSentMessage_t>& s) {
   q.sendStack.push_back(true);
   LRESULT result = 0;
-  if (s->call) result = s->call();
-  else if (s->window) result = Deliver(s->window, s->msg, s->wParam, s->lParam, s->unicode);
+  if (s->call)
+    result = s->call();
+  else if (s->window)
+    result = Deliver(s->window, s->msg, s->wParam, s->lParam, s->unicode);
   q.sendStack.pop_back();
   if (!s->sender) return;
   std::lock_guard lock(s->sender->m);
@@ -83,8 +85,8 @@ bool AwaitReply(CMessageQueue& own, const std::shared_ptr<stSentMessage_t>& s, D
 
 // [SECTION] Sending
 
-LRESULT SendAcross(const std::shared_ptr<CWindowObject>& w, std::shared_ptr<stSentMessage_t> s, DWORD timeoutMs,
-                   bool* timedOut) {
+LRESULT SendAcross(const std::shared_ptr<CWindowObject>& w, std::shared_ptr<stSentMessage_t> s,
+                   DWORD timeoutMs, bool* timedOut) {
   CMessageQueue& own = CurrentQueue();
   s->sender = CurrentThreadRecord();
   if (!QueueSent(*w->thread, s)) return 0;
@@ -129,8 +131,8 @@ LRESULT RunOnOwner(const std::shared_ptr<CWindowObject>& w, std::function<LRESUL
   return SendAcross(w, s, 0, nullptr);
 }
 
-LRESULT RunOnThread(const std::shared_ptr<CThreadRecord>& thread, std::function<LRESULT()> call, DWORD timeoutMs,
-                    bool* timedOut) {
+LRESULT RunOnThread(const std::shared_ptr<CThreadRecord>& thread, std::function<LRESULT()> call,
+                    DWORD timeoutMs, bool* timedOut) {
   if (thread == CurrentThreadRecord()) return call();
   CMessageQueue& own = CurrentQueue();
   auto s = std::make_shared<stSentMessage_t>();

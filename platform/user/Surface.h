@@ -30,7 +30,7 @@ namespace Plat {
 // A block of pixels from a pixel store.
 struct stPixelBlock_t {
   uint32_t* pixels = nullptr;
-  void* handle = nullptr;  // the store's own record of the block; null for heap blocks
+  void* handle = nullptr;              // the store's own record of the block; null for heap blocks
   class CPixelStore* store = nullptr;  // where the block goes back to; null for heap blocks
 };
 

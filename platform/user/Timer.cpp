@@ -13,7 +13,8 @@ void DropTimersOf(HWND hwnd) {
   std::shared_ptr<CThreadRecord> self = CurrentThreadRecord();
   // A window's timers live in its owner's queue; destruction runs there.
   std::lock_guard lock(self->m);
-  if (CMessageQueue* q = QueueOf(*self)) std::erase_if(q->timers, [&](const stTimer_t& t) { return t.hwnd == hwnd; });
+  if (CMessageQueue* q = QueueOf(*self))
+    std::erase_if(q->timers, [&](const stTimer_t& t) { return t.hwnd == hwnd; });
 }
 
 }  // namespace Plat
@@ -35,7 +36,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
                                    [&](const stTimer_t& t) { return !t.hwnd && t.id == id; });
     if (!known) id = q.nextTimerId++;
   }
-  auto it = std::find_if(q.timers.begin(), q.timers.end(), [&](const stTimer_t& t) { return t.hwnd == hwnd && t.id == id; });
+  auto it = std::find_if(q.timers.begin(), q.timers.end(),
+                         [&](const stTimer_t& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == q.timers.end()) it = q.timers.insert(q.timers.end(), stTimer_t{});
   it->hwnd = hwnd;
   it->id = id;

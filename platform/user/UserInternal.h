@@ -60,8 +60,8 @@ class CWindowObject : public CHandleObject {
   bool unicode = true;
   DWORD style = 0;
   DWORD exStyle = 0;
-  CWindowObject* parent = nullptr;  // the desktop for top-level windows; null for the desktop
-  CWindowObject* owner = nullptr;   // owner of a top-level window
+  CWindowObject* parent = nullptr;       // the desktop for top-level windows; null for the desktop
+  CWindowObject* owner = nullptr;        // owner of a top-level window
   std::vector<CWindowObject*> children;  // z-order, topmost first
   RECT window{};  // outer rectangle, in the parent's client coordinates (screen for top-level)
   RECT client{};  // client rectangle, same coordinates
@@ -103,8 +103,8 @@ struct stSentMessage_t {
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   bool unicode = true;
-  std::function<LRESULT()> call;           // instead of a message: run this on the owner thread
-  std::shared_ptr<CThreadRecord> sender;   // null: nobody waits (notify)
+  std::function<LRESULT()> call;          // instead of a message: run this on the owner thread
+  std::shared_ptr<CThreadRecord> sender;  // null: nobody waits (notify)
   // Guarded by sender->m:
   LRESULT result = 0;
   bool done = false;
@@ -115,9 +115,9 @@ struct stSentMessage_t {
 struct stInputEvent_t {
   UINT message = 0;  // client-area form: WM_MOUSEMOVE, WM_LBUTTONDOWN, ..., WM_MOUSEWHEEL, WM_KEYDOWN, ...
   HWND target = nullptr;
-  POINT pt{};          // screen
-  WPARAM wParam = 0;   // MK_ flags (mouse, wheel delta in the high word), virtual key (keys)
-  LPARAM lParam = 0;   // keys: the key message's lParam
+  POINT pt{};         // screen
+  WPARAM wParam = 0;  // MK_ flags (mouse, wheel delta in the high word), virtual key (keys)
+  LPARAM lParam = 0;  // keys: the key message's lParam
   DWORD time = 0;
   bool captured = false;
 };
@@ -180,11 +180,11 @@ CMessageQueue* QueueOf(CThreadRecord& thread);
 // [SECTION] Tree and geometry (UserLock held)
 
 bool IsDescendant(const CWindowObject* ancestor, const CWindowObject* w);
-CWindowObject* RootOf(CWindowObject* w);          // the top-level ancestor
+CWindowObject* RootOf(CWindowObject* w);  // the top-level ancestor
 POINT ClientOriginOnScreen(const CWindowObject* w);
 RECT WindowRectOnScreen(const CWindowObject* w);
 RECT ClientRectOnScreen(const CWindowObject* w);
-bool IsVisibleUnlocked(const CWindowObject* w);   // itself and every ancestor visible
+bool IsVisibleUnlocked(const CWindowObject* w);  // itself and every ancestor visible
 bool IsEnabledUnlocked(const CWindowObject* w);
 // The deepest visible window at a screen point: skips hidden windows and stops at a disabled
 // child (its parent receives the input).
@@ -226,8 +226,8 @@ LRESULT SendInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool uni
 void SendOrNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Runs call on thread: directly on the calling thread, otherwise handed over like a sent message
 // and waited for at most timeoutMs (0: no limit). 0 when the thread has ended or timed out.
-LRESULT RunOnThread(const std::shared_ptr<CThreadRecord>& thread, std::function<LRESULT()> call, DWORD timeoutMs,
-                    bool* timedOut);
+LRESULT RunOnThread(const std::shared_ptr<CThreadRecord>& thread, std::function<LRESULT()> call,
+                    DWORD timeoutMs, bool* timedOut);
 // Runs call on w's owner thread and answers its result: a direct call on that thread, otherwise a
 // synchronous hand-over like a cross-thread send. 0 when the owner has ended.
 LRESULT RunOnOwner(const std::shared_ptr<CWindowObject>& w, std::function<LRESULT()> call);

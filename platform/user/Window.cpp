@@ -2,8 +2,8 @@
 // state.
 // Sections: Lock and lookup, Tree and geometry, Creation, Destruction, Thread end, Long values,
 //           Text, State and navigation
-#include "platform/user/Rect.h"
 #include "platform/user/Window.h"
+#include "platform/user/Rect.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,7 +103,9 @@ bool IsEnabledUnlocked(const CWindowObject* w) { return w && !(w->style & WS_DIS
 
 namespace {
 
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 // The deepest visible child of w at p (screen), or w.
 CWindowObject* DescendAt(CWindowObject* w, POINT p) {
@@ -151,7 +153,8 @@ bool IsDecoration(const CWindowObject* w) {
 void KeepDecorationsUnderOwners(std::vector<CWindowObject*>& list) {
   std::vector<CWindowObject*> decorations;
   for (CWindowObject* o : list)
-    if (IsDecoration(o) && std::find(list.begin(), list.end(), o->owner) != list.end()) decorations.push_back(o);
+    if (IsDecoration(o) && std::find(list.begin(), list.end(), o->owner) != list.end())
+      decorations.push_back(o);
   if (decorations.empty()) return;
   std::erase_if(list, [&](CWindowObject* o) {
     return std::find(decorations.begin(), decorations.end(), o) != decorations.end();
@@ -179,9 +182,12 @@ void InsertInSiblings(CWindowObject* w, HWND insertAfter) {
   auto bandStart = list.begin();
   auto bandEnd = list.end();
   if (topLevel) {
-    auto firstNormal = std::find_if(list.begin(), list.end(), [](CWindowObject* o) { return !(o->exStyle & WS_EX_TOPMOST); });
-    if (topmost) bandEnd = firstNormal;
-    else bandStart = firstNormal;
+    auto firstNormal = std::find_if(list.begin(), list.end(),
+                                    [](CWindowObject* o) { return !(o->exStyle & WS_EX_TOPMOST); });
+    if (topmost)
+      bandEnd = firstNormal;
+    else
+      bandStart = firstNormal;
   }
   auto pos = bandStart;
   if (insertAfter == HWND_BOTTOM) {
@@ -233,7 +239,7 @@ POINT NextCascadePosition() {
 
 struct stCreateArgs_t {
   DWORD exStyle;
-  LPCWSTR className;     // wide name or atom
+  LPCWSTR className;  // wide name or atom
   std::wstring title;
   DWORD style;
   int x, y, width, height;
@@ -242,7 +248,7 @@ struct stCreateArgs_t {
   HINSTANCE instance;
   LPVOID param;
   bool unicode;
-  LPCSTR classNameA;     // the caller's own pointers, for its CREATESTRUCTA
+  LPCSTR classNameA;  // the caller's own pointers, for its CREATESTRUCTA
   LPCSTR titleA;
   LPCWSTR titleW;
 };
@@ -326,16 +332,18 @@ HWND CreateWindowCore(stCreateArgs_t a) {
   if ((a.style & WS_THICKFRAME) || !(a.style & (WS_POPUP | WS_CHILD))) {
     MINMAXINFO mmi = DefaultMinMaxInfo(w.get());
     Deliver(w, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
-    a.width = std::clamp(a.width, (int)mmi.ptMinTrackSize.x, std::max((int)mmi.ptMinTrackSize.x, (int)mmi.ptMaxTrackSize.x));
-    a.height = std::clamp(a.height, (int)mmi.ptMinTrackSize.y, std::max((int)mmi.ptMinTrackSize.y, (int)mmi.ptMaxTrackSize.y));
+    a.width = std::clamp(a.width, (int)mmi.ptMinTrackSize.x,
+                         std::max((int)mmi.ptMinTrackSize.x, (int)mmi.ptMaxTrackSize.x));
+    a.height = std::clamp(a.height, (int)mmi.ptMinTrackSize.y,
+                          std::max((int)mmi.ptMinTrackSize.y, (int)mmi.ptMaxTrackSize.y));
     UserGuard guard(UserLock());
     w->window = w->normal = RECT{a.x, a.y, SpanEnd(a.x, a.width), SpanEnd(a.y, a.height)};
   }
 
-  CREATESTRUCTW csW{a.param, w->instance, a.menu, a.parent, a.height, a.width, a.y, a.x, (LONG)a.style,
-                    a.titleW, a.className, a.exStyle};
-  CREATESTRUCTA csA{a.param, w->instance, a.menu, a.parent, a.height, a.width, a.y, a.x, (LONG)a.style,
-                    a.titleA, a.classNameA, a.exStyle};
+  CREATESTRUCTW csW{a.param, w->instance, a.menu,        a.parent, a.height,    a.width,
+                    a.y,     a.x,         (LONG)a.style, a.titleW, a.className, a.exStyle};
+  CREATESTRUCTA csA{a.param, w->instance, a.menu,        a.parent, a.height,     a.width,
+                    a.y,     a.x,         (LONG)a.style, a.titleA, a.classNameA, a.exStyle};
   LPARAM cs = a.unicode ? (LPARAM)&csW : (LPARAM)&csA;
   if (!Deliver(w, WM_NCCREATE, 0, cs, a.unicode)) {
     Discard(w);
@@ -377,15 +385,27 @@ HWND CreateWindowCore(stCreateArgs_t a) {
 
 }  // namespace
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   if (!className) return Fail(ERROR_INVALID_PARAMETER, (HWND) nullptr);
   std::string classA = IS_INTRESOURCE(className) ? std::string() : Utf::ToUtf8(className);
   std::string titleA = windowName ? Utf::ToUtf8(windowName) : std::string();
-  stCreateArgs_t a{exStyle, className, windowName ? windowName : L"", style, x, y, width, height, parent, menu,
-                   instance, param, true,
+  stCreateArgs_t a{exStyle,
+                   className,
+                   windowName ? windowName : L"",
+                   style,
+                   x,
+                   y,
+                   width,
+                   height,
+                   parent,
+                   menu,
+                   instance,
+                   param,
+                   true,
                    IS_INTRESOURCE(className) ? (LPCSTR)className : classA.c_str(),
-                   windowName ? titleA.c_str() : nullptr, windowName};
+                   windowName ? titleA.c_str() : nullptr,
+                   windowName};
   return CreateWindowCore(a);
 }
 
@@ -394,9 +414,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (!className) return Fail(ERROR_INVALID_PARAMETER, (HWND) nullptr);
   std::wstring classW = IS_INTRESOURCE(className) ? std::wstring() : Utf::ToWide(className);
   std::wstring titleW = windowName ? Utf::ToWide(windowName) : std::wstring();
-  stCreateArgs_t a{exStyle, IS_INTRESOURCE(className) ? (LPCWSTR)className : classW.c_str(), titleW, style, x, y,
-                   width, height, parent, menu, instance, param, false, className, windowName,
-                   windowName ? titleW.c_str() : nullptr};
+  stCreateArgs_t a{exStyle,    IS_INTRESOURCE(className) ? (LPCWSTR)className : classW.c_str(),
+                   titleW,     style,
+                   x,          y,
+                   width,      height,
+                   parent,     menu,
+                   instance,   param,
+                   false,      className,
+                   windowName, windowName ? titleW.c_str() : nullptr};
   return CreateWindowCore(a);
 }
 
@@ -458,8 +483,10 @@ void DestroyTree(const std::shared_ptr<CWindowObject>& w) {
   for (HWND h : children) {
     std::shared_ptr<CWindowObject> c = FindWindowObject(h);
     if (!c || c->destroying) continue;
-    if (c->thread == w->thread) DestroyTree(c);
-    else RunOnOwner(c, [h] { return (LRESULT)DestroyWindow(h); });
+    if (c->thread == w->thread)
+      DestroyTree(c);
+    else
+      RunOnOwner(c, [h] { return (LRESULT)DestroyWindow(h); });
   }
   Deliver(w, WM_NCDESTROY, 0, 0);
   HMENU bar = nullptr;
@@ -586,14 +613,20 @@ LONG_PTR GetLong(HWND hwnd, int index, size_t bytes) {
   if (!w || !w->thread) return Fail(ERROR_INVALID_WINDOW_HANDLE, (LONG_PTR)0);
   UserGuard guard(UserLock());
   switch (index) {
-    case GWLP_WNDPROC: return (LONG_PTR)w->proc;
-    case GWLP_HINSTANCE: return (LONG_PTR)w->instance;
+    case GWLP_WNDPROC:
+      return (LONG_PTR)w->proc;
+    case GWLP_HINSTANCE:
+      return (LONG_PTR)w->instance;
     case GWLP_HWNDPARENT:
       return (LONG_PTR)(w->parent != Desktop() ? w->parent->hwnd : (w->owner ? w->owner->hwnd : nullptr));
-    case GWLP_ID: return w->id;
-    case GWL_STYLE: return (LONG_PTR)(DWORD)w->style;
-    case GWL_EXSTYLE: return (LONG_PTR)(DWORD)w->exStyle;
-    case GWLP_USERDATA: return w->userData;
+    case GWLP_ID:
+      return w->id;
+    case GWL_STYLE:
+      return (LONG_PTR)(DWORD)w->style;
+    case GWL_EXSTYLE:
+      return (LONG_PTR)(DWORD)w->exStyle;
+    case GWLP_USERDATA:
+      return w->userData;
   }
   if (!ExtraIndexOk(*w, index, bytes)) return Fail(ERROR_INVALID_INDEX, (LONG_PTR)0);
   LONG_PTR v = 0;
@@ -739,8 +772,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     UserGuard guard(UserLock());
     wasDisabled = (w->style & WS_DISABLED) != 0;
     if (wasDisabled == !enable) return wasDisabled;
-    if (enable) w->style &= ~WS_DISABLED;
-    else w->style |= WS_DISABLED;
+    if (enable)
+      w->style &= ~WS_DISABLED;
+    else
+      w->style |= WS_DISABLED;
   }
   if (!enable) {
     HWND focus = GetFocus();
@@ -777,8 +812,10 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
   CWindowObject* w = WindowUnlocked(hwnd);
   if (!w || !w->parent) return nullptr;
   switch (flags) {
-    case GA_PARENT: return w->parent->hwnd;
-    case GA_ROOT: return RootOf(w)->hwnd;
+    case GA_PARENT:
+      return w->parent->hwnd;
+    case GA_ROOT:
+      return RootOf(w)->hwnd;
     case GA_ROOTOWNER: {
       CWindowObject* r = RootOf(w);
       while (r->owner) r = r->owner;
@@ -798,10 +835,14 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
   auto& list = w->parent->children;
   auto it = std::find(list.begin(), list.end(), w);
   switch (cmd) {
-    case GW_HWNDFIRST: return list.front()->hwnd;
-    case GW_HWNDLAST: return list.back()->hwnd;
-    case GW_HWNDNEXT: return (it == list.end() || it + 1 == list.end()) ? nullptr : (*(it + 1))->hwnd;
-    case GW_HWNDPREV: return (it == list.begin() || it == list.end()) ? nullptr : (*(it - 1))->hwnd;
+    case GW_HWNDFIRST:
+      return list.front()->hwnd;
+    case GW_HWNDLAST:
+      return list.back()->hwnd;
+    case GW_HWNDNEXT:
+      return (it == list.end() || it + 1 == list.end()) ? nullptr : (*(it + 1))->hwnd;
+    case GW_HWNDPREV:
+      return (it == list.begin() || it == list.end()) ? nullptr : (*(it - 1))->hwnd;
   }
   return nullptr;
 }

@@ -1,7 +1,7 @@
 // Window position, size, showing, z-order, and coordinate mapping.
 // Sections: Placement, SetWindowPos, ShowWindow, Rectangles and mapping, Layered windows
-#include "platform/user/Rect.h"
 #include "platform/user/WindowPos.h"
+#include "platform/user/Rect.h"
 
 #include <algorithm>
 
@@ -25,8 +25,8 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter, int x, int y, int cx, int cy,
-                       UINT flags);
+BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter, int x, int y, int cx,
+                       int cy, UINT flags);
 
 }  // namespace
 
@@ -78,22 +78,25 @@ void PlaceMinMax(const std::shared_ptr<CWindowObject>& w, int cmd) {
       target = w->normal;
     }
   }
-  SetWindowPosOwner(w, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPosOwner(w, nullptr, target.left, target.top, target.right - target.left,
+                    target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 namespace {
 
 // [SECTION] SetWindowPos
 
-BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter, int x, int y, int cx, int cy,
-                       UINT flags) {
+BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter, int x, int y, int cx,
+                       int cy, UINT flags) {
   HWND hwnd = w->hwnd;
-  WINDOWPOS pos{hwnd, insertAfter, ClampWindowCoord(x), ClampWindowCoord(y), ClampWindowCoord(cx), ClampWindowCoord(cy), flags};
+  WINDOWPOS pos{
+      hwnd, insertAfter, ClampWindowCoord(x), ClampWindowCoord(y), ClampWindowCoord(cx), ClampWindowCoord(cy),
+      flags};
   if (!(flags & SWP_NOSENDCHANGING)) Deliver(w, WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos);
   flags = pos.flags;
   // The procedure may have changed them too.
-  pos.x = ClampWindowCoord(pos.x), pos.y = ClampWindowCoord(pos.y), pos.cx = ClampWindowCoord(pos.cx), pos.cy = ClampWindowCoord(pos.cy);
+  pos.x = ClampWindowCoord(pos.x), pos.y = ClampWindowCoord(pos.y), pos.cx = ClampWindowCoord(pos.cx),
+  pos.cy = ClampWindowCoord(pos.cy);
   if (!IsWindow(hwnd)) return FALSE;
 
   RECT oldWindow, oldClient, newWindow;
@@ -181,7 +184,8 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
   pos.cy = newWindow.bottom - newWindow.top;
   Deliver(w, WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos);
   bool topLevel = GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow();
-  if (topLevel && !(flags & SWP_NOACTIVATE) && !hidden && IsWindowVisible(hwnd) && (shown || !(flags & SWP_NOZORDER)))
+  if (topLevel && !(flags & SWP_NOACTIVATE) && !hidden && IsWindowVisible(hwnd) &&
+      (shown || !(flags & SWP_NOZORDER)))
     ActivateWindow(hwnd, WA_ACTIVE);
   return TRUE;
 }
@@ -196,7 +200,8 @@ BOOL ShowWindowOwner(const std::shared_ptr<CWindowObject>& w, int cmd) {
     case SW_HIDE:
       if (!wasVisible) return FALSE;
       Deliver(w, WM_SHOWWINDOW, FALSE, 0);
-      SetWindowPosOwner(w, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPosOwner(w, nullptr, 0, 0, 0, 0,
+                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       return TRUE;
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
@@ -252,7 +257,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
@@ -294,7 +300,9 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
   return TRUE;
 }
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+  return AdjustWindowRectEx(rect, style, menu, 0);
+}
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
   UserGuard guard(UserLock());
@@ -334,10 +342,12 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
   CWindowObject* p = WindowUnlocked(parent);
   if (!p) return nullptr;
   RECT area{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
-  if (point.x < area.left || point.x >= area.right || point.y < area.top || point.y >= area.bottom) return nullptr;
+  if (point.x < area.left || point.x >= area.right || point.y < area.top || point.y >= area.bottom)
+    return nullptr;
   // Hidden and disabled children count here, as on Windows.
   for (CWindowObject* c : p->children)
-    if (point.x >= c->window.left && point.x < c->window.right && point.y >= c->window.top && point.y < c->window.bottom)
+    if (point.x >= c->window.left && point.x < c->window.right && point.y >= c->window.top &&
+        point.y < c->window.bottom)
       return c->hwnd;
   return parent;
 }

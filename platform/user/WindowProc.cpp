@@ -68,7 +68,8 @@ LRESULT GetTextAcross(WNDPROC proc, bool procUnicode, HWND hwnd, WPARAM size, LP
   std::string narrow(size * 4, '\0');
   LRESULT n = proc(hwnd, WM_GETTEXT, narrow.size(), (LPARAM)narrow.data());
   if (n < 0) n = 0;
-  return (LRESULT)Utf::Utf8ToWide(narrow.c_str(), std::min((size_t)n, narrow.size()), (wchar_t*)buffer, size - 1);
+  return (LRESULT)Utf::Utf8ToWide(narrow.c_str(), std::min((size_t)n, narrow.size()), (wchar_t*)buffer,
+                                  size - 1);
 }
 
 LRESULT TextLengthAcross(WNDPROC proc, bool procUnicode, HWND hwnd) {
@@ -221,8 +222,10 @@ LRESULT OnNcCalcSize(const std::shared_ptr<CWindowObject>& w, WPARAM wParam, LPA
 LRESULT OnSetText(const std::shared_ptr<CWindowObject>& w, LPARAM lParam, bool unicode) {
   {
     UserGuard guard(UserLock());
-    if (!lParam) w->text.clear();
-    else w->text = unicode ? std::wstring((const wchar_t*)lParam) : Utf::ToWide((const char*)lParam);
+    if (!lParam)
+      w->text.clear();
+    else
+      w->text = unicode ? std::wstring((const wchar_t*)lParam) : Utf::ToWide((const char*)lParam);
   }
   RenderCaptionText(w->hwnd);
   DisplayWindowChanged(w->hwnd, kWindowText);
@@ -276,13 +279,17 @@ HWND ParentOfChild(const std::shared_ptr<CWindowObject>& w) {
 LPCWSTR CursorForHit(LRESULT hit) {
   switch (hit) {
     case HTLEFT:
-    case HTRIGHT: return IDC_SIZEWE;
+    case HTRIGHT:
+      return IDC_SIZEWE;
     case HTTOP:
-    case HTBOTTOM: return IDC_SIZENS;
+    case HTBOTTOM:
+      return IDC_SIZENS;
     case HTTOPLEFT:
-    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTBOTTOMRIGHT:
+      return IDC_SIZENWSE;
     case HTTOPRIGHT:
-    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    case HTBOTTOMLEFT:
+      return IDC_SIZENESW;
   }
   return IDC_ARROW;
 }
@@ -333,8 +340,10 @@ LRESULT OnWindowPosChanging(const std::shared_ptr<CWindowObject>& w, LPARAM lPar
   if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD))) return 0;
   if (style & (WS_MINIMIZE | WS_MAXIMIZE)) return 0;
   Deliver(w, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
-  pos->cx = std::clamp(pos->cx, (int)mmi.ptMinTrackSize.x, std::max((int)mmi.ptMinTrackSize.x, (int)mmi.ptMaxTrackSize.x));
-  pos->cy = std::clamp(pos->cy, (int)mmi.ptMinTrackSize.y, std::max((int)mmi.ptMinTrackSize.y, (int)mmi.ptMaxTrackSize.y));
+  pos->cx = std::clamp(pos->cx, (int)mmi.ptMinTrackSize.x,
+                       std::max((int)mmi.ptMinTrackSize.x, (int)mmi.ptMaxTrackSize.x));
+  pos->cy = std::clamp(pos->cy, (int)mmi.ptMinTrackSize.y,
+                       std::max((int)mmi.ptMinTrackSize.y, (int)mmi.ptMaxTrackSize.y));
   return 0;
 }
 
@@ -354,7 +363,9 @@ LRESULT OnWindowPosChanged(const std::shared_ptr<CWindowObject>& w, LPARAM lPara
   }
   if (!(pos->flags & kNoClientMove)) Deliver(w, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
   if (!(pos->flags & kNoClientSize)) {
-    WPARAM type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    WPARAM type = (style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                  : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                          : SIZE_RESTORED;
     int width = (style & WS_MINIMIZE) ? 0 : client.right - client.left;
     int height = (style & WS_MINIMIZE) ? 0 : client.bottom - client.top;
     Deliver(w, WM_SIZE, type, MAKELPARAM(width, height));
@@ -367,27 +378,47 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_MOUSEMENU:
       TrackMenuByMouse(hwnd, (LRESULT)(wParam & 0x000F), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       break;
-    case SC_KEYMENU: TrackMenuByKey(hwnd, (wchar_t)lParam); break;
-    case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_KEYMENU:
+      TrackMenuByKey(hwnd, (wchar_t)lParam);
+      break;
+    case SC_CLOSE:
+      SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case SC_MINIMIZE:
+      ShowWindow(hwnd, SW_MINIMIZE);
+      break;
+    case SC_MAXIMIZE:
+      ShowWindow(hwnd, SW_MAXIMIZE);
+      break;
+    case SC_RESTORE:
+      ShowWindow(hwnd, SW_RESTORE);
+      break;
     case SC_MOVE:
-    case SC_SIZE: MoveSizeLoop(hwnd, (UINT)wParam); break;
+    case SC_SIZE:
+      MoveSizeLoop(hwnd, (UINT)wParam);
+      break;
   }
   return 0;
 }
 
 UINT SizeEdgeOfHit(LRESULT hit) {
   switch (hit) {
-    case HTLEFT: return WMSZ_LEFT;
-    case HTRIGHT: return WMSZ_RIGHT;
-    case HTTOP: return WMSZ_TOP;
-    case HTTOPLEFT: return WMSZ_TOPLEFT;
-    case HTTOPRIGHT: return WMSZ_TOPRIGHT;
-    case HTBOTTOM: return WMSZ_BOTTOM;
-    case HTBOTTOMLEFT: return WMSZ_BOTTOMLEFT;
-    case HTBOTTOMRIGHT: return WMSZ_BOTTOMRIGHT;
+    case HTLEFT:
+      return WMSZ_LEFT;
+    case HTRIGHT:
+      return WMSZ_RIGHT;
+    case HTTOP:
+      return WMSZ_TOP;
+    case HTTOPLEFT:
+      return WMSZ_TOPLEFT;
+    case HTTOPRIGHT:
+      return WMSZ_TOPRIGHT;
+    case HTBOTTOM:
+      return WMSZ_BOTTOM;
+    case HTBOTTOMLEFT:
+      return WMSZ_BOTTOMLEFT;
+    case HTBOTTOMRIGHT:
+      return WMSZ_BOTTOMRIGHT;
   }
   return 0;
 }
@@ -470,38 +501,62 @@ LRESULT DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unic
   std::shared_ptr<CWindowObject> w = FindWindowObject(hwnd);
   if (!w) return 0;
   switch (msg) {
-    case WM_NCCREATE: return OnNcCreate(w, lParam, unicode);
-    case WM_NCCALCSIZE: return OnNcCalcSize(w, wParam, lParam);
+    case WM_NCCREATE:
+      return OnNcCreate(w, lParam, unicode);
+    case WM_NCCALCSIZE:
+      return OnNcCalcSize(w, wParam, lParam);
     case WM_NCHITTEST: {
       UserGuard guard(UserLock());
       return DefaultHitTest(w.get(), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     }
-    case WM_NCACTIVATE: return TRUE;
-    case WM_SETTEXT: return OnSetText(w, lParam, unicode);
-    case WM_GETTEXT: return OnGetText(w, wParam, lParam, unicode);
-    case WM_GETTEXTLENGTH: return OnGetTextLength(w, unicode);
-    case WM_PAINT: return OnPaint(hwnd);
-    case WM_ERASEBKGND: return OnEraseBackground(w, (HDC)wParam);
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_SETCURSOR: return OnSetCursor(w, wParam, lParam);
-    case WM_MOUSEACTIVATE: return OnMouseActivate(w, wParam, lParam);
-    case WM_ACTIVATE: return OnActivate(hwnd, wParam);
-    case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(w, lParam);
-    case WM_WINDOWPOSCHANGED: return OnWindowPosChanged(w, lParam);
-    case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam, lParam);
-    case WM_NCLBUTTONDOWN: return OnNcLeftButtonDown(hwnd, wParam, lParam);
-    case WM_NCLBUTTONDBLCLK: return OnNcLeftButtonDoubleClick(hwnd, wParam);
-    case WM_SYSKEYDOWN: return OnSysKeyDown(hwnd, wParam, lParam);
-    case WM_SYSKEYUP: return OnSysKeyUp(hwnd, wParam);
-    case WM_SYSCHAR: return OnSysChar(hwnd, wParam, lParam);
-    case WM_KEYDOWN: t_menuKeyAlone = false; return 0;
+    case WM_NCACTIVATE:
+      return TRUE;
+    case WM_SETTEXT:
+      return OnSetText(w, lParam, unicode);
+    case WM_GETTEXT:
+      return OnGetText(w, wParam, lParam, unicode);
+    case WM_GETTEXTLENGTH:
+      return OnGetTextLength(w, unicode);
+    case WM_PAINT:
+      return OnPaint(hwnd);
+    case WM_ERASEBKGND:
+      return OnEraseBackground(w, (HDC)wParam);
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SETCURSOR:
+      return OnSetCursor(w, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      return OnMouseActivate(w, wParam, lParam);
+    case WM_ACTIVATE:
+      return OnActivate(hwnd, wParam);
+    case WM_WINDOWPOSCHANGING:
+      return OnWindowPosChanging(w, lParam);
+    case WM_WINDOWPOSCHANGED:
+      return OnWindowPosChanged(w, lParam);
+    case WM_SYSCOMMAND:
+      return OnSysCommand(hwnd, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+      return OnNcLeftButtonDown(hwnd, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK:
+      return OnNcLeftButtonDoubleClick(hwnd, wParam);
+    case WM_SYSKEYDOWN:
+      return OnSysKeyDown(hwnd, wParam, lParam);
+    case WM_SYSKEYUP:
+      return OnSysKeyUp(hwnd, wParam);
+    case WM_SYSCHAR:
+      return OnSysChar(hwnd, wParam, lParam);
+    case WM_KEYDOWN:
+      t_menuKeyAlone = false;
+      return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       // An unanswered wheel goes up to the parent.
       if (HWND parent = ParentOfChild(w)) return SendMessageW(parent, msg, wParam, lParam);
       return 0;
     case WM_GETICON:
-    case WM_SETICON: return OnIcon(w, msg, wParam, lParam);
+    case WM_SETICON:
+      return OnIcon(w, msg, wParam, lParam);
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
@@ -511,7 +566,8 @@ LRESULT DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unic
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: return (LRESULT)DefaultControlColour(msg, (HDC)wParam);
+    case WM_CTLCOLORSTATIC:
+      return (LRESULT)DefaultControlColour(msg, (HDC)wParam);
   }
   return 0;
 }

@@ -51,7 +51,8 @@ PyObject* ConsoleBox(PyObject*, PyObject* args) {
                                [](PyObject** s, PyObject** excType) {
                                  CString text = TextOf(s[0]), fg = TextOf(s[1]), bg = TextOf(s[2]);
                                  if (!*text.GetText()) {
-                                   static constexpr char kNoText[] = "'text' parameter was not a valid string.";
+                                   static constexpr char kNoText[] =
+                                       "'text' parameter was not a valid string.";
                                    *excType = PyExc_AttributeError;
                                    Debug(kDebugFatal, Utils::FormatFuncMsg("%s", kNoText));
                                    throw kNoText;

@@ -172,15 +172,17 @@ void LinkPosition(stSliderClass_t* record, const char* key, PyObject* value) {
     const char* text = Utils::FormatFuncMsg(
         "Keyword \"%s\" requires a list with at least one value. or NoneType to disable reference.", key);
     Debug(kDebugError, text);
-    Utils::WarnFuncMsg(PyExc_AttributeError,
-                       "Keyword \"%s\" requires a list with at least one value. or NoneType to disable reference.",
-                       key);
+    Utils::WarnFuncMsg(
+        PyExc_AttributeError,
+        "Keyword \"%s\" requires a list with at least one value. or NoneType to disable reference.", key);
   } else if (PyList_GET_SIZE(value) == 0) {
-    Debug(kDebugError, Utils::FormatFuncMsg("Keyword \"%s\": list was found but it does not contain any items.  One "
-                                            "item is required.",
-                                            key));
-    Utils::WarnFuncMsg(PyExc_AttributeError,
-                       "Keyword \"%s\": list was found but it does not contain any items.  One item is required.", key);
+    Debug(kDebugError,
+          Utils::FormatFuncMsg("Keyword \"%s\": list was found but it does not contain any items.  One "
+                               "item is required.",
+                               key));
+    Utils::WarnFuncMsg(
+        PyExc_AttributeError,
+        "Keyword \"%s\": list was found but it does not contain any items.  One item is required.", key);
   } else {
     PyObject* marker = PyFloat_FromDouble(9876.123);
     if (!marker) throw std::bad_alloc();
@@ -218,12 +220,23 @@ void RunSliderKeys(stSliderClass_t* record, PyObject* keywords) {
   if (!keywords) return;
   Utils::ForEachKeyword(keywords, kSliderKeys, [&](int index, const char* key, PyObject* value) {
     switch (index) {
-      case 0: LinkPosition(record, key, value); break;
-      case 1: Trace(kDebugInternal, "Found Event Func"); break;
-      case 2: Trace(kDebugInternal, "Found Move Func"); break;
-      case 3: Trace(kDebugInternal, "Found Event Value"); break;
-      case 4: Trace(kDebugInternal, "Found Move Value"); break;
-      default: break;
+      case 0:
+        LinkPosition(record, key, value);
+        break;
+      case 1:
+        Trace(kDebugInternal, "Found Event Func");
+        break;
+      case 2:
+        Trace(kDebugInternal, "Found Move Func");
+        break;
+      case 3:
+        Trace(kDebugInternal, "Found Event Value");
+        break;
+      case 4:
+        Trace(kDebugInternal, "Found Move Value");
+        break;
+      default:
+        break;
     }
   });
 }
@@ -234,8 +247,8 @@ int LinesOf(PyObject* value) { return DevArgs::Number(value).value_or(0); }
 // [SECTION] Default column
 
 PyObject* DevButton(PyObject*, PyObject* args, PyObject* keywords) {
-  return DefaultFrame("DevButton", "([optional] ButtonName,[optional] options)", args, keywords, Caption::Invalid,
-                      [](stMake_t& m) {
+  return DefaultFrame("DevButton", "([optional] ButtonName,[optional] options)", args, keywords,
+                      Caption::Invalid, [](stMake_t& m) {
                         return DevArgs::Register(ControlType::Button,
                                                  CQuorkit::DevButton(m.text.GetText(), m.opts.list.Head()));
                       });
@@ -250,8 +263,8 @@ PyObject* DevCheckbox(PyObject*, PyObject* args, PyObject* keywords) {
 }
 
 PyObject* DevCombobox(PyObject*, PyObject* args, PyObject* keywords) {
-  return DefaultFrame("DevCombobox", "([optional] Text Items,[optional] options)", args, keywords, Caption::Empty,
-                      [](stMake_t& m) {
+  return DefaultFrame("DevCombobox", "([optional] Text Items,[optional] options)", args, keywords,
+                      Caption::Empty, [](stMake_t& m) {
                         return DevArgs::Register(ControlType::Combobox,
                                                  CQuorkit::DevCombobox(m.text.GetText(), m.opts.list.Head()));
                       });
@@ -279,7 +292,8 @@ PyObject* DevSlider(PyObject*, PyObject* args, PyObject* keywords) {
   PyObject* rest = WithoutSliderKeys(keywords);
   PyObject* result = DefaultFrame("DevSlider", "([optional] SliderName,[optional] options)", args, rest,
                                   Caption::Invalid, [&](stMake_t& m) {
-                                    Quor::CSlider* slider = CQuorkit::DevSlider(m.text.GetText(), m.opts.list.Head());
+                                    Quor::CSlider* slider =
+                                        CQuorkit::DevSlider(m.text.GetText(), m.opts.list.Head());
                                     int id = Utils::AddSliderRecord(slider);
                                     RunSliderKeys(SliderRecordOf(slider), keywords);
                                     return id;
@@ -305,34 +319,37 @@ PyObject* DevText(PyObject*, PyObject* args, PyObject* keywords) {
                         }
                         std::fflush(stdout);
                         if (height < 0) height = 0;
-                        return DevArgs::Register(ControlType::Window,
-                                                 CQuorkit::DevText(height, m.text.GetText(), m.opts.list.Head()));
+                        return DevArgs::Register(
+                            ControlType::Window,
+                            CQuorkit::DevText(height, m.text.GetText(), m.opts.list.Head()));
                       });
 }
 
 PyObject* DevTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
   return DefaultFrame("DevTextWidget", "([optional] Text,[optional] options)", args, keywords, Caption::Empty,
                       [](stMake_t& m) {
-                        return DevArgs::Register(ControlType::TextWidget,
-                                                 CQuorkit::DevTextWidget(m.text.GetText(), m.opts.list.Head()));
+                        return DevArgs::Register(
+                            ControlType::TextWidget,
+                            CQuorkit::DevTextWidget(m.text.GetText(), m.opts.list.Head()));
                       });
 }
 
 PyObject* DevWindow(PyObject*, PyObject* args, PyObject* keywords) {
-  return DefaultFrame("DevWindow", "([optional] title,[optional] numlines,[optional] options)", args, keywords,
-                      Caption::Empty, [](stMake_t& m) {
+  return DefaultFrame("DevWindow", "([optional] title,[optional] numlines,[optional] options)", args,
+                      keywords, Caption::Empty, [](stMake_t& m) {
                         int lines = LinesOf(m.slots[1]);
                         Trace(kDebugInternal, "opts = %s", m.opts.text.GetText());
-                        return DevArgs::Register(ControlType::Window,
-                                                 CQuorkit::DevWindow(m.text.GetText(), lines, m.opts.list.Head()));
+                        return DevArgs::Register(
+                            ControlType::Window,
+                            CQuorkit::DevWindow(m.text.GetText(), lines, m.opts.list.Head()));
                       });
 }
 
 // [SECTION] Column by id
 
 PyObject* DevControlButton(PyObject*, PyObject* args, PyObject* keywords) {
-  return ColumnFrame("Button", "(id,[optional] ButtonName,[optional] options)", 1, args, keywords, Caption::Invalid,
-                     [](stMake_t& m, CDevControls& dev) {
+  return ColumnFrame("Button", "(id,[optional] ButtonName,[optional] options)", 1, args, keywords,
+                     Caption::Invalid, [](stMake_t& m, CDevControls& dev) {
                        return DevArgs::Register(ControlType::Button,
                                                 dev.AddButton(m.text.GetText(), m.opts.list.Head()));
                      });
@@ -353,16 +370,16 @@ PyObject* DevControlCheckbox(PyObject*, PyObject* args, PyObject* keywords) {
 }
 
 PyObject* DevControlCombobox(PyObject*, PyObject* args, PyObject* keywords) {
-  return ColumnFrame("Combobox", "(id,[optional] Text Items,[optional] options)", 1, args, keywords, Caption::Empty,
-                     [](stMake_t& m, CDevControls& dev) {
+  return ColumnFrame("Combobox", "(id,[optional] Text Items,[optional] options)", 1, args, keywords,
+                     Caption::Empty, [](stMake_t& m, CDevControls& dev) {
                        return DevArgs::Register(ControlType::Combobox,
                                                 dev.AddComboBox(m.text.GetText(), m.opts.list.Head()));
                      });
 }
 
 PyObject* DevControlInputBox(PyObject*, PyObject* args, PyObject* keywords) {
-  return ColumnFrame("InputBox", "(id,[optional] title,[optional] options)", 1, args, keywords, Caption::Empty,
-                     [](stMake_t& m, CDevControls& dev) {
+  return ColumnFrame("InputBox", "(id,[optional] title,[optional] options)", 1, args, keywords,
+                     Caption::Empty, [](stMake_t& m, CDevControls& dev) {
                        Trace(kDebugInternal, "opts = %s", m.opts.text.GetText());
                        return DevArgs::Register(ControlType::InputBox,
                                                 dev.AddInputBox(m.text.GetText(), m.opts.list.Head()));
@@ -386,16 +403,16 @@ PyObject* DevControlSlider(PyObject*, PyObject* args, PyObject* keywords) {
 }
 
 PyObject* DevControlTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
-  return ColumnFrame("TextWidget", "(id,[optional] Text,[optional] options)", 1, args, keywords, Caption::Empty,
-                     [](stMake_t& m, CDevControls& dev) {
+  return ColumnFrame("TextWidget", "(id,[optional] Text,[optional] options)", 1, args, keywords,
+                     Caption::Empty, [](stMake_t& m, CDevControls& dev) {
                        return DevArgs::Register(ControlType::TextWidget,
                                                 dev.AddTextWidget(m.text.GetText(), 0, m.opts.list.Head()));
                      });
 }
 
 PyObject* DevControlWindow(PyObject*, PyObject* args, PyObject* keywords) {
-  return ColumnFrame("Window", "(id,[optional] title,[optional] numlines,[optional] options)", 1, args, keywords,
-                     Caption::Empty, [](stMake_t& m, CDevControls& dev) {
+  return ColumnFrame("Window", "(id,[optional] title,[optional] numlines,[optional] options)", 1, args,
+                     keywords, Caption::Empty, [](stMake_t& m, CDevControls& dev) {
                        int lines = LinesOf(m.slots[2]);
                        Trace(kDebugInternal, "opts = %s", m.opts.text.GetText());
                        return DevArgs::Register(ControlType::Window,
@@ -423,8 +440,8 @@ PyObject* NewDevWindow(PyObject*, PyObject* args, PyObject* keywords) {
         }
         Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
         Trace(kDebugInternal, "pLoc = %s", pos ? "True" : "False");
-        CDevControls* dev =
-            pos ? CQuorkit::NewDevWindow(at.x, at.y, opts.list.Head()) : CQuorkit::NewDevWindow(opts.list.Head());
+        CDevControls* dev = pos ? CQuorkit::NewDevWindow(at.x, at.y, opts.list.Head())
+                                : CQuorkit::NewDevWindow(opts.list.Head());
         dev->SetTopMost(true);
         dev->SetCloseable(true, false);
         return DevArgs::Register(ControlType::DevControls, dev);

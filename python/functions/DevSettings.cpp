@@ -42,12 +42,15 @@ namespace {
 
 constexpr char kArrayFailedText[] =
     "Bitmap file (.jpg,.png, etc.) could not be loaded.  It either was not found or was corrupted.";
-constexpr char kNotValidText[] = "Bitmap was not valid.  Either it was not found, was empty, or was corrupted.";
-constexpr char kNoBitmapText[] = "Bitmap must be a valid bitmap or path to a bitmap image (.bmp,.png,.jpg, etc.)";
+constexpr char kNotValidText[] =
+    "Bitmap was not valid.  Either it was not found, was empty, or was corrupted.";
+constexpr char kNoBitmapText[] =
+    "Bitmap must be a valid bitmap or path to a bitmap image (.bmp,.png,.jpg, etc.)";
 constexpr char kYText[] = "Y Value needs to be an integer or float value.";
 constexpr char kXYText[] = "X and Y values must be float or integer values.";
 constexpr char kLocationText[] = "Location value must be an x,y pair of type list, tuple, array, etc.";
-constexpr char kFirstColourText[] = "Dev bgColor was not set because the first color was not recognized as a color.";
+constexpr char kFirstColourText[] =
+    "Dev bgColor was not set because the first color was not recognized as a color.";
 constexpr char kSecondColourText[] = "The second color specified was not recognized as a color.";
 
 // A warning at level: on the debug output and as a Python warning naming the function.
@@ -107,16 +110,16 @@ CString TitleOf(PyObject* value, bool& given) {
 }
 
 PyObject* DevBitmap(PyObject*, PyObject* args, PyObject* keywords) {
-  return Utils::CallGlobalFunc("DevBitmap", "(bitmap,[optional] title,[optional] options)", 1, args,
-                               [&](PyObject** s) -> bool {
-                                 DevArgs::stOptions_t opts;
-                                 opts.Translate(s, keywords);
-                                 bool given = false;
-                                 CString title = TitleOf(s[1], given);
-                                 return WithBitmap(s[0], [&](const Quor::stBitmap24_t& b) {
-                                   CQuorkit::DevBitmap(b, given ? title.GetText() : nullptr, opts.list.Head());
-                                 });
-                               });
+  return Utils::CallGlobalFunc(
+      "DevBitmap", "(bitmap,[optional] title,[optional] options)", 1, args, [&](PyObject** s) -> bool {
+        DevArgs::stOptions_t opts;
+        opts.Translate(s, keywords);
+        bool given = false;
+        CString title = TitleOf(s[1], given);
+        return WithBitmap(s[0], [&](const Quor::stBitmap24_t& b) {
+          CQuorkit::DevBitmap(b, given ? title.GetText() : nullptr, opts.list.Head());
+        });
+      });
 }
 
 PyObject* DevControlBitmap(PyObject*, PyObject* args, PyObject* keywords) {
@@ -134,15 +137,14 @@ PyObject* DevControlBitmap(PyObject*, PyObject* args, PyObject* keywords) {
 }
 
 PyObject* DevSetBgBitmap(PyObject*, PyObject* args, PyObject* keywords) {
-  return Utils::CallGlobalFunc("DevSetBgBitmap", "(bitmap,displaybar,opts = None,*args)", 1, args,
-                               [&](PyObject** s) -> bool {
-                                 DevArgs::stOptions_t opts;
-                                 opts.Translate(s, keywords);
-                                 bool bar = DevArgs::Flag(s[1]);
-                                 return WithBitmap(s[0], [&](const Quor::stBitmap24_t& b) {
-                                   CQuorkit::DevSetBgBitmap(b, bar, opts.list.Head());
-                                 });
-                               });
+  return Utils::CallGlobalFunc(
+      "DevSetBgBitmap", "(bitmap,displaybar,opts = None,*args)", 1, args, [&](PyObject** s) -> bool {
+        DevArgs::stOptions_t opts;
+        opts.Translate(s, keywords);
+        bool bar = DevArgs::Flag(s[1]);
+        return WithBitmap(
+            s[0], [&](const Quor::stBitmap24_t& b) { CQuorkit::DevSetBgBitmap(b, bar, opts.list.Head()); });
+      });
 }
 
 PyObject* DevControlSetBgBitmap(PyObject*, PyObject* args, PyObject* keywords) {
@@ -152,23 +154,25 @@ PyObject* DevControlSetBgBitmap(PyObject*, PyObject* args, PyObject* keywords) {
         DevArgs::stOptions_t opts;
         opts.Translate(s, keywords);
         bool bar = DevArgs::Flag(s[2]);
-        return WithBitmap(s[1], [&](const Quor::stBitmap24_t& b) { dev.SetBgBitmap(b, bar, opts.list.Head()); });
+        return WithBitmap(s[1],
+                          [&](const Quor::stBitmap24_t& b) { dev.SetBgBitmap(b, bar, opts.list.Head()); });
       });
 }
 
 // [SECTION] Settings
 
 PyObject* DevSetLocation(PyObject*, PyObject* args) {
-  return Utils::CallGlobalFunc("DevSetLocation", "(x,y)", 2, args, [](PyObject** s, PyObject** excType) -> bool {
-    auto x = DevArgs::Number(s[0]), y = DevArgs::Number(s[1]);
-    if (!x || !y) {
-      *excType = PyExc_AttributeError;
-      Debug(kDebugFatal, Utils::FormatFuncMsg("%s", kXYText));
-      throw kXYText;
-    }
-    CQuorkit::DevSetLocation(*x, *y);
-    return true;
-  });
+  return Utils::CallGlobalFunc("DevSetLocation", "(x,y)", 2, args,
+                               [](PyObject** s, PyObject** excType) -> bool {
+                                 auto x = DevArgs::Number(s[0]), y = DevArgs::Number(s[1]);
+                                 if (!x || !y) {
+                                   *excType = PyExc_AttributeError;
+                                   Debug(kDebugFatal, Utils::FormatFuncMsg("%s", kXYText));
+                                   throw kXYText;
+                                 }
+                                 CQuorkit::DevSetLocation(*x, *y);
+                                 return true;
+                               });
 }
 
 bool SetNextY(PyObject* value, CDevControls* dev) {
@@ -228,11 +232,12 @@ stBgColors_t ReadBgColors(PyObject* color1, PyObject* color2, PyObject* displayB
 }
 
 PyObject* DevSetBgColor(PyObject*, PyObject* args) {
-  return Utils::CallGlobalFunc("DevSetBgColor", "(color1,color2,display_bar)", 1, args, [](PyObject** s) -> bool {
-    stBgColors_t c = ReadBgColors(s[0], s[1], s[2]);
-    if (c.first.IsValid()) CQuorkit::DevSetBgColor(c.first, c.second, c.bar);
-    return true;
-  });
+  return Utils::CallGlobalFunc("DevSetBgColor", "(color1,color2,display_bar)", 1, args,
+                               [](PyObject** s) -> bool {
+                                 stBgColors_t c = ReadBgColors(s[0], s[1], s[2]);
+                                 if (c.first.IsValid()) CQuorkit::DevSetBgColor(c.first, c.second, c.bar);
+                                 return true;
+                               });
 }
 
 PyObject* DevControlSetBgColor(PyObject*, PyObject* args) {
@@ -273,7 +278,7 @@ PyObject* DevAllowAutoClose(PyObject*, PyObject* args) {
 
 // [SECTION] Configuration
 
-const char* const kConfigKeys[] = {"loc",       "location",   "bgcolor",   "bgbitmap", "ypos",
+const char* const kConfigKeys[] = {"loc",        "location",  "bgcolor",   "bgbitmap", "ypos",
                                    "autoclosex", "autoclose", "closeable", "topbar",   nullptr};
 
 // A list or tuple of at least two items; an item that is not an int counts as 0. The count and the
@@ -329,18 +334,27 @@ void Configure(CDevControls* dev, PyObject* keywords) {
       case 4:
         if (auto y = DevArgs::Number(value)) dev->SetNextY(*y);
         break;
-      case 5: dev->SetAutoCloseX(flag); break;
-      case 6: dev->SetAutoClose(flag); break;
-      case 7: dev->SetCloseable(flag, false); break;
-      case 8: topBar = flag; break;
-      default: break;
+      case 5:
+        dev->SetAutoCloseX(flag);
+        break;
+      case 6:
+        dev->SetAutoClose(flag);
+        break;
+      case 7:
+        dev->SetCloseable(flag, false);
+        break;
+      case 8:
+        topBar = flag;
+        break;
+      default:
+        break;
     }
   });
 }
 
 PyObject* DevSetConfig(PyObject*, PyObject* args, PyObject* keywords) {
-  return Utils::CallGlobalFunc("DevSetConfig", "([keywords] loc, bgcolor, bgbitmap, ypos, autoclose, ...)", 0, args,
-                               [&](PyObject**) -> bool {
+  return Utils::CallGlobalFunc("DevSetConfig", "([keywords] loc, bgcolor, bgbitmap, ypos, autoclose, ...)", 0,
+                               args, [&](PyObject**) -> bool {
                                  if (keywords && CQuorkit::GetDevControls())
                                    Configure(CQuorkit::DefaultDevControls(), keywords);
                                  return true;
@@ -349,8 +363,8 @@ PyObject* DevSetConfig(PyObject*, PyObject* args, PyObject* keywords) {
 
 PyObject* DevControlSetConfig(PyObject*, PyObject* args, PyObject* keywords) {
   return Utils::CallControlFunc<ControlType::DevControls, CDevControls>(
-      "SetConfig", "(id,[keywords] loc, bgcolor, bgbitmap, ypos, autoclose, ...)", 1, args, kControlLookupText,
-      [&](PyObject**, CDevControls& dev) -> bool {
+      "SetConfig", "(id,[keywords] loc, bgcolor, bgbitmap, ypos, autoclose, ...)", 1, args,
+      kControlLookupText, [&](PyObject**, CDevControls& dev) -> bool {
         Configure(&dev, keywords);
         return true;
       });

@@ -60,8 +60,8 @@ namespace Utils {
 // Own-parsing functions: body(call) after the frame's first steps; the result converted as the
 // templates convert theirs.
 template <class Body>
-PyObject* CallOwnFunc(const char* name, const char* parseText, const char* fewText, int minArgs, PyObject* args,
-                      Body&& body) {
+PyObject* CallOwnFunc(const char* name, const char* parseText, const char* fewText, int minArgs,
+                      PyObject* args, Body&& body) {
   detail::stCall_t call;
   if (!detail::BeginOwnCall(call, name, parseText, fewText, minArgs, args)) return nullptr;
   using R = std::invoke_result_t<Body, detail::stCall_t&>;

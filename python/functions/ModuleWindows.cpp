@@ -65,13 +65,15 @@ PyObject* EventPending(PyObject*, PyObject* args) {
 }
 
 PyObject* WaitPending(PyObject*, PyObject* args) {
-  return Utils::CallGlobalFunc("WaitPending", "()", 0, args,
-                               [](PyObject**) -> PyObject* { return PyLong_FromLong(CQuorkit::WaitPending(0)); });
+  return Utils::CallGlobalFunc("WaitPending", "()", 0, args, [](PyObject**) -> PyObject* {
+    return PyLong_FromLong(CQuorkit::WaitPending(0));
+  });
 }
 
 PyObject* WaitCloseAny(PyObject*, PyObject* args) {
-  return Utils::CallGlobalFunc("WaitCloseAny", "()", 0, args,
-                               [](PyObject**) -> PyObject* { return PyLong_FromLong(CQuorkit::WaitCloseAny(0)); });
+  return Utils::CallGlobalFunc("WaitCloseAny", "()", 0, args, [](PyObject**) -> PyObject* {
+    return PyLong_FromLong(CQuorkit::WaitCloseAny(0));
+  });
 }
 
 // [SECTION] Windows
@@ -190,8 +192,8 @@ const PyMethodDef kMethods[] = {
     {"EventPending", EventPending, METH_VARARGS, nullptr},
     {"WaitPending", WaitPending, METH_VARARGS, nullptr},
     {"WaitCloseAny", WaitCloseAny, METH_VARARGS, nullptr},
-    {"NewWindow", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(NewWindow)), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
+    {"NewWindow", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(NewWindow)),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
     {"VSyncWait", VSyncWait, METH_VARARGS, kVsyncDoc},
     {"VSyncReady", VSyncReady, METH_VARARGS, kVsyncDoc},
     {"VSyncStartThread", VSyncStartThread, METH_VARARGS, kVsyncDoc},

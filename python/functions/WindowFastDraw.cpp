@@ -71,8 +71,10 @@ PyObject* WindowDrawLineFast(PyObject*, PyObject* args) {
 
 PyObject* WindowDrawLine2(PyObject*, PyObject* args) {
   return Utils::CallOwnFunc(
-      "WindowDrawLine2", "WindowDrawLine2() - Parse returned fail. --> Need WindowDrawLine(id,x1,y1,x2,y2,color).",
-      "Not Enough Parameters. Need WindowDrawLine(id,x1,y1,x2,y2,color).", 6, args, [](detail::stCall_t& call) {
+      "WindowDrawLine2",
+      "WindowDrawLine2() - Parse returned fail. --> Need WindowDrawLine(id,x1,y1,x2,y2,color).",
+      "Not Enough Parameters. Need WindowDrawLine(id,x1,y1,x2,y2,color).", 6, args,
+      [](detail::stCall_t& call) {
         PyObject** s = call.slots;
         stColorGradient_t color = ColorArgument(s[5], kWhite);
         int32_t v[4];
@@ -90,7 +92,8 @@ PyObject* WindowDrawLineToFast(PyObject*, PyObject* args) {
   return Utils::CallOwnFunc(
       "WindowDrawLineToFast",
       "WindowDrawLineToFast() - Parse returned fail. --> Need WindowDrawLineto(id,x1,y1,color,PenSize).",
-      "Not Enough Parameters. Need WindowDrawLineto(id,x1,y1,color,PenSize).", 5, args, [](detail::stCall_t& call) {
+      "Not Enough Parameters. Need WindowDrawLineto(id,x1,y1,color,PenSize).", 5, args,
+      [](detail::stCall_t& call) {
         PyObject** s = call.slots;
         stColorGradient_t color = ColorArgument(s[3], kWhite);
         CWindow& window = detail::LookupWindow(call, s[0]);
@@ -106,16 +109,18 @@ PyObject* WindowDrawLineToFast(PyObject*, PyObject* args) {
 
 PyObject* DrawCircle(PyObject* args, bool filled) {
   return Utils::CallOwnFunc(
-      "WindowDrawCircle", "WindowDrawCircle() - Parse returned fail. --> Need WindowDrawCircle(id,x,y,radius,color).",
-      "Not Enough Parameters. Need WindowDrawCircle(id,x,y,radius,color).", 5, args, [&](detail::stCall_t& call) {
+      "WindowDrawCircle",
+      "WindowDrawCircle() - Parse returned fail. --> Need WindowDrawCircle(id,x,y,radius,color).",
+      "Not Enough Parameters. Need WindowDrawCircle(id,x,y,radius,color).", 5, args,
+      [&](detail::stCall_t& call) {
         PyObject** s = call.slots;
         CWindow& window = detail::LookupWindow(call, s[0]);
         stColorGradient_t color = ColorArgument(s[4], kWhite);
         stColorGradient_t color2 = ColorArgument(s[5], kNoColor);
         int pen = PenSize(s[6]);
         if (DebugWanted(kDebugInternal))
-          Debug(kDebugInternal, Utils::FormatFuncMsg("rgbColor2 = %d,%d,%d", color2.color1.red, color2.color1.green,
-                                                     color2.color1.blue));
+          Debug(kDebugInternal, Utils::FormatFuncMsg("rgbColor2 = %d,%d,%d", color2.color1.red,
+                                                     color2.color1.green, color2.color1.blue));
         auto x = Coordinate(s[1]);
         if (!x)
           detail::Fail(call, PyExc_AttributeError,

@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "app/CQuorkit.h"
 #include "python/CallFrame.h"
 #include "python/Convert.h"
 #include "python/ConvertColor.h"
@@ -17,7 +18,6 @@
 #include "python/functions/Tables.h"
 #include "python/functions/WindowArgs.h"
 #include "python/keywords/KeywordProcessor.h"
-#include "app/CQuorkit.h"
 #include "window/Window.h"
 
 namespace Quorbind {
@@ -179,15 +179,17 @@ PyObject* AskNumber(const char* name, PyObject* args, PyObject* keywords, Ask as
 }
 
 PyObject* WindowGetInteger(PyObject*, PyObject* args, PyObject* keywords) {
-  return AskNumber<int>("GetInteger", args, keywords, [](const char* prompt, const Quor::kwType::ckw& options) {
-    return Quor::CQuorkit::GetInteger(prompt, options);
-  });
+  return AskNumber<int>("GetInteger", args, keywords,
+                        [](const char* prompt, const Quor::kwType::ckw& options) {
+                          return Quor::CQuorkit::GetInteger(prompt, options);
+                        });
 }
 
 PyObject* WindowGetFloat(PyObject*, PyObject* args, PyObject* keywords) {
-  return AskNumber<double>("GetFloat", args, keywords, [](const char* prompt, const Quor::kwType::ckw& options) {
-    return Quor::CQuorkit::GetFloat(prompt, options);
-  });
+  return AskNumber<double>("GetFloat", args, keywords,
+                           [](const char* prompt, const Quor::kwType::ckw& options) {
+                             return Quor::CQuorkit::GetFloat(prompt, options);
+                           });
 }
 
 // [SECTION] Method table

@@ -27,7 +27,8 @@ Quor::CString TextArgument(detail::stCall_t& call, PyObject* value) {
     detail::Fail(call, PyExc_AttributeError, "Incoming Parameter was not a string.", kDebugError);
   auto text = Utils::GetPyString(value);
   if (!text)
-    detail::Fail(call, PyExc_AttributeError, "Incoming Parameter was not a UTF8 compatible string.", kDebugError);
+    detail::Fail(call, PyExc_AttributeError, "Incoming Parameter was not a UTF8 compatible string.",
+                 kDebugError);
   return Quor::CString(text->GetText());
 }
 
@@ -59,8 +60,12 @@ PyObject* LocalWrite(PyObject* args, PyObject* keywords, bool newLine) {
       });
 }
 
-PyObject* WindowWrite(PyObject*, PyObject* args, PyObject* keywords) { return LocalWrite(args, keywords, false); }
-PyObject* WindowWriteln(PyObject*, PyObject* args, PyObject* keywords) { return LocalWrite(args, keywords, true); }
+PyObject* WindowWrite(PyObject*, PyObject* args, PyObject* keywords) {
+  return LocalWrite(args, keywords, false);
+}
+PyObject* WindowWriteln(PyObject*, PyObject* args, PyObject* keywords) {
+  return LocalWrite(args, keywords, true);
+}
 
 // An int, or a float truncated toward zero; empty for anything else.
 std::optional<int32_t> Coordinate(PyObject* value) {
@@ -85,8 +90,8 @@ PyObject* WindowWriteXY(PyObject*, PyObject* args, PyObject* keywords) {
           Py_RETURN_TRUE;
         }
         *excType = PyExc_AttributeError;
-        const char* message =
-            !x || !y ? "(x,y) values must be valid integer or float values." : "text value must be a valid string.";
+        const char* message = !x || !y ? "(x,y) values must be valid integer or float values."
+                                       : "text value must be a valid string.";
         Debug(kDebugFatal, Utils::FormatFuncMsg("%s", message));
         throw message;
       });
@@ -95,21 +100,21 @@ PyObject* WindowWriteXY(PyObject*, PyObject* args, PyObject* keywords) {
 // [SECTION] Font
 
 PyObject* WindowSetFont(PyObject*, PyObject* args) {
-  return Utils::CallOwnFunc("SetFont", "Window::SetFont() - Parse returned fail. --> Need Window::SetFontid,opt",
-                            "Not Enough Parameters. Quorlet::Window::SetFontid,opt.", 2, args,
-                            [&](detail::stCall_t& call) {
-                              CWindow& window = detail::LookupWindow(call, call.slots[0]);
-                              Quor::CString collected;
-                              Quor::CString font;
-                              if (CWindow* holder = Utils::GetOptsWindow(call.slots, collected)) {
-                                font = holder->OptionString("Font").GetText();
-                                holder->SetOptionText(nullptr);
-                              }
-                              if (!*font.GetText()) Debug(kDebugWarning, Utils::FormatFuncMsg("Input font was an empty string."));
-                              Debug(kDebugInternal, Utils::FormatFuncMsg("Font String = %s", font.GetText()));
-                              if (*font.GetText()) window.SetFont(font.GetText());
-                              return true;
-                            });
+  return Utils::CallOwnFunc(
+      "SetFont", "Window::SetFont() - Parse returned fail. --> Need Window::SetFontid,opt",
+      "Not Enough Parameters. Quorlet::Window::SetFontid,opt.", 2, args, [&](detail::stCall_t& call) {
+        CWindow& window = detail::LookupWindow(call, call.slots[0]);
+        Quor::CString collected;
+        Quor::CString font;
+        if (CWindow* holder = Utils::GetOptsWindow(call.slots, collected)) {
+          font = holder->OptionString("Font").GetText();
+          holder->SetOptionText(nullptr);
+        }
+        if (!*font.GetText()) Debug(kDebugWarning, Utils::FormatFuncMsg("Input font was an empty string."));
+        Debug(kDebugInternal, Utils::FormatFuncMsg("Font String = %s", font.GetText()));
+        if (*font.GetText()) window.SetFont(font.GetText());
+        return true;
+      });
 }
 
 // [SECTION] Method table

@@ -186,7 +186,8 @@ bool ConvertColor(stKeywordPass_t<List>& k, PyObject* v, bool flagToo) {
 // Placement and justification words: the text goes into the option text either way; the entry only
 // when the word, normalised, names a placement.
 template <class List>
-void ConvertWord(stKeywordPass_t<List>& k, PyObject* v, const Quor::stWordCodeMap_t& words, const char* notFound) {
+void ConvertWord(stKeywordPass_t<List>& k, PyObject* v, const Quor::stWordCodeMap_t& words,
+                 const char* notFound) {
   auto s = Text(v);
   if (!s) {
     k.error.Printf("Option keyword for \"%s\" should be a text string.", k.keyText.GetText());
@@ -229,7 +230,8 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
         Utils::AddIntKeyword(i, k.id, k.list, out);
       } else {
         k.error.Printf(
-            "For keyword \"%s\" a valid font type was not found.  A valid font type is a string name of the font or "
+            "For keyword \"%s\" a valid font type was not found.  A valid font type is a string name of the "
+            "font or "
             "a number specifying the font size.",
             key);
       }
@@ -237,23 +239,26 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
     case kKwColor:
       if (!ConvertColor(k, v, false))
         k.error.Printf(
-            "Color value for keyword \"%s\" was not a valid color.  A color should be a list, tuple, array of RGB "
+            "Color value for keyword \"%s\" was not a valid color.  A color should be a list, tuple, array "
+            "of RGB "
             "values or a color name string.",
             out);
       return;
     case kKwColorOrFlag:
       if (!ConvertColor(k, v, true))
         k.error.Printf(
-            "For keyword \"%s\": Could not find True/False or valid color. A color should be a list, tuple, array of "
+            "For keyword \"%s\": Could not find True/False or valid color. A color should be a list, tuple, "
+            "array of "
             "RGB values or a color name string.",
             out);
       return;
     case kKwRange: {
       auto pair = ReadPair(v, false);
       if (!pair) {
-        k.error.Printf("Keyword \"%s\" should be a range pair of integers, floats in a tuple, list or an array, i.e. "
-                       "range=(50,10)",
-                       key);
+        k.error.Printf(
+            "Keyword \"%s\" should be a range pair of integers, floats in a tuple, list or an array, i.e. "
+            "range=(50,10)",
+            key);
         return;
       }
       if (pair->isInt) {
@@ -290,7 +295,8 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
     case kKwPair: {
       auto pair = ReadPair(v, false);
       if (!pair)
-        k.error.Printf("Keyword \"%s\" should be a range pair of integers, floats in a tuple, list or an array.", key);
+        k.error.Printf(
+            "Keyword \"%s\" should be a range pair of integers, floats in a tuple, list or an array.", key);
       else if (pair->isInt)
         Utils::AddCPointKeyword(pair->i, k.id, k.list, out);
       else
@@ -319,17 +325,24 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
         k.error.Printf("Option keyword \"%s\" should be a text string.", key);
       }
       return;
-    case kKwFlag: ConvertFlag(k, v, true, ""); return;
-    case kKwTextFlag: ConvertFlag(k, v, false, ""); return;
-    case kKwFlagZero: ConvertFlag(k, v, false, "=0"); return;
+    case kKwFlag:
+      ConvertFlag(k, v, true, "");
+      return;
+    case kKwTextFlag:
+      ConvertFlag(k, v, false, "");
+      return;
+    case kKwFlagZero:
+      ConvertFlag(k, v, false, "=0");
+      return;
     case kKwLocation:
     case kKwSize: {
       bool size = k.kind == kKwSize;
       auto pair = ReadPair(v, true);
       if (!pair) {
-        k.error.Printf("Keyword \"%s\" should be a  pair of integers, floats in a tuple, list or an array, i.e. "
-                       "%s=(50,10)",
-                       key, size ? "size" : "at");
+        k.error.Printf(
+            "Keyword \"%s\" should be a  pair of integers, floats in a tuple, list or an array, i.e. "
+            "%s=(50,10)",
+            key, size ? "size" : "at");
         return;
       }
       const char* second = size ? ",SizeY=" : ",LocY=";
@@ -353,12 +366,14 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
     case kKwRect: {
       auto r = Utils::GetPyIntRect(v);
       if (!r) {
-        k.error.Printf("Keyword \"%s\" should be a set of 4 integers (representing x,y,w,h), floats in a tuple, list "
-                       "or an array, i.e. bound_bpx=(50,10,300,400)",
-                       key);
+        k.error.Printf(
+            "Keyword \"%s\" should be a set of 4 integers (representing x,y,w,h), floats in a tuple, list "
+            "or an array, i.e. bound_bpx=(50,10,300,400)",
+            key);
         return;
       }
-      if constexpr (kGeneral) Utils::AddSizeRectKeyword(RECT{(*r)[0], (*r)[1], (*r)[2], (*r)[3]}, k.id, k.list, out);
+      if constexpr (kGeneral)
+        Utils::AddSizeRectKeyword(RECT{(*r)[0], (*r)[1], (*r)[2], (*r)[3]}, k.id, k.list, out);
       return;
     }
     case kKwX:
@@ -424,9 +439,10 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
         }
         return;
       }
-      k.error.Printf("Keyword \"%s\" should be a either a int/float value, or a set of 4 integers (representing "
-                     "x,y,w,h), floats in a tuple, list or an array, i.e. bound_bpx=(50,10,300,400)",
-                     key);
+      k.error.Printf(
+          "Keyword \"%s\" should be a either a int/float value, or a set of 4 integers (representing "
+          "x,y,w,h), floats in a tuple, list or an array, i.e. bound_bpx=(50,10,300,400)",
+          key);
       return;
     }
     default: {
@@ -458,7 +474,8 @@ void Report(const char* consoleText, const char* warningText) {
 }
 
 template <class List>
-Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* keywords, const KeywordMap& names) {
+Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* keywords,
+                       const KeywordMap& names) {
   text = "";
   // Python code run during the pass may make module calls of its own, which name themselves as the
   // current function: this call's messages keep naming the caller.
@@ -551,7 +568,8 @@ Quor::CWindow* Utils::ProcessKeywords(PyObject** slots, KwList& list, CString& t
   return Process(slots, list, text, keywords, KeywordNameMap());
 }
 
-Quor::CWindow* Utils::ProcessVectorKeywords(PyObject** slots, VkwList& list, CString& text, PyObject* keywords) {
+Quor::CWindow* Utils::ProcessVectorKeywords(PyObject** slots, VkwList& list, CString& text,
+                                            PyObject* keywords) {
   return Process(slots, list, text, keywords, VectorKeywordNameMap());
 }
 

@@ -92,7 +92,8 @@ bool WithoutOptions(PyObject** slots, PyObject* keywords, int count = 20);
 // See the file comment. Answers the main window when it exists and the final option text is not
 // empty.
 Quor::CWindow* ProcessKeywords(PyObject** slots, KwList& list, Quor::CString& text, PyObject* keywords);
-Quor::CWindow* ProcessVectorKeywords(PyObject** slots, VkwList& list, Quor::CString& text, PyObject* keywords);
+Quor::CWindow* ProcessVectorKeywords(PyObject** slots, VkwList& list, Quor::CString& text,
+                                     PyObject* keywords);
 
 // [SECTION] Keyword-adding functions (python/keywords/KeywordAdders.cpp)
 // One per value type and list family, selecting the factory by the name table's id; an id without

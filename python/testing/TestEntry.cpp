@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/CQuorkit.h"
+#include "app/ProcessWindow.h"
+#include "engine/GuiThread.h"
 #include "python/Arrays.h"
 #include "python/CallFrame.h"
 #include "python/Convert.h"
@@ -14,9 +17,6 @@
 #include "python/Registry.h"
 #include "python/keywords/KeywordProcessor.h"
 #include "python/keywords/NameTables.h"
-#include "app/CQuorkit.h"
-#include "app/ProcessWindow.h"
-#include "engine/GuiThread.h"
 #include "viewers/BeforeAfter.h"
 #include "viewers/ImageView.h"
 #include "window/Window.h"
@@ -94,9 +94,9 @@ PyObject* quor_py_test_convert(const char* which, PyObject* value, PyObject* fal
   if (w == "rect") {
     bool fifth = true;
     auto r = Utils::GetPyRect(value, fifth);
-    return Checked(r ? Py_BuildValue("(iiiiiO)", r->x, r->y, r->width, r->height, r->fifth,
-                                     fifth ? Py_True : Py_False)
-                     : Py_NewRef(Py_None));
+    return Checked(
+        r ? Py_BuildValue("(iiiiiO)", r->x, r->y, r->width, r->height, r->fifth, fifth ? Py_True : Py_False)
+          : Py_NewRef(Py_None));
   }
   if (w == "color") return Checked(Color(Utils::GetPyColor(value, Quor::RgbColor(7, 8, 9))));
   if (w == "colora") {
@@ -154,7 +154,9 @@ PyObject* quor_py_test_bitmap(PyObject* value, int allowUnpadded, int normalized
                                pixels));
 }
 
-int quor_py_test_register(int kind, long long token) { return Utils::AddScriptControl(kind, ObjectOf(token), nullptr, false); }
+int quor_py_test_register(int kind, long long token) {
+  return Utils::AddScriptControl(kind, ObjectOf(token), nullptr, false);
+}
 
 // The token registered under the id, or the lookup's exception (with a slot) / -1 (without).
 PyObject* quor_py_test_lookup(PyObject* id, int kind, int withSlot) {
@@ -196,66 +198,86 @@ PyObject* quor_py_test_call(int frame, PyObject* args, int kind, int minArgs, in
   };
   auto body = [&]<class R>(PyObject** a, PyObject** slot) -> R {
     switch (mode) {
-      case 4: case 5: case 12: throw "thrown without a type";
-      case 13: throw std::bad_alloc();
-      case 14: throw std::length_error("too long");
-      case 6: *slot = PyExc_ValueError; throw "thrown with a type";
-      case 7: *slot = PyExc_ValueError; break;
+      case 4:
+      case 5:
+      case 12:
+        throw "thrown without a type";
+      case 13:
+        throw std::bad_alloc();
+      case 14:
+        throw std::length_error("too long");
+      case 6:
+        *slot = PyExc_ValueError;
+        throw "thrown with a type";
+      case 7:
+        *slot = PyExc_ValueError;
+        break;
       case 8:
         PyErr_SetString(PyExc_KeyError, "raised by the body");
         *slot = PyExc_ValueError;
         throw "thrown after raising";
-      case 10: Utils::WarnFuncMsg(PyExc_AttributeError, "a warning %d", 5); break;
-      default: break;
+      case 10:
+        Utils::WarnFuncMsg(PyExc_AttributeError, "a warning %d", 5);
+        break;
+      default:
+        break;
     }
-    if constexpr (std::is_same_v<R, bool>) return true;
-    else if constexpr (std::is_same_v<R, int>) return mode == 11 ? 0 : 7;
-    else if constexpr (std::is_same_v<R, double>) return 2.5;
-    else return mode == 9 ? nullptr : PyLong_FromLong(a ? count(a) : -1);
+    if constexpr (std::is_same_v<R, bool>)
+      return true;
+    else if constexpr (std::is_same_v<R, int>)
+      return mode == 11 ? 0 : 7;
+    else if constexpr (std::is_same_v<R, double>)
+      return 2.5;
+    else
+      return mode == 9 ? nullptr : PyLong_FromLong(a ? count(a) : -1);
   };
   auto run = [&]<class R>() -> PyObject* {
     switch (frame) {
       case 0:
-        return Utils::CallGlobalFunc("TestGlobal", usage, minArgs, args,
-                                     [&](PyObject** a, PyObject** s) { return body.template operator()<R>(a, s); });
+        return Utils::CallGlobalFunc("TestGlobal", usage, minArgs, args, [&](PyObject** a, PyObject** s) {
+          return body.template operator()<R>(a, s);
+        });
       case 1:
-        return Utils::CallControlFunc<Button, char>("TestControl", usage, minArgs, args,
-                                                    "Could not find Button Object.",
-                                                    [&](PyObject** a, PyObject** s, char&) {
-                                                      return body.template operator()<R>(a, s);
-                                                    });
+        return Utils::CallControlFunc<Button, char>(
+            "TestControl", usage, minArgs, args, "Could not find Button Object.",
+            [&](PyObject** a, PyObject** s, char&) { return body.template operator()<R>(a, s); });
       case 2:
-        return Utils::CallObjectFunc<Window, char>("TestObject", usage, minArgs, args,
-                                                   "Input object was not a valid window.",
-                                                   [&](char&, PyObject** a, PyObject** s) {
-                                                     return body.template operator()<R>(a, s);
-                                                   });
+        return Utils::CallObjectFunc<Window, char>(
+            "TestObject", usage, minArgs, args, "Input object was not a valid window.",
+            [&](char&, PyObject** a, PyObject** s) { return body.template operator()<R>(a, s); });
       default:
         if constexpr (std::is_same_v<R, int>)
-          return Utils::CallObjectFunc1<Window, char, true>("TestSingle", args, "Input object was not a valid window.",
-                                                             [&](char&, PyObject**, PyObject** s) {
-                                                               return body.template operator()<R>(nullptr, s);
-                                                             });
+          return Utils::CallObjectFunc1<Window, char, true>(
+              "TestSingle", args, "Input object was not a valid window.",
+              [&](char&, PyObject**, PyObject** s) { return body.template operator()<R>(nullptr, s); });
         else
-          return Utils::CallObjectFunc1<Window, char, false>("TestSingle", args,
-                                                              "Input object was not a valid window.",
-                                                              [&](char&, PyObject**, PyObject** s) {
-                                                                return body.template operator()<R>(nullptr, s);
-                                                              });
+          return Utils::CallObjectFunc1<Window, char, false>(
+              "TestSingle", args, "Input object was not a valid window.",
+              [&](char&, PyObject**, PyObject** s) { return body.template operator()<R>(nullptr, s); });
     }
   };
   (void)kind;
   switch (mode) {
-    case 1: case 11: case 12: case 14: return run.template operator()<int>();
-    case 2: return run.template operator()<double>();
-    case 3: case 5: case 9: return run.template operator()<PyObject*>();
-    default: return run.template operator()<bool>();
+    case 1:
+    case 11:
+    case 12:
+    case 14:
+      return run.template operator()<int>();
+    case 2:
+      return run.template operator()<double>();
+    case 3:
+    case 5:
+    case 9:
+      return run.template operator()<PyObject*>();
+    default:
+      return run.template operator()<bool>();
   }
 }
 
 PyObject* quor_py_test_format(const char* function, const char* tag, const char* text) {
   Utils::SetCurrentFunction(function);
-  return PyUnicode_FromString(tag ? Utils::FormatSubFuncMsg(tag, "%s", text) : Utils::FormatFuncMsg("%s", text));
+  return PyUnicode_FromString(tag ? Utils::FormatSubFuncMsg(tag, "%s", text)
+                                  : Utils::FormatFuncMsg("%s", text));
 }
 
 void quor_py_test_debug(int level, const char* text) { Debug(level, text); }
@@ -285,7 +307,8 @@ uintptr_t quor_py_test_viewer_handle(PyObject* id, int kind) {
     Quor::CWindow* w = static_cast<Quor::CImageWin*>(object)->GetWindow();
     return w && w != &Quor::CWindow::Fallback() ? (uintptr_t)w->GetWindowHandle() : 0;
   }
-  if (kind == BeforeAfterImage) return (uintptr_t)static_cast<Quor::ImgBeforeAfter*>(object)->GetWindowHandle();
+  if (kind == BeforeAfterImage)
+    return (uintptr_t)static_cast<Quor::ImgBeforeAfter*>(object)->GetWindowHandle();
   return 0;
 }
 
@@ -294,7 +317,8 @@ uintptr_t quor_py_test_viewer_handle(PyObject* id, int kind) {
 PyObject* quor_py_test_keywords(PyObject* args, PyObject* keywords) {
   Utils::SetCurrentFunction("TestKeywords");
   PyObject* slots[kArgSlots] = {};
-  for (Py_ssize_t i = 0; args && i < PyTuple_Size(args) && i < kMaxArgs; ++i) slots[i] = PyTuple_GetItem(args, i);
+  for (Py_ssize_t i = 0; args && i < PyTuple_Size(args) && i < kMaxArgs; ++i)
+    slots[i] = PyTuple_GetItem(args, i);
   KwList list;
   Quor::CString text;
   Quor::CWindow* main = Utils::ProcessKeywords(slots, list, text, keywords == Py_None ? nullptr : keywords);
@@ -308,7 +332,9 @@ PyObject* quor_py_test_keywords(PyObject* args, PyObject* keywords) {
   return Py_BuildValue("(sNO)", text.GetText(), ids, main ? Py_True : Py_False);
 }
 
-int quor_py_test_keyword_count(int vector) { return (int)(vector ? VectorKeywordNameMap() : KeywordNameMap()).size(); }
+int quor_py_test_keyword_count(int vector) {
+  return (int)(vector ? VectorKeywordNameMap() : KeywordNameMap()).size();
+}
 
 // The process window as the debug functions leave it: (running, visible, lines written, handle);
 // (False, False, 0, 0) when none has been made.

@@ -60,7 +60,8 @@ std::vector<float> CCanvas::Alpha() const {
   int stride = cairo_image_surface_get_stride(m_surface);
   for (int y = 0; y < m_height; y++) {
     for (int x = 0; x < m_width; x++) {
-      a[(size_t)y * m_width + x] = (float)(*(const uint32_t*)(data + (size_t)y * stride + x * 4) >> 24) / 255.f;
+      a[(size_t)y * m_width + x] =
+          (float)(*(const uint32_t*)(data + (size_t)y * stride + x * 4) >> 24) / 255.f;
     }
   }
   return a;

@@ -24,10 +24,10 @@ struct stRgb_t {
   int r, g, b;
 };
 namespace Palette {
-constexpr stRgb_t kInk{24, 27, 34};        // deepest background
-constexpr stRgb_t kSurface{36, 40, 50};    // panels, tips
-constexpr stRgb_t kRaised{50, 56, 69};     // raised parts, buttons
-constexpr stRgb_t kLine{78, 86, 104};      // borders
+constexpr stRgb_t kInk{24, 27, 34};      // deepest background
+constexpr stRgb_t kSurface{36, 40, 50};  // panels, tips
+constexpr stRgb_t kRaised{50, 56, 69};   // raised parts, buttons
+constexpr stRgb_t kLine{78, 86, 104};    // borders
 constexpr stRgb_t kText{232, 235, 241};
 constexpr stRgb_t kMuted{150, 159, 178};
 constexpr stRgb_t kAccent{61, 139, 253};
@@ -148,7 +148,8 @@ class CArtPackage {
 
 // [Composition] The toolkit's weighted blends, for the demo pictures: out = out x (1 - w) + c x w.
 void BlendColor(stPixels_t& target, const stMask_t& weights, stRgb_t color, int atX = 0, int atY = 0);
-void BlendPicture(stPixels_t& target, const stPixels_t& source, const stMask_t& mask, int atX = 0, int atY = 0);
+void BlendPicture(stPixels_t& target, const stPixels_t& source, const stMask_t& mask, int atX = 0,
+                  int atY = 0);
 stPixels_t Filled(int w, int h, stRgb_t c);
 // Copies p onto target with its top-left corner at (x, y), clipped to target.
 void Paste(stPixels_t& target, const stPixels_t& p, int x, int y);

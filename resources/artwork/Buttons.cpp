@@ -71,8 +71,9 @@ void WriteComposite(CArtPackage& p, const stCompositeArt_t& a) {
     struct {
       const char* key;
       const stMask_t& mask;
-    } masks[] = {{"Stroke", st.stroke}, {"Glow", st.glow},     {"Gloss", st.gloss},   {"GraphicMask", st.graphicMask},
-                 {"Outline", st.outline}, {"Shadow", st.shadow}, {"Button", st.button}};
+    } masks[] = {
+        {"Stroke", st.stroke},   {"Glow", st.glow},     {"Gloss", st.gloss},  {"GraphicMask", st.graphicMask},
+        {"Outline", st.outline}, {"Shadow", st.shadow}, {"Button", st.button}};
     for (const auto& m : masks) {
       if (m.mask.width) p.Mask(k + ":Bitmaps:" + m.key, m.mask);
     }
@@ -124,7 +125,9 @@ stPixels_t ComposeState(const stCompositeArt_t& a, const stStateArt_t& st, const
   double captionWidth = TextWidth(probe.cr(), caption);
   int width = a.checkbox ? a.width + a.pad + (int)std::ceil(captionWidth)
                          : left + right + (int)std::ceil(captionWidth) + 2 * a.pad;
-  auto W = [&](const stMask_t& m) { return a.checkbox ? Crop(m, 0, 0, width, m.height) : Widen(m, left, right, width); };
+  auto W = [&](const stMask_t& m) {
+    return a.checkbox ? Crop(m, 0, 0, width, m.height) : Widen(m, left, right, width);
+  };
   stPixels_t img = Filled(width, a.height, bg);
   BlendColor(img, W(st.shadow), {0, 0, 0});
   BlendColor(img, W(st.button), c.button);
@@ -147,8 +150,10 @@ void AddDemos(CArtPackage& p, const stCompositeArt_t& a, const std::string& capt
       std::vector<stPixels_t> states;
       for (const stStateArt_t& st : a.states) {
         const std::string& n = st.name;
-        stRgb_t t = n == "Normal" ? c.text : n == "High" || n == "CheckedHigh" ? c.high
-                  : n == "Pressed" ? c.pressed : c.disabled;
+        stRgb_t t = n == "Normal"                       ? c.text
+                    : n == "High" || n == "CheckedHigh" ? c.high
+                    : n == "Pressed"                    ? c.pressed
+                                                        : c.disabled;
         states.push_back(ComposeState(a, st, c, bg, caption, t));
       }
       rows.push_back(Row(states, 8, bg));
@@ -160,11 +165,35 @@ void AddDemos(CArtPackage& p, const stCompositeArt_t& a, const std::string& capt
 // [Buttons]
 
 const std::vector<stColorArt_t> kButtonColors = {
-    {"slate", {58, 64, 79}, {86, 95, 116}, {232, 235, 241}, {255, 255, 255}, {255, 255, 255}, {140, 147, 162}},
-    {"blue", {45, 116, 240}, {86, 150, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {178, 198, 236}},
+    {"slate",
+     {58, 64, 79},
+     {86, 95, 116},
+     {232, 235, 241},
+     {255, 255, 255},
+     {255, 255, 255},
+     {140, 147, 162}},
+    {"blue",
+     {45, 116, 240},
+     {86, 150, 255},
+     {255, 255, 255},
+     {255, 255, 255},
+     {255, 255, 255},
+     {178, 198, 236}},
     {"gray", {226, 229, 234}, {176, 183, 195}, {36, 40, 48}, {16, 18, 24}, {16, 18, 24}, {150, 155, 165}},
-    {"green", {36, 156, 94}, {70, 190, 126}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {170, 214, 190}},
-    {"red", {212, 62, 68}, {238, 100, 104}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {236, 180, 182}},
+    {"green",
+     {36, 156, 94},
+     {70, 190, 126},
+     {255, 255, 255},
+     {255, 255, 255},
+     {255, 255, 255},
+     {170, 214, 190}},
+    {"red",
+     {212, 62, 68},
+     {238, 100, 104},
+     {255, 255, 255},
+     {255, 255, 255},
+     {255, 255, 255},
+     {236, 180, 182}},
     {"dark", {30, 33, 41}, {64, 70, 85}, {220, 224, 232}, {255, 255, 255}, {255, 255, 255}, {120, 126, 140}},
 };
 
@@ -205,8 +234,20 @@ stCompositeArt_t ButtonArt(const char* name, int w, int h, double radius, const 
 // [Checkbox]
 
 const std::vector<stColorArt_t> kCheckboxColors = {
-    {"dark", {30, 34, 44}, {124, 134, 156}, {220, 220, 220}, {255, 255, 255}, {232, 235, 241}, {130, 136, 150}},
-    {"light", {246, 247, 249}, {150, 158, 172}, {220, 220, 220}, {255, 255, 255}, {232, 235, 241}, {130, 136, 150}},
+    {"dark",
+     {30, 34, 44},
+     {124, 134, 156},
+     {220, 220, 220},
+     {255, 255, 255},
+     {232, 235, 241},
+     {130, 136, 150}},
+    {"light",
+     {246, 247, 249},
+     {150, 158, 172},
+     {220, 220, 220},
+     {255, 255, 255},
+     {232, 235, 241},
+     {130, 136, 150}},
     {"lightbg", {255, 255, 255}, {140, 148, 162}, {40, 44, 52}, {10, 12, 16}, {40, 44, 52}, {150, 154, 162}},
 };
 
@@ -235,7 +276,8 @@ stCompositeArt_t CheckboxArt() {
   stMask_t ring = Minus(box, inner);
   stMask_t shadow = Scale(Blur(Shift(box, 0, 1), 1), 0.35f);
 
-  stCompositeArt_t a{"CompCheckbox", "QuorDefaultCheckboxMed", w, h, {}, kCheckboxColors, "Arial,13", 6, true, 0, 0};
+  stCompositeArt_t a{
+      "CompCheckbox", "QuorDefaultCheckboxMed", w, h, {}, kCheckboxColors, "Arial,13", 6, true, 0, 0};
   stStateArt_t normal;
   normal.name = "Normal";
   normal.button = box;

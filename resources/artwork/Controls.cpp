@@ -126,7 +126,8 @@ stMask_t Strip(const stMask_t& m, int x) { return Crop(m, x, 0, 4, m.height); }
 void BuildHoverWindow(CArtPackage& p) {
   const stRgb_t body = {38, 42, 53};
   stMask_t bodyMask = HoverBody(kNominal), shadowMask = HoverShadow(kNominal);
-  stMask_t left = Crop(bodyMask, 0, 0, 13, kHoverRows), right = Crop(bodyMask, kNominal - 19, 0, 13, kHoverRows);
+  stMask_t left = Crop(bodyMask, 0, 0, 13, kHoverRows),
+           right = Crop(bodyMask, kNominal - 19, 0, 13, kHoverRows);
   stMask_t shadowLeft = Crop(shadowMask, 0, 0, 16, kShadowRows);
   stMask_t shadowRight = Crop(shadowMask, kNominal - 16, 0, 16, kShadowRows);
   stMask_t middle = Strip(bodyMask, kNominal / 2), shadowMiddle = Strip(shadowMask, kNominal / 2);
@@ -151,7 +152,8 @@ void BuildHoverWindow(CArtPackage& p) {
   stPixels_t screen = Backdrop(w + 40, h + 30);
   stPixels_t tip(w, h);
   for (int y = 0; y < h; y++) {
-    for (int x = 0; x < w; x++) std::copy(screen.At(x + 20, y + 15), screen.At(x + 20, y + 15) + 3, tip.At(x, y));
+    for (int x = 0; x < w; x++)
+      std::copy(screen.At(x + 20, y + 15), screen.At(x + 20, y + 15) + 3, tip.At(x, y));
   }
   stMask_t m(w, h);
   for (int r = 0; r < kShadowRows; r++) {
@@ -269,7 +271,8 @@ void BuildColorWheel(CArtPackage& p) {
   stMask_t bigRing = Ring(big, big, big / 2 + 0.5, big / 2 + 0.5, 8.5, 2.4);
   stMask_t bigGlow = Max(bigRing, Scale(Blur(Ring(big, big, big / 2 + 0.5, big / 2 + 0.5, 8.5, 4), 2), 0.9f));
   stMask_t smallRing = Ring(small, small, small / 2 + 0.5, small / 2 + 0.5, 4, 1.7);
-  stMask_t smallGlow = Max(smallRing, Scale(Blur(Ring(small, small, small / 2 + 0.5, small / 2 + 0.5, 4, 3), 1), 0.9f));
+  stMask_t smallGlow =
+      Max(smallRing, Scale(Blur(Ring(small, small, small / 2 + 0.5, small / 2 + 0.5, 4, 3), 1), 0.9f));
 
   p.Mask("Bitmaps:ShadowMask", shadow);
   p.Mask("Bitmaps:WheelMask", wheel);
@@ -301,13 +304,15 @@ void BuildColorWheel(CArtPackage& p) {
       stRgb_t h = hsl(a / (2 * M_PI), 1, 0.5);
       uint8_t* q = ring.At(x, y);
       q[0] = (uint8_t)h.r, q[1] = (uint8_t)h.g, q[2] = (uint8_t)h.b;
-      if (triangle.At(x, y) > 0) top = std::min(top, y), bottom = std::max(bottom, y), leftX = std::min(leftX, x),
-                                     rightX = std::max(rightX, x);
+      if (triangle.At(x, y) > 0)
+        top = std::min(top, y), bottom = std::max(bottom, y), leftX = std::min(leftX, x),
+        rightX = std::max(rightX, x);
     }
   }
   for (int y = top; y <= bottom; y++) {
     for (int x = leftX; x <= rightX; x++) {
-      stRgb_t h = hsl(0, (double)(bottom - y) / (bottom - top + 1), (double)(x - leftX) / (rightX - leftX + 1));
+      stRgb_t h =
+          hsl(0, (double)(bottom - y) / (bottom - top + 1), (double)(x - leftX) / (rightX - leftX + 1));
       uint8_t* q = tri.At(x, y);
       q[0] = (uint8_t)h.r, q[1] = (uint8_t)h.g, q[2] = (uint8_t)h.b;
     }

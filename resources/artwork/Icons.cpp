@@ -14,7 +14,7 @@ namespace QuorArt {
 namespace {
 
 constexpr int kWidth = 16, kHeight = 15;  // as tall as the dialog's title band
-constexpr double kGrid = 24;                // the shapes' own units
+constexpr double kGrid = 24;              // the shapes' own units
 constexpr double kScale = kHeight / kGrid;
 constexpr double kCx = 12, kCy = 11.5;  // a row free below for the shadow
 
@@ -24,8 +24,8 @@ struct stIconArt_t {
   const char* name;
   const char* title;  // for the demo
   stRgb_t color;
-  PathFn shape;       // fills the silhouette
-  PathFn glyph;       // draws the glyph (colour already set)
+  PathFn shape;  // fills the silhouette
+  PathFn glyph;  // draws the glyph (colour already set)
   stRgb_t glyphColor = Palette::kWhite;
 };
 
@@ -85,7 +85,7 @@ void PencilGlyph(cairo_t* cr) {
   cairo_rotate(cr, -M_PI / 4);
   RoundedRect(cr, -6.5, -2.2, 9.5, 4.4, 1);  // the body
   cairo_fill(cr);
-  cairo_move_to(cr, 4, -2.2);                 // the sharpened end
+  cairo_move_to(cr, 4, -2.2);  // the sharpened end
   cairo_line_to(cr, 7.6, 0);
   cairo_line_to(cr, 4, 2.2);
   cairo_close_path(cr);
@@ -180,7 +180,9 @@ void BuildIcon(CArtPackage& p, const stIconArt_t& art) {
 void BuildIconInfo(CArtPackage& p) {
   BuildIcon(p, {"IconInfoSmall", "Information", Palette::kAccent, Circle, InfoGlyph});
 }
-void BuildIconStop(CArtPackage& p) { BuildIcon(p, {"IconStopSmall", "Stop", Palette::kRed, Octagon, StopGlyph}); }
+void BuildIconStop(CArtPackage& p) {
+  BuildIcon(p, {"IconStopSmall", "Stop", Palette::kRed, Octagon, StopGlyph});
+}
 void BuildIconEnterData(CArtPackage& p) {
   BuildIcon(p, {"IconEnterDataSmall", "Enter a value", Palette::kTeal, RoundedSquare, PencilGlyph});
 }
@@ -190,6 +192,8 @@ void BuildIconQuestion(CArtPackage& p) {
 void BuildIconWarning(CArtPackage& p) {
   BuildIcon(p, {"IconWarningSmall", "Warning", Palette::kAmber, Triangle, WarningGlyph, {52, 36, 6}});
 }
-void BuildIconUser(CArtPackage& p) { BuildIcon(p, {"IconUserSmall", "User", Palette::kUser, Circle, UserGlyph}); }
+void BuildIconUser(CArtPackage& p) {
+  BuildIcon(p, {"IconUserSmall", "User", Palette::kUser, Circle, UserGlyph});
+}
 
 }  // namespace QuorArt

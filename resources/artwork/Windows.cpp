@@ -394,7 +394,9 @@ void BuildProcessWindow(CArtPackage& p) {
   Paste(collapsed, backdrop, 0, 0);
   Paste(collapsed, Overlay(), 0, 0);
   Paste(collapsed, EndButton(false), kEndX, kButtonY);
-  for (int i = 0; i < 3; i++) Paste(collapsed, IconButton(kProcButtons[i].glyph, false, kProcButtons[i].panel), kProcButtons[i].x, kProcButtons[i].y);
+  for (int i = 0; i < 3; i++)
+    Paste(collapsed, IconButton(kProcButtons[i].glyph, false, kProcButtons[i].panel), kProcButtons[i].x,
+          kProcButtons[i].y);
   p.Demo("collapsed", collapsed);
 }
 

@@ -43,14 +43,15 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
     return false;
   }
   // A folder opens like a file on this system; only reading it fails.
-  struct stat info {};
+  struct stat info{};
   if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
     *why = "cannot read " + path + ": it is a folder";
     return false;
   }
   uint8_t chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    bytes->insert(bytes->end(), chunk, chunk + n);
   if (std::ferror(file.get())) {
     *why = "cannot read " + path + ": " + std::strerror(errno);
     bytes->clear();

@@ -64,7 +64,8 @@ bool StoreBlob(const std::vector<uint8_t>& bytes, ePackBlob store, std::vector<u
   if (store != ePackBlob::kRaw && compress && PackPairGrammar(bytes.data(), bytes.size(), &packed)) {
     int size = 0;
     char* check = UnpackPairGrammar(packed.data(), (int)packed.size(), &size);
-    bool same = check && (size_t)size == bytes.size() && std::equal(bytes.begin(), bytes.end(), (const uint8_t*)check);
+    bool same = check && (size_t)size == bytes.size() &&
+                std::equal(bytes.begin(), bytes.end(), (const uint8_t*)check);
     std::free(check);
     if (!same) {
       *error = "the compressed blob does not give the data back";

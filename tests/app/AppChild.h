@@ -88,7 +88,8 @@ inline stAppChild_t RunAppChild(const std::function<void()>& body, const stAppCh
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   char buf[4096];
   for (;;) {
-    int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+    int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now())
                    .count();
     if (left <= 0) {
       kill(pid, SIGKILL);
@@ -112,6 +113,6 @@ inline stAppChild_t RunAppChild(const std::function<void()>& body, const stAppCh
 }  // namespace QuorTest
 
 // Skips the running test unless this process can fork children that start the application afresh.
-#define QUOR_NEEDS_FRESH_PROCESS()    \
-  if (!QuorTest::FreshProcess())      \
+#define QUOR_NEEDS_FRESH_PROCESS() \
+  if (!QuorTest::FreshProcess())   \
   GTEST_SKIP() << "needs a process whose application has not started (run it through ctest)"

@@ -55,10 +55,14 @@ std::string TextOf(const stProcessLine_t& line) {
   int i = 0;
   while (i < stProcessLine_t::kLineCodeMax && line.code[i]) {
     unsigned char c = line.code[i];
-    if (c == CProcessWindow::kItemColour) i += 4;
-    else if (c == CProcessWindow::kItemX || c == CProcessWindow::kItemTabPos) i += 3;
-    else if (c < 32) i++;
-    else out += (char)line.code[i++];
+    if (c == CProcessWindow::kItemColour)
+      i += 4;
+    else if (c == CProcessWindow::kItemX || c == CProcessWindow::kItemTabPos)
+      i += 3;
+    else if (c < 32)
+      i++;
+    else
+      out += (char)line.code[i++];
   }
   return out;
 }
@@ -154,7 +158,8 @@ TEST(AppDebugOutput, StartLeftForTheFirstUseEndsAsAStartMadeAtOnce) {
       {"hide", [] { return CQuorkit::DebugShow(false, false); }},
       {"line numbers off", [] { return CQuorkit::ShowProcessWindowLineNumbers(false); }},
       {"start shown", [] { return CQuorkit::ShowProcessWindow(0); }},
-      {"system menu item", [] {
+      {"system menu item",
+       [] {
          CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
          bool chosen = quor_test_choose_system_menu_item((uintptr_t)main->GetWindowHandle(), kProcessItem);
          WaitUntil([] { return CQuorkit::IsProcessWindowVisible(); });
@@ -169,13 +174,15 @@ TEST(AppDebugOutput, StartLeftForTheFirstUseEndsAsAStartMadeAtOnce) {
           bool left = CQuorkit::SetProcessWindowModeOnFirstUse(0);
           WaitIdle();
           bool visible = CQuorkit::IsProcessWindowVisible();
-          std::printf("%d%d %s %d | ", left, visible, State().c_str(), ProcessWindow()->GetHandle() != nullptr);
+          std::printf("%d%d %s %d | ", left, visible, State().c_str(),
+                      ProcessWindow()->GetHandle() != nullptr);
         } else {
           CQuorkit::SetProcessWindowMode(0);
         }
         bool result = u.use();
         WaitIdle();
-        std::printf("%d %s %d %s", result, State().c_str(), ProcessWindow()->LinesWritten(), CurrentLineText().c_str());
+        std::printf("%d %s %d %s", result, State().c_str(), ProcessWindow()->LinesWritten(),
+                    CurrentLineText().c_str());
       });
       ASSERT_TRUE(child.exited) << u.name;
       outputs[onFirstUse] = child.output;
@@ -196,10 +203,10 @@ TEST(AppDebugOutput, NeutralAnswersWhenTheApplicationCannotServe) {
         int marker = 0;
         std::printf("%d%d%d%d%d%d%d%d%d %d %d", CQuorkit::ShowProcessWindow(0),
                     CQuorkit::DebugShow(true, true), CQuorkit::DebugShow(false, false),
-                    CQuorkit::DebugWrite("text\n"), CQuorkit::DebugWriteViaWindow("text\n"), CQuorkit::DebugPrintf("%d\n", 5),
-                    CQuorkit::SetProcessWindowMode(1), CQuorkit::ShowProcessWindowLineNumbers(true),
-                    CQuorkit::IsProcessWindowVisible(), CQuorkit::DebugWriteTo(&marker, "text\n") == &marker,
-                    ProcessWindow()->IsRunning());
+                    CQuorkit::DebugWrite("text\n"), CQuorkit::DebugWriteViaWindow("text\n"),
+                    CQuorkit::DebugPrintf("%d\n", 5), CQuorkit::SetProcessWindowMode(1),
+                    CQuorkit::ShowProcessWindowLineNumbers(true), CQuorkit::IsProcessWindowVisible(),
+                    CQuorkit::DebugWriteTo(&marker, "text\n") == &marker, ProcessWindow()->IsRunning());
       },
       options);
   ASSERT_TRUE(child.exited);

@@ -43,12 +43,13 @@ TEST(CQuorkitDialogs, WithoutAToolkitEachAnswersItsNeutralValue) {
         int integer = CQuorkit::GetInteger("i", &canceled);
         std::string entered = CQuorkit::GetString(text, "s", nullptr).GetText();
         std::printf("yn=%d ync=%d oc=%d exit=%d float=%g int=%d canceled=%d string=[%s] open=[%s] pw=%d\n",
-                    CQuorkit::YesNoWindow("q"), CQuorkit::YesNoCancelWindow("q"), CQuorkit::OkCancelWindow("q"),
-                    CQuorkit::ExitButton(""), CQuorkit::GetFloat("f"), integer, canceled, entered.c_str(),
-                    CQuorkit::GetOpenFile(text, nullptr).GetText(), CQuorkit::PleaseWaitCanceled(true));
-        std::printf("color=%d,%d,%d found=%d find=%d,%d,%d bg=%d,%d,%d fg=%d,%d,%d font=[%s] size=%lld\n", c.red,
-                    c.green, c.blue, found, f.red, f.green, f.blue, bg.red, bg.green, bg.blue, fg.red, fg.green,
-                    fg.blue, CQuorkit::GetFontName(nullptr).GetText(),
+                    CQuorkit::YesNoWindow("q"), CQuorkit::YesNoCancelWindow("q"),
+                    CQuorkit::OkCancelWindow("q"), CQuorkit::ExitButton(""), CQuorkit::GetFloat("f"), integer,
+                    canceled, entered.c_str(), CQuorkit::GetOpenFile(text, nullptr).GetText(),
+                    CQuorkit::PleaseWaitCanceled(true));
+        std::printf("color=%d,%d,%d found=%d find=%d,%d,%d bg=%d,%d,%d fg=%d,%d,%d font=[%s] size=%lld\n",
+                    c.red, c.green, c.blue, found, f.red, f.green, f.blue, bg.red, bg.green, bg.blue, fg.red,
+                    fg.green, fg.blue, CQuorkit::GetFontName(nullptr).GetText(),
                     (long long)CQuorkit::GetTextSize("Arial,12", "abc"));
       },
       options);

@@ -112,7 +112,8 @@ TEST(AppEvents, WaitCloseAnyTimesOut) {
   Engine()->QueryWindowClosed(false);
   auto t0 = std::chrono::steady_clock::now();
   int elapsed = CQuorkit::WaitCloseAny(200);
-  auto measured = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  auto measured =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
   EXPECT_GE(elapsed, 200);
   EXPECT_LE(elapsed, measured.count() + 1);
   EXPECT_FALSE(CQuorkit::IsWaiting());
@@ -201,7 +202,8 @@ TEST(AppEvents, UpdateTimerPeriodIsKeptInItsRange) {
     bool result;
     int period;
   } cases[] = {
-      {10, false, 22}, {22, true, 22}, {10000, true, 10000}, {10001, false, 10000}, {-5, false, 22}, {500, true, 500},
+      {10, false, 22},       {22, true, 22},  {10000, true, 10000},
+      {10001, false, 10000}, {-5, false, 22}, {500, true, 500},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CQuorkit::SetWinUpdateTimerMs(c.ms), c.result) << c.ms;

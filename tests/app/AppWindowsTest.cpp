@@ -27,7 +27,9 @@ struct stClosing_t {
   }
 };
 
-bool HasSizingFrame(CWindow* w) { return (GetWindowLongW(w->GetWindowHandle(), GWL_STYLE) & WS_THICKFRAME) != 0; }
+bool HasSizingFrame(CWindow* w) {
+  return (GetWindowLongW(w->GetWindowHandle(), GWL_STYLE) & WS_THICKFRAME) != 0;
+}
 
 bool IsPrimary(CWindow* w) {
   stEngineWindow_t* record = w->GetEngineRecord();
@@ -121,7 +123,8 @@ TEST(AppWindows, SizeRules) {
     if (c.sizeOption) options.Add(c.floatSize ? FloatSize(640.7f, 480.2f) : kw::Size(SIZE{640, 480}));
     if (c.fullScreen) options.Add(kw::FullScreen(true));
     const kwType::ckw& head = options.count ? options.Head() : kwType::kNoOptions;
-    CWindow* w = c.positionForm ? CQuorkit::NewWindowAt(10, 10, c.width, c.height, head) : CQuorkit::NewWindow(head);
+    CWindow* w =
+        c.positionForm ? CQuorkit::NewWindowAt(10, 10, c.width, c.height, head) : CQuorkit::NewWindow(head);
     stClosing_t closing{w};
     ASSERT_TRUE(w->isValid());
     WaitIdle();

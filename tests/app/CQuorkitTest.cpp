@@ -109,14 +109,15 @@ TEST(CQuorkitStartup, SecondConstructionWarnsAndSharesTheState) {
                 CQuorkit::Current() == first);
   });
   ASSERT_TRUE(child.exited) << child.output;
-  EXPECT_EQ(child.output,
-            "boxes=1 type=" + std::to_string(MB_ICONWARNING | MB_OK) +
-                "\ncaption=Multiple Quorkit Instantiations\n"
-                "text=Quorkit has already been instantiated.  This may result in unpredictable behavior.\n\nPlease "
-                "change your code to create only one instance of Quorkit\n\nIf you used CQuorkit::AutoWindow() to "
-                "create Quorkit, use CQuorkit::GetStaticQuorkit() to get the Quorkit object rather than creating a "
-                "new one.\n"
-                "same=1111 current=1\n");
+  EXPECT_EQ(
+      child.output,
+      "boxes=1 type=" + std::to_string(MB_ICONWARNING | MB_OK) +
+          "\ncaption=Multiple Quorkit Instantiations\n"
+          "text=Quorkit has already been instantiated.  This may result in unpredictable behavior.\n\nPlease "
+          "change your code to create only one instance of Quorkit\n\nIf you used CQuorkit::AutoWindow() to "
+          "create Quorkit, use CQuorkit::GetStaticQuorkit() to get the Quorkit object rather than creating a "
+          "new one.\n"
+          "same=1111 current=1\n");
 }
 
 TEST(CQuorkitStartup, FailedStartIsReportedOnceAndServicesAnswerNeutrally) {
@@ -247,17 +248,19 @@ struct stCountingVsync_t : CVsyncHandler {
 
 TEST(CQuorkitExit, ExitIsCleanWithTheVsyncThreadRunning) {
   QUOR_NEEDS_FRESH_PROCESS();
-  stAppChild_t child = RunAppChild([] {
-    AppLoadTimeInit();
-    CQuorkit* app = CQuorkit::GetStaticQuorkit();
-    // Like the handlers a script registers, it lives as long as the process.
-    CVsync::SetHandler(new stCountingVsync_t);
-    CVsync::Start(nullptr);
-    while (g_vsyncFrames.load() < 2) Sleep(1);  // the thread is reporting frames
-    app->GetEngine()->SetEventCallback([](void*, void*) {}, nullptr);
-    std::printf("running=%d\n", CVsync::Running());
-    std::exit(0);
-  }, Apart());
+  stAppChild_t child = RunAppChild(
+      [] {
+        AppLoadTimeInit();
+        CQuorkit* app = CQuorkit::GetStaticQuorkit();
+        // Like the handlers a script registers, it lives as long as the process.
+        CVsync::SetHandler(new stCountingVsync_t);
+        CVsync::Start(nullptr);
+        while (g_vsyncFrames.load() < 2) Sleep(1);  // the thread is reporting frames
+        app->GetEngine()->SetEventCallback([](void*, void*) {}, nullptr);
+        std::printf("running=%d\n", CVsync::Running());
+        std::exit(0);
+      },
+      Apart());
   ASSERT_TRUE(child.exited) << child.output;
   EXPECT_EQ(child.status, 0) << child.output;
   EXPECT_EQ(child.output, "running=1\n");

@@ -29,13 +29,19 @@ const std::string kNone = "\nPlease Enter a valid number.\n\n";
 std::string Between(const char* low, const char* high) {
   return std::string("\nPlease enter a value between ") + low + " and " + high + "\n\n";
 }
-std::string Greater(const char* low) { return std::string("\nPlease enter a value of ") + low + " or greater\n\n"; }
-std::string Less(const char* high) { return std::string("\nPlease enter a value of ") + high + " or less\n\n"; }
+std::string Greater(const char* low) {
+  return std::string("\nPlease enter a value of ") + low + " or greater\n\n";
+}
+std::string Less(const char* high) {
+  return std::string("\nPlease enter a value of ") + high + " or less\n\n";
+}
 
 void Int(const kwType::ckw& options = kwType::kNoOptions) {
   std::printf("=%lld", (long long)CConsole::GetNumber("n? ", options));
 }
-void Real(const kwType::ckw& options = kwType::kNoOptions) { std::printf("=%g", CConsole::GetFloat("n? ", options)); }
+void Real(const kwType::ckw& options = kwType::kNoOptions) {
+  std::printf("=%g", CConsole::GetFloat("n? ", options));
+}
 
 void RunCases(const std::vector<stAskCase_t>& cases) {
   for (const stAskCase_t& c : cases) {
@@ -68,7 +74,8 @@ TEST(ConsoleInput, IntegerAnswers) {
       {"negative", "-15\n", [] { Int(kw::MinValue(-20)); }, P + "=-15"},
       {"point", "2.9\n", [] { Int(); }, P + "=2"},
       {"exponent", "1e3\n4\n", [] { Int(); }, P + kNone + P + "=4"},
-      {"points and no digits", "1.2.3\n.\n-.\n6\n", [] { Int(); }, P + kNone + P + kNone + P + kNone + P + "=6"},
+      {"points and no digits", "1.2.3\n.\n-.\n6\n", [] { Int(); },
+       P + kNone + P + kNone + P + kNone + P + "=6"},
       {"49 digits overflow", digits49 + "\n5\n", [] { Int(); }, P + kNone + P + "=5"},
       {"49 digits above the highest", digits49 + "\n5\n", [] { Int(kw::MaxValue(10)); },
        P + Less("10") + P + "=5"},
@@ -85,7 +92,8 @@ TEST(ConsoleInput, IntegerAnswers) {
       {"end of a last line without its line feed", "8", [] { Int(); }, P + "=8"},
       {"prompt is text", "1\n", [] { std::printf("=%lld", (long long)CConsole::GetNumber("100%d {x=6}?")); },
        "100%d ?=1"},
-      {"null prompt, word", "word\n", [] { std::printf("=%lld", (long long)CConsole::GetNumber(nullptr)); }, "=0"},
+      {"null prompt, word", "word\n", [] { std::printf("=%lld", (long long)CConsole::GetNumber(nullptr)); },
+       "=0"},
       {"null prompt, digits then letter", "12a\n",
        [] { std::printf("=%lld", (long long)CConsole::GetNumber(nullptr)); }, "=12"},
       {"null prompt, empty", "\n",
@@ -99,7 +107,8 @@ TEST(ConsoleInput, FloatAnswers) {
   std::vector<stAskCase_t> cases = {
       {"float range", "4\n2.25\n", [] { Real(kw::Range(CfPointf{1.5f, 3.5f})); },
        P + Between("1.500000", "3.500000") + P + "=2.25"},
-      {"int range", "0\n2\n", [] { Real(kw::Range(1, 10)); }, P + Between("1.000000", "10.000000") + P + "=2"},
+      {"int range", "0\n2\n", [] { Real(kw::Range(1, 10)); },
+       P + Between("1.000000", "10.000000") + P + "=2"},
       {"lowest", "1\n3\n", [] { Real(kw::MinValue(2.5)); }, P + Greater("2.500000") + P + "=3"},
       {"highest", "3\n", [] { Real(kw::MaxValue(2.5)); }, P + Less("2.500000") + P + "=0"},
       {"ill-formed", "1.2.3\n1e3\n.5\n", [] { Real(); }, P + kNone + P + kNone + P + "=0.5"},
@@ -107,7 +116,8 @@ TEST(ConsoleInput, FloatAnswers) {
       {"no cancel is the integer form's", "\n", [] { Real(kw::NoCancel(true)); }, P + "=0"},
       {"no blanks, end of input, default", "\n", [] { Real(kw::NoBlanks(true) + kw::Default(1.5)); },
        P + kNone + P + "=1.5"},
-      {"null prompt reads an exponent", "1e3x\n", [] { std::printf("=%g", CConsole::GetFloat(nullptr)); }, "=1000"},
+      {"null prompt reads an exponent", "1e3x\n", [] { std::printf("=%g", CConsole::GetFloat(nullptr)); },
+       "=1000"},
   };
   RunCases(cases);
 }

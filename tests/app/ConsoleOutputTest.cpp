@@ -84,7 +84,9 @@ std::vector<stTagCase_t> TagCases() {
       // UTF-8 characters count one column each.
       {"\xc3\xa9\xe2\x82\xac{x=5}|", "\xc3\xa9\xe2\x82\xac   |", "\xc3\xa9\xe2\x82\xac   |"},
       {"a\rb{x=4}c", "a\rb  c", "a\rb  c"},
-      {"a\x07" "b", "ab", "ab"},
+      {"a\x07"
+       "b",
+       "ab", "ab"},
   };
   cases.push_back(NestingCase());
   return cases;
@@ -110,11 +112,14 @@ std::vector<std::string> WriteCasesInChild(const std::vector<stTagCase_t>& cases
   EXPECT_NE(at, std::string::npos) << child.output;
   if (at == std::string::npos) return pieces;
   std::string head = child.output.substr(0, at);
-  if (terminal) EXPECT_EQ(head, "\x1b]0;Quorkit Console Mode Program.\x07");
-  else EXPECT_EQ(head, "");
+  if (terminal)
+    EXPECT_EQ(head, "\x1b]0;Quorkit Console Mode Program.\x07");
+  else
+    EXPECT_EQ(head, "");
   while (at != std::string::npos) {
     size_t next = child.output.find('\x01', at + 1);
-    pieces.push_back(child.output.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+    pieces.push_back(
+        child.output.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
     at = next;
   }
   return pieces;
@@ -212,9 +217,9 @@ TEST(ConsoleOutput, FrontEndForwards) {
       options);
   ASSERT_TRUE(child.exited);
   std::string out = child.output.substr(child.output.find('|'));
-  const std::string boxed = E(15) + E(15 | 0x8000) + E(15 | 0x8000 | 0x0400) + E(15 | 0x8000 | 0x0400 | 0x0800) +
-                            " " + E(15 | 0x8000 | 0x0400) + "Hi" + E(15 | 0x8000 | 0x0400 | 0x1000) + " " +
-                            E(15 | 0x8000 | 0x0400) + E(kStart);
+  const std::string boxed = E(15) + E(15 | 0x8000) + E(15 | 0x8000 | 0x0400) +
+                            E(15 | 0x8000 | 0x0400 | 0x0800) + " " + E(15 | 0x8000 | 0x0400) + "Hi" +
+                            E(15 | 0x8000 | 0x0400 | 0x1000) + " " + E(15 | 0x8000 | 0x0400) + E(kStart);
   EXPECT_EQ(out, "|" + boxed + " \n|" + E(kRed) + "x" + E(kStart) + "|10101 12 2.5");
 }
 
@@ -222,8 +227,8 @@ TEST(ConsoleOutput, ColourWords) {
   struct {
     const char* word;
     int code;
-  } cases[] = {{"black", 0}, {"BLK", 0},  {"darkRed", 4}, {"dm", 5},       {"grey", 7}, {"g", 10},
-               {"Yellow", 14}, {"white", 15}, {"default", 16}, {"gray8", -1}, {"u", -1},  {"", -1}};
+  } cases[] = {{"black", 0},   {"BLK", 0},    {"darkRed", 4},  {"dm", 5},     {"grey", 7}, {"g", 10},
+               {"Yellow", 14}, {"white", 15}, {"default", 16}, {"gray8", -1}, {"u", -1},   {"", -1}};
   for (const auto& c : cases) EXPECT_EQ(ConsoleColourCode(c.word), c.code) << c.word;
   EXPECT_EQ(ConsoleColourCode(nullptr), -1);
 }

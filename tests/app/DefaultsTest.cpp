@@ -81,10 +81,21 @@ TEST(DefaultsTest, SwitchOffText) {
   struct {
     const char* text;
     bool disables;
-  } cases[] = {{"true", true},   {"TRUE", true},  {" True ", true}, {"t r\tu e", true}, {"untrue", true},
-               {"yes", false},   {"1", false},    {"", false},      {"tru e\x01", true}, {"tr\xc3\xbc" "e", false},
+  } cases[] = {{"true", true},
+               {"TRUE", true},
+               {" True ", true},
+               {"t r\tu e", true},
+               {"untrue", true},
+               {"yes", false},
+               {"1", false},
+               {"", false},
+               {"tru e\x01", true},
+               {"tr\xc3\xbc"
+                "e",
+                false},
                {nullptr, false}};
-  for (const auto& c : cases) EXPECT_EQ(DefaultsDisabledByText(c.text), c.disables) << (c.text ? c.text : "(null)");
+  for (const auto& c : cases)
+    EXPECT_EQ(DefaultsDisabledByText(c.text), c.disables) << (c.text ? c.text : "(null)");
 }
 
 TEST(DefaultsTest, ImagesFromMemoryAnswerTheirCodes) {
@@ -100,9 +111,12 @@ TEST(DefaultsTest, ImagesFromMemoryAnswerTheirCodes) {
     const uint8_t* data;
     size_t size;
     int code;
-  } cases[] = {{"no memory", nullptr, 10, 6},          {"size 0", bmp.data(), 0, 6},
-               {"55 bytes", bmp.data(), 55, 5},        {"GIF", gif.data(), gif.size(), 4},
-               {"broken PNG", badPng.data(), badPng.size(), 7}, {"broken JPEG", badJpeg.data(), badJpeg.size(), 7},
+  } cases[] = {{"no memory", nullptr, 10, 6},
+               {"size 0", bmp.data(), 0, 6},
+               {"55 bytes", bmp.data(), 55, 5},
+               {"GIF", gif.data(), gif.size(), 4},
+               {"broken PNG", badPng.data(), badPng.size(), 7},
+               {"broken JPEG", badJpeg.data(), badJpeg.size(), 7},
                {"BMP", bmp.data(), bmp.size(), 0}};
   for (const auto& c : cases) {
     int code = -1;
@@ -131,24 +145,27 @@ TEST(DefaultsTest, KeysOfAFileAreAppliedAtStartUp) {
   CTempDir dir;
   std::vector<uint8_t> bmp = TinyBmp();
   std::string image = dir.Write("back.bmp", std::string(bmp.begin(), bmp.end()));
-  std::string file = dir.Write("mine.ini", "FileType=Defaults\r\n"
-                                           "Cls = Red , Blue\r\n"
-                                           "RadialCls=\r\n"
-                                           "WinGradient=1,2,300,400\r\n"
-                                           "WinPenGradient=5,6,7,8\r\n"
-                                           "WindowTitle=\"   My    Own   Title  \"\r\n"
-                                           "DevWindowYOffset=33\r\n"
-                                           "DevWindowDrawBar=false\r\n"
-                                           "WinUpdateTimerMs=5\r\n"
-                                           "ClsBitmap=" + image + "\r\n");
+  std::string file = dir.Write("mine.ini",
+                               "FileType=Defaults\r\n"
+                               "Cls = Red , Blue\r\n"
+                               "RadialCls=\r\n"
+                               "WinGradient=1,2,300,400\r\n"
+                               "WinPenGradient=5,6,7,8\r\n"
+                               "WindowTitle=\"   My    Own   Title  \"\r\n"
+                               "DevWindowYOffset=33\r\n"
+                               "DevWindowDrawBar=false\r\n"
+                               "WinUpdateTimerMs=5\r\n"
+                               "ClsBitmap=" +
+                                   image + "\r\n");
   stAppChild_t child = RunAppChild([&] {
     CChildChecks c;
     CQuorkit::SetDefaultsFile(file.c_str());
     CQuorkit* app = CQuorkit::GetStaticQuorkit();
     c.Check(app && app->GetEngine(), "the application started");
     const stAppDefaults_t& d = AppDefaults();
-    c.Check(d.clsSet && d.clsColors.color1 == RgbColor(255, 0, 0) && d.clsColors.color2 == RgbColor(0, 0, 255),
-            "Cls read as two colours with its blanks removed");
+    c.Check(
+        d.clsSet && d.clsColors.color1 == RgbColor(255, 0, 0) && d.clsColors.color2 == RgbColor(0, 0, 255),
+        "Cls read as two colours with its blanks removed");
     stColorGradient_t radial = stColorGradient_t::FromText("DefaultBgColor*1.1,DefaultBgColor*.7");
     c.Check(d.radialSet && d.radialColors.color1 == radial.color1 && d.radialColors.color2 == radial.color2 &&
                 radial.color1.IsValid(),
@@ -188,8 +205,9 @@ TEST(DefaultsTest, UpdateTimerPeriodOfAFile) {
     for (size_t i = 0; i < std::size(cases); i++) {
       CQuorkit::SetDefaultsFile(before.c_str());
       CQuorkit::SetDefaultsFile(files[i].c_str());
-      c.Check(g_winUpdateTimerMs.load() == cases[i].period,
-              std::string("WinUpdateTimerMs=") + cases[i].value + " gives " + std::to_string(g_winUpdateTimerMs.load()));
+      c.Check(g_winUpdateTimerMs.load() == cases[i].period, std::string("WinUpdateTimerMs=") +
+                                                                cases[i].value + " gives " +
+                                                                std::to_string(g_winUpdateTimerMs.load()));
     }
     c.End();
   });
@@ -203,9 +221,10 @@ TEST(DefaultsTest, ReapplyDisableInitAndDisableDefaults) {
   QUOR_NEEDS_FRESH_PROCESS();
   CTempDir dir;
   std::vector<uint8_t> bmp = TinyBmp(), wide = TinyBmp(3);
-  std::string first = dir.Write("first.ini", "FileType=Defaults\r\nCls=Green\r\nWindowTitle=First\r\n"
-                                             "WinUpdateTimerMs=7\r\nClsBitmapSize=2,1\r\n" +
-                                                 QuorTest::VolumeEntry("ClsBitmap", bmp, QuorTest::VolumeChecksum(bmp)));
+  std::string first = dir.Write("first.ini",
+                                "FileType=Defaults\r\nCls=Green\r\nWindowTitle=First\r\n"
+                                "WinUpdateTimerMs=7\r\nClsBitmapSize=2,1\r\n" +
+                                    QuorTest::VolumeEntry("ClsBitmap", bmp, QuorTest::VolumeChecksum(bmp)));
   std::string wrongSize =
       dir.Write("wrong.ini", "FileType=Defaults\r\nClsBitmapSize=2,1\r\n" +
                                  QuorTest::VolumeEntry("ClsBitmap", wide, QuorTest::VolumeChecksum(wide)));
@@ -270,7 +289,8 @@ TEST(DefaultsTest, SearchOrderAndSwitchOff) {
       CQuorkit::GetStaticQuorkit();
       const stAppDefaults_t& d = AppDefaults();
       if (k.title)
-        c.Check(d.titleSet && std::string(d.title.GetText()) == k.title, std::string("title ") + d.title.GetText());
+        c.Check(d.titleSet && std::string(d.title.GetText()) == k.title,
+                std::string("title ") + d.title.GetText());
       else
         c.Check(!d.titleSet && DefaultsSearch().text == nullptr, "nothing searched");
       c.End();
@@ -291,9 +311,13 @@ TEST(DefaultsTest, PrintedSearchPlaces) {
   });
   ASSERT_EQ(child.status, 0) << child.output;
   std::string exeDir = fs::read_symlink("/proc/self/exe").parent_path().string();
-  std::string expectedTail = "    Added Dirs    = <no added directories set set>\n"
-                             "    Current Dir   = \"" + dir.path + "\"\n"
-                             "    Module Dir    = \"" + exeDir + "\"\n\n";
+  std::string expectedTail =
+      "    Added Dirs    = <no added directories set set>\n"
+      "    Current Dir   = \"" +
+      dir.path +
+      "\"\n"
+      "    Module Dir    = \"" +
+      exeDir + "\"\n\n";
   std::string head = "--> Quorkit Default Ini Search Paths, in order of search priority:\n\n";
   EXPECT_EQ(child.output, head + "    Explicit File = <no explicit directory set>\n" + expectedTail + head +
                               "    Explicit File = \"/some/where.ini\"\n" + expectedTail);

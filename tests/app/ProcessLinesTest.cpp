@@ -21,7 +21,9 @@ Bytes CodeOf(const stProcessLine_t& line) {
   int i = 0;
   while (i < stProcessLine_t::kLineCodeMax && line.code[i]) {
     unsigned char c = line.code[i];
-    int payload = c == CProcessWindow::kItemColour ? 3 : (c == CProcessWindow::kItemX || c == CProcessWindow::kItemTabPos) ? 2 : 0;
+    int payload = c == CProcessWindow::kItemColour                                    ? 3
+                  : (c == CProcessWindow::kItemX || c == CProcessWindow::kItemTabPos) ? 2
+                                                                                      : 0;
     for (int k = 0; k <= payload && i < stProcessLine_t::kLineCodeMax; k++) out.push_back(line.code[i++]);
   }
   return out;
@@ -61,7 +63,10 @@ TEST_F(ProcessLinesTest, TagsCompileToItems) {
       {"{r", Text("{r")},
       {"{ r}", Text("{ r}")},
       // Control bytes other than TAB, line feed and carriage return would read as items.
-      {"a\x01" "b\x1b" "c\x08\x0b\x0c", Text("a?b?c???")},
+      {"a\x01"
+       "b\x1b"
+       "c\x08\x0b\x0c",
+       Text("a?b?c???")},
   };
   for (const stCase_t& c : cases) {
     ASSERT_TRUE(w.MakeRing());
@@ -186,12 +191,14 @@ TEST_F(ProcessPaintTest, ColoursBackgroundsAndDividersStayOnTheirLines) {
   EXPECT_EQ(Count(kRegionX, top1, kRegionX + kRegionW, top1 + lineHeight, RGB(255, 0, 0)), 0);
   EXPECT_GT(Count(kRegionX, top1, kRegionX + kRegionW, top1 + lineHeight, RGB(220, 220, 220)), 20);
   // The line background covers the whole line from the text's start to the region's edge.
-  int yellowRight = Count(kRegionX + kRegionW - 40, top2, kRegionX + kRegionW, top2 + lineHeight, RGB(170, 170, 0), 2);
+  int yellowRight =
+      Count(kRegionX + kRegionW - 40, top2, kRegionX + kRegionW, top2 + lineHeight, RGB(170, 170, 0), 2);
   EXPECT_EQ(yellowRight, 40 * lineHeight);
   // The etched rule: black above grey across the middle, 5 pixels in from both ends.
   int middle = top3 + lineHeight / 2;
   EXPECT_EQ(Count(kRegionX + 5, middle - 1, kRegionX + kRegionW - 5, middle, RGB(0, 0, 0), 2), kRegionW - 10);
-  EXPECT_EQ(Count(kRegionX + 5, middle, kRegionX + kRegionW - 5, middle + 1, RGB(92, 92, 92), 2), kRegionW - 10);
+  EXPECT_EQ(Count(kRegionX + 5, middle, kRegionX + kRegionW - 5, middle + 1, RGB(92, 92, 92), 2),
+            kRegionW - 10);
   // Nothing outside the region.
   EXPECT_EQ(Count(0, 0, canvas.Width(), kRegionY, RGB(255, 255, 255), 0), canvas.Width() * kRegionY);
 }

@@ -87,7 +87,8 @@ TEST(ProcessWindow, StartModesAndDocking) {
     int height;
     bool open;
   };
-  const stCase_t cases[] = {{0, true, kStripHeight, false}, {1, false, kStripHeight, false}, {2, true, kOpenHeight, true}};
+  const stCase_t cases[] = {
+      {0, true, kStripHeight, false}, {1, false, kStripHeight, false}, {2, true, kOpenHeight, true}};
   for (const stCase_t& c : cases) {
     CProcessWindow w;
     ASSERT_TRUE(w.Start(Instance(), c.mode)) << c.mode;
@@ -156,7 +157,11 @@ TEST(ProcessWindow, FirstTextOpensAndShowsThenPaints) {
   // Written from this thread; the window thread has painted before Write returns.
   std::string text;
   for (int i = 1; i <= 30; i++)
-    text += "{" + std::string(i % 3 == 0 ? "r" : i % 3 == 1 ? "g" : "c") + "}line " + std::to_string(i) + "{/} plain\n";
+    text += "{" +
+            std::string(i % 3 == 0   ? "r"
+                        : i % 3 == 1 ? "g"
+                                     : "c") +
+            "}line " + std::to_string(i) + "{/} plain\n";
   text += "{lbg=b}{w}a line with a background\n{div}\n\x01\x02 control bytes\n";
   EXPECT_TRUE(w.Write(text.c_str()));
   EXPECT_TRUE(w.IsVisible());
@@ -169,8 +174,8 @@ TEST(ProcessWindow, FirstTextOpensAndShowsThenPaints) {
   std::vector<uint32_t> pixels = Snapshot(w.GetHandle(), &width, &height, "/tmp/process_window.png");
   ASSERT_EQ(width, kWidth);
   RECT textArea{12, 38, 12 + 400, 38 + 228};
-  EXPECT_GT(CountNear(pixels, width, textArea, 255, 0, 0, 30), 50);   // red lines
-  EXPECT_GT(CountNear(pixels, width, textArea, 0, 255, 0, 30), 50);   // green lines
+  EXPECT_GT(CountNear(pixels, width, textArea, 255, 0, 0, 30), 50);     // red lines
+  EXPECT_GT(CountNear(pixels, width, textArea, 0, 255, 0, 30), 50);     // green lines
   EXPECT_GT(CountNear(pixels, width, textArea, 10, 50, 170, 2), 1000);  // the line background
   // Later texts repaint only.
   EXPECT_TRUE(w.Write("{y}one more\n"));
@@ -307,7 +312,8 @@ TEST(ProcessWindow, DocksAndTogglesAtTheCornerOfANarrowScreen) {
       60);
   EXPECT_TRUE(r.exited);
   if (r.exited && r.status == 77)
-    GTEST_SKIP() << "the display opened earlier in this process with another screen size (ctest runs each test alone)";
+    GTEST_SKIP()
+        << "the display opened earlier in this process with another screen size (ctest runs each test alone)";
   EXPECT_EQ(r.status, 0);
 }
 

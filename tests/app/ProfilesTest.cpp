@@ -105,8 +105,8 @@ TEST(Profiles, TypedGetters) {
     const char* key;
     bool fallback;
     bool expected;
-  } bools[] = {{"A", false, true}, {"B", true, false}, {"C", false, true}, {"D", true, true},
-               {"D", false, false}, {"E", true, true}, {"Missing", true, true}, {"", true, false}};
+  } bools[] = {{"A", false, true},  {"B", true, false}, {"C", false, true},      {"D", true, true},
+               {"D", false, false}, {"E", true, true},  {"Missing", true, true}, {"", true, false}};
   for (const auto& c : bools) EXPECT_EQ(p.GetBool(c.key, c.fallback), c.expected) << c.key;
   EXPECT_FALSE(p.GetBool(nullptr, true));
 
@@ -166,9 +166,14 @@ TEST(Profiles, LineEndsReadAlike) {
 
 TEST(Profiles, AnyByteMayStartALine) {
   CProfiles p;
-  ASSERT_EQ(ParseText(p, "FileType=x\n\xEE\x80\x80=1\n\xEE" "abc=2\nLater=3\n"), CProfiles::kRead);
+  ASSERT_EQ(ParseText(p,
+                      "FileType=x\n\xEE\x80\x80=1\n\xEE"
+                      "abc=2\nLater=3\n"),
+            CProfiles::kRead);
   EXPECT_EQ(p.GetInt("Later"), 3);
-  EXPECT_EQ(p.GetInt("\xEE" "abc"), 2);
+  EXPECT_EQ(p.GetInt("\xEE"
+                     "abc"),
+            2);
 }
 
 TEST(Profiles, BlobOfThreeBytes) {
@@ -234,8 +239,10 @@ TEST(Profiles, HostileBlobSizesAreRefusedBeforeReserving) {
   EXPECT_LT(p.GetLargestReservation(), text.size());
   EXPECT_TRUE(p.GetBlob("b0").empty());
   // A size too large to decode at all is kept in the directory without data.
-  ASSERT_EQ(ParseText(p, "FileType=x\r\n[$VolumeDirectory]\r\nb,52428800,0\r\n[$VolumeData]\r\n[$b]\r\n\"86)C\"\r\n"),
-            CProfiles::kRead);
+  ASSERT_EQ(
+      ParseText(p,
+                "FileType=x\r\n[$VolumeDirectory]\r\nb,52428800,0\r\n[$VolumeData]\r\n[$b]\r\n\"86)C\"\r\n"),
+      CProfiles::kRead);
   EXPECT_EQ(p.GetEntry(0).size, 52428800);
   EXPECT_FALSE(p.GetEntry(0).hasData);
 }
@@ -246,7 +253,8 @@ TEST(Profiles, ReplayedMutatedVolumes) {
   Bytes blob;
   for (int i = 0; i < 90; i++) blob.push_back((uint8_t)(i * 53));
   std::vector<std::string> seeds = {
-      Volume("Picture", blob, VolumeByteSum(blob.data(), blob.size())) + "Title=\"a \\\"b\\\" c\"\r\nSize=3,4\r\n",
+      Volume("Picture", blob, VolumeByteSum(blob.data(), blob.size())) +
+          "Title=\"a \\\"b\\\" c\"\r\nSize=3,4\r\n",
       "FileType=x\n<$PublicSymbols>\nA=1\n</$PublicSymbols>\nB=yes\n/* c */ Q=1,2,3,4 // d\n",
   };
   QuorTest::stRandom_t rnd{0x5EEDF00DULL};
@@ -274,8 +282,10 @@ TEST(Profiles, ReplayedMutatedVolumes) {
         }
       }
       p.GetBlob("Picture");
-      if (status == CProfiles::kRead) read++;
-      else ASSERT_EQ(p.GetLineCount(), 0u);
+      if (status == CProfiles::kRead)
+        read++;
+      else
+        ASSERT_EQ(p.GetLineCount(), 0u);
     }
   }
   EXPECT_GT(read, 100);

@@ -57,13 +57,15 @@ inline std::vector<std::string> TakeWarnings() {
   std::vector<std::string> out;
   PyObject* record = PyDict_GetItemString(MainDict(), "_warned");
   if (!record) return out;
-  for (Py_ssize_t i = 0; i < PyList_Size(record); ++i) out.push_back(PyUnicode_AsUTF8(PyList_GetItem(record, i)));
+  for (Py_ssize_t i = 0; i < PyList_Size(record); ++i)
+    out.push_back(PyUnicode_AsUTF8(PyList_GetItem(record, i)));
   PyList_SetSlice(record, 0, PyList_Size(record), nullptr);
   // A warning without a Python frame is remembered in a module's registry; forget it, so that the
   // next case issuing the same text is recorded again.
-  PyRef cleared(PyRun_String("[m.__dict__['__warningregistry__'].clear() for m in list(sys.modules.values()) "
-                             "if isinstance(getattr(m, '__dict__', None), dict) and '__warningregistry__' in m.__dict__]",
-                             Py_eval_input, MainDict(), MainDict()));
+  PyRef cleared(PyRun_String(
+      "[m.__dict__['__warningregistry__'].clear() for m in list(sys.modules.values()) "
+      "if isinstance(getattr(m, '__dict__', None), dict) and '__warningregistry__' in m.__dict__]",
+      Py_eval_input, MainDict(), MainDict()));
   PyErr_Clear();
   return out;
 }

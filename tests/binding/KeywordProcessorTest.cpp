@@ -46,7 +46,8 @@ stOutcome_t Run(List& list, const char* keywords, const char* positional = "()")
   PyRef dict = Eval(keywords);
   PyRef args = Eval(positional);
   PyObject* slots[20] = {};
-  for (Py_ssize_t i = 0; args && i < PyTuple_Size(args.get()) && i < 19; ++i) slots[i] = PyTuple_GetItem(args.get(), i);
+  for (Py_ssize_t i = 0; args && i < PyTuple_Size(args.get()) && i < 19; ++i)
+    slots[i] = PyTuple_GetItem(args.get(), i);
   Quor::CString text;
   Quor::CWindow* main;
   if constexpr (std::is_same_v<List, KwList>)
@@ -61,11 +62,11 @@ stOutcome_t Run(List& list, const char* keywords, const char* positional = "()")
 }
 
 struct stRow_t {
-  const char* key;          // the name as written
-  const char* value;        // a Python expression
-  const char* text;         // the whole option text
-  std::vector<int> ids;     // option ids made
-  const char* warning;      // "" for none
+  const char* key;       // the name as written
+  const char* value;     // a Python expression
+  const char* text;      // the whole option text
+  std::vector<int> ids;  // option ids made
+  const char* warning;   // "" for none
 };
 
 void CheckRows(const std::vector<stRow_t>& rows, bool vector, std::set<std::string>& covered) {
@@ -96,41 +97,76 @@ std::vector<stRow_t> FlagRows() {
     const char* word;
     int id;  // -1: option text only
   } flags[] = {
-      {"center", "center", 254},           {"centerx", "centerx", 254},
-      {"centery", "centery", 254},         {"centerxy", "centerxy", 102},
-      {"justcenter", "justcenter", 254},   {"justcenterx", "justcenterx", 254},
-      {"justcentery", "justcentery", 254}, {"justcenterxy", "justcenterxy", 102},
-      {"textcenter", "textcenterx", 256},  {"justtextcenterx", "justtextcenterx", 256},
-      {"justtextcenter", "textcenterx", 256}, {"textcenterx", "textcenterx", 256},
-      {"horz", "horz", 118},               {"horizontal", "horz", 118},
-      {"vert", "vert", 119},               {"vertical", "vert", 119},
-      {"wincolors", "wincolors", 105},     {"password", "password", 153},
-      {"readonly", "readonly", 160},       {"multiline", "multiline", 152},
-      {"numbersonly", "numbersonly", 162}, {"wantreturn", "wantreturn", 166},
-      {"realtime", "realtime", 34},        {"directdraw", "directdraw", 33},
-      {"justbottomcenter", "justbottomcenter", 254}, {"justbottomleft", "justbottomleft", 254},
-      {"justbottomright", "justbottomright", 254},   {"justtopcenter", "justtopcenter", 254},
-      {"justtopleft", "justtopleft", 254}, {"justtopright", "justtopright", 254},
-      {"reversed", "reversed", 240},       {"reverse", "Reversed", 240},
-      {"nocancel", "nocancel", 214},       {"noclose", "noclose", 70},
-      {"allowclose", "allowclose", -1},    {"noautoupdate", "noautoupdate", 73},
-      {"progressbar", "progressbar", 212}, {"waitforclose", "waitforclose", 241},
-      {"border", "border", 50},            {"noborder", "noborder", 48},
-      {"thickborder", "thickborder", 156}, {"recessed", "recessed", 52},
-      {"recessedborder", "recessed", 52},  {"vscroll", "vscroll", 154},
-      {"hscroll", "hscroll", 155},         {"iconinfo", "iconinfo", 230},
-      {"iconstop", "iconstop", 229},       {"iconwarning", "iconwarning", 228},
-      {"zoombox", "zoombox", 239},         {"arrowbox", "arrowbox", 144},
-      {"noblanks", "noblanks", 200},       {"cancelok", "cancelok", 210},
-      {"maximize", "maximize", 233},       {"maximized", "maximized", 233},
-      {"hide", "hidden", 31},              {"hidden", "hidden", 31},
-      {"fullscreen", "fullscreen", 261},   {"autocapture", "autocapture", 18},
-      {"popup", "popup", 206},             {"normalized", "normalized", -1},
-      {"normalize", "normalize", -1},      {"noerror", "noerror", -1},
-      {"interactive", "interactive", -1},  {"asfloat", "asfloat", 59},
-      {"allowrollover", "allowrollover", 131}, {"updatenow", "updatenow", 238},
-      {"update", "update", 238},           {"filled", "filled", 260},
-      {"bindtowindow", "bindtowindow", 153}, {"dontpromote", "dontpromote", 19},
+      {"center", "center", 254},
+      {"centerx", "centerx", 254},
+      {"centery", "centery", 254},
+      {"centerxy", "centerxy", 102},
+      {"justcenter", "justcenter", 254},
+      {"justcenterx", "justcenterx", 254},
+      {"justcentery", "justcentery", 254},
+      {"justcenterxy", "justcenterxy", 102},
+      {"textcenter", "textcenterx", 256},
+      {"justtextcenterx", "justtextcenterx", 256},
+      {"justtextcenter", "textcenterx", 256},
+      {"textcenterx", "textcenterx", 256},
+      {"horz", "horz", 118},
+      {"horizontal", "horz", 118},
+      {"vert", "vert", 119},
+      {"vertical", "vert", 119},
+      {"wincolors", "wincolors", 105},
+      {"password", "password", 153},
+      {"readonly", "readonly", 160},
+      {"multiline", "multiline", 152},
+      {"numbersonly", "numbersonly", 162},
+      {"wantreturn", "wantreturn", 166},
+      {"realtime", "realtime", 34},
+      {"directdraw", "directdraw", 33},
+      {"justbottomcenter", "justbottomcenter", 254},
+      {"justbottomleft", "justbottomleft", 254},
+      {"justbottomright", "justbottomright", 254},
+      {"justtopcenter", "justtopcenter", 254},
+      {"justtopleft", "justtopleft", 254},
+      {"justtopright", "justtopright", 254},
+      {"reversed", "reversed", 240},
+      {"reverse", "Reversed", 240},
+      {"nocancel", "nocancel", 214},
+      {"noclose", "noclose", 70},
+      {"allowclose", "allowclose", -1},
+      {"noautoupdate", "noautoupdate", 73},
+      {"progressbar", "progressbar", 212},
+      {"waitforclose", "waitforclose", 241},
+      {"border", "border", 50},
+      {"noborder", "noborder", 48},
+      {"thickborder", "thickborder", 156},
+      {"recessed", "recessed", 52},
+      {"recessedborder", "recessed", 52},
+      {"vscroll", "vscroll", 154},
+      {"hscroll", "hscroll", 155},
+      {"iconinfo", "iconinfo", 230},
+      {"iconstop", "iconstop", 229},
+      {"iconwarning", "iconwarning", 228},
+      {"zoombox", "zoombox", 239},
+      {"arrowbox", "arrowbox", 144},
+      {"noblanks", "noblanks", 200},
+      {"cancelok", "cancelok", 210},
+      {"maximize", "maximize", 233},
+      {"maximized", "maximized", 233},
+      {"hide", "hidden", 31},
+      {"hidden", "hidden", 31},
+      {"fullscreen", "fullscreen", 261},
+      {"autocapture", "autocapture", 18},
+      {"popup", "popup", 206},
+      {"normalized", "normalized", -1},
+      {"normalize", "normalize", -1},
+      {"noerror", "noerror", -1},
+      {"interactive", "interactive", -1},
+      {"asfloat", "asfloat", 59},
+      {"allowrollover", "allowrollover", 131},
+      {"updatenow", "updatenow", 238},
+      {"update", "update", 238},
+      {"filled", "filled", 260},
+      {"bindtowindow", "bindtowindow", 153},
+      {"dontpromote", "dontpromote", 19},
       {"peek", "peek", -1},
   };
   static std::vector<std::string> texts;  // the rows point into it
@@ -220,28 +256,48 @@ const std::vector<stRow_t>& GeneralRows() {
       // Colours: a name, (r,g,b) in every form; components outside 0..255 refused.
       {"labelcolor", "'red'", ",labelcolor=\"red\",", {140}, ""},
       {"labelcolor", "(0, 128, 255)", ",labelcolor=\\xff8000 ,", {141}, ""},
-      {"labelcolor", "(1, 2)", ",", {},
-       "Color value for keyword \"labelcolor\" was not a valid color.  A color should be a list, tuple, array of "
+      {"labelcolor",
+       "(1, 2)",
+       ",",
+       {},
+       "Color value for keyword \"labelcolor\" was not a valid color.  A color should be a list, tuple, "
+       "array of "
        "RGB values or a color name string."},
       {"valuecolor", "'blue'", ",valuecolor=\"blue\",", {107}, ""},
       {"valuecolor", "[1, 2, 3]", ",valuecolor=\\x030201 ,", {106}, ""},
-      {"valuecolor", "(-5, 0, 0)", ",", {},
-       "Color value for keyword \"valuecolor\" was not a valid color.  A color should be a list, tuple, array of "
+      {"valuecolor",
+       "(-5, 0, 0)",
+       ",",
+       {},
+       "Color value for keyword \"valuecolor\" was not a valid color.  A color should be a list, tuple, "
+       "array of "
        "RGB values or a color name string."},
       {"textcolor", "numpy.array([255, 0, 0])", ",textcolor=\\x0000ff ,", {46}, ""},
-      {"textcolor", "(256, 0, 0)", ",", {},
-       "Color value for keyword \"textcolor\" was not a valid color.  A color should be a list, tuple, array of "
+      {"textcolor",
+       "(256, 0, 0)",
+       ",",
+       {},
+       "Color value for keyword \"textcolor\" was not a valid color.  A color should be a list, tuple, array "
+       "of "
        "RGB values or a color name string."},
       {"bgcolor", "'white'", ",bgcolor=\"white\",", {45}, ""},
       {"bgcolor", "(0, 0, 0)", ",bgcolor=\\x000000 ,", {44}, ""},
-      {"bgcolor", "5", ",", {},
-       "Color value for keyword \"bgcolor\" was not a valid color.  A color should be a list, tuple, array of RGB "
+      {"bgcolor",
+       "5",
+       ",",
+       {},
+       "Color value for keyword \"bgcolor\" was not a valid color.  A color should be a list, tuple, array "
+       "of RGB "
        "values or a color name string."},
       {"fgcolor", "(1, 2, 3)", ",fgcolor=\\x030201 ,", {46}, ""},
       {"fgcolor", "'green'", ",fgcolor=\"green\",", {47}, ""},
       {"color", "(9, 9, 9)", ",color=\\x090909 ,", {46}, ""},
-      {"color", "None", ",", {},
-       "Color value for keyword \"color\" was not a valid color.  A color should be a list, tuple, array of RGB "
+      {"color",
+       "None",
+       ",",
+       {},
+       "Color value for keyword \"color\" was not a valid color.  A color should be a list, tuple, array of "
+       "RGB "
        "values or a color name string."},
       {"pencolor", "'red'", ",pencolor=\"red\",", {8}, ""},
       {"pencolor", "(255, 0, 0)", ",pencolor=\\x0000ff ,", {8}, ""},
@@ -256,22 +312,36 @@ const std::vector<stRow_t>& GeneralRows() {
       {"font", "12", ",font=12,", {41}, ""},
       {"font", "True", ",font=1,", {41}, ""},
       {"font", "12.5", ",font=12.5,", {42}, ""},
-      {"font", "[12]", ",", {},
-       "For keyword \"font\" a valid font type was not found.  A valid font type is a string name of the font or a "
+      {"font",
+       "[12]",
+       ",",
+       {},
+       "For keyword \"font\" a valid font type was not found.  A valid font type is a string name of the "
+       "font or a "
        "number specifying the font size."},
       {"labelfont", "'Arial'", ",labelfont=\"Arial\",", {137}, ""},
       {"labelfont", "9", ",labelfont=9,", {138}, ""},
       {"labelfont", "9.5", ",labelfont=9.5,", {139}, ""},
-      {"labelfont", "2**33", ",", {},
-       "For keyword \"labelfont\" a valid font type was not found.  A valid font type is a string name of the font "
+      {"labelfont",
+       "2**33",
+       ",",
+       {},
+       "For keyword \"labelfont\" a valid font type was not found.  A valid font type is a string name of "
+       "the font "
        "or a number specifying the font size."},
       // Ranges.
       {"range", "(1, 9)", ",MinValue=1,MaxValue=9,", {114}, ""},
       {"range", "[0.5, 2]", ",MinValue=0.5,MaxValue=2,", {115}, ""},
-      {"range", "'a'", ",", {},
+      {"range",
+       "'a'",
+       ",",
+       {},
        "Keyword \"range\" should be a range pair of integers, floats in a tuple, list or an array, i.e. "
        "range=(50,10)"},
-      {"range", "(float('nan'), 1.0)", ",", {},
+      {"range",
+       "(float('nan'), 1.0)",
+       ",",
+       {},
        "Keyword \"range\" should be a range pair of integers, floats in a tuple, list or an array, i.e. "
        "range=(50,10)"},
       // Numbers: no option text.
@@ -282,7 +352,11 @@ const std::vector<stRow_t>& GeneralRows() {
       {"bordersize", "2**32", ",", {}, "Keyword \"bordersize\" must be a valid number (integer or float)."},
       {"angledeg", "30", ",", {6}, ""},
       {"angledeg", "30.5", ",", {7}, ""},
-      {"angledeg", "float('nan')", ",", {}, "Keyword \"angledeg\" must be a valid number (integer or float)."},
+      {"angledeg",
+       "float('nan')",
+       ",",
+       {},
+       "Keyword \"angledeg\" must be a valid number (integer or float)."},
       {"angle", "45", ",", {7}, ""},
       {"angle", "45.5", ",", {7}, ""},
       {"angle", "None", ",", {}, "Keyword \"angle\" must be a valid number (integer or float)."},
@@ -290,13 +364,28 @@ const std::vector<stRow_t>& GeneralRows() {
       {"opacity", "127.9", ",", {13}, ""},
       {"opacity", "'half'", ",", {}, "Keyword \"opacity\" must be a valid number (integer or float)."},
       {"gradientangle", "90", ",", {21}, ""},
-      {"gradientangle", "'x'", ",", {}, "Keyword \"gradientangle\" must be a valid number (integer or float)."},
+      {"gradientangle",
+       "'x'",
+       ",",
+       {},
+       "Keyword \"gradientangle\" must be a valid number (integer or float)."},
       {"gradientanglerad", "1.5", ",", {22}, ""},
-      {"gradientanglerad", "'x'", ",", {}, "Keyword \"gradientanglerad\" must be a valid number (integer or float)."},
+      {"gradientanglerad",
+       "'x'",
+       ",",
+       {},
+       "Keyword \"gradientanglerad\" must be a valid number (integer or float)."},
       {"pengradientangle", "90", ",", {26}, ""},
-      {"pengradientangle", "[]", ",", {}, "Keyword \"pengradientangle\" must be a valid number (integer or float)."},
+      {"pengradientangle",
+       "[]",
+       ",",
+       {},
+       "Keyword \"pengradientangle\" must be a valid number (integer or float)."},
       {"pengradientanglerad", "0.5", ",", {27}, ""},
-      {"pengradientanglerad", "()", ",", {},
+      {"pengradientanglerad",
+       "()",
+       ",",
+       {},
        "Keyword \"pengradientanglerad\" must be a valid number (integer or float)."},
       {"tension", "0.5", ",", {265}, ""},
       {"tension", "'x'", ",", {}, "Keyword \"tension\" must be a valid number (integer or float)."},
@@ -309,36 +398,70 @@ const std::vector<stRow_t>& GeneralRows() {
       // Locations and sizes.
       {"at", "(3, 4)", ",LocX=3,LocY=4,", {57}, ""},
       {"at", "(3.5, 4)", ",LocX=3.5,LocY=4,", {57}, ""},
-      {"at", "5", ",", {},
+      {"at",
+       "5",
+       ",",
+       {},
        "Keyword \"at\" should be a  pair of integers, floats in a tuple, list or an array, i.e. at=(50,10)"},
       {"pos", "[1, 2]", ",LocX=1,LocY=2,", {57}, ""},
-      {"pos", "(1e10, 2)", ",", {},
+      {"pos",
+       "(1e10, 2)",
+       ",",
+       {},
        "Keyword \"pos\" should be a  pair of integers, floats in a tuple, list or an array, i.e. at=(50,10)"},
       {"size", "(640, 480)", ",SizeX=640,SizeY=480,", {221, 132, 134}, ""},
       {"size", "(640.5, 480)", ",SizeX =640.5,SizeY=480,", {221, 132, 134}, ""},
-      {"size", "'big'", ",", {},
-       "Keyword \"size\" should be a  pair of integers, floats in a tuple, list or an array, i.e. size=(50,10)"},
+      {"size",
+       "'big'",
+       ",",
+       {},
+       "Keyword \"size\" should be a  pair of integers, floats in a tuple, list or an array, i.e. "
+       "size=(50,10)"},
       {"resize", "(1, 2)", ",SizeX=1,SizeY=2,", {221, 132, 134}, ""},
-      {"resize", "(2**31, 2)", ",", {},
-       "Keyword \"resize\" should be a  pair of integers, floats in a tuple, list or an array, i.e. size=(50,10)"},
+      {"resize",
+       "(2**31, 2)",
+       ",",
+       {},
+       "Keyword \"resize\" should be a  pair of integers, floats in a tuple, list or an array, i.e. "
+       "size=(50,10)"},
       {"setsize", "(1, 2)", ",SizeX=1,SizeY=2,", {221, 132, 134}, ""},
-      {"setsize", "(float('nan'), 2.0)", ",", {},
-       "Keyword \"setsize\" should be a  pair of integers, floats in a tuple, list or an array, i.e. size=(50,10)"},
+      {"setsize",
+       "(float('nan'), 2.0)",
+       ",",
+       {},
+       "Keyword \"setsize\" should be a  pair of integers, floats in a tuple, list or an array, i.e. "
+       "size=(50,10)"},
       {"winsize", "(1, 2)", ",SizeX=1,SizeY=2,", {221, 132, 134}, ""},
-      {"winsize", "(1,)", ",", {},
-       "Keyword \"winsize\" should be a  pair of integers, floats in a tuple, list or an array, i.e. size=(50,10)"},
+      {"winsize",
+       "(1,)",
+       ",",
+       {},
+       "Keyword \"winsize\" should be a  pair of integers, floats in a tuple, list or an array, i.e. "
+       "size=(50,10)"},
       // Rectangles.
       {"boundbox", "(1, 2, 3, 4)", ",", {30}, ""},
-      {"boundbox", "(1, 2)", ",", {},
-       "Keyword \"boundbox\" should be a set of 4 integers (representing x,y,w,h), floats in a tuple, list or an "
+      {"boundbox",
+       "(1, 2)",
+       ",",
+       {},
+       "Keyword \"boundbox\" should be a set of 4 integers (representing x,y,w,h), floats in a tuple, list "
+       "or an "
        "array, i.e. bound_bpx=(50,10,300,400)"},
       {"setregion", "[1, 2, 3, 4]", ",", {273}, ""},
-      {"setregion", "(1, 2, 3, 2**40)", ",", {},
-       "Keyword \"setregion\" should be a set of 4 integers (representing x,y,w,h), floats in a tuple, list or an "
+      {"setregion",
+       "(1, 2, 3, 2**40)",
+       ",",
+       {},
+       "Keyword \"setregion\" should be a set of 4 integers (representing x,y,w,h), floats in a tuple, list "
+       "or an "
        "array, i.e. bound_bpx=(50,10,300,400)"},
       {"clipregion", "(1, 2, 3, 4)", ",", {273}, ""},
-      {"clipregion", "'r'", ",", {},
-       "Keyword \"clipregion\" should be a set of 4 integers (representing x,y,w,h), floats in a tuple, list or an "
+      {"clipregion",
+       "'r'",
+       ",",
+       {},
+       "Keyword \"clipregion\" should be a set of 4 integers (representing x,y,w,h), floats in a tuple, list "
+       "or an "
        "array, i.e. bound_bpx=(50,10,300,400)"},
       // x and y: anything but a number is passed over silently.
       {"x", "5", ",LocX=5,,", {}, ""},
@@ -349,12 +472,18 @@ const std::vector<stRow_t>& GeneralRows() {
       {"y", "2147483647", ",", {}, ""},
       // Placement and justification words.
       {"setcenter", "'Bottom_Left'", ",setcenter=\"Bottom_Left\",", {253}, ""},
-      {"setcenter", "'nowhere'", ",setcenter=\"nowhere\",", {},
+      {"setcenter",
+       "'nowhere'",
+       ",setcenter=\"nowhere\",",
+       {},
        "keyword: \"setcenter=\"nowhere\"\" --> String for keyword SetCenter should be something like "
        "\"bottom\",\"top\",\"topcenter\",\"center\",\"bottom_left\", etc."},
       {"setcenter", "5", ",", {}, "Option keyword for \"setcenter\" should be a text string."},
       {"just", "'top left'", ",just=\"top left\",", {255}, ""},
-      {"just", "'sideways'", ",just=\"sideways\",", {},
+      {"just",
+       "'sideways'",
+       ",just=\"sideways\",",
+       {},
        "keyword: \"just=\"sideways\"\" --> String for keyword should be something like "
        "\"bottom\",\"top\",\"topcenter\",\"center\",\"bottom_left\", etc."},
       {"textjust", "'CenterX'", ",textjust=\"CenterX\",", {257}, ""},
@@ -371,13 +500,21 @@ const std::vector<stRow_t>& GeneralRows() {
       {"wingradient", "45", ",", {271}, ""},
       {"wingradient", "(1, 2, 3, 4)", ",", {271}, ""},
       {"wingradient", "(1, 2, 3, 4, 30)", ",", {271}, ""},
-      {"wingradient", "'a'", ",", {},
-       "Keyword \"wingradient\" should be a either a int/float value, or a set of 4 integers (representing x,y,w,h), "
+      {"wingradient",
+       "'a'",
+       ",",
+       {},
+       "Keyword \"wingradient\" should be a either a int/float value, or a set of 4 integers (representing "
+       "x,y,w,h), "
        "floats in a tuple, list or an array, i.e. bound_bpx=(50,10,300,400)"},
       {"winpengradient", "12.5", ",", {272}, ""},
       {"winpengradient", "[1, 2, 3, 4, 90]", ",", {272}, ""},
-      {"winpengradient", "float('nan')", ",", {},
-       "Keyword \"winpengradient\" should be a either a int/float value, or a set of 4 integers (representing "
+      {"winpengradient",
+       "float('nan')",
+       ",",
+       {},
+       "Keyword \"winpengradient\" should be a either a int/float value, or a set of 4 integers "
+       "(representing "
        "x,y,w,h), floats in a tuple, list or an array, i.e. bound_bpx=(50,10,300,400)"},
   };
   return rows;
@@ -402,16 +539,24 @@ const std::vector<stRow_t>& VectorRows() {
       {"labelup", "1", ",", {}, "Keyword \"labelup\" should be a boolean value (True or False)."},
       {"color", "'red'", ",color=\"red\",", {9}, ""},
       {"color", "(255, 0, 0)", ",color=\\x0000ff ,", {8}, ""},
-      {"color", "(1, 2, -3)", ",", {},
-       "Color value for keyword \"color\" was not a valid color.  A color should be a list, tuple, array of RGB "
+      {"color",
+       "(1, 2, -3)",
+       ",",
+       {},
+       "Color value for keyword \"color\" was not a valid color.  A color should be a list, tuple, array of "
+       "RGB "
        "values or a color name string."},
       {"linecolor", "'red'", ",linecolor=\"red\",", {9}, ""},
       {"linecolor", "(0, 0, 0)", ",linecolor=\\x000000 ,", {8}, ""},
       {"labelcolor", "'red'", ",labelcolor=\"red\",", {30}, ""},
       {"labelcolor", "(0, 0, 1)", ",labelcolor=\\x010000 ,", {29}, ""},
       {"textcolor", "(0, 0, 1)", ",textcolor=\\x010000 ,", {29}, ""},
-      {"textcolor", "3", ",", {},
-       "Color value for keyword \"textcolor\" was not a valid color.  A color should be a list, tuple, array of RGB "
+      {"textcolor",
+       "3",
+       ",",
+       {},
+       "Color value for keyword \"textcolor\" was not a valid color.  A color should be a list, tuple, array "
+       "of RGB "
        "values or a color name string."},
       {"begcapcolor", "'red'", ",begcapcolor=\"red\",", {6}, ""},
       {"begcapcolor", "(1, 1, 1)", ",begcapcolor=\\x010101 ,", {4}, ""},
@@ -439,8 +584,12 @@ const std::vector<stRow_t>& VectorRows() {
       {"labelfont", "'Arial'", ",labelfont=\"Arial\",", {19}, ""},
       {"labelfont", "12", ",labelfont=12,", {37}, ""},
       {"font", "12.7", ",font=12.7,", {37}, ""},
-      {"font", "[1]", ",", {},
-       "For keyword \"font\" a valid font type was not found.  A valid font type is a string name of the font or a "
+      {"font",
+       "[1]",
+       ",",
+       {},
+       "For keyword \"font\" a valid font type was not found.  A valid font type is a string name of the "
+       "font or a "
        "number specifying the font size."},
       {"labeljust", "'left'", ",labeljust=\"left\",", {21}, ""},
       // A number is taken as the kind takes numbers: into the text, with no vector object of that id.
@@ -458,14 +607,21 @@ const std::vector<stRow_t>& VectorRows() {
       {"labelangle", "'up'", ",labelangle=\"up\",", {32}, ""},
       {"setcenter", "(10, 20)", ",", {34}, ""},
       {"setcenter", "(10.5, 20)", ",", {34}, ""},
-      {"setcenter", "'middle'", ",", {},
+      {"setcenter",
+       "'middle'",
+       ",",
+       {},
        "Keyword \"setcenter\" should be a range pair of integers, floats in a tuple, list or an array."},
       {"showcenter", "'red'", ",showcenter=\"red\",", {36}, ""},
       {"showcenter", "True", ",showcenter,", {35}, ""},
       {"showcenter", "False", ",", {}, ""},
       {"showcenter", "(255, 0, 0)", ",showcenter=\\x0000ff ,", {35}, ""},
-      {"showcenter", "7", ",", {},
-       "For keyword \"showcenter\": Could not find True/False or valid color. A color should be a list, tuple, array "
+      {"showcenter",
+       "7",
+       ",",
+       {},
+       "For keyword \"showcenter\": Could not find True/False or valid color. A color should be a list, "
+       "tuple, array "
        "of RGB values or a color name string."},
       {"linecaps", "'flat'", ",linecaps=\"flat\",", {40}, ""},
       // A general name the vector table lacks.

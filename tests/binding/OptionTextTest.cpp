@@ -73,7 +73,8 @@ TEST(OptionMacros, LongTextsAndArgumentsAreKeptWhole) {
 // Texts built from the characters the scanner treats specially, macro names among them: the
 // expansion never reads past the text (the sanitizer build checks) and always ends.
 TEST(OptionMacros, AnyMixOfSpecialCharactersIsScannedSafely) {
-  const char* pieces[] = {"Font", "range", "TextColor", "(", ")", ",", " ", "\t", "'", "\"", "=", "_", "a", "%", "x y"};
+  const char* pieces[] = {"Font", "range", "TextColor", "(", ")", ",", " ",  "\t",
+                          "'",    "\"",    "=",         "_", "a", "%", "x y"};
   uint32_t seed = 12345;
   for (int round = 0; round < 20000; ++round) {
     std::string text;
@@ -113,7 +114,8 @@ TEST(OptionObjects, TextsJoinedCleanedAndExpanded) {
       "    @property\n"
       "    def _opt__text(self):\n"
       "        raise ValueError('no text')\n"
-      "_objects = (Opt(\"Title='A',\"), Opt('Font(9)'), Opt(5), Raising(), Opt('\\udcff'), 7, Opt('Text_Color(red)'))\n");
+      "_objects = (Opt(\"Title='A',\"), Opt('Font(9)'), Opt(5), Raising(), Opt('\\udcff'), 7, "
+      "Opt('Text_Color(red)'))\n");
   PyRef objects = Eval("_objects");
   PyObject* slots[20] = {};
   for (Py_ssize_t i = 0; i < PyTuple_Size(objects.get()); ++i) slots[i] = PyTuple_GetItem(objects.get(), i);
@@ -187,13 +189,15 @@ TEST(KeywordWalk, EachNameMatchedWithoutCaseOrUnderscores) {
   Utils::ForEachKeyword(keywords.get(), nullptr, [&](int, const char*, PyObject*) { ADD_FAILURE(); });
 }
 
-Quor::CWindow* Process(KwList& list, Quor::CString& text, const char* keywords, const char* positional = "()") {
+Quor::CWindow* Process(KwList& list, Quor::CString& text, const char* keywords,
+                       const char* positional = "()") {
   Utils::SetCurrentFunction("KwTest");
   PyRef dict = Eval(keywords);
   PyRef args = Eval(positional);
   PyObject* slots[20] = {};
   for (Py_ssize_t i = 0; i < PyTuple_Size(args.get()); ++i) slots[i] = PyTuple_GetItem(args.get(), i);
-  Quor::CWindow* main = Utils::ProcessKeywords(slots, list, text, dict.get() == Py_None ? nullptr : dict.get());
+  Quor::CWindow* main =
+      Utils::ProcessKeywords(slots, list, text, dict.get() == Py_None ? nullptr : dict.get());
   EXPECT_FALSE(PyErr_Occurred());
   TakeWarnings();
   return main;
@@ -202,7 +206,8 @@ Quor::CWindow* Process(KwList& list, Quor::CString& text, const char* keywords, 
 TEST(KeywordProcessor, LocationWordsComeFirstAndTheWindowHoldsTheWholeText) {
   KwList list;
   Quor::CString text;
-  Quor::CWindow* main = Process(list, text, "{'hidden': True, 'x': 10, 'y': 20, 'font': 12}", "(Opt('Size_X=3,'),)");
+  Quor::CWindow* main =
+      Process(list, text, "{'hidden': True, 'x': 10, 'y': 20, 'font': 12}", "(Opt('Size_X=3,'),)");
   ASSERT_NE(main, nullptr);
   EXPECT_STREQ(text.GetText(), "SizeX=3,,LocX=10,LocY=20,,hidden,font=12,");
   EXPECT_STREQ(main->GetOptionText(), text.GetText());
@@ -221,9 +226,10 @@ TEST(KeywordProcessor, LocationWordsComeFirstAndTheWindowHoldsTheWholeText) {
 }
 
 TEST(KeywordProcessor, TwentyTextsMakeEntriesAndEveryTextReachesTheOptionText) {
-  const char* keys[] = {"title", "label", "style", "aftertitle", "beforetitle", "cbtitlecell", "linecaps",
-                        "autodraw", "jointype", "font", "labelfont", "textcolor", "bgcolor", "fgcolor",
-                        "color", "labelcolor", "valuecolor", "pencolor", "bordercolor", "gradientcolor",
+  const char* keys[] = {"title",           "label",      "style",    "aftertitle",  "beforetitle",
+                        "cbtitlecell",     "linecaps",   "autodraw", "jointype",    "font",
+                        "labelfont",       "textcolor",  "bgcolor",  "fgcolor",     "color",
+                        "labelcolor",      "valuecolor", "pencolor", "bordercolor", "gradientcolor",
                         "pengradientcolor"};
   std::string dict = "{";
   for (const char* k : keys) dict += std::string("'") + k + "': '" + k + "_v', ";
@@ -232,7 +238,8 @@ TEST(KeywordProcessor, TwentyTextsMakeEntriesAndEveryTextReachesTheOptionText) {
   Quor::CString text;
   Process(list, text, dict.c_str());
   EXPECT_EQ(list.count, 20);
-  for (const char* k : keys) EXPECT_NE(strstr(text.GetText(), (std::string(k) + "=\"" + k + "_v\"").c_str()), nullptr) << k;
+  for (const char* k : keys)
+    EXPECT_NE(strstr(text.GetText(), (std::string(k) + "=\"" + k + "_v\"").c_str()), nullptr) << k;
   Quor::stKwTable_t table;
   Quor::kwType::BuildKwTable(&list.Head(), &table);
   EXPECT_STREQ(table.Get(Quor::kwId::Title)->Get<const char*>(), "title_v");
@@ -260,7 +267,8 @@ TEST(KeywordProcessor, TypedValuesReadBack) {
   KwList list;
   Quor::CString text;
   Process(list, text,
-          "{'gradientcolor': 'red', 'pengradientcolor': (1, 2, 3), 'bordercolor': (4, 5, 6), 'range': (0.25, 1e30), "
+          "{'gradientcolor': 'red', 'pengradientcolor': (1, 2, 3), 'bordercolor': (4, 5, 6), 'range': (0.25, "
+          "1e30), "
           "'boundbox': (1, 2, 3, 4), 'winpengradient': (5, 6, 7, 8, 45), 'pencolor': (9, 8, 7), "
           "'angle': 45, 'opacity': 127.9, 'size': (640.9, 480)}");
   Quor::stKwTable_t table;
@@ -317,14 +325,16 @@ TEST(KeywordProcessor, ACallInsideACallLeavesTheOuterValuesIntact) {
       "        return inner_call()\n");
   KwList list;
   Quor::CString text;
-  PyRef dict = Eval("{'title': 'outer', 'gradientcolor': (1, 2, 3), 'kw': Nested(), 'label': 'after', 'colour': 1}");
+  PyRef dict =
+      Eval("{'title': 'outer', 'gradientcolor': (1, 2, 3), 'kw': Nested(), 'label': 'after', 'colour': 1}");
   PyObject* slots[20] = {};
   TakeWarnings();
   Utils::SetCurrentFunction("KwTest");
   Utils::ProcessKeywords(slots, list, text, dict.get());
   EXPECT_STREQ(text.GetText(), ",title=\"outer\",gradientcolor=\\x030201 ,Font=5,label=\"after\",");
   // The outer call's messages still name the outer function.
-  EXPECT_EQ(TakeWarnings(), std::vector<std::string>{"AttributeError: KwTest(): Do not recognize keyword \"colour\""});
+  EXPECT_EQ(TakeWarnings(),
+            std::vector<std::string>{"AttributeError: KwTest(): Do not recognize keyword \"colour\""});
   Quor::stKwTable_t table;
   Quor::kwType::BuildKwTable(&list.Head(), &table);
   EXPECT_STREQ(table.Get(Quor::kwId::Title)->Get<const char*>(), "outer");
@@ -334,7 +344,8 @@ TEST(KeywordProcessor, ACallInsideACallLeavesTheOuterValuesIntact) {
 
 TEST(VectorKeywords, WordsFlagsAndCentresAsTheVectorLineReadsThem) {
   Utils::SetCurrentFunction("KwTest");
-  PyRef dict = Eval("{'labelup': True, 'color': 'red', 'begcap': 'arrow', 'endcap': 'round', 'opacity': 128}");
+  PyRef dict =
+      Eval("{'labelup': True, 'color': 'red', 'begcap': 'arrow', 'endcap': 'round', 'opacity': 128}");
   PyObject* slots[20] = {};
   VkwList list;
   Quor::CString text;
@@ -355,11 +366,16 @@ TEST(VectorKeywords, SharedSlotsReadBackInTheirOneLayout) {
     int slot;
     double x, y;  // y only for the centre
   } cases[] = {
-      {"{'begcapsize': 5}", 10, 5, 0},      {"{'begcapsize': 5.5}", 10, 5.5, 0},
-      {"{'endcapsize': 6}", 11, 6, 0},      {"{'endcapsize': 6.5}", 11, 6.5, 0},
-      {"{'capsize': 7}", 12, 7, 0},         {"{'capsize': 7.25}", 12, 7.25, 0},
-      {"{'anglerad': 1}", 17, 1, 0},        {"{'anglerad': 0.5}", 17, 0.5, 0},
-      {"{'setcenter': (10, 20)}", 34, 10, 20}, {"{'setcenter': (10.5, 20)}", 34, 10.5, 20},
+      {"{'begcapsize': 5}", 10, 5, 0},
+      {"{'begcapsize': 5.5}", 10, 5.5, 0},
+      {"{'endcapsize': 6}", 11, 6, 0},
+      {"{'endcapsize': 6.5}", 11, 6.5, 0},
+      {"{'capsize': 7}", 12, 7, 0},
+      {"{'capsize': 7.25}", 12, 7.25, 0},
+      {"{'anglerad': 1}", 17, 1, 0},
+      {"{'anglerad': 0.5}", 17, 0.5, 0},
+      {"{'setcenter': (10, 20)}", 34, 10, 20},
+      {"{'setcenter': (10.5, 20)}", 34, 10.5, 20},
   };
   for (auto& c : cases) {
     PyRef dict = Eval(c.keywords);

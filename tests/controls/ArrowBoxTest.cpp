@@ -78,8 +78,10 @@ TEST(ArrowBox, EachPressStepsTheBoxOneNotch) {
     const char* after;
     bool returned;
   } cases[] = {
-      {"up inside", "5", true, "6", true},      {"down inside", "5", false, "4", true},
-      {"up at the top", "10", true, "10", false}, {"down at the bottom", "0", false, "0", false},
+      {"up inside", "5", true, "6", true},
+      {"down inside", "5", false, "4", true},
+      {"up at the top", "10", true, "10", false},
+      {"down at the bottom", "0", false, "0", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,7 +35,8 @@ std::vector<stKindCase_t> Kinds() {
       {"button",
        [](CWindow* w) {
          CButton* b = NewButton(w, 0, 10, 10, L"Press");
-         return std::function<bool()>([b] { return b->GetText() == "Press" || b->GetWindowHandle() != nullptr; });
+         return std::function<bool()>(
+             [b] { return b->GetText() == "Press" || b->GetWindowHandle() != nullptr; });
        }},
       {"slider",
        [](CWindow* w) {
@@ -47,7 +48,8 @@ std::vector<stKindCase_t> Kinds() {
        [](CWindow* w) {
          CEditBox* e = NewEditBox(w, 10, 90);
          e->SetText("kept");
-         return std::function<bool()>([e] { return e->GetText() == "kept" || e->GetWindowHandle() != nullptr; });
+         return std::function<bool()>(
+             [e] { return e->GetText() == "kept" || e->GetWindowHandle() != nullptr; });
        }},
       {"list box",
        [](CWindow* w) {
@@ -59,7 +61,8 @@ std::vector<stKindCase_t> Kinds() {
        [](CWindow* w) {
          CComboBox* c = NewComboBox(w, 170, 100);
          c->AddItem("one");
-         return std::function<bool()>([c] { return c->GetNumItems() > 0 || c->GetWindowHandle() != nullptr; });
+         return std::function<bool()>(
+             [c] { return c->GetNumItems() > 0 || c->GetWindowHandle() != nullptr; });
        }},
       {"text widget",
        [](CWindow* w) {
@@ -71,14 +74,14 @@ std::vector<stKindCase_t> Kinds() {
        [](CWindow* w) {
          auto* wheel = new CColorWheelWidget(w, 300, 10);
          WaitIdle();
-         return std::function<bool()>([wheel] { return wheel->IsValidWheel() || wheel->GetWidget()->isValid(); });
+         return std::function<bool()>(
+             [wheel] { return wheel->IsValidWheel() || wheel->GetWidget()->isValid(); });
        }},
       {"colour selector",
        [](CWindow* w) {
          auto* s = new ColorSelector(w, 10, 170);
          WaitIdle();
-         return std::function<bool()>([s] {
-return s->IsValid() || s->GetWidget()->isValid(); });
+         return std::function<bool()>([s] { return s->IsValid() || s->GetWidget()->isValid(); });
        }},
   };
 }

@@ -166,8 +166,8 @@ TEST(ColorSelector, TheWheelAndTheArrowsStepTheBoxes) {
   const struct {
     const char* name;
     int box;
-    int delta;       // a wheel notch, or 0 for an arrow
-    bool up;         // which arrow
+    int delta;  // a wheel notch, or 0 for an arrow
+    bool up;    // which arrow
     RgbColor after;
   } cases[] = {
       {"wheel up on red", 0, 120, false, RgbColor(101, 100, 100)},

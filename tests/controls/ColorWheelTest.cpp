@@ -33,8 +33,9 @@ stRgb_t PixelAt(HWND hwnd, int x, int y) {
   if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
       std::abs(got.b - want.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
-                                       << want.r << ", " << want.g << ", " << want.b << ") within " << tolerance;
+  return ::testing::AssertionFailure()
+         << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", " << want.g
+         << ", " << want.b << ") within " << tolerance;
 }
 
 ::testing::AssertionResult Near(RgbColor got, stRgb_t want, int tolerance) {
@@ -111,8 +112,8 @@ TEST(ColorWheel, ASetColourComesBackExactly) {
     RgbColor given;
     stRgb_t stored;
   } cases[] = {
-      {RgbColor(255, 0, 0), {255, 0, 0}},     {RgbColor(0, 255, 0), {0, 255, 0}},
-      {RgbColor(0, 0, 255), {0, 0, 255}},     {RgbColor(12, 200, 99), {12, 200, 99}},
+      {RgbColor(255, 0, 0), {255, 0, 0}},         {RgbColor(0, 255, 0), {0, 255, 0}},
+      {RgbColor(0, 0, 255), {0, 0, 255}},         {RgbColor(12, 200, 99), {12, 200, 99}},
       {RgbColor(128, 128, 128), {128, 128, 128}}, {RgbColor(0, 0, 0), {0, 0, 0}},
       {RgbColor(255, 255, 255), {255, 255, 255}}, {RgbColor(300, -5, 128), {255, 0, 128}},
   };
@@ -323,7 +324,9 @@ TEST(ColorWheel, AWheelWithoutItsMasksIsNotValid) {
     p.SetHeader(true);
     if (c.wheel) p.AddBlob("Bitmaps:WheelMask", GreyBmp(40, 40, 255));
     if (c.shadow) p.AddBlob("Bitmaps:ShadowMask", GreyBmp(40, 40, 0));
-    if (c.triangle) p.AddBlob("Bitmaps:TriangleMask", GreyBmp(c.triangleSize ? c.triangleSize : 40, 40, c.triangleSize ? 255 : 0));
+    if (c.triangle)
+      p.AddBlob("Bitmaps:TriangleMask",
+                GreyBmp(c.triangleSize ? c.triangleSize : 40, 40, c.triangleSize ? 255 : 0));
     p.AddPoint("Center", 20, 20);
     p.AddInt("Radius", 15);
     p.AddInt("CircleWidth", 4);

@@ -223,7 +223,8 @@ TEST_F(DevControlsAdd, AComboLabelThatDoesNotFitGoesAbove) {
   CComboBox* above =
       dev->AddComboBox("a\nb", kw::Title("A label far too long to stand beside the box on the right"));
   ASSERT_TRUE(above != &CComboBox::Empty());
-  SIZE label = dev->GetWindow()->GetTextSize("Arial,12", "A label far too long to stand beside the box on the right");
+  SIZE label =
+      dev->GetWindow()->GetTextSize("Arial,12", "A label far too long to stand beside the box on the right");
   EXPECT_EQ(High(above->GetLocation()), y2 + (int)label.cy + 5);
   EXPECT_EQ(Item(dev, 2).y, y2 + (int)label.cy + 5);
   (void)y;

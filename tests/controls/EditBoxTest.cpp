@@ -145,8 +145,8 @@ TEST(EditBox, AnInvalidReturnExplainsItselfAndSetsNothing) {
        "Please enter a value less than or equal to10 on selected Edit Box"},
       {"reals 0.5..2.5", [](CEditBox* e) { e->SetMin(0.5), e->SetMax(2.5); }, "3", "Value out of Range",
        "Please enter a value between 0.5 and 2.5 on selected Edit Box."},
-      {"reals 0.5..2.5, below", [](CEditBox* e) { e->SetMin(0.5), e->SetMax(2.5); }, "0.25", "Value out of Range",
-       "Please enter a value between 0.5 and 2.5 on selected Edit Box."},
+      {"reals 0.5..2.5, below", [](CEditBox* e) { e->SetMin(0.5), e->SetMax(2.5); }, "0.25",
+       "Value out of Range", "Please enter a value between 0.5 and 2.5 on selected Edit Box."},
       {"no range, blank", [](CEditBox*) {}, "", "Entry Blank",
        "Blank Entry\n\nPlease input a valid entry into the Input Window\n(or press Cancel if available)."},
   };
@@ -422,7 +422,7 @@ TEST(EditBox, LabelsAreWrittenBesideTheBoxOnTheirSide) {
     RECT expected;   // where red must show (client coordinates)
     RECT elsewhere;  // where it must not
   } cases[] = {
-      {4, RECT{0, 70, 140, 100}, RECT{0, 20, 320, 65}},   // left of the box
+      {4, RECT{0, 70, 140, 100}, RECT{0, 20, 320, 65}},     // left of the box
       {1, RECT{140, 40, 300, 78}, RECT{0, 100, 320, 140}},  // above it
   };
   for (const auto& c : cases) {
@@ -439,7 +439,8 @@ TEST(EditBox, LabelsAreWrittenBesideTheBoxOnTheirSide) {
     EXPECT_FALSE(RedIn(w, c.elsewhere));
     w->Update(0);
     WaitIdle();
-    SaveWindowPng(w->GetWindowHandle(), c.placement == 4 ? "editbox-label-left.png" : "editbox-label-above.png");
+    SaveWindowPng(w->GetWindowHandle(),
+                  c.placement == 4 ? "editbox-label-left.png" : "editbox-label-above.png");
     DestroyWindow(w);
   }
 }

@@ -39,7 +39,8 @@ inline void HideHoldingWindows() {
   std::vector<int> shown;
   for (Quor::stEngineControl_t* r = e->controlList.load(); r; r = r->next) {
     if (!r->active || r->destroying || r->kind != Quor::kKindWindow || !r->window) continue;
-    if ((r->window->isPrimary || r->window->isPrimary2) && IsWindowVisible(r->hWnd)) shown.push_back(r->index);
+    if ((r->window->isPrimary || r->window->isPrimary2) && IsWindowVisible(r->hWnd))
+      shown.push_back(r->index);
   }
   for (int index : shown) e->ShowWindow(index, false);
   WaitIdle();

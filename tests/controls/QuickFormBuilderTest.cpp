@@ -291,8 +291,8 @@ TEST(QuickFormBuilder, IconPictureHandedOverThroughTheRegistry) {
     const stBitmap24_t& icon = b.form.engine->GetLabelIcon();
     ASSERT_EQ(icon.width, 40);
     ASSERT_EQ(icon.height, 20);
-    EXPECT_NE(icon.memory, picture.memory);  // a copy of its own
-    EXPECT_EQ(icon.pixels[2], 200);          // red of the first pixel (blue, green, red)
+    EXPECT_NE(icon.memory, picture.memory);            // a copy of its own
+    EXPECT_EQ(icon.pixels[2], 200);                    // red of the first pixel (blue, green, red)
     EXPECT_EQ(b.form.engine->GetLabelIconAlign(), 2);  // code 9: text bottom-aligned
     EXPECT_EQ(registry->Find(key), nullptr);
   }

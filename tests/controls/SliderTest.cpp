@@ -21,8 +21,16 @@ TEST(Slider, RolloverWrapsWithTheWholeRangeAsPeriod) {
   struct {
     int low, high, asked, sent;
   } cases[] = {
-      {1, 10, 10, 10}, {1, 10, 11, 1},  {1, 10, 0, 10}, {1, 10, 1, 1},   {1, 10, 20, 10},
-      {0, 10, 11, 0},  {0, 10, -1, 10}, {0, 10, 3, 3},  {0, 10, 10, 10}, {-5, 5, 6, -5},
+      {1, 10, 10, 10},
+      {1, 10, 11, 1},
+      {1, 10, 0, 10},
+      {1, 10, 1, 1},
+      {1, 10, 20, 10},
+      {0, 10, 11, 0},
+      {0, 10, -1, 10},
+      {0, 10, 3, 3},
+      {0, 10, 10, 10},
+      {-5, 5, 6, -5},
       {-5, 5, -6, 5},
       // More than one period below the minimum stays below it; the trackbar clamps it.
       {0, 10, -12, -1},

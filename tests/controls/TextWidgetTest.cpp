@@ -264,7 +264,8 @@ TEST(TextWidget, WriteReplacesTheText) {
 TEST(TextWidget, GrowingTheBoxKeepsTheBlendInside) {
   CWindow* parent = NewParent();
   // The parent shows two colours, so that the copy under the widget is not one colour.
-  parent->FillRectangleFast(0, 0, 400, 60, stColorGradient_t::FromRgb(kNavy), stColorGradient_t::FromRgb(kNavy));
+  parent->FillRectangleFast(0, 0, 400, 60, stColorGradient_t::FromRgb(kNavy),
+                            stColorGradient_t::FromRgb(kNavy));
   parent->Update(0);
   kwType::ckw fg = kw::TextColor(kWhite);
   kwType::ckw op = kw::Opacity(40);
@@ -333,7 +334,8 @@ TEST(TextWidget, DraggedWidgetShowsWhatIsUnderItsNewPlace) {
   QUOR_WATCHDOG(60);
   CWindow* parent = NewParent();
   // The left half of the parent is navy, the right half stays yellow.
-  parent->FillRectangleFast(0, 0, 200, 300, stColorGradient_t::FromRgb(kNavy), stColorGradient_t::FromRgb(kNavy));
+  parent->FillRectangleFast(0, 0, 200, 300, stColorGradient_t::FromRgb(kNavy),
+                            stColorGradient_t::FromRgb(kNavy));
   parent->Update(0);
   kwType::ckw fg = kw::TextColor(kWhite);
   kwType::ckw drag = kw::AllowDrag(true);

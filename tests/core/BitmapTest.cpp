@@ -55,10 +55,9 @@ TEST(BitmapTest, AllocationRefusesWhatItCannotHold) {
   struct {
     int width, height;
   } cases[] = {
-      {0, 5}, {5, 0}, {-1, 5}, {5, -1},
-      {INT_MAX, INT_MAX},   // the 32-bit product would wrap
-      {65536, 16384},       // 3 GiB: beyond INT_MAX
-      {715827883, 1},       // width x 3 alone passes INT_MAX
+      {0, 5},         {5, 0}, {-1, 5}, {5, -1}, {INT_MAX, INT_MAX},  // the 32-bit product would wrap
+      {65536, 16384},                                                // 3 GiB: beyond INT_MAX
+      {715827883, 1},                                                // width x 3 alone passes INT_MAX
   };
   for (const auto& c : cases) {
     stBitmap24_t b;
@@ -127,9 +126,9 @@ TEST(BitmapTest, FillRect) {
     int written;  // pixels written
   } cases[] = {
       {{0, 0}, {0, 0}, true, 20},  // 0 by 0 fills the whole bitmap
-      {{1, 1}, {2, 2}, true, 4},   {{3, 3}, {2, 1}, true, 2},  {{0, 0}, {0, 5}, false, 0},
-      {{0, 0}, {3, 0}, false, 0},  {{4, 0}, {2, 1}, false, 0},  // right edge beyond the width
-      {{0, 3}, {1, 2}, false, 0},  {{-1, 0}, {1, 1}, false, 0}, {{0, 0}, {-1, -1}, false, 0},
+      {{1, 1}, {2, 2}, true, 4},  {{3, 3}, {2, 1}, true, 2},   {{0, 0}, {0, 5}, false, 0},
+      {{0, 0}, {3, 0}, false, 0}, {{4, 0}, {2, 1}, false, 0},  // right edge beyond the width
+      {{0, 3}, {1, 2}, false, 0}, {{-1, 0}, {1, 1}, false, 0}, {{0, 0}, {-1, -1}, false, 0},
   };
   for (const auto& c : cases) {
     CBitmap b = Solid(5, 4, 0);
@@ -179,7 +178,7 @@ TEST(BitmapTest, BlendArithmetic) {
       {200, 100, 255, 200},  // weight 255 gives A exactly
       {200, 100, 0, 100},    // weight 0 gives B exactly
       {200, 100, 128, 150},  // 38,300 / 255 = 150.19, remainder dropped
-      {255, 0, 1, 1},        {0, 255, 254, 1},
+      {255, 0, 1, 1},       {0, 255, 254, 1},
   };
   for (const auto& c : cases) {
     CBitmap a = Solid(3, 2, c.a), b = Solid(3, 2, c.b), w = Solid(3, 2, c.weight), r = Solid(3, 2, 0);
@@ -237,7 +236,7 @@ TEST(BitmapTest, BlendsRefuseImagesOfOtherSizes) {
   CBitmap wrongResult = Solid(4, 4, 0);
   EXPECT_FALSE(a.BlendWithMask(same, wrongResult));
   small.AddMask();
-  EXPECT_FALSE(a.BlendMask24(same, r, small));  // a mask of another size
+  EXPECT_FALSE(a.BlendMask24(same, r, small));    // a mask of another size
   EXPECT_FALSE(same.BlendMask24(same, r, same));  // no mask at all
   // Without B's pixels the result is a copy of A, and the blend reports false.
   CBitmap copy;
@@ -360,11 +359,10 @@ TEST(BitmapInfoTest, HeaderForTwentyFourBitRows) {
     int width, height;
     DWORD imageSize;
   } cases[] = {
-      {1, 1, 4},           // three bytes padded to four
-      {5, -3, 48},         // top-down: the size counts |height| rows of 16 bytes
-      {4, 2, 24},          // no padding needed
-      {0, 10, 0},
-      {40000, 40000, 0},   // no bitmap could hold it: no size claimed
+      {1, 1, 4},                       // three bytes padded to four
+      {5, -3, 48},                     // top-down: the size counts |height| rows of 16 bytes
+      {4, 2, 24},                      // no padding needed
+      {0, 10, 0},  {40000, 40000, 0},  // no bitmap could hold it: no size claimed
   };
   for (const auto& c : cases) {
     BITMAPINFOHEADER h;

@@ -20,8 +20,8 @@ using Quor::CBitmap;
 using Quor::stBitmap24_t;
 using QuorTest::BmpChannel;
 using QuorTest::MakeBmp;
-using QuorTest::stBmpLayout_t;
 using QuorTest::PutLE;
+using QuorTest::stBmpLayout_t;
 
 // The whole record follows BmpChannel; the mask holds channel 3 exactly when there is one.
 void ExpectPixels(const stBitmap24_t& b, int width, int height, bool withMask) {
@@ -240,9 +240,12 @@ TEST_F(WholeFileTest, ReadWholeFileCodes) {
     int code;
     int count;
   } cases[] = {
-      {p101, 100, Quor::kReadFileTooLarge, 0}, {p101, 101, Quor::kReadFileOk, 101},
-      {p101, 0, Quor::kReadFileOk, 101},       {p101, -5, Quor::kReadFileOk, 101},
-      {empty, 0, Quor::kReadFileMissing, 0},   {p101 + ".missing", 0, Quor::kReadFileMissing, 0},
+      {p101, 100, Quor::kReadFileTooLarge, 0},
+      {p101, 101, Quor::kReadFileOk, 101},
+      {p101, 0, Quor::kReadFileOk, 101},
+      {p101, -5, Quor::kReadFileOk, 101},
+      {empty, 0, Quor::kReadFileMissing, 0},
+      {p101 + ".missing", 0, Quor::kReadFileMissing, 0},
       {::testing::TempDir(), 0, Quor::kReadFileMissing, 0},  // a folder
   };
   for (const auto& c : cases) {

@@ -14,8 +14,8 @@ TEST(ColorTest, Validity) {
     RgbColor color;
     bool valid;
   } cases[] = {
-      {RgbColor(), false},           {RgbColor(0, 0, 0), true},    {RgbColor(255, 255, 255), true},
-      {RgbColor(256, 0, 0), false},  {RgbColor(0, -5, 0), false},  {RgbColor(0, 0, 1000), false},
+      {RgbColor(), false},          {RgbColor(0, 0, 0), true},   {RgbColor(255, 255, 255), true},
+      {RgbColor(256, 0, 0), false}, {RgbColor(0, -5, 0), false}, {RgbColor(0, 0, 1000), false},
       {RgbColor(0, 0, -1), false},
   };
   for (const auto& c : cases) {

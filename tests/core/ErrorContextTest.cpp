@@ -40,7 +40,9 @@ TEST(ErrorContextTest, PoppingCarriesOutTheOuterRequests) {
   outer.toggleRequest = 1;
   outer.clearRequest = 1;
   outer.reserved = 7;
-  { cError inner("Inner"); }
+  {
+    cError inner("Inner");
+  }
   EXPECT_EQ(outer.armed, 0);
   EXPECT_EQ(outer.toggleRequest, 0);
   EXPECT_EQ(outer.reserved, 0);

@@ -18,8 +18,8 @@ TEST(ExceptionBoxTest, TextsAndTitles) {
   } cases[] = {
       {"Oops", "Bad value", "core/X.cpp",
        "Bad value\n\nFile: core/X.cpp\nLine: 42\n\nProgram execution will discontinue", "Oops"},
-      {nullptr, "Bad value", nullptr,
-       "Bad value\n\nFile: \nLine: 42\n\nProgram execution will discontinue", "Program Exception Error"},
+      {nullptr, "Bad value", nullptr, "Bad value\n\nFile: \nLine: 42\n\nProgram execution will discontinue",
+       "Program Exception Error"},
       {nullptr, nullptr, "f.h", "\n\nFile: f.h\nLine: 42\n\nProgram execution will discontinue",
        "Program Exception Error"},
   };

@@ -59,13 +59,20 @@ TEST_F(NamedColorsTest, Values) {
     const char* key;
     RgbColor color;
   } cases[] = {
-      {"PURPLE", RgbColor(128, 0, 128)},          {"QUORCOLOR:PURPLE", RgbColor(255, 0, 255)},
-      {"GREEN", RgbColor(0, 128, 0)},             {"QUORCOLOR.GREEN", RgbColor(0, 255, 0)},
-      {"QUORCOLOR::MIDBLUE", RgbColor(0, 0, 255)}, {"QUORCOLOR:BLUE", RgbColor(0, 0, 255)},
-      {"DARKSEAGREEN", RgbColor(143, 188, 139)},  {"ZEZORIDA::DARKSEAGREEN", RgbColor(143, 188, 139)},
-      {"ALICEBLUE", RgbColor(240, 248, 255)},     {"LIGHTGOLDENRODYELLOW", RgbColor(250, 250, 210)},
-      {"GRAY", RgbColor(128, 128, 128)},          {"QUORCOLOR:DARKGRAY", RgbColor(32, 32, 32)},
-      {"DARKGRAY", RgbColor(169, 169, 169)},      {"QUORCOLOR:DEFAULTBGCOLOR", RgbColor(20, 40, 121)},
+      {"PURPLE", RgbColor(128, 0, 128)},
+      {"QUORCOLOR:PURPLE", RgbColor(255, 0, 255)},
+      {"GREEN", RgbColor(0, 128, 0)},
+      {"QUORCOLOR.GREEN", RgbColor(0, 255, 0)},
+      {"QUORCOLOR::MIDBLUE", RgbColor(0, 0, 255)},
+      {"QUORCOLOR:BLUE", RgbColor(0, 0, 255)},
+      {"DARKSEAGREEN", RgbColor(143, 188, 139)},
+      {"ZEZORIDA::DARKSEAGREEN", RgbColor(143, 188, 139)},
+      {"ALICEBLUE", RgbColor(240, 248, 255)},
+      {"LIGHTGOLDENRODYELLOW", RgbColor(250, 250, 210)},
+      {"GRAY", RgbColor(128, 128, 128)},
+      {"QUORCOLOR:DARKGRAY", RgbColor(32, 32, 32)},
+      {"DARKGRAY", RgbColor(169, 169, 169)},
+      {"QUORCOLOR:DEFAULTBGCOLOR", RgbColor(20, 40, 121)},
       {"QUORCOLOR:GRAY192", RgbColor(192, 192, 192)},
       {"QUORCOLOR:CHECKBOXTEXTCOLORDISABLED", RgbColor(170, 170, 170)},
   };

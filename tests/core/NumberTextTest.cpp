@@ -42,8 +42,8 @@ TEST(NumberTextTest, ParseHex) {
     bool ok;
     int value;  // -1: untouched
   } cases[] = {
-      {"ff", true, 255},    {"1A9g", true, 425},  {"g1", false, -1},     {"", false, -1},
-      {nullptr, false, -1}, {"123456789", true, 0x23456789},  // the last eight digits
+      {"ff", true, 255},      {"1A9g", true, 425},  {"g1", false, -1},
+      {"", false, -1},        {nullptr, false, -1}, {"123456789", true, 0x23456789},  // the last eight digits
       {"FFFFFFFF", true, -1},
   };
   for (const auto& c : cases) {
@@ -68,7 +68,10 @@ TEST(NumberTextTest, ParseIntList) {
       {"1,2", 0, {}},
       {nullptr, 3, {}},
       {"4294967297", 1, {1}},  // wraps
-      {"\xC2\xA0" "5", 3, {}},  // a UTF-8 no-break space is no blank
+      {"\xC2\xA0"
+       "5",
+       3,
+       {}},  // a UTF-8 no-break space is no blank
   };
   for (const auto& c : cases) {
     int out[5] = {-1, -1, -1, -1, -1};

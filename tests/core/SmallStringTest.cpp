@@ -17,11 +17,9 @@ TEST(SmallStringTest, InlineBoundary) {
     bool onHeap;
     int capacity;
   } cases[] = {
-      {199, nullptr, false, 0},
-      {200, nullptr, true, 1225},
+      {199, nullptr, false, 0}, {200, nullptr, true, 1225},
       {197, "xyz", true, 1028},  // 197 + 1 + 3 reaches 200
-      {195, "xyz", false, 0},
-      {0, "abc", false, 0},
+      {195, "xyz", false, 0},   {0, "abc", false, 0},
   };
   for (const auto& c : cases) {
     CSmallString s;

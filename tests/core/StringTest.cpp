@@ -211,8 +211,9 @@ struct stSetNCase_t {
 
 TEST(StringTest, SetNAndAppendN) {
   const stSetNCase_t setCases[] = {
-      {"old", "abcdef", 3, "abc"}, {"old", "abc", 0, ""},      {"old", "abc", -2, ""},
-      {"old", nullptr, 4, ""},     {"old", "abc", 10, "abc"}, {"", "x", 1, "x"},
+      {"old", "abcdef", 3, "abc"},    {"old", "abc", 0, ""},
+      {"old", "abc", -2, ""},         {"old", nullptr, 4, ""},
+      {"old", "abc", 10, "abc"},      {"", "x", 1, "x"},
       {"old", "abc", INT_MAX, "abc"}, {"old", "abc", INT_MAX - 1, "abc"},
   };
   for (const auto& c : setCases) {
@@ -224,7 +225,7 @@ TEST(StringTest, SetNAndAppendN) {
   }
   const stSetNCase_t appendCases[] = {
       {"<", "abcdef", 0, "<abcdef"}, {"<", "abcdef", 2, "<ab"}, {"<", "abc", -1, "<"},
-      {"<", nullptr, 3, "<"},        {"<", "", 3, "<"},        {"<", "ab", 9, "<ab"},
+      {"<", nullptr, 3, "<"},        {"<", "", 3, "<"},         {"<", "ab", 9, "<ab"},
   };
   for (const auto& c : appendCases) {
     CString s(c.start);
@@ -323,8 +324,8 @@ TEST(StringTest, TrailingZerosAreTrimmedWhenTheFlagIsOn) {
     double value;
     const char* expected;
   } cases[] = {
-      {"%.3f", 3.0, "3.0"},     {"%.3f", 2.5, "2.5"},       {"%.3f", 0.25, "0.25"},
-      {"%.3e", 3.0, "3.000e+00"}, {"%.0f", 30.0, "30"},     {"%.3f", -0.5, "-0.5"},
+      {"%.3f", 3.0, "3.0"},       {"%.3f", 2.5, "2.5"}, {"%.3f", 0.25, "0.25"},
+      {"%.3e", 3.0, "3.000e+00"}, {"%.0f", 30.0, "30"}, {"%.3f", -0.5, "-0.5"},
   };
   for (const auto& c : cases) {
     CString source;
@@ -365,10 +366,14 @@ TEST(StringTest, PrintfIsCutAtCapacityMinusOne) {
 TEST(StringTest, AppendWideAddsTheBytesProduced) {
   CString s("a");
   s.AppendWide(L"\u0141\u00f3d\u017a");  // four wide characters, seven UTF-8 bytes
-  EXPECT_STREQ(s.GetText(), "a\xC5\x81\xC3\xB3" "d\xC5\xBA");
+  EXPECT_STREQ(s.GetText(),
+               "a\xC5\x81\xC3\xB3"
+               "d\xC5\xBA");
   EXPECT_EQ(s.GetLength(), 8);
   s.Append("!");
-  EXPECT_STREQ(s.GetText(), "a\xC5\x81\xC3\xB3" "d\xC5\xBA!");
+  EXPECT_STREQ(s.GetText(),
+               "a\xC5\x81\xC3\xB3"
+               "d\xC5\xBA!");
 
   // 150 wide characters of two bytes each no longer fit inline.
   CString grown;
@@ -562,9 +567,9 @@ TEST(StringTest, EqualsNoCase) {
     const char* b;
     bool equal;
   } cases[] = {
-      {"Default", "dEFAULT", true}, {"Default", "Defaults", false}, {"", "", true},
+      {"Default", "dEFAULT", true}, {"Default", "Defaults", false},  {"", "", true},
       {"a", nullptr, false},        {"\xC3\xA9", "\xC3\x89", false},  // only ASCII letters fold
-      {"a[", "A{", false},  // '[' and '{' are no letters
+      {"a[", "A{", false},                                            // '[' and '{' are no letters
   };
   for (const auto& c : cases) EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a;
 }
@@ -576,12 +581,8 @@ TEST(StringTest, GetTextBefore) {
     const char* out;
     int length;
   } cases[] = {
-      {"  Item [x]", false, "Item", 7},
-      {"[x]", false, "", 0},
-      {"[x]", true, "", 0},
-      {"Item", false, "Item", 4},
-      {"Item", true, "", 0},
-      {" a b ", false, "a b", 5},
+      {"  Item [x]", false, "Item", 7}, {"[x]", false, "", 0}, {"[x]", true, "", 0},
+      {"Item", false, "Item", 4},       {"Item", true, "", 0}, {" a b ", false, "a b", 5},
   };
   for (const auto& c : cases) {
     int length = -1;

@@ -19,7 +19,10 @@ TEST(StringWTest, WideStringAppendsUtf8) {
     int length;  // in wide characters
     int capacity;
   } cases[] = {
-      {{"\xC5\x81\xC3\xB3" "d\xC5\xBA"}, 4, 300},
+      {{"\xC5\x81\xC3\xB3"
+        "d\xC5\xBA"},
+       4,
+       300},
       {{std::string(299, 'w')}, 299, 300},
       {{std::string(299, 'w'), "w"}, 300, 1025},
       {{std::string(298, 'w'), "\xC3\xA9"}, 299, 300},  // two bytes, one wide character

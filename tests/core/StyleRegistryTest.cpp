@@ -16,8 +16,8 @@ class StyleRegistryTest : public ::testing::Test {
   void SetUp() override {
     unsigned char data[kStyleDataSize] = {1, 2, 3};
     data[kStyleDataSize - 1] = 9;
-    ASSERT_TRUE(m_registry.Add(kStyleKeyButton, kStyleKindCompButton, "QuorDefaultButtonMed", data,
-                               kStyleDataSize));
+    ASSERT_TRUE(
+        m_registry.Add(kStyleKeyButton, kStyleKindCompButton, "QuorDefaultButtonMed", data, kStyleDataSize));
     m_button = m_registry.Find(kStyleKeyButton, "QuorDefaultButtonMed");
     ASSERT_NE(m_button, nullptr);
     const char* items[] = {"gray", "blue", "green"};

@@ -38,13 +38,16 @@ TEST(TextBufTest, AssignmentKeepsSlack) {
 
 TEST(TextBufTest, ConversionsCountWhatTheyProduce) {
   CWTextBuf w;
-  w = "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // seven bytes, four wide characters
+  w = "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";  // seven bytes, four wide characters
   EXPECT_EQ(w.GetLength(), 4);
   EXPECT_STREQ(w.GetText(), L"\u0141\u00f3d\u017a");
   CTextBuf n;
   n.SetFromWide(w);
   EXPECT_EQ(n.GetLength(), 7);
-  EXPECT_STREQ(n.GetText(), "\xC5\x81\xC3\xB3" "d\xC5\xBA");
+  EXPECT_STREQ(n.GetText(),
+               "\xC5\x81\xC3\xB3"
+               "d\xC5\xBA");
 
   // 1100 two-byte letters: the block must hold the 2200 bytes, not 1100 characters.
   std::wstring wide(1100, L'\u0141');

@@ -54,12 +54,11 @@ TEST(TokenNamesTest, AddVarSizesAndPlaces) {
     int typeIndex, arrayCount;
     int size, offsetAfter;
   } cases[] = {
-      {"A", 0, 7, 0, 0},      // index 0 is never sized
-      {"B", 2, 0, 4, 4},      // Float
-      {"C", 1, 0, 60, 64},    // 4 * 3 * 5
-      {"D", 1, 2, 120, 184},  // times the array count
-      {"E", 2, 3, 12, 196},
-      {"F", 9, 1, 0, 196},    // no such type
+      {"A", 0, 7, 0, 0},                           // index 0 is never sized
+      {"B", 2, 0, 4, 4},                           // Float
+      {"C", 1, 0, 60, 64},                         // 4 * 3 * 5
+      {"D", 1, 2, 120, 184},                       // times the array count
+      {"E", 2, 3, 12, 196},  {"F", 9, 1, 0, 196},  // no such type
       {"G", -1, 1, 0, 196},
   };
   int count = 0;

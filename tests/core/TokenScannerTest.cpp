@@ -21,8 +21,8 @@ using namespace Quor;
 using QuorTest::CScriptRecords;
 
 const stTokenTableEntry_t kFontKeywords[] = {
-    {"!BOLD", 11}, {"!ITALIC", 12}, {"!UNDERLINE", 13}, {"!SEMIBOLD", 14}, {"!STRIKEOUT", 15},
-    {"!NORMAL", 16}, {"!N", 19}, {"!NAME", 19}, {nullptr, 0},
+    {"!BOLD", 11},   {"!ITALIC", 12}, {"!UNDERLINE", 13}, {"!SEMIBOLD", 14}, {"!STRIKEOUT", 15},
+    {"!NORMAL", 16}, {"!N", 19},      {"!NAME", 19},      {nullptr, 0},
 };
 const stTokenTableEntry_t kFontOperators[] = {{",", 17}, {"+", 18}, {"=", 20}};
 
@@ -74,9 +74,9 @@ TEST(TokenScannerTest, DefaultTables) {
     const char* text;
     int code;
   } spots[] = {
-      {kDefaultKeywords, 0, "!VAR", 43},   {kDefaultKeywords, 10, "!DIV", 4},
+      {kDefaultKeywords, 0, "!VAR", 43},    {kDefaultKeywords, 10, "!DIV", 4},
       {kDefaultKeywords, 35, "!ANDIF", 11}, {kDefaultOperators, 0, "-", 3},
-      {kDefaultOperators, 11, "-", 15},   {kDefaultOperators, 14, ":=", 21},
+      {kDefaultOperators, 11, "-", 15},     {kDefaultOperators, 14, ":=", 21},
       {kDefaultOperators, 26, ",", 33},
   };
   for (const auto& s : spots) {
@@ -182,8 +182,8 @@ TEST(TokenScannerTest, LinesAndColumns) {
     int tokenLine, tokenColumn;  // where the scan for the token began
     int lineAfter, columnAfter;
   } steps[] = {
-      {"AB", 10, 0, 10, 2}, {"CD", 10, 2, 11, 4}, {"EF", 11, 4, 12, 7},
-      {"G", 12, 7, 14, 1},  {"<=", 14, 1, 14, 2}, {"=", 14, 2, 14, 3}, {"H", 14, 3, 14, 4},
+      {"AB", 10, 0, 10, 2}, {"CD", 10, 2, 11, 4}, {"EF", 11, 4, 12, 7}, {"G", 12, 7, 14, 1},
+      {"<=", 14, 1, 14, 2}, {"=", 14, 2, 14, 3},  {"H", 14, 3, 14, 4},
   };
   for (const auto& s : steps) {
     stToken_t* t = scan.Next();
@@ -456,8 +456,8 @@ TEST_F(TokenScannerContextTest, InsertedTextsArePoppedAtTheirEnd) {
     CToken& t = scan->token();
     ScannerState().line = 5;
     scan->Next();
-    auto* entry = new TokenInsert_t{t.insertStack, ScannerState().line, ScannerState().column,
-                                    strdup("b\nc"), t.position};
+    auto* entry = new TokenInsert_t{t.insertStack, ScannerState().line, ScannerState().column, strdup("b\nc"),
+                                    t.position};
     t.insertStack = entry;
     t.insertDepth = 1;
     t.position = entry->text;

@@ -46,25 +46,63 @@ TEST(BitmapTransform, PlacementTurnsZoomAndMirrors) {
     int type;
     std::vector<stProbe_t> probes;
   } cases[] = {
-      {"plain", 0, 1, kTransformPlain,
-       {{-10, -5, kRed}, {10, -5, kGreen}, {-10, 5, kBlue}, {10, 5, kYellow}, {0, 15, kBlack}, {25, 0, kBlack},
-        {-19, -9, kRed}, {19, 9, kYellow}}},
-      {"mirrored left to right", 0, 1, kTransformMirrorX,
+      {"plain",
+       0,
+       1,
+       kTransformPlain,
+       {{-10, -5, kRed},
+        {10, -5, kGreen},
+        {-10, 5, kBlue},
+        {10, 5, kYellow},
+        {0, 15, kBlack},
+        {25, 0, kBlack},
+        {-19, -9, kRed},
+        {19, 9, kYellow}}},
+      {"mirrored left to right",
+       0,
+       1,
+       kTransformMirrorX,
        {{-10, -5, kGreen}, {10, -5, kRed}, {-10, 5, kYellow}, {10, 5, kBlue}}},
-      {"mirrored top to bottom", 0, 1, kTransformMirrorY,
+      {"mirrored top to bottom",
+       0,
+       1,
+       kTransformMirrorY,
        {{-10, -5, kBlue}, {10, -5, kYellow}, {-10, 5, kRed}, {10, 5, kGreen}}},
-      {"half turn", kPi, 1, kTransformPlain,
+      {"half turn",
+       kPi,
+       1,
+       kTransformPlain,
        {{-10, -5, kYellow}, {10, -5, kBlue}, {-10, 5, kGreen}, {10, 5, kRed}}},
       // A quarter turn clockwise on the screen (y grows downwards): 20 wide and 40 tall.
-      {"quarter turn by type", 0, 1, kTransformQuarterTurn,
-       {{5, -10, kRed}, {5, 10, kGreen}, {-5, -10, kBlue}, {-5, 10, kYellow}, {15, 0, kBlack}, {0, -25, kBlack}}},
-      {"quarter turn by angle", kPi / 2, 1, kTransformPlain,
+      {"quarter turn by type",
+       0,
+       1,
+       kTransformQuarterTurn,
+       {{5, -10, kRed},
+        {5, 10, kGreen},
+        {-5, -10, kBlue},
+        {-5, 10, kYellow},
+        {15, 0, kBlack},
+        {0, -25, kBlack}}},
+      {"quarter turn by angle",
+       kPi / 2,
+       1,
+       kTransformPlain,
        {{5, -10, kRed}, {5, 10, kGreen}, {-5, -10, kBlue}, {-5, 10, kYellow}, {15, 0, kBlack}}},
-      {"mirrored then turned", kPi / 2, 1, kTransformMirrorX,
+      {"mirrored then turned",
+       kPi / 2,
+       1,
+       kTransformMirrorX,
        {{5, -10, kGreen}, {5, 10, kRed}, {-5, -10, kYellow}, {-5, 10, kBlue}}},
-      {"twice the size", 0, 2, kTransformPlain,
+      {"twice the size",
+       0,
+       2,
+       kTransformPlain,
        {{-30, -15, kRed}, {35, 15, kYellow}, {-38, 18, kBlue}, {-45, 0, kBlack}, {0, 25, kBlack}}},
-      {"half the size", 0, 0.5, kTransformPlain,
+      {"half the size",
+       0,
+       0.5,
+       kTransformPlain,
        {{-5, -3, kRed}, {5, 3, kYellow}, {12, 0, kBlack}, {0, 7, kBlack}}},
   };
   for (const auto& c : cases) {
@@ -110,9 +148,14 @@ TEST(BitmapTransform, BadInputDrawsNothing) {
     const char* what;
     double angle, zoom;
   } cases[] = {
-      {"zoom 0", 0, 0},          {"negative zoom", 0, -1},       {"zoom no number", 0, NAN},
-      {"endless zoom", 0, INFINITY}, {"angle no number", NAN, 1}, {"endless angle", -INFINITY, 1},
-      {"huge zoom", 0, 1e12},    {"zoom beyond any int", 0.3, 1e300},
+      {"zoom 0", 0, 0},
+      {"negative zoom", 0, -1},
+      {"zoom no number", 0, NAN},
+      {"endless zoom", 0, INFINITY},
+      {"angle no number", NAN, 1},
+      {"endless angle", -INFINITY, 1},
+      {"huge zoom", 0, 1e12},
+      {"zoom beyond any int", 0.3, 1e300},
   };
   for (const auto& c : cases) {
     w.Clear(RGB(0, 0, 0));
@@ -137,9 +180,10 @@ TEST(BitmapTransform, Snapshot) {
     int x, y;
     double angle, zoom;
     int type;
-  } draws[] = {{40, 30, 0, 1, 0}, {110, 30, 0, 1, 1}, {180, 30, 0, 1, 2}, {40, 100, kPi / 6, 1.5, 0},
-               {120, 110, 0, 1, 3}, {190, 110, -kPi / 4, 0.75, 0}};
-  for (const auto& d : draws) ASSERT_TRUE(TransformBitmap(*w.window, d.x, d.y, q.bitmap, d.angle, d.zoom, d.type));
+  } draws[] = {{40, 30, 0, 1, 0},          {110, 30, 0, 1, 1},  {180, 30, 0, 1, 2},
+               {40, 100, kPi / 6, 1.5, 0}, {120, 110, 0, 1, 3}, {190, 110, -kPi / 4, 0.75, 0}};
+  for (const auto& d : draws)
+    ASSERT_TRUE(TransformBitmap(*w.window, d.x, d.y, q.bitmap, d.angle, d.zoom, d.type));
   w.Show();
   EXPECT_FALSE(w.Snapshot("bitmap_transform.png").empty());
 }

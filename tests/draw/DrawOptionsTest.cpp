@@ -5,8 +5,8 @@
 
 #include "draw/DrawShape.h"
 #include "options/ValueMaps.h"
-#include "window/NameMaps.h"
 #include "tests/draw/DrawTestKit.h"
+#include "window/NameMaps.h"
 
 using namespace Quor;
 using namespace QuorDrawTest;
@@ -78,7 +78,7 @@ TEST(DrawOptions, OpacityIsHeldToTheRangeAndReachesBothColours) {
 TEST(DrawOptions, PenWidthsJustBelowOneAndAHalfBecomeSlightlyMore) {
   struct {
     float given, expected;
-  } cases[] = {{1.5f, 1.5001f}, {1.499f, 1.5001f}, {1.498f, 1.5001f},
+  } cases[] = {{1.5f, 1.5001f},    {1.499f, 1.5001f},      {1.498f, 1.5001f},
                {1.4979f, 1.4979f}, {1.500001f, 1.500001f}, {1.6f, 1.6f}};
   for (const auto& c : cases) {
     kwType::ckw pen = kw::PenSize(c.given);
@@ -101,7 +101,8 @@ TEST(DrawOptions, OutlineColoursMakeThePenGradient) {
 TEST(DrawOptions, FillIsSolidUnlessTwoDifferentColoursOrShade) {
   stParsed_t solid(nullptr, kDrawFilled, Solid(100, 50, 25), kwType::kNoOptions);
   EXPECT_FALSE(solid.shape.fillGradient);
-  stParsed_t same(nullptr, kDrawFilled, Pair(RgbColor(100, 50, 25), RgbColor(100, 50, 25)), kwType::kNoOptions);
+  stParsed_t same(nullptr, kDrawFilled, Pair(RgbColor(100, 50, 25), RgbColor(100, 50, 25)),
+                  kwType::kNoOptions);
   EXPECT_FALSE(same.shape.fillGradient);
   kwType::ckw shade = kw::Option250(true);
   stParsed_t shaded(nullptr, kDrawFilled, Solid(100, 50, 25), shade);
@@ -199,9 +200,11 @@ TEST(DrawOptions, LineCapCodesMapToTheGraphicsCaps) {
   struct {
     int code;
     LineCap cap;
-  } cases[] = {{1, Gdiplus::LineCapFlat},        {2, Gdiplus::LineCapArrowAnchor},   {3, Gdiplus::LineCapRound},
-               {4, Gdiplus::LineCapSquare},      {5, Gdiplus::LineCapTriangle},      {6, Gdiplus::LineCapArrowAnchor},
-               {7, Gdiplus::LineCapRoundAnchor}, {8, Gdiplus::LineCapSquareAnchor}, {9, Gdiplus::LineCapDiamondAnchor}};
+  } cases[] = {{1, Gdiplus::LineCapFlat},         {2, Gdiplus::LineCapArrowAnchor},
+               {3, Gdiplus::LineCapRound},        {4, Gdiplus::LineCapSquare},
+               {5, Gdiplus::LineCapTriangle},     {6, Gdiplus::LineCapArrowAnchor},
+               {7, Gdiplus::LineCapRoundAnchor},  {8, Gdiplus::LineCapSquareAnchor},
+               {9, Gdiplus::LineCapDiamondAnchor}};
   for (const auto& c : cases) {
     LineCap out = Gdiplus::LineCapRound;
     GetGdiplusLineCap(c.code, out);

@@ -79,11 +79,12 @@ constexpr int Blue(uint32_t p) { return (int)(p & 0xFF); }
 
 // True when every channel of the pixel lies within tolerance of r, g, b.
 inline ::testing::AssertionResult Near(uint32_t p, int r, int g, int b, int tolerance = 12) {
-  if (std::abs(Red(p) - r) <= tolerance && std::abs(Green(p) - g) <= tolerance && std::abs(Blue(p) - b) <= tolerance)
+  if (std::abs(Red(p) - r) <= tolerance && std::abs(Green(p) - g) <= tolerance &&
+      std::abs(Blue(p) - b) <= tolerance)
     return ::testing::AssertionSuccess();
   char text[96];
-  std::snprintf(text, sizeof(text), "pixel (%d, %d, %d), expected (%d, %d, %d) +-%d", Red(p), Green(p), Blue(p), r, g,
-                b, tolerance);
+  std::snprintf(text, sizeof(text), "pixel (%d, %d, %d), expected (%d, %d, %d) +-%d", Red(p), Green(p),
+                Blue(p), r, g, b, tolerance);
   return ::testing::AssertionFailure() << text;
 }
 

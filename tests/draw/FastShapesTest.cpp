@@ -39,8 +39,8 @@ TEST(FastShapes, FilledShapesTakeFillAndBorderColours) {
   EXPECT_TRUE(Near(w.Pixel(140, 35), 0, 255, 0));
   ASSERT_TRUE(w.window->FillTriangleFast(CPoint(10, 150), CPoint(50, 150), CPoint(30, 110), kRed, kRed));
   EXPECT_TRUE(Near(w.Pixel(30, 140), 255, 0, 0));
-  ASSERT_TRUE(w.window->FillQuadrangleFast(CPoint(180, 100), CPoint(220, 100), CPoint(220, 140), CPoint(180, 140),
-                                           kGreen, kGreen));
+  ASSERT_TRUE(w.window->FillQuadrangleFast(CPoint(180, 100), CPoint(220, 100), CPoint(220, 140),
+                                           CPoint(180, 140), kGreen, kGreen));
   EXPECT_TRUE(Near(w.Pixel(200, 120), 0, 255, 0));
   w.Show();
   w.Snapshot("fast_filled.png");
@@ -54,7 +54,8 @@ TEST(FastShapes, OutlinesLeaveTheInsideAlone) {
   ASSERT_TRUE(w.window->DrawTriangleFast(CPoint(100, 60), CPoint(160, 60), CPoint(130, 20), kGreen));
   EXPECT_TRUE(Near(w.Pixel(130, 60), 0, 255, 0));
   EXPECT_TRUE(Near(w.Pixel(130, 45), 0, 0, 0));
-  ASSERT_TRUE(w.window->DrawQuadrangleFast(CPoint(20, 100), CPoint(60, 100), CPoint(60, 140), CPoint(20, 140), kRed));
+  ASSERT_TRUE(
+      w.window->DrawQuadrangleFast(CPoint(20, 100), CPoint(60, 100), CPoint(60, 140), CPoint(20, 140), kRed));
   EXPECT_TRUE(Near(w.Pixel(40, 100), 255, 0, 0));
   EXPECT_TRUE(Near(w.Pixel(40, 120), 0, 0, 0));
   ASSERT_TRUE(w.window->DrawEllipseFast(180, 120, 30, 15, kGreen));
@@ -109,13 +110,18 @@ TEST(FastShapes, PenSizeIsRestoredAfterEveryCall) {
       {"FillEllipseFast", [&](int p) { return c->FillEllipseFast(50, 50, 10, 5, k, k, p); }},
       {"DrawRectangleFast", [&](int p) { return c->DrawRectangleFast(10, 10, 20, 20, k, p); }},
       {"FillRectangleFast", [&](int p) { return c->FillRectangleFast(10, 10, 20, 20, k, k, p); }},
-      {"DrawTriangleFast", [&](int p) { return c->DrawTriangleFast(CPoint(1, 1), CPoint(9, 1), CPoint(5, 9), k, p); }},
+      {"DrawTriangleFast",
+       [&](int p) { return c->DrawTriangleFast(CPoint(1, 1), CPoint(9, 1), CPoint(5, 9), k, p); }},
       {"FillTriangleFast",
        [&](int p) { return c->FillTriangleFast(CPoint(1, 1), CPoint(9, 1), CPoint(5, 9), k, k, p); }},
       {"DrawQuadrangleFast",
-       [&](int p) { return c->DrawQuadrangleFast(CPoint(1, 1), CPoint(9, 1), CPoint(9, 9), CPoint(1, 9), k, p); }},
+       [&](int p) {
+         return c->DrawQuadrangleFast(CPoint(1, 1), CPoint(9, 1), CPoint(9, 9), CPoint(1, 9), k, p);
+       }},
       {"FillQuadrangleFast",
-       [&](int p) { return c->FillQuadrangleFast(CPoint(1, 1), CPoint(9, 1), CPoint(9, 9), CPoint(1, 9), k, k, p); }},
+       [&](int p) {
+         return c->FillQuadrangleFast(CPoint(1, 1), CPoint(9, 1), CPoint(9, 9), CPoint(1, 9), k, k, p);
+       }},
       {"DrawLineFast", [&](int p) { return c->DrawLineFast(1, 1, 30, 30, k, p); }},
       {"LineToFast", [&](int p) { return c->LineToFast(40, 5, k, p); }},
   };

@@ -15,7 +15,8 @@ stFrameColours_t Derived(stEngineWindow_t* record) {
   COLORREF bg = GetBkColor(record->hDrawDC.load());
   auto lighten = [](int c) { return (65 * c + 8925) / 100; };
   int r = lighten(GetRValue(bg)), g = lighten(GetGValue(bg)), b = lighten(GetBValue(bg));
-  return {(uint32_t)(r << 16 | g << 8 | b), (uint32_t)((r * 35 / 100) << 16 | (g * 35 / 100) << 8 | (b * 35 / 100))};
+  return {(uint32_t)(r << 16 | g << 8 | b),
+          (uint32_t)((r * 35 / 100) << 16 | (g * 35 / 100) << 8 | (b * 35 / 100))};
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ TEST(GroupFrame, LabelGapAndPlacements) {
   kwType::ckw white = kw::TextColor(RgbColor(255, 255, 255));
   for (int placement : {0, 5, -1}) {
     w.Clear(RGB(0, 0, 0));
-    ASSERT_TRUE(w.window->DrawGroupFrame(CPoint(20, 40), CPoint(180, 60), "Group", false, 0, placement, white));
+    ASSERT_TRUE(
+        w.window->DrawGroupFrame(CPoint(20, 40), CPoint(180, 60), "Group", false, 0, placement, white));
     // The top edge has its 4-pixel stub, then a gap where the label sits.
     EXPECT_EQ(w.Pixel(22, 40), c.light) << placement;
     EXPECT_EQ(w.Pixel(27, 40), 0u) << placement;
@@ -51,7 +53,8 @@ TEST(GroupFrame, LabelGapAndPlacements) {
   }
   // A label wider than the frame leaves only the stub.
   w.Clear(RGB(0, 0, 0));
-  ASSERT_TRUE(w.window->DrawGroupFrame(CPoint(20, 40), CPoint(30, 60), "A long group label", false, 0, 0, white));
+  ASSERT_TRUE(
+      w.window->DrawGroupFrame(CPoint(20, 40), CPoint(30, 60), "A long group label", false, 0, 0, white));
   EXPECT_EQ(w.Pixel(22, 40), c.light);
   for (int x = 25; x < 49; x++) EXPECT_NE(w.Pixel(x, 40), c.light) << x;
   // Type 2 draws the label only.

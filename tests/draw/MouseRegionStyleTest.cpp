@@ -60,7 +60,8 @@ TEST_F(MouseRegionStyle, FillColourListsFollowTheCommaRules) {
       // Case, underscores and runs of blanks do not matter.
       {"  COL_OR   =  Yellow ", {kYellow, kYellow, kYellow}, {255, 255, 255}},
       // Not a colour and not a key: nothing changes.
-      {"bogus words", {base.fill[0], base.fill[1], base.fill[2]},
+      {"bogus words",
+       {base.fill[0], base.fill[1], base.fill[2]},
        {base.fillOpacity[0], base.fillOpacity[1], base.fillOpacity[2]}},
   };
   for (const auto& c : cases) {

@@ -217,7 +217,8 @@ TEST(MouseRegion, UserHoversPressesDragsAndReleases) {
   stDrawWindow_t w(320, 240);
   QuorTest::CMouse user(w.record->hWnd);
   CMouseRegion* region = w.window->GetDrawObject();
-  const int left = region->AddPoint(POINT{60, 60}, POINT{10, 10}, kw::BoundBox(RECT{0, 0, 200, 200}) + kw::ID(7));
+  const int left =
+      region->AddPoint(POINT{60, 60}, POINT{10, 10}, kw::BoundBox(RECT{0, 0, 200, 200}) + kw::ID(7));
   const int right = region->AddPointRect(POINT{150, 50}, POINT{20, 20});
   EXPECT_EQ(region->FrontIndex(), right);
   const int presses = CQuorkit::GetMousePressCount(), moves = CQuorkit::GetMouseMoveCount();

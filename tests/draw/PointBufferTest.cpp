@@ -20,7 +20,7 @@ TEST(PointBufferTest, CountLimitsAndStorage) {
     bool valid;
     bool heap;
   } cases[] = {
-      {-1, false, false}, {0, false, false}, {2, false, false},    {3, true, false},
+      {-1, false, false}, {0, false, false}, {2, false, false},   {3, true, false},
       {500, true, false}, {501, true, true}, {10000, true, true}, {10001, false, false},
   };
   auto pts = Numbered(10001);
@@ -91,8 +91,8 @@ TEST(PointBufferTest, ExpandCountsAndStorage) {
     int out;
     bool heap;
   } cases[] = {
-      {0, false, 0, false},  {1, false, 0, false},  {2, false, 0, false}, {4, false, 0, false},
-      {5, true, 7, false},   {133, true, 199, false}, {135, true, 202, true}, {2001, true, 3001, true},
+      {0, false, 0, false}, {1, false, 0, false},    {2, false, 0, false},   {4, false, 0, false},
+      {5, true, 7, false},  {133, true, 199, false}, {135, true, 202, true}, {2001, true, 3001, true},
   };
   auto pts = Numbered(2001);
   for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "options/ValueMaps.h"
-#include "window/NameMaps.h"
 #include "tests/draw/DrawTestKit.h"
+#include "window/NameMaps.h"
 
 using namespace Quor;
 using namespace QuorDrawTest;
@@ -59,7 +59,7 @@ TEST(Shapes, EveryOverloadLandsWhereItsGeometrySays) {
   struct {
     const char* name;
     std::function<bool()> draw;
-    int x, y;  // a pixel the shape covers
+    int x, y;    // a pixel the shape covers
     int ox, oy;  // a pixel it leaves alone
   } cases[] = {
       {"DrawCircle", [&] { return c->DrawCircle(40, 40, 10, kRed, pen3); }, 30, 40, 40, 40},
@@ -75,45 +75,58 @@ TEST(Shapes, EveryOverloadLandsWhereItsGeometrySays) {
       {"FillEllipse(int)", [&] { return c->FillEllipse(40, 40, 20, 5, kRed); }, 55, 40, 40, 48},
       {"FillEllipse", [&] { return c->FillEllipse(40.0f, 40.0f, 20.0f, 5.0f, kRed); }, 25, 40, 40, 48},
       {"DrawRectangle", [&] { return c->DrawRectangle(20, 20, 40, 30, kRed, pen3); }, 20, 35, 40, 35},
-      {"DrawRectangleF", [&] { return c->DrawRectangleF(20.0f, 20.0f, 40.0f, 30.0f, kRed, pen3); }, 60, 35, 40, 35},
+      {"DrawRectangleF", [&] { return c->DrawRectangleF(20.0f, 20.0f, 40.0f, 30.0f, kRed, pen3); }, 60, 35,
+       40, 35},
       {"FillRectangle", [&] { return c->FillRectangle(20, 20, 40, 30, kRed); }, 40, 35, 40, 55},
       {"FillRectangleF", [&] { return c->FillRectangleF(20.0f, 20.0f, 40.0f, 30.0f, kRed); }, 40, 35, 40, 55},
-      {"FillRectangle(double)", [&] { return c->FillRectangle(20.0, 20.0, 40.0, 30.0, kRed); }, 40, 35, 40, 55},
-      {"DrawTriangle", [&] { return c->DrawTriangle(CPoint(20, 60), CPoint(60, 60), CPoint(40, 20), kRed, pen3); },
-       40, 60, 40, 50},
-      {"DrawTriangleF",
-       [&] { return c->DrawTriangleF(CfPointf{20, 60}, CfPointf{60, 60}, CfPointf{40, 20}, kRed, pen3); }, 40, 60,
+      {"FillRectangle(double)", [&] { return c->FillRectangle(20.0, 20.0, 40.0, 30.0, kRed); }, 40, 35, 40,
+       55},
+      {"DrawTriangle",
+       [&] { return c->DrawTriangle(CPoint(20, 60), CPoint(60, 60), CPoint(40, 20), kRed, pen3); }, 40, 60,
        40, 50},
-      {"FillTriangle", [&] { return c->FillTriangle(CPoint(20, 60), CPoint(60, 60), CPoint(40, 20), kRed); }, 40, 50,
-       40, 15},
+      {"DrawTriangleF",
+       [&] { return c->DrawTriangleF(CfPointf{20, 60}, CfPointf{60, 60}, CfPointf{40, 20}, kRed, pen3); }, 40,
+       60, 40, 50},
+      {"FillTriangle", [&] { return c->FillTriangle(CPoint(20, 60), CPoint(60, 60), CPoint(40, 20), kRed); },
+       40, 50, 40, 15},
       {"FillTriangleF",
-       [&] { return c->FillTriangleF(CfPointf{20, 60}, CfPointf{60, 60}, CfPointf{40, 20}, kRed); }, 40, 50, 40, 15},
+       [&] { return c->FillTriangleF(CfPointf{20, 60}, CfPointf{60, 60}, CfPointf{40, 20}, kRed); }, 40, 50,
+       40, 15},
       {"DrawQuadrangle",
        [&] {
-         return c->DrawQuadrangle(CfPointf{20, 20}, CfPointf{60, 20}, CfPointf{60, 60}, CfPointf{20, 60}, kRed, pen3);
+         return c->DrawQuadrangle(CfPointf{20, 20}, CfPointf{60, 20}, CfPointf{60, 60}, CfPointf{20, 60},
+                                  kRed, pen3);
        },
        40, 20, 40, 40},
       {"DrawQuadrangle(CfPoint)",
-       [&] { return c->DrawQuadrangle(CfPoint{20, 20}, CfPoint{60, 20}, CfPoint{60, 60}, CfPoint{20, 60}, kRed, pen3); },
+       [&] {
+         return c->DrawQuadrangle(CfPoint{20, 20}, CfPoint{60, 20}, CfPoint{60, 60}, CfPoint{20, 60}, kRed,
+                                  pen3);
+       },
        60, 40, 40, 40},
       {"FillQuadrangle",
-       [&] { return c->FillQuadrangle(CPoint(20, 20), CPoint(60, 20), CPoint(60, 60), CPoint(20, 60), kRed); }, 40,
-       40, 40, 65},
+       [&] {
+         return c->FillQuadrangle(CPoint(20, 20), CPoint(60, 20), CPoint(60, 60), CPoint(20, 60), kRed);
+       },
+       40, 40, 40, 65},
       {"FillQuadrangleF",
        [&] {
-         return c->FillQuadrangleF(CfPointf{20, 20}, CfPointf{60, 20}, CfPointf{60, 60}, CfPointf{20, 60}, kRed);
+         return c->FillQuadrangleF(CfPointf{20, 20}, CfPointf{60, 20}, CfPointf{60, 60}, CfPointf{20, 60},
+                                   kRed);
        },
        40, 40, 40, 65},
       {"FillRectangleAsQuad",
        [&] {
-         return c->FillRectangleAsQuad(CfPoint{20, 20}, CfPoint{60, 20}, CfPoint{60, 60}, CfPoint{20, 60}, kRed);
+         return c->FillRectangleAsQuad(CfPoint{20, 20}, CfPoint{60, 20}, CfPoint{60, 60}, CfPoint{20, 60},
+                                       kRed);
        },
        40, 40, 40, 65},
       {"DrawLine", [&] { return c->DrawLine(10, 40, 70, 40, kRed, pen3); }, 40, 40, 40, 45},
-      {"DrawLine(CPoint)", [&] { return c->DrawLine(CPoint(10, 40), CPoint(70, 40), kRed, pen3); }, 40, 40, 40, 45},
+      {"DrawLine(CPoint)", [&] { return c->DrawLine(CPoint(10, 40), CPoint(70, 40), kRed, pen3); }, 40, 40,
+       40, 45},
       {"DrawLineF", [&] { return c->DrawLineF(10.0f, 40.0f, 70.0f, 40.0f, kRed, pen3); }, 40, 40, 40, 45},
-      {"DrawLineF(CfPointf)",
-       [&] { return c->DrawLineF(CfPointf{10, 40}, CfPointf{70, 40}, kRed, pen3); }, 40, 40, 40, 45},
+      {"DrawLineF(CfPointf)", [&] { return c->DrawLineF(CfPointf{10, 40}, CfPointf{70, 40}, kRed, pen3); },
+       40, 40, 40, 45},
   };
   for (const auto& tc : cases) {
     w.Clear(RGB(0, 0, 0));
@@ -128,7 +141,8 @@ TEST(Shapes, GradientFillRunsFromFirstToSecondColour) {
   stDrawWindow_t w;
   // A gradient angle of 0 runs from the top (first colour) down to the bottom (second colour).
   ASSERT_TRUE(w.window->FillRectangle(20, 20, 200, 60, Pair(RgbColor(255, 0, 0), RgbColor(0, 0, 255))));
-  uint32_t top = w.Pixel(120, 21), bottom = w.Pixel(120, 78), middleLeft = w.Pixel(24, 50), middleRight = w.Pixel(216, 50);
+  uint32_t top = w.Pixel(120, 21), bottom = w.Pixel(120, 78), middleLeft = w.Pixel(24, 50),
+           middleRight = w.Pixel(216, 50);
   EXPECT_GT(Red(top), 200);
   EXPECT_LT(Blue(top), 60);
   EXPECT_GT(Blue(bottom), 200);
@@ -136,11 +150,12 @@ TEST(Shapes, GradientFillRunsFromFirstToSecondColour) {
   EXPECT_TRUE(Near(middleLeft, Red(middleRight), 0, Blue(middleRight), 3));
   // 90 degrees: the first colour on the right, the second on the left.
   kwType::ckw turned = kw::GradientAngle(90.0f);
-  ASSERT_TRUE(w.window->FillEllipse(120.0f, 120.0f, 60.0f, 30.0f, Pair(RgbColor(0, 255, 0), RgbColor(0, 0, 255)),
-                                    turned));
+  ASSERT_TRUE(w.window->FillEllipse(120.0f, 120.0f, 60.0f, 30.0f,
+                                    Pair(RgbColor(0, 255, 0), RgbColor(0, 0, 255)), turned));
   EXPECT_GT(Green(w.Pixel(176, 120)), 200);
   EXPECT_GT(Blue(w.Pixel(64, 120)), 200);
-  EXPECT_TRUE(Near(w.Pixel(120, 94), Red(w.Pixel(120, 146)), Green(w.Pixel(120, 146)), Blue(w.Pixel(120, 146)), 6));
+  EXPECT_TRUE(
+      Near(w.Pixel(120, 94), Red(w.Pixel(120, 146)), Green(w.Pixel(120, 146)), Blue(w.Pixel(120, 146)), 6));
   w.Show();
   w.Snapshot("shapes_gradient.png");
 }
@@ -250,8 +265,8 @@ TEST(Shapes, CapsFollowTheCapTextAboveHalfAPixel) {
     float width;
     bool beyondEnd;  // the cap reaches 3 pixels past the end on the axis
   } cases[] = {
-      {"flat", 9.0f, false}, {"square", 9.0f, true}, {"round", 9.0f, true}, {"", 9.0f, true},
-      {"flat", 0.5f, false},
+      {"flat", 9.0f, false}, {"square", 9.0f, true}, {"round", 9.0f, true},
+      {"", 9.0f, true},      {"flat", 0.5f, false},
   };
   for (const auto& c : cases) {
     w.Clear(RGB(0, 0, 0));
@@ -315,7 +330,9 @@ TEST(Shapes, NonFiniteAndHugeCoordinatesDrawNothing) {
       [&] { return c->FillRectangleF(nan, nan, 10.0f, 10.0f, pair); },
       [&] { return c->DrawRectangleF(0.0f, 0.0f, inf, 10.0f, kRed); },
       [&] { return c->FillTriangleF(CfPointf{nan, 0}, CfPointf{10, 10}, CfPointf{0, 10}, pair); },
-      [&] { return c->DrawQuadrangle(CfPointf{0, 0}, CfPointf{inf, 0}, CfPointf{10, 10}, CfPointf{0, 10}, pair); },
+      [&] {
+        return c->DrawQuadrangle(CfPointf{0, 0}, CfPointf{inf, 0}, CfPointf{10, 10}, CfPointf{0, 10}, pair);
+      },
       [&] { return c->DrawLineF(nan, 0.0f, 10.0f, 10.0f, pair); },
       [&] { return c->DrawLineF(-1e30f, 0.0f, 1e30f, 0.0f, kRed); },
       [&] { return c->FillEllipse(10.0f, 10.0f, 0.0f, 0.0f, pair); },
@@ -366,16 +383,15 @@ TEST(Shapes, PenShowcaseSnapshot) {
   kwType::ckw bevel = kw::JoinType("bevel");
   kwType::ckw pen = kw::PenSize(10.0f);
   bevel + pen;
-  ASSERT_TRUE(w.window->DrawTriangle(CPoint(170, 80), CPoint(300, 80), CPoint(235, 15), Pair(RgbColor(255, 0, 0),
-                                                                                            RgbColor(0, 160, 0)),
-                                     bevel));
+  ASSERT_TRUE(w.window->DrawTriangle(CPoint(170, 80), CPoint(300, 80), CPoint(235, 15),
+                                     Pair(RgbColor(255, 0, 0), RgbColor(0, 160, 0)), bevel));
   stColorGradient_t border = Solid(0, 0, 0);
   kwType::ckw turn = kw::AngleDeg(30.0f);
   kwType::ckw borderColour = kw::BorderColor(&border);
   kwType::ckw width = kw::PenSize(3.0f);
   turn + borderColour + width;
-  ASSERT_TRUE(w.window->FillEllipse(235.0f, 140.0f, 60.0f, 30.0f, Pair(RgbColor(255, 200, 0), RgbColor(200, 0, 200)),
-                                    turn));
+  ASSERT_TRUE(w.window->FillEllipse(235.0f, 140.0f, 60.0f, 30.0f,
+                                    Pair(RgbColor(255, 200, 0), RgbColor(200, 0, 200)), turn));
   EXPECT_TRUE(LockFree(w.record));
   w.Show();
   w.Snapshot("shapes_pens.png");

@@ -211,10 +211,14 @@ std::vector<std::string> DebugLinesFrom(const CProcessWindow* out, int first) {
     std::string text;
     for (int i = 0; i < stProcessLine_t::kLineCodeMax && line.code[i];) {
       unsigned char c = line.code[i];
-      if (c == CProcessWindow::kItemColour) i += 4;
-      else if (c == CProcessWindow::kItemX || c == CProcessWindow::kItemTabPos) i += 3;
-      else if (c < 32) i++;
-      else text += (char)line.code[i++];
+      if (c == CProcessWindow::kItemColour)
+        i += 4;
+      else if (c == CProcessWindow::kItemX || c == CProcessWindow::kItemTabPos)
+        i += 3;
+      else if (c < 32)
+        i++;
+      else
+        text += (char)line.code[i++];
     }
     lines.push_back(text);
   }

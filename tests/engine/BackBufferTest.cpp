@@ -76,8 +76,8 @@ TEST(BackBuffer, GrowingGivesALargerBlackBufferAndNeverShrinks) {
     SIZE ask, after;
   };
   const stCase_t cases[] = {
-      {{90, 50}, {100, 60}},    // smaller in both: nothing changes
-      {{160, 40}, {160, 60}},   // wider but shorter: the height is kept
+      {{90, 50}, {100, 60}},   // smaller in both: nothing changes
+      {{160, 40}, {160, 60}},  // wider but shorter: the height is kept
       {{100, 90}, {160, 90}},
       {{200, 120}, {200, 120}},
   };
@@ -89,7 +89,7 @@ TEST(BackBuffer, GrowingGivesALargerBlackBufferAndNeverShrinks) {
     EXPECT_EQ(r->dibHeight, c.after.cy);
   }
   EXPECT_NE(r->hDib, before);
-  EXPECT_EQ(GetObjectType(before), 0u);  // the old DIB was deleted
+  EXPECT_EQ(GetObjectType(before), 0u);     // the old DIB was deleted
   EXPECT_EQ(BufferPixel(r, 199, 119), 0u);  // the new one starts black
   EXPECT_EQ(GetCurrentObject(r->hBackDC, OBJ_BITMAP), r->hDib);
   // A grow while another bitmap is selected (ownBitmapSelected 0) changes nothing.

@@ -59,10 +59,12 @@ TEST(CEngineHost, WidgetsOfAWindowGoWithTheirCallbacks) {
   EXPECT_EQ(host->AddWidget(&windowA, &objects[0], record), 0);  // already there
   EXPECT_EQ(host->GetWidgetCount(), 4);
   // A callback that adds a widget of the window while it runs must not keep the loop going.
-  EXPECT_EQ(host->AddWidget(&windowA, &objects[4], [](void* object) {
-    g_calls.push_back(*static_cast<int*>(object));
-    if (g_readded++ == 0) g_host->AddWidget(&g_readded, object, nullptr);
-  }), 4);
+  EXPECT_EQ(host->AddWidget(&windowA, &objects[4],
+                            [](void* object) {
+                              g_calls.push_back(*static_cast<int*>(object));
+                              if (g_readded++ == 0) g_host->AddWidget(&g_readded, object, nullptr);
+                            }),
+            4);
   host->RemoveWindowWidgets(&windowA);
   EXPECT_EQ(g_calls, (std::vector<int>{4, 3, 0}));
   EXPECT_EQ(host->GetWidgetCount(), 2);  // window B's and the one added elsewhere
@@ -102,8 +104,8 @@ TEST(CEngineHost, DialogLookHasItsFonts) {
   QUOR_WATCHDOG(30);
   CEngineHost* host = Host();
   const CDialogBuilder& look = *host->GetDialogLayout();
-  const HFONT fonts[] = {look.lineFonts[0], look.lineFonts[1], look.lineFonts[2], look.lineFonts[3],
-                         look.titleFont, look.editFont};
+  const HFONT fonts[] = {look.lineFonts[0], look.lineFonts[1], look.lineFonts[2],
+                         look.lineFonts[3], look.titleFont,    look.editFont};
   const int heights[] = {-17, -15, -13, -11, -10, -13};
   for (size_t i = 0; i < 6; i++) {
     ASSERT_NE(fonts[i], nullptr) << i;
@@ -145,7 +147,8 @@ TEST(CEngineHost, IconPackagesFromFilesAndOpenPackages) {
   EXPECT_STREQ(host->AddPackageIcon(nullptr, "TestIconFromOpen", &open), "TestIconFromOpen");
   EXPECT_NE(Engine()->FindStyle(kStyleKeyIcon, "TestIconFromOpen"), nullptr);
 
-  EXPECT_EQ(host->AddPackageIcon((std::string(dir) + "/missing.pgr").c_str(), "TestIconMissing", nullptr), nullptr);
+  EXPECT_EQ(host->AddPackageIcon((std::string(dir) + "/missing.pgr").c_str(), "TestIconMissing", nullptr),
+            nullptr);
   EXPECT_EQ(host->AddPackageIcon(nullptr, "TestIconNone", nullptr), nullptr);
   EXPECT_EQ(Engine()->FindStyle(kStyleKeyIcon, "TestIconMissing"), nullptr);
   std::remove(path.c_str());

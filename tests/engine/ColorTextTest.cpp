@@ -2,10 +2,10 @@
 // and the two-colour record and name lookup built on it.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <cstring>
+#include <string>
 
 #include "app/CQuorkit.h"
 #include "support/EngineFixture.h"
@@ -85,7 +85,8 @@ TEST(ColorText, FormsAndValues) {
 TEST(ColorText, JunkAtThePageEndIsNotReadPast) {
   CWinEngine* e = Engine();
   long page = sysconf(_SC_PAGESIZE);
-  auto* block = (char*)mmap(nullptr, (size_t)page * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  auto* block =
+      (char*)mmap(nullptr, (size_t)page * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(block, MAP_FAILED);
   ASSERT_EQ(mprotect(block + page, (size_t)page, PROT_NONE), 0);
   // Each row ends exactly at the guard page (with its terminator).

@@ -81,7 +81,8 @@ TEST(ControlCreate, ButtonOptionsFillTheBlock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
     // Without a skin, so that the drawing manner follows the options alone.
-    std::string options = std::string(c.options) + (std::strstr(c.options, "Style=") ? "" : ", Style=Windows");
+    std::string options =
+        std::string(c.options) + (std::strstr(c.options, "Style=") ? "" : ", Style=Windows");
     int id = e->CreateButton(w.window, c.type, 5, 5, 0, 0, L"Caption", options.c_str());
     ASSERT_GT(id, 0);
     stButtonData_t& b = ButtonOf(id);

@@ -68,7 +68,8 @@ TEST(ControlNotify, ComboSelectionsRecordWhatTheHandlerLetsThrough) {
   CTestWindow w("", 300, 200);
   int id = e->CreateComboBox(w.window, 10, 10, 120, 20, "");
   stEngineControl_t* r = e->FindById(id);
-  for (const wchar_t* item : {L"red", L"green", L"blue"}) SendMessageW(r->hWnd, CB_ADDSTRING, 0, (LPARAM)item);
+  for (const wchar_t* item : {L"red", L"green", L"blue"})
+    SendMessageW(r->hWnd, CB_ADDSTRING, 0, (LPARAM)item);
   CComboRecorder h;
   e->SetComboBoxHandler(r->index, &h, nullptr);
   stComboBoxData_t& b = r->Block<stComboBoxData_t>();
@@ -163,7 +164,7 @@ TEST(ControlNotify, SliderMovesAndTheEndOfADragAreReported) {
   s.linkMoved = &movedLink;
   s.linkPosition = &positionLink;
   TakePending();
-  Key(VK_RIGHT);  // nothing focused yet
+  Key(VK_RIGHT);              // nothing focused yet
   ClickAt(r->hWnd, 195, 10);  // a page toward the maximum
   ASSERT_FALSE(h.moves.empty());
   EXPECT_EQ(h.moves.front().second, 50);
@@ -273,8 +274,9 @@ TEST(ControlNotify, SliderTextShowsTheDisplayMapping) {
   CWinEngine* e = Engine();
   CTestWindow w("", 300, 200);
   w.window->ClsBuffer((int)RGB(255, 255, 255), -1);
-  stEngineControl_t* r = MakeSlider(w, 10, 200, "MinValue=0, MaxValue=10, Default=4, ShowValue, TextColor=Black, "
-                                                "ValueColor=Red, Color=White");
+  stEngineControl_t* r = MakeSlider(w, 10, 200,
+                                    "MinValue=0, MaxValue=10, Default=4, ShowValue, TextColor=Black, "
+                                    "ValueColor=Red, Color=White");
   stSliderData_t& s = r->Block<stSliderData_t>();
   ASSERT_TRUE(s.SetValueDisplay("x", "%", 0.5, 10, true));
   EXPECT_STREQ(s.valuePrefix, "x");

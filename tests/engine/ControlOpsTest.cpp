@@ -361,7 +361,8 @@ TEST(ControlOps, SliderMovedReportsAUserMoveOnceUnlessKept) {
   QUOR_WATCHDOG(60);
   CWinEngine* e = Engine();
   CTestWindow w("", 300, 200);
-  stEngineControl_t* slider = e->FindById(e->CreateSlider(w.window, 10, 10, 200, 200, L"", "MaxValue=100", 0, nullptr));
+  stEngineControl_t* slider =
+      e->FindById(e->CreateSlider(w.window, 10, 10, 200, 200, L"", "MaxValue=100", 0, nullptr));
   ASSERT_NE(slider, nullptr);
   ShowWindow(slider->hWnd, SW_SHOW);
   WaitIdle();

@@ -58,39 +58,39 @@ TEST(ControlProcsX11, AnXTestClickOnAnEngineButtonReachesItsHandler) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
   stChildResult_t r = RunOnX(server, [&](Display* dpy) {
-        CWinEngine* e = Engine();
-        CTestWindow w("", 320, 200, 120, 120, "EngineButton");
-        int id = e->CreateButton(w.window, 0, 40, 40, 140, 50, L"Press me", "");
-        stEngineControl_t* button = id > 0 ? e->FindById(id) : nullptr;
-        CPressLog log;
-        if (!button || !e->SetButtonHandler(id - 1, &log, nullptr)) {
-          std::printf("no engine button\n");
-          return;
-        }
-        if (!IsWindowVisible(w.hwnd)) {
-          GuiCallable show = [&] { ShowWindow(w.hwnd, SW_SHOW); };
-          e->CallOnGuiThread(&show);
-        }
-        WaitIdle();
-        // The middle of the button as it came out (a skinned button takes its style's height).
-        RECT client{};
-        GetClientRect(button->hWnd, &client);
-        POINT p{client.right / 2, client.bottom / 2};
-        ClientToScreen(button->hWnd, &p);
-        if (!WaitUntil([&] { return ServerShowsWindowAt(dpy, p.x, p.y); })) {
-          std::printf("the window never showed on the server\n");
-          return;
-        }
-        XTestFakeMotionEvent(dpy, -1, p.x, p.y, 0);
-        XTestFakeButtonEvent(dpy, 1, True, 0);
-        XTestFakeButtonEvent(dpy, 1, False, 0);
-        XFlush(dpy);
-        bool reached = WaitUntil([&] { return log.presses.load() > 0; });
-        std::printf("%s\n", reached ? "pressed" : "the click never reached the handler");
-        std::fflush(stdout);
-        XCloseDisplay(dpy);
-        // Ends here: the engine's threads are not taken down one by one in a child.
-        _exit(0);
+    CWinEngine* e = Engine();
+    CTestWindow w("", 320, 200, 120, 120, "EngineButton");
+    int id = e->CreateButton(w.window, 0, 40, 40, 140, 50, L"Press me", "");
+    stEngineControl_t* button = id > 0 ? e->FindById(id) : nullptr;
+    CPressLog log;
+    if (!button || !e->SetButtonHandler(id - 1, &log, nullptr)) {
+      std::printf("no engine button\n");
+      return;
+    }
+    if (!IsWindowVisible(w.hwnd)) {
+      GuiCallable show = [&] { ShowWindow(w.hwnd, SW_SHOW); };
+      e->CallOnGuiThread(&show);
+    }
+    WaitIdle();
+    // The middle of the button as it came out (a skinned button takes its style's height).
+    RECT client{};
+    GetClientRect(button->hWnd, &client);
+    POINT p{client.right / 2, client.bottom / 2};
+    ClientToScreen(button->hWnd, &p);
+    if (!WaitUntil([&] { return ServerShowsWindowAt(dpy, p.x, p.y); })) {
+      std::printf("the window never showed on the server\n");
+      return;
+    }
+    XTestFakeMotionEvent(dpy, -1, p.x, p.y, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XFlush(dpy);
+    bool reached = WaitUntil([&] { return log.presses.load() > 0; });
+    std::printf("%s\n", reached ? "pressed" : "the click never reached the handler");
+    std::fflush(stdout);
+    XCloseDisplay(dpy);
+    // Ends here: the engine's threads are not taken down one by one in a child.
+    _exit(0);
   });
   EXPECT_EQ(r.output, "pressed\n");
 }

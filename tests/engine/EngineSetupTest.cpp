@@ -57,10 +57,10 @@ TEST(EngineSetup, OptionalFunctionsArePresentAndInUse) {
   EXPECT_EQ(bytes[1], 1);  // themes
   EXPECT_EQ(bytes[2], 1);  // blending
   EXPECT_EQ(bytes[3], 0);  // nothing missing
-  for (FARPROC p : {e->pAlphaBlend, e->pGradientFill, e->pOpenThemeData, e->pDrawThemeBackground,
-                    e->pDrawThemeText, e->pDrawThemeTextEx, e->pGetThemeMetric, e->pGetThemePartSize,
-                    e->pDwmIsCompositionEnabled, e->pDwmEnableComposition, e->pDwmSetWindowAttribute,
-                    e->pDwmGetWindowAttribute})
+  for (FARPROC p :
+       {e->pAlphaBlend, e->pGradientFill, e->pOpenThemeData, e->pDrawThemeBackground, e->pDrawThemeText,
+        e->pDrawThemeTextEx, e->pGetThemeMetric, e->pGetThemePartSize, e->pDwmIsCompositionEnabled,
+        e->pDwmEnableComposition, e->pDwmSetWindowAttribute, e->pDwmGetWindowAttribute})
     EXPECT_NE(p, nullptr);
   EXPECT_EQ(e->pAlphaBlend, GetProcAddress(e->hMsimg32, "AlphaBlend"));
 }
@@ -73,8 +73,12 @@ TEST(EngineSetup, ColourDictionaryKeepsTheFirstRegistration) {
   EXPECT_EQ(entries, 89);
   // Each row: name, expected colour.
   const std::pair<const char*, COLORREF> cases[] = {
-      {"DefaultBgColor", RGB(20, 40, 121)}, {"lg", RGB(128, 255, 128)},   {"Cyan", RGB(0, 255, 255)},
-      {"Gray92", RGB(92, 92, 92)},          {"Bl", RGB(0, 0, 0)},          {"p", RGB(255, 0, 255)},
+      {"DefaultBgColor", RGB(20, 40, 121)},
+      {"lg", RGB(128, 255, 128)},
+      {"Cyan", RGB(0, 255, 255)},
+      {"Gray92", RGB(92, 92, 92)},
+      {"Bl", RGB(0, 0, 0)},
+      {"p", RGB(255, 0, 255)},
       {"CheckboxTextColor_Disabled", RGB(170, 170, 170)},
   };
   for (const auto& [name, colour] : cases) {
@@ -88,7 +92,7 @@ TEST(EngineSetup, ColourDictionaryKeepsTheFirstRegistration) {
 TEST(EngineSetup, AddEngineColorTellsAConflictFromSuccess) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
-  EXPECT_EQ(e->AddEngineColor("LG", RGB(128, 255, 128)), 1);  // same colour: already there
+  EXPECT_EQ(e->AddEngineColor("LG", RGB(128, 255, 128)), 1);   // same colour: already there
   EXPECT_EQ(e->AddEngineColor("LG", RGB(200, 200, 200)), -1);  // another colour: refused
   COLORREF kept = 0;
   ASSERT_TRUE(e->FindEngineColor("LG", &kept));

@@ -81,11 +81,16 @@ TEST(Fonts, SizesAreDigitsAndBounded) {
     const char* text;
     int height, width;
   } cases[] = {
-      {"Arial,1zzz", 0, 0},          {"Arial,12pt", 0, 0},
-      {"Arial,0x20", 0, 0},          {"Arial,1zzz,14", -14, 0},
-      {"Arial,1000,1000", -1000, -1000}, {"Arial,9214,1114794", -1000, -1000},
-      {"Arial,99999999999", -1000, 0}, {"Arial,4294967297", -1000, 0},
-      {"1zzz,bold", 0, 0},           {"Arial,17,5", -17, -5},
+      {"Arial,1zzz", 0, 0},
+      {"Arial,12pt", 0, 0},
+      {"Arial,0x20", 0, 0},
+      {"Arial,1zzz,14", -14, 0},
+      {"Arial,1000,1000", -1000, -1000},
+      {"Arial,9214,1114794", -1000, -1000},
+      {"Arial,99999999999", -1000, 0},
+      {"Arial,4294967297", -1000, 0},
+      {"1zzz,bold", 0, 0},
+      {"Arial,17,5", -17, -5},
   };
   for (const auto& c : cases) {
     HFONT font = r->MakeFont(c.text, nullptr, nullptr, 1);

@@ -89,7 +89,8 @@ TEST(GroupOps, CheckedValueAndSettingItByValue) {
   int expected[] = {0, 1, 0};
   for (int i = 0; i < 3; i++) {
     EXPECT_EQ(Checked(radios[i]), expected[i]) << i;
-    EXPECT_EQ(SendMessageW(radios[i]->hWnd, BM_GETCHECK, 0, 0), expected[i] ? BST_CHECKED : BST_UNCHECKED) << i;
+    EXPECT_EQ(SendMessageW(radios[i]->hWnd, BM_GETCHECK, 0, 0), expected[i] ? BST_CHECKED : BST_UNCHECKED)
+        << i;
   }
   EXPECT_EQ(stEngineWindow_t::GetGroupChecked(win, sizes), 2);
   // No member has the value: all unchecked, and the answer says nothing matched.

@@ -109,11 +109,10 @@ TEST(GuiThread, ControlCKeyDownEndsTheProcessWithTheBreakMessage) {
     bool ends;
   };
   const stCase_t cases[] = {
-      {true, {VK_CONTROL, 'C'}, true},
-      {true, {'C', -'C'}, false},                     // C alone
-      {true, {VK_CONTROL, 'X', -'X'}, false},         // Control with another key
-      {true, {'C', VK_CONTROL, -'C'}, false},         // C released while Control is held
-      {false, {VK_CONTROL, 'C'}, false},              // no hook installed
+      {true, {VK_CONTROL, 'C'}, true},        {true, {'C', -'C'}, false},  // C alone
+      {true, {VK_CONTROL, 'X', -'X'}, false},                              // Control with another key
+      {true, {'C', VK_CONTROL, -'C'}, false},                              // C released while Control is held
+      {false, {VK_CONTROL, 'C'}, false},                                   // no hook installed
   };
   for (const stCase_t& c : cases) {
     stChildResult_t r = RunInChild(

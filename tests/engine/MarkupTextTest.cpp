@@ -11,8 +11,8 @@
 #include "support/Watchdog.h"
 
 using namespace Quor;
-using QuorTest::BufferPixel;
 using QuorTest::Bgrx;
+using QuorTest::BufferPixel;
 using QuorTest::CTestWindow;
 
 namespace {
@@ -149,7 +149,9 @@ TEST(MarkupText, ScrollingOnlyWhatHoldsInkGivesTheWholeScrollsPixels) {
       [&](stEngineWindow_t* r) { lines(r, 36, 8); },
       // Several lines, tags and a wide line in one write.
       [&](stEngineWindow_t* r) {
-        r->WriteMarkupText("{LBG=yellow}marked\n{30}big{}\nshort\n{blue}a line much wider than the ones before it{}\nx\n", false);
+        r->WriteMarkupText(
+            "{LBG=yellow}marked\n{30}big{}\nshort\n{blue}a line much wider than the ones before it{}\nx\n",
+            false);
       },
       [&](stEngineWindow_t* r) { lines(r, 44, 12); },
       // A new background brush, set without the draw lock.
@@ -163,7 +165,8 @@ TEST(MarkupText, ScrollingOnlyWhatHoldsInkGivesTheWholeScrollsPixels) {
         r->writePos.x = 250;
         r->WriteMarkupText("far right\n", false);
         r->wrapOn = 1;
-        r->WriteMarkupText("wrapping text that is much wider than the narrow window it is written in\n", false);
+        r->WriteMarkupText("wrapping text that is much wider than the narrow window it is written in\n",
+                           false);
         r->wrapOn = 0;
       },
       [&](stEngineWindow_t* r) { lines(r, 65, 5); },

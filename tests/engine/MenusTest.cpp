@@ -164,11 +164,8 @@ TEST(Menus, FindMenuByIdAnswersTheHoldingMenuAndTheParent) {
       {5000, m.fileMenu, m.barMenu},  // a popup of the menu searched: its submenu and this menu
       {205, m.barMenu, nullptr},      // a plain item of the menu searched
       {200, m.fileMenu, sentinel},    // found deeper down: the parent is left alone
-      {5001, m.newMenu, sentinel},
-      {5003, m.newMenu, sentinel},
-      {999, nullptr, nullptr},
-      {0, nullptr, nullptr},
-      {-1, nullptr, nullptr},  // popups answer -1 as their id: never a match
+      {5001, m.newMenu, sentinel},   {5003, m.newMenu, sentinel}, {999, nullptr, nullptr},
+      {0, nullptr, nullptr},         {-1, nullptr, nullptr},  // popups answer -1 as their id: never a match
   };
   for (const stCase_t& c : cases) {
     HMENU parent = sentinel;
@@ -194,7 +191,7 @@ TEST(Menus, FindMenuItemPathWalksNamesWithoutCase) {
       {"file:new:image", 5003, m.newMenu},
       {"  File : Save ", 200, m.fileMenu},
       {"Help", 205, m.barMenu},
-      {"File", 5000, sentinel},       // a popup answers its own id, menuOut unchanged
+      {"File", 5000, sentinel},  // a popup answers its own id, menuOut unchanged
       {"File:New", 5001, sentinel},
       {"File:Missing", 0, nullptr},
       {"Nothing", 0, nullptr},

@@ -34,9 +34,9 @@ TEST(OptionTextScanTest, GetValueRules) {
   const stValueCase_t cases[] = {
       {"Name=Main", "name", "Main"},
       {"NAME = Main", "Name", "Main"},
-      {"xName=1,Name=2", "Name", "2"},           // a letter before the first candidate
-      {"Names=1", "Name", "<null>"},             // a letter after it
-      {"Name,Name=5", "Name", "<null>"},         // the first accepted occurrence has no '='
+      {"xName=1,Name=2", "Name", "2"},    // a letter before the first candidate
+      {"Names=1", "Name", "<null>"},      // a letter after it
+      {"Name,Name=5", "Name", "<null>"},  // the first accepted occurrence has no '='
       {"Title='My Window, 2'", "Title", "My Window, 2"},
       {"Path=a/b", "Path", "a"},
       {"v=a|b", "v", "a"},
@@ -112,7 +112,9 @@ TEST(OptionTextScanTest, HasWordRules) {
       {"a;border", "border", true},
       {"a-border", "border", true},
       {"a.border", "border", false},
-      {"\xC3\xA9" "border", "border", false},  // bytes of a UTF-8 character are no blanks
+      {"\xC3\xA9"
+       "border",
+       "border", false},  // bytes of a UTF-8 character are no blanks
   };
   for (const auto& c : cases) EXPECT_EQ(W::OptHasWord(c.text, c.word), c.expected) << c.text;
 }
@@ -143,11 +145,11 @@ TEST(OptionTextScanTest, SynonymListedFirstWins) {
   const stValueCase_t cases[] = {
       {"Title=A,Name=B", ";Name;Title", "B"},
       {"Title=A", ";Name;Title", "A"},
-      {"Title=A,Name=B", "Title", "A"},           // no ';': one key
-      {"Names=1, Title=A", ";Name;Title", "A"},   // an occurrence next to a letter is passed over
+      {"Title=A,Name=B", "Title", "A"},                    // no ';': one key
+      {"Names=1, Title=A", ";Name;Title", "A"},            // an occurrence next to a letter is passed over
       {"Name, Title=A, Name=B", ";Name;Title", "<null>"},  // the first accepted has no '='
       {"Name:x, Name=B", ";Name", "<null>"},
-      {"Title=A", ";Name;;Title", "<null>"},      // ';;' ends the list
+      {"Title=A", ";Name;;Title", "<null>"},  // ';;' ends the list
       {"Title=A", ";Name;", "<null>"},
       {"Title=A", ";", "<null>"},
   };
@@ -158,7 +160,7 @@ TEST(OptionTextScanTest, SynonymListedFirstWins) {
 TEST(OptionTextScanTest, BoolSynonyms) {
   EXPECT_TRUE(W::OptGetBoolSyn("x, Hide", ";Hidden;Hide"));
   EXPECT_FALSE(W::OptGetBoolSyn("Hide=0, Hidden", ";Hide;Hidden"));  // the first synonym decides
-  EXPECT_TRUE(W::OptGetBoolSyn("a.Hide, Hidden", ";Hide;Hidden"));    // '.' before rejects, go on
+  EXPECT_TRUE(W::OptGetBoolSyn("a.Hide, Hidden", ";Hide;Hidden"));   // '.' before rejects, go on
   EXPECT_FALSE(W::OptGetBoolSyn("Hidden", "Hide"));
   EXPECT_TRUE(W::OptGetBoolSyn("Hide", "Hide"));
 }

@@ -9,8 +9,8 @@
 #include "support/Watchdog.h"
 
 using namespace Quor;
-using QuorTest::BufferPixel;
 using QuorTest::Bgrx;
+using QuorTest::BufferPixel;
 using QuorTest::CTestWindow;
 
 namespace {
@@ -66,7 +66,12 @@ TEST(Primitives, PixelsInsideLandOutsideAreIgnored) {
   const struct {
     int x, y;
     bool inside;
-  } cases[] = {{0, 0, true}, {5, 7, true}, {-1, 5, false}, {5, -1, false}, {w->dibWidth, 0, false}, {0, w->dibHeight, false}};
+  } cases[] = {{0, 0, true},
+               {5, 7, true},
+               {-1, 5, false},
+               {5, -1, false},
+               {w->dibWidth, 0, false},
+               {0, w->dibHeight, false}};
   for (const auto& p : cases) {
     w->dirty = 0;
     w->SetPixel(p.x, p.y, (int)kRed);
@@ -129,7 +134,8 @@ std::vector<uint32_t> GdiReference(int width, int height, COLORREF colour, const
     DeleteObject(region);
   }
   draw(dc);
-  std::vector<uint32_t> out(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + (size_t)width * height);
+  std::vector<uint32_t> out(static_cast<uint32_t*>(bits),
+                            static_cast<uint32_t*>(bits) + (size_t)width * height);
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBitmap);
@@ -169,11 +175,11 @@ TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
   const struct {
     POINT a, b;
   } lines[] = {
-      {{5, 5}, {60, 5}},    {{60, 5}, {5, 5}},     {{7, 3}, {7, 80}},     {{7, 80}, {7, 3}},
-      {{10, 10}, {50, 30}}, {{50, 30}, {10, 10}},  {{10, 10}, {30, 50}},  {{30, 50}, {10, 10}},
-      {{10, 50}, {50, 30}}, {{50, 30}, {10, 50}},  {{0, 0}, {3, 1}},      {{3, 1}, {0, 0}},
-      {{20, 20}, {21, 21}}, {{20, 20}, {20, 20}},  {{-30, -10}, {150, 90}}, {{150, -5}, {-20, 120}},
-      {{60, -40}, {61, 200}}, {{-500, 50}, {500, 51}}, {{119, 0}, {119, 99}}, {{0, 99}, {119, 99}},
+      {{5, 5}, {60, 5}},      {{60, 5}, {5, 5}},       {{7, 3}, {7, 80}},       {{7, 80}, {7, 3}},
+      {{10, 10}, {50, 30}},   {{50, 30}, {10, 10}},    {{10, 10}, {30, 50}},    {{30, 50}, {10, 10}},
+      {{10, 50}, {50, 30}},   {{50, 30}, {10, 50}},    {{0, 0}, {3, 1}},        {{3, 1}, {0, 0}},
+      {{20, 20}, {21, 21}},   {{20, 20}, {20, 20}},    {{-30, -10}, {150, 90}}, {{150, -5}, {-20, 120}},
+      {{60, -40}, {61, 200}}, {{-500, 50}, {500, 51}}, {{119, 0}, {119, 99}},   {{0, 99}, {119, 99}},
   };
   WithAndWithoutClip([&](stCanvas_t& c, const RECT* clip) {
     stEngineWindow_t* w = c.w.window;
@@ -181,13 +187,14 @@ TEST(Primitives, ThinLinesLightExactlyThePixelsOfGdiLineTo) {
       w->ClsBuffer(0, -1);
       w->DrawLine(l.a.x, l.a.y, l.b.x, l.b.y, (int)kRed);
       std::vector<uint32_t> want = GdiReferenceLine(w->dibWidth, w->dibHeight, l.a, l.b, kRed, clip);
-      EXPECT_EQ(c.Differing(want), 0) << "line " << l.a.x << "," << l.a.y << " to " << l.b.x << "," << l.b.y
-                              << (clip ? " clipped" : "");
+      EXPECT_EQ(c.Differing(want), 0)
+          << "line " << l.a.x << "," << l.a.y << " to " << l.b.x << "," << l.b.y << (clip ? " clipped" : "");
     }
   });
 }
 
-std::vector<uint32_t> GdiReferenceEllipse(int width, int height, const RECT& box, COLORREF colour, const RECT* clip) {
+std::vector<uint32_t> GdiReferenceEllipse(int width, int height, const RECT& box, COLORREF colour,
+                                          const RECT* clip) {
   return GdiReference(width, height, colour, clip,
                       [&](HDC dc) { Ellipse(dc, box.left, box.top, box.right, box.bottom); });
 }
@@ -201,8 +208,7 @@ TEST(Primitives, OnePixelCircleOutlinesLightExactlyThePixelsOfGdiEllipse) {
   for (int size = 1; size <= 70; size++) boxes.push_back({30, 20, 30 + size, 20 + size});
   for (POINT at : {POINT{-20, 30}, POINT{100, 30}, POINT{40, -25}, POINT{40, 85}, POINT{-15, -15},
                    POINT{105, 80}, POINT{0, 0}})
-    for (int size : {9, 30, 41, 64})
-      boxes.push_back({at.x, at.y, at.x + size, at.y + size});
+    for (int size : {9, 30, 41, 64}) boxes.push_back({at.x, at.y, at.x + size, at.y + size});
   boxes.push_back({-100, -150, 220, 170});
   boxes.push_back({10, 10, 50, 31});
   boxes.push_back({70, 60, 30, 20});
@@ -213,8 +219,8 @@ TEST(Primitives, OnePixelCircleOutlinesLightExactlyThePixelsOfGdiEllipse) {
       w->ClsBuffer(0, -1);
       w->DrawEllipse(box.left, box.top, box.right - box.left, box.bottom - box.top, (int)kRed, -1, true);
       std::vector<uint32_t> want = GdiReferenceEllipse(w->dibWidth, w->dibHeight, box, kRed, clip);
-      EXPECT_EQ(c.Differing(want), 0) << "box " << box.left << "," << box.top << " to " << box.right << "," << box.bottom
-                              << (clip ? " clipped" : "");
+      EXPECT_EQ(c.Differing(want), 0) << "box " << box.left << "," << box.top << " to " << box.right << ","
+                                      << box.bottom << (clip ? " clipped" : "");
     }
   });
 }
@@ -227,7 +233,9 @@ TEST(Primitives, LineToContinuesFromTheEndOfTheLastLine) {
   const struct {
     int width;  // pen size: 1 writes the pixels directly, 3 goes through GDI
     POINT a, b, next;
-  } rows[] = {{1, {10, 10}, {40, 10}, {40, 30}}, {3, {60, 10}, {90, 10}, {90, 30}}, {1, {10, 50}, {40, 60}, {10, 90}}};
+  } rows[] = {{1, {10, 10}, {40, 10}, {40, 30}},
+              {3, {60, 10}, {90, 10}, {90, 30}},
+              {1, {10, 50}, {40, 60}, {10, 90}}};
   for (const auto& r : rows) {
     stEngineWindow_t::SetPenSize(w, r.width);
     w->DrawLine(r.a.x, r.a.y, r.b.x, r.b.y, (int)kRed);

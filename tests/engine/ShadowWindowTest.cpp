@@ -190,7 +190,8 @@ TEST(ShadowWindow, TheShadowLiesDirectlyBeneathItsOwnerAndOverNothing) {
       {"the owner made topmost", [&] { engineZ(owner.w.hwnd, kRequestZTopMost); }},
       {"the owner moved", [&] { e->SetControlLocation(owner.Index(), 430, 230); }},
       {"the owner no longer topmost", [&] { engineZ(owner.w.hwnd, kRequestZNoTopMost); }},
-      {"the owner hidden and shown", [&] {
+      {"the owner hidden and shown",
+       [&] {
          e->ShowWindow(owner.Index(), false);
          e->ShowWindow(owner.Index(), true);
        }},
@@ -213,7 +214,8 @@ TEST(ShadowWindow, TheShadowLiesDirectlyBeneathItsOwnerAndOverNothing) {
     size_t differing = 0;
     for (int y = a.top; y < a.bottom; y++)
       for (int x = a.left; x < a.right; x++)
-        differing += d.At(x, y) != (alone.pixels[(size_t)(y - a.top) * alone.width + (x - a.left)] & 0xFFFFFF);
+        differing +=
+            d.At(x, y) != (alone.pixels[(size_t)(y - a.top) * alone.width + (x - a.left)] & 0xFFFFFF);
     EXPECT_EQ(differing, 0u) << step.what;
     // Where the window behind lies beneath, the shadow darkens it.
     RECT o = RectOf(owner.w.hwnd);

@@ -60,8 +60,8 @@ TEST(SkinnedButtons, TheDefaultStylesAndGroupsAreRegistered) {
   EXPECT_EQ(GroupStyle("DefaultLight", kStyleControlPushButton), "QuorDefaultButtonMed:gray");
   EXPECT_EQ(GroupStyle("DefaultLight", kStyleControlCheckbox), "");
   // The icons.
-  for (const char* icon : {"IconInfoSmall", "IconStopSmall", "IconEnterDataSmall", "IconQuestionSmall",
-                           "IconWarningSmall"}) {
+  for (const char* icon :
+       {"IconInfoSmall", "IconStopSmall", "IconEnterDataSmall", "IconQuestionSmall", "IconWarningSmall"}) {
     stStyleNode_t* node = Engine()->FindStyle(kStyleKeyIcon, icon);
     ASSERT_NE(node, nullptr) << icon;
     EXPECT_EQ(node->kind, kStyleKindIcon);
@@ -123,7 +123,8 @@ TEST(SkinnedButtons, ASkinnedCheckboxKeepsTheSizeOfItsBoxAndCaption) {
   auto size = [e](int id) {
     stEngineControl_t* r = e->FindById(id);
     const stButtonData_t& b = r->Block<stButtonData_t>();
-    return std::make_pair(b.styleImages ? b.styleImages->width : -1, b.styleImages ? b.styleImages->height : -1);
+    return std::make_pair(b.styleImages ? b.styleImages->width : -1,
+                          b.styleImages ? b.styleImages->height : -1);
   };
   int natural = e->CreateButton(w.window, 1, 5, 5, 0, 0, L"Box", "");
   int asked = e->CreateButton(w.window, 1, 5, 50, 300, 90, L"Box", "");
@@ -146,7 +147,8 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   ASSERT_NE(style, nullptr);
   stButtonImages_t images;
   RgbColor background(200, 210, 220);
-  ASSERT_TRUE(ComposeCompButton(w.window, style, &images, background, L"Caption", nullptr, false, "blue", 0, 0));
+  ASSERT_TRUE(
+      ComposeCompButton(w.window, style, &images, background, L"Caption", nullptr, false, "blue", 0, 0));
   const stBitmapSet_t& set = images.set;
   for (int s = 0; s < 4; s++) ASSERT_NE(set.images[s].pixels, nullptr) << s;
   EXPECT_EQ(set.images[kStateCheckedHigh].pixels, nullptr);
@@ -168,11 +170,13 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   // The caption is in the images: some pixel of the middle row is near white.
   bool white = false;
   for (int x = style->leftWidth; x < images.width - style->rightWidth; x++)
-    white = white || Near(PixelFromTop(set.images[kStateNormal], x, (h - 2) / 2), RgbColor(255, 255, 255), 60);
+    white =
+        white || Near(PixelFromTop(set.images[kStateNormal], x, (h - 2) / 2), RgbColor(255, 255, 255), 60);
   EXPECT_TRUE(white);
 
   stButtonImages_t narrow;
-  ASSERT_TRUE(ComposeCompButton(w.window, style, &narrow, background, L"Caption", nullptr, false, nullptr, 0, 20));
+  ASSERT_TRUE(
+      ComposeCompButton(w.window, style, &narrow, background, L"Caption", nullptr, false, nullptr, 0, 20));
   EXPECT_EQ(narrow.width, style->edgeWidth + 10);
   images.Free();
   narrow.Free();
@@ -180,14 +184,16 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   const stButtonStyle_t* box = Registered("QuorDefaultCheckboxMed");
   ASSERT_NE(box, nullptr);
   stButtonImages_t boxImages;
-  ASSERT_TRUE(ComposeCompCheckbox(w.window, box, &boxImages, background, L"Tick", nullptr, false, nullptr, 0, 0, 0, 0));
+  ASSERT_TRUE(ComposeCompCheckbox(w.window, box, &boxImages, background, L"Tick", nullptr, false, nullptr, 0,
+                                  0, 0, 0));
   for (int s = 0; s < kStateCount; s++) EXPECT_NE(boxImages.set.images[s].pixels, nullptr) << s;
   EXPECT_GE(boxImages.height, box->height);
   EXPECT_GT(boxImages.width, box->width);
   // Refusals: a button composer for a checkbox style, no caption.
   stButtonImages_t refused;
   EXPECT_FALSE(ComposeCompButton(w.window, box, &refused, background, L"x", nullptr, false, nullptr, 0, 0));
-  EXPECT_FALSE(ComposeCompButton(w.window, style, &refused, background, nullptr, nullptr, false, nullptr, 0, 0));
+  EXPECT_FALSE(
+      ComposeCompButton(w.window, style, &refused, background, nullptr, nullptr, false, nullptr, 0, 0));
   EXPECT_EQ(refused.set.images[0].pixels, nullptr);
   boxImages.Free();
 }
@@ -199,7 +205,8 @@ TEST(SkinnedButtons, TheWindowsPixelsShowThroughASkinnedButton) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("", 300, 120);
-  for (int y = 0; y < 120; y++) DrawRect(w.window, RECT{0, y, 300, y + 1}, y % 2 ? RGB(200, 40, 40) : RGB(40, 40, 200));
+  for (int y = 0; y < 120; y++)
+    DrawRect(w.window, RECT{0, y, 300, y + 1}, y % 2 ? RGB(200, 40, 40) : RGB(40, 40, 200));
   const struct {
     int type;
     const wchar_t* caption;
@@ -237,7 +244,8 @@ TEST(SkinnedButtons, TheWindowsPixelsShowThroughASkinnedButton) {
         } else if (shut) {
           covered++;
           RgbColor composed = PixelFromTop(images.set.images[state], x, y);
-          EXPECT_EQ(shown & 0xFFFFFF, Bgrx(RGB(composed.red, composed.green, composed.blue))) << x << "," << y;
+          EXPECT_EQ(shown & 0xFFFFFF, Bgrx(RGB(composed.red, composed.green, composed.blue)))
+              << x << "," << y;
         }
       }
     }
@@ -260,7 +268,8 @@ std::vector<uint8_t> ButtonPackage(bool wrongGlow, bool wrongHigh, bool brokenBu
     p.AddBlob("CompButton:Normal:Bitmaps:Button", {'B', 'M', 1, 2, 3}, ePackBlob::kRaw);
   else
     p.AddBlob("CompButton:Normal:Bitmaps:Button", SolidBmp(40, 20, RgbColor(255, 255, 255)));
-  p.AddBlob("CompButton:Normal:Bitmaps:Glow", wrongGlow ? SolidBmp(7, 9, RgbColor(255, 255, 255)) : SolidBmp(40, 20, RgbColor(0, 0, 0)));
+  p.AddBlob("CompButton:Normal:Bitmaps:Glow",
+            wrongGlow ? SolidBmp(7, 9, RgbColor(255, 255, 255)) : SolidBmp(40, 20, RgbColor(0, 0, 0)));
   if (wrongHigh) p.AddBlob("CompButton:High:Bitmaps:Button", SolidBmp(90, 40, RgbColor(255, 255, 255)));
   p.AddValue("CompButton:ColorStyles:1:Name", "green");
   p.AddColor("CompButton:ColorStyles:1:ButtonColor", 10, 200, 10);
@@ -280,8 +289,8 @@ TEST(SkinnedButtons, ComponentsOfTheWrongSizeAreLeftOutAndBrokenStylesRefused) {
   EXPECT_STREQ(style.styleName, "Lying");
   EXPECT_EQ(style.leftWidth, 4);
   stButtonImages_t images;
-  ASSERT_TRUE(ComposeCompButton(w.window, &style, &images, RgbColor(0, 0, 0), L"Wide caption here", nullptr, false,
-                                nullptr, 0, 0));
+  ASSERT_TRUE(ComposeCompButton(w.window, &style, &images, RgbColor(0, 0, 0), L"Wide caption here", nullptr,
+                                false, nullptr, 0, 0));
   // The glow of another size is ignored; the highlighted state of another size falls back to a
   // copy of the normal one.
   EXPECT_TRUE(Near(PixelFromTop(images.set.images[kStateNormal], 20, 10), RgbColor(10, 200, 10), 2) ||

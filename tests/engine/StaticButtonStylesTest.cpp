@@ -74,7 +74,8 @@ std::vector<uint8_t> StaticPackage(const stPackageRecipe_t& recipe) {
   p.AddInt("StaticButtonStyle:GraphicPlates:StartY", recipe.plateY);
   p.AddValue("StaticButtonStyle:GraphicPlates:1:Name", "sun");
   p.AddInt("StaticButtonStyle:GraphicPlates:1:PressMove", 2);
-  if (!recipe.plateWithoutNormal) p.AddBlob("StaticButtonStyle:GraphicPlates:1:Normal", SolidBmp(8, 8, kPlate));
+  if (!recipe.plateWithoutNormal)
+    p.AddBlob("StaticButtonStyle:GraphicPlates:1:Normal", SolidBmp(8, 8, kPlate));
   p.AddBlob("StaticButtonStyle:GraphicPlates:1:Pressed", SolidBmp(8, 8, kPlatePressed));
   p.AddValue("StaticButtonStyle:GraphicPlates:2:Name", "plain");
   p.AddBlob("StaticButtonStyle:GraphicPlates:2:Normal", SolidBmp(4, 4, RgbColor(0, 255, 0)));
@@ -223,7 +224,8 @@ TEST(StaticButtonStyles, StateImagesCarryThePlateClippedToTheImage) {
     stStaticButtonStyle_t style;
     ASSERT_TRUE(Load(StaticPackage(recipe), &style));
     stButtonImages_t out;
-    ASSERT_TRUE(ComposeStaticButton(Engine(), w.window, &style, &out, RgbColor(1, 2, 3), true, c.plate, 0, 0));
+    ASSERT_TRUE(
+        ComposeStaticButton(Engine(), w.window, &style, &out, RgbColor(1, 2, 3), true, c.plate, 0, 0));
     EXPECT_EQ(out.kind, kStyleStatic);
     EXPECT_EQ(out.width, 60);
     // Disabled is filled in from normal, as a copy of its own.
@@ -249,13 +251,15 @@ TEST(StaticButtonStyles, StateImagesCarryThePlateClippedToTheImage) {
       EXPECT_TRUE(Same(PixelFromTop(normal, 3, 3), kFace));
     } else if (c.plate == 1) {
       EXPECT_TRUE(Same(PixelFromTop(normal, 4, 6), RgbColor(0, 255, 0)));
-      EXPECT_TRUE(Same(PixelFromTop(pressed, 4, 6), RgbColor(0, 255, 0)));  // no press move, no pressed picture
+      EXPECT_TRUE(
+          Same(PixelFromTop(pressed, 4, 6), RgbColor(0, 255, 0)));  // no press move, no pressed picture
     } else {
       EXPECT_TRUE(Same(PixelFromTop(normal, 4, 6), kFace));  // no plate, or none of that index
     }
     // Composing into images that are there refuses and keeps them.
     unsigned char* kept = out.set.images[kStateNormal].pixels;
-    EXPECT_FALSE(ComposeStaticButton(Engine(), w.window, &style, &out, RgbColor(1, 2, 3), true, c.plate, 0, 0));
+    EXPECT_FALSE(
+        ComposeStaticButton(Engine(), w.window, &style, &out, RgbColor(1, 2, 3), true, c.plate, 0, 0));
     EXPECT_EQ(out.set.images[kStateNormal].pixels, kept);
     out.set.Free();
     style.Free();
@@ -314,7 +318,6 @@ TEST(StaticButtonStyles, MasksBlendThePicturesOverTheWindowsPixels) {
 
 // [SECTION] Buttons of a static style
 
-
 // Paints the button as its parent's draw notice would, with the given item state, into a surface
 // of its own; the pixels top row first.
 std::vector<uint32_t> PaintItem(stEngineControl_t* r, UINT state) {
@@ -352,7 +355,8 @@ POINT FirstOf(const std::vector<uint32_t>& pixels, int width, uint32_t bgrx) {
   POINT best{-1, -1};
   for (size_t i = 0; i < pixels.size(); i++) {
     int distance = 0;
-    for (int ch = 0; ch < 3; ch++) distance += std::abs((int)((pixels[i] >> (8 * ch)) & 0xFF) - (int)((bgrx >> (8 * ch)) & 0xFF));
+    for (int ch = 0; ch < 3; ch++)
+      distance += std::abs((int)((pixels[i] >> (8 * ch)) & 0xFF) - (int)((bgrx >> (8 * ch)) & 0xFF));
     if (distance > 24) continue;
     int x = (int)(i % (size_t)width), y = (int)(i / (size_t)width);
     if (best.x < 0 || x < best.x) best.x = x;

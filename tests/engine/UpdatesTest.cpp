@@ -113,7 +113,8 @@ TEST(Updates, TheTimerStopsWithTheLastWindowAndStartsAgain) {
   w.window->SetAutoUpdate(true, true);
   ASSERT_EQ(e->timerRunning.load(), 1);
   for (stEngineControl_t* r = e->controlList.load(); r; r = r->next)
-    if (r->window && r->window != w.window && e->autoUpdateList->Contains(r->window)) e->RemoveAutoUpdate(r->window);
+    if (r->window && r->window != w.window && e->autoUpdateList->Contains(r->window))
+      e->RemoveAutoUpdate(r->window);
   w.window->SetAutoUpdate(true, false);
   EXPECT_FALSE(e->autoUpdateList->Contains(w.window));
   EXPECT_EQ(e->autoUpdateList->Count(), 0);

@@ -30,11 +30,14 @@ TEST(WindowCreate, OptionWordsGiveTheirStylesAndClasses) {
     int borderStyle;
   };
   const stCase_t cases[] = {
-      {"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_VISIBLE |
-               WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+      {"",
+       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_VISIBLE |
+           WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
        WS_CHILD, 0, WS_EX_LAYERED | WS_EX_TOOLWINDOW, "ce_UserWin", 1},
-      {"noborder", WS_POPUP, WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, 0, "ce_UserWin", 1},
-      {"notitle", WS_CHILD | WS_DLGFRAME, WS_BORDER | WS_POPUP | WS_SYSMENU | WS_THICKFRAME, 0, 0, "ce_UserWin", 1},
+      {"noborder", WS_POPUP, WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, 0, "ce_UserWin",
+       1},
+      {"notitle", WS_CHILD | WS_DLGFRAME, WS_BORDER | WS_POPUP | WS_SYSMENU | WS_THICKFRAME, 0, 0,
+       "ce_UserWin", 1},
       // The second no-border form keeps the caption and, being resizeable, the sizing frame.
       {"noborder2", WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 0, "ce_UserWin", 6},
       {"child,noborder2", WS_CHILD | WS_THICKFRAME, WS_POPUP, 0, 0, "ce_UserWin", 6},
@@ -42,8 +45,8 @@ TEST(WindowCreate, OptionWordsGiveTheirStylesAndClasses) {
       {"raised", WS_DLGFRAME, 0, WS_EX_WINDOWEDGE, 0, "ce_UserWin", 2},
       {"recessed", WS_BORDER, 0, WS_EX_CLIENTEDGE, 0, "ce_UserWin", 3},
       {"sunken", WS_DLGFRAME, 0, WS_EX_STATICEDGE, 0, "ce_UserWin", 4},
-      {"child,sunken", WS_CHILD | WS_THICKFRAME, WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, WS_EX_CLIENTEDGE,
-       WS_EX_STATICEDGE, "ce_UserWin", 4},
+      {"child,sunken", WS_CHILD | WS_THICKFRAME, WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+       WS_EX_CLIENTEDGE, WS_EX_STATICEDGE, "ce_UserWin", 4},
       {"nosysmenu", 0, WS_SYSMENU, 0, 0, "ce_UserWin", 1},
       {"notresizeable", 0, WS_THICKFRAME, 0, 0, "ce_UserWin", 1},
       {"nosizing,resizeable", 0, WS_THICKFRAME | WS_MINIMIZEBOX, 0, 0, "ce_UserWin", 1},

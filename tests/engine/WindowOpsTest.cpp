@@ -90,9 +90,9 @@ TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
     const char* name;
     int index;
   } targets[] = {
-      {"window", w.id - 1}, {"button", button->index}, {"slider", slider->index}, {"edit", edit->index},
-      {"list", list - 1},   {"menu", menu - 1},        {"gone", gone->index},     {"unknown", 1000000},
-      {"negative", -1},
+      {"window", w.id - 1},  {"button", button->index}, {"slider", slider->index},
+      {"edit", edit->index}, {"list", list - 1},        {"menu", menu - 1},
+      {"gone", gone->index}, {"unknown", 1000000},      {"negative", -1},
   };
   // Each row: an operation that answers whether it acted, and the target it acts on. Operations
   // by id are given index + 1.
@@ -101,18 +101,49 @@ TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
     std::function<bool(int)> run;
     const char* actsOn;
   } ops[] = {
-      {"GetButtonLocation", [&](int i) { POINT p{1, 1}; e->GetButtonLocation(&p, i); return p.x || p.y; }, "button"},
-      {"GetButtonSize", [&](int i) { SIZE s{1, 1}; e->GetButtonSize(&s, i); return s.cx || s.cy; }, "button"},
-      {"GetSliderSize", [&](int i) { SIZE s{1, 1}; e->GetSliderSize(&s, i); return s.cx || s.cy; }, "slider"},
-      {"GetControlSize", [&](int i) { SIZE s{1, 1}; e->GetControlSize(&s, i); return s.cx || s.cy; }, "window"},
-      {"GetCanvasSize", [&](int i) { SIZE s{1, 1}; e->GetCanvasSize(&s, i); return s.cx || s.cy; }, "window"},
+      {"GetButtonLocation",
+       [&](int i) {
+         POINT p{1, 1};
+         e->GetButtonLocation(&p, i);
+         return p.x || p.y;
+       },
+       "button"},
+      {"GetButtonSize",
+       [&](int i) {
+         SIZE s{1, 1};
+         e->GetButtonSize(&s, i);
+         return s.cx || s.cy;
+       },
+       "button"},
+      {"GetSliderSize",
+       [&](int i) {
+         SIZE s{1, 1};
+         e->GetSliderSize(&s, i);
+         return s.cx || s.cy;
+       },
+       "slider"},
+      {"GetControlSize",
+       [&](int i) {
+         SIZE s{1, 1};
+         e->GetControlSize(&s, i);
+         return s.cx || s.cy;
+       },
+       "window"},
+      {"GetCanvasSize",
+       [&](int i) {
+         SIZE s{1, 1};
+         e->GetCanvasSize(&s, i);
+         return s.cx || s.cy;
+       },
+       "window"},
       {"ShowControl", [&](int i) { return e->ShowControl(i, true); }, "button"},
       {"FocusButton", [&](int i) { return e->FocusButton(i); }, "button"},
       {"SetWidgetLocation", [&](int i) { return e->SetWidgetLocation(i, 7, 9); }, "button"},
       {"ClearFixedSize", [&](int i) { return e->ClearFixedSize(i, false, false); }, "button"},
       {"ShowControlCmd", [&](int i) { return e->ShowControlCmd(i + 1, SW_SHOW); }, "slider"},
       {"SliderMoved", [&](int i) { return e->SliderMoved(e->FindControl(i), true); }, "slider"},
-      {"FitEditBoxHeight", [&](int i) { return e->FitEditBoxHeight(e->FindControl(i), nullptr) != 0; }, "edit"},
+      {"FitEditBoxHeight", [&](int i) { return e->FitEditBoxHeight(e->FindControl(i), nullptr) != 0; },
+       "edit"},
       {"SetWindowSize", [&](int i) { return e->SetWindowSize(i, 200, 220, false); }, "window"},
       {"SetCanvasSize", [&](int i) { return e->SetCanvasSize(i, 200, 220); }, "window"},
       {"ShowWindow", [&](int i) { return e->ShowWindow(i, true); }, "window"},
@@ -123,7 +154,12 @@ TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
       {"ReportMouseEvents", [&](int i) { return e->ReportMouseEvents(i, false); }, "window"},
       {"SetWriteIndent", [&](int i) { return e->SetWriteIndent(i, 0); }, "window"},
       {"SetWindowControlValue", [&](int i) { return e->SetWindowControlValue(i, 0); }, "window"},
-      {"GetSelectedMenuItem", [&](int i) { w.window->menuId = 7; return e->GetSelectedMenuItem(i) == 7; }, "window"},
+      {"GetSelectedMenuItem",
+       [&](int i) {
+         w.window->menuId = 7;
+         return e->GetSelectedMenuItem(i) == 7;
+       },
+       "window"},
       {"NewButton", [&](int i) { return e->NewButton(0, i + 1, 150, 120, 20, 20, L"n", "") != 0; }, "window"},
       {"NewEditBox", [&](int i) { return e->NewEditBox(i + 1, 150, 150, 40, 0, "", true) != 0; }, "window"},
       {"NewComboBox", [&](int i) { return e->NewComboBox(i, 100, 70, 40, 20, "") != 0; }, "window"},
@@ -135,7 +171,8 @@ TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
 
   // Operations that read only the common fields act on every live record with a window handle.
   for (const stTarget_t& t : targets) {
-    bool live = std::string(t.name) != "gone" && std::string(t.name) != "unknown" && std::string(t.name) != "negative";
+    bool live = std::string(t.name) != "gone" && std::string(t.name) != "unknown" &&
+                std::string(t.name) != "negative";
     bool handle = live && std::string(t.name) != "menu";
     EXPECT_EQ(e->GetControlHwnd(t.index) != nullptr, handle) << t.name;
     EXPECT_EQ(e->IsControlVisible(t.index), handle) << t.name;

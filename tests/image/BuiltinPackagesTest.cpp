@@ -26,9 +26,10 @@ struct stKey_t {
 };
 
 const char* const kAllPackages[] = {
-    kPkgButtonMed,   kPkgButtonSmall,  kPkgCheckboxMed,     kPkgIconInfo,       kPkgIconStop,       kPkgIconEnterData,
-    kPkgIconQuestion, kPkgIconWarning, kPkgIconUser,        kPkgSliderSkin,     kPkgHoverWindow,    kPkgArrowBox,
-    kPkgColorWheel,  kPkgImageWindowHelp, kPkgBeforeAfter,  kPkgProcessWindow,  kPkgProcessOverlay, kPkgLibraryInfo};
+    kPkgButtonMed,     kPkgButtonSmall,    kPkgCheckboxMed, kPkgIconInfo,        kPkgIconStop,
+    kPkgIconEnterData, kPkgIconQuestion,   kPkgIconWarning, kPkgIconUser,        kPkgSliderSkin,
+    kPkgHoverWindow,   kPkgArrowBox,       kPkgColorWheel,  kPkgImageWindowHelp, kPkgBeforeAfter,
+    kPkgProcessWindow, kPkgProcessOverlay, kPkgLibraryInfo};
 
 // Opens a package the way its callers do: with its size when it has no header, from the data alone
 // when it has one.
@@ -36,7 +37,8 @@ class COpened {
  public:
   explicit COpened(const char* name) : m_info(FindBuiltinPackage(name)) {
     if (!m_info) return;
-    m_result = m_info->hasHeader ? m_package.OpenMem(m_info->data, 0) : m_package.OpenMem(m_info->data, m_info->size);
+    m_result = m_info->hasHeader ? m_package.OpenMem(m_info->data, 0)
+                                 : m_package.OpenMem(m_info->data, m_info->size);
   }
   bool Ok() const { return m_info && m_result == kPgrOk; }
   CPgrPackage& operator*() { return m_package; }
@@ -136,8 +138,10 @@ TEST(BuiltinPackagesTest, HeaderWhereTheCallerGivesNoSize) {
 // [Button and checkbox styles]
 
 const char* const kButtonStates[] = {"Normal", "High", "Pressed", "Disabled"};
-const char* const kCheckboxStates[] = {"Normal", "High", "Pressed", "Disabled", "CheckedHigh", "DisabledChecked"};
-const char* const kComponents[] = {"Stroke", "Glow", "Gloss", "Graphic", "GraphicMask", "Outline", "Shadow", "Button"};
+const char* const kCheckboxStates[] = {"Normal",   "High",        "Pressed",
+                                       "Disabled", "CheckedHigh", "DisabledChecked"};
+const char* const kComponents[] = {"Stroke",      "Glow",    "Gloss",  "Graphic",
+                                   "GraphicMask", "Outline", "Shadow", "Button"};
 
 struct stStyle_t {
   const char* package;
@@ -156,8 +160,11 @@ TEST(BuiltinPackagesTest, CompositeStylesHaveEveryStateAndColourStyle) {
     EXPECT_STREQ(p->GetString(s.section, "Name"), s.package);
     EXPECT_EQ(p->GetString(s.checkbox ? "CompButton" : "CompCheckbox", "Name"), nullptr);
     EXPECT_EQ(p->GetString("StaticButtonStyle", "Name"), nullptr);
-    std::vector<stKey_t> keys = {{"DefaultPad", kInt}, {"DefaultFont", kText}, {"DefaultColorStyle", kText},
-                                 {"Style", kText},     {"DefaultStyle", kBool}};
+    std::vector<stKey_t> keys = {{"DefaultPad", kInt},
+                                 {"DefaultFont", kText},
+                                 {"DefaultColorStyle", kText},
+                                 {"Style", kText},
+                                 {"DefaultStyle", kBool}};
     if (!s.checkbox) {
       for (const char* k : {"TextZone:TopLeft", "TextZone:Size", "MiddleZone:TopLeft", "MiddleZone:Size"}) {
         keys.push_back({k, kPoint});
@@ -200,7 +207,8 @@ TEST(BuiltinPackagesTest, CompositeStylesHaveEveryStateAndColourStyle) {
       const char* name = p->GetString((cs + "Name").c_str());
       if (!name) break;
       colourNames.insert(name);
-      for (const char* c : {"ButtonColor", "OutlineColor", "TextNormal", "TextHigh", "TextPressed", "TextDisabled"}) {
+      for (const char* c :
+           {"ButtonColor", "OutlineColor", "TextNormal", "TextHigh", "TextPressed", "TextDisabled"}) {
         ExpectKey(*p, s.package, {(cs + c).c_str(), kColor});
       }
     }
@@ -237,7 +245,8 @@ TEST(BuiltinPackagesTest, ButtonsWidenWithoutArtefacts) {
         if (!b.HasData()) continue;
         for (int y = 0; y < b.height; y++) {
           for (int x = left; x < b.width - right; x++) {
-            ASSERT_EQ(QuorTest::PixelFromTop(b, x, y), QuorTest::PixelFromTop(b, left, y)) << key << " column " << x << " row " << y;
+            ASSERT_EQ(QuorTest::PixelFromTop(b, x, y), QuorTest::PixelFromTop(b, left, y))
+                << key << " column " << x << " row " << y;
           }
         }
       }
@@ -254,7 +263,8 @@ TEST(BuiltinPackagesTest, IconsAreStaticBitmaps) {
     ASSERT_TRUE(p.Ok()) << name;
     EXPECT_STREQ(p->GetString("StaticBitmap", "Name"), name);
     ExpectKey(*p, name, {"StaticBitmap:Center", kPoint});
-    for (const char* k : {"StaticBitmap:Bitmaps:Graphic", "StaticBitmap:Bitmaps:Mask", "StaticBitmap:Bitmaps:ShadowMask"}) {
+    for (const char* k :
+         {"StaticBitmap:Bitmaps:Graphic", "StaticBitmap:Bitmaps:Mask", "StaticBitmap:Bitmaps:ShadowMask"}) {
       ExpectKey(*p, name, {k, kBmp});
     }
     CBitmap graphic = p->GetBitmapEx("StaticBitmap:Bitmaps:Graphic");
@@ -284,7 +294,8 @@ TEST(BuiltinPackagesTest, SliderSkin) {
   for (const char* k : {"SliderStartX", "SliderStartY", "LeftBarWidth", "RightBarWidth", "MiddleLine"}) {
     ExpectKey(*p, kPkgSliderSkin, {k, kInt});
   }
-  for (const char* k : {"Bitmaps:BarGraphic", "Bitmaps:HandleGraphic", "Bitmaps:ShadowMask", "Bitmaps:GlowMask"}) {
+  for (const char* k :
+       {"Bitmaps:BarGraphic", "Bitmaps:HandleGraphic", "Bitmaps:ShadowMask", "Bitmaps:GlowMask"}) {
     ExpectKey(*p, kPkgSliderSkin, {k, kPicture});
   }
   CBitmap bar = p->GetBitmapEx("Bitmaps:BarGraphic");
@@ -322,9 +333,10 @@ TEST(BuiltinPackagesTest, HoverSkinShapes) {
 TEST(BuiltinPackagesTest, ArrowBoxMasks) {
   COpened p(kPkgArrowBox);
   ASSERT_TRUE(p.Ok());
-  for (const char* k : {"Bitmaps:UpMask", "Bitmaps:UpShadowMask", "Bitmaps:UpBevelMask", "Bitmaps:DnMask",
-                        "Bitmaps:DnShadowMask", "Bitmaps:DnBevelMask", "Bitmaps:UpPressedMask",
-                        "Bitmaps:UpPressedBevelMask", "Bitmaps:DnPressedMask", "Bitmaps:DnPressedBevelMask"}) {
+  for (const char* k :
+       {"Bitmaps:UpMask", "Bitmaps:UpShadowMask", "Bitmaps:UpBevelMask", "Bitmaps:DnMask",
+        "Bitmaps:DnShadowMask", "Bitmaps:DnBevelMask", "Bitmaps:UpPressedMask", "Bitmaps:UpPressedBevelMask",
+        "Bitmaps:DnPressedMask", "Bitmaps:DnPressedBevelMask"}) {
     ExpectKey(*p, kPkgArrowBox, {k, kBmp});
   }
   CBitmap up = p->GetBitmapEx("Bitmaps:UpMask");
@@ -355,12 +367,14 @@ TEST(BuiltinPackagesTest, ArrowBoxMasks) {
 TEST(BuiltinPackagesTest, ColorWheelGeometry) {
   COpened p(kPkgColorWheel);
   ASSERT_TRUE(p.Ok());
-  for (const char* k : {"Bitmaps:ShadowMask", "Bitmaps:WheelMask", "Bitmaps:TriangleMask", "Bitmaps:BigRing:RingMask",
-                        "Bitmaps:BigRing:GlowMask", "Bitmaps:SmallRing:RingMask", "Bitmaps:SmallRing:GlowMask"}) {
+  for (const char* k :
+       {"Bitmaps:ShadowMask", "Bitmaps:WheelMask", "Bitmaps:TriangleMask", "Bitmaps:BigRing:RingMask",
+        "Bitmaps:BigRing:GlowMask", "Bitmaps:SmallRing:RingMask", "Bitmaps:SmallRing:GlowMask"}) {
     ExpectKey(*p, kPkgColorWheel, {k, kBmp});
     ExpectGrey(p->GetBitmapEx(k), k);
   }
-  for (const char* k : {"BigRing:Center", "SmallRing:Center", "Center"}) ExpectKey(*p, kPkgColorWheel, {k, kPoint});
+  for (const char* k : {"BigRing:Center", "SmallRing:Center", "Center"})
+    ExpectKey(*p, kPkgColorWheel, {k, kPoint});
   ExpectKey(*p, kPkgColorWheel, {"Radius", kInt});
   ExpectKey(*p, kPkgColorWheel, {"CircleWidth", kInt});
 
@@ -397,7 +411,8 @@ TEST(BuiltinPackagesTest, ColorWheelGeometry) {
   for (int y = 0; y < h; y++) {
     for (int x = 0; x < w; x++) {
       if (!Weight(triangle, x, y)) continue;
-      top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+      right = std::max(right, x);
       EXPECT_LT(std::hypot(x - c.x, y - c.y), radius - width / 2.0) << x << "," << y;
     }
   }
@@ -450,14 +465,20 @@ TEST(BuiltinPackagesTest, ImageWindowPictures) {
 TEST(BuiltinPackagesTest, ProcessWindowSkin) {
   COpened p(kPkgProcessWindow);
   ASSERT_TRUE(p.Ok());
-  const stKey_t keys[] = {
-      {"Bitmaps:Backdrop", kPicture},         {"Bitmaps:DebugWindow:Bitmap", kPicture},
-      {"Bitmaps:DebugWindow:WinLoc", kPoint}, {"Bitmaps:DebugWindow:RegionLoc", kPoint},
-      {"Bitmaps:DebugWindow:RegionSize", kPoint}, {"CloseButtonSize", kPoint},
-      {"Colors:DebugText", kColor},           {"Colors:DebugBg", kColor},
-      {"WinSizeNormal", kInt},                {"TitleBarHeight", kInt},
-      {"LinePostSpace", kInt},                {"Colors:LineNumBg", kColor},
-      {"Colors:LineNumFg", kColor},           {"Bitmaps:Help", kPicture}};
+  const stKey_t keys[] = {{"Bitmaps:Backdrop", kPicture},
+                          {"Bitmaps:DebugWindow:Bitmap", kPicture},
+                          {"Bitmaps:DebugWindow:WinLoc", kPoint},
+                          {"Bitmaps:DebugWindow:RegionLoc", kPoint},
+                          {"Bitmaps:DebugWindow:RegionSize", kPoint},
+                          {"CloseButtonSize", kPoint},
+                          {"Colors:DebugText", kColor},
+                          {"Colors:DebugBg", kColor},
+                          {"WinSizeNormal", kInt},
+                          {"TitleBarHeight", kInt},
+                          {"LinePostSpace", kInt},
+                          {"Colors:LineNumBg", kColor},
+                          {"Colors:LineNumFg", kColor},
+                          {"Bitmaps:Help", kPicture}};
   for (const stKey_t& k : keys) ExpectKey(*p, kPkgProcessWindow, k);
   CBitmap backdrop = p->GetBitmapEx("Bitmaps:Backdrop"), area = p->GetBitmapEx("Bitmaps:DebugWindow:Bitmap");
   POINT at = p->GetPoint("Bitmaps:DebugWindow:WinLoc"), region = p->GetPoint("Bitmaps:DebugWindow:RegionLoc");
@@ -474,15 +495,16 @@ TEST(BuiltinPackagesTest, ProcessWindowSkin) {
   EXPECT_LE(close.x, backdrop.width / 4);
   EXPECT_LE(close.y, collapsed);
 
-  for (const char* button : {"Terminate", "ShowDebugTop", "ShowDebugBottom", "ShowLinesTop", "ShowLinesBottom",
-                             "HelpTop", "HelpBottom"}) {
+  for (const char* button : {"Terminate", "ShowDebugTop", "ShowDebugBottom", "ShowLinesTop",
+                             "ShowLinesBottom", "HelpTop", "HelpBottom"}) {
     std::string b = std::string("Buttons:") + button;
     ExpectKey(*p, kPkgProcessWindow, {(b + ":Normal").c_str(), kPicture});
     ExpectKey(*p, kPkgProcessWindow, {(b + ":Pressed").c_str(), kPicture});
     ExpectKey(*p, kPkgProcessWindow, {(b + ":Location").c_str(), kPoint});
     ExpectKey(*p, kPkgProcessWindow, {(b + ":Show").c_str(), kBool});
     EXPECT_TRUE(p->GetBool(false, (b + ":Show").c_str())) << b;
-    CBitmap normal = p->GetBitmapEx((b + ":Normal").c_str()), pressed = p->GetBitmapEx((b + ":Pressed").c_str());
+    CBitmap normal = p->GetBitmapEx((b + ":Normal").c_str()),
+            pressed = p->GetBitmapEx((b + ":Pressed").c_str());
     EXPECT_EQ(normal.width, pressed.width) << b;
     EXPECT_EQ(normal.height, pressed.height) << b;
     POINT loc = p->GetPoint((b + ":Location").c_str());
@@ -504,7 +526,8 @@ TEST(BuiltinPackagesTest, ProcessWindowSkin) {
   EXPECT_LE(title.height, collapsed);
   // Drawn over the backdrop at (0, 0), it repeats the backdrop under it where it has no title.
   EXPECT_EQ(QuorTest::PixelFromTop(title, 2, 1), QuorTest::PixelFromTop(backdrop, 2, 1));
-  EXPECT_EQ(QuorTest::PixelFromTop(title, title.width - 1, title.height - 1), QuorTest::PixelFromTop(backdrop, title.width - 1, title.height - 1));
+  EXPECT_EQ(QuorTest::PixelFromTop(title, title.width - 1, title.height - 1),
+            QuorTest::PixelFromTop(backdrop, title.width - 1, title.height - 1));
 }
 
 TEST(BuiltinPackagesTest, LibraryInformationPicture) {

@@ -15,12 +15,19 @@ TEST(ColorSpaceTest, HueToRgb) {
     int hue;
     RgbColor color;
   } cases[] = {
-      {0, RgbColor(255, 0, 0)},     {120, RgbColor(0, 255, 0)},   {240, RgbColor(0, 0, 255)},
+      {0, RgbColor(255, 0, 0)},
+      {120, RgbColor(0, 255, 0)},
+      {240, RgbColor(0, 0, 255)},
       {30, RgbColor(255, 127, 0)},  // 127.5 truncated
       // Between the primaries truncation shows: (2/3 - t) x 6 comes out just below 1.
-      {60, RgbColor(254, 255, 0)},  {180, RgbColor(0, 254, 255)}, {300, RgbColor(255, 0, 254)},
-      {330, RgbColor(255, 0, 127)}, {-30, RgbColor(255, 0, 127)}, {360, RgbColor(255, 0, 0)},
-      {720 + 120, RgbColor(0, 255, 0)}, {-240, RgbColor(0, 255, 0)},
+      {60, RgbColor(254, 255, 0)},
+      {180, RgbColor(0, 254, 255)},
+      {300, RgbColor(255, 0, 254)},
+      {330, RgbColor(255, 0, 127)},
+      {-30, RgbColor(255, 0, 127)},
+      {360, RgbColor(255, 0, 0)},
+      {720 + 120, RgbColor(0, 255, 0)},
+      {-240, RgbColor(0, 255, 0)},
   };
   for (const auto& c : cases) EXPECT_EQ(Quor::HueToRgb(c.hue), c.color) << c.hue;
 }
@@ -31,11 +38,10 @@ TEST(ColorSpaceTest, HslToRgbValues) {
     int r, g, b;
   } cases[] = {
       {0.0, 0.0, 0.5, 127, 127, 127},  // grey, truncated
-      {0.7, 0.0, 1.0, 255, 255, 255},  {0.3, 0.0, 0.0, 0, 0, 0},
-      {0.0, 1.0, 0.25, 127, 0, 0},     // dark: q = l x (1 + s)
-      {0.0, 1.0, 0.75, 255, 127, 127}, // light: q = l + s - l x s
-      {2.0 / 3.0, 0.5, 0.5, 63, 63, 191},
-      {0.5, 1.0, 0.5, 0, 254, 255},
+      {0.7, 0.0, 1.0, 255, 255, 255},     {0.3, 0.0, 0.0, 0, 0, 0},
+      {0.0, 1.0, 0.25, 127, 0, 0},      // dark: q = l x (1 + s)
+      {0.0, 1.0, 0.75, 255, 127, 127},  // light: q = l + s - l x s
+      {2.0 / 3.0, 0.5, 0.5, 63, 63, 191}, {0.5, 1.0, 0.5, 0, 254, 255},
   };
   for (const auto& c : cases) {
     int r, g, b;
@@ -53,11 +59,16 @@ TEST(ColorSpaceTest, RgbToHsl) {
     int r, g, b;
     double h, s, l;
   } cases[] = {
-      {0, 0, 0, 0, 0, 0},           {255, 255, 255, 0, 0, 1},     {128, 128, 128, 0, 0, 128 / 255.0},
-      {255, 0, 0, 0, 1, 0.5},       {0, 255, 0, third, 1, 0.5},   {0, 0, 255, 2 * third, 1, 0.5},
+      {0, 0, 0, 0, 0, 0},
+      {255, 255, 255, 0, 0, 1},
+      {128, 128, 128, 0, 0, 128 / 255.0},
+      {255, 0, 0, 0, 1, 0.5},
+      {0, 255, 0, third, 1, 0.5},
+      {0, 0, 255, 2 * third, 1, 0.5},
       {255, 255, 0, 1.0 / 6, 1, 0.5},  // red and green share the maximum: red's rule
       {255, 0, 255, 5.0 / 6, 1, 0.5},  // hue below 0 moves up a turn
-      {0, 255, 255, 0.5, 1, 0.5},   {255, 128, 128, 0, 1, (255 + 128) / 510.0},
+      {0, 255, 255, 0.5, 1, 0.5},
+      {255, 128, 128, 0, 1, (255 + 128) / 510.0},
       {64, 32, 0, 1.0 / 12, 1, 32 / 255.0},  // dark: s = d / (max + min)
   };
   for (const auto& c : cases) {
@@ -79,12 +90,11 @@ TEST(ColorSpaceTest, HsvToRgbValues) {
     double h, s, v;
     int r, g, b;
   } cases[] = {
-      {0.0, 1.0, 1.0, 255, 0, 0},   {1.0, 1.0, 1.0, 255, 0, 0},  // a full turn is the same hue
-      {2.0 / 3.0, 1.0, 1.0, 0, 0, 255}, {0.5, 1.0, 1.0, 0, 255, 255},
-      {1.0 / 12, 1.0, 1.0, 255, 127, 0},  // halfway to yellow, truncated
-      {0.3, 0.0, 0.5, 127, 127, 127},     // no saturation: grey, truncated
-      {0.0, 0.0, 0.0, 0, 0, 0},
-      {-0.1, 0.5, 0.8, 102, 102, 102},  // a negative hue: the grey v - c
+      {0.0, 1.0, 1.0, 255, 0, 0},        {1.0, 1.0, 1.0, 255, 0, 0},  // a full turn is the same hue
+      {2.0 / 3.0, 1.0, 1.0, 0, 0, 255},  {0.5, 1.0, 1.0, 0, 255, 255},
+      {1.0 / 12, 1.0, 1.0, 255, 127, 0},                                   // halfway to yellow, truncated
+      {0.3, 0.0, 0.5, 127, 127, 127},                                      // no saturation: grey, truncated
+      {0.0, 0.0, 0.0, 0, 0, 0},          {-0.1, 0.5, 0.8, 102, 102, 102},  // a negative hue: the grey v - c
       {-1.0, 1.0, 1.0, 255, 0, 0},  // a whole turn back leaves -0, which counts as red
       {5.5 / 6, 1.0, 0.6, 153, 0, 76},
   };
@@ -102,9 +112,9 @@ TEST(ColorSpaceTest, HsvFromRgb) {
     RgbColor rgb;
     double h, s, v;
   } cases[] = {
-      {RgbColor(255, 0, 0), 0, 1, 1},       {RgbColor(0, 0, 255), 2.0 / 3, 1, 1},
-      {RgbColor(0, 255, 0), 1.0 / 3, 1, 1}, {RgbColor(255, 0, 255), 5.0 / 6, 1, 1},  // negative hue + 360
-      {RgbColor(0, 0, 0), 0, 0, 0},         {RgbColor(200, 200, 200), 0, 0, 200 / 255.0},
+      {RgbColor(255, 0, 0), 0, 1, 1},         {RgbColor(0, 0, 255), 2.0 / 3, 1, 1},
+      {RgbColor(0, 255, 0), 1.0 / 3, 1, 1},   {RgbColor(255, 0, 255), 5.0 / 6, 1, 1},  // negative hue + 360
+      {RgbColor(0, 0, 0), 0, 0, 0},           {RgbColor(200, 200, 200), 0, 0, 200 / 255.0},
       {RgbColor(255, 255, 0), 1.0 / 6, 1, 1}, {RgbColor(100, 50, 0), 1.0 / 12, 1, 100 / 255.0},
   };
   for (const auto& c : cases) {

@@ -222,7 +222,9 @@ TEST(DeclaredSizeTest, SkippedChunksLeaveThePictureAlone) {
     int firstAlpha;
   } cases[] = {
       {"no chunk", {}, 255},
-      {"text and Exif", {{"tEXt", text}, {"zTXt", {'k', 0, 0, 0x78, 0x9C, 3, 0, 0, 0, 0, 1}}, {"eXIf", exif}}, 255},
+      {"text and Exif",
+       {{"tEXt", text}, {"zTXt", {'k', 0, 0, 0x78, 0x9C, 3, 0, 0, 0, 0, 1}}, {"eXIf", exif}},
+       255},
       {"transparency of grey 0", {{"tRNS", {0, 0}}}, 0},
   };
   for (const auto& c : cases) {

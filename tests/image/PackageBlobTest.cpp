@@ -201,24 +201,29 @@ TEST(PackageBlobTest, DamagedBlobsAreRefused) {
       {"rule code past the rules", with(good, [](stBlob_t& b) { b.rules[1] = {2, 5}; })},
       {"fewer bytes than declared", with(good, [](stBlob_t& b) { b.outputSize = 7; })},
       {"more bytes than declared", with(good, [](stBlob_t& b) { b.outputSize = 5; })},
-      {"more codes than bytes", with(good, [](stBlob_t& b) {
-         b.codes = {0, 1, 0};
-         b.outputSize = 2;
-       })},
+      {"more codes than bytes", with(good,
+                                     [](stBlob_t& b) {
+                                       b.codes = {0, 1, 0};
+                                       b.outputSize = 2;
+                                     })},
       {"rule that contains itself", with(good, [](stBlob_t& b) { b.rules[2] = {4, 0}; })},
       {"cycle through two rules", with(good, [](stBlob_t& b) { b.rules[0] = {3, 0}; })},
       {"code count past the output", with(good, [](stBlob_t& b) { b.codeCount = 0xFFFFFFFFu; })},
       {"code count past the codes", with(good, [](stBlob_t& b) { b.codeCount = 3; })},
-      {"code count past the data", with(good, [](stBlob_t& b) {
-         b.outputSize = kPairGrammarMaxOutput;
-         b.codeCount = 1000000;
-       })},
+      {"code count past the data", with(good,
+                                        [](stBlob_t& b) {
+                                          b.outputSize = kPairGrammarMaxOutput;
+                                          b.codeCount = 1000000;
+                                        })},
       {"rule count past the data", with(good, [](stBlob_t& b) { b.ruleCount = kPairGrammarMaxRules; })},
   };
   for (const auto& c : cases) EXPECT_EQ(Unpack(c.blob.Bytes()), std::nullopt) << c.name;
 
   // A cycle no code reaches is never expanded.
-  stBlob_t unreachable = with(good, [](stBlob_t& b) { b.rules.push_back({5, 5}); b.codeWidth = 3; });
+  stBlob_t unreachable = with(good, [](stBlob_t& b) {
+    b.rules.push_back({5, 5});
+    b.codeWidth = 3;
+  });
   EXPECT_EQ(Unpack(unreachable.Bytes()), "xyxyxy");
 
   int size = 3;

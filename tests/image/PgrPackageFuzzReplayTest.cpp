@@ -20,8 +20,8 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr int kMutantsPerSeed = 1500;
 
-const char* const kKeys[] = {"Style:Name", "Radius", "Center", "Color", "Flag", "Bitmaps:Raw",
-                             "Bitmaps:Packed", "Photo", "Text", "Missing"};
+const char* const kKeys[] = {"Style:Name",  "Radius",         "Center", "Color", "Flag",
+                             "Bitmaps:Raw", "Bitmaps:Packed", "Photo",  "Text",  "Missing"};
 
 Bytes Seed(bool header, bool scrambleTexts) {
   stPixels_t picture(20, 12);

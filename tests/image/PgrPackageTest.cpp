@@ -229,8 +229,8 @@ TEST_P(PgrValues, Booleans) {
     bool fallback;
     bool expected;
   } cases[] = {
-      {"YesLower", false, true}, {"No", true, false},      {"Two", false, true},     {"Zero", true, false},
-      {"Word", true, true},      {"Word", false, false},   {"Missing", true, true},  {"Number", false, true},
+      {"YesLower", false, true}, {"No", true, false},    {"Two", false, true},    {"Zero", true, false},
+      {"Word", true, true},      {"Word", false, false}, {"Missing", true, true}, {"Number", false, true},
   };
   for (const auto& c : cases) EXPECT_EQ(m_package.GetBool(c.fallback, c.key), c.expected) << c.key;
 }
@@ -471,8 +471,8 @@ TEST(PgrPackageTest, BlobsThatDoNotDecodeGiveNoData) {
   for (size_t i = 0; i < text.size(); i++) text[i] = (uint8_t)"lie about it "[i % 13];
   // Fifteen bytes that declare 3 MB of output and hold one code too few for it.
   stBitWriter_t lie;
-  for (auto [value, bits] : {std::pair{0u, 8}, {1u, 3}, {1u, 8}, {0u, 16}, {3145728u, 32}, {0u, 8}, {1u, 1},
-                             {3145727u, 32}})
+  for (auto [value, bits] :
+       {std::pair{0u, 8}, {1u, 3}, {1u, 8}, {0u, 16}, {3145728u, 32}, {0u, 8}, {1u, 1}, {3145727u, 32}})
     lie.WriteBits(value, bits);
   std::vector<uint8_t> stored = lie.Finish();
   stored.resize(15, 0);
@@ -601,7 +601,8 @@ const stLie_t kLies[] = {
     {"entry data past the end", [](PackageBytes& d) { QuorTest::SetEntryField(d, 0, 8, 0xFFFFFFF0); }},
     {"entry ends one byte past the end",
      [](PackageBytes& d) {
-       uint32_t room = (uint32_t)(d.size() - QuorTest::PackageBodyStart(d)) - QuorTest::GetInfoField(d, kInfoBlobArea);
+       uint32_t room =
+           (uint32_t)(d.size() - QuorTest::PackageBodyStart(d)) - QuorTest::GetInfoField(d, kInfoBlobArea);
        QuorTest::SetEntryField(d, 0, 8, room - 100);
        QuorTest::SetEntryField(d, 0, 4, 101);
      }},

@@ -148,12 +148,12 @@ TEST(PngDecodeTest, RefusesLyingDimensions) {
   struct {
     uint32_t width, height;
   } cases[] = {
-      {64, 32},             // more columns than the data holds
-      {32, 4096},           // more rows
-      {0, 32},              // none
-      {0x7FFFFFFF, 1},      // beyond libpng's limits
-      {100000, 100000},     // 40 GB of pixels: refused before any allocation
-      {32768, 32768},       // 4 GiB: beyond INT_MAX
+      {64, 32},          // more columns than the data holds
+      {32, 4096},        // more rows
+      {0, 32},           // none
+      {0x7FFFFFFF, 1},   // beyond libpng's limits
+      {100000, 100000},  // 40 GB of pixels: refused before any allocation
+      {32768, 32768},    // 4 GiB: beyond INT_MAX
   };
   for (const auto& c : cases) {
     bool ok = true;

@@ -68,8 +68,7 @@ TEST(ResizeTest, UnusableSizesAndSourcesGiveAnEmptyBitmap) {
   struct {
     const stBitmap24_t* source;
     int w, h;
-  } cases[] = {{&source, 0, 2}, {&source, 2, 0}, {&source, -3, 2}, {&noPixels, 2, 2},
-               {&shortBlock, 2, 2}};
+  } cases[] = {{&source, 0, 2}, {&source, 2, 0}, {&source, -3, 2}, {&noPixels, 2, 2}, {&shortBlock, 2, 2}};
   for (const auto& c : cases) {
     bool ok = true;
     CBitmap out = Quor::ResizeBitmapAreaAverage(*c.source, c.w, c.h, &ok);

@@ -176,8 +176,8 @@ TEST(KwTypeTest, CallerOptionsSplicedLastOverrideDefaults) {
     list.Add(options);
     stKwTable_t table;
     kwType::BuildKwTable(&list.Head(), &table);
-    EXPECT_EQ(WalkIds(list.Head()),
-              (std::vector<int>{kwId::Hidden, kwId::Title, kwId::ID, kwId::Title, kwId::Opacity, kwId::Hidden}));
+    EXPECT_EQ(WalkIds(list.Head()), (std::vector<int>{kwId::Hidden, kwId::Title, kwId::ID, kwId::Title,
+                                                      kwId::Opacity, kwId::Hidden}));
     EXPECT_STREQ(table.Get(kwId::Title)->Get<const char*>(), "mine");
     EXPECT_EQ(table.Get(kwId::Hidden)->Get<uint8_t>(), 0);
     EXPECT_EQ(IntAt(table, kwId::ID), 5);

@@ -44,27 +44,27 @@ std::string Convert(eConv conv, const ckw& options) {
 
 // Every option of the front block, the value block and the ends, plus options no converter reads.
 std::string ConvertEverything(eConv conv) {
-  return Convert(conv, kw::AutoCapture(true) + kw::Hidden(true) + kw::ResizeOk(true) + kw::DirectDraw(true) +
-                           kw::RealTime(true) + kw::Title("T") + kw::Name("N") + kw::ID(5) + kw::Font(12) +
-                           kw::Font("Arial,12") + kw::BgColor(RgbColor(17, 34, 51)) + kw::BgColor("red") +
-                           kw::TextColor(RgbColor(1, 0, 0)) + kw::TextColor("blue") + kw::NoBorder(true) +
-                           kw::Child(true) + kw::Border(true) + kw::Recessed(true) + kw::Sunken(true) +
-                           kw::ToolWindow(true) + kw::NoTaskbar(true) + kw::NoOwner(true) + kw::NoSizing(true) +
-                           kw::NoClose(true) + kw::Transparent(true) + kw::NoAutoUpdate(true) + kw::NoTitle(true) +
-                           kw::NotResizable(true) + kw::AllowDrag(true) + kw::UsingSysMenu(true) +
-                           kw::Options("raw=1") + kw::Opacity(50) + kw::WinColors(true) +
-                           kw::ValueColor(RgbColor(0, 0, 255)) + kw::ValueColor("green") + kw::MinValue(1) +
-                           kw::MinValue(1.5) + kw::MaxValue(9) + kw::MaxValue(9.5) + kw::Default(4) +
-                           kw::Default(4.5) + kw::Default("four") + kw::Range(10, 20) +
-                           kw::Range(CfPointf{0.5f, 2.5f}) + kw::Group("G") + kw::GroupID(3) + kw::Horz(true) +
-                           kw::Vert(true) + kw::ShowValue(true) + kw::AsFloat(true) + kw::Style("flat") +
-                           kw::Label("L") + kw::AllowRollover(true) + kw::Just("center") + kw::TextJust("right") +
-                           kw::Checked(true) + kw::LabelFont(0) + kw::LabelFont("Arial,9") + kw::Checkbox(true) +
-                           kw::RadioButton(true) + kw::ValidateGroup("V") + kw::NoExdent(true) +
-                           kw::TempEmptyOk(true) + kw::MultiLine(true) + kw::Password(true) + kw::VScroll(true) +
-                           kw::HScroll(true) + kw::ThickBorder(true) + kw::ReadOnly(true) + kw::FloatsOnly(true) +
-                           kw::NumbersOnly(true) + kw::WantReturn(true) + kw::TitleCell("cell") +
-                           kw::Maximize(true) + kw::PenSize(3));
+  return Convert(
+      conv, kw::AutoCapture(true) + kw::Hidden(true) + kw::ResizeOk(true) + kw::DirectDraw(true) +
+                kw::RealTime(true) + kw::Title("T") + kw::Name("N") + kw::ID(5) + kw::Font(12) +
+                kw::Font("Arial,12") + kw::BgColor(RgbColor(17, 34, 51)) + kw::BgColor("red") +
+                kw::TextColor(RgbColor(1, 0, 0)) + kw::TextColor("blue") + kw::NoBorder(true) +
+                kw::Child(true) + kw::Border(true) + kw::Recessed(true) + kw::Sunken(true) +
+                kw::ToolWindow(true) + kw::NoTaskbar(true) + kw::NoOwner(true) + kw::NoSizing(true) +
+                kw::NoClose(true) + kw::Transparent(true) + kw::NoAutoUpdate(true) + kw::NoTitle(true) +
+                kw::NotResizable(true) + kw::AllowDrag(true) + kw::UsingSysMenu(true) + kw::Options("raw=1") +
+                kw::Opacity(50) + kw::WinColors(true) + kw::ValueColor(RgbColor(0, 0, 255)) +
+                kw::ValueColor("green") + kw::MinValue(1) + kw::MinValue(1.5) + kw::MaxValue(9) +
+                kw::MaxValue(9.5) + kw::Default(4) + kw::Default(4.5) + kw::Default("four") +
+                kw::Range(10, 20) + kw::Range(CfPointf{0.5f, 2.5f}) + kw::Group("G") + kw::GroupID(3) +
+                kw::Horz(true) + kw::Vert(true) + kw::ShowValue(true) + kw::AsFloat(true) +
+                kw::Style("flat") + kw::Label("L") + kw::AllowRollover(true) + kw::Just("center") +
+                kw::TextJust("right") + kw::Checked(true) + kw::LabelFont(0) + kw::LabelFont("Arial,9") +
+                kw::Checkbox(true) + kw::RadioButton(true) + kw::ValidateGroup("V") + kw::NoExdent(true) +
+                kw::TempEmptyOk(true) + kw::MultiLine(true) + kw::Password(true) + kw::VScroll(true) +
+                kw::HScroll(true) + kw::ThickBorder(true) + kw::ReadOnly(true) + kw::FloatsOnly(true) +
+                kw::NumbersOnly(true) + kw::WantReturn(true) + kw::TitleCell("cell") + kw::Maximize(true) +
+                kw::PenSize(3));
 }
 
 // [SECTION] Row orders

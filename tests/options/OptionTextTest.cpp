@@ -118,12 +118,9 @@ TEST(OptionTextTest, BuilderTableCountAndSpots) {
     const char* form;
     const char* key;
   } spots[] = {
-      {0, "AllowDrag", "Word", "AllowDrag"},
-      {9, "Default", "Real", "Default"},
-      {59, "_NonPrimary", "Word", "_NonPrimary"},
-      {62, "BgColor2", "Color", "bgColor2"},
-      {67, "CbTitleCell", "Text", "cbTitleCell"},
-      {73, "FgHigh", "Text", "fgHigh"},
+      {0, "AllowDrag", "Word", "AllowDrag"},      {9, "Default", "Real", "Default"},
+      {59, "_NonPrimary", "Word", "_NonPrimary"}, {62, "BgColor2", "Color", "bgColor2"},
+      {67, "CbTitleCell", "Text", "cbTitleCell"}, {73, "FgHigh", "Text", "fgHigh"},
   };
   for (const auto& s : spots) {
     EXPECT_STREQ(table[s.index].name, s.name);
@@ -194,7 +191,8 @@ TEST(OptionTextTest, BackgroundColourPairs) {
       {RgbColor(17, 34, 51), RgbColor(68, 85, 102), " bgColor=\\x332211, bgColor2=\\x665544,"},
       {RgbColor(17, 34, 51), RgbColor(68, 85, 256), " bgColor=\\x332211,"},
   };
-  for (const auto& c : cases) EXPECT_STREQ(opt::BgColor(GetOptText(), c.color, c.second).GetText(), c.expected);
+  for (const auto& c : cases)
+    EXPECT_STREQ(opt::BgColor(GetOptText(), c.color, c.second).GetText(), c.expected);
   EXPECT_EQ(PackOptColor(RgbColor(255, 0, 0)), 255);
   EXPECT_EQ(PackOptColor(RgbColor(0, 0, 255)), 16711680);
   EXPECT_EQ(PackOptColor(RgbColor(0, -1, -1)), 0xFFFF00);
@@ -231,7 +229,8 @@ TEST(OptionTextTest, ValuesAreQuotedWithTheKindTheyDoNotHold) {
       {"\"", " Title='\"',"},
       {"a, b=c/d|e", " Title=\"a, b=c/d|e\","},
   };
-  for (const auto& c : cases) EXPECT_STREQ(opt::Title(GetOptText(), c.value).GetText(), c.expected) << c.value;
+  for (const auto& c : cases)
+    EXPECT_STREQ(opt::Title(GetOptText(), c.value).GetText(), c.expected) << c.value;
 }
 
 }  // namespace

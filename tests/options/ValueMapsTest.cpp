@@ -43,12 +43,12 @@ TEST_F(ValueMapsTest, PlacementWordsAndCodes) {
     int setCenter;  // -1: not a set-centre word
     int placement;
   } cases[] = {
-      {"none", 0, 0},         {"center", 1, 1},        {"centerxy", 1, 1},     {"middle", 1, 1},
-      {"topleft", 2, 2},      {"lefttop", -1, 2},      {"top", 3, 3},          {"middletop", 3, 3},
-      {"topright", 4, 4},     {"right", 5, 5},         {"centerright", 5, 5},  {"bottomright", 6, 6},
-      {"bottom", 7, 7},       {"bottommiddle", 7, 7},  {"bottomleft", 8, 8},   {"leftbottom", -1, 8},
-      {"left", 9, 9},         {"middleleft", 9, 9},    {"centerx", -1, 10},    {"xcenter", -1, 10},
-      {"centery", -1, 11},    {"ycenter", -1, 11},     {"Center", -1, -1},     {"topcentre", -1, -1},
+      {"none", 0, 0},      {"center", 1, 1},       {"centerxy", 1, 1},    {"middle", 1, 1},
+      {"topleft", 2, 2},   {"lefttop", -1, 2},     {"top", 3, 3},         {"middletop", 3, 3},
+      {"topright", 4, 4},  {"right", 5, 5},        {"centerright", 5, 5}, {"bottomright", 6, 6},
+      {"bottom", 7, 7},    {"bottommiddle", 7, 7}, {"bottomleft", 8, 8},  {"leftbottom", -1, 8},
+      {"left", 9, 9},      {"middleleft", 9, 9},   {"centerx", -1, 10},   {"xcenter", -1, 10},
+      {"centery", -1, 11}, {"ycenter", -1, 11},    {"Center", -1, -1},    {"topcentre", -1, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Code(SetCenterWordMap(), c.word), c.setCenter) << c.word;

@@ -23,7 +23,8 @@ class ManifestTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(dir), nullptr);
     m_dir = dir;
     std::vector<uint8_t> bmp = EncodeBmp24(stPixels_t(12, 8));
-    std::ofstream(m_dir + "/up.bmp", std::ios::binary).write((const char*)bmp.data(), (std::streamsize)bmp.size());
+    std::ofstream(m_dir + "/up.bmp", std::ios::binary)
+        .write((const char*)bmp.data(), (std::streamsize)bmp.size());
   }
   void TearDown() override {
     std::remove((m_dir + "/up.bmp").c_str());

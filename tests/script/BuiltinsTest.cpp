@@ -38,7 +38,8 @@ TEST_F(BuiltinsTest, TheTablesHoldEveryRegistration) {
   int strayParens = 0, sharedIds = 0;
   for (const auto& s : kBuiltinSignatures) {
     std::string text = s.text;
-    if (text.size() > 2 && text.substr(text.size() - 2) != "()" && text.back() == ')' && text.find(" : ") != std::string::npos) {
+    if (text.size() > 2 && text.substr(text.size() - 2) != "()" && text.back() == ')' &&
+        text.find(" : ") != std::string::npos) {
       ++strayParens;
     }
     if (s.id == -519 || s.id == -3131) ++sharedIds;
@@ -56,7 +57,8 @@ TEST_F(BuiltinsTest, AFreshCompileRegistersThemInTheProgram) {
   EXPECT_EQ(program->namespaces.count, 12);
   stTypeTable_t* types = program->globalScope->typeTable;
   EXPECT_EQ(types->count, 15);
-  for (const char* name : {"Char", "float", "RGBColor", "string"}) EXPECT_GE(FindTypeIndex(types, name), 0) << name;
+  for (const char* name : {"Char", "float", "RGBColor", "string"})
+    EXPECT_GE(FindTypeIndex(types, name), 0) << name;
 
   struct {
     const char* name;
@@ -64,9 +66,14 @@ TEST_F(BuiltinsTest, AFreshCompileRegistersThemInTheProgram) {
     int params;
     int returnType;
   } cases[] = {
-      {"LZ", -519, 2, 8},          {"LEADINGZEROS", -519, 2, 8},        {"WINDOW.CREATEBUTTON", -3078, 6, 4},
-      {"WEB.SETFILEPARAMETERS", -806, 1, 4}, {"MEMCOPY", -1, 3, 4},    {"CREATEBUTTON", -3035, 5, 4},
-      {"GETCHAR", -515, 0, 0},     {"ADDSTRINGANDINT", -9, 2, 8},
+      {"LZ", -519, 2, 8},
+      {"LEADINGZEROS", -519, 2, 8},
+      {"WINDOW.CREATEBUTTON", -3078, 6, 4},
+      {"WEB.SETFILEPARAMETERS", -806, 1, 4},
+      {"MEMCOPY", -1, 3, 4},
+      {"CREATEBUTTON", -3035, 5, 4},
+      {"GETCHAR", -515, 0, 0},
+      {"ADDSTRINGANDINT", -9, 2, 8},
   };
   for (const auto& c : cases) {
     stUserFunction_t* f = FindUserFunction(program->functionList, c.name);
@@ -80,7 +87,8 @@ TEST_F(BuiltinsTest, AFreshCompileRegistersThemInTheProgram) {
     const char* type;
     int count;
   } owners[] = {{"String", 8}, {"char", 4}, {"int", 3}, {"Float", 7}, {"uint", 0}};
-  for (const auto& o : owners) EXPECT_EQ(TypeAt(types, FindTypeIndex(types, o.type))->overloadCount, o.count) << o.type;
+  for (const auto& o : owners)
+    EXPECT_EQ(TypeAt(types, FindTypeIndex(types, o.type))->overloadCount, o.count) << o.type;
   for (CQuorScript::COverload* handler : r.engine.handlers) EXPECT_NE(handler, nullptr);
 }
 
@@ -97,15 +105,16 @@ TEST_F(BuiltinsTest, EachBuiltInRemovesItsArgumentBytes) {
     int32_t id;
     uint32_t bytes;
   } cases[] = {
-      {-1, 12},    {-2, 256},   {-13, 256},   {-5, 8},     {-6, 4},     {-16, 4},     {-20, 4},    {-17, 260},
-      {-7, 8},     {-24, 8},    {-8, 260},    {-9, 260},   {-18, 8},    {-19, 260},   {-10, 260},  {-15, 8},
-      {-11, 512},  {-21, 260},  {-23, 260},   {-22, 8},    {-506, 256}, {-507, 4},    {-508, 0},   {-509, 0},
-      {-510, 256}, {-511, 12},  {-512, 4},    {-514, 0},   {-516, 0},   {-518, 4},    {-500, 0},   {-501, 0},
-      {-502, 0},   {-503, 0},   {-504, 4},    {-505, 0},   {-1000, 4},  {-1001, 0},   {-1002, 4},  {-3604, 0},
-      {-1003, 0},  {-1004, 0},  {-1005, 4},   {-3600, 4},  {-3601, 4},  {-3602, 4},   {-3603, 4},  {-3605, 4},
-      {-3705, 12}, {-3800, 8},  {-3801, 8},   {-10006, 4}, {-10007, 0}, {-10019, 256}, {-10025, 256}, {-10009, 0},
-      {-10001, 12}, {-10002, 4}, {-10005, 4}, {-800, 0},   {-805, 512}, {-3000, 512}, {-3136, 28},  {-519, 8},
-      {-3131, 20}, {-2000, 4},  {-12, 0},     {-515, 0},
+      {-1, 12},     {-2, 256},   {-13, 256},  {-5, 8},     {-6, 4},       {-16, 4},      {-20, 4},
+      {-17, 260},   {-7, 8},     {-24, 8},    {-8, 260},   {-9, 260},     {-18, 8},      {-19, 260},
+      {-10, 260},   {-15, 8},    {-11, 512},  {-21, 260},  {-23, 260},    {-22, 8},      {-506, 256},
+      {-507, 4},    {-508, 0},   {-509, 0},   {-510, 256}, {-511, 12},    {-512, 4},     {-514, 0},
+      {-516, 0},    {-518, 4},   {-500, 0},   {-501, 0},   {-502, 0},     {-503, 0},     {-504, 4},
+      {-505, 0},    {-1000, 4},  {-1001, 0},  {-1002, 4},  {-3604, 0},    {-1003, 0},    {-1004, 0},
+      {-1005, 4},   {-3600, 4},  {-3601, 4},  {-3602, 4},  {-3603, 4},    {-3605, 4},    {-3705, 12},
+      {-3800, 8},   {-3801, 8},  {-10006, 4}, {-10007, 0}, {-10019, 256}, {-10025, 256}, {-10009, 0},
+      {-10001, 12}, {-10002, 4}, {-10005, 4}, {-800, 0},   {-805, 512},   {-3000, 512},  {-3136, 28},
+      {-519, 8},    {-3131, 20}, {-2000, 4},  {-12, 0},    {-515, 0},
   };
   testing::internal::CaptureStdout();
   for (const auto& c : cases) {
@@ -178,10 +187,10 @@ TEST_F(BuiltinsTest, JoinedStringsAreCutTo254Characters) {
   std::string digits;
   for (int i = 1; i <= 150; ++i) digits += std::to_string(i);
   const std::string longest = digits.substr(0, 254);
-  ASSERT_TRUE(r.Run(
-      "Var s, t, u, v, w, x : String; i : int;"
-      "Begin FOR i = 1 TO 150 DO s = s + i; t = 'xyz'; u = s + t; v = AddIntandString(7, s);"
-      "w = t + s; x = ReturnIntasString(-2147483647 - 1); End;"));
+  ASSERT_TRUE(
+      r.Run("Var s, t, u, v, w, x : String; i : int;"
+            "Begin FOR i = 1 TO 150 DO s = s + i; t = 'xyz'; u = s + t; v = AddIntandString(7, s);"
+            "w = t + s; x = ReturnIntasString(-2147483647 - 1); End;"));
   EXPECT_EQ(r.Result(), 0) << ScriptErrorText();
   EXPECT_EQ(r.String("s"), longest);
   EXPECT_EQ(r.String("u"), longest.substr(0, 251) + "xyz");
@@ -204,9 +213,9 @@ TEST_F(BuiltinsTest, OutputMessagesAndTheHostsRecord) {
   EXPECT_STREQ(ScriptMessageText().GetText(), "bye");
   EXPECT_EQ(r.Int("x"), 0);
 
-  ASSERT_TRUE(r.Run(
-      "Var s : String; Begin s = 'lbl'; Transparent(0); Hidden; X(5); Label(s); fgColor(1, 2, 3);"
-      "bgColor('red'); GetVar(7, 'count'); End;"));
+  ASSERT_TRUE(
+      r.Run("Var s : String; Begin s = 'lbl'; Transparent(0); Hidden; X(5); Label(s); fgColor(1, 2, 3);"
+            "bgColor('red'); GetVar(7, 'count'); End;"));
   EXPECT_EQ(r.Result(), kRunFinished) << ScriptErrorText();
   struct {
     const char* name;

@@ -83,8 +83,8 @@ TEST_F(CompileTest, AnIncludeCycleIsAnError) {
   std::string text = "Include \"" + path.string() + "\"; Begin End;";
   std::string outcome = Outcome(text.c_str());
   std::filesystem::remove(path);
-  EXPECT_EQ(outcome, "Include file \"" + path.string() + "\" is already being read: included again at line 2 of \"" +
-                         path.string() + "\".");
+  EXPECT_EQ(outcome, "Include file \"" + path.string() +
+                         "\" is already being read: included again at line 2 of \"" + path.string() + "\".");
 }
 
 TEST_F(CompileTest, ReuseCompilesTheDefaultSourceIntoTheSameProgram) {
@@ -141,7 +141,7 @@ TEST_F(CompileTest, DeclarationsAndTheirTypes) {
     int pointerLevel;
     int reference;
   } cases[] = {
-      {"VAR x : UNSIGNED;", "x", 5, 0, 0},     {"VAR x : UNSIGNED = 3;", "x", 5, 0, 0},
+      {"VAR x : UNSIGNED;", "x", 5, 0, 0},      {"VAR x : UNSIGNED = 3;", "x", 5, 0, 0},
       {"VAR x : UNSIGNED CHAR;", "x", 1, 0, 0}, {"VAR x : UNSIGNED LONG;", "x", 7, 0, 0},
       {"VAR x : *int;", "x", 4, 1, 0},          {"VAR x : ^^char;", "x", 0, 2, 0},
       {"VAR x : LONG;", "x", 6, 0, 0},          {"VAR x : RGBColor;", "x", 12, 0, 0},
@@ -164,7 +164,8 @@ TEST_F(CompileTest, DeclarationsAndTheirTypes) {
 }
 
 TEST_F(CompileTest, FunctionHeaders) {
-  ASSERT_TRUE(r.Compile("FUNCTION f(a : int, b : int) : int; Begin f = a + b; End; PROCEDURE p; Begin End; Begin End;"));
+  ASSERT_TRUE(r.Compile(
+      "FUNCTION f(a : int, b : int) : int; Begin f = a + b; End; PROCEDURE p; Begin End; Begin End;"));
   stUserFunction_t* f = FindUserFunction(r.engine.program->functionList, "F");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->paramCount, 2);
@@ -187,7 +188,8 @@ TEST_F(CompileTest, StatementsAcceptedAndRefused) {
       {"Var a, b : int; Begin IF a THEN b = 1; ELSE b = 2; End;", "ok"},
       {"Var a, b : int; Begin IF a THEN BEGIN b = 1; END ELSE b = 2; End;", "ok"},
       {"Var a, b : int; Begin IF a THEN BEGIN b = 1; END End;", "ok"},
-      {"Var a, b : int; Begin IF a THEN BEGIN b = 1; END; End;", "End cannot end with ';' with IF expressions."},
+      {"Var a, b : int; Begin IF a THEN BEGIN b = 1; END; End;",
+       "End cannot end with ';' with IF expressions."},
       {"Var a, b : int; Begin IF a b THEN b = 1; End;", "Expected THEN"},
       {"Var a, b : int; Begin IF THEN b = 1; End;", "IF needs expression - Expected form IF <exp> then"},
       {"Var i : int; Begin FOR 5 TO 9 DO i = 1; End;",
@@ -260,7 +262,8 @@ TEST_F(CompileTest, ListingsOfSmallPrograms) {
        "gmovrmid000h    (00h = a)\ncmpboold0\njnz028h\ngmovrmid004h    (04h = b)\ncmpboold0\njz05ch\n"
        "gmovra000h    (00h = a)\nmovrd001h\nmovrira0d0\nret\n"},
       {"Var s : String; Begin Write(s); End;",
-       "gmovrd000h    (00h = s)\nmovrd10100h\nsubd1\nmovrrd1\nxQuickCopyd1d00100h\ncall0fffffffeh\nmovrrsd0\nret\n"},
+       "gmovrd000h    (00h = "
+       "s)\nmovrd10100h\nsubd1\nmovrrd1\nxQuickCopyd1d00100h\ncall0fffffffeh\nmovrrsd0\nret\n"},
       {"Var c : char; Begin c = 1; End;", "gmovra000h    (00h = c)\nmovrd001h\nmovrirba0d0\nret\n"},
   };
   for (const auto& c : cases) {
@@ -270,7 +273,8 @@ TEST_F(CompileTest, ListingsOfSmallPrograms) {
   ASSERT_TRUE(r.Compile("Procedure p(a : int); Begin a = 1; End; Begin p(2); End;"));
   EXPECT_EQ(r.Listing(0, r.engine.program->mainEntry),
             "pushr\nmovrr\naddr08h\nlea_bpa0bp+0\nmovrd001h\nmovrira0d0\npopreg\nret\n");
-  EXPECT_EQ(r.Listing(r.engine.program->mainEntry), "movrd002h\npushrd0\ncall00h        (p())\naddsp04h\nmovrrsd0\nret\n");
+  EXPECT_EQ(r.Listing(r.engine.program->mainEntry),
+            "movrd002h\npushrd0\ncall00h        (p())\naddsp04h\nmovrrsd0\nret\n");
 }
 
 }  // namespace

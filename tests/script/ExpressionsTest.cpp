@@ -298,11 +298,16 @@ TEST_F(ExpressionsTest, NestingDeeperThanTheStackHoldsIsRefused) {
     std::string text;
     bool refused;
   } cases[] = {
-      {nested(200, "( ", "1", " )"), false},  {nested(300, "( ", "1", " )"), true},
-      {nested(400, "- ", "1", ""), false},    {nested(600, "- ", "1", ""), true},
-      {nested(200, "Random( ", "1", " )"), false}, {nested(300, "Random( ", "1", " )"), true},
-      {chain(500, " + "), false},             {chain(600, " + "), true},
-      {chain(400, " = "), false},             {chain(600, " = "), true},
+      {nested(200, "( ", "1", " )"), false},
+      {nested(300, "( ", "1", " )"), true},
+      {nested(400, "- ", "1", ""), false},
+      {nested(600, "- ", "1", ""), true},
+      {nested(200, "Random( ", "1", " )"), false},
+      {nested(300, "Random( ", "1", " )"), true},
+      {chain(500, " + "), false},
+      {chain(600, " + "), true},
+      {chain(400, " = "), false},
+      {chain(600, " = "), true},
   };
   for (const auto& c : cases) {
     std::string tree = Tree(c.text.c_str());
@@ -323,8 +328,8 @@ TEST_F(ExpressionsTest, SlotsInADownwardScopeAreWholeWords) {
     int offset;
     int size;
   } cases[] = {
-      {"c1", "char", 0, 0, 1},    {"s1", "short", 0, -4, 2},  {"i1", "int", 0, -8, 4},
-      {"c2", "char", 0, -12, 1},  {"st", "String", 0, -268, 256}, {"p1", "char", 1, -272, 4},
+      {"c1", "char", 0, 0, 1},   {"s1", "short", 0, -4, 2},      {"i1", "int", 0, -8, 4},
+      {"c2", "char", 0, -12, 1}, {"st", "String", 0, -268, 256}, {"p1", "char", 1, -272, 4},
   };
   for (const auto& c : cases) {
     stVariable_t* v = p.Declare(c.name, c.type, c.level, frame);

@@ -85,9 +85,10 @@ TEST_F(InstructionsTest, TheTableAgreesWithTheLengthsTheMachineReads) {
     int words;
     bool executed;
   } cases[] = {
-      {opQuickCopy, 4, true}, {opJmp, 2, true},     {opCmpZr, 2, false}, {opMovrB, 3, false}, {9, 1, false},
-      {opXor, 3, false},      {opAnd, 3, false},    {opCallThr, 3, true}, {opRet, 1, true},   {52, 1, false},
-      {opLeaAbp, 2, false},   {opAddSp, 2, true},   {opMovRbpiB, 3, true}, {69, 1, false},    {1000, 1, false},
+      {opQuickCopy, 4, true}, {opJmp, 2, true},  {opCmpZr, 2, false},  {opMovrB, 3, false},
+      {9, 1, false},          {opXor, 3, false}, {opAnd, 3, false},    {opCallThr, 3, true},
+      {opRet, 1, true},       {52, 1, false},    {opLeaAbp, 2, false}, {opAddSp, 2, true},
+      {opMovRbpiB, 3, true},  {69, 1, false},    {1000, 1, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(InstructionWords(c.opcode), c.words) << c.opcode;

@@ -58,7 +58,8 @@ TEST_F(MachineTest, ProgramsComputeTheirKnownResults) {
       {"Var i, t : int; Begin t = 0; FOR i = 1 TO 10 DO t = t + i; End;", "t", 55},
       {"Var i, t : int; Begin t = 0; FOR i = 3 TO 1 DO t = t + 1; End;", "t", 0},
       {"Var i, t : int; Begin t = 0; FOR i = 0 TO 20 STEP 5 DO t = t + 1; End;", "t", 5},
-      {"Var i, t : int; Begin i = 0; t = 0; REPEAT BEGIN i = i + 1; t = t + i; END UNTIL i > 3; End;", "t", 10},
+      {"Var i, t : int; Begin i = 0; t = 0; REPEAT BEGIN i = i + 1; t = t + i; END UNTIL i > 3; End;", "t",
+       10},
       {"Var i : int; Begin i = 0; REPEAT i = i + 1; UNTIL NOT (i < 3); End;", "i", 3},
       {"Var a, x : int; Begin a = 1; x = a ORIF 0; End;", "x", 1},
       {"Var a, x : int; Begin a = 0; x = a ANDIF 1; End;", "x", 0},
@@ -67,7 +68,8 @@ TEST_F(MachineTest, ProgramsComputeTheirKnownResults) {
       {"Var a, x : int; Begin a = 1; x = 0; IF a ORIF 0 THEN x = 4; End;", "x", 4},
       {"Var a, x : int; Begin a = 1; x = 0; IF 0 ANDIF a THEN x = 4; End;", "x", 0},
       {"Function sq(n : int) : int; Begin sq = n * n; End; Var x : int; Begin x = sq(9); End;", "x", 81},
-      {"Function sub2(a : int, b : int) : int; Begin sub2 = a - b; End; Var x : int; Begin x = sub2(10, 3); End;",
+      {"Function sub2(a : int, b : int) : int; Begin sub2 = a - b; End; Var x : int; Begin x = sub2(10, 3); "
+       "End;",
        "x", 7},
       // Inside a function its name is its result variable, so recursion goes through a procedure.
       {"Var x : int; Procedure fact(n : int); Begin IF n < 2 THEN RETURN; x = x * n; fact(n - 1); End; "
@@ -77,8 +79,10 @@ TEST_F(MachineTest, ProgramsComputeTheirKnownResults) {
        "Begin x = f(1); y = f(5); x = x * 100 + y; End;",
        "x", 110},
       {"Var x : int; Procedure p; Begin x = x + 1; End; Begin x = 0; p; p(); p; End;", "x", 3},
-      {"Var x : int; Procedure p(a : int); Var t : int; Begin t = a * 2; x = t; End; Begin p(21); End;", "x", 42},
-      {"Var x : int; Procedure p(a : int); Begin IF a > 3 THEN RETURN; x = a; End; Begin p(2); p(9); End;", "x", 2},
+      {"Var x : int; Procedure p(a : int); Var t : int; Begin t = a * 2; x = t; End; Begin p(21); End;", "x",
+       42},
+      {"Var x : int; Procedure p(a : int); Begin IF a > 3 THEN RETURN; x = a; End; Begin p(2); p(9); End;",
+       "x", 2},
       {"Var x : int; Procedure set(q : *int); Begin *q = 77; End; Begin set(@x); End;", "x", 77},
       {"Var x : int; Begin x = 5; RETURN 9; x = 6; End;", "x", 5},
   };
@@ -88,7 +92,6 @@ TEST_F(MachineTest, ProgramsComputeTheirKnownResults) {
     EXPECT_EQ(r.Int(c.variable), c.value);
   }
 }
-
 
 // A function's local initialisers run after its entry sequence has set up the frame they live in.
 TEST_F(MachineTest, LocalInitialisersRunInsideTheirFrame) {
@@ -162,7 +165,8 @@ TEST_F(MachineTest, YieldSwitchesToTheWaitingThreadRightAway) {
 TEST_F(MachineTest, ThreadsInterleaveEveryHundredInstructions) {
   RunOk(
       "Var a, b, first, stop, id, n : int;"
-      "Thread spin(k : int); Begin id = ThreadNumber(); n = ThreadsActive(); REPEAT a = a + k; UNTIL stop; End;"
+      "Thread spin(k : int); Begin id = ThreadNumber(); n = ThreadsActive(); REPEAT a = a + k; UNTIL stop; "
+      "End;"
       "Begin a = 0; b = 0; stop = 0; spin(2); first = a;"
       "REPEAT b = b + 1; UNTIL b > 200; stop = 1; REPEAT UNTIL ThreadsActive() < 1; End;");
   EXPECT_EQ(r.Int("first"), 0);
@@ -206,8 +210,10 @@ TEST_F(MachineTest, ThreadLimitsAndBlocking) {
        0, "a", 2},
       // Above 20 is taken as 20. A thread resumed after its Yield has a whole turn before the next
       // switch, so its increments are not cut in two by another thread's.
-      {"Var a, i, top, n : int; Thread t; Begin Yield(); a = a + 1; n = ThreadNumber(); IF n > top THEN top = n; End;"
-       "Begin SetMaxThreads(100); FOR i = 1 TO 25 DO t; REPEAT UNTIL ThreadsActive() < 1; a = a * 100 + top; End;",
+      {"Var a, i, top, n : int; Thread t; Begin Yield(); a = a + 1; n = ThreadNumber(); IF n > top THEN top "
+       "= n; End;"
+       "Begin SetMaxThreads(100); FOR i = 1 TO 25 DO t; REPEAT UNTIL ThreadsActive() < 1; a = a * 100 + top; "
+       "End;",
        0, "a", 2520},
       {"Var m : int; Begin SetMaxThreads(7); m = GetMaxThreads(); End;", 0, "m", 20},
       // Without blocking a start past the maximum answers 0 at once.
@@ -257,8 +263,10 @@ TEST_F(MachineTest, ProgramsRunAlikeWithoutAStepLimit) {
       {"Var s : String; n, i : int; Begin s = ''; FOR i = 1 TO 30 DO s = s + i; n = 0; n = s; End;", "n"},
       // Numbers as second operands, and compares with numbers before each kind of jump.
       {"Var i, x, y : int; g : Float; Begin x = 0; y = 0; g = 0.0; i = 0;"
-       "REPEAT BEGIN i = i + 1; x = x + (i MOD 7) - 2 * 3; IF NOT (i <> 5) THEN y = y + 1; IF i <> 9 THEN y = y + 2;"
-       "IF i > 40 ORIF i < 3 THEN y = y + 100; IF i > 10 ANDIF i < 20 THEN y = y + 1000; g = g + 0.5 * 3.0 - 1.0 / 4.0;"
+       "REPEAT BEGIN i = i + 1; x = x + (i MOD 7) - 2 * 3; IF NOT (i <> 5) THEN y = y + 1; IF i <> 9 THEN y "
+       "= y + 2;"
+       "IF i > 40 ORIF i < 3 THEN y = y + 100; IF i > 10 ANDIF i < 20 THEN y = y + 1000; g = g + 0.5 * 3.0 - "
+       "1.0 / 4.0;"
        "IF g > 12.5 THEN y = y + 10000; END UNTIL i > 50; x = x * 100000 + y; End;",
        "x"},
       {"Var a, b, stop, n : int; Thread spin(k : int); Begin REPEAT a = a + k; UNTIL stop; End;"
@@ -289,16 +297,19 @@ TEST_F(MachineTest, RunsWithAndWithoutAStepLimitLeaveTheSameDataSpace) {
       "Procedure put(@cell : int, x : int); Begin cell = x; End;"
       "Function get(@cell : int) : int; Begin get = cell; End;"
       "Begin FOR i = 0 TO 255 DO put(i * 4, i); result = 0;"
-      "FOR n = 1 TO 3 DO FOR i = 0 TO 255 DO BEGIN v = get(i * 4); put(i * 4, v + n); result = result + v; END End;",
+      "FOR n = 1 TO 3 DO FOR i = 0 TO 255 DO BEGIN v = get(i * 4); put(i * 4, v + n); result = result + v; "
+      "END End;",
       "Var result : int; Procedure fib(n : int, r : *int); Var x, y : int;"
       "Begin IF n < 2 THEN BEGIN *r = n; RETURN; END fib(n - 1, @x); fib(n - 2, @y); *r = x + y; End;"
       "Begin fib(12, @result); End;",
       // Strings by value, joined with numbers past their 254 characters, and with each other.
-      "Var s, t, u : String; i, n : int; Begin FOR n = 1 TO 3 DO BEGIN s = ''; FOR i = 1 TO 120 DO s = s + i; END "
+      "Var s, t, u : String; i, n : int; Begin FOR n = 1 TO 3 DO BEGIN s = ''; FOR i = 1 TO 120 DO s = s + "
+      "i; END "
       "t = 'ab'; u = t + s; t = s + t; End;",
       // Number built-ins, float operations stored to globals, compares with numbers and jumps.
       "Var x, s, g : Float; i, j, k, m : int; Begin s = 0.0; k = 0; m = 0;"
-      "FOR i = 1 TO 300 DO BEGIN x = Real(i MOD 17); s = s + x * 0.5 - x / 4.0; IF s > 100.0 THEN s = s - 100.0;"
+      "FOR i = 1 TO 300 DO BEGIN x = Real(i MOD 17); s = s + x * 0.5 - x / 4.0; IF s > 100.0 THEN s = s - "
+      "100.0;"
       "g = Sqrt(x) + Sin(x) * Cos(x); j = Trunc(g * 10.0); IF j = 3 THEN k = k + 1; IF j <> 4 THEN m = m + 1;"
       "IF i > 150 THEN m = m + 2; IF i < 20 THEN k = k - j; x = x * g; s = s + x - g; END End;",
       // Recursion deep enough that the register windows run short: it ends normally, then with
@@ -321,7 +332,8 @@ TEST_F(MachineTest, RunsWithAndWithoutAStepLimitLeaveTheSameDataSpace) {
     EXPECT_EQ(unlimited.Result(), r.Result());
     EXPECT_EQ(ScriptErrorText(), limitedError);
     const Quor::stScope_t* other = unlimited.engine.program->globalScope;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(other->dataBase), (size_t)other->dataCapacity), limited);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(other->dataBase), (size_t)other->dataCapacity),
+              limited);
   }
 }
 
@@ -342,9 +354,12 @@ TEST_F(MachineTest, HostileProgramsEndWithTheirErrorTexts) {
       // A reference parameter holds whatever the caller passed as the address it writes through.
       {"Procedure wr(@v : int); Begin v = 1; End; Begin wr(5000000); End;",
        "Address outside the machine's memory."},
-      {"Var x : int; Begin x = MemCopy(0, 2000000, 4); End;", "Built-in argument outside the machine's memory."},
-      {"Var x : int; Begin x = MemCopy(2000000, 0, 4); End;", "Built-in argument outside the machine's memory."},
-      {"Var x : int; Begin x = MemCopy(0, 4, 2000000); End;", "Built-in argument outside the machine's memory."},
+      {"Var x : int; Begin x = MemCopy(0, 2000000, 4); End;",
+       "Built-in argument outside the machine's memory."},
+      {"Var x : int; Begin x = MemCopy(2000000, 0, 4); End;",
+       "Built-in argument outside the machine's memory."},
+      {"Var x : int; Begin x = MemCopy(0, 4, 2000000); End;",
+       "Built-in argument outside the machine's memory."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 200));
@@ -406,7 +421,9 @@ TEST_F(MachineTest, JumpsOutOfTheCodeAndUnknownOpcodesStopTheRun) {
 }
 
 TEST_F(MachineTest, RandomOfMinusOneAndMemCopyWithinMemoryRunToTheirEnd) {
-  RunOk("Var x : int; y : int; z : int; Begin x = 5; MemCopy(4, 0, 4); Randomize(7); z = Random(-1); z = Random(0); End;");
+  RunOk(
+      "Var x : int; y : int; z : int; Begin x = 5; MemCopy(4, 0, 4); Randomize(7); z = Random(-1); z = "
+      "Random(0); End;");
   EXPECT_EQ(r.Int("y"), 5);
   EXPECT_EQ(r.Int("z"), 0);
 }

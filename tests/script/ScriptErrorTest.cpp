@@ -155,7 +155,8 @@ TEST_F(ScriptErrorTest, NumberedTextsAreFormattedWithLineColumnAndLowerCaseName)
       {ERR_TOKEN_STRING_EOL, " Found newline (CR/LF) in string.", "err_token_string_eol"},
       {ERR_TOKEN_UNKNOWN_CHAR, " Unrecognized character/garbage in input stream.", "err_token_unknown_char"},
       {ERR_TOKEN_NOT_NUMBER, " Number has garbage in it.", "err_token_not_number"},
-      {ERR_TOKEN_NOT_BINARY_NUMBER, " Apparent Binary Number has garbage in it.", "err_token_not_binary_number"},
+      {ERR_TOKEN_NOT_BINARY_NUMBER, " Apparent Binary Number has garbage in it.",
+       "err_token_not_binary_number"},
       {ERR_TOKEN_NOT_HEX_NUMBER, " Hex number has garbage in it.", "err_token_not_hex_number"},
       {ERR_TOKEN_NUMBER_TOO_LARGE, " Number is too large.", "err_token_number_too_large"},
       {ERR_TOKEN_COULDNT_ALLOCATE, " Couldn't allocate memory in CToken.", "err_token_couldnt_allocate"},
@@ -184,7 +185,8 @@ TEST_F(ScriptErrorTest, NumberedTextsAreFormattedWithLineColumnAndLowerCaseName)
       {ERR_EMPTY_PARENS, " Empty Expressions not allowed (i.e. '()')", "err_empty_parens"},
   };
   for (const auto& c : cases) {
-    std::string expected = std::string("Line #7 (col 12):\n-->") + c.message + "\n(error name = " + c.name + ")\n";
+    std::string expected =
+        std::string("Line #7 (col 12):\n-->") + c.message + "\n(error name = " + c.name + ")\n";
     EXPECT_EQ(ErrorText(c.code), expected) << c.code;
     char buffer[kErrorTextSize];
     EXPECT_EQ(ErrorText(c.code, buffer), buffer);

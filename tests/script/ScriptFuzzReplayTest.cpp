@@ -96,7 +96,8 @@ void RunInput(const std::string& text) {
 // Inputs that once broke a reader: a signature whose parameter list fails to read after its
 // parameter scope was made (the scope was lost).
 TEST(ScriptFuzzReplayTest, KeptInputs) {
-  std::string cutShort = "i" + std::string(35, '\xef') + "\x0c\x10\xef\xef\xffz#" + std::string(10, '\xef') + "(**";
+  std::string cutShort =
+      "i" + std::string(35, '\xef') + "\x0c\x10\xef\xef\xffz#" + std::string(10, '\xef') + "(**";
   RunInput(cutShort);
   RunInput("f(\xef\xef");
   RunInput("Sin(int,");

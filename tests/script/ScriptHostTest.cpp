@@ -64,9 +64,8 @@ TEST_F(ScriptHostTest, AFailedStackAllocationLeavesTheHostMadeWithItsMessage) {
     s_calls = 0;
     s_failAt = c.failAt;
     ScriptMessageText().Set("");
-    auto previous = CQuorScript::SetStackAllocatorForTest([](size_t bytes) -> void* {
-      return ++s_calls == s_failAt ? nullptr : calloc(1, bytes);
-    });
+    auto previous = CQuorScript::SetStackAllocatorForTest(
+        [](size_t bytes) -> void* { return ++s_calls == s_failAt ? nullptr : calloc(1, bytes); });
     {
       CScriptHost host;
       EXPECT_NE(host.engine, nullptr);

@@ -30,7 +30,8 @@ class SymbolsTest : public ::testing::Test {
     node->token.id = nodeType == nNum ? tInteger : tVariable;
     node->token.typeIndex = type;
     node->token.pointerLevel = level;
-    if (nodeType == nVar) node->token.value.variable = p.Declare(("v" + std::to_string(++m_count)).c_str(), "int");
+    if (nodeType == nVar)
+      node->token.value.variable = p.Declare(("v" + std::to_string(++m_count)).c_str(), "int");
     stExprResult_t* e = NewExprResult();
     e->root = node;
     return e;
@@ -48,9 +49,9 @@ TEST_F(SymbolsTest, BuiltInTypesAreRegisteredInOrderWithTheirSizes) {
     int byteSize;
     int simple;
   } cases[] = {
-      {"char", 0, 1, 1},     {"Char", 0, 1, 1},        {"uchar", 1, 1, 1},   {"short", 2, 2, 1},
-      {"int", 4, 4, 1},      {"ulong", 7, 4, 1},       {"String", 8, 256, 0}, {"float", 9, 4, 1},
-      {"Float", 9, 4, 1},    {"RGBColor", 12, 4, 1},   {"rgbcolor", 12, 4, 1}, {"WinSettings", 14, 4, 1},
+      {"char", 0, 1, 1},  {"Char", 0, 1, 1},      {"uchar", 1, 1, 1},     {"short", 2, 2, 1},
+      {"int", 4, 4, 1},   {"ulong", 7, 4, 1},     {"String", 8, 256, 0},  {"float", 9, 4, 1},
+      {"Float", 9, 4, 1}, {"RGBColor", 12, 4, 1}, {"rgbcolor", 12, 4, 1}, {"WinSettings", 14, 4, 1},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(FindTypeIndex(&p.types, c.query), c.index) << c.query;
@@ -122,7 +123,8 @@ TEST_F(SymbolsTest, TypesAreReadWithTheirPointerSpecifiers) {
 }
 
 TEST_F(SymbolsTest, TypeChecksForAssignmentsAndArguments) {
-  const int intType = p.TypeIndex("int"), floatType = p.TypeIndex("Float"), stringType = p.TypeIndex("String");
+  const int intType = p.TypeIndex("int"), floatType = p.TypeIndex("Float"),
+            stringType = p.TypeIndex("String");
   const int colorType = p.TypeIndex("Color"), charType = p.TypeIndex("char");
   struct {
     int target;
@@ -134,7 +136,8 @@ TEST_F(SymbolsTest, TypeChecksForAssignmentsAndArguments) {
       {floatType, 0, intType, 0, nullptr},
       {intType, 0, colorType, 0, nullptr},
       {intType, 0, -1, 0, nullptr},
-      {intType, 0, stringType, 0, "Couldn't perform operation on var or function parameter due to different types"},
+      {intType, 0, stringType, 0,
+       "Couldn't perform operation on var or function parameter due to different types"},
       {intType, 0, charType, 1,
        "Could not assign variable (or function parameter) due to pointer level differences"},
       {intType, 1, charType, 1, "Pointer Operations must be of the same type"},
@@ -144,7 +147,8 @@ TEST_F(SymbolsTest, TypeChecksForAssignmentsAndArguments) {
     SetScriptErrorText("");
     stExprResult_t* e = Leaf(c.type, c.level);
     stExprNode_t* before = e->root;
-    EXPECT_EQ(CheckTypes(&p.types, c.target, c.targetLevel, e), c.message ? 0 : 1) << c.target << "/" << c.type;
+    EXPECT_EQ(CheckTypes(&p.types, c.target, c.targetLevel, e), c.message ? 0 : 1)
+        << c.target << "/" << c.type;
     EXPECT_STREQ(ScriptErrorText(), c.message ? c.message : "");
     EXPECT_EQ(e->root, before);
   }
@@ -253,7 +257,8 @@ TEST_F(SymbolsTest, RecordsWithTheCompilersFieldsAreFoundThroughTheCoreLookups) 
 
   ScriptMessageText().Set("");
   EXPECT_EQ(AddPartialFunc(&p.program, std::string(100, 'n').c_str()), nullptr) << "a name that does not fit";
-  EXPECT_NE(std::string(ScriptMessageText().GetText()).find("Unknown Error #4123 (0x101b)."), std::string::npos)
+  EXPECT_NE(std::string(ScriptMessageText().GetText()).find("Unknown Error #4123 (0x101b)."),
+            std::string::npos)
       << ScriptMessageText().GetText();
   EXPECT_EQ(p.program.newestFunction, f);
 }

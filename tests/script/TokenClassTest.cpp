@@ -21,7 +21,7 @@ TEST(TokenClassTest, IdsGroupsAndAliases) {
       {kValueList, tFloat, tFloat, tFloat},
       {kValueList, tNot, tNot, tNot},
       {kValueList, tUserFunc, tUserFunc, tUserFunc},
-      {kValueList, tMinus, tNeg, tNeg},    // a prefix "-" is unary minus
+      {kValueList, tMinus, tNeg, tNeg},     // a prefix "-" is unary minus
       {kValueList, tStar, tDeref, tDeref},  // "*" and "^" in front are dereferences
       {kValueList, tCaret, tDeref, tDeref},
       {kValueList, tAnd, 0, tAnd},  // "&" becomes the address marker, which operands do not take

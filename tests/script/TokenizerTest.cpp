@@ -56,7 +56,6 @@ class TokenizerTest : public ::testing::Test {
   std::unique_ptr<CToken> m_tokenizer;
 };
 
-
 TEST_F(TokenizerTest, AnAssignmentStatement) {
   EXPECT_EQ(IdsOf("v = 5;"), (Ids{tUnknown, tAssign, tInteger, tSemicolon}));
   stVariable_t* x = p.Declare("v", "int");
@@ -80,8 +79,9 @@ TEST_F(TokenizerTest, TheFirstOperatorRowThatStartsTheRunIsTaken) {
       {"a && b", {tUnknown, tAnd, tAnd, tUnknown}},
       {"a || b", {tUnknown, tOrIf, tUnknown}},
       {"-a", {tMinus, tUnknown}},
-      {"{ } ( ) : ; , @ ^ % / * +", {tBegin, tEnd, tLParen, tRParen, tColon, tSemicolon, tComma, tAddrOf,
-                                     tCaret, tMod, tDiv, tStar, tPlus}},
+      {"{ } ( ) : ; , @ ^ % / * +",
+       {tBegin, tEnd, tLParen, tRParen, tColon, tSemicolon, tComma, tAddrOf, tCaret, tMod, tDiv, tStar,
+        tPlus}},
       {"f(-(v))", {tUnknown, tLParen, tMinus, tLParen, tUnknown, tRParen, tRParen}},
   };
   for (const auto& c : cases) EXPECT_EQ(IdsOf(c.text), c.ids) << c.text;
@@ -92,15 +92,40 @@ TEST_F(TokenizerTest, KeywordsMatchWholeWordsInAnyCase) {
     const char* text;
     int32_t id;
   } cases[] = {
-      {"VAR", tVar},          {"vars", tVar},         {"Procedure", tFunction}, {"function", tFunction},
-      {"Overload", tOverload}, {"thread", tThread},   {"begin", tBegin},        {"end", tEnd},
-      {"Return", tReturn},    {"div", tDiv},          {"MOD", tMod},            {"not", tNot},
-      {"For", tFor},          {"repeat", tRepeat},    {"until", tUntil},        {"to", tTo},
-      {"do", tDo},            {"if", tIf},            {"then", tThen},          {"else", tElse},
-      {"step", tStep},        {"StopCalc", tStopCalc}, {"Integer", tInt},       {"int", tInt},
-      {"long", tLong},        {"unsigned", tUnsigned}, {"char", tChar},         {"include", tInclude},
-      {"or", tOr},            {"and", tAnd},          {"OrIf", tOrIf},          {"AndIf", tAndIf},
-      {"Variable", tUnknown}, {"ends", tUnknown},
+      {"VAR", tVar},
+      {"vars", tVar},
+      {"Procedure", tFunction},
+      {"function", tFunction},
+      {"Overload", tOverload},
+      {"thread", tThread},
+      {"begin", tBegin},
+      {"end", tEnd},
+      {"Return", tReturn},
+      {"div", tDiv},
+      {"MOD", tMod},
+      {"not", tNot},
+      {"For", tFor},
+      {"repeat", tRepeat},
+      {"until", tUntil},
+      {"to", tTo},
+      {"do", tDo},
+      {"if", tIf},
+      {"then", tThen},
+      {"else", tElse},
+      {"step", tStep},
+      {"StopCalc", tStopCalc},
+      {"Integer", tInt},
+      {"int", tInt},
+      {"long", tLong},
+      {"unsigned", tUnsigned},
+      {"char", tChar},
+      {"include", tInclude},
+      {"or", tOr},
+      {"and", tAnd},
+      {"OrIf", tOrIf},
+      {"AndIf", tAndIf},
+      {"Variable", tUnknown},
+      {"ends", tUnknown},
   };
   for (const auto& c : cases) {
     auto tokens = Scan(c.text);
@@ -114,11 +139,23 @@ TEST_F(TokenizerTest, NumbersInEveryBaseAndSuffix) {
     const char* text;
     uint32_t value;
   } cases[] = {
-      {"0", 0},          {"42", 42},        {"0x1F", 31},       {"0xAB", 171},
-      {"101b", 5},       {"0x1b", 1},       {"2k", 2048},       {"7L", 7},           {"7U", 7},
-      {"7UL", 7},        {"1kL", 1024},     {"0b", 0},          {"4294967295", 0xFFFFFFFFu},
-      {"0xFFFFFFFF", 0xFFFFFFFFu},          {"00000000000000000000000000000000000001b", 1},
-      {"11111111111111111111111111111111b", 0xFFFFFFFFu},       {"4194304k", 0},
+      {"0", 0},
+      {"42", 42},
+      {"0x1F", 31},
+      {"0xAB", 171},
+      {"101b", 5},
+      {"0x1b", 1},
+      {"2k", 2048},
+      {"7L", 7},
+      {"7U", 7},
+      {"7UL", 7},
+      {"1kL", 1024},
+      {"0b", 0},
+      {"4294967295", 0xFFFFFFFFu},
+      {"0xFFFFFFFF", 0xFFFFFFFFu},
+      {"00000000000000000000000000000000000001b", 1},
+      {"11111111111111111111111111111111b", 0xFFFFFFFFu},
+      {"4194304k", 0},
   };
   for (const auto& c : cases) {
     ScriptMessageText().Set("");
@@ -198,14 +235,10 @@ TEST_F(TokenizerTest, StringLiteralsBecomeNumberedGlobalStrings) {
     const char* text;
     const char* stored;
   } cases[] = {
-      {"'abc'", "abc"},
-      {"\"abc\"", "abc"},
-      {"\"ab\" \"cd\"", "abcd"},
-      {"\"ab\"\n  \"cd\"", "abcd"},
-      {"'it''s'", "its"},
-      {"\"a\\nb\"", "a\nb"},
-      {"\"a\\tb\"", "a\\tb"},
-      {"\"caf\xC3\xA9\"", "caf\xC3\xA9"},
+      {"'abc'", "abc"},          {"\"abc\"", "abc"},
+      {"\"ab\" \"cd\"", "abcd"}, {"\"ab\"\n  \"cd\"", "abcd"},
+      {"'it''s'", "its"},        {"\"a\\nb\"", "a\nb"},
+      {"\"a\\tb\"", "a\\tb"},    {"\"caf\xC3\xA9\"", "caf\xC3\xA9"},
       {"(\"x\")", "x"},
   };
   int number = 0;
@@ -327,12 +360,9 @@ TEST_F(TokenizerTest, AndIfAndOrIfMerge) {
     const char* text;
     Ids ids;
   } cases[] = {
-      {"a AND IF b", {tUnknown, tAndIf, tUnknown}},
-      {"a and if b", {tUnknown, tAndIf, tUnknown}},
-      {"a & If b", {tUnknown, tAndIf, tUnknown}},
-      {"a OR IF b", {tUnknown, tOrIf, tUnknown}},
-      {"a OR IFFY", {tUnknown, tOrIf, tUnknown}},
-      {"a OR b", {tUnknown, tOr, tUnknown}},
+      {"a AND IF b", {tUnknown, tAndIf, tUnknown}}, {"a and if b", {tUnknown, tAndIf, tUnknown}},
+      {"a & If b", {tUnknown, tAndIf, tUnknown}},   {"a OR IF b", {tUnknown, tOrIf, tUnknown}},
+      {"a OR IFFY", {tUnknown, tOrIf, tUnknown}},   {"a OR b", {tUnknown, tOr, tUnknown}},
   };
   for (const auto& c : cases) EXPECT_EQ(IdsOf(c.text), c.ids) << c.text;
   auto iffy = Scan("a OR IFFY");
@@ -463,8 +493,11 @@ TEST_F(TokenizerIncludeTest, AFileBeingReadIsNotIncludedAgain) {
     std::vector<std::string> chain;  // included in turn, each after one token of the last
     std::string message;             // empty: every one is taken
   } cases[] = {
-      {"itself", {a, a}, "Include file \"" + a + "\" is already being read: included again at line 1 of \"" + a + "\"."},
-      {"through another", {a, b, again},
+      {"itself",
+       {a, a},
+       "Include file \"" + a + "\" is already being read: included again at line 1 of \"" + a + "\"."},
+      {"through another",
+       {a, b, again},
        "Include file \"" + again + "\" is already being read: included again at line 1 of \"" + b + "\"."},
       {"a folder", {m_dir.string()}, "Could not open include file."},
   };

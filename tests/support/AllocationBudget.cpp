@@ -58,7 +58,8 @@ bool Admit(size_t request, int64_t growth) {
 }
 
 void Took(void* p, int64_t before) {
-  int64_t now = g_inUse.fetch_add((int64_t)malloc_usable_size(p) - before) + (int64_t)malloc_usable_size(p) - before;
+  int64_t now =
+      g_inUse.fetch_add((int64_t)malloc_usable_size(p) - before) + (int64_t)malloc_usable_size(p) - before;
   if (!g_measuring.load(std::memory_order_relaxed)) return;
   int64_t peak = g_peak.load(std::memory_order_relaxed);
   while (now - g_start > peak && !g_peak.compare_exchange_weak(peak, now - g_start)) {

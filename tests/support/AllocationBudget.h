@@ -11,15 +11,17 @@
 namespace QuorTest {
 
 struct stAllocationPeak_t {
-  size_t peakBytes = 0;   // the most bytes in use at once above where the measurement started
-  size_t largest = 0;     // the largest single request seen
+  size_t peakBytes = 0;     // the most bytes in use at once above where the measurement started
+  size_t largest = 0;       // the largest single request seen
   bool overBudget = false;  // some request was refused for the budget
 };
 
 class CAllocationBudget {
  public:
   static bool Available();
-  static const char* Missing() { return "heap accounting is off in sanitizer builds (their allocator owns malloc)"; }
+  static const char* Missing() {
+    return "heap accounting is off in sanitizer builds (their allocator owns malloc)";
+  }
   // Runs body on this thread with the budget; the rest of the process must be quiet meanwhile.
   static stAllocationPeak_t Measure(size_t budgetBytes, const std::function<void()>& body);
 };

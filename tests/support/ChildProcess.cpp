@@ -30,7 +30,8 @@ stChildResult_t RunInChild(const std::function<void()>& body, int timeoutSeconds
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   char buf[4096];
   for (;;) {
-    int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+    int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now())
                    .count();
     if (left <= 0) {
       kill(pid, SIGKILL);

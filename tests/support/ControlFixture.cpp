@@ -43,10 +43,16 @@ LRESULT CALLBACK CControlFixture::ParentProc(HWND hwnd, UINT msg, WPARAM wParam,
   n.wParam = wParam;
   n.lParam = lParam;
   switch (msg) {
-    case WM_COMMAND: n.probe = SelectionOf((HWND)lParam); break;
+    case WM_COMMAND:
+      n.probe = SelectionOf((HWND)lParam);
+      break;
     case WM_HSCROLL:
-    case WM_VSCROLL: n.probe = PositionOf((HWND)lParam); break;
-    case WM_DRAWITEM: n.item = *(const DRAWITEMSTRUCT*)lParam; break;
+    case WM_VSCROLL:
+      n.probe = PositionOf((HWND)lParam);
+      break;
+    case WM_DRAWITEM:
+      n.item = *(const DRAWITEMSTRUCT*)lParam;
+      break;
     case WM_NOTIFY: {
       const NMHDR* h = (const NMHDR*)lParam;
       if (h->code != NM_CUSTOMDRAW) break;

@@ -19,11 +19,11 @@ struct stNotice_t {
   UINT msg = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  DRAWITEMSTRUCT item{};       // WM_DRAWITEM
-  DWORD stage = 0;             // NM_CUSTOMDRAW
-  DWORD_PTR part = 0;          // NM_CUSTOMDRAW item
-  RECT partRect{};             // NM_CUSTOMDRAW item
-  LRESULT probe = 0;           // WM_H/VSCROLL: the position; WM_COMMAND: LB_/CB_GETCURSEL, at that moment
+  DRAWITEMSTRUCT item{};  // WM_DRAWITEM
+  DWORD stage = 0;        // NM_CUSTOMDRAW
+  DWORD_PTR part = 0;     // NM_CUSTOMDRAW item
+  RECT partRect{};        // NM_CUSTOMDRAW item
+  LRESULT probe = 0;      // WM_H/VSCROLL: the position; WM_COMMAND: LB_/CB_GETCURSEL, at that moment
   UINT code() const { return HIWORD(wParam); }
 };
 

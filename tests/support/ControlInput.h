@@ -72,7 +72,9 @@ class CMouse {
   explicit CMouse(Quor::CWindow* w) : m_hwnd(w->GetWindowHandle()) {}
 
   POINT At(int x, int y) const { return ScreenOf(m_hwnd, x, y); }
-  void Move(int x, int y) const { Do([](POINT p) { quor_test_mouse_move(p.x, p.y); }, x, y); }
+  void Move(int x, int y) const {
+    Do([](POINT p) { quor_test_mouse_move(p.x, p.y); }, x, y);
+  }
   // The button alone, with no move to the point first.
   void Down(int x, int y, int button = 0) const {
     Do([button](POINT p) { quor_test_button_down(button, p.x, p.y); }, x, y);
@@ -80,13 +82,17 @@ class CMouse {
   void Up(int x, int y, int button = 0) const {
     Do([button](POINT p) { quor_test_button_up(button, p.x, p.y); }, x, y);
   }
-  void Click(int x, int y) const { Do([](POINT p) { quor_test_click(0, p.x, p.y); }, x, y); }
+  void Click(int x, int y) const {
+    Do([](POINT p) { quor_test_click(0, p.x, p.y); }, x, y);
+  }
   void RightClick(int x, int y) const {
     Down(x, y, 1);
     Up(x, y, 1);
   }
   // The wheel alone, with no move to the point first.
-  void Wheel(int x, int y, int delta) const { Do([delta](POINT p) { quor_test_wheel(p.x, p.y, delta); }, x, y); }
+  void Wheel(int x, int y, int delta) const {
+    Do([delta](POINT p) { quor_test_wheel(p.x, p.y, delta); }, x, y);
+  }
   // The pointer moved to the point first, then the left button pressed or released there.
   void Press(int x, int y) const {
     Move(x, y);

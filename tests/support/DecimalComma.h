@@ -25,7 +25,9 @@ class CDecimalComma {
   CDecimalComma& operator=(const CDecimalComma&) = delete;
 
   bool Active() const { return m_active; }
-  static const char* Missing() { return "no locale with a decimal comma (de_DE.UTF-8); scripts/bootstrap.sh makes one"; }
+  static const char* Missing() {
+    return "no locale with a decimal comma (de_DE.UTF-8); scripts/bootstrap.sh makes one";
+  }
 
  private:
   std::string m_saved;

@@ -16,7 +16,7 @@ namespace QuorTest {
 namespace dialogs {
 
 struct stFind_t {
-  const wchar_t* caption;  // null: any control of the class
+  const wchar_t* caption;    // null: any control of the class
   const wchar_t* className;  // null: any class
   HWND found;
 };
@@ -117,10 +117,11 @@ class CQuestionsWait {
 class CDialogThread {
  public:
   template <class Fn>
-  explicit CDialogThread(Fn fn) : m_thread([this, fn] {
-      result.store(fn());
-      done.store(true);
-    }) {}
+  explicit CDialogThread(Fn fn)
+      : m_thread([this, fn] {
+          result.store(fn());
+          done.store(true);
+        }) {}
   ~CDialogThread() { Join(); }
   int Join() {
     if (m_thread.joinable()) m_thread.join();

@@ -71,7 +71,8 @@ bool CDibCanvas::SavePng(const std::string& path) const {
   for (int y = 0; y < height_; y++)
     for (int x = 0; x < width_; x++) {
       const COLORREF c = At(x, y);
-      const uint32_t v = (uint32_t)GetBValue(c) | ((uint32_t)GetGValue(c) << 8) | ((uint32_t)GetRValue(c) << 16);
+      const uint32_t v =
+          (uint32_t)GetBValue(c) | ((uint32_t)GetGValue(c) << 8) | ((uint32_t)GetRValue(c) << 16);
       reinterpret_cast<uint32_t*>(data + (size_t)y * stride)[x] = v;
     }
   cairo_surface_mark_dirty(s);

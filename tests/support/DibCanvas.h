@@ -11,7 +11,8 @@
 class CDibCanvas {
  public:
   // bpp 32 or 24; rows top first unless bottomUp.
-  CDibCanvas(int width, int height, COLORREF background = RGB(255, 255, 255), int bpp = 32, bool bottomUp = false);
+  CDibCanvas(int width, int height, COLORREF background = RGB(255, 255, 255), int bpp = 32,
+             bool bottomUp = false);
   ~CDibCanvas();
   CDibCanvas(const CDibCanvas&) = delete;
   CDibCanvas& operator=(const CDibCanvas&) = delete;

@@ -54,7 +54,9 @@ DWORD WINAPI CGuiThread::Main(LPVOID p) {
   return (DWORD)m.wParam;
 }
 
-LRESULT CGuiThread::Run(std::function<LRESULT()> fn) { return SendMessageW(m_control, kRunMessage, 0, (LPARAM)&fn); }
+LRESULT CGuiThread::Run(std::function<LRESULT()> fn) {
+  return SendMessageW(m_control, kRunMessage, 0, (LPARAM)&fn);
+}
 
 void CGuiThread::Post(std::function<void()> fn) {
   PostMessageW(m_control, kPostMessage, 0, (LPARAM) new std::function<void()>(std::move(fn)));

@@ -81,7 +81,6 @@ class CAnswer {
   CAnswer& operator=(const CAnswer&) = delete;
 };
 
-
 // The procedure of recording windows: logs, asks Log().answer, else DefWindowProcW.
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Registers a recording class under name once (later calls only answer the name).

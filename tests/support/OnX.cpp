@@ -37,8 +37,9 @@ stChildResult_t RunChildOnX(const CXvfb& server, const stOnX_t& how, const std::
         setenv("DISPLAY", server.Name().c_str(), 1);
         setenv("QUORLET_DISPLAY", "x11", 1);
         if (std::strcmp(Plat::DisplayName(), "x11") != 0)
-          RefuseChild("the layer did not open the x11 display (was it open in this process already? ctest runs "
-                      "each test in a process of its own)");
+          RefuseChild(
+              "the layer did not open the x11 display (was it open in this process already? ctest runs "
+              "each test in a process of its own)");
         piece();
         std::fflush(nullptr);
         _exit(::testing::Test::HasFailure() ? 1 : 0);

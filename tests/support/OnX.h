@@ -31,7 +31,8 @@ stChildResult_t RunOnX(const CXvfb& server, const std::function<void()>& body, c
 
 // The same, body given a connection of the test's own to the server (for XTest input and for what
 // the server shows), open while it runs.
-stChildResult_t RunOnX(const CXvfb& server, const std::function<void(_XDisplay*)>& body, const stOnX_t& how = {});
+stChildResult_t RunOnX(const CXvfb& server, const std::function<void(_XDisplay*)>& body,
+                       const stOnX_t& how = {});
 
 // The screen's pixels in r as the server shows them: BGRX, rows top first; empty when the server
 // gives none.

@@ -68,8 +68,8 @@ void SetInfoField(PackageBytes& package, int offset, uint32_t value) {
 
 void SetEntryField(PackageBytes& package, int row, int offset, uint32_t value) {
   stLayout_t l = Layout(package);
-  Patch(package, l.entriesAt, (size_t)l.entries * kPackageEntryBytes, PackageScramble::EntryTableKey(l.entries),
-        (size_t)row * kPackageEntryBytes + offset, value);
+  Patch(package, l.entriesAt, (size_t)l.entries * kPackageEntryBytes,
+        PackageScramble::EntryTableKey(l.entries), (size_t)row * kPackageEntryBytes + offset, value);
 }
 
 void SetNameField(PackageBytes& package, int row, int offset, uint32_t value) {
@@ -91,7 +91,8 @@ void SetBlobBytes(PackageBytes& package, int row, const std::vector<unsigned cha
   if (stored.size() > size) return;
   std::vector<uint8_t> bytes(stored.begin(), stored.end());
   ScrambleBlob(bytes.data(), bytes.size(), dataOffset);
-  std::copy(bytes.begin(), bytes.end(), package.begin() + l.body + GetInfoField(package, kInfoBlobArea) + dataOffset);
+  std::copy(bytes.begin(), bytes.end(),
+            package.begin() + l.body + GetInfoField(package, kInfoBlobArea) + dataOffset);
   SetEntryField(package, row, 4, (uint32_t)stored.size());
 }
 

@@ -28,10 +28,14 @@ inline double AreaInPixel(std::vector<stAreaPoint_t> poly, int px, int py) {
     poly = out;
   };
   auto atX = [](double x) {
-    return [x](stAreaPoint_t a, stAreaPoint_t b) { return stAreaPoint_t{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    return [x](stAreaPoint_t a, stAreaPoint_t b) {
+      return stAreaPoint_t{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+    };
   };
   auto atY = [](double y) {
-    return [y](stAreaPoint_t a, stAreaPoint_t b) { return stAreaPoint_t{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    return [y](stAreaPoint_t a, stAreaPoint_t b) {
+      return stAreaPoint_t{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+    };
   };
   clip([&](stAreaPoint_t p) { return p.x >= px; }, atX(px));
   clip([&](stAreaPoint_t p) { return p.x <= px + 1; }, atX(px + 1));

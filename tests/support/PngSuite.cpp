@@ -1,9 +1,9 @@
 // Reading the PngSuite reference set.
 #include "support/PngSuite.h"
 
+#include <dirent.h>
 #include <algorithm>
 #include <cctype>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -24,7 +24,8 @@ bool HavePngSuite() {
 }
 
 std::string PngSuiteMissing() {
-  return "no PngSuite at " + PngSuiteDir() + " (the test data lives beside the repository, in ../shared/testdata)";
+  return "no PngSuite at " + PngSuiteDir() +
+         " (the test data lives beside the repository, in ../shared/testdata)";
 }
 
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& ext) {

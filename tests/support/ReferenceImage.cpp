@@ -46,7 +46,8 @@ std::unique_ptr<CDibCanvas> SnapshotCanvas(HWND hwnd, const std::string& name) {
   if (picture.pixels.empty()) return canvas;
   for (int y = 0; y < picture.height; y++)
     std::memcpy(canvas->Row(y), picture.pixels.data() + (size_t)y * picture.width, (size_t)picture.width * 4);
-  WritePng(picture.pixels.data(), picture.width, picture.height, picture.width, SnapshotFolder() + "/" + name + ".png");
+  WritePng(picture.pixels.data(), picture.width, picture.height, picture.width,
+           SnapshotFolder() + "/" + name + ".png");
   return canvas;
 }
 
@@ -78,7 +79,8 @@ bool WritePng(const uint32_t* pixels, int width, int height, int stride, const s
 }
 
 ::testing::AssertionResult MatchesReference(const uint32_t* pixels, int width, int height, int stride,
-                                            const std::string& reference, const stReferenceTolerance_t& tolerance) {
+                                            const std::string& reference,
+                                            const stReferenceTolerance_t& tolerance) {
   if (const char* update = std::getenv("QUOR_UPDATE_REFERENCE"); update && *update == '1') {
     if (!WritePng(pixels, width, height, stride, reference))
       return ::testing::AssertionFailure() << "could not write the reference " << reference;
@@ -93,8 +95,9 @@ bool WritePng(const uint32_t* pixels, int width, int height, int stride, const s
   const int refWidth = cairo_image_surface_get_width(ref), refHeight = cairo_image_surface_get_height(ref);
   if (refWidth != width || refHeight != height) {
     cairo_surface_destroy(ref);
-    return ::testing::AssertionFailure() << "the picture is " << width << " x " << height << ", the reference "
-                                         << reference << " " << refWidth << " x " << refHeight;
+    return ::testing::AssertionFailure()
+           << "the picture is " << width << " x " << height << ", the reference " << reference << " "
+           << refWidth << " x " << refHeight;
   }
   cairo_surface_flush(ref);
   const unsigned char* data = cairo_image_surface_get_data(ref);
@@ -111,7 +114,8 @@ bool WritePng(const uint32_t* pixels, int width, int height, int stride, const s
         worst = std::max(worst, std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)));
       if (worst <= tolerance.channel) continue;
       if (bad < kListed)
-        first += "\n  (" + std::to_string(x) + ", " + std::to_string(y) + "): " + Hex(a) + ", reference " + Hex(b);
+        first +=
+            "\n  (" + std::to_string(x) + ", " + std::to_string(y) + "): " + Hex(a) + ", reference " + Hex(b);
       ++bad;
       diff[(size_t)y * width + x] = 0x00FF0000;
     }
@@ -123,10 +127,10 @@ bool WritePng(const uint32_t* pixels, int width, int height, int stride, const s
   const std::string actual = folder + "/" + name + "-actual.png", map = folder + "/" + name + "-diff.png";
   WritePng(pixels, width, height, stride, actual);
   WritePng(diff.data(), width, height, width, map);
-  return ::testing::AssertionFailure() << bad << " pixels differ from " << reference << " by more than "
-                                       << tolerance.channel << " (at most " << tolerance.loosePixels
-                                       << " may); the first:" << first << "\nthe picture drawn: " << actual
-                                       << "\nthe pixels that differ, in red: " << map;
+  return ::testing::AssertionFailure()
+         << bad << " pixels differ from " << reference << " by more than " << tolerance.channel
+         << " (at most " << tolerance.loosePixels << " may); the first:" << first
+         << "\nthe picture drawn: " << actual << "\nthe pixels that differ, in red: " << map;
 }
 
 }  // namespace QuorTest

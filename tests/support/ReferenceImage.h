@@ -49,10 +49,12 @@ struct stReferenceTolerance_t {
 // (<name>: the reference file's own name). With QUOR_UPDATE_REFERENCE=1 in the environment it
 // writes the picture as the reference instead, and passes.
 ::testing::AssertionResult MatchesReference(const uint32_t* pixels, int width, int height, int stride,
-                                            const std::string& reference, const stReferenceTolerance_t& tolerance = {});
+                                            const std::string& reference,
+                                            const stReferenceTolerance_t& tolerance = {});
 inline ::testing::AssertionResult MatchesReference(const stPicture_t& picture, const std::string& reference,
                                                    const stReferenceTolerance_t& tolerance = {}) {
-  return MatchesReference(picture.pixels.data(), picture.width, picture.height, picture.width, reference, tolerance);
+  return MatchesReference(picture.pixels.data(), picture.width, picture.height, picture.width, reference,
+                          tolerance);
 }
 
 }  // namespace QuorTest

@@ -69,7 +69,8 @@ void PrintNode(const stExprNode_t* node, std::string& out) {
 
 }  // namespace
 
-CScriptProgram::CScriptProgram(int32_t dataCapacity) : data((size_t)(dataCapacity > 0 ? dataCapacity : 1), 0) {
+CScriptProgram::CScriptProgram(int32_t dataCapacity)
+    : data((size_t)(dataCapacity > 0 ? dataCapacity : 1), 0) {
   ScriptMessageText().Set("");
   SetScriptErrorText("");
   TokenCounters() = {};
@@ -99,7 +100,8 @@ stScope_t* CScriptProgram::NewFunctionScope() {
   return scope;
 }
 
-stVariable_t* CScriptProgram::Declare(const char* name, const char* type, int pointerLevel, stScope_t* scope) {
+stVariable_t* CScriptProgram::Declare(const char* name, const char* type, int pointerLevel,
+                                      stScope_t* scope) {
   if (!scope) scope = global;
   std::string upper = name;
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? (char)(c - 32) : c;

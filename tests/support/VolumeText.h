@@ -13,7 +13,8 @@ namespace QuorTest {
 inline std::string EncodeBlob(const std::vector<uint8_t>& bytes, size_t perLine = 40) {
   std::string chars;
   for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint8_t b0 = bytes[i], b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0, b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
+    uint8_t b0 = bytes[i], b1 = i + 1 < bytes.size() ? bytes[i + 1] : 0,
+            b2 = i + 2 < bytes.size() ? bytes[i + 2] : 0;
     int v[4] = {b0 >> 2, ((b0 & 3) << 4) | (b1 >> 4), ((b1 & 15) << 2) | (b2 >> 6), b2 & 63};
     for (int x : v) chars += (char)(x + 32);
   }
@@ -37,9 +38,10 @@ inline long long VolumeChecksum(const std::vector<uint8_t>& bytes) {
 }
 
 // The directory and data part of a volume with one entry (the file type and keys go before it).
-inline std::string VolumeEntry(const std::string& name, const std::vector<uint8_t>& bytes, long long checksum) {
-  return "[$VolumeDirectory]\r\n" + name + "," + std::to_string(bytes.size()) + "," + std::to_string(checksum) +
-         "\r\n[$VolumeData]\r\n[$" + name + "]\r\n" + EncodeBlob(bytes);
+inline std::string VolumeEntry(const std::string& name, const std::vector<uint8_t>& bytes,
+                               long long checksum) {
+  return "[$VolumeDirectory]\r\n" + name + "," + std::to_string(bytes.size()) + "," +
+         std::to_string(checksum) + "\r\n[$VolumeData]\r\n[$" + name + "]\r\n" + EncodeBlob(bytes);
 }
 
 }  // namespace QuorTest

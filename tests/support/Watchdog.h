@@ -27,8 +27,6 @@ class CWatchdog {
 }  // namespace QuorTest
 
 // Puts the running test under a watchdog of the given seconds.
-#define QUOR_WATCHDOG(seconds)                              \
-  ::QuorTest::CWatchdog quorWatchdog_(                      \
-      seconds, std::string(::testing::UnitTest::GetInstance() \
-                               ->current_test_info()        \
-                               ->name()))
+#define QUOR_WATCHDOG(seconds)         \
+  ::QuorTest::CWatchdog quorWatchdog_( \
+      seconds, std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))

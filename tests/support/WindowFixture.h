@@ -10,7 +10,8 @@ namespace QuorTest {
 
 // A bound window of that place and size, titled title, with option text options; waits until the
 // GUI thread has finished making it.
-Quor::CWindow* NewBoundWindow(int x, int y, int width, int height, const char* title, const char* options = "");
+Quor::CWindow* NewBoundWindow(int x, int y, int width, int height, const char* title,
+                              const char* options = "");
 // Destroys the window on the GUI thread, as a closed window goes, and waits until it has gone.
 void DestroyOnGuiThread(HWND hwnd);
 inline void DestroyBound(Quor::CWindow* w) { DestroyOnGuiThread(w->GetWindowHandle()); }

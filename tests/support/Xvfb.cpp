@@ -58,8 +58,8 @@ CXvfb::CXvfb(int width, int height) {
       dup2(null, 2);
     }
     // -noreset: the root window's properties a test sets stay when the last client goes.
-    execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-          "-noreset", "-ac", (char*)nullptr);
+    execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+          "tcp", "-noreset", "-ac", (char*)nullptr);
     _exit(127);
   }
   close(fds[1]);
@@ -67,7 +67,8 @@ CXvfb::CXvfb(int width, int height) {
   std::string number;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (number.find('\n') == std::string::npos) {
-    int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+    int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now())
                    .count();
     pollfd p{fds[0], POLLIN, 0};
     if (left <= 0 || poll(&p, 1, left) <= 0) break;

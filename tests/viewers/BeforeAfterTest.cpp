@@ -27,7 +27,6 @@ using namespace QuorTest;
 
 namespace {
 
-
 // Red on the left, blue on the right, a white cross in the middle; tint tells the two apart.
 CBitmap Picture(int width, int height, int tint) {
   CBitmap b(stBitmap24_t::Make(width, height));
@@ -170,7 +169,8 @@ TEST(ImgBeforeAfter, WheelInTheRightPaneZoomsBothAndTheZoomBoxFollows) {
   EXPECT_GT(box.left, 0);
   EXPECT_EQ(p.v->GetController()->GetBox()->GetSlider()->GetPos(), (int)(p.left->GetZoom() * 100));
   char boxTitle[128] = {};
-  GetWindowTextA(p.v->GetController()->GetBox()->GetBoxWindow()->GetWindowHandle(), boxTitle, sizeof(boxTitle));
+  GetWindowTextA(p.v->GetController()->GetBox()->GetBoxWindow()->GetWindowHandle(), boxTitle,
+                 sizeof(boxTitle));
   EXPECT_EQ(std::string(boxTitle), "Image Zoomer (" + std::to_string((int)(p.left->GetZoom() * 100)) + "%)");
   char title[128] = {};
   GetWindowTextA(WindowOf(p.h), title, sizeof(title));
@@ -197,7 +197,8 @@ TEST(ImgBeforeAfter, DragInTheRightPaneMovesTheLeftAndTheZoomBox) {
   EXPECT_LT(p.v->GetController()->GetBox()->GetViewRect().left, boxStart.left);
   Snapshot(WindowOf(p.h), "dragged");
   // A drag in the left pane moves the right one back.
-  CMouse(p.v->GetLeftPane()->GetWindowHandle()).Drag(p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 - 30, p.pane.cy / 2 - 20);
+  CMouse(p.v->GetLeftPane()->GetWindowHandle())
+      .Drag(p.pane.cx / 2, p.pane.cy / 2, p.pane.cx / 2 - 30, p.pane.cy / 2 - 20);
   EXPECT_EQ(p.right->GetImageOrigin().x, start.x);
   EXPECT_EQ(p.right->GetImageOrigin().y, start.y);
   p.h.CloseWindow();

@@ -26,7 +26,6 @@ using namespace QuorTest;
 
 namespace {
 
-
 CBitmap Solid(int width, int height, unsigned char shade) {
   CBitmap b(stBitmap24_t::Make(width, height));
   for (int y = 0; y < height; y++)
@@ -273,7 +272,8 @@ TEST(ImgViewInstructions, ShownHiddenByItsCloseBoxAndShownAgain) {
     std::vector<unsigned char> pixels((size_t)need);
     quor_test_snapshot_window(hwnd, 1, pixels.data(), need, &width, &height);
     CDibCanvas canvas(width, height);
-    for (int y = 0; y < height; y++) std::memcpy(canvas.Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
+    for (int y = 0; y < height; y++)
+      std::memcpy(canvas.Row(y), pixels.data() + (size_t)y * width * 4, (size_t)width * 4);
     canvas.SavePng("/tmp/quor-imgview-instructions.png");
   }
   SendMessageW(w->GetWindowHandle(), WM_CLOSE, 0, 0);

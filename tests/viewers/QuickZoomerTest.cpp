@@ -24,7 +24,6 @@ using namespace QuorTest;
 
 namespace {
 
-
 // Four coloured quarters (red, green / blue, yellow from the top) with a white cross through the
 // middle, so a snapshot shows where the image went.
 CBitmap Quarters(int width, int height) {
@@ -86,7 +85,7 @@ TEST(CQuickZoomer, FirstSizeAndZoom) {
   struct stCase_t {
     const char* name;
     int64_t size;
-    bool grow;   // let the first zoom pass 100%
+    bool grow;  // let the first zoom pass 100%
     int width, height;
     double zoom;
   } cases[] = {

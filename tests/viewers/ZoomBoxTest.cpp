@@ -29,7 +29,6 @@ using namespace QuorTest;
 
 namespace {
 
-
 // A diagonal colour ramp, so the thumbnail shows whether it is upright.
 CBitmap Ramp(int width, int height) {
   CBitmap b(stBitmap24_t::Make(width, height));
@@ -43,7 +42,9 @@ CBitmap Ramp(int width, int height) {
   return b;
 }
 
-void SavePng(CWindow* w, const std::string& name) { SnapshotCanvas(w->GetWindowHandle(), "quor-zoombox-" + name); }
+void SavePng(CWindow* w, const std::string& name) {
+  SnapshotCanvas(w->GetWindowHandle(), "quor-zoombox-" + name);
+}
 
 }  // namespace
 

@@ -4,19 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "image/BuiltinPackages.h"
+#include "options/KwFactories.h"
+#include "options/ValueMaps.h"
 #include "support/BmpMake.h"
 #include "support/EngineFixture.h"
 #include "support/JpegEncode.h"
-#include "options/KwFactories.h"
-#include "options/ValueMaps.h"
 
 using namespace Quor;
 using namespace QuorTest;
@@ -175,20 +175,15 @@ TEST(BitmapWindow, ResizeModes) {
     int W, H, mode;
     int w, h;  // 0, 0: nothing is made
   } cases[] = {
-      {&wide, 400, 400, 1, 200, 100},  // never larger than the source
-      {&wide, 400, 400, 2, 400, 200},
-      {&wide, 100, 20, 1, 40, 20},     // fitted by height
-      {&wide, 50, 0, 5, 100, 50},      // percent
-      {&wide, 0, 30, 5, 60, 30},
-      {&wide, 80, 0, 3, 80, 40},
-      {&wide, 0, 10, 4, 20, 10},
-      {&wide, 500, 0, 6, 200, 100},
-      {&wide, 0, 50, 7, 100, 50},
-      {&wide, 33, 44, 0, 33, 44},
-      {&wide, 0, 0, 2, 0, 0},          // no size at all
-      {&strip, 1, 0, 6, 0, 0},         // 1 wide gives 0 high: refused, not resized
-      {&wide, 0, 5, 9, 0, 0},          // exact mode with a zero side
-      {&wide, 40000, 0, 5, 0, 0},      // 80000 x 40000 is refused by the allocator
+      {&wide, 400, 400, 1, 200, 100},                               // never larger than the source
+      {&wide, 400, 400, 2, 400, 200}, {&wide, 100, 20, 1, 40, 20},  // fitted by height
+      {&wide, 50, 0, 5, 100, 50},                                   // percent
+      {&wide, 0, 30, 5, 60, 30},      {&wide, 80, 0, 3, 80, 40},   {&wide, 0, 10, 4, 20, 10},
+      {&wide, 500, 0, 6, 200, 100},   {&wide, 0, 50, 7, 100, 50},  {&wide, 33, 44, 0, 33, 44},
+      {&wide, 0, 0, 2, 0, 0},      // no size at all
+      {&strip, 1, 0, 6, 0, 0},     // 1 wide gives 0 high: refused, not resized
+      {&wide, 0, 5, 9, 0, 0},      // exact mode with a zero side
+      {&wide, 40000, 0, 5, 0, 0},  // 80000 x 40000 is refused by the allocator
   };
   for (const auto& c : cases) {
     CBitmap out = w->ResizeBitmap(*c.source, c.W, c.H, c.mode);
@@ -236,8 +231,8 @@ TEST(BitmapWindow, PaddingPlacesTheBitmapAndSnapshots) {
   CWindow* maker = NewBound();
   // Wider than the narrowest window the frame allows.
   CBitmap bitmap = Striped(140, std::vector<RgbColor>(30, RgbColor(250, 0, 0)));
-  CWindow& right = maker->BitmapWindow(100, 100, bitmap,
-                                       kw::PadX(20) + kw::Just("right") + kw::BgColor("blue") + kw::Title("padded"));
+  CWindow& right = maker->BitmapWindow(
+      100, 100, bitmap, kw::PadX(20) + kw::Just("right") + kw::BgColor("blue") + kw::Title("padded"));
   ASSERT_TRUE(right.isValid());
   WaitIdle();
   SIZE client = right.GetClientSize();
@@ -307,11 +302,13 @@ TEST(BitmapWindow, BitmapIsDrawnAsABlitDrawsIt) {
     CBitmap bitmap(stBitmap24_t::Make(c.width, c.height));
     ASSERT_TRUE(bitmap.pixels);
     for (int y = 0; y < c.height; y++)
-      for (int x = 0; x < c.width * 3; x++) bitmap.pixels[(size_t)bitmap.stride * y + x] = (unsigned char)(x * 7 + y * 13);
+      for (int x = 0; x < c.width * 3; x++)
+        bitmap.pixels[(size_t)bitmap.stride * y + x] = (unsigned char)(x * 7 + y * 13);
     // An option chain lives only to the end of its expression: each call builds its own.
     auto make = [&]() -> CWindow& {
-      return c.reversed ? maker->BitmapWindowR(bitmap, kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue"))
-                        : maker->BitmapWindow(bitmap, kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue"));
+      return c.reversed
+                 ? maker->BitmapWindowR(bitmap, kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue"))
+                 : maker->BitmapWindow(bitmap, kw::PadX(c.padX) + kw::PadY(c.padY) + kw::BgColor("blue"));
     };
     CWindow& shown = make();
     CWindow& blitted = make();
@@ -331,7 +328,8 @@ TEST(BitmapWindow, BitmapIsDrawnAsABlitDrawsIt) {
     int differing = 0;
     {
       CDrawLock holdA(a, 2), holdB(b, 2);
-      for (size_t i = 0; i < (size_t)a->dibWidth * (size_t)a->dibHeight; i++) differing += a->dibBits[i] != b->dibBits[i];
+      for (size_t i = 0; i < (size_t)a->dibWidth * (size_t)a->dibHeight; i++)
+        differing += a->dibBits[i] != b->dibBits[i];
     }
     EXPECT_EQ(differing, 0);
     // Spot values: the first memory row is the bottom row unless reversed.

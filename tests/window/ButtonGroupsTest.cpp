@@ -20,7 +20,9 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewBound(int width = 500, int height = 360) { return NewBoundWindow(40, 40, width, height, "groups"); }
+CWindow* NewBound(int width = 500, int height = 360) {
+  return NewBoundWindow(40, 40, width, height, "groups");
+}
 
 int Low(int64_t packed) { return (int)(uint32_t)packed; }
 int High(int64_t packed) { return (int)(uint32_t)((uint64_t)packed >> 32); }
@@ -54,7 +56,8 @@ TEST(ButtonGroups, FiveRadioItemsInTwoColumnsMakeThreeRows) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   const char* items[] = {"North", "East", "South", "West", "Up"};
-  ASSERT_TRUE(w->NewButtonGroup("compass", 0, 5, 20, 30, 0, 0, items, 2, kDefaultGaps, kw::RadioButton(true)));
+  ASSERT_TRUE(
+      w->NewButtonGroup("compass", 0, 5, 20, 30, 0, 0, items, 2, kDefaultGaps, kw::RadioButton(true)));
   WaitIdle();
   std::vector<stPlace_t> p = PlacesOf(w, "compass", 5);
   // Slots 0 2 4 in the first column, 1 3 in the second; each row one step below the last.
@@ -128,10 +131,10 @@ TEST(ButtonGroups, RadioDefaultChecksItsMemberOnlyWithinTheSlots) {
   } kCases[] = {{"d2", 2, 2}, {"d3", 3, 0}, {"d0", 0, 0}, {"none", -1, 0}};
   for (const auto& c : kCases) {
     int y = 10 + 40 * (int)(&c - kCases);
-    bool made = c.defaultIndex >= 0
-                    ? w->NewButtonGroup(c.name, 0, 3, 10, y, 0, 0, items, 3, kDefaultGaps,
-                                        kw::RadioButton(true) + kw::Default(c.defaultIndex))
-                    : w->NewButtonGroup(c.name, 0, 3, 10, y, 0, 0, items, 3, kDefaultGaps, kw::RadioButton(true));
+    bool made = c.defaultIndex >= 0 ? w->NewButtonGroup(c.name, 0, 3, 10, y, 0, 0, items, 3, kDefaultGaps,
+                                                        kw::RadioButton(true) + kw::Default(c.defaultIndex))
+                                    : w->NewButtonGroup(c.name, 0, 3, 10, y, 0, 0, items, 3, kDefaultGaps,
+                                                        kw::RadioButton(true));
     ASSERT_TRUE(made) << c.name;
     EXPECT_EQ(w->GetButtonGroup(c.name).GetChecked(), c.checked) << c.name;
   }

@@ -19,7 +19,9 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewParent(int width = 400, int height = 300) { return NewBoundWindow(50, 50, width, height, "parent"); }
+CWindow* NewParent(int width = 400, int height = 300) {
+  return NewBoundWindow(50, 50, width, height, "parent");
+}
 
 POINT PlaceInParent(CWindow* child) {
   RECT r{};
@@ -329,8 +331,9 @@ TEST(ChildWindows, CaptionLabelsLookRight) {
   parent->NewChildWindow(220, 40, 160, 80,
                          kw::BgColor(RgbColor(210, 240, 210)) + kw::Label("Above") + kw::LabelTop(true) +
                              kw::LabelColor(RgbColor(200, 0, 0)) + kw::LabelFont(20));
-  parent->NewChildWindow(120, 180, 180, 70, kw::Transparent(true) + kw::Border(true) + kw::Label("On the picture") +
-                                                kw::LabelColor("White"));
+  parent->NewChildWindow(
+      120, 180, 180, 70,
+      kw::Transparent(true) + kw::Border(true) + kw::Label("On the picture") + kw::LabelColor("White"));
   parent->Update();
   WaitIdle();
   std::string path = SaveWindowPng(parent->GetWindowHandle(), "child-windows-labels.png");

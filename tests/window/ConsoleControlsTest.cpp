@@ -20,9 +20,7 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewOwner(const char* title) {
-  return NewHostWindow(80, 80, 520, 300, title);
-}
+CWindow* NewOwner(const char* title) { return NewHostWindow(80, 80, 520, 300, title); }
 
 void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
@@ -130,7 +128,8 @@ TEST_F(CConsoleControlsTest, ConsoleNumbersStartFromTheirDefault) {
     double result = -1000;
     quor_test_expect_input_answer(1);
     CDialogThread run([&] {
-      result = c.real ? w->GetConsoleFloat("Value: ", c.options.Head()) : w->GetConsoleInteger("Value: ", c.options.Head());
+      result = c.real ? w->GetConsoleFloat("Value: ", c.options.Head())
+                      : w->GetConsoleInteger("Value: ", c.options.Head());
       return 0;
     });
     HWND edit = WaitForConsoleBox(w);
@@ -315,8 +314,8 @@ TEST(CWinDialogPlacement, CodesTable) {
   const struct {
     int code;
     POINT expected;
-  } cases[] = {{2, {200, 200}},  {3, {300, 200}}, {4, {1519, 200}}, {5, {1519, 400}}, {6, {1519, 779}},
-               {7, {300, 779}},  {8, {200, 779}}, {9, {200, 400}},  {0, {300, 400}}, {12, {300, 400}}};
+  } cases[] = {{2, {200, 200}}, {3, {300, 200}}, {4, {1519, 200}}, {5, {1519, 400}}, {6, {1519, 779}},
+               {7, {300, 779}}, {8, {200, 779}}, {9, {200, 400}},  {0, {300, 400}},  {12, {300, 400}}};
   for (const auto& c : cases) {
     POINT p = CWinDialog::PlaceByCode(c.code, at, dialog, desktop);
     EXPECT_EQ(p.x, c.expected.x) << c.code;

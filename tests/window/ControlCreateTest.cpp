@@ -23,7 +23,9 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewBound(int width = 420, int height = 300) { return NewBoundWindow(40, 40, width, height, "controls"); }
+CWindow* NewBound(int width = 420, int height = 300) {
+  return NewBoundWindow(40, 40, width, height, "controls");
+}
 
 int Low(int64_t packed) { return (int)(uint32_t)packed; }
 int High(int64_t packed) { return (int)(uint32_t)((uint64_t)packed >> 32); }

@@ -98,17 +98,22 @@ struct stDialogKind_t {
 };
 
 const stDialogKind_t kDialogs[] = {
-    {"yes/no", [](CWindow* w) { return w->GetDialog().YesNoWindow("Can you see this question?\nAnswer it.") ? 1 : 0; },
+    {"yes/no",
+     [](CWindow* w) { return w->GetDialog().YesNoWindow("Can you see this question?\nAnswer it.") ? 1 : 0; },
      L"Yes", 1, false},
-    {"information", [](CWindow* w) {
+    {"information",
+     [](CWindow* w) {
        w->GetDialog().QuickButton("The copy is done.\nEvery file was written.");
        return 7;
-     }, L"Ok", 7, true},
-    {"integer input", [](CWindow* w) {
+     },
+     L"Ok", 7, true},
+    {"integer input",
+     [](CWindow* w) {
        bool canceled = false;
        w->GetDialog().GetInteger("How many copies?", &canceled);
        return canceled ? 3 : 4;
-     }, L"Cancel", 3, false},
+     },
+     L"Cancel", 3, false},
 };
 
 // A dialog and what the server must show of it and its shadow, step by step.
@@ -134,7 +139,8 @@ void CheckDialog(Display* dpy, bool compositor, const stDialogKind_t& kind) {
   const UINT kPlace = SWP_NOMOVE | SWP_NOSIZE;
   const stStep_t steps[] = {
       {"shown", [] {}},
-      {"moved", [&] { SetWindowPos(dialog, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+      {"moved",
+       [&] { SetWindowPos(dialog, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }},
       {"its owner raised", [&] { SetWindowPos(owner->GetWindowHandle(), HWND_TOP, 0, 0, 0, 0, kPlace); }},
       {"raised", [&] { SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, kPlace); }},
       {"moved back", [&] { SetWindowPos(dialog, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},

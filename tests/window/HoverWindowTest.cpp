@@ -71,7 +71,8 @@ TEST_F(HoverWindowTest, TipAppearsBesideThePointerWithTheSkin) {
   // The body's cream text shows over its wallpaper; the last columns keep the screen's shade.
   uint32_t brightest = 0;
   for (int y = 14; y < 24; y++)
-    for (int x = 13; x < 13 + tw; x++) brightest = std::max(brightest, ScreenPixel(hover->GetWindowHandle(), x, y));
+    for (int x = 13; x < 13 + tw; x++)
+      brightest = std::max(brightest, ScreenPixel(hover->GetWindowHandle(), x, y));
   EXPECT_GE(brightest & 0xFF, 200u);  // blue of the cream
   EXPECT_FALSE(SaveWindowPng(hover->GetWindowHandle(), "hover-tip.png").empty());
 }

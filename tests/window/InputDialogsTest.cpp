@@ -20,9 +20,7 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewOwner() {
-  return NewHostWindow(120, 120, 500, 360, "input owner");
-}
+CWindow* NewOwner() { return NewHostWindow(120, 120, 500, 360, "input owner"); }
 
 void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
@@ -40,14 +38,22 @@ HWND Answer(CWindow* owner, const char* text, eAnswer how) {
     Type(text);
   }
   switch (how) {
-    case eAnswer::kOk: ClickControl(ok); break;
+    case eAnswer::kOk:
+      ClickControl(ok);
+      break;
     case eAnswer::kReturn:
       ClickToFocus(edit);
       Key(VK_RETURN);
       break;
-    case eAnswer::kCancel: ClickControl(WaitForButtonCaption(L"Cancel")); break;
-    case eAnswer::kDialogClosed: PostMessageW(dialog, WM_CLOSE, 0, 0); break;
-    case eAnswer::kOwnerCloseBox: quor_test_click_close_box((uintptr_t)owner->GetWindowHandle()); break;
+    case eAnswer::kCancel:
+      ClickControl(WaitForButtonCaption(L"Cancel"));
+      break;
+    case eAnswer::kDialogClosed:
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+      break;
+    case eAnswer::kOwnerCloseBox:
+      quor_test_click_close_box((uintptr_t)owner->GetWindowHandle());
+      break;
   }
   return dialog;
 }
@@ -72,10 +78,8 @@ TEST_F(CInputDialogsTest, IntegerAnswersAndCancels) {
     int expected;
     bool canceled;
   } cases[] = {
-      {"42", eAnswer::kOk, 42, false},
-      {"-17", eAnswer::kReturn, -17, false},
-      {"5", eAnswer::kCancel, 7, true},
-      {"5", eAnswer::kDialogClosed, 7, true},
+      {"42", eAnswer::kOk, 42, false},         {"-17", eAnswer::kReturn, -17, false},
+      {"5", eAnswer::kCancel, 7, true},        {"5", eAnswer::kDialogClosed, 7, true},
       {"5", eAnswer::kOwnerCloseBox, 7, true},
   };
   for (const auto& c : cases) {
@@ -112,8 +116,8 @@ TEST(CInputDialogParse, IntegerTexts) {
     const char* text;
     bool ok;
     int value;
-  } cases[] = {{"12", true, 12},           {"-2147483648", true, INT32_MIN}, {"2147483647", true, INT32_MAX},
-               {"2147483648", false, 0},   {"99999999999", false, 0},        {"", false, 0},
+  } cases[] = {{"12", true, 12},         {"-2147483648", true, INT32_MIN}, {"2147483647", true, INT32_MAX},
+               {"2147483648", false, 0}, {"99999999999", false, 0},        {"", false, 0},
                {"abc", true, 0}};
   for (const auto& c : cases) {
     int value = -99;
@@ -208,16 +212,20 @@ TEST_F(CInputDialogsTest, TypingReplacesTheDefault) {
   } cases[] = {
       {"integer", [&] { return std::to_string(w->GetInteger("Width?", nullptr, kw::Default(1280))); }, "800",
        "800"},
-      {"float", [&] {
+      {"float",
+       [&] {
          w->SetOptionText("Default=2.5");
          std::string v = std::to_string(w->GetFloat("Scale?"));
          w->SetOptionText(nullptr);
          return v;
-       }, "0.75", "0.750000"},
-      {"text", [&] {
+       },
+       "0.75", "0.750000"},
+      {"text",
+       [&] {
          CString out;
          return std::string(w->GetString(out, "Name?", nullptr, kw::Default("anon")).GetText());
-       }, "Ada", "Ada"},
+       },
+       "Ada", "Ada"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,25 +44,25 @@ TEST(InputDialogsX11Test, TypingReplacesTheDefault) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
   RunOnX(server, [&](Display* dpy) {
-        CWindow* owner = NewHostWindow(100, 100, 500, 360, "x11 input owner");
-        int answer = -1;
-        CDialogThread run([&] { return answer = owner->GetInteger("Width?", nullptr, kw::Default(1280)); });
-        HWND ok = WaitForButtonCaption(L"Ok");
-        HWND edit = EditBoxIn(GetParent(ok));
-        if (!edit) {
-          std::printf("the dialog shows no edit box\n");
-          std::fflush(nullptr);
-          _exit(1);
-        }
-        WaitWholeTextSelected(edit);
-        // Keys go where the pointer is while no window manager gives the focus: over the dialog.
-        RECT box{};
-        GetWindowRect(edit, &box);
-        XTestFakeMotionEvent(dpy, -1, (box.left + box.right) / 2, box.top - 20, 0);
-        XSync(dpy, False);
-        PressKeys(dpy, {XK_8, XK_0, XK_0, XK_Return});
-        run.Join();
-        EXPECT_EQ(answer, 800);
+    CWindow* owner = NewHostWindow(100, 100, 500, 360, "x11 input owner");
+    int answer = -1;
+    CDialogThread run([&] { return answer = owner->GetInteger("Width?", nullptr, kw::Default(1280)); });
+    HWND ok = WaitForButtonCaption(L"Ok");
+    HWND edit = EditBoxIn(GetParent(ok));
+    if (!edit) {
+      std::printf("the dialog shows no edit box\n");
+      std::fflush(nullptr);
+      _exit(1);
+    }
+    WaitWholeTextSelected(edit);
+    // Keys go where the pointer is while no window manager gives the focus: over the dialog.
+    RECT box{};
+    GetWindowRect(edit, &box);
+    XTestFakeMotionEvent(dpy, -1, (box.left + box.right) / 2, box.top - 20, 0);
+    XSync(dpy, False);
+    PressKeys(dpy, {XK_8, XK_0, XK_0, XK_Return});
+    run.Join();
+    EXPECT_EQ(answer, 800);
   });
 }
 

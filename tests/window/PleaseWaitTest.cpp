@@ -17,9 +17,7 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewOwner() {
-  return NewHostWindow(100, 100, 600, 400, "busy owner");
-}
+CWindow* NewOwner() { return NewHostWindow(100, 100, 600, 400, "busy owner"); }
 
 void Destroy(CWindow* w) { DestroyHostWindow(w); }
 

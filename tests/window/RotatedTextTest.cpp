@@ -166,8 +166,10 @@ TEST(RotatedText, ColoursAndOpacity) {
   for (int y = 0; y < kHeight; y++)
     for (int x = 0; x < kWidth; x++) {
       uint32_t p = BufferPixel(r, x, y);
-      if (p == 0xFF0000) red++;
-      else if (p != 0xFFFFFF && (p & 0xFF) > ((p >> 8) & 0xFF) + 10) other++;  // bluish
+      if (p == 0xFF0000)
+        red++;
+      else if (p != 0xFFFFFF && (p & 0xFF) > ((p >> 8) & 0xFF) + 10)
+        other++;  // bluish
     }
   EXPECT_GT(red, 50);
   EXPECT_EQ(other, 0);
@@ -203,7 +205,8 @@ TEST(RotatedText, ClipAppliesToGdiplusTextAndTransformsReset) {
   EXPECT_TRUE(w->ResetClip());
   Whiten(*w);
 
-  Gdiplus::DllExports::GdipTranslateWorldTransform(w->GetGdiGraphics()->graphics, 150, 0, Gdiplus::MatrixOrderAppend);
+  Gdiplus::DllExports::GdipTranslateWorldTransform(w->GetGdiGraphics()->graphics, 150, 0,
+                                                   Gdiplus::MatrixOrderAppend);
   EXPECT_TRUE(w->ResetTransform());
   w->GdiplusWriteAt(POINT{0, 0}, "M", kw::Font("Arial,30"));
   EXPECT_LT(InkBox(*w).left, 10);

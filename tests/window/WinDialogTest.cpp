@@ -23,9 +23,7 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewBound(const char* title) {
-  return NewHostWindow(100, 100, 400, 300, title);
-}
+CWindow* NewBound(const char* title) { return NewHostWindow(100, 100, 400, 300, title); }
 
 void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
@@ -57,7 +55,8 @@ TEST_F(CWinDialogTest, TheButtonPressedIsTheAnswer) {
   } cases[] = {{L"Yes", 1}, {L"No", 0}, {L"Cancel", 2}};
   for (const auto& c : cases) {
     CDialogRun run([&] {
-      return w->GetDialog().YesNoCancelWindow("+Question\nSave the changes?\nThey are kept until you answer.");
+      return w->GetDialog().YesNoCancelWindow(
+          "+Question\nSave the changes?\nThey are kept until you answer.");
     });
     HWND button = WaitForButton(c.press);
     WaitIdle();
@@ -67,7 +66,7 @@ TEST_F(CWinDialogTest, TheButtonPressedIsTheAnswer) {
       EXPECT_FALSE(png.empty());
     }
     Click(button);
-    EXPECT_EQ(run.Join(), c.expected) ;
+    EXPECT_EQ(run.Join(), c.expected);
   }
 }
 
@@ -145,67 +144,94 @@ TEST(CWinDialogUnattended, EachDialogAnswersItselfAndSaysWhat) {
     std::string result;
     std::string said;  // the lines on standard error, without the common end
   } cases[] = {
-      {"information", [&] { d.QuickButton("Saved."); return std::string("-"); }, "-",
-       "[Info Window Dialog] Saved. (answered Ok"},
+      {"information",
+       [&] {
+         d.QuickButton("Saved.");
+         return std::string("-");
+       },
+       "-", "[Info Window Dialog] Saved. (answered Ok"},
       {"Ok/Cancel", [&] { return std::to_string(d.OkCancelWindow("Proceed?")); }, "1",
        "[Window Dialog] Proceed? (answered Ok"},
-      {"yes/no", [&] { return std::to_string(d.YesNoWindow("+Question\nSave?\nKept until you answer.")); }, "1",
-       "[Question] Save? / Kept until you answer. (answered Yes"},
-      {"yes/no/cancel", [&] { return std::to_string(d.YesNoCancelWindow("Keep going?")) + std::to_string(d.canceled); },
-       "10", "[Info Window Dialog] Keep going? (answered Yes"},
-      {"continue", [&] { w->ContinueButton("Step done", "Step 1"); return std::string("-"); }, "-",
-       "[Step 1] Step done (answered Ok"},
-      {"integer with a default", [&] {
+      {"yes/no", [&] { return std::to_string(d.YesNoWindow("+Question\nSave?\nKept until you answer.")); },
+       "1", "[Question] Save? / Kept until you answer. (answered Yes"},
+      {"yes/no/cancel",
+       [&] { return std::to_string(d.YesNoCancelWindow("Keep going?")) + std::to_string(d.canceled); }, "10",
+       "[Info Window Dialog] Keep going? (answered Yes"},
+      {"continue",
+       [&] {
+         w->ContinueButton("Step done", "Step 1");
+         return std::string("-");
+       },
+       "-", "[Step 1] Step done (answered Ok"},
+      {"integer with a default",
+       [&] {
          bool canceled = true;
          int v = w->GetInteger("Width?", &canceled, kw::Default(1280));
          return std::to_string(v) + " " + std::to_string(canceled);
-       }, "1280 0", "[Get Integer Dialog] Width? (answered Ok with \"1280\""},
-      {"integer without one", [&] {
+       },
+       "1280 0", "[Get Integer Dialog] Width? (answered Ok with \"1280\""},
+      {"integer without one",
+       [&] {
          bool canceled = false;
          int v = w->GetInteger("Count?", &canceled);
          return std::to_string(v) + " " + std::to_string(canceled);
-       }, "0 1", "[Get Integer Dialog] Count? (answered Cancel"},
-      {"integer with neither", [&] {
+       },
+       "0 1", "[Get Integer Dialog] Count? (answered Cancel"},
+      {"integer with neither",
+       [&] {
          bool canceled = false;
          int v = w->GetInteger("Count?", &canceled, kw::NoCancel(true));
          return std::to_string(v) + " " + std::to_string(canceled);
-       }, "0 1", "[Get Integer Dialog] Count? (answered by closing the dialog"},
-      {"integer with a default and no Cancel", [&] {
+       },
+       "0 1", "[Get Integer Dialog] Count? (answered by closing the dialog"},
+      {"integer with a default and no Cancel",
+       [&] {
          bool canceled = true;
          int v = w->GetInteger("Count?", &canceled, kw::NoCancel(true) + kw::Default(7));
          return std::to_string(v) + " " + std::to_string(canceled);
-       }, "7 0", "[Get Integer Dialog] Count? (answered Ok with \"7\""},
-      {"float with a default", [&] {
+       },
+       "7 0", "[Get Integer Dialog] Count? (answered Ok with \"7\""},
+      {"float with a default",
+       [&] {
          w->SetOptionText("Default=2.5");
          bool canceled = true;
          double v = w->GetFloat("Scale?", &canceled);
          w->SetOptionText("");
          return std::to_string(v) + " " + std::to_string(canceled);
-       }, "2.500000 0", "[Get Float Dialog] Scale? (answered Ok with \"2.5\""},
-      {"text with a default", [&] {
+       },
+       "2.500000 0", "[Get Float Dialog] Scale? (answered Ok with \"2.5\""},
+      {"text with a default",
+       [&] {
          bool canceled = true;
          CString out;
          w->GetString(out, "Name?", &canceled, kw::Default("Ada"));
          return std::string(out.GetText()) + " " + std::to_string(canceled);
-       }, "Ada 0", "[Get String Dialog] Name? (answered Ok with \"Ada\""},
-      {"text without one", [&] {
+       },
+       "Ada 0", "[Get String Dialog] Name? (answered Ok with \"Ada\""},
+      {"text without one",
+       [&] {
          bool canceled = false;
          CString out;
          w->GetString(out, "Name?", &canceled);
          return std::string(out.GetText()) + " " + std::to_string(canceled);
-       }, " 1", "[Get String Dialog] Name? (answered Cancel"},
-      {"text with neither", [&] {
+       },
+       " 1", "[Get String Dialog] Name? (answered Cancel"},
+      {"text with neither",
+       [&] {
          bool canceled = true;
          CString out;
          w->GetString(out, "Name?", &canceled, kw::NoCancel(true));
          return std::string(out.GetText()) + " " + std::to_string(canceled);
-       }, " 0", "[Get String Dialog] Name? (answered Ok with \"\""},
+       },
+       " 0", "[Get String Dialog] Name? (answered Ok with \"\""},
       {"exit button", [&] { return std::to_string(w->ExitButton("All done")); }, "0",
        "[unattended owner] (answered \"All done\""},
-      {"input line", [&] {
+      {"input line",
+       [&] {
          w->SetConsoleInputMode(1);
          return std::string(w->GetConsoleInput(kwType::kNoOptions, "12").GetText());
-       }, "12", "[unattended owner] (answered Return with \"12\""},
+       },
+       "12", "[unattended owner] (answered Return with \"12\""},
       {"input line without a default", [&] { return std::string(w->GetConsoleInput().GetText()); }, "",
        "[unattended owner] (answered Return with \"\""},
   };

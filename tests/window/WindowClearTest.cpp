@@ -148,7 +148,10 @@ TEST_F(CWindowClear, SnapshotsInEachUpdateMode) {
   const struct {
     int mode;
     const char* file;
-  } modes[] = {{0, "cls-mode-off.png"}, {1, "cls-mode-on.png"}, {2, "cls-mode-timer.png"}, {3, "cls-mode-immediate.png"}};
+  } modes[] = {{0, "cls-mode-off.png"},
+               {1, "cls-mode-on.png"},
+               {2, "cls-mode-timer.png"},
+               {3, "cls-mode-immediate.png"}};
   for (const auto& m : modes) {
     CWindow* w = NewBound();
     stEngineWindow_t* r = RecordOf(w);
@@ -283,7 +286,8 @@ TEST_F(CWindowClear, RawPixelsAreCheckedAgainstTheirLength) {
     bool drawn;
   } cases[] = {
       {5, 4, (size_t)b.size, true},
-      {5, 4, (size_t)b.size - 1, false},  // one byte short of the rows it claims
+      {5, 4, (size_t)b.size - 1, false},  // one byte short of the rows it
+                                          // claims
       {50, 40, (size_t)b.size, false},
       {-5, 4, (size_t)b.size, false},
       {5, 0, (size_t)b.size, false},
@@ -340,9 +344,15 @@ TEST_F(CWindowClear, RgbRowsMatchTheBitmapBlit) {
             for (int c = 0; c < 3; ++c)
               bitmap.memory[(size_t)y * bitmap.stride + (size_t)x * 3 + c] =
                   rows[(size_t)(y * stride + x * 3 + 2 - c)];
-        const POINT places[] = {{0, 0},        {9, 4},        {-2, -1},
-                                {-width + 1, 3}, {bufW - 2, 6}, {5, bufH - 1},
-                                {bufW - 1, bufH - 1}, {bufW, 0}, {0, bufH},
+        const POINT places[] = {{0, 0},
+                                {9, 4},
+                                {-2, -1},
+                                {-width + 1, 3},
+                                {bufW - 2, 6},
+                                {5, bufH - 1},
+                                {bufW - 1, bufH - 1},
+                                {bufW, 0},
+                                {0, bufH},
                                 {-width, -height}};
         for (const POINT& at : places) {
           for (bool topRowFirst : {false, true}) {

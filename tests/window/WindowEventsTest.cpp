@@ -23,9 +23,7 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewBound(const char* options = "") {
-  return NewBoundWindow(80, 80, 160, 100, "events", options);
-}
+CWindow* NewBound(const char* options = "") { return NewBoundWindow(80, 80, 160, 100, "events", options); }
 
 // Clears what earlier steps left pending, so that the next wait really waits.
 void ClearPending() {
@@ -92,7 +90,8 @@ void ExpectEventsNeutral(CWindow& w) {
   EXPECT_FALSE(w.MouseWheelMoved(steps, false));
   EXPECT_EQ(steps, 99);
   EXPECT_FALSE(w.MouseWheelMoved(false).present);
-  for (POINT p : {w.MouseDragPos(), w.MouseDragPrev(), w.GetMousePos(), w.GetMouseClickPos(), w.GetDragStartPos()}) {
+  for (POINT p :
+       {w.MouseDragPos(), w.MouseDragPrev(), w.GetMousePos(), w.GetMouseClickPos(), w.GetDragStartPos()}) {
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
   }
@@ -312,7 +311,8 @@ TEST(CWindowEvents, ResizeEventsFollowTheEnginesCounters) {
   CWindow::stResizeEvents_t before = w->GetResizeEvents();
   // A size change from outside the toolkit's own requests, as a person's resize is.
   HWND hwnd = w->GetWindowHandle();
-  CQuorkit::RunOnGuiThread([hwnd] { SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER); });
+  CQuorkit::RunOnGuiThread(
+      [hwnd] { SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER); });
   WaitIdle();
   CWindow::stResizeEvents_t after = w->GetResizeEvents();
   EXPECT_GT(after.resizedCount, before.resizedCount);

@@ -21,9 +21,7 @@ using namespace QuorTest;
 
 namespace {
 
-CWindow* NewBound() {
-  return NewHostWindow(60, 60, 240, 160, "menus");
-}
+CWindow* NewBound() { return NewHostWindow(60, 60, 240, 160, "menus"); }
 
 void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
@@ -135,7 +133,8 @@ TEST_F(CWindowMenus, ErrorsPrintTheirLineAndKeepTheOldBar) {
     CStdoutCapture capture;
     EXPECT_FALSE(w->CreateMenuFromString(c.text)) << c.text;
     std::string out = capture.Text();
-    EXPECT_NE(out.find(std::string("Menu Not processed: ") + c.message), std::string::npos) << c.text << ": " << out;
+    EXPECT_NE(out.find(std::string("Menu Not processed: ") + c.message), std::string::npos)
+        << c.text << ": " << out;
     EXPECT_EQ(w->GetMenuItemID("Keep:This"), 5001) << c.text;
   }
   EXPECT_FALSE(w->CreateMenuFromString(""));
@@ -184,9 +183,9 @@ TEST_F(CWindowMenus, ListingPrintsEveryItemWithItsPath) {
   CStdoutCapture capture;
   w->PrintMenuItems();
   std::string out = capture.Text();
-  for (const char* line : {"Window Menu Items Found:", "ID: 5000", "\"File\" (submenu)", "ID: 5001", "\"File:Open\"",
-                           "ID: 5002", "\"File:Recent\" (submenu)", "ID: 5003", "\"File:Recent:One\"", "ID: 40",
-                           "\"Help\""}) {
+  for (const char* line :
+       {"Window Menu Items Found:", "ID: 5000", "\"File\" (submenu)", "ID: 5001", "\"File:Open\"", "ID: 5002",
+        "\"File:Recent\" (submenu)", "ID: 5003", "\"File:Recent:One\"", "ID: 40", "\"Help\""}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
   EXPECT_EQ(out.find("No Window Menu Items Found."), std::string::npos);

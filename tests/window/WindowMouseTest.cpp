@@ -111,13 +111,12 @@ TEST(CWindowMouse, AQueryReadsTheLastWheelTurn) {
     int deltas[3];
     int expected;
   } cases[] = {
-      {{120, 0, 0}, -1},        // one notch away from the user
-      {{240, 0, 0}, -2},        // one turn of two notches
-      {{120, 120, 0}, -1},      // two turns before the query: the last one's steps
-      {{-120, -120, -360}, 3},
-      {{120, -120, 0}, 1},
-      {{60, 0, 0}, 0},          // half a notch: the wheel moved, by no whole step
-      {{60, 60, 0}, 0},         // halves do not add up
+      {{120, 0, 0}, -1},    // one notch away from the user
+      {{240, 0, 0}, -2},    // one turn of two notches
+      {{120, 120, 0}, -1},  // two turns before the query: the last one's steps
+      {{-120, -120, -360}, 3}, {{120, -120, 0}, 1},
+      {{60, 0, 0}, 0},   // half a notch: the wheel moved, by no whole step
+      {{60, 60, 0}, 0},  // halves do not add up
   };
   for (const auto& c : cases) {
     for (int d : c.deltas)

@@ -23,9 +23,7 @@ class CWindowQueries : public ::testing::Test {
   static void SetUpTestSuite() { InitWindowNameMaps(); }
 };
 
-CWindow* NewBound(const char* options = "") {
-  return NewBoundWindow(70, 70, 160, 110, "queries", options);
-}
+CWindow* NewBound(const char* options = "") { return NewBoundWindow(70, 70, 160, 110, "queries", options); }
 
 bool Checked(HMENU menu, UINT id) {
   MENUITEMINFOW info{};
@@ -228,8 +226,8 @@ TEST_F(CWindowQueries, MenuBar) {
     const char* path;
     bool on, result;
   } cases[] = {
-      {200, nullptr, true, true},     {0, "File:Save", false, true}, {201, nullptr, true, true},
-      {0, "file : exit", false, true}, {0, nullptr, true, false},     {999, nullptr, true, false},
+      {200, nullptr, true, true},       {0, "File:Save", false, true}, {201, nullptr, true, true},
+      {0, "file : exit", false, true},  {0, nullptr, true, false},     {999, nullptr, true, false},
       {0, "File:Nothing", true, false}, {0, "", true, false},
   };
   for (const auto& c : cases) {

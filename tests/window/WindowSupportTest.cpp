@@ -47,8 +47,8 @@ TEST_F(CWindowSupport, TransformsMoveWhatTheGraphicsObjectDraws) {
     ASSERT_EQ(GdipFillRectangle(g->graphics, brush, 10.0f, 10.0f, 20.0f, 5.0f), Gdiplus::Ok);
   }
   GdipDeleteBrush(brush);
-  EXPECT_EQ(BufferPixel(Record(), 87, 70), 0xFF0000u);   // inside the turned rectangle
-  EXPECT_NE(BufferPixel(Record(), 20, 12), 0xFF0000u);   // where it would be without transforms
+  EXPECT_EQ(BufferPixel(Record(), 87, 70), 0xFF0000u);  // inside the turned rectangle
+  EXPECT_NE(BufferPixel(Record(), 20, 12), 0xFF0000u);  // where it would be without transforms
 }
 
 TEST_F(CWindowSupport, ARefusedTransformIsReported) {

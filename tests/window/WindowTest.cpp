@@ -25,9 +25,7 @@ using namespace QuorTest;
 namespace {
 
 // A bound window from the host's creator; its object stays for the process, as the module's do.
-CWindow* NewBound(const char* options = "") {
-  return NewBoundWindow(60, 60, 160, 100, "cwin", options);
-}
+CWindow* NewBound(const char* options = "") { return NewBoundWindow(60, 60, 160, 100, "cwin", options); }
 
 // Every operation of an unbound window answers its neutral value.
 void ExpectNeutral(CWindow& w) {
@@ -145,12 +143,9 @@ TEST(CWindow, DrawOpacityIsClampedAndBadValuesRefused) {
     float value;
     bool ok;
     int stored;
-  } floats[] = {{12.7f, true, 12},
-                {300.0f, true, 255},
-                {1e20f, true, 255},
-                {std::numeric_limits<float>::infinity(), true, 255},
-                {-0.5f, false, 12},
-                {std::nanf(""), false, 12}};
+  } floats[] = {{12.7f, true, 12},  {300.0f, true, 255},
+                {1e20f, true, 255}, {std::numeric_limits<float>::infinity(), true, 255},
+                {-0.5f, false, 12}, {std::nanf(""), false, 12}};
   for (const auto& c : floats) {
     ASSERT_TRUE(w->SetDrawOpacity(12));
     EXPECT_EQ(w->SetDrawOpacity(c.value), c.ok) << c.value;
@@ -272,7 +267,9 @@ TEST(CWindow, FallbackChangesLastUntilTheNextWindowIsMade) {
   EXPECT_FALSE(fallback.isValid());
   fallback.InitWindow(bound->GetWindowIndex(), Engine(), CQuorkit::Current(), EngineHost());
   EXPECT_TRUE(fallback.isValid());
-  { CWindow another; }
+  {
+    CWindow another;
+  }
   EXPECT_FALSE(fallback.isValid());
   EXPECT_EQ(fallback.GetWindowIndex(), 0);
   DestroyOnGuiThread(bound->GetWindowHandle());
@@ -384,7 +381,8 @@ TEST(CWindow, AddHostStyleRegistersAStaticButtonStyle) {
   EXPECT_EQ(node->kind, kStyleKindStaticButton);
   EXPECT_EQ(RecordOf<stStaticButtonStyle_t>(node->data).width, 6);
   EXPECT_TRUE(w->AddHostStyle("TestHostStyle", &wider));  // kept as first registered
-  EXPECT_EQ(RecordOf<stStaticButtonStyle_t>(Engine()->FindStyle(kStyleKeyButton, "TestHostStyle")->data).width, 6);
+  EXPECT_EQ(
+      RecordOf<stStaticButtonStyle_t>(Engine()->FindStyle(kStyleKeyButton, "TestHostStyle")->data).width, 6);
   EXPECT_FALSE(w->AddHostStyle("", &set));
   EXPECT_FALSE(w->AddHostStyle("TestHostStyleEmpty", &empty));
   EXPECT_EQ(Engine()->FindStyle(kStyleKeyButton, "TestHostStyleEmpty"), nullptr);
@@ -402,7 +400,7 @@ TEST(CWindow, IdAndNameKeywordsOfAnOptionTable) {
     int id;            // -1: no id entry
     const char* text;  // null: no name entry
   } cases[] = {
-      {"both", {}, 2, 12, "Ok"}, {"id only", {}, 1, 7, nullptr}, {"empty name", {}, 1, 3, nullptr},
+      {"both", {}, 2, 12, "Ok"},      {"id only", {}, 1, 7, nullptr}, {"empty name", {}, 1, 3, nullptr},
       {"name only", {}, 1, -1, "Go"}, {"none", {}, 0, -1, nullptr},
   };
   cases[0].options.Add(kw::ID(12)).Add(kw::Name("Ok"));

@@ -89,7 +89,9 @@ TEST(CWindowText, WritesTagsFontsAndColoursAtTheWritePosition) {
 
   t.w->SetWritePos(20, 140);
   t.w->Write("on yellow", kw::BgColor("yellow"));
-  auto yellow = [](uint32_t p) { return (p & 255) < 80 && ((p >> 8) & 255) > 200 && ((p >> 16) & 255) > 200; };
+  auto yellow = [](uint32_t p) {
+    return (p & 255) < 80 && ((p >> 8) & 255) > 200 && ((p >> 16) & 255) > 200;
+  };
   EXPECT_GT(CountPixels(t.r, 20, 140, 120, 156, yellow), 100) << "opaque yellow behind the text";
   Snapshot(t, "cwindow-text-write.png");
   DestroyBound(t.w);
@@ -256,7 +258,8 @@ TEST(CWindowText, PrintfWaitsForAnotherThreadsWrite) {
   stTextWindow_t t = NewTextWindow();
   CWatchdog watchdog(60, "printfXY waiting for the text lock");
   ASSERT_TRUE(t.r->LockText());
-  EXPECT_EQ(Engine()->WriteTextById(t.w->GetWindowIndex(), "dropped", false), 1) << "the trying writer gives up";
+  EXPECT_EQ(Engine()->WriteTextById(t.w->GetWindowIndex(), "dropped", false), 1)
+      << "the trying writer gives up";
   std::atomic<bool> started{false}, done{false};
   std::thread writer([&] {
     started = true;

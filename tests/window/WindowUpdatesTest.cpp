@@ -19,9 +19,7 @@ class CWindowUpdates : public ::testing::Test {
   static void SetUpTestSuite() { InitWindowNameMaps(); }
 };
 
-CWindow* NewBound(const char* options = "") {
-  return NewBoundWindow(80, 80, 120, 90, "updates", options);
-}
+CWindow* NewBound(const char* options = "") { return NewBoundWindow(80, 80, 120, 90, "updates", options); }
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 200, 0);
@@ -64,9 +62,9 @@ TEST_F(CWindowUpdates, ModesByName) {
     bool accepted;
     int immediate, interval;  // after the call; the previous mode when refused
   } cases[] = {
-      {"Timer", true, 0, 0},     {" TIMER\t", true, 0, 0}, {"immediate", true, 1, 10}, {"timed", true, 0, 0},
-      {"fast", false, 0, 0},     {"", false, 0, 0},        {"  ", false, 0, 0},         {"On", true, 0, 10},
-      {"on time", true, 0, 0},   {nullptr, false, 0, 0},
+      {"Timer", true, 0, 0},   {" TIMER\t", true, 0, 0}, {"immediate", true, 1, 10}, {"timed", true, 0, 0},
+      {"fast", false, 0, 0},   {"", false, 0, 0},        {"  ", false, 0, 0},        {"On", true, 0, 10},
+      {"on time", true, 0, 0}, {nullptr, false, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(w->SetAutoUpdateName(c.name), c.accepted) << (c.name ? c.name : "(null)");

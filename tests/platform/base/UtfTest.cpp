@@ -19,11 +19,13 @@ TEST(UtfTest, BadInputBecomesReplacement) {
     const char* in;
     std::wstring out;
   } cases[] = {
-      {"a\xFF" "b", L"a\uFFFDb"},          // stray byte
-      {"a\xC5", L"a\uFFFD"},               // truncated at the end
-      {"\xC0\x80", L"\uFFFD"},             // overlong zero
-      {"\xED\xA0\x80", L"\uFFFD"},         // encoded surrogate
-      {"\xE2\x82x", L"\uFFFDx"},           // broken in the middle keeps the next byte
+      {"a\xFF"
+       "b",
+       L"a\uFFFDb"},                // stray byte
+      {"a\xC5", L"a\uFFFD"},        // truncated at the end
+      {"\xC0\x80", L"\uFFFD"},      // overlong zero
+      {"\xED\xA0\x80", L"\uFFFD"},  // encoded surrogate
+      {"\xE2\x82x", L"\uFFFDx"},    // broken in the middle keeps the next byte
   };
   for (const auto& c : cases) EXPECT_EQ(Utf::ToWide(c.in), c.out) << c.in;
   EXPECT_EQ(Utf::ToUtf8(L"\xD800"), "\xEF\xBF\xBD");
@@ -41,7 +43,7 @@ TEST(UtfTest, LimitsNeverSplitACharacter) {
 
 TEST(UtfTest, LowerCaseWhateverTheLocale) {
   const wchar_t pairs[][2] = {
-      {L'A', L'a'},         {L'z', L'z'},         {L'1', L'1'},         {L'\u00c9', L'\u00e9'},
+      {L'A', L'a'},           {L'z', L'z'},           {L'1', L'1'},           {L'\u00c9', L'\u00e9'},
       {L'\u00d7', L'\u00d7'}, {L'\u00df', L'\u00df'}, {L'\u0141', L'\u0142'}, {L'\u0142', L'\u0142'},
       {L'\u0100', L'\u0101'}, {L'\u0178', L'\u00ff'}, {L'\u017d', L'\u017e'}, {L'\u0130', L'\u0130'},
       {L'\u03a3', L'\u03c3'}, {L'\u0416', L'\u0436'}, {L'\u0401', L'\u0451'}, {L'\u4e2d', L'\u4e2d'},

@@ -119,12 +119,12 @@ TEST(ConsoleTest, LinesAreReadInTheCallersSize) {
     std::string expected;  // UTF-8
   } reads[] = {
       {false, 100, "hello\r\n"},
-      {false, 5, "world"},           // the rest of the line waits for the next read
-      {false, 11, "-long-line"},     // no room for the line end: it follows alone
+      {false, 5, "world"},        // the rest of the line waits for the next read
+      {false, 11, "-long-line"},  // no room for the line end: it follows alone
       {false, 11, "\r\n"},
-      {false, 2, "\r\n"},            // the empty line
+      {false, 2, "\r\n"},  // the empty line
       {true, 10, "\u00e9t\u00e9\r\n"},
-      {false, 100, "last"},          // the input ends without a line end
+      {false, 100, "last"},  // the input ends without a line end
       {false, 100, ""},
   };
   for (const auto& r : reads) {

@@ -29,10 +29,10 @@ TEST_F(ButtonTest, OwnerDrawnPressGivesDrawItemStates) {
   Release(b, 12, 12);
   using P = std::pair<UINT, UINT>;
   EXPECT_EQ(SelectAndFocus(b), (std::vector<P>{{ODA_FOCUS, ODS_FOCUS},
-                                                {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
-                                                {ODA_SELECT, ODS_FOCUS},
-                                                {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
-                                                {ODA_SELECT, ODS_FOCUS}}));
+                                               {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
+                                               {ODA_SELECT, ODS_FOCUS},
+                                               {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
+                                               {ODA_SELECT, ODS_FOCUS}}));
   // Whole paints describe the button itself, and know the pointer is over it.
   std::vector<stNotice_t> items = Of(WM_DRAWITEM);
   ASSERT_FALSE(items.empty());
@@ -41,7 +41,8 @@ TEST_F(ButtonTest, OwnerDrawnPressGivesDrawItemStates) {
   EXPECT_EQ(last.rcItem.right, 80);
   EXPECT_EQ(last.rcItem.bottom, 30);
   bool hotSeen = false;
-  for (const stNotice_t& n : items) hotSeen |= n.item.itemAction == ODA_DRAWENTIRE && (n.item.itemState & ODS_HOTLIGHT);
+  for (const stNotice_t& n : items)
+    hotSeen |= n.item.itemAction == ODA_DRAWENTIRE && (n.item.itemState & ODS_HOTLIGHT);
   EXPECT_TRUE(hotSeen);
   EXPECT_EQ(CommandCodes(b), (std::vector<WORD>{BN_CLICKED}));
   EXPECT_EQ(GetCapture(), nullptr);
@@ -114,9 +115,9 @@ TEST_F(ButtonTest, StateMessagesSetThePushedLookAndSpaceClicks) {
   KeyUp(VK_SPACE);
   using P = std::pair<UINT, UINT>;
   EXPECT_EQ(SelectAndFocus(b), (std::vector<P>{{ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
-                                                {ODA_SELECT, ODS_FOCUS},
-                                                {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
-                                                {ODA_SELECT, ODS_FOCUS}}));
+                                               {ODA_SELECT, ODS_FOCUS},
+                                               {ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
+                                               {ODA_SELECT, ODS_FOCUS}}));
   EXPECT_EQ(CommandCodes(b), (std::vector<WORD>{BN_CLICKED}));
   // A disabled button is drawn disabled.
   Forget();

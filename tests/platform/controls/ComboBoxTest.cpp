@@ -24,10 +24,12 @@ struct ComboBoxTest : CControlFixture {
     ASSERT_NE(g_baseCombo, nullptr);
   }
   HWND MakeCombo(int items = 5) {
-    HWND c = CreateWindowExA(0, "QuorTestSuperCombo", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 20,
-                             20, 160, 200, m_parent, nullptr, nullptr, nullptr);
+    HWND c =
+        CreateWindowExA(0, "QuorTestSuperCombo", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL,
+                        20, 20, 160, 200, m_parent, nullptr, nullptr, nullptr);
     EXPECT_NE(c, nullptr);
-    for (int i = 0; i < items; i++) SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)(L"choice " + std::to_wstring(i)).c_str());
+    for (int i = 0; i < items; i++)
+      SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)(L"choice " + std::to_wstring(i)).c_str());
     Pump();
     Forget();
     return c;
@@ -45,8 +47,8 @@ struct ComboBoxTest : CControlFixture {
 };
 
 TEST_F(ComboBoxTest, ListHandleIsStableFromCreation) {
-  HWND c = CreateWindowExA(0, "QuorTestSuperCombo", "", WS_CHILD | CBS_DROPDOWNLIST, 20, 20, 160, 200, m_parent,
-                           nullptr, nullptr, nullptr);
+  HWND c = CreateWindowExA(0, "QuorTestSuperCombo", "", WS_CHILD | CBS_DROPDOWNLIST, 20, 20, 160, 200,
+                           m_parent, nullptr, nullptr, nullptr);
   HWND list = ListOf(c);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(IsWindow(list));
@@ -112,13 +114,15 @@ TEST_F(ComboBoxTest, KeysAndWheelOnTheClosedBoxChoose) {
     bool changed;
   };
   const stCase_t cases[] = {
-      {VK_DOWN, 0, 0, true}, {VK_DOWN, 0, 1, true},  {0, -120, 2, true}, {0, 240, 0, true},
-      {VK_UP, 0, 0, false},  {VK_END, 0, 4, true},   {0, -120, 4, false}, {VK_HOME, 0, 0, true},
+      {VK_DOWN, 0, 0, true}, {VK_DOWN, 0, 1, true}, {0, -120, 2, true},  {0, 240, 0, true},
+      {VK_UP, 0, 0, false},  {VK_END, 0, 4, true},  {0, -120, 4, false}, {VK_HOME, 0, 0, true},
   };
   for (const auto& k : cases) {
     Forget();
-    if (k.vk) Key(k.vk);
-    else Wheel(c, 10, 10, k.delta);
+    if (k.vk)
+      Key(k.vk);
+    else
+      Wheel(c, 10, 10, k.delta);
     EXPECT_EQ(Sel(c), k.sel) << k.vk << " " << k.delta;
     EXPECT_EQ(Codes(c).size(), k.changed ? 1u : 0u) << k.vk << " " << k.delta;
     if (k.changed) {

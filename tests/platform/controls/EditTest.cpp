@@ -92,8 +92,8 @@ TEST_F(EditTest, TypingEditsTheText) {
 TEST_F(EditTest, ReturnAndTabReachTheToolkitProcedureAsCharacters) {
   g_baseEdit = Superclass(L"edit", L"QuorTestSuperEdit", ToolkitLikeEditProc);
   ASSERT_NE(g_baseEdit, nullptr);
-  HWND e = CreateWindowExA(0, "QuorTestSuperEdit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 20, 20,
-                           200, 24, m_parent, nullptr, nullptr, nullptr);
+  HWND e = CreateWindowExA(0, "QuorTestSuperEdit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 20,
+                           20, 200, 24, m_parent, nullptr, nullptr, nullptr);
   ASSERT_NE(e, nullptr);
   SetFocus(e);
   g_charsSeen.clear();
@@ -124,8 +124,8 @@ TEST_F(EditTest, AnotherThreadReadsWhatWasTyped) {
   HWND e = (HWND)gui.Run([] {
     HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 600, 100, 300, 100, nullptr, nullptr,
                                nullptr, nullptr);
-    HWND edit = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 24, top, nullptr,
-                                nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 24, top,
+                                nullptr, nullptr, nullptr);
     SetFocus(edit);
     return (LRESULT)edit;
   });

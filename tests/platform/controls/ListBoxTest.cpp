@@ -13,7 +13,8 @@ namespace {
 struct ListBoxTest : CControlFixture {
   HWND MakeList(DWORD style = LBS_NOTIFY | WS_VSCROLL | WS_BORDER, int items = 10) {
     HWND l = Make(L"ListBox", L"", style, 20, 20, 150, 100);
-    for (int i = 0; i < items; i++) SendMessageW(l, LB_ADDSTRING, 0, (LPARAM)(L"item " + std::to_wstring(i)).c_str());
+    for (int i = 0; i < items; i++)
+      SendMessageW(l, LB_ADDSTRING, 0, (LPARAM)(L"item " + std::to_wstring(i)).c_str());
     Forget();
     return l;
   }
@@ -41,8 +42,8 @@ TEST_F(ListBoxTest, MouseAndKeysSelectWithNotices) {
     bool changed;
   };
   const stCase_t cases[] = {
-      {VK_DOWN, 3, true}, {VK_END, 9, true}, {VK_DOWN, 9, false}, {VK_HOME, 0, true},
-      {VK_UP, 0, false},  {VK_NEXT, 0 + (100 / ItemHeight(l)) - 1, true},
+      {VK_DOWN, 3, true}, {VK_END, 9, true}, {VK_DOWN, 9, false},
+      {VK_HOME, 0, true}, {VK_UP, 0, false}, {VK_NEXT, 0 + (100 / ItemHeight(l)) - 1, true},
   };
   for (const auto& c : cases) {
     Forget();

@@ -44,10 +44,16 @@ struct ScrollBarTest : CControlFixture {
       GetScrollInfo(bar, SB_CTL, &si);
       int pos = si.nPos;
       switch (LOWORD(wParam)) {
-        case SB_PAGEUP: pos -= (int)si.nPage; break;
-        case SB_PAGEDOWN: pos += (int)si.nPage; break;
+        case SB_PAGEUP:
+          pos -= (int)si.nPage;
+          break;
+        case SB_PAGEDOWN:
+          pos += (int)si.nPage;
+          break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = HIWORD(wParam); break;
+        case SB_THUMBPOSITION:
+          pos = HIWORD(wParam);
+          break;
       }
       si.fMask = SIF_POS;
       si.nPos = pos;
@@ -71,11 +77,11 @@ TEST_F(ScrollBarTest, SetInfoClampsAndGetInfoAnswersByMask) {
   };
   const stCase_t cases[] = {
       {SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 50, 50, 0, 99, 10},
-      {SIF_POS, 0, 0, 0, 95, 90, 0, 99, 10},           // the last page starts at 90
+      {SIF_POS, 0, 0, 0, 95, 90, 0, 99, 10},  // the last page starts at 90
       {SIF_POS, 0, 0, 0, -4, 0, 0, 99, 10},
-      {SIF_PAGE, 0, 0, 500, 0, 0, 0, 99, 100},         // a page past the range is the range
+      {SIF_PAGE, 0, 0, 500, 0, 0, 0, 99, 100},                         // a page past the range is the range
       {SIF_RANGE | SIF_PAGE | SIF_POS, 10, 20, 0, 30, 20, 10, 20, 0},  // page 0: up to max
-      {SIF_RANGE, 10, 5, 0, 0, 10, 10, 10, 0},         // max below min: an empty range
+      {SIF_RANGE, 10, 5, 0, 0, 10, 10, 10, 0},                         // max below min: an empty range
       {SIF_RANGE | SIF_POS, -50, 50, 0, -60, -50, -50, 50, 0},
   };
   for (const stCase_t& c : cases) {
@@ -162,7 +168,8 @@ TEST_F(ScrollBarTest, TrackPressPagesTowardThePointer) {
     WORD code;
     int pos;
   };
-  const stCase_t cases[] = {{thumb + 40, SB_PAGEDOWN, 50}, {2, SB_PAGEUP, 40}, {kHeight - 2, SB_PAGEDOWN, 50}};
+  const stCase_t cases[] = {
+      {thumb + 40, SB_PAGEDOWN, 50}, {2, SB_PAGEUP, 40}, {kHeight - 2, SB_PAGEDOWN, 50}};
   for (const stCase_t& c : cases) {
     Forget();
     Click(b, 6, c.y);

@@ -28,8 +28,10 @@ TEST_F(StaticTest, TextSitsOnTheParentsColourWhereItsStyleSays) {
     for (int third = 0; third < 3; third++) {
       RECT r{third * 100, 0, third * 100 + 100, 20};
       int dark = CountNear(s, r, RGB(0, 0, 0), 80);
-      if (third == c.third) EXPECT_GT(dark, 5) << c.style;
-      else EXPECT_EQ(dark, 0) << c.style << " " << third;
+      if (third == c.third)
+        EXPECT_GT(dark, 5) << c.style;
+      else
+        EXPECT_EQ(dark, 0) << c.style << " " << third;
     }
     // New text is shown.
     SetWindowTextW(s, L"");

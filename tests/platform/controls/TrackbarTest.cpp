@@ -95,7 +95,7 @@ TEST_F(TrackbarTest, TooltipsShowThePositionBesideTheThumbWhileDragging) {
   GetWindowRect((HWND)tip, &tipRect);
   GetWindowRect(t, &bar);
   EXPECT_LE(tipRect.bottom, bar.top + th.top);  // above the thumb
-  EXPECT_NE(GetFocus(), (HWND)tip);  // the tip never takes the focus
+  EXPECT_NE(GetFocus(), (HWND)tip);             // the tip never takes the focus
   EXPECT_EQ(GetFocus(), t);
   Release(t, x + 60, y);
   EXPECT_EQ(quor_test_find_window(shown.c_str()), 0u);
@@ -157,7 +157,7 @@ TEST_F(TrackbarTest, KeysStepAndEndOnRelease) {
     LRESULT pos;
   };
   const stCase_t cases[] = {
-      {VK_RIGHT, SB_LINEDOWN, 51}, {VK_LEFT, SB_LINEUP, 50},  {VK_NEXT, SB_PAGEDOWN, 70},
+      {VK_RIGHT, SB_LINEDOWN, 51}, {VK_LEFT, SB_LINEUP, 50}, {VK_NEXT, SB_PAGEDOWN, 70},
       {VK_PRIOR, SB_PAGEUP, 50},   {VK_END, SB_BOTTOM, 100}, {VK_HOME, SB_TOP, 0},
   };
   for (const auto& c : cases) {
@@ -228,11 +228,11 @@ TEST_F(TrackbarTest, CustomDrawStagesInOrder) {
   for (const stNotice_t& n : Of(WM_NOTIFY)) stages.emplace_back(n.stage, n.stage & CDDS_ITEM ? n.part : 0);
   using S = std::pair<DWORD, DWORD_PTR>;
   EXPECT_EQ(stages, (std::vector<S>{{CDDS_PREPAINT, 0},
-                                     {CDDS_ITEMPREPAINT, TBCD_TICS},
-                                     {CDDS_ITEMPREPAINT, TBCD_CHANNEL},
-                                     {CDDS_ITEMPOSTPAINT, TBCD_CHANNEL},
-                                     {CDDS_ITEMPREPAINT, TBCD_THUMB},
-                                     {CDDS_POSTPAINT, 0}}));
+                                    {CDDS_ITEMPREPAINT, TBCD_TICS},
+                                    {CDDS_ITEMPREPAINT, TBCD_CHANNEL},
+                                    {CDDS_ITEMPOSTPAINT, TBCD_CHANNEL},
+                                    {CDDS_ITEMPREPAINT, TBCD_THUMB},
+                                    {CDDS_POSTPAINT, 0}}));
   // The colour request comes before the first stage; the thumb's rectangle is the one it answers.
   std::vector<UINT> order = Sequence({WM_CTLCOLORSTATIC, WM_NOTIFY});
   ASSERT_FALSE(order.empty());
@@ -256,9 +256,10 @@ TEST_F(TrackbarTest, PositionAnsweredAcrossThreads) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;
   HWND t = (HWND)gui.Run([] {
-    HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
-    return (LRESULT)CreateWindowExW(0, L"msctls_trackbar32", L"hello there", WS_CHILD | TBS_FIXEDLENGTH, 0, 0, 200,
-                                    25, top, nullptr, nullptr, nullptr);
+    HWND top =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    return (LRESULT)CreateWindowExW(0, L"msctls_trackbar32", L"hello there", WS_CHILD | TBS_FIXEDLENGTH, 0, 0,
+                                    200, 25, top, nullptr, nullptr, nullptr);
   });
   ASSERT_NE(t, nullptr);
   SendMessageW(t, TBM_SETRANGEMAX, FALSE, 199);

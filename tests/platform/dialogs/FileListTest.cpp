@@ -33,10 +33,12 @@ TEST(FileListTest, Patterns) {
     const wchar_t* pattern;
     bool matches;
   } cases[] = {
-      {L"a.txt", L"*.txt", true},      {L"A.TXT", L"*.txt", true},     {L"a.txt.bak", L"*.txt", false},
-      {L"README", L"*.*", true},       {L"abc", L"a?c", true},         {L"ac", L"a?c", false},
-      {L"x.tar.gz", L"*.gz", true},    {L"photo.jpeg", L"*.jp*g", true}, {L"photo.jpg", L"*.jp*g", true},
-      {L"\u00e9t\u00e9.txt", L"\u00c9T\u00c9.*", true}, {L"data", L"dat", false}, {L"", L"*", true},
+      {L"a.txt", L"*.txt", true},      {L"A.TXT", L"*.txt", true},
+      {L"a.txt.bak", L"*.txt", false}, {L"README", L"*.*", true},
+      {L"abc", L"a?c", true},          {L"ac", L"a?c", false},
+      {L"x.tar.gz", L"*.gz", true},    {L"photo.jpeg", L"*.jp*g", true},
+      {L"photo.jpg", L"*.jp*g", true}, {L"\u00e9t\u00e9.txt", L"\u00c9T\u00c9.*", true},
+      {L"data", L"dat", false},        {L"", L"*", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
@@ -87,10 +89,8 @@ TEST(FileListTest, Paths) {
     const wchar_t* name;
     const wchar_t* path;
   } cases[] = {
-      {L"/home/u", L"a.txt", L"/home/u/a.txt"},
-      {L"/home/u", L"../v/./b", L"/home/v/b"},
-      {L"/x", L"/abs//path/", L"/abs/path"},
-      {L"/", L"..", L"/"},
+      {L"/home/u", L"a.txt", L"/home/u/a.txt"}, {L"/home/u", L"../v/./b", L"/home/v/b"},
+      {L"/x", L"/abs//path/", L"/abs/path"},    {L"/", L"..", L"/"},
       {L"/home/u/", L"sub/", L"/home/u/sub"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.folder, c.name), c.path) << c.name;

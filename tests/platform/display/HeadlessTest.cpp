@@ -38,9 +38,11 @@ void Fill(HWND hwnd, uint32_t colour) {
   s->Changed(nullptr);
 }
 
-HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD ex = 0, const wchar_t* title = L"") {
+HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD ex = 0,
+          const wchar_t* title = L"") {
   QuorTest::RecordingClass(L"QuorHeadlessTest");
-  return CreateWindowExW(ex, L"QuorHeadlessTest", title, style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+  return CreateWindowExW(ex, L"QuorHeadlessTest", title, style, x, y, w, h, parent, nullptr, nullptr,
+                         nullptr);
 }
 
 struct stPicture_t {
@@ -72,7 +74,8 @@ TEST(HeadlessTest, WindowSnapshotIsPixelExact) {
     int x, y;
     uint32_t colour;
   };
-  const stProbe_t probes[] = {{0, 0, kRed}, {39, 29, kRed}, {10, 5, kBlue}, {17, 10, kBlue}, {18, 10, kRed}, {9, 5, kRed}};
+  const stProbe_t probes[] = {{0, 0, kRed},    {39, 29, kRed}, {10, 5, kBlue},
+                              {17, 10, kBlue}, {18, 10, kRed}, {9, 5, kRed}};
   for (const auto& p : probes) EXPECT_EQ(client.At(p.x, p.y), p.colour) << p.x << "," << p.y;
   stPicture_t whole = Snapshot(top, false);
   ASSERT_EQ(whole.width, 42);
@@ -132,7 +135,8 @@ TEST(HeadlessTest, LayeredWindowsShowOnceTheirAttributesAreSet) {
 
 // Starts this test program again with one test selected and extra environment variables; its
 // standard error goes to errPath when one is given. The process id, or -1.
-pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env, const std::string& errPath = "") {
+pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env,
+                const std::string& errPath = "") {
   std::string exe = std::filesystem::read_symlink("/proc/self/exe");
   std::string arg = "--gtest_filter=" + filter;
   std::vector<std::string> vars = env;
@@ -149,7 +153,8 @@ pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env, 
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  if (!errPath.empty()) posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!errPath.empty())
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   int rc = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&files);
@@ -163,7 +168,9 @@ int WaitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int RunSelf(const std::string& filter, const std::vector<std::string>& env) { return WaitFor(SpawnSelf(filter, env)); }
+int RunSelf(const std::string& filter, const std::vector<std::string>& env) {
+  return WaitFor(SpawnSelf(filter, env));
+}
 
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -174,7 +181,8 @@ std::string ReadWhole(const std::filesystem::path& path) {
 
 std::vector<std::string> FileNames(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -257,7 +265,8 @@ TEST(HeadlessChild, ReportsTheScreen) {
 }
 
 TEST(HeadlessTest, ChangedAndClosingWindowsLeaveAPngThatReadsBack) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-snap-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quor-snap-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_EQ(RunSelf("HeadlessChild.DrawsAndClosesAWindow", {"QUORLET_SNAPSHOT_DIR=" + dir.string()}), 0);
   std::filesystem::path file;
@@ -279,7 +288,8 @@ TEST(HeadlessTest, ChangedAndClosingWindowsLeaveAPngThatReadsBack) {
 }
 
 TEST(HeadlessTest, AForkedChildIsNotHeldByTheSnapshotWriter) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-fork-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quor-fork-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   EXPECT_EQ(RunSelf("HeadlessChild.ForkedChildrenMakeWindowsWhileSnapshotsAreWritten",
                     {"QUORLET_SNAPSHOT_DIR=" + dir.string()}),
@@ -288,11 +298,11 @@ TEST(HeadlessTest, AForkedChildIsNotHeldByTheSnapshotWriter) {
 }
 
 TEST(HeadlessTest, OnlyWindowsWithAPictureOfTheirOwnWriteOne) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-shadow-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quor-shadow-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  ASSERT_EQ(RunSelf("HeadlessChild.AShadowAnUnshownAndAHiddenWindow",
-                    {"QUORLET_SNAPSHOT_DIR=" + dir.string()}),
-            0);
+  ASSERT_EQ(
+      RunSelf("HeadlessChild.AShadowAnUnshownAndAHiddenWindow", {"QUORLET_SNAPSHOT_DIR=" + dir.string()}), 0);
   std::vector<std::string> names = FileNames(dir);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0].rfind("brief-", 0), 0u) << names[0];
@@ -303,7 +313,8 @@ TEST(HeadlessTest, OnlyWindowsWithAPictureOfTheirOwnWriteOne) {
 // Two processes picture windows of the same title (and, each counting from its own start, the same
 // handle) into one folder at once: neither fails a write, and the folder ends with whole pictures.
 TEST(HeadlessTest, TwoProcessesShareASnapshotFolder) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quor-share-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quor-share-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   for (int round = 0; round < 3; round++) {
     SCOPED_TRACE(round);
@@ -338,7 +349,8 @@ TEST(HeadlessTest, ScreenSizeComesFromTheEnvironment) {
     const char* width;
     const char* height;
   };
-  const stCase_t cases[] = {{"800x600", "800", "600"}, {"800 by 600", "1920", "1080"}, {"0x5", "1920", "1080"}};
+  const stCase_t cases[] = {
+      {"800x600", "800", "600"}, {"800 by 600", "1920", "1080"}, {"0x5", "1920", "1080"}};
   for (const auto& c : cases) {
     EXPECT_EQ(RunSelf("HeadlessChild.ReportsTheScreen",
                       {std::string("QUORLET_SCREEN=") + c.value, std::string("QUOR_EXPECT_WIDTH=") + c.width,

@@ -53,8 +53,9 @@ std::string Utf8Property(Display* dpy, Window w, const char* name) {
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::string out;
-  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success && data) {
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1024, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data) {
     out.assign((const char*)data, count);
     XFree(data);
   }
@@ -87,15 +88,16 @@ void Settle() {
 // Pumps until done(), sending nothing: the input comes from the server.
 bool WaitFor(const std::function<bool()>& done) { return PumpUntil(done, 20000); }
 
-HWND MakeTop(const wchar_t* title, int x, int y, int w, int h, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
-  return CreateWindowExW(0, RecordingClass(L"QuorX11Test"), title, style, x, y, w, h, nullptr, nullptr, nullptr,
-                         nullptr);
+HWND MakeTop(const wchar_t* title, int x, int y, int w, int h,
+             DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
+  return CreateWindowExW(0, RecordingClass(L"QuorX11Test"), title, style, x, y, w, h, nullptr, nullptr,
+                         nullptr, nullptr);
 }
 
 HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, int id, int x, int y, int w, int h,
                DWORD style = 0) {
-  return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, (HMENU)(INT_PTR)id, nullptr,
-                         nullptr);
+  return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, (HMENU)(INT_PTR)id,
+                         nullptr, nullptr);
 }
 
 std::vector<uint32_t> SnapshotOf(HWND hwnd, int* width, int* height) {
@@ -232,7 +234,8 @@ int SegmentsOfThisProcess() {
     }
     // key shmid perms size cpid ...
     long long key, id, perms, size, cpid;
-    if (std::sscanf(line, "%lld %lld %llo %lld %lld", &key, &id, &perms, &size, &cpid) == 5 && cpid == getpid())
+    if (std::sscanf(line, "%lld %lld %llo %lld %lld", &key, &id, &perms, &size, &cpid) == 5 &&
+        cpid == getpid())
       count++;
   }
   std::fclose(f);
@@ -308,8 +311,9 @@ TEST(X11Test, LayeredWindowsBlendOverWhatIsBeneathThem) {
     HWND stripe = MakeChild(below, L"Button", L"A stripe beneath", 9, 0, 90, 300, 20);
     ASSERT_TRUE(stripe);
     Settle();
-    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
-                                   L"", WS_POPUP, 150, 150, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    HWND layered =
+        CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
+                        L"", WS_POPUP, 150, 150, 100, 80, nullptr, nullptr, nullptr, nullptr);
     std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(layered);
     ASSERT_TRUE(s);
     {
@@ -335,7 +339,8 @@ TEST(X11Test, LayeredWindowsBlendOverWhatIsBeneathThem) {
       size_t differing = 0;
       for (int y = 0; y < 80; y++)
         for (int xx = 0; xx < 100; xx++)
-          differing += shown[(size_t)y * 100 + xx] != (desktop[(size_t)(r.top + y) * w + r.left + xx] & 0xFFFFFF);
+          differing +=
+              shown[(size_t)y * 100 + xx] != (desktop[(size_t)(r.top + y) * w + r.left + xx] & 0xFFFFFF);
       EXPECT_EQ(differing, 0u);
     }
   });
@@ -359,8 +364,9 @@ TEST(X11Test, WithoutACompositorPerPixelAlphaShowsWhatIsBeneathNeverBlack) {
     FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
     ReleaseDC(below, dc);
     Settle();
-    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
-                                   L"", WS_POPUP, 150, 150, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    HWND layered =
+        CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
+                        L"", WS_POPUP, 150, 150, 100, 80, nullptr, nullptr, nullptr, nullptr);
     // The picture: transparent on the left, half-transparent red (premultiplied) on the right.
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 100, -80, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -368,7 +374,8 @@ TEST(X11Test, WithoutACompositorPerPixelAlphaShowsWhatIsBeneathNeverBlack) {
     HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_TRUE(picture && bits);
     for (int y = 0; y < 80; y++)
-      for (int xx = 0; xx < 100; xx++) static_cast<uint32_t*>(bits)[y * 100 + xx] = xx < 50 ? 0u : 0x80800000u;
+      for (int xx = 0; xx < 100; xx++)
+        static_cast<uint32_t*>(bits)[y * 100 + xx] = xx < 50 ? 0u : 0x80800000u;
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, picture);
     POINT at{150, 150}, from{0, 0};
@@ -389,7 +396,9 @@ TEST(X11Test, WithoutACompositorPerPixelAlphaShowsWhatIsBeneathNeverBlack) {
         black += p == 0;
         if (xx < 50) notBeneath += p != 0xFFFFFF;
         // Red at half over white: full red, half green and blue.
-        else notMixed += (p >> 16) != 0xFF || std::abs((int)((p >> 8) & 0xFF) - 127) > 2 || std::abs((int)(p & 0xFF) - 127) > 2;
+        else
+          notMixed += (p >> 16) != 0xFF || std::abs((int)((p >> 8) & 0xFF) - 127) > 2 ||
+                      std::abs((int)(p & 0xFF) - 127) > 2;
       }
     EXPECT_EQ(black, 0u);
     EXPECT_EQ(notBeneath, 0u);
@@ -418,8 +427,9 @@ TEST(X11Test, UnderACompositorLayeredWindowsCarryTheirAlpha) {
     BOOL shadows = FALSE;
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &shadows, 0));
     EXPECT_TRUE(shadows);
-    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
-                                   L"", WS_POPUP, 150, 150, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    HWND layered =
+        CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, RecordingClass(L"QuorX11Test"),
+                        L"", WS_POPUP, 150, 150, 60, 40, nullptr, nullptr, nullptr, nullptr);
     std::shared_ptr<Plat::CWindowSurface> s = Plat::GetWindowSurface(layered);
     ASSERT_TRUE(s);
     {
@@ -449,7 +459,8 @@ TEST(X11Test, UnderACompositorLayeredWindowsCarryTheirAlpha) {
       XQueryTree(x.dpy, x.Root(), &root, &parent, &children, &count);
       for (unsigned i = 0; i < count; i++) {
         XWindowAttributes a;
-        if (XGetWindowAttributes(x.dpy, children[i], &a) && a.depth == 32 && a.map_state == IsViewable) found = children[i];
+        if (XGetWindowAttributes(x.dpy, children[i], &a) && a.depth == 32 && a.map_state == IsViewable)
+          found = children[i];
       }
       if (children) XFree(children);
       ASSERT_NE(found, 0u);
@@ -470,29 +481,29 @@ TEST(X11Test, ClicksReachButtonsAndTypingReachesEditBoxes) {
   // Without a locale's input method the keysyms give the characters; with one, the input method.
   for (const char* locale : {"C", "C.UTF-8"}) {
     SCOPED_TRACE(locale);
-    RunOnX(
-        server,
-        [&] {
-          CTestConnection x(server.Name());
-          ASSERT_TRUE(x.dpy);
-          HWND top = MakeTop(L"Input", 100, 100, 400, 260);
-          HWND button = MakeChild(top, L"Button", L"OK", 7, 20, 20, 100, 30);
-          HWND edit = MakeChild(top, L"Edit", L"", 8, 20, 80, 300, 24, WS_BORDER | ES_AUTOHSCROLL);
-          Settle();
-          POINT b{30, 15};
-          ClientToScreen(button, &b);
-          ClickAt(x.dpy, b.x, b.y);
-          EXPECT_TRUE(WaitFor([&] { return Logged(top, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED)); }));
-          POINT e{10, 10};
-          ClientToScreen(edit, &e);
-          ClickAt(x.dpy, e.x, e.y);
-          EXPECT_TRUE(WaitFor([&] { return GetFocus() == edit; }));
-          Settle();
-          const std::wstring text = L"Hi, There! \u00e9\u0436";
-          TypeText(x.dpy, text);
-          EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == text; })) << "got " << testing::PrintToString(TextOf(edit));
-        },
-        {.locale = locale});
+    RunOnX(server,
+           [&] {
+             CTestConnection x(server.Name());
+             ASSERT_TRUE(x.dpy);
+             HWND top = MakeTop(L"Input", 100, 100, 400, 260);
+             HWND button = MakeChild(top, L"Button", L"OK", 7, 20, 20, 100, 30);
+             HWND edit = MakeChild(top, L"Edit", L"", 8, 20, 80, 300, 24, WS_BORDER | ES_AUTOHSCROLL);
+             Settle();
+             POINT b{30, 15};
+             ClientToScreen(button, &b);
+             ClickAt(x.dpy, b.x, b.y);
+             EXPECT_TRUE(WaitFor([&] { return Logged(top, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED)); }));
+             POINT e{10, 10};
+             ClientToScreen(edit, &e);
+             ClickAt(x.dpy, e.x, e.y);
+             EXPECT_TRUE(WaitFor([&] { return GetFocus() == edit; }));
+             Settle();
+             const std::wstring text = L"Hi, There! \u00e9\u0436";
+             TypeText(x.dpy, text);
+             EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == text; }))
+                 << "got " << testing::PrintToString(TextOf(edit));
+           },
+           {.locale = locale});
   }
 }
 
@@ -568,7 +579,8 @@ TEST(X11Test, CaptionDragMovesTheWindowAndDeleteClosesIt) {
     XTestFakeMotionEvent(x.dpy, -1, px, py, 0);
     XTestFakeButtonEvent(x.dpy, 1, True, 0);
     // Past the window's edge: the pointer is held, so the motion still comes.
-    for (int step = 1; step <= 4; step++) XTestFakeMotionEvent(x.dpy, -1, px + 40 * step, py + 30 * step + 200, 0);
+    for (int step = 1; step <= 4; step++)
+      XTestFakeMotionEvent(x.dpy, -1, px + 40 * step, py + 30 * step + 200, 0);
     XTestFakeMotionEvent(x.dpy, -1, px + 120, py + 40, 0);
     XTestFakeButtonEvent(x.dpy, 1, False, 0);
     XFlush(x.dpy);
@@ -681,7 +693,8 @@ TEST(X11Test, ScreenAndWorkAreaComeFromTheServer) {
       EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 720);
       RECT work{};
       ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
-      EXPECT_TRUE(EqualRect(&work, &c.work)) << work.left << "," << work.top << "," << work.right << "," << work.bottom;
+      EXPECT_TRUE(EqualRect(&work, &c.work))
+          << work.left << "," << work.top << "," << work.right << "," << work.bottom;
       MONITORINFO info{};
       info.cbSize = sizeof(info);
       ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTOPRIMARY), &info));
@@ -755,10 +768,14 @@ TEST(X11Test, WithoutAServerTheDisplayIsHeadlessAfterOneLine) {
     SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.choice ? c.choice : "-"));
     stChildResult_t r = RunInChild([&] {
       dup2(1, 2);
-      if (c.display) setenv("DISPLAY", c.display, 1);
-      else unsetenv("DISPLAY");
-      if (c.choice) setenv("QUORLET_DISPLAY", c.choice, 1);
-      else unsetenv("QUORLET_DISPLAY");
+      if (c.display)
+        setenv("DISPLAY", c.display, 1);
+      else
+        unsetenv("DISPLAY");
+      if (c.choice)
+        setenv("QUORLET_DISPLAY", c.choice, 1);
+      else
+        unsetenv("QUORLET_DISPLAY");
       std::printf("%s\n", Plat::DisplayName());
     });
     EXPECT_TRUE(r.exited);

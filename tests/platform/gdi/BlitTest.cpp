@@ -25,7 +25,8 @@ constexpr stFormat_t kFormats[] = {{32, false}, {32, true}, {24, false}, {24, tr
 TEST(BlitTest, CopiesBetweenFormatsAndRowOrdersRoundTrip) {
   for (const auto& from : kFormats) {
     for (const auto& to : kFormats) {
-      CDibCanvas a(7, 5, 0, from.bpp, from.bottomUp), b(7, 5, 0, to.bpp, to.bottomUp), back(7, 5, 0, from.bpp, from.bottomUp);
+      CDibCanvas a(7, 5, 0, from.bpp, from.bottomUp), b(7, 5, 0, to.bpp, to.bottomUp),
+          back(7, 5, 0, from.bpp, from.bottomUp);
       Paint(a);
       ASSERT_TRUE(BitBlt(b.Dc(), 0, 0, 7, 5, a.Dc(), 0, 0, SRCCOPY));
       ASSERT_TRUE(BitBlt(back.Dc(), 0, 0, 7, 5, b.Dc(), 0, 0, SRCCOPY | CAPTUREBLT));
@@ -268,7 +269,8 @@ TEST(BlitTest, DibMemoryInEitherRowOrder) {
       for (int x = 0; x < 3; x++) EXPECT_EQ(c.At(x, y), PatternColor(x, y)) << topDown;
     CDibCanvas big(6, 4, 0);
     SetStretchBltMode(big.Dc(), COLORONCOLOR);
-    EXPECT_EQ(StretchDIBits(big.Dc(), 0, 0, 6, 4, 0, 0, 3, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(StretchDIBits(big.Dc(), 0, 0, 6, 4, 0, 0, 3, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY),
+              2);
     EXPECT_EQ(big.At(5, 3), PatternColor(2, 1)) << topDown;
     // One row of the source: y counts from the bottom row of a bottom-up image.
     CDibCanvas one(3, 1, 0);

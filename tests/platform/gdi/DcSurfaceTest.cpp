@@ -96,7 +96,8 @@ TEST(DcSurfaceTest, NothingOfOneCairoDrawingReachesTheNext) {
     void (*draw)(cairo_t*);
   } cases[] = {
       {"clip", [](cairo_t* cr) { cairo_rectangle(cr, 0, 0, 5, 5), cairo_clip(cr); }},
-      {"matrix", [](cairo_t* cr) { cairo_translate(cr, 7, 3), cairo_scale(cr, 2, 0.5), cairo_rotate(cr, 1); }},
+      {"matrix",
+       [](cairo_t* cr) { cairo_translate(cr, 7, 3), cairo_scale(cr, 2, 0.5), cairo_rotate(cr, 1); }},
       {"dash, width, caps, joins",
        [](cairo_t* cr) {
          const double dash[] = {1, 2};
@@ -112,10 +113,16 @@ TEST(DcSurfaceTest, NothingOfOneCairoDrawingReachesTheNext) {
          cairo_set_tolerance(cr, 5);
          cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
        }},
-      {"source and operator", [](cairo_t* cr) { cairo_set_source_rgb(cr, 1, 0, 0), cairo_set_operator(cr, CAIRO_OPERATOR_XOR); }},
-      {"a path left open", [](cairo_t* cr) { cairo_move_to(cr, 1, 1), cairo_line_to(cr, 30, 29), cairo_rectangle(cr, 2, 2, 9, 9); }},
-      {"a saved state left on the stack", [](cairo_t* cr) { cairo_save(cr), cairo_translate(cr, 9, 9), cairo_save(cr); }},
-      {"a restore too many", [](cairo_t* cr) { cairo_restore(cr), cairo_translate(cr, 5, 5), cairo_set_line_width(cr, 9); }},
+      {"source and operator",
+       [](cairo_t* cr) { cairo_set_source_rgb(cr, 1, 0, 0), cairo_set_operator(cr, CAIRO_OPERATOR_XOR); }},
+      {"a path left open",
+       [](cairo_t* cr) {
+         cairo_move_to(cr, 1, 1), cairo_line_to(cr, 30, 29), cairo_rectangle(cr, 2, 2, 9, 9);
+       }},
+      {"a saved state left on the stack",
+       [](cairo_t* cr) { cairo_save(cr), cairo_translate(cr, 9, 9), cairo_save(cr); }},
+      {"a restore too many",
+       [](cairo_t* cr) { cairo_restore(cr), cairo_translate(cr, 5, 5), cairo_set_line_width(cr, 9); }},
       {"a group never popped", [](cairo_t* cr) { cairo_push_group(cr), cairo_paint(cr); }},
       {"an error", [](cairo_t* cr) { cairo_scale(cr, 0, 0); }},
   };
@@ -143,7 +150,8 @@ TEST(DcSurfaceTest, CairoDrawingsLandOnTheirOwnBitmapsWhicheverCameBefore) {
   for (int i = 0; i < 7; i++) canvases.push_back(std::make_unique<CDibCanvas>(i < 3 ? 20 : 20 + i, 12));
   auto fill = [](HDC dc, int x, COLORREF colour) {
     return DrawOn(dc, {x, 0, x + 2, 12}, [&](cairo_t* cr) {
-      cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
+      cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0,
+                           GetBValue(colour) / 255.0);
       cairo_paint(cr);
     });
   };
@@ -218,7 +226,8 @@ TEST(DcSurfaceTest, CairoDrawsOnABitmapMadeWhereAFreedOneWas) {
     EXPECT_EQ(canvas.At(2, 3), RGB(0, 255, 0)) << size.width << "x" << size.height;
     EXPECT_EQ(canvas.At(5, 7), RGB(0, 255, 0)) << size.width << "x" << size.height;
     EXPECT_EQ(canvas.At(6, 7), RGB(shade, 0, 0)) << size.width << "x" << size.height;
-    EXPECT_EQ(canvas.At(size.width - 1, size.height - 1), RGB(shade, 0, 0)) << size.width << "x" << size.height;
+    EXPECT_EQ(canvas.At(size.width - 1, size.height - 1), RGB(shade, 0, 0))
+        << size.width << "x" << size.height;
   }
 }
 

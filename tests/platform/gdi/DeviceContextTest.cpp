@@ -189,8 +189,11 @@ TEST(DeviceContextTest, BadBitmapRequestsAreRefused) {
     const char* name;
     LONG width, height;
     WORD bpp;
-  } cases[] = {{"zero width", 0, 4, 32}, {"zero height", 4, 0, 32}, {"16 bits", 4, 4, 16},
-               {"too large", 70000, 70000, 32}, {"negative width", -4, 4, 32}};
+  } cases[] = {{"zero width", 0, 4, 32},
+               {"zero height", 4, 0, 32},
+               {"16 bits", 4, 4, 16},
+               {"too large", 70000, 70000, 32},
+               {"negative width", -4, 4, 32}};
   for (const auto& c : cases) {
     info.bmiHeader.biWidth = c.width;
     info.bmiHeader.biHeight = c.height;

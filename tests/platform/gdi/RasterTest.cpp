@@ -54,7 +54,8 @@ std::set<Pixel> Expected(POINT a, POINT b, bool includeLast, const RECT& bounds)
     const int64_t minor = (xMajor ? a.y : a.x) + CeilDiv(2 * num - den, 2 * den);
     const int64_t major = (xMajor ? a.x : a.y) + (dMajor > 0 ? i : -i);
     const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-    if (x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom) out.insert({(int)x, (int)y});
+    if (x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom)
+      out.insert({(int)x, (int)y});
   }
   return out;
 }
@@ -85,8 +86,8 @@ TEST(RasterTest, ThinLinesLightTheRoundedPixelOfEveryStep) {
     for (bool last : {false, true}) {
       CRecordSink sink;
       Gdi::RasterThinLine(c.a, c.b, last, c.bounds, sink);
-      EXPECT_EQ(sink.Pixels(), Expected(c.a, c.b, last, c.bounds)) << c.name << (last ? " with" : " without")
-                                                                   << " the last pixel";
+      EXPECT_EQ(sink.Pixels(), Expected(c.a, c.b, last, c.bounds))
+          << c.name << (last ? " with" : " without") << " the last pixel";
     }
   }
 }
@@ -102,7 +103,8 @@ TEST(RasterTest, RandomLinesMatchTheRoundingAndEachPixelComesOnce) {
     size_t count = 0;
     for (const auto& s : sink.spans) count += (size_t)(s.x1 - s.x0);
     const auto pixels = sink.Pixels();
-    ASSERT_EQ(count, pixels.size()) << "a pixel came twice for " << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+    ASSERT_EQ(count, pixels.size()) << "a pixel came twice for " << a.x << "," << a.y << " -> " << b.x << ","
+                                    << b.y;
     ASSERT_EQ(pixels, Expected(a, b, i % 2 == 0, bounds)) << a.x << "," << a.y << " -> " << b.x << "," << b.y;
   }
 }
@@ -185,7 +187,8 @@ TEST(RasterTest, RoundBoxRunsMatchTheRowByRowWorking) {
     CRecordSink outline, interior, filled;
     Gdi::RasterRoundBox(box, cw, ch, bounds, &outline, &interior, &filled);
     const stBoxRuns_t expected = ExpectedBox(box, cw, ch, bounds);
-    ASSERT_TRUE(SameSpans(outline.spans, expected.outline)) << x << "," << y << " " << w << "x" << h << " " << cw << "," << ch;
+    ASSERT_TRUE(SameSpans(outline.spans, expected.outline))
+        << x << "," << y << " " << w << "x" << h << " " << cw << "," << ch;
     ASSERT_TRUE(SameSpans(interior.spans, expected.interior)) << x << "," << y << " " << w << "x" << h;
     ASSERT_TRUE(SameSpans(filled.spans, expected.filled)) << x << "," << y << " " << w << "x" << h;
   }

@@ -62,8 +62,10 @@ TEST(ShapesTest, RectangleCoversTheBoxWithoutItsRightAndBottomEdges) {
        Rows({"######", "######", "##oo##", "######", "######"})},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Draw(6, 5, [&](HDC dc) { Rectangle(dc, c.box.left, c.box.top, c.box.right, c.box.bottom); }, c.tools),
-              c.picture)
+    EXPECT_EQ(
+        Draw(
+            6, 5, [&](HDC dc) { Rectangle(dc, c.box.left, c.box.top, c.box.right, c.box.bottom); }, c.tools),
+        c.picture)
         << c.name;
   }
 }
@@ -79,8 +81,10 @@ TEST(ShapesTest, EllipseOutlinesOfSmallBoxes) {
       {"6x4 no pen", {0, 0, 6, 4}, {false, true}, Rows({".ooo..", "ooooo.", ".ooo..", "......", "......"})},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Draw(6, 5, [&](HDC dc) { Ellipse(dc, c.box.left, c.box.top, c.box.right, c.box.bottom); }, c.tools),
-              c.picture)
+    EXPECT_EQ(
+        Draw(
+            6, 5, [&](HDC dc) { Ellipse(dc, c.box.left, c.box.top, c.box.right, c.box.bottom); }, c.tools),
+        c.picture)
         << c.name;
   }
 }
@@ -96,7 +100,8 @@ TEST(ShapesTest, EllipseOutlineTouchesEveryEdgeSymmetricallyAndIsClosed) {
         for (int x = 0; x < w + 2; x++) {
           const bool ink = c.At(x, y) == kPen;
           if (!ink) continue;
-          ASSERT_TRUE(x >= 1 && x <= w && y >= 1 && y <= h) << w << "x" << h << " outside at " << x << "," << y;
+          ASSERT_TRUE(x >= 1 && x <= w && y >= 1 && y <= h)
+              << w << "x" << h << " outside at " << x << "," << y;
           // Mirror images across both axes of the box are drawn too.
           EXPECT_EQ(c.At(w + 1 - x, y), kPen) << w << "x" << h;
           EXPECT_EQ(c.At(x, h + 1 - y), kPen) << w << "x" << h;
@@ -111,7 +116,8 @@ TEST(ShapesTest, EllipseOutlineTouchesEveryEdgeSymmetricallyAndIsClosed) {
         while (!todo.empty()) {
           auto [x, y] = todo.back();
           todo.pop_back();
-          if (x < 0 || y < 0 || x >= w + 2 || y >= h + 2 || c.At(x, y) == kPen || !seen.insert({x, y}).second) continue;
+          if (x < 0 || y < 0 || x >= w + 2 || y >= h + 2 || c.At(x, y) == kPen || !seen.insert({x, y}).second)
+            continue;
           todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
         }
         EXPECT_EQ(seen.count({(w + 2) / 2, (h + 2) / 2}), 0u) << w << "x" << h << " is open";
@@ -155,7 +161,7 @@ TEST(ShapesTest, LineToSteps) {
 }
 
 TEST(ShapesTest, LinesLightTheSamePixelsInEitherDirection) {
-  const POINT ends[][2] = {{{0, 0}, {13, 5}}, {{2, 11}, {9, 0}}, {{12, 3}, {1, 8}}, {{5, 5}, {6, 12}},
+  const POINT ends[][2] = {{{0, 0}, {13, 5}}, {{2, 11}, {9, 0}},  {{12, 3}, {1, 8}},  {{5, 5}, {6, 12}},
                            {{0, 7}, {13, 2}}, {{3, 0}, {10, 13}}, {{0, 0}, {13, 13}}, {{13, 1}, {0, 4}}};
   for (const auto& e : ends) {
     auto line = [](POINT a, POINT b) {
@@ -165,16 +171,19 @@ TEST(ShapesTest, LinesLightTheSamePixelsInEitherDirection) {
         SetPixel(dc, b.x, b.y, kPen);
       });
     };
-    EXPECT_EQ(line(e[0], e[1]), line(e[1], e[0])) << e[0].x << "," << e[0].y << " - " << e[1].x << "," << e[1].y;
+    EXPECT_EQ(line(e[0], e[1]), line(e[1], e[0]))
+        << e[0].x << "," << e[0].y << " - " << e[1].x << "," << e[1].y;
   }
 }
 
 TEST(ShapesTest, PolylineAndPolygon) {
   const POINT path[] = {{0, 0}, {4, 0}, {4, 3}};
   // Each segment leaves out its last pixel; only the end of the whole line stays unlit.
-  EXPECT_EQ(Draw(6, 4, [&](HDC dc) { Polyline(dc, path, 3); }), Rows({"#####.", "....#.", "....#.", "......"}));
+  EXPECT_EQ(Draw(6, 4, [&](HDC dc) { Polyline(dc, path, 3); }),
+            Rows({"#####.", "....#.", "....#.", "......"}));
   const POINT square[] = {{1, 0}, {4, 0}, {4, 3}, {1, 3}};
-  EXPECT_EQ(Draw(6, 4, [&](HDC dc) { Polygon(dc, square, 4); }), Rows({".####.", ".#oo#.", ".#oo#.", ".####."}));
+  EXPECT_EQ(Draw(6, 4, [&](HDC dc) { Polygon(dc, square, 4); }),
+            Rows({".####.", ".#oo#.", ".#oo#.", ".####."}));
   EXPECT_EQ(Draw(6, 4, [&](HDC dc) { Polygon(dc, square, 4); }, {false, true}),
             Rows({".ooo..", ".ooo..", ".ooo..", "......"}));
 }
@@ -308,7 +317,8 @@ TEST(ShapesTest, DrawingStaysInsideTheClipRegion) {
   DeleteObject(b);
   RECT all{0, 0, 8, 6};
   FillRect(c.Dc(), &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
-  EXPECT_EQ(c.Picture(kLegend), Rows({"###.....", "###.....", "###.....", ".....###", ".....###", ".....###"}));
+  EXPECT_EQ(c.Picture(kLegend),
+            Rows({"###.....", "###.....", "###.....", ".....###", ".....###", ".....###"}));
   RECT box;
   EXPECT_EQ(GetClipBox(c.Dc(), &box), COMPLEXREGION);
   EXPECT_EQ(box.left, 0);
@@ -316,7 +326,8 @@ TEST(ShapesTest, DrawingStaysInsideTheClipRegion) {
   EXPECT_EQ(IntersectClipRect(c.Dc(), 0, 0, 2, 2), SIMPLEREGION);
   c.Clear(kPaper);
   Ellipse(c.Dc(), 0, 0, 8, 6);
-  EXPECT_EQ(c.Picture(kLegend), Rows({"........", "##......", "........", "........", "........", "........"}));
+  EXPECT_EQ(c.Picture(kLegend),
+            Rows({"........", "##......", "........", "........", "........", "........"}));
   EXPECT_EQ(SelectClipRgn(c.Dc(), nullptr), SIMPLEREGION);
   EXPECT_EQ(GetClipBox(c.Dc(), &box), SIMPLEREGION);
   EXPECT_EQ(box.right, 8);
@@ -403,7 +414,8 @@ TEST(ShapesTest, ClippedShapesAreTheUnclippedOnesCutToTheClip) {
           },
           tools);
       DeleteObject(region);
-      ASSERT_EQ(clipped, expected) << clip.name << ", shape " << i << " at " << x << "," << y << " " << w << "x" << h;
+      ASSERT_EQ(clipped, expected) << clip.name << ", shape " << i << " at " << x << "," << y << " " << w
+                                   << "x" << h;
     }
   }
 }

@@ -20,12 +20,15 @@ namespace {
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 
 HFONT Font(int height, const wchar_t* face = L"Arial", int weight = FW_NORMAL, int width = 0) {
-  return CreateFontW(height, width, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, CLEARTYPE_QUALITY, VARIABLE_PITCH, face);
+  return CreateFontW(height, width, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, CLEARTYPE_QUALITY,
+                     VARIABLE_PITCH, face);
 }
 
 // A canvas with a font selected, deleted with it.
 struct stTextCanvas_t {
-  stTextCanvas_t(int w, int h, HFONT f) : canvas(w, h, kPaper), font(f) { old = SelectObject(canvas.Dc(), font); }
+  stTextCanvas_t(int w, int h, HFONT f) : canvas(w, h, kPaper), font(f) {
+    old = SelectObject(canvas.Dc(), font);
+  }
   ~stTextCanvas_t() {
     SelectObject(canvas.Dc(), old);
     DeleteObject(font);
@@ -73,8 +76,8 @@ TEST(TextTest, FacesArePresentAsThemselvesOrTheirMetricAliasOnly) {
   const struct {
     const wchar_t* face;
     bool present;
-  } cases[] = {{L"Arial", true},       {L"arial", true},          {L"Times New Roman", true},
-               {L"Courier New", true}, {L"Liberation Sans", true}, {L"DejaVu Sans", true},
+  } cases[] = {{L"Arial", true},          {L"arial", true},           {L"Times New Roman", true},
+               {L"Courier New", true},    {L"Liberation Sans", true}, {L"DejaVu Sans", true},
                {L"Comic Sans MS", false}, {L"No Such Face", false}};
   for (const auto& c : cases) {
     LOGFONTW lf{};
@@ -87,10 +90,13 @@ TEST(TextTest, FacesArePresentAsThemselvesOrTheirMetricAliasOnly) {
   // An empty name lists every family.
   LOGFONTW all{};
   int families = 0;
-  EnumFontFamiliesExW(nullptr, &all, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) {
-    ++*reinterpret_cast<int*>(p);
-    return 1;
-  }, (LPARAM)&families, 0);
+  EnumFontFamiliesExW(
+      nullptr, &all,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) {
+        ++*reinterpret_cast<int*>(p);
+        return 1;
+      },
+      (LPARAM)&families, 0);
   EXPECT_GE(families, 3);
 }
 
@@ -117,11 +123,9 @@ TEST(TextTest, HeightsFollowTheSignRule) {
     int tmHeight;  // 0: only checked to be positive
     int internalLeading;
   } cases[] = {
-      {17, 17, -1},   // positive: the cell height
-      {40, 40, -1},
-      {-15, 17, 2},   // negative: the em, plus the face's leading
-      {-16, 18, 2},
-      {0, 18, 2},     // 0: an em of 16
+      {17, 17, -1},                // positive: the cell height
+      {40, 40, -1}, {-15, 17, 2},  // negative: the em, plus the face's leading
+      {-16, 18, 2}, {0, 18, 2},    // 0: an em of 16
   };
   for (const auto& c : cases) {
     stTextCanvas_t t(4, 4, Font(c.height));
@@ -212,8 +216,9 @@ RECT Ink(const CDibCanvas& c) {
   RECT r{c.Width(), c.Height(), -1, -1};
   for (int y = 0; y < c.Height(); y++)
     for (int x = 0; x < c.Width(); x++)
-      if (c.At(x, y) != kPaper) r = {std::min(r.left, (LONG)x), std::min(r.top, (LONG)y), std::max(r.right, (LONG)x + 1),
-                                     std::max(r.bottom, (LONG)y + 1)};
+      if (c.At(x, y) != kPaper)
+        r = {std::min(r.left, (LONG)x), std::min(r.top, (LONG)y), std::max(r.right, (LONG)x + 1),
+             std::max(r.bottom, (LONG)y + 1)};
   return r;
 }
 
@@ -262,10 +267,12 @@ TEST(TextTest, GlyphsReachingPastTheirCellAreDrawnWholeAndLeaveZeroInTheFourthBy
     const wchar_t* text;
     bool pastRight;  // the ink passes the measured box's right side
   } cases[] = {
-      {"italic serif", CreateFontW(-40, 0, 0, 0, FW_NORMAL, TRUE, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Times New Roman"),
+      {"italic serif",
+       CreateFontW(-40, 0, 0, 0, FW_NORMAL, TRUE, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Times New Roman"),
        L"jiff", true},
-      {"underlined and struck", CreateFontW(-30, 0, 0, 0, FW_BOLD, 0, TRUE, TRUE, ANSI_CHARSET, 0, 0, 0, 0, L"Arial"),
-       L"Wolf gy", false},
+      {"underlined and struck",
+       CreateFontW(-30, 0, 0, 0, FW_BOLD, 0, TRUE, TRUE, ANSI_CHARSET, 0, 0, 0, 0, L"Arial"), L"Wolf gy",
+       false},
       {"large", Font(-90), L"Jf", false},
   };
   for (const auto& c : cases) {
@@ -512,7 +519,8 @@ TEST(TextTest, WritesAPictureToLookAt) {
   DeleteObject(b);
   RECT r{5, 60, 205, 120};
   SetTextColor(c.Dc(), 0);
-  DrawTextW(c.Dc(), L"The quick brown fox jumps over the lazy dog, &centred.", -1, &r, DT_WORDBREAK | DT_CENTER);
+  DrawTextW(c.Dc(), L"The quick brown fox jumps over the lazy dog, &centred.", -1, &r,
+            DT_WORDBREAK | DT_CENTER);
   EXPECT_TRUE(c.canvas.SavePng(testing::TempDir() + "gdi_text.png"));
 }
 

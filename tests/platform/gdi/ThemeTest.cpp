@@ -125,15 +125,18 @@ TEST_F(ThemeTest, ThemeTextUsesTheStateColourAndLeavesTheDcAsItWas) {
   options.dwSize = sizeof(DTTOPTS);
   options.dwFlags = DTT_TEXTCOLOR;
   options.crText = RGB(255, 0, 0);
-  ASSERT_EQ(DrawThemeTextEx(theme_, c.Dc(), BP_PUSHBUTTON, PBS_NORMAL, L"OK", -1, DT_SINGLELINE, &r, &options), S_OK);
+  ASSERT_EQ(
+      DrawThemeTextEx(theme_, c.Dc(), BP_PUSHBUTTON, PBS_NORMAL, L"OK", -1, DT_SINGLELINE, &r, &options),
+      S_OK);
   bool red = false;
   for (int y = 0; y < 20; y++)
     for (int x = 0; x < 80; x++) red |= GetRValue(c.At(x, y)) == 255 && GetGValue(c.At(x, y)) < 60;
   EXPECT_TRUE(red);
   RECT calc{0, 0, 0, 0};
   options.dwFlags = DTT_CALCRECT;
-  ASSERT_EQ(DrawThemeTextEx(theme_, c.Dc(), BP_PUSHBUTTON, PBS_NORMAL, L"OK", -1, DT_SINGLELINE, &calc, &options),
-            S_OK);
+  ASSERT_EQ(
+      DrawThemeTextEx(theme_, c.Dc(), BP_PUSHBUTTON, PBS_NORMAL, L"OK", -1, DT_SINGLELINE, &calc, &options),
+      S_OK);
   EXPECT_GT(calc.right, 0);
   SelectObject(c.Dc(), GetStockObject(SYSTEM_FONT));
   DeleteObject(f);

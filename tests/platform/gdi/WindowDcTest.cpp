@@ -19,8 +19,8 @@ struct WindowDcTest : ::testing::Test {
     Log().SetAnswer(nullptr);
   }
   HWND Make(DWORD style, int x, int y, int w, int h, DWORD ex = 0) {
-    HWND hwnd = CreateWindowExW(ex, RecordingClass(L"QuorWindowDcTest"), L"", style, x, y, w, h, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND hwnd = CreateWindowExW(ex, RecordingClass(L"QuorWindowDcTest"), L"", style, x, y, w, h, nullptr,
+                                nullptr, nullptr, nullptr);
     windows.push_back(hwnd);
     return hwnd;
   }
@@ -121,8 +121,8 @@ TEST_F(WindowDcTest, BeginPaintDrawsOnlyTheUpdateAndErasesWithTheClassBrush) {
   wc.lpszClassName = L"QuorWindowDcErase";
   wc.hbrBackground = (HBRUSH)(COLOR_HIGHLIGHT + 1);
   RegisterClassW(&wc);
-  HWND w = CreateWindowExW(0, L"QuorWindowDcErase", L"", WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr, nullptr,
-                           nullptr, nullptr);
+  HWND w = CreateWindowExW(0, L"QuorWindowDcErase", L"", WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, nullptr,
+                           nullptr, nullptr, nullptr);
   windows.push_back(w);
   Pump();
   EXPECT_EQ(Shown(w, 25, 25), GetSysColor(COLOR_HIGHLIGHT));
@@ -178,7 +178,7 @@ TEST_F(WindowDcTest, UpdateLayeredWindowPlacesAndFillsTheWindow) {
   auto surface = Plat::GetWindowSurface(w);
   {
     Plat::CSurfaceLock lock(*surface);
-    EXPECT_EQ(surface->Pixels()[2] >> 24, 255u);   // the fourth byte came along
+    EXPECT_EQ(surface->Pixels()[2] >> 24, 255u);  // the fourth byte came along
     EXPECT_EQ(surface->Pixels()[12] >> 24, 0u);
   }
   Plat::stImage_t screen;
@@ -199,7 +199,8 @@ TEST_F(WindowDcTest, UpdateLayeredWindowPlacesAndFillsTheWindow) {
   EXPECT_EQ(at32(407, 307), 0xFF0000u);
   EXPECT_EQ(at32(415, 307), Plat::kDesktopColour);
   HWND plain = Make(WS_POPUP, 0, 0, 10, 10);
-  EXPECT_FALSE(UpdateLayeredWindow(plain, nullptr, nullptr, nullptr, image.Dc(), &from, 0, &blend, ULW_ALPHA));
+  EXPECT_FALSE(
+      UpdateLayeredWindow(plain, nullptr, nullptr, nullptr, image.Dc(), &from, 0, &blend, ULW_ALPHA));
 }
 
 }  // namespace

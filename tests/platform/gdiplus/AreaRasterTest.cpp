@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/gdiplus/AreaRaster.h"
-#include "tests/support/PixelArea.h"
 #include "tests/platform/gdiplus/DrawFixture.h"
+#include "tests/support/PixelArea.h"
 
 using GdiplusLayer::CAreaRaster;
 using GdiplusLayer::stPixelTarget_t;
@@ -37,8 +37,9 @@ struct stCanvas_t {
 
 RECT Whole(const stCanvas_t& c) { return RECT{0, 0, c.width, c.height}; }
 
-void Draw(CAreaRaster& raster, stCanvas_t& canvas, const RECT& limit, const std::vector<std::vector<stPt_t>>& outlines,
-          bool winding = true, uint32_t rgb = 0, int alpha = 255) {
+void Draw(CAreaRaster& raster, stCanvas_t& canvas, const RECT& limit,
+          const std::vector<std::vector<stPt_t>>& outlines, bool winding = true, uint32_t rgb = 0,
+          int alpha = 255) {
   ASSERT_TRUE(raster.Begin(limit));
   for (const auto& outline : outlines) {
     for (size_t i = 0; i < outline.size(); ++i) {
@@ -66,9 +67,26 @@ TEST(AreaRaster, CoverageIsTheAreaInsideEachPixel) {
       // Rows whose sides come in either order, and rows crossed by more than two edges, with
       // empty and filled stretches between them.
       {"counter-clockwise octagon",
-       {{10.3, 1.2}, {4.1, 4.4}, {2.2, 10.6}, {4.6, 16.1}, {10.7, 18.8}, {22.5, 16.3}, {29.4, 10.2}, {24.8, 3.9}}},
-      {"comb", {{1.5, 1.5}, {30.5, 1.5}, {30.5, 18.5}, {26.25, 18.5}, {24.5, 5.5}, {20.5, 18.5}, {16.5, 6.5},
-                {12.75, 18.5}, {8.5, 4.5}, {5.5, 18.5}, {1.5, 18.5}}},
+       {{10.3, 1.2},
+        {4.1, 4.4},
+        {2.2, 10.6},
+        {4.6, 16.1},
+        {10.7, 18.8},
+        {22.5, 16.3},
+        {29.4, 10.2},
+        {24.8, 3.9}}},
+      {"comb",
+       {{1.5, 1.5},
+        {30.5, 1.5},
+        {30.5, 18.5},
+        {26.25, 18.5},
+        {24.5, 5.5},
+        {20.5, 18.5},
+        {16.5, 6.5},
+        {12.75, 18.5},
+        {8.5, 4.5},
+        {5.5, 18.5},
+        {1.5, 18.5}}},
   };
   CAreaRaster raster;
   for (const auto& c : cases) {
@@ -77,7 +95,8 @@ TEST(AreaRaster, CoverageIsTheAreaInsideEachPixel) {
     Draw(raster, canvas, Whole(canvas), {c.polygon});
     double worst = 0;
     for (int y = 0; y < canvas.height; ++y)
-      for (int x = 0; x < canvas.width; ++x) worst = std::max(worst, std::abs(canvas.Coverage(x, y) - AreaInPixel(c.polygon, x, y)));
+      for (int x = 0; x < canvas.width; ++x)
+        worst = std::max(worst, std::abs(canvas.Coverage(x, y) - AreaInPixel(c.polygon, x, y)));
     EXPECT_LE(worst, 1.0 / 255 + 1e-6);  // within the rounding to a byte
   }
 }
@@ -138,9 +157,9 @@ TEST(AreaRaster, FillRulesDecideTheOverlap) {
     stCanvas_t canvas(24, 24);
     Draw(raster, canvas, Whole(canvas), {left, c.second}, c.winding);
     EXPECT_NEAR(canvas.Coverage(10, 10), c.overlap, 1e-9);  // the overlap
-    EXPECT_NEAR(canvas.Coverage(4, 4), 1, 1e-9);             // one square only
+    EXPECT_NEAR(canvas.Coverage(4, 4), 1, 1e-9);            // one square only
     EXPECT_NEAR(canvas.Coverage(18, 18), 1, 1e-9);
-    EXPECT_NEAR(canvas.Coverage(4, 18), 0, 1e-9);            // neither
+    EXPECT_NEAR(canvas.Coverage(4, 18), 0, 1e-9);  // neither
   }
 }
 
@@ -199,10 +218,11 @@ TEST(AreaRaster, SmallAndLargeLimitsGiveTheSamePixels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     stCanvas_t small(600, 400), large(600, 400);
-    Draw(raster, small, RECT{0, 0, 82, 62}, c.outlines, c.winding, 0x103070, 230);   // 84 x 62 cells
+    Draw(raster, small, RECT{0, 0, 82, 62}, c.outlines, c.winding, 0x103070, 230);    // 84 x 62 cells
     Draw(raster, large, RECT{0, 0, 600, 400}, c.outlines, c.winding, 0x103070, 230);  // past the small size
     ASSERT_EQ(small.pixels, large.pixels);
-    EXPECT_GT(std::count_if(small.pixels.begin(), small.pixels.end(), [](uint32_t p) { return p != kWhite; }), 100);
+    EXPECT_GT(std::count_if(small.pixels.begin(), small.pixels.end(), [](uint32_t p) { return p != kWhite; }),
+              100);
   }
 }
 
@@ -318,7 +338,8 @@ TEST_F(AreaShapesTest, LinesAndCircleOutlinesCoverTheirTrueArea) {
     if (c.y1 < 0) {
       const double r = c.x1;
       ASSERT_EQ(GdipDrawEllipse(graphics, pen, REAL(c.x0 - r), REAL(c.y0 - r), REAL(2 * r), REAL(2 * r)), Ok);
-      ExpectTrueArea([&](double x, double y) { return std::abs(std::hypot(x - c.x0, y - c.y0) - r) <= half; }, png);
+      ExpectTrueArea([&](double x, double y) { return std::abs(std::hypot(x - c.x0, y - c.y0) - r) <= half; },
+                     png);
       continue;
     }
     ASSERT_EQ(GdipDrawLine(graphics, pen, REAL(c.x0), REAL(c.y0), REAL(c.x1), REAL(c.y1)), Ok);
@@ -369,10 +390,10 @@ TEST_F(AreaShapesTest, BoxOutlinesCoverTheirTrueArea) {
     REAL width;
     double x, y, w, h, turn;
   } cases[] = {
-    {"mitred", LineJoinMiter, 3, 10.25, 8.5, 60, 40, 0},
-    {"round corners", LineJoinRound, 7, 20, 15, 70, 45, 0},
-    {"pen wider than the box is high", LineJoinMiter, 12, 15, 30, 80, 8, 0},
-    {"turned", LineJoinRound, 4, 40, -20, 50, 30, 30},
+      {"mitred", LineJoinMiter, 3, 10.25, 8.5, 60, 40, 0},
+      {"round corners", LineJoinRound, 7, 20, 15, 70, 45, 0},
+      {"pen wider than the box is high", LineJoinMiter, 12, 15, 30, 80, 8, 0},
+      {"turned", LineJoinRound, 4, 40, -20, 50, 30, 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

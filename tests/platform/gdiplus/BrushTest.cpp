@@ -34,9 +34,9 @@ TEST_F(GpBrushTest, LinearGradientRepeatsOrMirrorsBeyondItsEnds) {
     WrapMode wrap;
     int x, ink;
   } cases[] = {
-      {WrapModeTileFlipXY, 1, 252},  {WrapModeTileFlipXY, 50, 128}, {WrapModeTileFlipXY, 100, 0},
+      {WrapModeTileFlipXY, 1, 252},   {WrapModeTileFlipXY, 50, 128},  {WrapModeTileFlipXY, 100, 0},
       {WrapModeTileFlipXY, 150, 128}, {WrapModeTileFlipXY, 200, 255}, {WrapModeTileFlipXY, 250, 128},
-      {WrapModeTile, 150, 128},       {WrapModeTile, 198, 5},        {WrapModeTile, 202, 250},
+      {WrapModeTile, 150, 128},       {WrapModeTile, 198, 5},         {WrapModeTile, 202, 250},
   };
   for (const auto& c : cases) {
     Clear();
@@ -49,7 +49,9 @@ TEST_F(GpBrushTest, GradientOverARectangleAtAnAngle) {
   auto fill = [&](REAL angle) {
     GpRectF rect{100, 10, 100, 40};
     GpLineGradient* brush = nullptr;
-    EXPECT_EQ(GdipCreateLineBrushFromRectWithAngle(&rect, kBlack, 0xFFFFFFFF, angle, FALSE, WrapModeTile, &brush), Ok);
+    EXPECT_EQ(
+        GdipCreateLineBrushFromRectWithAngle(&rect, kBlack, 0xFFFFFFFF, angle, FALSE, WrapModeTile, &brush),
+        Ok);
     brushes.emplace_back(brush);
     Clear();
     EXPECT_EQ(GdipFillRectangle(graphics, brush, 100, 10, 100, 40), Ok);
@@ -85,7 +87,8 @@ TEST_F(GpBrushTest, GradientsWithoutDirectionAreRefused) {
   GpLineGradient* line = Line(0, 0, 10, 0, WrapModeTile);
   EXPECT_EQ(GdipSetLineWrapMode(line, WrapModeClamp), InvalidParameter);
   // A solid brush is no line gradient.
-  EXPECT_EQ(GdipSetLineWrapMode(reinterpret_cast<GpLineGradient*>(Solid(kBlack)), WrapModeTile), InvalidParameter);
+  EXPECT_EQ(GdipSetLineWrapMode(reinterpret_cast<GpLineGradient*>(Solid(kBlack)), WrapModeTile),
+            InvalidParameter);
 }
 
 TEST_F(GpBrushTest, GradientPenKeepsItsBrush) {

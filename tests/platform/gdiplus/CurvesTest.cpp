@@ -14,7 +14,8 @@ TEST_F(GpCurvesTest, BezierChainsNeedThreePointsPerCurvePlusOne) {
   for (INT count = 0; count <= 10; ++count) {
     Clear();
     bool valid = count >= 4 && (count - 1) % 3 == 0;
-    EXPECT_EQ(GdipDrawBeziers(graphics, Pen(kBlack, 2), points, count), valid ? Ok : InvalidParameter) << count;
+    EXPECT_EQ(GdipDrawBeziers(graphics, Pen(kBlack, 2), points, count), valid ? Ok : InvalidParameter)
+        << count;
     EXPECT_EQ(Blank(), !valid) << count;
   }
 }
@@ -54,7 +55,8 @@ TEST_F(GpCurvesTest, TensionZeroIsThePolyline) {
   // The polygon's straight edges take the exact-area raster, the curve's cairo: their edge pixels
   // may differ by cairo's coverage steps, no more.
   int worst = 0;
-  for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(int(pixels[i] & 0xFF) - int(curve[i] & 0xFF)));
+  for (size_t i = 0; i < pixels.size(); ++i)
+    worst = std::max(worst, std::abs(int(pixels[i] & 0xFF) - int(curve[i] & 0xFF)));
   EXPECT_LE(worst, 12);
 }
 

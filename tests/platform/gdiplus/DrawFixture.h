@@ -108,7 +108,8 @@ class DrawFixture : public ::testing::Test {
   // differ by more than `tolerance` in any channel. QUOR_UPDATE_REFERENCE=1 writes the reference.
   void ExpectMatchesReference(const std::string& name, int tolerance = 8, int loose = 4) {
     std::string reference = std::string(QUOR_TEST_SOURCE_DIR) + "/gdiplus/reference/" + name + ".png";
-    EXPECT_TRUE(QuorTest::MatchesReference(pixels.data(), width, height, width, reference, {tolerance, loose}));
+    EXPECT_TRUE(
+        QuorTest::MatchesReference(pixels.data(), width, height, width, reference, {tolerance, loose}));
   }
 
   struct PenDeleter {

@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "support/DibCanvas.h"
 #include "DrawFixture.h"
 #include "platform/Win32.h"
 #include "platform/gdiplus/Internal.h"
+#include "support/DibCanvas.h"
 
 namespace GdiplusTest {
 namespace {
@@ -424,7 +424,8 @@ TEST_F(GpDeviceContextTest, StrokesLeaveZeroInTheFourthByteOfEveryPixelTheyChang
         }
         EXPECT_GT(changed, 100) << c.what;
         EXPECT_EQ(kept, 0) << c.what << (bottomUp ? ", bottom-up" : "") << (moved ? ", moved origin" : "");
-        if (kept) canvas.SavePng(std::string("fourth-byte-") + (bottomUp ? "up-" : "down-") + c.what + ".png");
+        if (kept)
+          canvas.SavePng(std::string("fourth-byte-") + (bottomUp ? "up-" : "down-") + c.what + ".png");
         GdipDeleteGraphics(dcGraphics);
         dcGraphics = nullptr;
       }
@@ -447,9 +448,15 @@ TEST_F(GpDeviceContextTest, ShapesThroughADcMatchTheSameShapesOnASurface) {
       REAL w = i % 11 == 0 ? 0 : REAL(next(80)), h = i % 7 == 0 ? 0 : REAL(next(60));
       if (i % 8 == 0) h = w;  // circles
       switch (i % 4) {
-        case 0: GdipDrawEllipse(g, pen, x, y, w, h); break;
-        case 1: GdipFillEllipse(g, brush, x, y, w, h); break;
-        case 2: GdipDrawLine(g, pen, x, y, REAL(next(160)), REAL(next(120))); break;
+        case 0:
+          GdipDrawEllipse(g, pen, x, y, w, h);
+          break;
+        case 1:
+          GdipFillEllipse(g, brush, x, y, w, h);
+          break;
+        case 2:
+          GdipDrawLine(g, pen, x, y, REAL(next(160)), REAL(next(120)));
+          break;
         default: {
           GpPointF points[] = {{x, y}, {x + w, y + 5}, {x + w / 2, y + h}, {x - 20, y + h / 2}};
           GdipFillPolygon(g, brush, points, 4, FillModeAlternate);

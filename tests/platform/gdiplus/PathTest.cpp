@@ -43,9 +43,9 @@ TEST_F(GpPathTest, EllipsesAndPolygonsStandAlone) {
   ASSERT_EQ(GdipAddPathLine(path, 10, 75, 30, 75), Ok);
   EXPECT_EQ(Count(), 13 + 2 + 3 + 2);
   ASSERT_EQ(GdipDrawPath(graphics, Pen(kBlack, 2), path), Ok);
-  EXPECT_LT(Ink(65, 30), 5);   // nothing joins the ellipse to the line
-  EXPECT_GT(Ink(80, 70), 200); // the polygon is closed
-  EXPECT_LT(Ink(45, 72), 5);   // nothing joins the polygon to the last line
+  EXPECT_LT(Ink(65, 30), 5);    // nothing joins the ellipse to the line
+  EXPECT_GT(Ink(80, 70), 200);  // the polygon is closed
+  EXPECT_LT(Ink(45, 72), 5);    // nothing joins the polygon to the last line
 }
 
 TEST_F(GpPathTest, PointCountsOfTheShapes) {

@@ -50,7 +50,7 @@ TEST_F(GpShapesTest, FilledEllipseCoversItsInsideOnly) {
   EXPECT_EQ(Ink(50, 8), 0);
   EXPECT_EQ(Ink(24, 14), 0);  // beyond the curve near the box corner
   EXPECT_EQ(Ink(82, 30), 0);
-  int edge = Ink(50, 50);     // the bottom of the ellipse crosses the middle of this pixel
+  int edge = Ink(50, 50);  // the bottom of the ellipse crosses the middle of this pixel
   EXPECT_GT(edge, 90);
   EXPECT_LT(edge, 165);
 }
@@ -87,8 +87,8 @@ TEST_F(GpShapesTest, PieAnglesAreTrueAnglesOnTheEllipse) {
 
 TEST_F(GpShapesTest, NegativeSweepsRunAnticlockwiseAndFullTurnsAreCut) {
   ASSERT_EQ(GdipFillPie(graphics, Solid(kBlack), 20, 0, 80, 80, 0, -90), Ok);  // centre (60, 40)
-  EXPECT_EQ(Ink(75, 25), 255);  // up and right
-  EXPECT_EQ(Ink(75, 55), 0);    // down and right
+  EXPECT_EQ(Ink(75, 25), 255);                                                 // up and right
+  EXPECT_EQ(Ink(75, 55), 0);                                                   // down and right
   EXPECT_EQ(Ink(45, 25), 0);
 
   auto arc = [&](REAL sweep) {
@@ -120,7 +120,6 @@ TEST_F(GpShapesTest, ZeroAndNegativeSizesDrawNothing) {
   EXPECT_TRUE(Blank());
 }
 
-
 // Filled and outlined ellipses find their device box from the ellipse itself rather than from the
 // path of curves that stands for it; every pixel and status must stay what drawing that path (with
 // the ellipse it is) gives, on and off the surface, for tiny and huge radii, any pen, a shifted or
@@ -129,17 +128,20 @@ TEST_F(GpShapesTest, EllipsesDrawAsTheirMeasuredPath) {
   MakeSurface(64, 48);
   std::vector<DWORD> expected(pixels.size());
   GpGraphics* reference = nullptr;
-  ASSERT_EQ(GdiplusLayer::CreateGraphicsOnSurface({reinterpret_cast<BYTE*>(expected.data()), width, height, width * 4},
-                                                  &reference),
+  ASSERT_EQ(GdiplusLayer::CreateGraphicsOnSurface(
+                {reinterpret_cast<BYTE*>(expected.data()), width, height, width * 4}, &reference),
             Ok);
   ASSERT_EQ(GdipSetSmoothingMode(reference, SmoothingModeAntiAlias), Ok);
   struct {
     REAL cx, cy, rx, ry;
   } ellipses[] = {
-      {20, 20, 0.3f, 0.3f},      {20.5f, 20.5f, 0.5f, 0.5f}, {30, 24, 1, 1},          {31.25f, 22.7f, 5.6f, 5.6f},
-      {32, 24, 18, 18},          {-3, 10, 9, 9},             {60, 45, 12, 12},        {32, 24, 200, 200},
-      {32, 24, 1e6f, 1e6f},      {-2e6f, 24, 2e6f, 2e6f},    {32, 24, 4.5e6f, 4.5e6f}, {20, 30, 14, 6.5f},
-      {1e7f, 24, 3, 3},          {32, 2e9f, 3, 3},
+      {20, 20, 0.3f, 0.3f},     {20.5f, 20.5f, 0.5f, 0.5f},
+      {30, 24, 1, 1},           {31.25f, 22.7f, 5.6f, 5.6f},
+      {32, 24, 18, 18},         {-3, 10, 9, 9},
+      {60, 45, 12, 12},         {32, 24, 200, 200},
+      {32, 24, 1e6f, 1e6f},     {-2e6f, 24, 2e6f, 2e6f},
+      {32, 24, 4.5e6f, 4.5e6f}, {20, 30, 14, 6.5f},
+      {1e7f, 24, 3, 3},         {32, 2e9f, 3, 3},
   };
   struct {
     REAL width;
@@ -162,8 +164,8 @@ TEST_F(GpShapesTest, EllipsesDrawAsTheirMeasuredPath) {
     }
     for (const auto& e : ellipses) {
       const GpRectF box{e.cx - e.rx, e.cy - e.ry, 2 * e.rx, 2 * e.ry};
-      const auto where = ::testing::Message() << "world " << int(world) << " ellipse " << e.cx << "," << e.cy << " "
-                                              << e.rx << "x" << e.ry;
+      const auto where = ::testing::Message() << "world " << int(world) << " ellipse " << e.cx << "," << e.cy
+                                              << " " << e.rx << "x" << e.ry;
       Clear();
       expected.assign(pixels.size(), 0x00FFFFFF);
       GpPath path;

@@ -55,7 +55,10 @@ TEST(HandleTest, UnknownAndRemovedValuesNameNothing) {
   struct stCase_t {
     const char* name;
     uintptr_t value;
-  } cases[] = {{"zero", 0}, {"never handed out", value + 4000}, {"between handles", value + 1}, {"all bits", ~uintptr_t{0}}};
+  } cases[] = {{"zero", 0},
+               {"never handed out", value + 4000},
+               {"between handles", value + 1},
+               {"all bits", ~uintptr_t{0}}};
   for (const auto& c : cases) {
     EXPECT_EQ(FindHandle(c.value), nullptr) << c.name;
     EXPECT_FALSE(RemoveHandle(c.value)) << c.name;

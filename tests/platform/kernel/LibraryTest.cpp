@@ -8,9 +8,14 @@ namespace {
 TEST(Library, TheFourModulesLoadByAnySpellingAndOthersDoNot) {
   // Each row: a name and whether it loads.
   const std::pair<const wchar_t*, bool> cases[] = {
-      {L"dwmapi.dll", true}, {L"uxTheme.dll", true},           {L"Msimg32.dll", true},
-      {L"MSIMG32.DLL", true}, {L"C:\\Windows\\System32\\dwmapi.dll", true}, {L"USER32.DLL", true},
-      {L"kernel32.dll", false}, {L"", false},
+      {L"dwmapi.dll", true},
+      {L"uxTheme.dll", true},
+      {L"Msimg32.dll", true},
+      {L"MSIMG32.DLL", true},
+      {L"C:\\Windows\\System32\\dwmapi.dll", true},
+      {L"USER32.DLL", true},
+      {L"kernel32.dll", false},
+      {L"", false},
   };
   for (const auto& [name, loads] : cases) {
     HMODULE m = LoadLibraryW(name);

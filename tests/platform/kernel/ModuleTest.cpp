@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "support/ChildProcess.h"
 #include "platform/Win32.h"
+#include "support/ChildProcess.h"
 
 namespace {
 

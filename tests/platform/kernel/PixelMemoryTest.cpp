@@ -159,10 +159,10 @@ TEST_F(PixelMemory, FillsThatAreNotWholeMappedBlocksAreLeftToTheCaller) {
     void* at;
     size_t bytes;
   } refused[] = {
-      {small, 64 * 1024},            // a heap block
-      {block + 4096, 2 * kMiB},      // inside a block, not its start
-      {block, 4 * kMiB + 4096},      // past the block's mapping
-      {block, 2 * kMiB + 2},         // not whole 32-bit values
+      {small, 64 * 1024},        // a heap block
+      {block + 4096, 2 * kMiB},  // inside a block, not its start
+      {block, 4 * kMiB + 4096},  // past the block's mapping
+      {block, 2 * kMiB + 2},     // not whole 32-bit values
       {nullptr, 2 * kMiB},
   };
   for (const auto& r : refused) EXPECT_FALSE(Plat::FillPixels(r.at, r.bytes, 7u));

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "support/ChildProcess.h"
 #include "platform/Win32.h"
+#include "support/ChildProcess.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "support/Watchdog.h"
 #include "platform/Win32.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(SuspendTest, CountsFollowWindows) {
   };
   const stStep_t steps[] = {
       {false, 0},  // resume of a thread that is not suspended does nothing and answers 0
-      {true, 0}, {true, 1}, {false, 2}, {false, 1}, {false, 0},
+      {true, 0},  {true, 1}, {false, 2}, {false, 1}, {false, 0},
   };
   for (const auto& step : steps) EXPECT_EQ(step.suspend ? SuspendThread(h) : ResumeThread(h), step.expected);
   s.stop = true;

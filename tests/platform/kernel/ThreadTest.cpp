@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/Win32.h"
 #include "support/ChildProcess.h"
 #include "support/Watchdog.h"
-#include "platform/Win32.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST(ThreadTest, ExitCodeIsStillActiveWhileRunning) {
   QUOR_WATCHDOG(20);
   HANDLE gate = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE h = CreateThread(
-      nullptr, 0, [](LPVOID g) -> DWORD { return WaitForSingleObject((HANDLE)g, INFINITE); }, gate, 0, nullptr);
+      nullptr, 0, [](LPVOID g) -> DWORD { return WaitForSingleObject((HANDLE)g, INFINITE); }, gate, 0,
+      nullptr);
   DWORD code = 0;
   EXPECT_TRUE(GetExitCodeThread(h, &code));
   EXPECT_EQ(code, (DWORD)STILL_ACTIVE);

@@ -3,8 +3,8 @@
 
 #include <time.h>
 
-#include "support/Watchdog.h"
 #include "platform/Win32.h"
+#include "support/Watchdog.h"
 
 namespace {
 

@@ -17,8 +17,8 @@ struct TestEntryTest : ::testing::Test {
   }
   HWND MakeOn(CGuiThread& gui, const wchar_t* title, DWORD style, int x, int y) {
     return (HWND)gui.Run([=] {
-      return (LRESULT)CreateWindowExW(0, L"QuorEntryTest", title, style, x, y, 200, 150, nullptr, nullptr, nullptr,
-                                      nullptr);
+      return (LRESULT)CreateWindowExW(0, L"QuorEntryTest", title, style, x, y, 200, 150, nullptr, nullptr,
+                                      nullptr, nullptr);
     });
   }
 };
@@ -67,7 +67,8 @@ TEST_F(TestEntryTest, DraggingTheCaptionMovesTheWindow) {
   GetWindowRect(w, &after);
   EXPECT_EQ(after.left - before.left, 50);
   EXPECT_EQ(after.top - before.top, 40);
-  EXPECT_EQ(Log().Of(w, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}), (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
+  EXPECT_EQ(Log().Of(w, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}),
+            (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
   EXPECT_GE(Log().Count(w, WM_MOVING), 1);
 }
 
@@ -76,8 +77,8 @@ TEST_F(TestEntryTest, DraggingAChildByItsCaptionMovesItWithinItsParent) {
   CGuiThread gui;
   HWND top = MakeOn(gui, L"holder", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100);
   HWND child = (HWND)gui.Run([=] {
-    return (LRESULT)CreateWindowExW(0, L"QuorEntryTest", L"", WS_CHILD | WS_VISIBLE, 10, 20, 60, 40, top, nullptr,
-                                    nullptr, nullptr);
+    return (LRESULT)CreateWindowExW(0, L"QuorEntryTest", L"", WS_CHILD | WS_VISIBLE, 10, 20, 60, 40, top,
+                                    nullptr, nullptr, nullptr);
   });
   // The child calls all of itself a caption, as a window dragged by its client area does.
   CAnswer caption([child](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -144,8 +145,8 @@ TEST_F(TestEntryTest, DoubleClickEntryAndWaitIdle) {
   CGuiThread gui;
   RecordingClass(L"QuorEntryDouble", CS_DBLCLKS);
   HWND w = (HWND)gui.Run([] {
-    return (LRESULT)CreateWindowExW(0, L"QuorEntryDouble", L"", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr,
-                                    nullptr, nullptr, nullptr);
+    return (LRESULT)CreateWindowExW(0, L"QuorEntryDouble", L"", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50,
+                                    nullptr, nullptr, nullptr, nullptr);
   });
   gui.Post([] { Sleep(100); });  // busy: not idle until it is done
   EXPECT_EQ(quor_test_wait_idle(20), 0);

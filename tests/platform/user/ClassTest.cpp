@@ -23,8 +23,8 @@ TEST(ClassTest, BuiltInControlClassesExistWithTheirStyles) {
     const wchar_t* name;
     bool doubleClicks;
   };
-  const stCase_t cases[] = {{L"Button", true},  {L"STATIC", true},   {L"msctls_trackbar32", false},
-                            {L"edit", true},    {L"ComboBox", true}, {L"ListBox", true},
+  const stCase_t cases[] = {{L"Button", true}, {L"STATIC", true},   {L"msctls_trackbar32", false},
+                            {L"edit", true},   {L"ComboBox", true}, {L"ListBox", true},
                             {L"button", true}};  // names ignore case
   for (const auto& c : cases) {
     WNDCLASSW wc{};
@@ -49,7 +49,8 @@ TEST(ClassTest, RegistrationRules) {
   wc.cbSize = 0;
   EXPECT_EQ(RegisterClassExW(&wc), 0);
   // By atom as well as by name.
-  HWND w = CreateWindowExW(0, MAKEINTATOM(atom), L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND w =
+      CreateWindowExW(0, MAKEINTATOM(atom), L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(w, nullptr);
   wchar_t name[32];
   GetClassNameW(w, name, 32);
@@ -69,10 +70,11 @@ TEST(ClassTest, SuperclassChainsToTheBaseProcedureAndKeepsItsStyleAndExtraBytes)
   wc.lpszClassName = L"QuorSuperButton";
   wc.hbrBackground = nullptr;
   ASSERT_NE(RegisterClassW(&wc), 0);
-  HWND parent = CreateWindowExW(0, L"QuorSuperButton", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND parent = CreateWindowExW(0, L"QuorSuperButton", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                nullptr, nullptr);
   g_superSeen.clear();
-  HWND b = CreateWindowExW(0, L"QuorSuperButton", L"press", WS_CHILD | WS_VISIBLE, 1, 1, 50, 20, parent, nullptr,
-                           nullptr, nullptr);
+  HWND b = CreateWindowExW(0, L"QuorSuperButton", L"press", WS_CHILD | WS_VISIBLE, 1, 1, 50, 20, parent,
+                           nullptr, nullptr, nullptr);
   ASSERT_NE(b, nullptr);
   // The new procedure saw creation first and handed it on: the base made the window text.
   EXPECT_EQ(g_superSeen.front(), (UINT)WM_NCCREATE);
@@ -103,7 +105,8 @@ TEST(ClassTest, SuperclassOfASuperclassWithTheDefaultProcedure) {
   wc.style = 0;
   wc.lpszClassName = L"QuorUserFromCopy";
   ASSERT_NE(RegisterClassW(&wc), 0);
-  HWND w = CreateWindowExW(0, L"QuorUserFromCopy", L"t", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  HWND w =
+      CreateWindowExW(0, L"QuorUserFromCopy", L"t", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NE(w, nullptr);
   EXPECT_EQ(CallWindowProcW(DefWindowProcW, w, WM_GETTEXTLENGTH, 0, 0), 1);
   // A narrow procedure called through the wide entry gets narrow text.

@@ -11,13 +11,14 @@ namespace {
 struct DialogTest : ::testing::Test {
   void SetUp() override {
     RecordingClass(L"QuorDialogPlain");
-    top = CreateWindowExW(0, L"QuorDialogPlain", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    top = CreateWindowExW(0, L"QuorDialogPlain", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                          nullptr);
     // Two groups: a b c | d e; c is hidden, e has no tab stop.
     const DWORD styles[] = {WS_GROUP | WS_TABSTOP, WS_TABSTOP, WS_TABSTOP, WS_GROUP | WS_TABSTOP, 0};
     for (int i = 0; i < 5; i++) {
       DWORD visible = i == 2 ? 0 : WS_VISIBLE;
-      c[i] = CreateWindowExW(0, L"QuorDialogPlain", L"", WS_CHILD | visible | styles[i], 0, 20 * i, 50, 20, top,
-                             nullptr, nullptr, nullptr);
+      c[i] = CreateWindowExW(0, L"QuorDialogPlain", L"", WS_CHILD | visible | styles[i], 0, 20 * i, 50, 20,
+                             top, nullptr, nullptr, nullptr);
     }
   }
   void TearDown() override { DestroyWindow(top); }

@@ -30,9 +30,10 @@ TEST_F(HookTest, ControlCBecomesTheAcceleratorCommandForTheFocusWindow) {
   HACCEL table = CreateAcceleratorTableW(&entry, 1);
   gui.accelerators = table;
   HWND child = (HWND)gui.Run([] {
-    HWND top = CreateWindowExW(0, L"QuorHookTest", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
-                               nullptr, nullptr);
-    HWND c = CreateWindowExW(0, L"QuorHookTest", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+    HWND top = CreateWindowExW(0, L"QuorHookTest", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND c = CreateWindowExW(0, L"QuorHookTest", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr,
+                             nullptr, nullptr);
     SetFocus(c);
     return (LRESULT)c;
   });
@@ -48,7 +49,7 @@ TEST_F(HookTest, ControlCBecomesTheAcceleratorCommandForTheFocusWindow) {
   ASSERT_TRUE(command.has_value());
   EXPECT_EQ(command->wParam, MAKEWPARAM(6021, 1));
   EXPECT_EQ(command->lParam, 0);
-  EXPECT_EQ(Log().Count(child, WM_CHAR), 0);   // translated, not dispatched
+  EXPECT_EQ(Log().Count(child, WM_CHAR), 0);     // translated, not dispatched
   EXPECT_EQ(Log().Count(child, WM_KEYDOWN), 2);  // the key-downs themselves go on as usual
   gui.accelerators = nullptr;
   EXPECT_TRUE(DestroyAcceleratorTable(table));
@@ -56,7 +57,8 @@ TEST_F(HookTest, ControlCBecomesTheAcceleratorCommandForTheFocusWindow) {
 }
 
 TEST_F(HookTest, VirtualKeyAcceleratorNeedsExactlyItsModifiers) {
-  HWND w = CreateWindowExW(0, L"QuorHookTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND w =
+      CreateWindowExW(0, L"QuorHookTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ACCEL entry{FVIRTKEY | FCONTROL, 'S', 42};
   HACCEL table = CreateAcceleratorTableW(&entry, 1);
   MSG key{w, WM_KEYDOWN, 'S', 0, 0, {}};
@@ -79,9 +81,11 @@ LRESULT CALLBACK RecordingHook(int code, WPARAM wParam, LPARAM lParam) {
 TEST_F(HookTest, LowLevelHookRunsOnItsThreadFirstAndMayEatKeys) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;
-  HHOOK hook = (HHOOK)gui.Run([] { return (LRESULT)SetWindowsHookExA(WH_KEYBOARD_LL, RecordingHook, nullptr, 0); });
+  HHOOK hook =
+      (HHOOK)gui.Run([] { return (LRESULT)SetWindowsHookExA(WH_KEYBOARD_LL, RecordingHook, nullptr, 0); });
   ASSERT_NE(hook, nullptr);
-  HWND w = CreateWindowExW(0, L"QuorHookTest", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindowExW(0, L"QuorHookTest", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                           nullptr, nullptr);
   SetFocus(w);
   g_hookCalls = 0;
   EXPECT_TRUE(Plat::InjectKey('Q', true));

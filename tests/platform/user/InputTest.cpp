@@ -60,7 +60,7 @@ TEST_F(InputTest, ClickReachesTheWindowUnderThePointerInClientCoordinates) {
   // Each row: screen point; the window that gets the press and the client point it gets.
   struct stCase_t {
     POINT screen;
-    HWND InputTest::*window;
+    HWND InputTest::* window;
     POINT client;
   };
   const stCase_t cases[] = {
@@ -83,7 +83,8 @@ TEST_F(InputTest, ClickReachesTheWindowUnderThePointerInClientCoordinates) {
     ASSERT_TRUE(up.has_value());
     EXPECT_EQ(up->wParam, 0u);
     // Hit test and cursor come before the press.
-    EXPECT_EQ(Log().Of(this->*c.window, {WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONDOWN}).front(), (UINT)WM_NCHITTEST);
+    EXPECT_EQ(Log().Of(this->*c.window, {WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONDOWN}).front(),
+              (UINT)WM_NCHITTEST);
   }
   // Outside every window: nothing.
   EXPECT_FALSE(Plat::InjectMouseButton(eMouseButton::Left, true, POINT{5000, 5000}));
@@ -121,7 +122,7 @@ TEST_F(InputTest, CaptureTakesAllMouseInput) {
 TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
   // Each row: window, and what three quick clicks give.
   struct stCase_t {
-    HWND InputTest::*window;
+    HWND InputTest::* window;
     POINT at;
     std::vector<UINT> expected;
   };
@@ -167,8 +168,8 @@ TEST_F(InputTest, ClicksPassThroughMouseTransparentLayeredWindows) {
       {WS_EX_LAYERED, false},
   };
   for (const stCase_t& c : cases) {
-    HWND over = CreateWindowExW(c.exStyle, L"QuorInputPlain", L"", WS_POPUP | WS_VISIBLE, 105, 105, 60, 60, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND over = CreateWindowExW(c.exStyle, L"QuorInputPlain", L"", WS_POPUP | WS_VISIBLE, 105, 105, 60, 60,
+                                nullptr, nullptr, nullptr, nullptr);
     SetLayeredWindowAttributes(over, 0, 128, LWA_ALPHA);
     Pump();
     Log().ClearMessages();
@@ -278,9 +279,17 @@ TEST_F(InputTest, AnActivationAnnouncedLateLeavesTheFocusWhereItWasGivenSince) {
     const char* order;
     std::function<void()> elsewhere;
   } cases[] = {
-      {"other activated, then a child of top focused", [&] { SetActiveWindow(other); SetFocus(a); }},
+      {"other activated, then a child of top focused",
+       [&] {
+         SetActiveWindow(other);
+         SetFocus(a);
+       }},
       {"other activated, then top, then a child of top focused",
-       [&] { SetActiveWindow(other); SetActiveWindow(top); SetFocus(b); }},
+       [&] {
+         SetActiveWindow(other);
+         SetActiveWindow(top);
+         SetFocus(b);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order);
@@ -348,8 +357,8 @@ TEST_F(InputTest, ReleaseOffEveryWindowReachesTheWindowPressedOn) {
 // (on a dialog, say) is no longer taken by the finished drag.
 TEST_F(InputTest, SizingDragReleasedOutsideTheWindowEnds) {
   QUOR_WATCHDOG(30);
-  HWND framed = CreateWindowExW(0, L"QuorInputPlain", L"framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100, 200,
-                                150, nullptr, nullptr, nullptr, nullptr);
+  HWND framed = CreateWindowExW(0, L"QuorInputPlain", L"framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100,
+                                200, 150, nullptr, nullptr, nullptr, nullptr);
   Pump();
   RECT before;
   GetWindowRect(framed, &before);
@@ -379,7 +388,8 @@ TEST_F(InputTest, SizingDragReleasedOutsideTheWindowEnds) {
 TEST_F(InputTest, InputFromAnotherThreadReachesTheOwnerThread) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;
-  HWND w = (HWND)gui.Run([this] { return (LRESULT)Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 700, 500, 50, 50, nullptr); });
+  HWND w = (HWND)gui.Run(
+      [this] { return (LRESULT)Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 700, 500, 50, 50, nullptr); });
   Plat::InjectMouseButton(eMouseButton::Left, true, POINT{710, 510});
   Plat::InjectMouseButton(eMouseButton::Left, false, POINT{710, 510});
   ASSERT_TRUE(PumpUntil([&] { return Log().Count(w, WM_LBUTTONUP) == 1; }));

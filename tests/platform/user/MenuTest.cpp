@@ -69,10 +69,10 @@ TEST(MenuTest, LookupByCommandReachesSubmenus) {
     UINT flags;
     UINT previous;  // -1: not found
   } cases[] = {
-      {12, MF_BYCOMMAND | MF_DISABLED, MF_ENABLED},    // two levels down
+      {12, MF_BYCOMMAND | MF_DISABLED, MF_ENABLED},  // two levels down
       {12, MF_BYCOMMAND | MF_ENABLED, MF_DISABLED},
       {(UINT)(UINT_PTR)recent, MF_BYCOMMAND | MF_GRAYED, MF_ENABLED},  // a popup by its submenu
-      {0, MF_BYPOSITION | MF_GRAYED, MF_ENABLED},     // File itself, by position
+      {0, MF_BYPOSITION | MF_GRAYED, MF_ENABLED},                      // File itself, by position
       {99, MF_BYCOMMAND | MF_GRAYED, (UINT)-1},
       {5, MF_BYPOSITION | MF_GRAYED, (UINT)-1},
   };

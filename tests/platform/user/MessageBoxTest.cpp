@@ -52,9 +52,10 @@ TEST(MessageBoxTest, TheToolkitsQuestionsFollowTheSameRule) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(QuestionAnswersItself("Get Integer Dialog", "Width?", "Ok with \"1280\""));
   EXPECT_TRUE(QuestionAnswersItself("Owner", "", "Return with \"\""));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[Get Integer Dialog] Width? (answered Ok with \"1280\": no one can answer on the headless display)\n"
-            "[Owner] (answered Return with \"\": no one can answer on the headless display)\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "[Get Integer Dialog] Width? (answered Ok with \"1280\": no one can answer on the headless display)\n"
+      "[Owner] (answered Return with \"\": no one can answer on the headless display)\n");
   testing::internal::CaptureStderr();
   {
     stWaiting_t waiting;
@@ -93,7 +94,9 @@ struct WaitingBoxTest : ::testing::Test {
                                       100, 500, 400, nullptr, nullptr, nullptr, nullptr);
     });
   }
-  void TearDown() override { gui.Run([&] { return (LRESULT)DestroyWindow(owner); }); }
+  void TearDown() override {
+    gui.Run([&] { return (LRESULT)DestroyWindow(owner); });
+  }
   // Opens a box on the GUI thread and waits until it shows.
   HWND Open(UINT type, const char* caption = "Question") {
     answer = -1;
@@ -143,9 +146,12 @@ TEST_F(WaitingBoxTest, KeysAnswerTheBox) {
     EXPECT_FALSE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), box);
     for (int vk : c.keys) {
-      if (vk == VK_SHIFT) quor_test_key_down(vk);
-      else if (vk < 0) quor_test_key_up(-vk);
-      else Key(vk);
+      if (vk == VK_SHIFT)
+        quor_test_key_down(vk);
+      else if (vk < 0)
+        quor_test_key_up(-vk);
+      else
+        Key(vk);
     }
     EXPECT_EQ(Answer(), c.expected) << std::hex << c.type;
     EXPECT_FALSE(IsWindow(box));

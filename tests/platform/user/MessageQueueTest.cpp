@@ -13,7 +13,8 @@ struct MessageQueueTest : ::testing::Test {
   void SetUp() override {
     Log().Clear();
     RecordingClass(L"QuorQueueTest");
-    window = CreateWindowExW(0, L"QuorQueueTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    window =
+        CreateWindowExW(0, L"QuorQueueTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override { DestroyWindow(window); }
   HWND window = nullptr;
@@ -24,9 +25,11 @@ TEST_F(MessageQueueTest, PostsComeInOrderAndASendIssuedAfterThemComesFirst) {
   CGuiThread gui;
   std::vector<UINT> order;
   // The GUI thread is held busy while the posts and then the send are issued from here.
-  HANDLE busy = CreateEventW(nullptr, TRUE, FALSE, nullptr), release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE busy = CreateEventW(nullptr, TRUE, FALSE, nullptr),
+         release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HWND w = (HWND)gui.Run([] {
-    return (LRESULT)CreateWindowExW(0, L"QuorQueueTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return (LRESULT)CreateWindowExW(0, L"QuorQueueTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    nullptr, nullptr);
   });
   CAnswer answer1([&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (h == w && msg >= WM_APP && msg < WM_APP + 10) order.push_back(msg);
@@ -135,10 +138,10 @@ TEST_F(MessageQueueTest, TranslateMessageTypesCharacters) {
     WPARAM character;
   };
   const stCase_t cases[] = {
-      {{}, 'A', 'a'},          {{VK_SHIFT}, 'A', 'A'},   {{VK_CONTROL}, 'C', 3},   {{VK_CONTROL}, 'A', 1},
-      {{VK_CONTROL}, 'Z', 26}, {{}, VK_RETURN, 13},      {{}, VK_TAB, 9},          {{}, VK_ESCAPE, 27},
-      {{}, VK_BACK, 8},        {{VK_CONTROL}, VK_BACK, 127}, {{}, '1', '1'},       {{VK_SHIFT}, '1', '!'},
-      {{}, VK_OEM_2, '/'},     {{VK_SHIFT}, VK_OEM_2, '?'}, {{}, VK_SPACE, ' '},   {{}, VK_LEFT, 0},
+      {{}, 'A', 'a'},          {{VK_SHIFT}, 'A', 'A'},       {{VK_CONTROL}, 'C', 3}, {{VK_CONTROL}, 'A', 1},
+      {{VK_CONTROL}, 'Z', 26}, {{}, VK_RETURN, 13},          {{}, VK_TAB, 9},        {{}, VK_ESCAPE, 27},
+      {{}, VK_BACK, 8},        {{VK_CONTROL}, VK_BACK, 127}, {{}, '1', '1'},         {{VK_SHIFT}, '1', '!'},
+      {{}, VK_OEM_2, '/'},     {{VK_SHIFT}, VK_OEM_2, '?'},  {{}, VK_SPACE, ' '},    {{}, VK_LEFT, 0},
       {{}, VK_SHIFT, 0},
   };
   SetFocus(window);
@@ -177,10 +180,11 @@ TEST_F(MessageQueueTest, CharacterPacketsCarryAnyCharacter) {
 TEST_F(MessageQueueTest, DispatchCallsTheCurrentProcedure) {
   static int replaced;
   replaced = 0;  // a static lives on through --gtest_repeat rounds
-  WNDPROC old = (WNDPROC)SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)+[](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-    if (msg == WM_APP) replaced++;
-    return DefWindowProcW(h, msg, wp, lp);
-  });
+  WNDPROC old = (WNDPROC)SetWindowLongPtrW(
+      window, GWLP_WNDPROC, (LONG_PTR) + [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_APP) replaced++;
+        return DefWindowProcW(h, msg, wp, lp);
+      });
   EXPECT_EQ(old, RecordingProc);
   PostMessageW(window, WM_APP, 0, 0);
   MSG m;

@@ -100,8 +100,8 @@ TEST_F(PaintTest, ParentsPaintBeforeChildrenAndClipChildrenKeepsThemOut) {
   const stCase_t cases[] = {{WS_POPUP | WS_VISIBLE, true}, {WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, false}};
   for (const auto& c : cases) {
     HWND parent = Make(L"QuorPaintTest", c.parentStyle);
-    HWND child = CreateWindowExW(0, L"QuorPaintTest", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, parent, nullptr,
-                                 nullptr, nullptr);
+    HWND child = CreateWindowExW(0, L"QuorPaintTest", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, parent,
+                                 nullptr, nullptr, nullptr);
     Pump();
     Log().ClearMessages();
     InvalidateRect(parent, nullptr, FALSE);
@@ -204,8 +204,8 @@ TEST_F(PaintTest, HiddenTopLevelWindowsHoldNoPixelsUntilShown) {
   HWND parent = Make(L"QuorPaintTest", WS_POPUP);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HWND w = CreateWindowExW(c.exStyle, L"QuorPaintTest", L"", c.style, 0, 0, 100, 50, c.child ? parent : nullptr,
-                             nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExW(c.exStyle, L"QuorPaintTest", L"", c.style, 0, 0, 100, 50,
+                             c.child ? parent : nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     auto surface = Plat::GetWindowSurface(w);
     ASSERT_TRUE(surface);

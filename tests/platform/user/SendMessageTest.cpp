@@ -12,10 +12,10 @@ using namespace QuorTest;
 
 namespace {
 
-constexpr UINT kAsk = WM_APP + 10;       // answers lParam + 1, records its thread
-constexpr UINT kNested = WM_APP + 11;    // sends kAsk to the window in wParam, answers its reply + 100
-constexpr UINT kSuspend = WM_APP + 12;   // suspends the thread whose handle is in wParam, answers 7
-constexpr UINT kSlow = WM_APP + 13;      // sleeps lParam ms, answers 5
+constexpr UINT kAsk = WM_APP + 10;      // answers lParam + 1, records its thread
+constexpr UINT kNested = WM_APP + 11;   // sends kAsk to the window in wParam, answers its reply + 100
+constexpr UINT kSuspend = WM_APP + 12;  // suspends the thread whose handle is in wParam, answers 7
+constexpr UINT kSlow = WM_APP + 13;     // sleeps lParam ms, answers 5
 
 std::atomic<DWORD> g_askThread{0};
 
@@ -43,14 +43,16 @@ struct SendMessageTest : ::testing::Test {
     RecordingClass(L"QuorSendTest");
   }
   HWND MakeWindow() {
-    return CreateWindowExW(0, L"QuorSendTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, L"QuorSendTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
   }
   HWND MakeWindowOn(CGuiThread& gui) {
     return (HWND)gui.Run([this] { return (LRESULT)MakeWindow(); });
   }
   HANDLE DuplicateSelf() {
     HANDLE h = nullptr;
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &h, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &h, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
     return h;
   }
   // Resumes thread `times` times on a helper thread, once `suspended` is set (the suspension
@@ -165,7 +167,8 @@ TEST_F(SendMessageTest, SenderSuspendedByReceiverReturnsOnlyAfterResume) {
       }
       return Answer(h, msg, wp, lp);
     });
-    HANDLE resumer = c.resumesLater ? ResumeOnceSuspended(self, suspended, c.resumesLater, &resumed) : nullptr;
+    HANDLE resumer =
+        c.resumesLater ? ResumeOnceSuspended(self, suspended, c.resumesLater, &resumed) : nullptr;
     EXPECT_EQ(SendMessageW(theirs, kSuspend, (WPARAM)self, 0), 7);
     EXPECT_EQ(resumed.load(), c.resumesLater) << c.suspends << "/" << c.resumesInside;
     if (resumer) {
@@ -202,7 +205,8 @@ TEST_F(SendMessageTest, SenderSuspendedPastItsTimeoutDoesNotSpin) {
   DWORD_PTR result = 99;
   LRESULT sent = SendMessageTimeoutW(theirs, kSuspend, (WPARAM)self, 0, SMTO_NORMAL, 1000, &result);
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
-  double cpuMs = (double)(after.tv_sec - before.tv_sec) * 1e3 + (double)(after.tv_nsec - before.tv_nsec) / 1e6;
+  double cpuMs =
+      (double)(after.tv_sec - before.tv_sec) * 1e3 + (double)(after.tv_nsec - before.tv_nsec) / 1e6;
   EXPECT_EQ(sent, 1);  // the reply came before the timeout; the sender only woke later
   EXPECT_EQ(result, 7u);
   EXPECT_EQ(resumed.load(), 1);
@@ -216,7 +220,8 @@ TEST_F(SendMessageTest, TimeoutGivesUpOnABusyReceiver) {
   CGuiThread gui;
   HWND theirs = MakeWindowOn(gui);
   // The GUI thread serves nothing until the timed send has given up: only giving up can end it.
-  HANDLE busy = CreateEventW(nullptr, TRUE, FALSE, nullptr), release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE busy = CreateEventW(nullptr, TRUE, FALSE, nullptr),
+         release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   gui.Post([busy, release] {
     SetEvent(busy);
     WaitForSingleObject(release, INFINITE);
@@ -260,7 +265,8 @@ struct stQuietOwner_t {
 
 DWORD WINAPI OwnAWindowThenEnd(LPVOID p) {
   auto* o = static_cast<stQuietOwner_t*>(p);
-  o->window = CreateWindowExW(0, L"QuorSendTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  o->window =
+      CreateWindowExW(0, L"QuorSendTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   SetEvent(o->made);
   Sleep(100);  // never retrieves a message: the thread ends with the send still queued
   return 0;

@@ -13,7 +13,8 @@ struct TimerTest : ::testing::Test {
   void SetUp() override {
     Log().Clear();
     RecordingClass(L"QuorTimerTest");
-    window = CreateWindowExW(0, L"QuorTimerTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    window =
+        CreateWindowExW(0, L"QuorTimerTest", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override { DestroyWindow(window); }
   // Runs the loop for ms and counts WM_TIMER of id.
@@ -53,7 +54,8 @@ TEST_F(TimerTest, FiresNoFasterThanItsPeriodAndStopsWhenKilled) {
   // A loaded machine makes ticks late, never early: ten ticks take at least nine periods after
   // the first.
   int ticks = 0;
-  DWORD took = RunUntil([&](const MSG& m) { return m.message == WM_TIMER && m.wParam == 0x4000 && ++ticks == 10; });
+  DWORD took =
+      RunUntil([&](const MSG& m) { return m.message == WM_TIMER && m.wParam == 0x4000 && ++ticks == 10; });
   EXPECT_GE(took, 9u * 22u - 5u);
   EXPECT_TRUE(KillTimer(window, 0x4000));
   EXPECT_EQ(CountTicks(0x4000, 80), 0);

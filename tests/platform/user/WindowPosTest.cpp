@@ -219,8 +219,10 @@ TEST_F(WindowPosTest, AShadowStaysDirectlyBeneathItsOwner) {
       {"the shadow raised", [&] { SetWindowPos(shadow, HWND_TOP, 0, 0, 0, 0, kPlace | SWP_NOACTIVATE); }},
       {"another window raised", [&] { SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, kPlace); }},
       {"the owner raised", [&] { SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, kPlace); }},
-      {"another window put beneath the owner", [&] { SetWindowPos(other, owner, 0, 0, 0, 0, kPlace | SWP_NOACTIVATE); }},
-      {"the owner activated", [&] {
+      {"another window put beneath the owner",
+       [&] { SetWindowPos(other, owner, 0, 0, 0, 0, kPlace | SWP_NOACTIVATE); }},
+      {"the owner activated",
+       [&] {
          SetActiveWindow(other);
          SetActiveWindow(owner);
        }},
@@ -228,8 +230,10 @@ TEST_F(WindowPosTest, AShadowStaysDirectlyBeneathItsOwner) {
       {"the owner made topmost", [&] { SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, kPlace); }},
       {"another window made topmost", [&] { SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, kPlace); }},
       {"the owner no longer topmost", [&] { SetWindowPos(owner, HWND_NOTOPMOST, 0, 0, 0, 0, kPlace); }},
-      {"the owner sent to the bottom", [&] { SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, kPlace | SWP_NOACTIVATE); }},
-      {"the owner hidden and shown", [&] {
+      {"the owner sent to the bottom",
+       [&] { SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, kPlace | SWP_NOACTIVATE); }},
+      {"the owner hidden and shown",
+       [&] {
          ShowWindow(owner, SW_HIDE);
          ShowWindow(owner, SW_SHOW);
        }},
@@ -244,7 +248,8 @@ TEST_F(WindowPosTest, AShadowStaysDirectlyBeneathItsOwner) {
     step.act();
     EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), shadow) << step.what;
     EXPECT_LT(depth(owned), depth(owner)) << step.what;
-    EXPECT_EQ(GetWindowLongW(shadow, GWL_EXSTYLE) & WS_EX_TOPMOST, GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST)
+    EXPECT_EQ(GetWindowLongW(shadow, GWL_EXSTYLE) & WS_EX_TOPMOST,
+              GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST)
         << step.what;
   }
   for (HWND h : {owned, shadow, other, owner}) DestroyWindow(h);

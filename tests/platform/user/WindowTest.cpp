@@ -12,8 +12,9 @@ using namespace QuorTest;
 
 namespace {
 
-const std::vector<UINT> kLifeMessages = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW,
-                                         WM_SIZE, WM_MOVE, WM_DESTROY, WM_NCDESTROY};
+const std::vector<UINT> kLifeMessages = {WM_GETMINMAXINFO, WM_NCCREATE,   WM_NCCALCSIZE,
+                                         WM_CREATE,        WM_SHOWWINDOW, WM_SIZE,
+                                         WM_MOVE,          WM_DESTROY,    WM_NCDESTROY};
 
 struct WindowTest : ::testing::Test {
   void SetUp() override {
@@ -21,7 +22,8 @@ struct WindowTest : ::testing::Test {
     RecordingClass(L"QuorWindowTest");
   }
   HWND Make(DWORD style, HWND parent = nullptr, const wchar_t* title = L"", int w = 100, int h = 80) {
-    return CreateWindowExW(0, L"QuorWindowTest", title, style, 10, 20, w, h, parent, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, L"QuorWindowTest", title, style, 10, 20, w, h, parent, nullptr, nullptr,
+                           nullptr);
   }
 };
 
@@ -82,9 +84,9 @@ TEST_F(WindowTest, DestroyingAParentSendsDestroyParentFirstAndNcDestroyChildrenF
   for (const auto& m : Log().All())
     if (m.msg == WM_DESTROY || m.msg == WM_NCDESTROY) order.push_back({m.hwnd, m.msg});
   std::vector<std::pair<HWND, UINT>> expected = {
-      {owned, WM_DESTROY},           {owned, WM_NCDESTROY},          {parent, WM_DESTROY},
-      {child, WM_DESTROY},           {hiddenGrandchild, WM_DESTROY}, {hiddenGrandchild, WM_NCDESTROY},
-      {child, WM_NCDESTROY},         {parent, WM_NCDESTROY},
+      {owned, WM_DESTROY},   {owned, WM_NCDESTROY},          {parent, WM_DESTROY},
+      {child, WM_DESTROY},   {hiddenGrandchild, WM_DESTROY}, {hiddenGrandchild, WM_NCDESTROY},
+      {child, WM_NCDESTROY}, {parent, WM_NCDESTROY},
   };
   EXPECT_EQ(order, expected);
   for (HWND h : {parent, child, hiddenGrandchild, owned}) EXPECT_FALSE(IsWindow(h));
@@ -134,7 +136,8 @@ TEST_F(WindowTest, LongValues) {
   EXPECT_EQ((DWORD)GetWindowLongW(w, GWL_EXSTYLE), (DWORD)WS_EX_TOOLWINDOW);
   Log().Clear();
   SetWindowLongW(w, GWL_STYLE, (LONG)(WS_POPUP | WS_BORDER));
-  EXPECT_EQ(Log().Of(w, {WM_STYLECHANGING, WM_STYLECHANGED}), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+  EXPECT_EQ(Log().Of(w, {WM_STYLECHANGING, WM_STYLECHANGED}),
+            (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
   EXPECT_EQ((DWORD)GetWindowLongW(w, GWL_STYLE), (DWORD)(WS_POPUP | WS_BORDER));
   EXPECT_EQ(GetWindowLongPtrW(w, GWLP_WNDPROC), (LONG_PTR)RecordingProc);
   // Extra bytes: the class has none.
@@ -216,7 +219,8 @@ TEST_F(WindowTest, EnableWindowReportsThePreviousState) {
 }
 
 TEST_F(WindowTest, BadArguments) {
-  EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
   EXPECT_EQ(Make(WS_CHILD, nullptr), nullptr);  // a child needs a parent
   EXPECT_EQ(Make(WS_POPUP, (HWND)0x4444), nullptr);
