@@ -53,12 +53,12 @@ fi
 PY=${PYTHON:-python3}
 pymissing=()
 for p in "${PY_PACKAGES[@]}"; do
-  spec=${p%%:*}
-  if [[ $spec == *==* ]]; then
-    "$PY" -c "import importlib.metadata as m, sys; sys.exit(m.version('${spec%%==*}') != '${spec#*==}')" \
-      2>/dev/null || pymissing+=("$spec")
+  want=${p%%:*}
+  if [[ $want == *==* ]]; then
+    "$PY" -c "import importlib.metadata as m, sys; sys.exit(m.version('${want%%==*}') != '${want#*==}')" \
+      2>/dev/null || pymissing+=("$want")
   else
-    "$PY" -c "import ${p#*:}" 2>/dev/null || pymissing+=("$spec")
+    "$PY" -c "import ${p#*:}" 2>/dev/null || pymissing+=("$want")
   fi
 done
 if [ ${#pymissing[@]} -gt 0 ]; then

@@ -294,10 +294,10 @@ def module_dir():
     layer-only process must never hold the module)."""
     import importlib.util
 
-    spec = importlib.util.find_spec("_quorlet")
-    if spec is None or not spec.origin:
+    found = importlib.util.find_spec("_quorlet")
+    if found is None or not found.origin:
         raise ModuleNotFoundError("no _quorlet module on the path (build first)")
-    return str(pathlib.Path(spec.origin).parent)
+    return str(pathlib.Path(found.origin).parent)
 
 
 def run_python(code, tmp_path=None, extra_path=(), env_extra=None, timeout=120, input=None):
