@@ -541,6 +541,13 @@ bool CDialogBuilder::HideDialog() {
 // Answers the dialog as its unattended answer says, when the layer finds that nobody can answer
 // it; the question, as the dialog shows it, and that answer go to standard error first.
 bool CDialogBuilder::AnswerUnattended() {
+  // A button pressed or Return typed since the dialog showed is somebody's answer already.
+  for (int i = 0; i < itemCount; i++) {
+    if (items[i].kind == 7 && items[i].editBox && items[i].editBox->ReturnPressed(true)) return false;
+    if (items[i].kind != 8) continue;
+    stButtonData_t* b = ButtonOf(engine, items[i].controlId);
+    if (b && __atomic_load_n(&b->pressedPeek, __ATOMIC_ACQUIRE)) return false;
+  }
   int key = answeredAlone ? kClosed : unattendedKey;
   const stDialogItem_t* button = nullptr;
   const stDialogItem_t* box = nullptr;

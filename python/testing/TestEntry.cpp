@@ -468,6 +468,7 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
       quor_test_type_text(text.c_str());
       quor_test_key_down(VK_RETURN);
       quor_test_key_up(VK_RETURN);
+      quor_test_wait_idle(20000);
       g_answered = true;
       return;
     }
@@ -482,6 +483,9 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
       }
     }
     ClickAt(f.found);
+    // The answer stays expected until the GUI thread has taken the click, so that a dialog asked
+    // late never finds nobody answering while the press is still on its way.
+    quor_test_wait_idle(20000);
     g_answered = true;
   });
   return 1;
