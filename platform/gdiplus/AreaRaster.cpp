@@ -294,19 +294,54 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
     if (aFirst > aLast) continue;
     spans_[y] = kNoSpan;
     const int first = aFirst, last = std::max(aLast, bLast);
-    // When the sides lie apart, the columns between them are empty without looking.
-    const bool apart = bFirst > aLast + 1 && bFirst <= bLast;
-    const int gapStart = apart ? aLast + 1 : last + 1, gapEnd = apart ? bFirst : last + 1;
     // Cells by column from the row's first touched one.
     float* row = cells_.data() + (dense ? (size_t)y * width_ + first : rowStart_[y]);
     auto* px =
         reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + y) * target.stride) + limit_.left;
     double acc = 0;
     int a = 0, from = INT_MAX, to = INT_MIN;
-    int x = first;
-    if (apart && aLast - aFirst < 16) {
-      // A side of a few cells: each one in turn, without asking which hold area.
-      const int end = aLast + 1, writable = std::min(end, visible);
+    // The pixels x .. end - 1, whose cells are empty, keep the coverage the row has reached.
+    auto keep = [&](int x, int end) __attribute__((always_inline)) {
+      const int stop = std::min(end, visible);
+      if (a != 0 && x < stop) {
+        if (a == 255) {
+          FillPixels(px + x, stop - x, rgb);
+        } else {
+          for (int i = x; i < stop; ++i) px[i] = Lerp(rgb, px[i], (uint32_t)a);
+        }
+        from = std::min(from, x);
+        to = stop - 1;
+      }
+    };
+    // The columns x .. end - 1: a cell with area changes the coverage from its pixel on, and a
+    // run of empty cells (the inside of a shape whose sides share columns, the hole of a ring)
+    // is found at once and done whole. Blending at 255 gives the colour itself, so every edge
+    // pixel takes the one path; at 0 a pixel keeps all its bytes.
+    auto cells = [&](int x, int end) __attribute__((always_inline)) {
+      while (x < end) {
+        if (const float c = row[x - first]; c != 0) {
+          row[x - first] = 0;
+          acc += c;
+          a = AlphaOf<kWinding>(acc, scale);
+          if (a != 0 && x < visible) {
+            px[x] = Lerp(rgb, px[x], (uint32_t)a);
+            from = std::min(from, x);
+            to = x;
+          }
+          ++x;
+          continue;
+        }
+        int next = x + 1;
+        if (next < end && row[next - first] == 0)
+          next = first + NextWithArea(row, next + 1 - first, end - first);
+        keep(x, next);
+        x = next;
+      }
+    };
+    // A side of a few columns: each cell in turn, without asking which hold area.
+    auto side = [&](int x, int end) __attribute__((always_inline)) {
+      if (end - x > 16) return cells(x, end);
+      const int writable = std::min(end, visible);
       for (; x < writable; ++x) {
         acc += row[x - first];
         row[x - first] = 0;
@@ -321,43 +356,14 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
         row[x - first] = 0;
         a = AlphaOf<kWinding>(acc, scale);
       }
-    }
-    while (x <= last) {
-      int next;
-      if (x == gapStart) {
-        next = gapEnd;
-      } else if (const float c = row[x - first]; c != 0) {
-        // A cell with area changes the coverage from its pixel on. Blending at 255 gives the
-        // colour itself, so every such pixel takes the one path; at 0 a pixel keeps all its bytes.
-        row[x - first] = 0;
-        acc += c;
-        a = AlphaOf<kWinding>(acc, scale);
-        if (a != 0 && x < visible) {
-          px[x] = Lerp(rgb, px[x], (uint32_t)a);
-          from = std::min(from, x);
-          to = x;
-        }
-        ++x;
-        continue;
-      } else {
-        // A run of empty cells keeps the coverage: such a run (the inside of a shape whose
-        // sides share columns, the hole of a ring) is found at once and done whole.
-        next = x + 1;
-        const int bound = x < gapStart ? gapStart : last + 1;
-        if (next < bound && row[next - first] == 0)
-          next = first + NextWithArea(row, next + 1 - first, bound - first);
-      }
-      const int stop = std::min(next, visible);
-      if (a != 0 && x < stop) {
-        if (a == 255) {
-          FillPixels(px + x, stop - x, rgb);
-        } else {
-          for (int i = x; i < stop; ++i) px[i] = Lerp(rgb, px[i], (uint32_t)a);
-        }
-        from = std::min(from, x);
-        to = stop - 1;
-      }
-      x = next;
+    };
+    if (bFirst > aLast + 1 && bFirst <= bLast) {
+      // The sides lie apart: the columns between them are empty without looking.
+      side(aFirst, aLast + 1);
+      keep(aLast + 1, bFirst);
+      side(bFirst, bLast + 1);
+    } else {
+      cells(first, last + 1);
     }
     if (from > to) continue;
     written.left = std::min<LONG>(written.left, limit_.left + from);
