@@ -338,7 +338,8 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
         x = next;
       }
     };
-    // A side of a few columns: each cell in turn, without asking which hold area.
+    // A side of a few columns: each cell in turn, without asking which hold area (an empty one
+    // leaves the sum as it was, so its pixel gets what a run would give it).
     auto side = [&](int x, int end) __attribute__((always_inline)) {
       if (end - x > 16) return cells(x, end);
       const int writable = std::min(end, visible);
