@@ -27,15 +27,18 @@ inline uint32_t Lerp(uint32_t s, uint32_t d, uint32_t a) {
   return rb | (g << 8);
 }
 
-inline int AlphaOf(double acc, bool winding, int alpha) {
+// The byte of coverage for the running sum of a row's areas: `scale` (0-255) times the part of
+// the pixel covered under the fill rule, rounded.
+template <bool kWinding>
+inline int AlphaOf(double acc, double scale) {
   double c = std::abs(acc);
-  if (winding) {
+  if constexpr (kWinding) {
     c = std::min(c, 1.0);
   } else {
     c = std::fmod(c, 2.0);
     if (c > 1) c = 2 - c;
   }
-  return (int)(c * alpha + 0.5);
+  return (int)(c * scale + 0.5);
 }
 
 // The first cell from `x` on (below `end`, else `end`) that holds area.
@@ -77,9 +80,8 @@ bool CAreaRaster::Begin(const RECT& limit) {
   width_ = (int)width;
   height_ = (int)height;
   pieces_.clear();
-  if (rowFirst_.size() < height) {
-    rowFirst_.resize(height, INT_MAX);
-    rowLast_.resize(height, -1);
+  if (spans_.size() < height) {
+    spans_.resize(height, kNoSpan);
     rowStart_.resize(height, 0);
   }
   return true;
@@ -91,9 +93,15 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
   x1 -= limit_.left;
   y0 -= limit_.top;
   y1 -= limit_.top;
+  const double bottom = height_, right = width_ - 2;
+  // Most edges lie wholly within the limit (which also says they are finite): kept as they are.
+  if (y0 >= 0 && y0 <= bottom && y1 >= 0 && y1 <= bottom && x0 >= 0 && x0 <= right && x1 >= 0 &&
+      x1 <= right) {
+    if (y0 != y1) pieces_.push_back({x0, y0, x1, y1});
+    return;
+  }
   if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
     return;
-  const double bottom = height_;
   if (std::max(y0, y1) <= 0 || std::min(y0, y1) >= bottom) return;
   // Rows outside the limit are dropped: cut the edge to the band of rows.
   auto xAt = [&](double y) { return x0 + (x1 - x0) * ((y - y0) / (y1 - y0)); };
@@ -109,7 +117,6 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
   if (ya == yb) return;
   // Columns left of the limit weigh in its first column, columns right of it in the extra one:
   // the edge is cut where it crosses either side and each piece held to the side it lies past.
-  const double right = width_ - 2;
   double cuts[2];
   int n = 0;
   for (double side : {0.0, right}) {
@@ -170,17 +177,27 @@ template <bool kWrite, bool kDense>
 void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
   double x0 = piece.x0, y0 = piece.y0, x1 = piece.x1, y1 = piece.y1;
   double dir = 1;
+  int side = 0;
   if (y0 > y1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
     dir = -1;
+    side = 1;
   }
   const double right = width_ - 2;
   const double dxdy = (x1 - x0) / (y1 - y0);
-  const int yEnd = std::min(height_, (int)std::ceil(y1));
+  // y1 is above 0 (a piece lies within the rows and is not level): the ceiling without a call.
+  const int yEnd = std::min(height_, (int)y1 + ((double)(int)y1 < y1));
   double x = x0;
-  for (int y = std::max(0, (int)y0); y < yEnd; ++y) {
-    const double dy = std::min((double)y + 1, y1) - std::max((double)y, y0);
+  const int yStart = std::max(0, (int)y0);
+  // What each row needs, stepped from row to row: its top as a double, its pixels, its cells.
+  double top = yStart;
+  const unsigned char* bits =
+      kWrite ? target->bits + (ptrdiff_t)(limit_.top + yStart) * target->stride + 4 * (ptrdiff_t)limit_.left
+             : nullptr;
+  float* dense = kDense ? cells_.data() + (size_t)yStart * width_ : nullptr;
+  for (int y = yStart; y < yEnd; ++y, top += 1) {
+    const double dy = std::min(top + 1, y1) - std::max(top, y0);
     const double xNext = std::clamp(x + dxdy * dy, 0.0, right);
     const double xl = std::min(x, xNext), xr = std::max(x, xNext);
     // Both are at least 0: truncation is the floor, and one more when short of the value the
@@ -188,18 +205,20 @@ void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
     const int il = (int)xl, ir = (int)xr + ((double)(int)xr < xr);
     const double lFloor = il;
     if constexpr (!kWrite || kDense) {
-      rowFirst_[y] = std::min(rowFirst_[y], il);
-      rowLast_[y] = std::max(rowLast_[y], std::max(il + 1, ir));
+      stRowSpan_t& span = spans_[y];
+      span.first[side] = std::min(span.first[side], il);
+      span.last[side] = std::max(span.last[side], std::max(il + 1, ir));
     }
     if constexpr (kWrite) {
       // The pixel where the edge meets the row is wanted when the row is blended; asking for it
       // now lets the memory answer while the walk goes on (the pixels' rows lie far apart, and
       // waiting for them is most of the time a shape takes).
-      __builtin_prefetch(
-          target->bits + (ptrdiff_t)(limit_.top + y) * target->stride + 4 * (ptrdiff_t)(limit_.left + il), 1);
+      __builtin_prefetch(bits + 4 * (ptrdiff_t)il, 1);
+      bits += target->stride;
       // Cells by column: the row's first touched column is its cell 0 (column 0 when dense).
-      float* row = cells_.data() + (kDense ? (size_t)y * width_ : rowStart_[y]);
-      const int at = kDense ? 0 : rowFirst_[y];
+      float* row = kDense ? dense : cells_.data() + rowStart_[y];
+      if constexpr (kDense) dense += width_;
+      const int at = kDense ? 0 : std::min(spans_[y].first[0], spans_[y].first[1]);
       const double d = dy * dir;
       if (ir <= il + 1) {
         // Within one column: the area right of the edge's mean position stays in the cell.
@@ -232,10 +251,8 @@ void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
 }
 
 RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha) {
-  RECT written{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   rgb &= 0xFFFFFF;
   alpha = std::clamp(alpha, 0, 255);
-  const int visible = width_ - 2;
   // The rows' column ranges, then their cells packed in row order, then the areas; a small limit
   // has room for whole rows and takes one walk.
   const bool dense = (size_t)width_ * height_ <= kDenseCells;
@@ -248,43 +265,43 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
     size_t cells = 0;
     for (int y = 0; y < height_; ++y) {
       rowStart_[y] = cells;
-      if (rowFirst_[y] <= rowLast_[y]) cells += (size_t)(rowLast_[y] - rowFirst_[y] + 1);
+      const stRowSpan_t& span = spans_[y];
+      const int first = std::min(span.first[0], span.first[1]), last = std::max(span.last[0], span.last[1]);
+      if (first <= last) cells += (size_t)(last - first + 1);
     }
     if (cells_.size() < cells) cells_.resize(cells, 0.0f);
     for (const stPiece_t& piece : pieces_) Walk<true, false>(piece, &target);
   }
   pieces_.clear();
+  const RECT written =
+      winding ? BlendRows<true>(target, dense, rgb, alpha) : BlendRows<false>(target, dense, rgb, alpha);
+  // A rare huge shape does not leave its cells to the thread for good.
+  if (cells_.size() > kKeptCells) std::vector<float>().swap(cells_);
+  return written;
+}
+
+template <bool kWinding>
+RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t rgb, int alpha) {
+  RECT written{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  const int visible = width_ - 2;
+  const double scale = alpha;
   for (int y = 0; y < height_; ++y) {
-    const int first = rowFirst_[y], last = rowLast_[y];
-    if (first > last) continue;
-    rowFirst_[y] = INT_MAX;
-    rowLast_[y] = -1;
+    const stRowSpan_t span = spans_[y];
+    // The two sides' ranges, the one that starts first as A.
+    const int s = span.first[1] < span.first[0];
+    const int aFirst = span.first[s], aLast = span.last[s], bFirst = span.first[1 - s],
+              bLast = span.last[1 - s];
+    if (aFirst > aLast) continue;
+    spans_[y] = kNoSpan;
+    const int first = aFirst, last = std::max(aLast, bLast);
     // Cells by column from the row's first touched one.
     float* row = cells_.data() + (dense ? (size_t)y * width_ + first : rowStart_[y]);
     auto* px =
         reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + y) * target.stride) + limit_.left;
     double acc = 0;
     int a = 0, from = INT_MAX, to = INT_MIN;
-    // Cells by column: the row's first touched column is its cell 0.
-    for (int x = first; x <= last;) {
-      if (const float c = row[x - first]; c != 0) {
-        // A cell with area changes the coverage from its pixel on.
-        row[x - first] = 0;
-        acc += c;
-        a = AlphaOf(acc, winding, alpha);
-        if (a != 0 && x < visible) {
-          px[x] = a == 255 ? rgb : Lerp(rgb, px[x], (uint32_t)a);
-          from = std::min(from, x);
-          to = x;
-        }
-        ++x;
-        continue;
-      }
-      // A run of empty cells keeps the coverage: such a run (the inside of a fill, the hole of a
-      // ring) is found at once and done whole.
-      int end = x + 1;
-      if (end <= last && row[end - first] == 0)
-        end = first + NextWithArea(row, end + 1 - first, last + 1 - first);
+    // The pixels x .. end - 1, whose cells are empty, keep the coverage the row has reached.
+    auto keep = [&](int x, int end) __attribute__((always_inline)) {
       const int stop = std::min(end, visible);
       if (a != 0 && x < stop) {
         if (a == 255) {
@@ -295,7 +312,59 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
         from = std::min(from, x);
         to = stop - 1;
       }
-      x = end;
+    };
+    // The columns x .. end - 1: a cell with area changes the coverage from its pixel on, and a
+    // run of empty cells (the inside of a shape whose sides share columns, the hole of a ring)
+    // is found at once and done whole. Blending at 255 gives the colour itself, so every edge
+    // pixel takes the one path; at 0 a pixel keeps all its bytes.
+    auto cells = [&](int x, int end) __attribute__((always_inline)) {
+      while (x < end) {
+        if (const float c = row[x - first]; c != 0) {
+          row[x - first] = 0;
+          acc += c;
+          a = AlphaOf<kWinding>(acc, scale);
+          if (a != 0 && x < visible) {
+            px[x] = Lerp(rgb, px[x], (uint32_t)a);
+            from = std::min(from, x);
+            to = x;
+          }
+          ++x;
+          continue;
+        }
+        int next = x + 1;
+        if (next < end && row[next - first] == 0)
+          next = first + NextWithArea(row, next + 1 - first, end - first);
+        keep(x, next);
+        x = next;
+      }
+    };
+    // A side of a few columns: each cell in turn, without asking which hold area (an empty one
+    // leaves the sum as it was, so its pixel gets what a run would give it).
+    auto side = [&](int x, int end) __attribute__((always_inline)) {
+      if (end - x > 16) return cells(x, end);
+      const int writable = std::min(end, visible);
+      for (; x < writable; ++x) {
+        acc += row[x - first];
+        row[x - first] = 0;
+        a = AlphaOf<kWinding>(acc, scale);
+        const uint32_t old = px[x], blended = Lerp(rgb, old, (uint32_t)a);
+        px[x] = a != 0 ? blended : old;
+        from = a != 0 && x < from ? x : from;
+        to = a != 0 ? x : to;
+      }
+      for (; x < end; ++x) {
+        acc += row[x - first];
+        row[x - first] = 0;
+        a = AlphaOf<kWinding>(acc, scale);
+      }
+    };
+    if (bFirst > aLast + 1 && bFirst <= bLast) {
+      // The sides lie apart: the columns between them are empty without looking.
+      side(aFirst, aLast + 1);
+      keep(aLast + 1, bFirst);
+      side(bFirst, bLast + 1);
+    } else {
+      cells(first, last + 1);
     }
     if (from > to) continue;
     written.left = std::min<LONG>(written.left, limit_.left + from);
@@ -304,8 +373,6 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
     written.bottom = limit_.top + y + 1;
   }
   if (written.left > written.right) written = RECT{0, 0, 0, 0};
-  // A rare huge shape does not leave its cells to the thread for good.
-  if (cells_.size() > kKeptCells) std::vector<float>().swap(cells_);
   return written;
 }
 

@@ -16,6 +16,7 @@
 //   back to zero.
 // - Blend leaves 0 in the fourth byte of every pixel it writes, as GDI drawing does.
 #pragma once
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,18 @@ class CAreaRaster {
   // blend.
   template <bool kWrite, bool kDense>
   void Walk(const stPiece_t& piece, const stPixelTarget_t* target);
+  // The rows' cells into the target's pixels under one fill rule, each cell read back to zero;
+  // answers what Blend answers.
+  template <bool kWinding>
+  RECT BlendRows(const stPixelTarget_t& target, bool dense, uint32_t rgb, int alpha);
+
+  // The columns a row's pieces touch, apart for the pieces going down (side 0) and those going up
+  // (side 1); first > last when none. In most shapes (every convex one) they are the row's two
+  // sides, and the cells between them are known to be empty without reading them.
+  struct stRowSpan_t {
+    int first[2], last[2];
+  };
+  static constexpr stRowSpan_t kNoSpan{{INT_MAX, INT_MAX}, {-1, -1}};
 
   RECT limit_{0, 0, 0, 0};
   int width_ = 0;                  // columns of the limit and one more on the right
@@ -71,8 +84,8 @@ class CAreaRaster {
   // Each row's cells are only the columns its pieces touch, packed one row after the other; in a
   // small limit each row has the whole width.
   std::vector<float> cells_;
-  std::vector<int> rowFirst_, rowLast_;  // touched columns of each row; first > last when none
-  std::vector<size_t> rowStart_;         // where each row's cells begin
+  std::vector<stRowSpan_t> spans_;  // touched columns of each row
+  std::vector<size_t> rowStart_;    // where each row's cells begin
 };
 
 // Adds closed outlines to a raster point by point: each point makes an edge from the one before,

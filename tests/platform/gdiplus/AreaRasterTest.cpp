@@ -64,6 +64,8 @@ TEST(AreaRaster, CoverageIsTheAreaInsideEachPixel) {
       {"edge on pixel borders", {{2, 2}, {9, 2}, {9, 9}, {2, 9}}},
       {"clockwise concave", {{2, 2}, {2, 18}, {28, 18}, {14, 10}, {28, 2}}},
       {"one-pixel wide", {{5.5, 3.2}, {6.5, 3.2}, {6.5, 16.7}, {5.5, 16.7}}},
+      // A side crossing some twenty columns within a row, well apart from the other side.
+      {"shallow side", {{2.25, 2.1}, {8.5, 2.1}, {30.5, 2.9}, {30.5, 9.4}, {2.25, 9.4}}},
       // Rows whose sides come in either order, and rows crossed by more than two edges, with
       // empty and filled stretches between them.
       {"counter-clockwise octagon",
