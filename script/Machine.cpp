@@ -149,7 +149,7 @@ namespace {
   X(hStoreThenReturnValue) X(hLeaBpThenDeref) \
   X(hAddressThenDataImmMul) X(hAddressThenLoadDataTwiceAddStore) \
   X(hLoadFrameTwiceAddStore) X(hResultCopy) X(hLoadDataThenPushCallBuiltin) X(hPushLeaBpThenCallEnter) \
-  X(hPushLeaBpThenCallEnterLocals) \
+  X(hPushLeaBpThenCallEnterLocals) X(hCallStoreThrough) X(hCallReadThrough) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -756,6 +756,8 @@ void CInterpreter::Decode() {
         break;
       case opCall:
         handler = (int32_t)d.a < 0 ? hCallBuiltin : target(d.a, &d.a) ? hCall : hGeneric;
+        // A call has one operand: the second keeps its return address.
+        if (handler == hCall) d.b = 4 * (at + words);
         // A built-in's argument bytes come from its signature, which the run cannot change.
         if (handler == hCallBuiltin) d.b = BuiltinArgumentBytes(m_program, (int32_t)d.a);
         // The number built-ins of one word are worked out where the call stands.
@@ -1063,6 +1065,26 @@ void CInterpreter::Decode() {
     if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
       m_decoded[at].fused = hStepThenCmpGtJz;
   }
+  // The helpers a program uses for array elements (the language has none): a call of a procedure
+  // that only stores its second argument where its first, a reference, points; and of a function
+  // that only answers the word its reference argument points at. Each call runs whole, from the
+  // argument's push to the return.
+  for (uint32_t at = 0; at + 2 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused != hPushCallEnter && d.fused != hPushCallEnterLocals) continue;
+    const uint32_t f = m_decoded[at + 2].a;
+    if (d.fused == hPushCallEnter && f + 19 < count && m_decoded[f + 8].fused == hLoadFrameTwiceStore &&
+        m_decoded[f + 17].fused == hLeave)
+      d.fused = hCallStoreThrough;
+    if (d.fused == hPushCallEnterLocals && f + 33 < count && m_decoded[f + 11].fused == hLeaBpThenDeref &&
+        m_decoded[f + 20].fused == hStoreThenReturnValue)
+      d.fused = hCallReadThrough;
+    // A push has one operand: the others keep the return address and the function's start.
+    if (d.fused == hCallStoreThrough || d.fused == hCallReadThrough) {
+      d.b = 4 * (at + 2 + m_decoded[at + 2].words);
+      d.c = f;
+    }
+  }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
   for (uint32_t at = 0; at < count; ++at)
     m_decoded[at].kinds = (uint8_t)(m_decoded[at].kinds | goesOn[at] << 2);
@@ -1269,12 +1291,13 @@ int CInterpreter::Run() {
     if (!roomy()) [[unlikely]]
       setCounting();
   };
-  // A call from the instruction at call: the return address pushed, the windows moved past the
-  // last registers named; answers where the function starts.
+  // A call from the instruction at call (its return address kept in its second operand): the
+  // return address pushed, the windows moved past the last registers named; answers where the
+  // function starts.
   auto callFrom = [&](const stDecoded_t* call) QUOR_INLINE -> const stDecoded_t* {
     if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
     sp -= 4;
-    writeStack(sp, (uint32_t)(call - code + call->words) * 4);
+    writeStack(sp, call->b);
     thread->savedDataBases[depth] = base[kDataFile];
     thread->savedAddressBases[depth] = base[kAddressFile];
     base[kDataFile] += last[kDataFile] + 1;
@@ -1809,6 +1832,76 @@ counted:
     d += 11;
     QUOR_NEXT;
   })
+  // The array element helpers (see Decoding), the call and the callee's instructions in one step.
+  // They leave the machine as the instructions one by one would: the frame's words written, the
+  // callee's registers set, BP and SP as after the return, which goes wherever the word it reads
+  // says. The call itself changes no window: they are back where they were once it returns. The
+  // three words pushed are checked at once; a call with too little room (call depth, register
+  // windows, main stack) takes the ordinary path, as does a return to somewhere off the code.
+#define QUOR_LEAF_CALL_START(ordinary)                                                               \
+  const stDecoded_t* const f = code + d->c;                                                          \
+  const uint32_t frame = sp - 12 - kMainStackBase;                                                   \
+  constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;                            \
+  const uint32_t v = window[kA][d->a];                                                               \
+  last[kA] = (int32_t)d->a;                                                                          \
+  if (depth >= kMaxCallDepth || (uint32_t)(base[kDataFile] + last[kDataFile] + 1) >= kRoomyBelow ||  \
+      (uint32_t)(base[kAddressFile] + last[kAddressFile] + 1) >= kRoomyBelow || frame >= stackEnd || \
+      frame + 8 >= stackEnd) [[unlikely]]                                                            \
+    goto* kLabels[4 * (ordinary) + 2 * kA + kB];                                                     \
+  uint32_t* const calleeData = window[kDataFile] + (last[kDataFile] + 1);                            \
+  uint32_t* const calleeAddress = window[kAddressFile] + (last[kAddressFile] + 1);                   \
+  {                                                                                                  \
+    uint8_t* const pushed = mainStack + frame;                                                       \
+    std::memcpy(pushed + 8, &v, 4);                                                                  \
+    std::memcpy(pushed + 4, &d->b, 4);                                                               \
+    std::memcpy(pushed, &bp, 4);                                                                     \
+  }                                                                                                  \
+  const uint32_t calleeBp = sp - 12 + (f + 5)->b;
+  // The return, with SP at BP's word: BP popped, then back to where the word after it says.
+#define QUOR_LEAF_CALL_RETURN(top, ret)                                           \
+  bp = readStack(top);                                                            \
+  const uint32_t to = readStack((top) + 4);                                       \
+  if (to % 4 || to / 4 >= count) [[unlikely]] {                                   \
+    /* The call as the ordinary path makes it, then the return's generic step. */ \
+    thread->savedDataBases[depth] = base[kDataFile];                              \
+    thread->savedAddressBases[depth] = base[kAddressFile];                        \
+    base[kDataFile] += last[kDataFile] + 1;                                       \
+    base[kAddressFile] += last[kAddressFile] + 1;                                 \
+    setWindows();                                                                 \
+    ++depth;                                                                      \
+    sp = (top) + 4;                                                               \
+    d = (ret);                                                                    \
+    QUOR_GENERIC                                                                  \
+  }                                                                               \
+  sp = (top) + 8;                                                                 \
+  last[kDataFile] = last[kAddressFile] = -1;                                      \
+  d = code + to / 4;                                                              \
+  QUOR_NEXT;
+  // A procedure storing through its reference: its entry, two frame words loaded, the store, the exit.
+  QUOR_HANDLER(hCallStoreThrough, {
+    QUOR_LEAF_CALL_START(hPushCallEnter)
+    const stDecoded_t *const first = f + 8, *const second = f + 11, *const store = f + 14;
+    calleeAddress[first->a] = readStack(calleeBp + first->b);
+    calleeData[second->a] = readStack(calleeBp + second->b);
+    write(calleeAddress[store->a], calleeData[store->b]);
+    QUOR_LEAF_CALL_RETURN(sp - 12, f + 19)
+  })
+  // A function reading through its reference: its entry with its locals, its result's address,
+  // the word read through the reference and stored there, the result into R, the exit.
+  QUOR_HANDLER(hCallReadThrough, {
+    QUOR_LEAF_CALL_START(hPushCallEnterLocals)
+    const stDecoded_t *const lea = f + 11, *const fetch = f + 14, *const deref = f + 17,
+                             *const store = f + 20, *const drop = f + 23, *const value = f + 26;
+    calleeAddress[lea->a] = calleeBp + lea->b;
+    calleeData[fetch->a] = readStack(calleeBp + fetch->b);
+    calleeData[deref->a] = read(calleeData[deref->b]);
+    write(calleeAddress[store->a], calleeData[store->b]);
+    calleeData[value->a] = readStack(calleeBp + value->b);
+    r = calleeData[value->a];
+    QUOR_LEAF_CALL_RETURN(sp - 12 - (f + 8)->b + drop->b, f + 33)
+  })
+#undef QUOR_LEAF_CALL_START
+#undef QUOR_LEAF_CALL_RETURN
   QUOR_HANDLER(hPushCallBuiltin, {
     const uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
