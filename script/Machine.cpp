@@ -187,6 +187,19 @@ struct stDecoded_t {
   uint32_t a, b, c;  // a register's number within its window, an immediate, or a target's word index
 };
 
+// A call of an array helper run whole (see Decoding): the offsets of its frame's words from the
+// frame's lowest word (the callee's locals, then BP, the return address and the arguments), and
+// the callee's register numbers within its windows.
+struct stLeafCall_t {
+  uint32_t span;          // the frame's bytes the call reads or writes
+  uint32_t locals;        // the callee's locals' bytes, below BP
+  uint32_t result;        // get: its result's word
+  uint32_t read[2];       // the argument read and (get) the result read back
+  uint32_t registers[7];  // put: the address and data loaded, the store's two; get: the result's
+                          // address, the reference, the word read and where from, the store's
+                          // two, the value
+};
+
 class CInterpreter {
  public:
   CInterpreter(stParseHolder_t* holder, stScriptProgram_t* program) : m_holder(holder), m_program(program) {}
@@ -238,7 +251,8 @@ class CInterpreter {
   CVmMemory m_memory;
   std::vector<stScriptThread_t> m_threads;
   std::vector<std::unique_ptr<uint8_t[]>> m_stacks;
-  std::vector<stDecoded_t> m_decoded;  // one per code word, and the sentinel past the last
+  std::vector<stDecoded_t> m_decoded;     // one per code word, and the sentinel past the last
+  std::vector<stLeafCall_t> m_leafCalls;  // by the index in the call's push (see Decoding)
   stWorking_t w = {};
   int m_slot = 0;
   int m_active = 0;
@@ -1068,22 +1082,51 @@ void CInterpreter::Decode() {
   // The helpers a program uses for array elements (the language has none): a call of a procedure
   // that only stores its second argument where its first, a reference, points; and of a function
   // that only answers the word its reference argument points at. Each call runs whole, from the
-  // argument's push to the return.
+  // argument's push to the return, when the words it reads of its frame lie within the frame's
+  // first 64 bytes.
+  m_leafCalls.clear();
   for (uint32_t at = 0; at + 2 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     if (d.fused != hPushCallEnter && d.fused != hPushCallEnterLocals) continue;
     const uint32_t f = m_decoded[at + 2].a;
+    stLeafCall_t leaf{};
+    uint8_t fused = 0;
     if (d.fused == hPushCallEnter && f + 19 < count && m_decoded[f + 8].fused == hLoadFrameTwiceStore &&
-        m_decoded[f + 17].fused == hLeave)
-      d.fused = hCallStoreThrough;
-    if (d.fused == hPushCallEnterLocals && f + 33 < count && m_decoded[f + 11].fused == hLeaBpThenDeref &&
-        m_decoded[f + 20].fused == hStoreThenReturnValue)
-      d.fused = hCallReadThrough;
-    // A push has one operand: the others keep the return address and the function's start.
-    if (d.fused == hCallStoreThrough || d.fused == hCallReadThrough) {
-      d.b = 4 * (at + 2 + m_decoded[at + 2].words);
-      d.c = f;
+        m_decoded[f + 17].fused == hLeave) {
+      const stDecoded_t &first = m_decoded[f + 8], &second = m_decoded[f + 11], &store = m_decoded[f + 14];
+      const uint32_t bp = m_decoded[f + 5].b;
+      leaf.read[0] = bp + first.b;
+      leaf.read[1] = bp + second.b;
+      leaf.registers[0] = first.a, leaf.registers[1] = second.a;
+      leaf.registers[2] = store.a, leaf.registers[3] = store.b;
+      fused = hCallStoreThrough;
     }
+    // (Its locals dropped by as many bytes as its entry made room for.)
+    if (d.fused == hPushCallEnterLocals && f + 33 < count && m_decoded[f + 11].fused == hLeaBpThenDeref &&
+        m_decoded[f + 20].fused == hStoreThenReturnValue && m_decoded[f + 23].b == m_decoded[f + 8].b) {
+      const stDecoded_t &lea = m_decoded[f + 11], &fetch = m_decoded[f + 14], &deref = m_decoded[f + 17],
+                        &store = m_decoded[f + 20], &value = m_decoded[f + 26];
+      leaf.locals = m_decoded[f + 8].b;
+      const uint32_t bp = leaf.locals + m_decoded[f + 5].b;
+      leaf.result = bp + lea.b;
+      leaf.read[0] = bp + fetch.b;
+      leaf.read[1] = bp + value.b;
+      leaf.registers[0] = lea.a, leaf.registers[1] = fetch.a, leaf.registers[2] = deref.a;
+      leaf.registers[3] = deref.b, leaf.registers[4] = store.a, leaf.registers[5] = store.b;
+      leaf.registers[6] = value.a;
+      fused = hCallReadThrough;
+    }
+    // An offset that wraps (a word below the frame) comes out large and fails the bound.
+    constexpr uint32_t kMaxSpan = 64;
+    if (!fused || leaf.locals > kMaxSpan || leaf.result > kMaxSpan || leaf.read[0] > kMaxSpan - 4 ||
+        leaf.read[1] > kMaxSpan - 4)
+      continue;
+    leaf.span = std::max({leaf.locals + 12, leaf.read[0] + 4, leaf.read[1] + 4});
+    d.fused = fused;
+    // A push has one operand: the others keep the return address and the record's index.
+    d.b = 4 * (at + 2 + m_decoded[at + 2].words);
+    d.c = (uint32_t)m_leafCalls.size();
+    m_leafCalls.push_back(leaf);
   }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
   for (uint32_t at = 0; at < count; ++at)
@@ -1134,6 +1177,7 @@ int CInterpreter::Run() {
   // the working record around the generic step and thread switches. A register window is held as
   // a pointer to its first cell; the last register named is held relative to its window.
   const stDecoded_t* const code = m_decoded.data();
+  const stLeafCall_t* const leafCalls = m_leafCalls.data();
   const uint32_t count = (uint32_t)m_decoded.size() - 1;
   uint8_t* const data = m_memory.data;
   const uint32_t dataSize = m_memory.dataSize;
@@ -1294,10 +1338,12 @@ int CInterpreter::Run() {
   // A call from the instruction at call (its return address kept in its second operand): the
   // return address pushed, the windows moved past the last registers named; answers where the
   // function starts.
-  auto callFrom = [&](const stDecoded_t* call) QUOR_INLINE -> const stDecoded_t* {
-    if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
-    sp -= 4;
-    writeStack(sp, call->b);
+  auto callFrom = [&](const stDecoded_t* call, bool pushed = false) QUOR_INLINE -> const stDecoded_t* {
+    if (!pushed) {
+      if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
+      sp -= 4;
+      writeStack(sp, call->b);
+    }
     thread->savedDataBases[depth] = base[kDataFile];
     thread->savedAddressBases[depth] = base[kAddressFile];
     base[kDataFile] += last[kDataFile] + 1;
@@ -1812,9 +1858,28 @@ counted:
     d += 2;
     goto L_hCall_00;
   })
+  // The argument at v, the return address of the call two words on and BP pushed with one check
+  // of the main stack's room for all three, when the call depth has room for one more; then the
+  // rest. Otherwise on to the pushes one by one, each with its check.
+#define QUOR_PUSH_CALL_FRAME(...)                                          \
+  if (const uint32_t frame = sp - 12 - kMainStackBase;                     \
+      frame < stackEnd && frame + 8 < stackEnd && depth < kMaxCallDepth) { \
+    uint8_t* const words = mainStack + frame;                              \
+    std::memcpy(words + 8, &v, 4);                                         \
+    std::memcpy(words + 4, &(d + 2)->b, 4);                                \
+    std::memcpy(words, &bp, 4);                                            \
+    sp -= 12;                                                              \
+    __VA_ARGS__                                                            \
+  }
   // The entry touches no register: it runs the same whatever labels the call leaves.
   QUOR_HANDLER(hPushCallEnter, {
     const uint32_t v = *reg(kA, d->a, true);
+    QUOR_PUSH_CALL_FRAME({
+      d = callFrom(d + 2, true);
+      bp = sp + (d + 5)->b;
+      d += 8;
+      QUOR_NEXT;
+    })
     sp -= 4;
     writeStack(sp, v);
     d = callFrom(d + 2);
@@ -1824,6 +1889,13 @@ counted:
   })
   QUOR_HANDLER(hPushCallEnterLocals, {
     const uint32_t v = *reg(kA, d->a, true);
+    QUOR_PUSH_CALL_FRAME({
+      d = callFrom(d + 2, true);
+      bp = sp + (d + 5)->b;
+      sp -= (d + 8)->b;
+      d += 11;
+      QUOR_NEXT;
+    })
     sp -= 4;
     writeStack(sp, v);
     d = callFrom(d + 2);
@@ -1838,29 +1910,32 @@ counted:
   // says. The call itself changes no window: they are back where they were once it returns. The
   // three words pushed are checked at once; a call with too little room (call depth, register
   // windows, main stack) takes the ordinary path, as does a return to somewhere off the code.
-#define QUOR_LEAF_CALL_START(ordinary)                                                               \
-  const stDecoded_t* const f = code + d->c;                                                          \
-  const uint32_t frame = sp - 12 - kMainStackBase;                                                   \
-  constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;                            \
-  const uint32_t v = window[kA][d->a];                                                               \
-  last[kA] = (int32_t)d->a;                                                                          \
-  if (depth >= kMaxCallDepth || (uint32_t)(base[kDataFile] + last[kDataFile] + 1) >= kRoomyBelow ||  \
-      (uint32_t)(base[kAddressFile] + last[kAddressFile] + 1) >= kRoomyBelow || frame >= stackEnd || \
-      frame + 8 >= stackEnd) [[unlikely]]                                                            \
-    goto* kLabels[4 * (ordinary) + 2 * kA + kB];                                                     \
-  uint32_t* const calleeData = window[kDataFile] + (last[kDataFile] + 1);                            \
-  uint32_t* const calleeAddress = window[kAddressFile] + (last[kAddressFile] + 1);                   \
-  {                                                                                                  \
-    uint8_t* const pushed = mainStack + frame;                                                       \
-    std::memcpy(pushed + 8, &v, 4);                                                                  \
-    std::memcpy(pushed + 4, &d->b, 4);                                                               \
-    std::memcpy(pushed, &bp, 4);                                                                     \
-  }                                                                                                  \
-  const uint32_t calleeBp = sp - 12 + (f + 5)->b;
-  // The return, with SP at BP's word: BP popped, then back to where the word after it says.
-#define QUOR_LEAF_CALL_RETURN(top, ret)                                           \
-  bp = readStack(top);                                                            \
-  const uint32_t to = readStack((top) + 4);                                       \
+#define QUOR_LEAF_CALL_START(ordinary)                                                              \
+  const stLeafCall_t& leaf = leafCalls[d->c];                                                       \
+  const uint32_t frame = sp - 12 - leaf.locals - kMainStackBase;                                    \
+  constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;                           \
+  const uint32_t v = window[kA][d->a];                                                              \
+  last[kA] = (int32_t)d->a;                                                                         \
+  if (depth >= kMaxCallDepth || (uint32_t)(base[kDataFile] + last[kDataFile] + 1) >= kRoomyBelow || \
+      (uint32_t)(base[kAddressFile] + last[kAddressFile] + 1) >= kRoomyBelow ||                     \
+      (uint64_t)frame + leaf.span > (uint64_t)stackEnd + 3) [[unlikely]]                            \
+    goto* kLabels[4 * (ordinary) + 2 * kA + kB];                                                    \
+  uint32_t* const calleeData = window[kDataFile] + (last[kDataFile] + 1);                           \
+  uint32_t* const calleeAddress = window[kAddressFile] + (last[kAddressFile] + 1);                  \
+  uint8_t* const words = mainStack + frame;                                                         \
+  uint8_t* const pushed = words + leaf.locals;                                                      \
+  std::memcpy(pushed + 8, &v, 4);                                                                   \
+  std::memcpy(pushed + 4, &d->b, 4);                                                                \
+  std::memcpy(pushed, &bp, 4);                                                                      \
+  auto word = [words](uint32_t offset) QUOR_INLINE {                                                \
+    uint32_t value;                                                                                 \
+    std::memcpy(&value, words + offset, 4);                                                         \
+    return value;                                                                                   \
+  };
+  // The return: BP popped, then back to where the word after it says, as any return.
+#define QUOR_LEAF_CALL_RETURN(ret)                                                \
+  bp = word(leaf.locals);                                                         \
+  const uint32_t to = word(leaf.locals + 4);                                      \
   if (to % 4 || to / 4 >= count) [[unlikely]] {                                   \
     /* The call as the ordinary path makes it, then the return's generic step. */ \
     thread->savedDataBases[depth] = base[kDataFile];                              \
@@ -1869,37 +1944,35 @@ counted:
     base[kAddressFile] += last[kAddressFile] + 1;                                 \
     setWindows();                                                                 \
     ++depth;                                                                      \
-    sp = (top) + 4;                                                               \
-    d = (ret);                                                                    \
+    sp -= 8;                                                                      \
+    d = code + (d + 2)->a + (ret);                                                \
     QUOR_GENERIC                                                                  \
   }                                                                               \
-  sp = (top) + 8;                                                                 \
+  sp -= 4;                                                                        \
   last[kDataFile] = last[kAddressFile] = -1;                                      \
   d = code + to / 4;                                                              \
   QUOR_NEXT;
   // A procedure storing through its reference: its entry, two frame words loaded, the store, the exit.
   QUOR_HANDLER(hCallStoreThrough, {
     QUOR_LEAF_CALL_START(hPushCallEnter)
-    const stDecoded_t *const first = f + 8, *const second = f + 11, *const store = f + 14;
-    calleeAddress[first->a] = readStack(calleeBp + first->b);
-    calleeData[second->a] = readStack(calleeBp + second->b);
-    write(calleeAddress[store->a], calleeData[store->b]);
-    QUOR_LEAF_CALL_RETURN(sp - 12, f + 19)
+    calleeAddress[leaf.registers[0]] = word(leaf.read[0]);
+    calleeData[leaf.registers[1]] = word(leaf.read[1]);
+    write(calleeAddress[leaf.registers[2]], calleeData[leaf.registers[3]]);
+    QUOR_LEAF_CALL_RETURN(19)
   })
   // A function reading through its reference: its entry with its locals, its result's address,
   // the word read through the reference and stored there, the result into R, the exit.
   QUOR_HANDLER(hCallReadThrough, {
     QUOR_LEAF_CALL_START(hPushCallEnterLocals)
-    const stDecoded_t *const lea = f + 11, *const fetch = f + 14, *const deref = f + 17,
-                             *const store = f + 20, *const drop = f + 23, *const value = f + 26;
-    calleeAddress[lea->a] = calleeBp + lea->b;
-    calleeData[fetch->a] = readStack(calleeBp + fetch->b);
-    calleeData[deref->a] = read(calleeData[deref->b]);
-    write(calleeAddress[store->a], calleeData[store->b]);
-    calleeData[value->a] = readStack(calleeBp + value->b);
-    r = calleeData[value->a];
-    QUOR_LEAF_CALL_RETURN(sp - 12 - (f + 8)->b + drop->b, f + 33)
+    calleeAddress[leaf.registers[0]] = sp - 12 - leaf.locals + leaf.result;
+    calleeData[leaf.registers[1]] = word(leaf.read[0]);
+    calleeData[leaf.registers[2]] = read(calleeData[leaf.registers[3]]);
+    write(calleeAddress[leaf.registers[4]], calleeData[leaf.registers[5]]);
+    calleeData[leaf.registers[6]] = word(leaf.read[1]);
+    r = calleeData[leaf.registers[6]];
+    QUOR_LEAF_CALL_RETURN(33)
   })
+#undef QUOR_PUSH_CALL_FRAME
 #undef QUOR_LEAF_CALL_START
 #undef QUOR_LEAF_CALL_RETURN
   QUOR_HANDLER(hPushCallBuiltin, {
