@@ -249,7 +249,9 @@ class CInterpreter {
   stParseHolder_t* m_holder;
   stScriptProgram_t* m_program;
   CVmMemory m_memory;
-  std::vector<stScriptThread_t> m_threads;
+  // By slot. A slot's registers and saved bases are set only when a thread starts in it: left
+  // unwritten until then, a run touches none of their pages.
+  std::unique_ptr<stScriptThread_t[]> m_threads;
   std::vector<std::unique_ptr<uint8_t[]>> m_stacks;
   std::vector<stDecoded_t> m_decoded;     // one per code word, and the sentinel past the last
   std::vector<stLeafCall_t> m_leafCalls;  // by the index in the call's push (see Decoding)
@@ -1146,7 +1148,9 @@ int CInterpreter::Run() {
   m_memory.dataSize = m_program->globalScope ? (uint32_t)m_program->globalScope->dataCapacity : 0;
   m_memory.mainStack = run ? run->stackMemory : nullptr;
   m_memory.mainStackSize = run ? (uint32_t)run->stackSize : 0;
-  m_threads.assign(kGreenThreadSlots + 1, stScriptThread_t{});
+  m_threads.reset(new stScriptThread_t[kGreenThreadSlots + 1]);
+  m_threads[0] = stScriptThread_t{};
+  for (int slot = 1; slot <= kGreenThreadSlots; ++slot) m_threads[slot].inUse = 0;
   m_stacks.resize(kGreenThreadSlots + 1);
   stScriptThread_t& main = m_threads[0];
   main.lastData = main.lastAddress = -1;
