@@ -194,10 +194,9 @@ struct stLeafCall_t {
   uint32_t span;          // the frame's bytes the call reads or writes
   uint32_t locals;        // the callee's locals' bytes, below BP
   uint32_t result;        // get: its result's word
-  uint32_t read[2];       // the argument read and (get) the result read back
-  uint32_t registers[7];  // put: the address and data loaded, the store's two; get: the result's
-                          // address, the reference, the word read and where from, the store's
-                          // two, the value
+  uint32_t read[2];       // put: the reference read; get: the argument and the result read back
+  uint32_t registers[4];  // put: the address and the value loaded; get: the result's address,
+                          // the reference, the word read and the value
 };
 
 class CInterpreter {
@@ -1100,8 +1099,8 @@ void CInterpreter::Decode() {
       leaf.read[0] = bp + first.b;
       leaf.read[1] = bp + second.b;
       leaf.registers[0] = first.a, leaf.registers[1] = second.a;
-      leaf.registers[2] = store.a, leaf.registers[3] = store.b;
-      fused = hCallStoreThrough;
+      // The value is the argument pushed last, and the store names the registers just loaded.
+      if (leaf.read[1] == 8 && store.a == first.a && store.b == second.a) fused = hCallStoreThrough;
     }
     // (Its locals dropped by as many bytes as its entry made room for.)
     if (d.fused == hPushCallEnterLocals && f + 33 < count && m_decoded[f + 11].fused == hLeaBpThenDeref &&
@@ -1114,14 +1113,17 @@ void CInterpreter::Decode() {
       leaf.read[0] = bp + fetch.b;
       leaf.read[1] = bp + value.b;
       leaf.registers[0] = lea.a, leaf.registers[1] = fetch.a, leaf.registers[2] = deref.a;
-      leaf.registers[3] = deref.b, leaf.registers[4] = store.a, leaf.registers[5] = store.b;
-      leaf.registers[6] = value.a;
-      fused = hCallReadThrough;
+      leaf.registers[3] = value.a;
+      // The reference is the argument pushed last; the word read through it is stored to the
+      // result, a local (none of the frame's other words), and read back from there.
+      if (leaf.read[0] == leaf.locals + 8 && leaf.read[1] == leaf.result && leaf.result + 4 <= leaf.locals &&
+          deref.b == fetch.a && store.a == lea.a && store.b == deref.a)
+        fused = hCallReadThrough;
     }
     // An offset that wraps (a word below the frame) comes out large and fails the bound.
     constexpr uint32_t kMaxSpan = 64;
-    if (!fused || leaf.locals > kMaxSpan || leaf.result > kMaxSpan || leaf.read[0] > kMaxSpan - 4 ||
-        leaf.read[1] > kMaxSpan - 4)
+    if (!fused || at + 4 >= count || leaf.locals > kMaxSpan || leaf.result > kMaxSpan ||
+        leaf.read[0] > kMaxSpan - 4 || leaf.read[1] > kMaxSpan - 4)
       continue;
     leaf.span = std::max({leaf.locals + 12, leaf.read[0] + 4, leaf.read[1] + 4});
     d.fused = fused;
@@ -1930,55 +1932,65 @@ counted:
   uint8_t* const pushed = words + leaf.locals;                                                      \
   std::memcpy(pushed + 8, &v, 4);                                                                   \
   std::memcpy(pushed + 4, &d->b, 4);                                                                \
-  std::memcpy(pushed, &bp, 4);                                                                      \
-  auto word = [words](uint32_t offset) QUOR_INLINE {                                                \
-    uint32_t value;                                                                                 \
-    std::memcpy(&value, words + offset, 4);                                                         \
-    return value;                                                                                   \
-  };
-  // The return: BP popped, then back to where the word after it says, as any return.
-#define QUOR_LEAF_CALL_RETURN(ret)                                                \
-  bp = word(leaf.locals);                                                         \
-  const uint32_t to = word(leaf.locals + 4);                                      \
-  if (to % 4 || to / 4 >= count) [[unlikely]] {                                   \
-    /* The call as the ordinary path makes it, then the return's generic step. */ \
-    thread->savedDataBases[depth] = base[kDataFile];                              \
-    thread->savedAddressBases[depth] = base[kAddressFile];                        \
-    base[kDataFile] += last[kDataFile] + 1;                                       \
-    base[kAddressFile] += last[kAddressFile] + 1;                                 \
-    setWindows();                                                                 \
-    ++depth;                                                                      \
-    sp -= 8;                                                                      \
-    d = code + (d + 2)->a + (ret);                                                \
-    QUOR_GENERIC                                                                  \
-  }                                                                               \
-  sp -= 4;                                                                        \
-  last[kDataFile] = last[kAddressFile] = -1;                                      \
-  d = code + to / 4;                                                              \
+  std::memcpy(pushed, &bp, 4);
+  // The return with the frame's words as the call left them: BP as it was, back after the call.
+#define QUOR_LEAF_CALL_BACK                  \
+  sp -= 4;                                   \
+  last[kDataFile] = last[kAddressFile] = -1; \
+  d = code + d->b / 4;                       \
   QUOR_NEXT;
-  // A procedure storing through its reference: its entry, two frame words loaded, the store, the exit.
+  // A procedure storing through its reference: its entry, the reference and the value loaded, the
+  // store, the exit. A store onto the frame's BP or return address takes them from there, as the
+  // exit does, and goes back wherever the word says.
   QUOR_HANDLER(hCallStoreThrough, {
     QUOR_LEAF_CALL_START(hPushCallEnter)
-    calleeAddress[leaf.registers[0]] = word(leaf.read[0]);
-    calleeData[leaf.registers[1]] = word(leaf.read[1]);
-    write(calleeAddress[leaf.registers[2]], calleeData[leaf.registers[3]]);
-    QUOR_LEAF_CALL_RETURN(19)
+    auto word = [words](uint32_t offset) QUOR_INLINE {
+      uint32_t value;
+      std::memcpy(&value, words + offset, 4);
+      return value;
+    };
+    const uint32_t address = word(leaf.read[0]);
+    calleeAddress[leaf.registers[0]] = address;
+    calleeData[leaf.registers[1]] = v;
+    write(address, v);
+    if ((uint32_t)(address - (sp - 12)) < 12) [[unlikely]] {
+      bp = word(0);
+      const uint32_t to = word(4);
+      if (to % 4 || to / 4 >= count) {
+        // The call as the ordinary path makes it, then the return's generic step.
+        thread->savedDataBases[depth] = base[kDataFile];
+        thread->savedAddressBases[depth] = base[kAddressFile];
+        base[kDataFile] += last[kDataFile] + 1;
+        base[kAddressFile] += last[kAddressFile] + 1;
+        setWindows();
+        ++depth;
+        sp -= 8;
+        d = code + (d + 2)->a + 19;
+        QUOR_GENERIC
+      }
+      sp -= 4;
+      last[kDataFile] = last[kAddressFile] = -1;
+      d = code + to / 4;
+      QUOR_NEXT;
+    }
+    QUOR_LEAF_CALL_BACK
   })
   // A function reading through its reference: its entry with its locals, its result's address,
-  // the word read through the reference and stored there, the result into R, the exit.
+  // the word read through the reference and stored to the result, the result into R, the exit.
   QUOR_HANDLER(hCallReadThrough, {
     QUOR_LEAF_CALL_START(hPushCallEnterLocals)
     calleeAddress[leaf.registers[0]] = sp - 12 - leaf.locals + leaf.result;
-    calleeData[leaf.registers[1]] = word(leaf.read[0]);
-    calleeData[leaf.registers[2]] = read(calleeData[leaf.registers[3]]);
-    write(calleeAddress[leaf.registers[4]], calleeData[leaf.registers[5]]);
-    calleeData[leaf.registers[6]] = word(leaf.read[1]);
-    r = calleeData[leaf.registers[6]];
-    QUOR_LEAF_CALL_RETURN(33)
+    calleeData[leaf.registers[1]] = v;
+    const uint32_t element = read(v);
+    calleeData[leaf.registers[2]] = element;
+    std::memcpy(words + leaf.result, &element, 4);
+    calleeData[leaf.registers[3]] = element;
+    r = element;
+    QUOR_LEAF_CALL_BACK
   })
 #undef QUOR_PUSH_CALL_FRAME
 #undef QUOR_LEAF_CALL_START
-#undef QUOR_LEAF_CALL_RETURN
+#undef QUOR_LEAF_CALL_BACK
   QUOR_HANDLER(hPushCallBuiltin, {
     const uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
