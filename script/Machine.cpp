@@ -993,6 +993,8 @@ void CInterpreter::Decode() {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& then = m_decoded[at + 3];
     if (d.fused || d.kinds != 0 || (d.handler != hLoadData && d.handler != hLoadFrame)) continue;
+    // The operation's first operand is the register loaded, the number's another.
+    if (at + 6 >= count || m_decoded[at + 6].a != d.a || then.a == d.a) continue;
     for (const stLoadThen_t& l : kLoadThen) {
       if (then.fused == l.withNumber) d.fused = d.handler == hLoadData ? l.fromData : l.fromFrame;
     }
@@ -2053,19 +2055,19 @@ counted:
   })
   // A number into a data register, then the operation after it (three words on) on two data
   // registers with that number as its second operand; a compare then takes the jump after it.
-#define QUOR_WITH_NUMBER(name, expression, ...) QUOR_LOAD_WITH_NUMBER(name, , expression, __VA_ARGS__)
-#define QUOR_LOAD_WITH_NUMBER(name, load, expression, ...) \
-  QUOR_HANDLER(name, {                                     \
-    load* reg(kDataFile, d->a, true) = d->b;               \
-    const uint32_t y = d->b;                               \
-    d += 3;                                                \
-    uint32_t* p = reg(kDataFile, d->a, true);              \
-    const uint32_t x = *p;                                 \
-    (void)x, (void)y;                                      \
-    *p = (expression);                                     \
-    __VA_ARGS__                                            \
-    d += 3;                                                \
-    QUOR_NEXT;                                             \
+#define QUOR_WITH_NUMBER(name, expression, ...) QUOR_LOAD_WITH_NUMBER(name, , *p, expression, __VA_ARGS__)
+#define QUOR_LOAD_WITH_NUMBER(name, load, first, expression, ...) \
+  QUOR_HANDLER(name, {                                            \
+    load* reg(kDataFile, d->a, true) = d->b;                      \
+    const uint32_t y = d->b;                                      \
+    d += 3;                                                       \
+    uint32_t* p = reg(kDataFile, d->a, true);                     \
+    const uint32_t x = (first);                                   \
+    (void)x, (void)y;                                             \
+    *p = (expression);                                            \
+    __VA_ARGS__                                                   \
+    d += 3;                                                       \
+    QUOR_NEXT;                                                    \
   })
 #define QUOR_THEN_JUMP(jumpWhenSet)   \
   flag = *p;                          \
@@ -2099,30 +2101,38 @@ counted:
   QUOR_WITH_NUMBER(hImmFCmpGt, F(x) > F(y) ? 1u : 0u, flag = *p;)
 #undef QUOR_WITH_NUMBER
   // The same after a load of a global or a frame word into a data register (three words).
-#define QUOR_FROM_DATA                                     \
-  std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4); \
+// The operation's first operand is the register loaded (see Decoding): its value is taken as
+// loaded rather than read back.
+#define QUOR_FROM_DATA                  \
+  uint32_t loaded;                      \
+  std::memcpy(&loaded, data + d->b, 4); \
+  *reg(kDataFile, d->a, true) = loaded; \
   d += 3;
-#define QUOR_FROM_FRAME                               \
-  *reg(kDataFile, d->a, true) = readStack(bp + d->b); \
+#define QUOR_FROM_FRAME                         \
+  const uint32_t loaded = readStack(bp + d->b); \
+  *reg(kDataFile, d->a, true) = loaded;         \
   d += 3;
-  QUOR_LOAD_WITH_NUMBER(hDataImmAdd, QUOR_FROM_DATA, x + y)
-  QUOR_LOAD_WITH_NUMBER(hFrameImmAdd, QUOR_FROM_FRAME, x + y)
-  QUOR_LOAD_WITH_NUMBER(hDataImmSub, QUOR_FROM_DATA, x - y)
-  QUOR_LOAD_WITH_NUMBER(hFrameImmSub, QUOR_FROM_FRAME, x - y)
-  QUOR_LOAD_WITH_NUMBER(hDataImmMul, QUOR_FROM_DATA, x * y)
-  QUOR_LOAD_WITH_NUMBER(hFrameImmMul, QUOR_FROM_FRAME, x * y)
-  QUOR_LOAD_WITH_NUMBER(hDataImmMod, QUOR_FROM_DATA, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmMod, QUOR_FROM_FRAME, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
-  QUOR_LOAD_WITH_NUMBER(hDataImmCmpEqJz, QUOR_FROM_DATA, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpEqJz, QUOR_FROM_FRAME, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hDataImmCmpNeqJz, QUOR_FROM_DATA, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpNeqJz, QUOR_FROM_FRAME, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hDataImmCmpLtJz, QUOR_FROM_DATA, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpLtJz, QUOR_FROM_FRAME, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hDataImmCmpGtJz, QUOR_FROM_DATA, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpGtJz, QUOR_FROM_FRAME, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hDataImmFCmpGtJz, QUOR_FROM_DATA, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmFCmpGtJz, QUOR_FROM_FRAME, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmAdd, QUOR_FROM_DATA, loaded, x + y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmAdd, QUOR_FROM_FRAME, loaded, x + y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmSub, QUOR_FROM_DATA, loaded, x - y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmSub, QUOR_FROM_FRAME, loaded, x - y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmMul, QUOR_FROM_DATA, loaded, x * y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmMul, QUOR_FROM_FRAME, loaded, x * y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmMod, QUOR_FROM_DATA, loaded, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmMod, QUOR_FROM_FRAME, loaded,
+                        y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpEqJz, QUOR_FROM_DATA, loaded, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpEqJz, QUOR_FROM_FRAME, loaded, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpNeqJz, QUOR_FROM_DATA, loaded, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpNeqJz, QUOR_FROM_FRAME, loaded, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpLtJz, QUOR_FROM_DATA, loaded, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpLtJz, QUOR_FROM_FRAME, loaded, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpGtJz, QUOR_FROM_DATA, loaded, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpGtJz, QUOR_FROM_FRAME, loaded, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmFCmpGtJz, QUOR_FROM_DATA, loaded, F(x) > F(y) ? 1u : 0u,
+                        QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmFCmpGtJz, QUOR_FROM_FRAME, loaded, F(x) > F(y) ? 1u : 0u,
+                        QUOR_THEN_JUMP(false))
 #undef QUOR_FROM_DATA
 #undef QUOR_FROM_FRAME
 #undef QUOR_LOAD_WITH_NUMBER
