@@ -1024,14 +1024,17 @@ void CInterpreter::Decode() {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& add = m_decoded[at + 6];
     if (d.fused != hLoadDataTwice || d.kinds != 0 || add.handler != hAdd || add.kinds != 0) continue;
-    if (add.fused == hAddStore) d.fused = hLoadDataTwiceAddStore;
+    // (The two loaded are the addition's operands, and its sum the one stored.)
+    if (add.a != d.a || add.b != m_decoded[at + 3].a || d.a == add.b) continue;
+    if (add.fused == hAddStore && m_decoded[at + 9].b == add.a) d.fused = hLoadDataTwiceAddStore;
     if (add.fused == 0) d.fused = hLoadDataTwiceAdd;
   }
   // The same with two frame words (a sum of two locals stored).
   for (uint32_t at = 0; at + 6 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& add = m_decoded[at + 6];
-    if (d.fused == hLoadFrameTwice && d.kinds == 0 && add.kinds == 0 && add.fused == hAddStore)
+    if (d.fused == hLoadFrameTwice && d.kinds == 0 && add.kinds == 0 && add.fused == hAddStore &&
+        add.a == d.a && add.b == m_decoded[at + 3].a && d.a != add.b && m_decoded[at + 9].b == add.a)
       d.fused = hLoadFrameTwiceAddStore;
   }
   // A function's value stored to its result and returned; the result's address taken before a
@@ -1267,6 +1270,12 @@ int CInterpreter::Run() {
     return v;
   };
   auto write = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(at(address), &v, 4); };
+  // A word of the data space at an offset the decoding found inside it.
+  auto dataWord = [data](uint32_t offset) QUOR_INLINE {
+    uint32_t v;
+    std::memcpy(&v, data + offset, 4);
+    return v;
+  };
   auto readStack = [&](uint32_t address) QUOR_INLINE {
     uint32_t v;
     std::memcpy(&v, stackAt(address), 4);
@@ -1718,27 +1727,27 @@ counted:
     QUOR_NEXT;
   })
   // The same, then straight on to the addition after them (its operands are data registers).
-  QUOR_HANDLER(hLoadDataTwiceAdd, {
-    const stDecoded_t* second = d + 3;
-    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
-    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
-    d += 6;
-    goto L_hAdd_00;
-  })
-  QUOR_HANDLER(hLoadDataTwiceAddStore, {
-    const stDecoded_t* second = d + 3;
-    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
-    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
-    d += 6;
-    goto L_hAddStore_00;
-  })
-  QUOR_HANDLER(hLoadFrameTwiceAddStore, {
-    const stDecoded_t* second = d + 3;
-    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
-    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
-    d += 6;
-    goto L_hAddStore_00;
-  })
+  // The two loaded are the addition's operands (see Decoding): their sum is worked out from the
+  // words as loaded, not read back from the registers, and is the word stored.
+#define QUOR_TWICE_ADD(loadFirst, loadSecond, ...)             \
+  const stDecoded_t *const second = d + 3, *const add = d + 6; \
+  const uint32_t x = (loadFirst), y = (loadSecond);            \
+  *reg(kDataFile, d->a, true) = x;                             \
+  *reg(kDataFile, second->a, true) = y;                        \
+  *reg(kDataFile, add->a, true) = x + y;                       \
+  __VA_ARGS__                                                  \
+  QUOR_NEXT;
+#define QUOR_THEN_STORE_SUM                         \
+  const stDecoded_t* const store = d + 9;           \
+  write(*reg(kAddressFile, store->a, true), x + y); \
+  d += 12;
+  QUOR_HANDLER(hLoadDataTwiceAdd, { QUOR_TWICE_ADD(dataWord(d->b), dataWord(second->b), d += 9;) })
+  QUOR_HANDLER(hLoadDataTwiceAddStore,
+               {QUOR_TWICE_ADD(dataWord(d->b), dataWord(second->b), QUOR_THEN_STORE_SUM)})
+  QUOR_HANDLER(hLoadFrameTwiceAddStore,
+               {QUOR_TWICE_ADD(readStack(bp + d->b), readStack(bp + second->b), QUOR_THEN_STORE_SUM)})
+#undef QUOR_TWICE_ADD
+#undef QUOR_THEN_STORE_SUM
   QUOR_HANDLER(hLoadFrameTwice, {
     const stDecoded_t* second = d + 3;
     *reg(kA, d->a, true) = readStack(bp + d->b);
