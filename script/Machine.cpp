@@ -1082,7 +1082,8 @@ void CInterpreter::Decode() {
   }
   // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
   for (uint32_t at = 0; at + 9 < count; ++at) {
-    if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
+    if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz &&
+        m_decoded[at + 9].b == m_decoded[at].b)
       m_decoded[at].fused = hStepThenCmpGtJz;
   }
   // The helpers a program uses for array elements (the language has none): a call of a procedure
@@ -1797,20 +1798,6 @@ counted:
     d += 3;
     QUOR_NEXT;
   })
-  // The counter's step, then the read and compare after it. (Written out twice: as a shared helper
-  // the compiler keeps less of the loop's state in registers.)
-  QUOR_HANDLER(hStepThenCmpGtJz, {
-    const stDecoded_t *number = d + 3, *add = d + 6;
-    *reg(kAddressFile, d->a, true) = d->b;
-    *reg(kDataFile, number->a, true) = number->b;
-    uint8_t* p = at(*reg(kAddressFile, add->a, true));
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    v += *reg(kDataFile, add->b, false);
-    std::memcpy(p, &v, 4);
-    d += 9;
-    goto L_hDataImmCmpGtJz_00;  // its operands are data registers
-  })
   QUOR_HANDLER(hPushLeaBpThenCallEnter, {
     const uint32_t v = *reg(kDataFile, d->a, true);
     sp -= 4;
@@ -2142,6 +2129,25 @@ counted:
                         QUOR_THEN_JUMP(false))
   QUOR_LOAD_WITH_NUMBER(hFrameImmFCmpGtJz, QUOR_FROM_FRAME, loaded, F(x) > F(y) ? 1u : 0u,
                         QUOR_THEN_JUMP(false))
+  // A loop counter's step (a global's address into an address register, a number into a data
+  // register, the one added to the word at the other), then the counter read back, compared with
+  // its end and the jump: the word read back is the one just stepped (see Decoding). (Written out
+  // apart from the step alone: as a shared helper the compiler keeps less of the loop's state in
+  // registers.)
+#define QUOR_STEP_THEN_LOAD                     \
+  const stDecoded_t* const number = d + 3;      \
+  *reg(kAddressFile, d->a, true) = d->b;        \
+  *reg(kDataFile, number->a, true) = number->b; \
+  uint8_t* const counter = at(d->b);            \
+  uint32_t loaded;                              \
+  std::memcpy(&loaded, counter, 4);             \
+  loaded += number->b;                          \
+  std::memcpy(counter, &loaded, 4);             \
+  d += 9;                                       \
+  *reg(kDataFile, d->a, true) = loaded;         \
+  d += 3;
+  QUOR_LOAD_WITH_NUMBER(hStepThenCmpGtJz, QUOR_STEP_THEN_LOAD, loaded, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+#undef QUOR_STEP_THEN_LOAD
 #undef QUOR_FROM_DATA
 #undef QUOR_FROM_FRAME
 #undef QUOR_LOAD_WITH_NUMBER
