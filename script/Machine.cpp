@@ -870,23 +870,26 @@ void CInterpreter::Decode() {
       d.fused = hLoadFrameTwice;
       // ... then the one stored where the other points (an assignment through a reference).
       if (d.kinds == 2 * kAddressFile && at + 6 < count && m_decoded[at + 6].handler == hStoreIndirect &&
-          m_decoded[at + 6].kinds == 2 * kAddressFile + kDataFile)
+          m_decoded[at + 6].kinds == 2 * kAddressFile + kDataFile && m_decoded[at + 6].a == d.a &&
+          m_decoded[at + 6].b == second.a)
         d.fused = hLoadFrameTwiceStore;
       continue;
     }
     // A frame word, then the word at the address it holds (a reference parameter read); copied
-    // to an address register; or stored where an address register points.
-    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadIndirect && second.kinds == 0) {
+    // to an address register; or stored where an address register points. (Each names the
+    // register loaded, whose word it takes as loaded.)
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadIndirect && second.kinds == 0 &&
+        second.b == d.a) {
       d.fused = hLoadFrameDeref;
       continue;
     }
     if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hMovRr &&
-        second.kinds == 2 * kAddressFile + kDataFile) {
+        second.kinds == 2 * kAddressFile + kDataFile && second.b == d.a) {
       d.fused = hLoadFrameMove;
       continue;
     }
     if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hStoreIndirect &&
-        second.kinds == 2 * kAddressFile + kDataFile) {
+        second.kinds == 2 * kAddressFile + kDataFile && second.b == d.a) {
       d.fused = hLoadFrameStore;
       continue;
     }
@@ -1756,36 +1759,37 @@ counted:
     d += 6;
     QUOR_NEXT;
   })
+  // The words loaded are used as loaded (see Decoding), not read back from their registers.
   QUOR_HANDLER(hLoadFrameTwiceStore, {
-    const stDecoded_t *second = d + 3, *store = d + 6;
-    *reg(kA, d->a, true) = readStack(bp + d->b);
-    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
-    const uint32_t address = *reg(kAddressFile, store->a, true);
-    write(address, *reg(kDataFile, store->b, false));
+    const stDecoded_t* second = d + 3;
+    const uint32_t address = readStack(bp + d->b), value = readStack(bp + second->b);
+    *reg(kA, d->a, true) = address;
+    *reg(kDataFile, second->a, true) = value;
+    write(address, value);
     d += 9;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hLoadFrameDeref, {
     const stDecoded_t* second = d + 3;
-    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
-    uint32_t* p = reg(kDataFile, second->a, true);
-    *p = read(*reg(kDataFile, second->b, false));
+    const uint32_t reference = readStack(bp + d->b);
+    *reg(kDataFile, d->a, true) = reference;
+    *reg(kDataFile, second->a, true) = read(reference);
     d += 6;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hLoadFrameMove, {
     const stDecoded_t* second = d + 3;
-    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
-    uint32_t* p = reg(kAddressFile, second->a, true);
-    *p = *reg(kDataFile, second->b, false);
+    const uint32_t value = readStack(bp + d->b);
+    *reg(kDataFile, d->a, true) = value;
+    *reg(kAddressFile, second->a, true) = value;
     d += 6;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hLoadFrameStore, {
     const stDecoded_t* store = d + 3;
-    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
-    const uint32_t address = *reg(kAddressFile, store->a, true);
-    write(address, *reg(kDataFile, store->b, false));
+    const uint32_t value = readStack(bp + d->b);
+    *reg(kDataFile, d->a, true) = value;
+    write(*reg(kAddressFile, store->a, true), value);
     d += 6;
     QUOR_NEXT;
   })
