@@ -1350,12 +1350,6 @@ int CInterpreter::Run() {
                 : e.fused           ? kLabels[4 * e.fused + (e.kinds & 3)]
                                     : e.handlerLabel;
   };
-  // After a call (which runs in this loop only with the labels fast or counting): the labels
-  // follow the windows' room.
-  auto windowsMoved = [&]() QUOR_INLINE {
-    if (!roomy()) [[unlikely]]
-      setCounting();
-  };
   // A call from the instruction at call (its return address kept in its second operand): the
   // return address pushed, the windows moved past the last registers named; answers where the
   // function starts.
@@ -1365,13 +1359,23 @@ int CInterpreter::Run() {
       sp -= 4;
       writeStack(sp, call->b);
     }
-    thread->savedDataBases[depth] = base[kDataFile];
-    thread->savedAddressBases[depth] = base[kAddressFile];
-    base[kDataFile] += last[kDataFile] + 1;
-    base[kAddressFile] += last[kAddressFile] + 1;
+    // (The new bases kept in locals: none is read back from where it was just stored.)
+    const int32_t dataBase = base[kDataFile], addressBase = base[kAddressFile];
+    const int32_t calleeData = dataBase + last[kDataFile] + 1,
+                  calleeAddress = addressBase + last[kAddressFile] + 1;
+    stScriptThread_t* const t = thread;
+    t->savedDataBases[depth] = dataBase;
+    t->savedAddressBases[depth] = addressBase;
+    base[kDataFile] = calleeData;
+    base[kAddressFile] = calleeAddress;
     last[kDataFile] = last[kAddressFile] = -1;
-    setWindows();
-    windowsMoved();
+    window[kDataFile] = t->dataRegs + calleeData;
+    window[kAddressFile] = t->addressRegs + calleeAddress;
+    // After a call (which runs in this loop only with the labels fast or counting) the labels
+    // follow the windows' room.
+    constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;
+    if ((uint32_t)calleeData >= kRoomyBelow || (uint32_t)calleeAddress >= kRoomyBelow) [[unlikely]]
+      setCounting();
     ++depth;
     return code + call->a;
   };
