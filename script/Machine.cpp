@@ -1078,7 +1078,8 @@ void CInterpreter::Decode() {
     if (!d.fused && d.handler == hLoadData && d.kinds == 0 && m_decoded[at + 3].fused == hPushCallBuiltin &&
         m_decoded[at + 3].kinds == 0)
       d.fused = hLoadDataThenPushCallBuiltin;
-    if (d.fused == hPushLeaBp && m_decoded[at + 5].kinds == 0) {
+    // (The second push names the register the frame address was taken into.)
+    if (d.fused == hPushLeaBp && m_decoded[at + 5].kinds == 0 && m_decoded[at + 5].a == m_decoded[at + 2].a) {
       if (m_decoded[at + 5].fused == hPushCallEnter) d.fused = hPushLeaBpThenCallEnter;
       if (m_decoded[at + 5].fused == hPushCallEnterLocals) d.fused = hPushLeaBpThenCallEnterLocals;
     }
@@ -1806,8 +1807,29 @@ counted:
     d += 3;
     QUOR_NEXT;
   })
+  // Both arguments (the second the frame address just taken), the return address and BP pushed
+  // with one check of the main stack's room for the four words at frame, when the call depth has
+  // room for one more; then the call and the callee's entry. Otherwise they are pushed one by one.
+#define QUOR_PUSH_TWO_AND_CALL              \
+  const stDecoded_t* const lea = d + 2;     \
+  const uint32_t address = bp + lea->b;     \
+  *reg(kDataFile, lea->a, true) = address;  \
+  uint8_t* const words = mainStack + frame; \
+  std::memcpy(words + 12, &v, 4);           \
+  std::memcpy(words + 8, &address, 4);      \
+  std::memcpy(words + 4, &(d + 7)->b, 4);   \
+  std::memcpy(words, &bp, 4);               \
+  sp -= 16;                                 \
+  d = callFrom(d + 7, true);                \
+  bp = sp + (d + 5)->b;
   QUOR_HANDLER(hPushLeaBpThenCallEnter, {
     const uint32_t v = *reg(kDataFile, d->a, true);
+    if (const uint32_t frame = sp - 16 - kMainStackBase;
+        frame < stackEnd && frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] {
+      QUOR_PUSH_TWO_AND_CALL
+      d += 8;
+      QUOR_NEXT;
+    }
     sp -= 4;
     writeStack(sp, v);
     d += 2;
@@ -1817,6 +1839,13 @@ counted:
   })
   QUOR_HANDLER(hPushLeaBpThenCallEnterLocals, {
     const uint32_t v = *reg(kDataFile, d->a, true);
+    if (const uint32_t frame = sp - 16 - kMainStackBase;
+        frame < stackEnd && frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] {
+      QUOR_PUSH_TWO_AND_CALL
+      sp -= (d + 8)->b;
+      d += 11;
+      QUOR_NEXT;
+    }
     sp -= 4;
     writeStack(sp, v);
     d += 2;
@@ -1995,6 +2024,7 @@ counted:
     QUOR_LEAF_CALL_BACK
   })
 #undef QUOR_PUSH_CALL_FRAME
+#undef QUOR_PUSH_TWO_AND_CALL
 #undef QUOR_LEAF_CALL_START
 #undef QUOR_LEAF_CALL_BACK
   QUOR_HANDLER(hPushCallBuiltin, {
