@@ -149,7 +149,7 @@ namespace {
   X(hStoreThenReturnValue) X(hLeaBpThenDeref) \
   X(hAddressThenDataImmMul) X(hAddressThenLoadDataTwiceAddStore) \
   X(hLoadFrameTwiceAddStore) X(hResultCopy) X(hLoadDataThenPushCallBuiltin) X(hPushLeaBpThenCallEnter) \
-  X(hPushLeaBpThenCallEnterLocals) \
+  X(hPushLeaBpThenCallEnterLocals) X(hCallStoreThrough) X(hCallReadThrough) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -185,6 +185,18 @@ struct stDecoded_t {
                   // above them, for a compare fused with its jump, the words up to past the jump
   uint8_t fused;  // the handler of this instruction with the one or two after it; 0 when none
   uint32_t a, b, c;  // a register's number within its window, an immediate, or a target's word index
+};
+
+// A call of an array helper run whole (see Decoding): the offsets of its frame's words from the
+// frame's lowest word (the callee's locals, then BP, the return address and the arguments), and
+// the callee's register numbers within its windows.
+struct stLeafCall_t {
+  uint32_t span;          // the frame's bytes the call reads or writes
+  uint32_t locals;        // the callee's locals' bytes, below BP
+  uint32_t result;        // get: its result's word
+  uint32_t read[2];       // put: the reference read; get: the argument and the result read back
+  uint32_t registers[4];  // put: the address and the value loaded; get: the result's address,
+                          // the reference, the word read and the value
 };
 
 class CInterpreter {
@@ -236,9 +248,12 @@ class CInterpreter {
   stParseHolder_t* m_holder;
   stScriptProgram_t* m_program;
   CVmMemory m_memory;
-  std::vector<stScriptThread_t> m_threads;
+  // By slot. A slot's registers and saved bases are set only when a thread starts in it: left
+  // unwritten until then, a run touches none of their pages.
+  std::unique_ptr<stScriptThread_t[]> m_threads;
   std::vector<std::unique_ptr<uint8_t[]>> m_stacks;
-  std::vector<stDecoded_t> m_decoded;  // one per code word, and the sentinel past the last
+  std::vector<stDecoded_t> m_decoded;     // one per code word, and the sentinel past the last
+  std::vector<stLeafCall_t> m_leafCalls;  // by the index in the call's push (see Decoding)
   stWorking_t w = {};
   int m_slot = 0;
   int m_active = 0;
@@ -756,6 +771,8 @@ void CInterpreter::Decode() {
         break;
       case opCall:
         handler = (int32_t)d.a < 0 ? hCallBuiltin : target(d.a, &d.a) ? hCall : hGeneric;
+        // A call has one operand: the second keeps its return address.
+        if (handler == hCall) d.b = 4 * (at + words);
         // A built-in's argument bytes come from its signature, which the run cannot change.
         if (handler == hCallBuiltin) d.b = BuiltinArgumentBytes(m_program, (int32_t)d.a);
         // The number built-ins of one word are worked out where the call stands.
@@ -853,23 +870,26 @@ void CInterpreter::Decode() {
       d.fused = hLoadFrameTwice;
       // ... then the one stored where the other points (an assignment through a reference).
       if (d.kinds == 2 * kAddressFile && at + 6 < count && m_decoded[at + 6].handler == hStoreIndirect &&
-          m_decoded[at + 6].kinds == 2 * kAddressFile + kDataFile)
+          m_decoded[at + 6].kinds == 2 * kAddressFile + kDataFile && m_decoded[at + 6].a == d.a &&
+          m_decoded[at + 6].b == second.a)
         d.fused = hLoadFrameTwiceStore;
       continue;
     }
     // A frame word, then the word at the address it holds (a reference parameter read); copied
-    // to an address register; or stored where an address register points.
-    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadIndirect && second.kinds == 0) {
+    // to an address register; or stored where an address register points. (Each names the
+    // register loaded, whose word it takes as loaded.)
+    if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hLoadIndirect && second.kinds == 0 &&
+        second.b == d.a) {
       d.fused = hLoadFrameDeref;
       continue;
     }
     if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hMovRr &&
-        second.kinds == 2 * kAddressFile + kDataFile) {
+        second.kinds == 2 * kAddressFile + kDataFile && second.b == d.a) {
       d.fused = hLoadFrameMove;
       continue;
     }
     if (d.handler == hLoadFrame && d.kinds == 0 && second.handler == hStoreIndirect &&
-        second.kinds == 2 * kAddressFile + kDataFile) {
+        second.kinds == 2 * kAddressFile + kDataFile && second.b == d.a) {
       d.fused = hLoadFrameStore;
       continue;
     }
@@ -976,6 +996,8 @@ void CInterpreter::Decode() {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& then = m_decoded[at + 3];
     if (d.fused || d.kinds != 0 || (d.handler != hLoadData && d.handler != hLoadFrame)) continue;
+    // The operation's first operand is the register loaded, the number's another.
+    if (at + 6 >= count || m_decoded[at + 6].a != d.a || then.a == d.a) continue;
     for (const stLoadThen_t& l : kLoadThen) {
       if (then.fused == l.withNumber) d.fused = d.handler == hLoadData ? l.fromData : l.fromFrame;
     }
@@ -1005,14 +1027,17 @@ void CInterpreter::Decode() {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& add = m_decoded[at + 6];
     if (d.fused != hLoadDataTwice || d.kinds != 0 || add.handler != hAdd || add.kinds != 0) continue;
-    if (add.fused == hAddStore) d.fused = hLoadDataTwiceAddStore;
+    // (The two loaded are the addition's operands, and its sum the one stored.)
+    if (add.a != d.a || add.b != m_decoded[at + 3].a || d.a == add.b) continue;
+    if (add.fused == hAddStore && m_decoded[at + 9].b == add.a) d.fused = hLoadDataTwiceAddStore;
     if (add.fused == 0) d.fused = hLoadDataTwiceAdd;
   }
   // The same with two frame words (a sum of two locals stored).
   for (uint32_t at = 0; at + 6 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
     const stDecoded_t& add = m_decoded[at + 6];
-    if (d.fused == hLoadFrameTwice && d.kinds == 0 && add.kinds == 0 && add.fused == hAddStore)
+    if (d.fused == hLoadFrameTwice && d.kinds == 0 && add.kinds == 0 && add.fused == hAddStore &&
+        add.a == d.a && add.b == m_decoded[at + 3].a && d.a != add.b && m_decoded[at + 9].b == add.a)
       d.fused = hLoadFrameTwiceAddStore;
   }
   // A function's value stored to its result and returned; the result's address taken before a
@@ -1053,15 +1078,69 @@ void CInterpreter::Decode() {
     if (!d.fused && d.handler == hLoadData && d.kinds == 0 && m_decoded[at + 3].fused == hPushCallBuiltin &&
         m_decoded[at + 3].kinds == 0)
       d.fused = hLoadDataThenPushCallBuiltin;
-    if (d.fused == hPushLeaBp && m_decoded[at + 5].kinds == 0) {
+    // (The second push names the register the frame address was taken into.)
+    if (d.fused == hPushLeaBp && m_decoded[at + 5].kinds == 0 && m_decoded[at + 5].a == m_decoded[at + 2].a) {
       if (m_decoded[at + 5].fused == hPushCallEnter) d.fused = hPushLeaBpThenCallEnter;
       if (m_decoded[at + 5].fused == hPushCallEnterLocals) d.fused = hPushLeaBpThenCallEnterLocals;
     }
   }
   // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
   for (uint32_t at = 0; at + 9 < count; ++at) {
-    if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz)
+    if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz &&
+        m_decoded[at + 9].b == m_decoded[at].b)
       m_decoded[at].fused = hStepThenCmpGtJz;
+  }
+  // The helpers a program uses for array elements (the language has none): a call of a procedure
+  // that only stores its second argument where its first, a reference, points; and of a function
+  // that only answers the word its reference argument points at. Each call runs whole, from the
+  // argument's push to the return, when the words it reads of its frame lie within the frame's
+  // first 64 bytes.
+  m_leafCalls.clear();
+  for (uint32_t at = 0; at + 2 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused != hPushCallEnter && d.fused != hPushCallEnterLocals) continue;
+    const uint32_t f = m_decoded[at + 2].a;
+    stLeafCall_t leaf{};
+    uint8_t fused = 0;
+    if (d.fused == hPushCallEnter && f + 19 < count && m_decoded[f + 8].fused == hLoadFrameTwiceStore &&
+        m_decoded[f + 17].fused == hLeave) {
+      const stDecoded_t &first = m_decoded[f + 8], &second = m_decoded[f + 11], &store = m_decoded[f + 14];
+      const uint32_t bp = m_decoded[f + 5].b;
+      leaf.read[0] = bp + first.b;
+      leaf.read[1] = bp + second.b;
+      leaf.registers[0] = first.a, leaf.registers[1] = second.a;
+      // The value is the argument pushed last, and the store names the registers just loaded.
+      if (leaf.read[1] == 8 && store.a == first.a && store.b == second.a) fused = hCallStoreThrough;
+    }
+    // (Its locals dropped by as many bytes as its entry made room for.)
+    if (d.fused == hPushCallEnterLocals && f + 33 < count && m_decoded[f + 11].fused == hLeaBpThenDeref &&
+        m_decoded[f + 20].fused == hStoreThenReturnValue && m_decoded[f + 23].b == m_decoded[f + 8].b) {
+      const stDecoded_t &lea = m_decoded[f + 11], &fetch = m_decoded[f + 14], &deref = m_decoded[f + 17],
+                        &store = m_decoded[f + 20], &value = m_decoded[f + 26];
+      leaf.locals = m_decoded[f + 8].b;
+      const uint32_t bp = leaf.locals + m_decoded[f + 5].b;
+      leaf.result = bp + lea.b;
+      leaf.read[0] = bp + fetch.b;
+      leaf.read[1] = bp + value.b;
+      leaf.registers[0] = lea.a, leaf.registers[1] = fetch.a, leaf.registers[2] = deref.a;
+      leaf.registers[3] = value.a;
+      // The reference is the argument pushed last; the word read through it is stored to the
+      // result, a local (none of the frame's other words), and read back from there.
+      if (leaf.read[0] == leaf.locals + 8 && leaf.read[1] == leaf.result && leaf.result + 4 <= leaf.locals &&
+          deref.b == fetch.a && store.a == lea.a && store.b == deref.a)
+        fused = hCallReadThrough;
+    }
+    // An offset that wraps (a word below the frame) comes out large and fails the bound.
+    constexpr uint32_t kMaxSpan = 64;
+    if (!fused || at + 4 >= count || leaf.locals > kMaxSpan || leaf.result > kMaxSpan ||
+        leaf.read[0] > kMaxSpan - 4 || leaf.read[1] > kMaxSpan - 4)
+      continue;
+    leaf.span = std::max({leaf.locals + 12, leaf.read[0] + 4, leaf.read[1] + 4});
+    d.fused = fused;
+    // A push has one operand: the others keep the return address and the record's index.
+    d.b = 4 * (at + 2 + m_decoded[at + 2].words);
+    d.c = (uint32_t)m_leafCalls.size();
+    m_leafCalls.push_back(leaf);
   }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
   for (uint32_t at = 0; at < count; ++at)
@@ -1081,7 +1160,9 @@ int CInterpreter::Run() {
   m_memory.dataSize = m_program->globalScope ? (uint32_t)m_program->globalScope->dataCapacity : 0;
   m_memory.mainStack = run ? run->stackMemory : nullptr;
   m_memory.mainStackSize = run ? (uint32_t)run->stackSize : 0;
-  m_threads.assign(kGreenThreadSlots + 1, stScriptThread_t{});
+  m_threads.reset(new stScriptThread_t[kGreenThreadSlots + 1]);
+  m_threads[0] = stScriptThread_t{};
+  for (int slot = 1; slot <= kGreenThreadSlots; ++slot) m_threads[slot].inUse = 0;
   m_stacks.resize(kGreenThreadSlots + 1);
   stScriptThread_t& main = m_threads[0];
   main.lastData = main.lastAddress = -1;
@@ -1112,6 +1193,7 @@ int CInterpreter::Run() {
   // the working record around the generic step and thread switches. A register window is held as
   // a pointer to its first cell; the last register named is held relative to its window.
   const stDecoded_t* const code = m_decoded.data();
+  const stLeafCall_t* const leafCalls = m_leafCalls.data();
   const uint32_t count = (uint32_t)m_decoded.size() - 1;
   uint8_t* const data = m_memory.data;
   const uint32_t dataSize = m_memory.dataSize;
@@ -1193,6 +1275,12 @@ int CInterpreter::Run() {
     return v;
   };
   auto write = [&](uint32_t address, uint32_t v) QUOR_INLINE { std::memcpy(at(address), &v, 4); };
+  // A word of the data space at an offset the decoding found inside it.
+  auto dataWord = [data](uint32_t offset) QUOR_INLINE {
+    uint32_t v;
+    std::memcpy(&v, data + offset, 4);
+    return v;
+  };
   auto readStack = [&](uint32_t address) QUOR_INLINE {
     uint32_t v;
     std::memcpy(&v, stackAt(address), 4);
@@ -1263,25 +1351,32 @@ int CInterpreter::Run() {
                 : e.fused           ? kLabels[4 * e.fused + (e.kinds & 3)]
                                     : e.handlerLabel;
   };
-  // After a call (which runs in this loop only with the labels fast or counting): the labels
-  // follow the windows' room.
-  auto windowsMoved = [&]() QUOR_INLINE {
-    if (!roomy()) [[unlikely]]
-      setCounting();
-  };
-  // A call from the instruction at call: the return address pushed, the windows moved past the
-  // last registers named; answers where the function starts.
-  auto callFrom = [&](const stDecoded_t* call) QUOR_INLINE -> const stDecoded_t* {
-    if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
-    sp -= 4;
-    writeStack(sp, (uint32_t)(call - code + call->words) * 4);
-    thread->savedDataBases[depth] = base[kDataFile];
-    thread->savedAddressBases[depth] = base[kAddressFile];
-    base[kDataFile] += last[kDataFile] + 1;
-    base[kAddressFile] += last[kAddressFile] + 1;
+  // A call from the instruction at call (its return address kept in its second operand): the
+  // return address pushed, the windows moved past the last registers named; answers where the
+  // function starts.
+  auto callFrom = [&](const stDecoded_t* call, bool pushed = false) QUOR_INLINE -> const stDecoded_t* {
+    if (!pushed) {
+      if (depth >= kMaxCallDepth) fail("Calls nested too deep.");
+      sp -= 4;
+      writeStack(sp, call->b);
+    }
+    // (The new bases kept in locals: none is read back from where it was just stored.)
+    const int32_t dataBase = base[kDataFile], addressBase = base[kAddressFile];
+    const int32_t calleeData = dataBase + last[kDataFile] + 1,
+                  calleeAddress = addressBase + last[kAddressFile] + 1;
+    stScriptThread_t* const t = thread;
+    t->savedDataBases[depth] = dataBase;
+    t->savedAddressBases[depth] = addressBase;
+    base[kDataFile] = calleeData;
+    base[kAddressFile] = calleeAddress;
     last[kDataFile] = last[kAddressFile] = -1;
-    setWindows();
-    windowsMoved();
+    window[kDataFile] = t->dataRegs + calleeData;
+    window[kAddressFile] = t->addressRegs + calleeAddress;
+    // After a call (which runs in this loop only with the labels fast or counting) the labels
+    // follow the windows' room.
+    constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;
+    if ((uint32_t)calleeData >= kRoomyBelow || (uint32_t)calleeAddress >= kRoomyBelow) [[unlikely]]
+      setCounting();
     ++depth;
     return code + call->a;
   };
@@ -1641,27 +1736,27 @@ counted:
     QUOR_NEXT;
   })
   // The same, then straight on to the addition after them (its operands are data registers).
-  QUOR_HANDLER(hLoadDataTwiceAdd, {
-    const stDecoded_t* second = d + 3;
-    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
-    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
-    d += 6;
-    goto L_hAdd_00;
-  })
-  QUOR_HANDLER(hLoadDataTwiceAddStore, {
-    const stDecoded_t* second = d + 3;
-    std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4);
-    std::memcpy(reg(kDataFile, second->a, true), data + second->b, 4);
-    d += 6;
-    goto L_hAddStore_00;
-  })
-  QUOR_HANDLER(hLoadFrameTwiceAddStore, {
-    const stDecoded_t* second = d + 3;
-    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
-    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
-    d += 6;
-    goto L_hAddStore_00;
-  })
+  // The two loaded are the addition's operands (see Decoding): their sum is worked out from the
+  // words as loaded, not read back from the registers, and is the word stored.
+#define QUOR_TWICE_ADD(loadFirst, loadSecond, ...)             \
+  const stDecoded_t *const second = d + 3, *const add = d + 6; \
+  const uint32_t x = (loadFirst), y = (loadSecond);            \
+  *reg(kDataFile, d->a, true) = x;                             \
+  *reg(kDataFile, second->a, true) = y;                        \
+  *reg(kDataFile, add->a, true) = x + y;                       \
+  __VA_ARGS__                                                  \
+  QUOR_NEXT;
+#define QUOR_THEN_STORE_SUM                         \
+  const stDecoded_t* const store = d + 9;           \
+  write(*reg(kAddressFile, store->a, true), x + y); \
+  d += 12;
+  QUOR_HANDLER(hLoadDataTwiceAdd, { QUOR_TWICE_ADD(dataWord(d->b), dataWord(second->b), d += 9;) })
+  QUOR_HANDLER(hLoadDataTwiceAddStore,
+               {QUOR_TWICE_ADD(dataWord(d->b), dataWord(second->b), QUOR_THEN_STORE_SUM)})
+  QUOR_HANDLER(hLoadFrameTwiceAddStore,
+               {QUOR_TWICE_ADD(readStack(bp + d->b), readStack(bp + second->b), QUOR_THEN_STORE_SUM)})
+#undef QUOR_TWICE_ADD
+#undef QUOR_THEN_STORE_SUM
   QUOR_HANDLER(hLoadFrameTwice, {
     const stDecoded_t* second = d + 3;
     *reg(kA, d->a, true) = readStack(bp + d->b);
@@ -1669,36 +1764,37 @@ counted:
     d += 6;
     QUOR_NEXT;
   })
+  // The words loaded are used as loaded (see Decoding), not read back from their registers.
   QUOR_HANDLER(hLoadFrameTwiceStore, {
-    const stDecoded_t *second = d + 3, *store = d + 6;
-    *reg(kA, d->a, true) = readStack(bp + d->b);
-    *reg(kDataFile, second->a, true) = readStack(bp + second->b);
-    const uint32_t address = *reg(kAddressFile, store->a, true);
-    write(address, *reg(kDataFile, store->b, false));
+    const stDecoded_t* second = d + 3;
+    const uint32_t address = readStack(bp + d->b), value = readStack(bp + second->b);
+    *reg(kA, d->a, true) = address;
+    *reg(kDataFile, second->a, true) = value;
+    write(address, value);
     d += 9;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hLoadFrameDeref, {
     const stDecoded_t* second = d + 3;
-    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
-    uint32_t* p = reg(kDataFile, second->a, true);
-    *p = read(*reg(kDataFile, second->b, false));
+    const uint32_t reference = readStack(bp + d->b);
+    *reg(kDataFile, d->a, true) = reference;
+    *reg(kDataFile, second->a, true) = read(reference);
     d += 6;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hLoadFrameMove, {
     const stDecoded_t* second = d + 3;
-    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
-    uint32_t* p = reg(kAddressFile, second->a, true);
-    *p = *reg(kDataFile, second->b, false);
+    const uint32_t value = readStack(bp + d->b);
+    *reg(kDataFile, d->a, true) = value;
+    *reg(kAddressFile, second->a, true) = value;
     d += 6;
     QUOR_NEXT;
   })
   QUOR_HANDLER(hLoadFrameStore, {
     const stDecoded_t* store = d + 3;
-    *reg(kDataFile, d->a, true) = readStack(bp + d->b);
-    const uint32_t address = *reg(kAddressFile, store->a, true);
-    write(address, *reg(kDataFile, store->b, false));
+    const uint32_t value = readStack(bp + d->b);
+    *reg(kDataFile, d->a, true) = value;
+    write(*reg(kAddressFile, store->a, true), value);
     d += 6;
     QUOR_NEXT;
   })
@@ -1711,22 +1807,29 @@ counted:
     d += 3;
     QUOR_NEXT;
   })
-  // The counter's step, then the read and compare after it. (Written out twice: as a shared helper
-  // the compiler keeps less of the loop's state in registers.)
-  QUOR_HANDLER(hStepThenCmpGtJz, {
-    const stDecoded_t *number = d + 3, *add = d + 6;
-    *reg(kAddressFile, d->a, true) = d->b;
-    *reg(kDataFile, number->a, true) = number->b;
-    uint8_t* p = at(*reg(kAddressFile, add->a, true));
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    v += *reg(kDataFile, add->b, false);
-    std::memcpy(p, &v, 4);
-    d += 9;
-    goto L_hDataImmCmpGtJz_00;  // its operands are data registers
-  })
+  // Both arguments (the second the frame address just taken), the return address and BP pushed
+  // with one check of the main stack's room for the four words at frame, when the call depth has
+  // room for one more; then the call and the callee's entry. Otherwise they are pushed one by one.
+#define QUOR_PUSH_TWO_AND_CALL              \
+  const stDecoded_t* const lea = d + 2;     \
+  const uint32_t address = bp + lea->b;     \
+  *reg(kDataFile, lea->a, true) = address;  \
+  uint8_t* const words = mainStack + frame; \
+  std::memcpy(words + 12, &v, 4);           \
+  std::memcpy(words + 8, &address, 4);      \
+  std::memcpy(words + 4, &(d + 7)->b, 4);   \
+  std::memcpy(words, &bp, 4);               \
+  sp -= 16;                                 \
+  d = callFrom(d + 7, true);                \
+  bp = sp + (d + 5)->b;
   QUOR_HANDLER(hPushLeaBpThenCallEnter, {
     const uint32_t v = *reg(kDataFile, d->a, true);
+    if (const uint32_t frame = sp - 16 - kMainStackBase;
+        frame < stackEnd && frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] {
+      QUOR_PUSH_TWO_AND_CALL
+      d += 8;
+      QUOR_NEXT;
+    }
     sp -= 4;
     writeStack(sp, v);
     d += 2;
@@ -1736,6 +1839,13 @@ counted:
   })
   QUOR_HANDLER(hPushLeaBpThenCallEnterLocals, {
     const uint32_t v = *reg(kDataFile, d->a, true);
+    if (const uint32_t frame = sp - 16 - kMainStackBase;
+        frame < stackEnd && frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] {
+      QUOR_PUSH_TWO_AND_CALL
+      sp -= (d + 8)->b;
+      d += 11;
+      QUOR_NEXT;
+    }
     sp -= 4;
     writeStack(sp, v);
     d += 2;
@@ -1789,9 +1899,28 @@ counted:
     d += 2;
     goto L_hCall_00;
   })
+  // The argument at v, the return address of the call two words on and BP pushed with one check
+  // of the main stack's room for all three, when the call depth has room for one more; then the
+  // rest. Otherwise on to the pushes one by one, each with its check.
+#define QUOR_PUSH_CALL_FRAME(...)                                          \
+  if (const uint32_t frame = sp - 12 - kMainStackBase;                     \
+      frame < stackEnd && frame + 8 < stackEnd && depth < kMaxCallDepth) { \
+    uint8_t* const words = mainStack + frame;                              \
+    std::memcpy(words + 8, &v, 4);                                         \
+    std::memcpy(words + 4, &(d + 2)->b, 4);                                \
+    std::memcpy(words, &bp, 4);                                            \
+    sp -= 12;                                                              \
+    __VA_ARGS__                                                            \
+  }
   // The entry touches no register: it runs the same whatever labels the call leaves.
   QUOR_HANDLER(hPushCallEnter, {
     const uint32_t v = *reg(kA, d->a, true);
+    QUOR_PUSH_CALL_FRAME({
+      d = callFrom(d + 2, true);
+      bp = sp + (d + 5)->b;
+      d += 8;
+      QUOR_NEXT;
+    })
     sp -= 4;
     writeStack(sp, v);
     d = callFrom(d + 2);
@@ -1801,6 +1930,13 @@ counted:
   })
   QUOR_HANDLER(hPushCallEnterLocals, {
     const uint32_t v = *reg(kA, d->a, true);
+    QUOR_PUSH_CALL_FRAME({
+      d = callFrom(d + 2, true);
+      bp = sp + (d + 5)->b;
+      sp -= (d + 8)->b;
+      d += 11;
+      QUOR_NEXT;
+    })
     sp -= 4;
     writeStack(sp, v);
     d = callFrom(d + 2);
@@ -1809,6 +1945,88 @@ counted:
     d += 11;
     QUOR_NEXT;
   })
+  // The array element helpers (see Decoding), the call and the callee's instructions in one step.
+  // They leave the machine as the instructions one by one would: the frame's words written, the
+  // callee's registers set, BP and SP as after the return, which goes wherever the word it reads
+  // says. The call itself changes no window: they are back where they were once it returns. The
+  // three words pushed are checked at once; a call with too little room (call depth, register
+  // windows, main stack) takes the ordinary path, as does a return to somewhere off the code.
+#define QUOR_LEAF_CALL_START(ordinary)                                                              \
+  const stLeafCall_t& leaf = leafCalls[d->c];                                                       \
+  const uint32_t frame = sp - 12 - leaf.locals - kMainStackBase;                                    \
+  constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;                           \
+  const uint32_t v = window[kA][d->a];                                                              \
+  last[kA] = (int32_t)d->a;                                                                         \
+  if (depth >= kMaxCallDepth || (uint32_t)(base[kDataFile] + last[kDataFile] + 1) >= kRoomyBelow || \
+      (uint32_t)(base[kAddressFile] + last[kAddressFile] + 1) >= kRoomyBelow ||                     \
+      (uint64_t)frame + leaf.span > (uint64_t)stackEnd + 3) [[unlikely]]                            \
+    goto* kLabels[4 * (ordinary) + 2 * kA + kB];                                                    \
+  uint32_t* const calleeData = window[kDataFile] + (last[kDataFile] + 1);                           \
+  uint32_t* const calleeAddress = window[kAddressFile] + (last[kAddressFile] + 1);                  \
+  uint8_t* const words = mainStack + frame;                                                         \
+  uint8_t* const pushed = words + leaf.locals;                                                      \
+  std::memcpy(pushed + 8, &v, 4);                                                                   \
+  std::memcpy(pushed + 4, &d->b, 4);                                                                \
+  std::memcpy(pushed, &bp, 4);
+  // The return with the frame's words as the call left them: BP as it was, back after the call.
+#define QUOR_LEAF_CALL_BACK                  \
+  sp -= 4;                                   \
+  last[kDataFile] = last[kAddressFile] = -1; \
+  d = code + d->b / 4;                       \
+  QUOR_NEXT;
+  // A procedure storing through its reference: its entry, the reference and the value loaded, the
+  // store, the exit. A store onto the frame's BP or return address takes them from there, as the
+  // exit does, and goes back wherever the word says.
+  QUOR_HANDLER(hCallStoreThrough, {
+    QUOR_LEAF_CALL_START(hPushCallEnter)
+    auto word = [words](uint32_t offset) QUOR_INLINE {
+      uint32_t value;
+      std::memcpy(&value, words + offset, 4);
+      return value;
+    };
+    const uint32_t address = word(leaf.read[0]);
+    calleeAddress[leaf.registers[0]] = address;
+    calleeData[leaf.registers[1]] = v;
+    write(address, v);
+    if ((uint32_t)(address - (sp - 12)) < 12) [[unlikely]] {
+      bp = word(0);
+      const uint32_t to = word(4);
+      if (to % 4 || to / 4 >= count) {
+        // The call as the ordinary path makes it, then the return's generic step.
+        thread->savedDataBases[depth] = base[kDataFile];
+        thread->savedAddressBases[depth] = base[kAddressFile];
+        base[kDataFile] += last[kDataFile] + 1;
+        base[kAddressFile] += last[kAddressFile] + 1;
+        setWindows();
+        ++depth;
+        sp -= 8;
+        d = code + (d + 2)->a + 19;
+        QUOR_GENERIC
+      }
+      sp -= 4;
+      last[kDataFile] = last[kAddressFile] = -1;
+      d = code + to / 4;
+      QUOR_NEXT;
+    }
+    QUOR_LEAF_CALL_BACK
+  })
+  // A function reading through its reference: its entry with its locals, its result's address,
+  // the word read through the reference and stored to the result, the result into R, the exit.
+  QUOR_HANDLER(hCallReadThrough, {
+    QUOR_LEAF_CALL_START(hPushCallEnterLocals)
+    calleeAddress[leaf.registers[0]] = sp - 12 - leaf.locals + leaf.result;
+    calleeData[leaf.registers[1]] = v;
+    const uint32_t element = read(v);
+    calleeData[leaf.registers[2]] = element;
+    std::memcpy(words + leaf.result, &element, 4);
+    calleeData[leaf.registers[3]] = element;
+    r = element;
+    QUOR_LEAF_CALL_BACK
+  })
+#undef QUOR_PUSH_CALL_FRAME
+#undef QUOR_PUSH_TWO_AND_CALL
+#undef QUOR_LEAF_CALL_START
+#undef QUOR_LEAF_CALL_BACK
   QUOR_HANDLER(hPushCallBuiltin, {
     const uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
@@ -1871,19 +2089,19 @@ counted:
   })
   // A number into a data register, then the operation after it (three words on) on two data
   // registers with that number as its second operand; a compare then takes the jump after it.
-#define QUOR_WITH_NUMBER(name, expression, ...) QUOR_LOAD_WITH_NUMBER(name, , expression, __VA_ARGS__)
-#define QUOR_LOAD_WITH_NUMBER(name, load, expression, ...) \
-  QUOR_HANDLER(name, {                                     \
-    load* reg(kDataFile, d->a, true) = d->b;               \
-    const uint32_t y = d->b;                               \
-    d += 3;                                                \
-    uint32_t* p = reg(kDataFile, d->a, true);              \
-    const uint32_t x = *p;                                 \
-    (void)x, (void)y;                                      \
-    *p = (expression);                                     \
-    __VA_ARGS__                                            \
-    d += 3;                                                \
-    QUOR_NEXT;                                             \
+#define QUOR_WITH_NUMBER(name, expression, ...) QUOR_LOAD_WITH_NUMBER(name, , *p, expression, __VA_ARGS__)
+#define QUOR_LOAD_WITH_NUMBER(name, load, first, expression, ...) \
+  QUOR_HANDLER(name, {                                            \
+    load* reg(kDataFile, d->a, true) = d->b;                      \
+    const uint32_t y = d->b;                                      \
+    d += 3;                                                       \
+    uint32_t* p = reg(kDataFile, d->a, true);                     \
+    const uint32_t x = (first);                                   \
+    (void)x, (void)y;                                             \
+    *p = (expression);                                            \
+    __VA_ARGS__                                                   \
+    d += 3;                                                       \
+    QUOR_NEXT;                                                    \
   })
 #define QUOR_THEN_JUMP(jumpWhenSet)   \
   flag = *p;                          \
@@ -1917,30 +2135,57 @@ counted:
   QUOR_WITH_NUMBER(hImmFCmpGt, F(x) > F(y) ? 1u : 0u, flag = *p;)
 #undef QUOR_WITH_NUMBER
   // The same after a load of a global or a frame word into a data register (three words).
-#define QUOR_FROM_DATA                                     \
-  std::memcpy(reg(kDataFile, d->a, true), data + d->b, 4); \
+// The operation's first operand is the register loaded (see Decoding): its value is taken as
+// loaded rather than read back.
+#define QUOR_FROM_DATA                  \
+  uint32_t loaded;                      \
+  std::memcpy(&loaded, data + d->b, 4); \
+  *reg(kDataFile, d->a, true) = loaded; \
   d += 3;
-#define QUOR_FROM_FRAME                               \
-  *reg(kDataFile, d->a, true) = readStack(bp + d->b); \
+#define QUOR_FROM_FRAME                         \
+  const uint32_t loaded = readStack(bp + d->b); \
+  *reg(kDataFile, d->a, true) = loaded;         \
   d += 3;
-  QUOR_LOAD_WITH_NUMBER(hDataImmAdd, QUOR_FROM_DATA, x + y)
-  QUOR_LOAD_WITH_NUMBER(hFrameImmAdd, QUOR_FROM_FRAME, x + y)
-  QUOR_LOAD_WITH_NUMBER(hDataImmSub, QUOR_FROM_DATA, x - y)
-  QUOR_LOAD_WITH_NUMBER(hFrameImmSub, QUOR_FROM_FRAME, x - y)
-  QUOR_LOAD_WITH_NUMBER(hDataImmMul, QUOR_FROM_DATA, x * y)
-  QUOR_LOAD_WITH_NUMBER(hFrameImmMul, QUOR_FROM_FRAME, x * y)
-  QUOR_LOAD_WITH_NUMBER(hDataImmMod, QUOR_FROM_DATA, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmMod, QUOR_FROM_FRAME, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
-  QUOR_LOAD_WITH_NUMBER(hDataImmCmpEqJz, QUOR_FROM_DATA, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpEqJz, QUOR_FROM_FRAME, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hDataImmCmpNeqJz, QUOR_FROM_DATA, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpNeqJz, QUOR_FROM_FRAME, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hDataImmCmpLtJz, QUOR_FROM_DATA, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpLtJz, QUOR_FROM_FRAME, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hDataImmCmpGtJz, QUOR_FROM_DATA, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpGtJz, QUOR_FROM_FRAME, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hDataImmFCmpGtJz, QUOR_FROM_DATA, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
-  QUOR_LOAD_WITH_NUMBER(hFrameImmFCmpGtJz, QUOR_FROM_FRAME, F(x) > F(y) ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmAdd, QUOR_FROM_DATA, loaded, x + y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmAdd, QUOR_FROM_FRAME, loaded, x + y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmSub, QUOR_FROM_DATA, loaded, x - y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmSub, QUOR_FROM_FRAME, loaded, x - y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmMul, QUOR_FROM_DATA, loaded, x * y)
+  QUOR_LOAD_WITH_NUMBER(hFrameImmMul, QUOR_FROM_FRAME, loaded, x * y)
+  QUOR_LOAD_WITH_NUMBER(hDataImmMod, QUOR_FROM_DATA, loaded, y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmMod, QUOR_FROM_FRAME, loaded,
+                        y ? x % y : (fail("Error -> Cannot Mod 0."), 0u))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpEqJz, QUOR_FROM_DATA, loaded, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpEqJz, QUOR_FROM_FRAME, loaded, x == y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpNeqJz, QUOR_FROM_DATA, loaded, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpNeqJz, QUOR_FROM_FRAME, loaded, x != y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpLtJz, QUOR_FROM_DATA, loaded, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpLtJz, QUOR_FROM_FRAME, loaded, x < y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmCmpGtJz, QUOR_FROM_DATA, loaded, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmCmpGtJz, QUOR_FROM_FRAME, loaded, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hDataImmFCmpGtJz, QUOR_FROM_DATA, loaded, F(x) > F(y) ? 1u : 0u,
+                        QUOR_THEN_JUMP(false))
+  QUOR_LOAD_WITH_NUMBER(hFrameImmFCmpGtJz, QUOR_FROM_FRAME, loaded, F(x) > F(y) ? 1u : 0u,
+                        QUOR_THEN_JUMP(false))
+  // A loop counter's step (a global's address into an address register, a number into a data
+  // register, the one added to the word at the other), then the counter read back, compared with
+  // its end and the jump: the word read back is the one just stepped (see Decoding). (Written out
+  // apart from the step alone: as a shared helper the compiler keeps less of the loop's state in
+  // registers.)
+#define QUOR_STEP_THEN_LOAD                     \
+  const stDecoded_t* const number = d + 3;      \
+  *reg(kAddressFile, d->a, true) = d->b;        \
+  *reg(kDataFile, number->a, true) = number->b; \
+  uint8_t* const counter = at(d->b);            \
+  uint32_t loaded;                              \
+  std::memcpy(&loaded, counter, 4);             \
+  loaded += number->b;                          \
+  std::memcpy(counter, &loaded, 4);             \
+  d += 9;                                       \
+  *reg(kDataFile, d->a, true) = loaded;         \
+  d += 3;
+  QUOR_LOAD_WITH_NUMBER(hStepThenCmpGtJz, QUOR_STEP_THEN_LOAD, loaded, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
+#undef QUOR_STEP_THEN_LOAD
 #undef QUOR_FROM_DATA
 #undef QUOR_FROM_FRAME
 #undef QUOR_LOAD_WITH_NUMBER

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "script/Machine.h"
 #include "script/ScriptError.h"
@@ -278,6 +279,8 @@ TEST_F(MachineTest, ProgramsRunAlikeWithoutAStepLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 200));
+    // The runner without a limit leaves the settings as at start (no limit) when it goes.
+    MachineSettings().stepLimit = 50'000'000;
     RunOk(c.text.c_str());
     const int32_t limited = r.Int(c.variable);
     CScriptRunner unlimited(0);
@@ -321,6 +324,8 @@ TEST_F(MachineTest, RunsWithAndWithoutAStepLimitLeaveTheSameDataSpace) {
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
+    // The runner without a limit leaves the settings as at start (no limit) when it goes.
+    MachineSettings().stepLimit = 50'000'000;
     SetScriptErrorText("");
     ASSERT_TRUE(r.Run(text)) << ScriptErrorText();
     const std::string limitedError = ScriptErrorText();
@@ -329,6 +334,68 @@ TEST_F(MachineTest, RunsWithAndWithoutAStepLimitLeaveTheSameDataSpace) {
     CScriptRunner unlimited(0);
     SetScriptErrorText("");
     ASSERT_TRUE(unlimited.Run(text)) << ScriptErrorText();
+    EXPECT_EQ(unlimited.Result(), r.Result());
+    EXPECT_EQ(ScriptErrorText(), limitedError);
+    const Quor::stScope_t* other = unlimited.engine.program->globalScope;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(other->dataBase), (size_t)other->dataCapacity),
+              limited);
+  }
+}
+
+// Without a step limit a call of a procedure that only stores through its reference parameter,
+// or of a function that only reads through one (a program's array helpers), runs as one step.
+// Stores that land on the call's own frame (its return address, the BP it saved, its
+// arguments) or on the caller's, a return address changed to elsewhere in the code, addresses
+// outside the memory and deep recursion leave the same data space, result and error as the
+// instructions one by one.
+TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
+  const std::string helpers =
+      "Var s1, s2, s3, s4 : String; g, h, i : int;"
+      "Procedure put(@cell : int, x : int); Begin cell = x; End;"
+      "Function get(@cell : int) : int; Begin get = cell; End;"
+      "Procedure putBack(x : int, @cell : int); Begin cell = x; End;"
+      "Function getWide(@cell : int) : int; Var spare : int; Begin getWide = cell; End;";
+  // The top of the main stack: the arguments, return address and BP of a call from the main
+  // program lie just below it.
+  constexpr int64_t kTop = kMainStackBase + (int64_t)CQuorScript::kStackBytes;
+  std::vector<std::string> programs = {
+      helpers +
+          "Begin FOR i = 0 TO 63 DO put(i * 4, i * 3); h = 0;"
+          "FOR i = 0 TO 63 DO BEGIN putBack(get(i * 4) + 1, i * 4); h = h + getWide(i * 4); END End;",
+      helpers + "Begin put(5000000, 1); End;",
+      helpers + "Begin h = get(5000000); End;",
+      helpers + "Begin h = getWide(0 - 4); End;",
+      // Recursion that calls a helper at every depth, until the register windows run short.
+      helpers +
+          "Procedure p(n : int); Begin put(n * 4 MOD 1024, n); h = get(n * 4 MOD 1024); p(n + 1); End;"
+          "Begin p(0); End;",
+  };
+  for (int64_t k = 4; k <= 48; k += 4) {
+    const std::string at = std::to_string(kTop - k);
+    // 3 is no instruction's address: a return through it stops the run.
+    programs.push_back(helpers + "Begin g = 7; put(" + at + ", 3); g = 1; End;");
+    programs.push_back(helpers + "Begin g = 7; putBack(3, " + at + "); g = 1; h = get(" + at + "); End;");
+    programs.push_back(helpers + "Procedure q(n : int); Var t : int; Begin t = n; put(" + at +
+                       ", 3); g = t; End; Begin q(5); h = 1; End;");
+  }
+  // The return address made the main program's last instruction: the run ends there, early.
+  std::string early = helpers + "Begin g = 7; put(" + std::to_string(kTop - 12) + ", 0000); g = 1; End;";
+  ASSERT_TRUE(r.Compile(early.c_str())) << ScriptErrorText();
+  const std::string last = std::to_string(r.engine.program->codeSize - 4);
+  early.replace(early.find("0000"), 4, std::string(4 - last.size(), '0') + last);
+  programs.push_back(early);
+  for (const std::string& text : programs) {
+    SCOPED_TRACE(text);
+    // The runner without a limit leaves the settings as at start (no limit) when it goes.
+    MachineSettings().stepLimit = 50'000'000;
+    SetScriptErrorText("");
+    ASSERT_TRUE(r.Run(text.c_str())) << ScriptErrorText();
+    const std::string limitedError = ScriptErrorText();
+    const Quor::stScope_t* global = r.engine.program->globalScope;
+    const std::string limited(reinterpret_cast<const char*>(global->dataBase), (size_t)global->dataCapacity);
+    CScriptRunner unlimited(0);
+    SetScriptErrorText("");
+    ASSERT_TRUE(unlimited.Run(text.c_str())) << ScriptErrorText();
     EXPECT_EQ(unlimited.Result(), r.Result());
     EXPECT_EQ(ScriptErrorText(), limitedError);
     const Quor::stScope_t* other = unlimited.engine.program->globalScope;
