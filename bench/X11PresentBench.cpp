@@ -165,7 +165,10 @@ class CShmFloor {
     if (image) {
       XShmDetach(dpy, &shm);
       shmdt(shm.shmaddr);
+      image->data = nullptr;  // the segment's, gone with it
+      XDestroyImage(image);
     }
+    if (gc) XFreeGC(dpy, gc);
     XCloseDisplay(dpy);
   }
 

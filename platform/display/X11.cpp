@@ -6,6 +6,13 @@
 //   wake that thread through an eventfd polled beside the connection; it reads the windows later
 //   under the window manager's lock. Nothing in the layer waits for X (Flush excepted, which a
 //   test or the exit path calls without any lock).
+// - The connection's state (g_x) is used only inside a pass, under g_pass: the thread's passes, and
+//   a Flush, which makes its pass on the calling thread (no hand-off to the thread and back: the
+//   caller waits for the server alone).
+// - Pixels sent straight from a surface go down a second connection (g_x.presenter), so that the
+//   server's answer to a present never wakes the thread; whatever the main connection asked before
+//   them (a window made, shown, sized) is handled by the server first, and a pass waits for them
+//   before it lets the surface be drawn again. Requests of each connection keep pass order.
 // - The thread never calls a window procedure and never waits for a window's thread: what the
 //   layer must do because of X (a move by the window manager, a close from the task bar) is
 //   handed to the window's thread without waiting.
@@ -78,6 +85,7 @@ struct stXWindow_t {
   bool mapped = false;                // asked to be shown
   bool viewable = false;              // the server says it is shown
   RECT rect{};                        // where the window was last asked to be (screen)
+  RECT layerRect{};                   // the layer's window rectangle when last brought in line
   unsigned long configureSerial = 0;  // the request that asked for rect
   unsigned long hideSerial = 0;       // the request that last hid or iconified the window
   std::wstring title;
@@ -102,13 +110,21 @@ struct stConnection_t {
   int wakeFd = -1;
   Atom wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0, netWorkarea = 0,
        netCurrentDesktop = 0;
-  std::map<HWND, stXWindow_t> windows;  // the connection's thread only
+  std::map<HWND, stXWindow_t> windows;  // in a pass only
   std::map<Window, HWND> byXid;
   std::map<int, Cursor> cursors;  // by cursor id
   Cursor blankCursor = 0;
   Cursor current = 0;
   Window grabbed = 0;  // the window holding an active pointer grab of ours
-  int lastError = 0;   // the code of the last X error (protocol errors are ours to ignore)
+  // The connection that sends surfaces' pixels from shared memory, beside the main one: the
+  // server's answers there wake only the thread presenting, never the connection's thread (which
+  // listens on the main one). The main one itself when a second could not be opened.
+  Display* presenter = nullptr;
+  GC presenterGc = nullptr;
+  // The code of the last X error of each connection (protocol errors are ours to ignore); set by
+  // whichever thread reads it from the connection.
+  std::atomic<int> lastError{0};
+  std::atomic<int> presenterError{0};
 };
 // Never destroyed: the connection's thread runs until the process ends, past static destructors.
 stConnection_t& g_x = *new stConnection_t;
@@ -124,10 +140,43 @@ struct stNotes_t {
   bool cursorChanged = false;
   HCURSOR cursor = nullptr;
   bool captureChanged = false;
-  uint64_t flushWanted = 0;  // Flush calls so far
-  uint64_t flushDone = 0;    // passes finished for them
+
+  // Whether a pass has anything to do (under m).
+  bool Waiting() const {
+    return !changes.empty() || !damage.empty() || !destroyed.empty() || cursorChanged || captureChanged;
+  }
 };
 stNotes_t& g_notes = *new stNotes_t;  // never destroyed, as g_x
+
+// Held for a whole pass over the connection's state, whichever thread makes it. A flag under a
+// mutex rather than a timed mutex, whose timed wait the thread sanitizer does not follow.
+class CPassLock {
+ public:
+  void lock() {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return !busy; });
+    busy = true;
+  }
+  bool try_lock_for(std::chrono::milliseconds wait) {
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, wait, [&] { return !busy; })) return false;
+    busy = true;
+    return true;
+  }
+  void unlock() {
+    {
+      std::lock_guard lock(m);
+      busy = false;
+    }
+    cv.notify_one();
+  }
+
+ private:
+  std::mutex m;
+  std::condition_variable cv;
+  bool busy = false;
+};
+CPassLock& g_pass = *new CPassLock;
 
 constexpr UINT kWindowCreated = 0x80000000;
 constexpr RECT kEverything{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
@@ -144,9 +193,9 @@ void Wake() {
 // is its surface alone goes to the server without being copied first.
 struct stShmBlock_t {
   XShmSegmentInfo info{};
-  XImage* image = nullptr;    // the block as a picture (X thread), made at its first sending
+  XImage* image = nullptr;    // the block as a picture (in a pass), made at its first sending
   int width = 0, height = 0;  // of that picture
-  bool attached = false;      // the server maps it (X thread, under the surface's lock)
+  bool attached = false;      // the server maps it (in a pass, under the surface's lock)
 };
 
 class CShmPixelStore final : public CPixelStore {
@@ -182,12 +231,17 @@ class CShmPixelStore final : public CPixelStore {
     shmdt(block->info.shmaddr);
     {
       std::lock_guard lock(m);
-      retired.push_back(block);  // the X thread detaches it from the server and frees the record
+      retired.push_back(block);  // a pass detaches it from the server and frees the record
     }
     Wake();
   }
 
-  // The X thread: lets the server go of the blocks surfaces gave back.
+  bool Waiting() {
+    std::lock_guard lock(m);
+    return !retired.empty();
+  }
+
+  // In a pass: lets the server go of the blocks surfaces gave back.
   void DetachRetired() {
     std::vector<stShmBlock_t*> list;
     {
@@ -195,7 +249,7 @@ class CShmPixelStore final : public CPixelStore {
       list.swap(retired);
     }
     for (stShmBlock_t* block : list) {
-      if (block->attached) XShmDetach(g_x.dpy, &block->info);
+      if (block->attached) XShmDetach(g_x.presenter, &block->info);
       if (block->image) {
         block->image->data = nullptr;
         XDestroyImage(block->image);
@@ -219,10 +273,14 @@ RECT Union(const RECT& a, const RECT& b) {
 
 // [SECTION] Connection
 
-int OnXError(Display*, XErrorEvent* error) {
+std::atomic<int>& ErrorOf(Display* dpy) {
+  return dpy == g_x.presenter && dpy != g_x.dpy ? g_x.presenterError : g_x.lastError;
+}
+
+int OnXError(Display* dpy, XErrorEvent* error) {
   // Requests race with windows going away (a window destroyed while its picture was on the way,
   // focus given to a window the window manager has not shown yet): nothing to do about them.
-  g_x.lastError = error->error_code;
+  ErrorOf(dpy) = error->error_code;
   return 0;
 }
 
@@ -328,6 +386,14 @@ bool OpenConnection(stDisplayConfig_t& config) {
   }
   FindCompositor();
   g_x.gc = XCreateGC(dpy, g_x.root, 0, nullptr);
+  g_x.presenter = g_store.enabled.load() ? XOpenDisplay(name) : nullptr;
+  if (g_x.presenter)
+    g_x.presenterGc = XCreateGC(g_x.presenter, RootWindow(g_x.presenter, g_x.screen), 0, nullptr);
+  if (!g_x.presenterGc) {
+    if (g_x.presenter) XCloseDisplay(g_x.presenter);
+    g_x.presenter = dpy;
+    g_x.presenterGc = g_x.gc;
+  }
   X11::OpenKeyboard(dpy);
   config.screenWidth = DisplayWidth(dpy, g_x.screen);
   config.screenHeight = DisplayHeight(dpy, g_x.screen);
@@ -449,8 +515,8 @@ void FillWithAlpha(stXWindow_t& x, const RECT& area) {
 }
 
 // The surface of a window whose client area shows that surface alone (no child shown, not
-// blended), when it lives in a block the server can map and what is to be shown again lies in the
-// client area: that part is sent without being composed (a frame around it stays as last sent).
+// blended), when it lives in a block the server can map and part of what is to be shown again lies
+// in the client area: that part is sent without being composed (see PresentFrame for the rest).
 // Null when the window has to be composed; *client is the client area in window coordinates.
 std::shared_ptr<CWindowSurface> DirectSurface(const stXWindow_t& x, RECT* client) {
   if (x.argb || x.layered || !g_store.enabled.load()) return nullptr;
@@ -461,7 +527,7 @@ std::shared_ptr<CWindowSurface> DirectSurface(const stXWindow_t& x, RECT* client
   *client = ClientRectOnScreen(w);
   OffsetRect(client, -outer.left, -outer.top);
   RECT inside;
-  if (!IntersectRect(&inside, &x.damage, client) || !EqualRect(&inside, &x.damage)) return nullptr;
+  if (!IntersectRect(&inside, &x.damage, client)) return nullptr;
   for (const CWindowObject* c : w->children)
     if (c->style & WS_VISIBLE) return nullptr;
   return w->surface;
@@ -478,10 +544,11 @@ bool PutDirect(stXWindow_t& x, CWindowSurface& surface, const RECT& client) {
       !IntersectRect(&area, &x.damage, &client))
     return false;
   if (!block->attached) {
-    g_x.lastError = 0;
-    XShmAttach(g_x.dpy, &block->info);
-    XSync(g_x.dpy, False);
-    if (g_x.lastError != 0) {
+    std::atomic<int>& error = ErrorOf(g_x.presenter);
+    error = 0;
+    XShmAttach(g_x.presenter, &block->info);
+    XSync(g_x.presenter, False);
+    if (error != 0) {
       // A server elsewhere cannot see our memory: every window is composed from now on.
       g_store.enabled = false;
       return false;
@@ -493,8 +560,8 @@ bool PutDirect(stXWindow_t& x, CWindowSurface& surface, const RECT& client) {
       block->image->data = nullptr;
       XDestroyImage(block->image);
     }
-    block->image = XShmCreateImage(g_x.dpy, g_x.visual, (unsigned)g_x.depth, ZPixmap, block->info.shmaddr,
-                                   &block->info, (unsigned)width, (unsigned)height);
+    block->image = XShmCreateImage(g_x.presenter, g_x.visual, (unsigned)g_x.depth, ZPixmap,
+                                   block->info.shmaddr, &block->info, (unsigned)width, (unsigned)height);
     block->width = width;
     block->height = height;
     if (block->image && block->image->bytes_per_line != width * 4) {
@@ -504,15 +571,45 @@ bool PutDirect(stXWindow_t& x, CWindowSurface& surface, const RECT& client) {
     }
     if (!block->image) return false;
   }
-  XShmPutImage(g_x.dpy, x.xid, g_x.gc, block->image, area.left - client.left, area.top - client.top,
-               area.left, area.top, (unsigned)(area.right - area.left), (unsigned)(area.bottom - area.top),
-               False);
+  XShmPutImage(g_x.presenter, x.xid, g_x.presenterGc, block->image, area.left - client.left,
+               area.top - client.top, area.left, area.top, (unsigned)(area.right - area.left),
+               (unsigned)(area.bottom - area.top), False);
   x.damage = RECT{};
   // A frameless window's composed picture is made again when the window needs one; a framed one
   // keeps it for its frame (only damaged parts of it are ever sent, so its stale client area is not).
   if (client.left == 0 && client.top == 0 && client.right == x.rect.right - x.rect.left &&
       client.bottom == x.rect.bottom - x.rect.top)
     FreeBuffer(x.buffer);
+  return true;
+}
+
+// The parts of a window's damage outside its client area (client, in window coordinates): its
+// frame, composed into its picture and sent, leaving the client area's part in x.damage for the
+// surface to be sent directly. *shared: a picture the server reads from our memory was sent.
+// False, with nothing sent, when the window has no picture and none can be made.
+bool PresentFrame(stXWindow_t& x, const RECT& client, bool* shared) {
+  int width = x.rect.right - x.rect.left, height = x.rect.bottom - x.rect.top;
+  RECT all{0, 0, std::max(width, 1), std::max(height, 1)}, d;
+  if (!IntersectRect(&d, &x.damage, &all)) return true;
+  RECT outside[4] = {
+      {d.left, d.top, d.right, std::min(d.bottom, client.top)},
+      {d.left, std::max(d.top, client.bottom), d.right, d.bottom},
+      {d.left, std::max(d.top, client.top), std::min(d.right, client.left),
+       std::min(d.bottom, client.bottom)},
+      {std::max(d.left, client.right), std::max(d.top, client.top), d.right,
+       std::min(d.bottom, client.bottom)},
+  };
+  for (RECT& band : outside) {
+    if (IsRectEmpty(&band)) continue;
+    if (!x.buffer.image || x.buffer.width != all.right || x.buffer.height != all.bottom) {
+      if (!MakeBuffer(x.buffer, width, height, g_x.visual, g_x.depth)) return false;
+    }
+    ComposeWindowPart(x.hwnd, band, (uint32_t*)x.buffer.image->data, x.buffer.width, x.buffer.height,
+                      x.buffer.image->bytes_per_line / 4);
+    PutArea(x, band);
+    *shared |= x.buffer.shared;
+  }
+  IntersectRect(&x.damage, &d, &client);
   return true;
 }
 
@@ -599,7 +696,7 @@ void ReadBackdrop(stXWindow_t& x, const RECT& oldRect) {
 
 // [SECTION] Windows
 
-// What the thread reads of a top-level window under the window manager's lock.
+// What a pass reads of a top-level window under the window manager's lock.
 struct stLayerWindow_t {
   bool exists = false;
   bool topLevel = false;
@@ -800,6 +897,7 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
   if (it == g_x.windows.end() && !l.shown) return;  // an X window is made when first shown
   stXWindow_t& x = it != g_x.windows.end() ? it->second : CreateXWindow(hwnd, l);
   if (l.title != x.title) SetTitle(x, l.title);
+  x.layerRect = l.rect;
   bool moved = l.rect.left != x.rect.left || l.rect.top != x.rect.top;
   bool sized = l.rect.right - l.rect.left != x.rect.right - x.rect.left ||
                l.rect.bottom - l.rect.top != x.rect.bottom - x.rect.top;
@@ -1066,8 +1164,9 @@ void HandleEvent(XEvent& e) {
 
 // [SECTION] Loop
 
-// The top-level window of a window of any level, or null.
-HWND RootWindowOf(HWND hwnd, RECT* clientInRoot) {
+// The top-level window of a window of any level, or null; *clientInRoot: the window's client area
+// in the top-level window's coordinates, *rootRect: the top-level window's rectangle (screen).
+HWND RootWindowOf(HWND hwnd, RECT* clientInRoot, RECT* rootRect) {
   UserGuard guard(UserLock());
   CWindowObject* w = WindowUnlocked(hwnd);
   if (!w) return nullptr;
@@ -1077,8 +1176,20 @@ HWND RootWindowOf(HWND hwnd, RECT* clientInRoot) {
     RECT client = ClientRectOnScreen(w), outer = WindowRectOnScreen(root);
     OffsetRect(&client, -outer.left, -outer.top);
     *clientInRoot = client;
+    *rootRect = outer;
   }
   return root->hwnd;
+}
+
+// Whether the layer's window is where the pass last found it. A move or resize changes the
+// window's rectangle first and its client area a moment later, then notes the change: in between,
+// the two do not agree and nothing is shown from them (the note brings the next pass).
+bool LayerSettled(const stXWindow_t& x) {
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(x.hwnd);
+  if (!w) return false;
+  RECT outer = WindowRectOnScreen(w);
+  return EqualRect(&outer, &x.layerRect);
 }
 
 void ApplyNotes() {
@@ -1101,7 +1212,7 @@ void ApplyNotes() {
   // Changes of any window become changes of its top-level window.
   std::map<HWND, UINT> tops;
   for (const auto& [hwnd, what] : changes) {
-    HWND root = RootWindowOf(hwnd, nullptr);
+    HWND root = RootWindowOf(hwnd, nullptr, nullptr);
     if (!root) {
       DestroyXWindow(hwnd);  // gone, or no longer top-level
       continue;
@@ -1113,10 +1224,15 @@ void ApplyNotes() {
   bool restack = false;
   for (const auto& [hwnd, what] : tops) SyncWindow(hwnd, what, restack);
   for (const auto& [hwnd, rect] : damage) {
-    RECT client;
-    HWND root = RootWindowOf(hwnd, &client);
+    RECT client, outer;
+    HWND root = RootWindowOf(hwnd, &client, &outer);
     auto it = g_x.windows.find(root);
     if (it == g_x.windows.end()) continue;
+    if (!EqualRect(&outer, &it->second.layerRect)) {
+      // Read while the window moves or changes size (see LayerSettled): where it lies is not known.
+      it->second.damage = RECT{0, 0, 1 << 20, 1 << 20};
+      continue;
+    }
     RECT r = rect;
     OffsetRect(&r, client.left, client.top);
     RECT visible;
@@ -1127,13 +1243,29 @@ void ApplyNotes() {
   if (captureChanged || !changes.empty()) SyncGrab();
 }
 
-// Waits until the server has handled every request sent so far, or only sends them on when
-// nothing waits for them; no round trip when the server has handled them all already.
-void SendRequests(bool wait) {
-  if (wait && XNextRequest(g_x.dpy) - 1 != XLastKnownRequestProcessed(g_x.dpy))
-    XSync(g_x.dpy, False);
+// Whether the server may not have handled every request sent on dpy yet (the connection's thread
+// may be reading dpy meanwhile: read under its lock).
+bool Unhandled(Display* dpy) {
+  XLockDisplay(dpy);
+  bool unhandled = XNextRequest(dpy) - 1 != XLastKnownRequestProcessed(dpy);
+  XUnlockDisplay(dpy);
+  return unhandled;
+}
+
+// Waits until the server has handled every request sent on dpy so far, or only sends them on
+// when nothing waits for them; no round trip when the server has handled them all already.
+void SendRequests(Display* dpy, bool wait) {
+  if (wait && Unhandled(dpy))
+    XSync(dpy, False);
   else
-    XFlush(g_x.dpy);
+    XFlush(dpy);
+  // The presenting connection selects no events, but every client hears of keyboard mapping
+  // changes: dropped, since the main connection hears of them too.
+  if (dpy != g_x.dpy)
+    while (XEventsQueued(dpy, QueuedAlready) > 0) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+    }
 }
 
 // Shows every window's damage, and with a wait for the server when asked or when it reads our
@@ -1142,6 +1274,9 @@ void SendRequests(bool wait) {
 // until the server has read them, then windows that could not be sent directly are composed.
 void PresentAll(bool wait) {
   bool shared = false;
+  // What the main connection asked (a window made, shown or sized) reaches the server before the
+  // pixels sent beside it.
+  bool mainUnhandled = g_x.presenter != g_x.dpy && Unhandled(g_x.dpy);
   struct stDirect_t {
     stXWindow_t* x;
     std::shared_ptr<CWindowSurface> surface;
@@ -1149,17 +1284,20 @@ void PresentAll(bool wait) {
   };
   std::vector<stDirect_t> direct;
   for (auto& [hwnd, x] : g_x.windows) {
-    if (IsRectEmpty(&x.damage) || !x.mapped) continue;
+    if (IsRectEmpty(&x.damage) || !x.mapped || !LayerSettled(x)) continue;
     RECT client{};
     if (std::shared_ptr<CWindowSurface> surface = DirectSurface(x, &client)) {
-      direct.push_back({&x, std::move(surface), client});
-      continue;
+      if (PresentFrame(x, client, &shared)) {
+        direct.push_back({&x, std::move(surface), client});
+        continue;
+      }
     }
     shared |= x.buffer.shared;
     Present(x);
   }
   std::vector<CWindowSurface*> held;
   std::vector<stXWindow_t*> later;
+  if (!direct.empty() && mainUnhandled) XSync(g_x.dpy, False);
   for (auto& [x, surface, client] : direct) {
     surface->Lock();
     if (PutDirect(*x, *surface, client)) {
@@ -1170,7 +1308,8 @@ void PresentAll(bool wait) {
     }
   }
   // A shared picture may be drawn again only after the server has read it.
-  SendRequests(shared || wait || !held.empty());
+  SendRequests(g_x.presenter, wait || !held.empty());
+  SendRequests(g_x.dpy, shared || wait);
   for (CWindowSurface* surface : held) surface->Unlock();
   if (later.empty()) return;
   shared = false;
@@ -1178,35 +1317,39 @@ void PresentAll(bool wait) {
     shared |= x->buffer.shared;
     Present(*x);
   }
-  SendRequests(shared || wait);
+  SendRequests(g_x.dpy, shared || wait);
+}
+
+// One pass over the connections (under g_pass): what the server said, then what the layer noted,
+// then the windows' pictures; wait: until the server has handled every request of the pass.
+void Pass(bool wait) {
+  while (XPending(g_x.dpy)) {
+    XEvent e;
+    XNextEvent(g_x.dpy, &e);
+    // The input method takes what it needs first (dead keys, compose sequences).
+    if (XFilterEvent(&e, None)) continue;
+    HandleEvent(e);
+  }
+  ApplyNotes();
+  g_store.DetachRetired();
+  PresentAll(wait);
+}
+
+bool WorkWaiting() {
+  {
+    std::lock_guard lock(g_notes.m);
+    if (g_notes.Waiting()) return true;
+  }
+  return g_store.Waiting() || XPending(g_x.dpy);
 }
 
 void Loop() {
   int fd = ConnectionNumber(g_x.dpy);
   for (;;) {
-    uint64_t flushWanted;
-    bool flushing;  // a Flush waits for this pass
-    {
-      std::lock_guard lock(g_notes.m);
-      flushWanted = g_notes.flushWanted;
-      flushing = flushWanted > g_notes.flushDone;
-    }
-    while (XPending(g_x.dpy)) {
-      XEvent e;
-      XNextEvent(g_x.dpy, &e);
-      // The input method takes what it needs first (dead keys, compose sequences).
-      if (XFilterEvent(&e, None)) continue;
-      HandleEvent(e);
-    }
-    ApplyNotes();
-    g_store.DetachRetired();
-    PresentAll(flushing);
-    {
-      std::lock_guard lock(g_notes.m);
-      if (flushing) {
-        g_notes.flushDone = flushWanted;
-        g_notes.cv.notify_all();
-      }
+    // Woken for what a Flush has done meanwhile, the thread finds nothing left and sleeps again.
+    if (WorkWaiting()) {
+      std::lock_guard pass(g_pass);
+      Pass(false);
     }
     if (XPending(g_x.dpy)) continue;
     pollfd fds[2] = {{fd, POLLIN, 0}, {g_x.wakeFd, POLLIN, 0}};
@@ -1275,12 +1418,20 @@ void CursorChanged(HCURSOR cursor) {
   Wake();
 }
 
-// Waits until what was noted so far is on the server (bounded: it must never hang an exit).
+// Puts what was noted so far on the server and waits until the server has it, on the calling
+// thread (bounded: a pass of the connection's thread stuck behind a lock must never hang an exit).
 void Flush() {
-  std::unique_lock lock(g_notes.m);
-  uint64_t ticket = ++g_notes.flushWanted;
-  Wake();
-  g_notes.cv.wait_for(lock, std::chrono::seconds(5), [&] { return g_notes.flushDone >= ticket; });
+  if (!g_pass.try_lock_for(std::chrono::seconds(5))) return;
+  // The pass's own requests may bring events before the server's answer (a window moved or shown
+  // has parts exposed): those are taken in and shown too, a few passes at most.
+  for (int round = 0; round < 4; round++) {
+    Pass(true);
+    if (XEventsQueued(g_x.dpy, QueuedAlready) == 0) break;
+  }
+  // Events still unread here are out of the thread's sight.
+  bool unread = XEventsQueued(g_x.dpy, QueuedAlready) > 0;
+  g_pass.unlock();
+  if (unread) Wake();
 }
 
 // Per-pixel alpha shows only through a compositing manager and a 32-bit visual; without them a

@@ -1,6 +1,7 @@
 // What the files of the x11 display share: the keyboard half (X11Keyboard.cpp) seen from the
-// connection's thread (X11.cpp). Display-internal; built only with X11.
-// Invariant: everything here runs on the one thread that owns the X connection.
+// connection's passes (X11.cpp). Display-internal; built only with X11.
+// Invariant: everything here runs inside a pass over the X connection, one at a time (the
+// connection's thread, or a thread flushing the display).
 #pragma once
 
 #if QUOR_HAVE_X11

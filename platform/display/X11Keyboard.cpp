@@ -107,7 +107,7 @@ struct stKeyboard_t {
   bool imTried = false;
   std::map<unsigned, stHeldKey_t> held;  // by keycode: what each unreleased press reported
 };
-// The connection's thread only; never destroyed, since that thread outlives static destructors.
+// Inside a pass only; never destroyed, since the connection's thread outlives static destructors.
 stKeyboard_t& g_keyboard = *new stKeyboard_t;
 
 // The characters a press types, as UTF-32.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Win32.h"
@@ -297,6 +298,112 @@ TEST(X11Test, WindowsShowTheirPixelsThroughResizesTitlesAndChildren) {
       DestroyWindow(top);
     }
     Settle();
+    EXPECT_EQ(SegmentsOfThisProcess(), before) << "shared memory left behind";
+  });
+}
+
+// X errors of every connection in the process, the layer's included, while a test counts them.
+std::atomic<int> g_xErrors{0};
+XErrorHandler g_layerHandler = nullptr;
+int CountXError(Display* dpy, XErrorEvent* e) {
+  g_xErrors++;
+  return g_layerHandler ? g_layerHandler(dpy, e) : 0;
+}
+
+// A thread that presents the window's pixels without pause (as a flushing caller does, on its
+// own thread) while the window's thread paints, moves, hides, shows, resizes and closes it: the
+// server shows what the window holds after each step, no request fails, and nothing shared stays.
+TEST(X11Test, PresentingFromAnotherThreadKeepsUpWithMovesHidesResizesAndClose) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    int before = SegmentsOfThisProcess();
+    ASSERT_GE(before, 0) << "no /proc/sysvipc/shm to count shared memory";
+    // Opened now, so that the layer's error handler is there to be chained.
+    ASSERT_STREQ(Plat::DisplayName(), "x11");
+    g_layerHandler = XSetErrorHandler(CountXError);
+    for (DWORD style : {(DWORD)WS_POPUP, (DWORD)WS_OVERLAPPEDWINDOW}) {
+      SCOPED_TRACE(style == WS_POPUP ? "frameless" : "framed");
+      g_xErrors = 0;
+      // Shown while the other thread presents: its X window is made meanwhile.
+      HWND top = MakeTop(L"Presented", 40, 50, 320, 220, style);
+      std::atomic<bool> stop{false};
+      std::atomic<int> presented{0};
+      std::thread presenter([&] {
+        while (!stop) {
+          if (std::shared_ptr<Plat::CWindowSurface> surface = Plat::GetWindowSurface(top))
+            surface->Changed(nullptr);
+          Plat::DisplayFlush();
+          presented++;
+        }
+      });
+      struct stStopper_t {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~stStopper_t() {
+          stop = true;
+          if (thread.joinable()) thread.join();
+        }
+      } stopper{stop, presenter};  // also when a check ends the case early
+      // Each step overlaps a few presents of the other thread.
+      auto overlap = [&] {
+        int target = presented + 3;
+        return WaitFor([&] { return presented >= target; });
+      };
+      auto paint = [&](COLORREF colour, RECT part) {
+        HDC dc = GetDC(top);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &part, brush);
+        DeleteObject(brush);
+        ReleaseDC(top, dc);
+      };
+      auto check = [&](const char* step) {
+        ASSERT_TRUE(overlap()) << step;
+        Settle();
+        RECT r;
+        GetWindowRect(top, &r);
+        int width = 0, height = 0;
+        std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
+        ASSERT_EQ(width, r.right - r.left) << step;
+        std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
+        ASSERT_EQ(shown.size(), expected.size()) << step;
+        size_t differing = 0;
+        for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
+        EXPECT_EQ(differing, 0u) << step;
+      };
+      ASSERT_TRUE(overlap());
+      ShowWindow(top, SW_SHOWNA);
+      paint(RGB(200, 30, 40), RECT{0, 0, 320, 220});
+      paint(RGB(20, 180, 60), RECT{40, 30, 140, 90});
+      check("shown and painted");
+      SetWindowPos(top, nullptr, 300, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      paint(RGB(10, 20, 230), RECT{200, 100, 320, 220});
+      check("moved");
+      ShowWindow(top, SW_HIDE);
+      ASSERT_TRUE(overlap());
+      Settle();
+      Window xid = FindByTitle(x.dpy, "Presented");
+      XWindowAttributes a{};
+      EXPECT_TRUE(xid == 0 || !XGetWindowAttributes(x.dpy, xid, &a) || a.map_state != IsViewable) << "hidden";
+      paint(RGB(240, 200, 10), RECT{0, 0, 60, 60});
+      ShowWindow(top, SW_SHOWNA);
+      check("shown again");
+      SetWindowPos(top, nullptr, 0, 0, 480, 300, SWP_NOMOVE | SWP_NOZORDER);
+      paint(RGB(0, 120, 120), RECT{320, 220, 480, 300});
+      check("grown");
+      SetWindowPos(top, nullptr, 0, 0, 150, 110, SWP_NOMOVE | SWP_NOZORDER);
+      check("shrunk");
+      DestroyWindow(top);
+      ASSERT_TRUE(overlap()) << "closed";
+      stop = true;
+      presenter.join();
+      Settle();
+      EXPECT_EQ(g_xErrors.load(), 0) << "X requests failed";
+      EXPECT_EQ(FindByTitle(x.dpy, "Presented"), 0u);
+    }
+    XSetErrorHandler(g_layerHandler);
     EXPECT_EQ(SegmentsOfThisProcess(), before) << "shared memory left behind";
   });
 }
