@@ -150,7 +150,14 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
                        : vertical == TA_BOTTOM ? y - tm.tmDescent
                                                : y + tm.tmAscent;
   {
-    CPainter p(*d);
+    // The run's cell, with room for glyphs that overhang it, and the rectangle it may fill.
+    const int64_t room = (int64_t)tm.tmMaxCharWidth + tm.tmHeight + 2;
+    RECT reach{(LONG)std::max<int64_t>(left - room, INT32_MIN),
+               (LONG)std::max<int64_t>(baseline - tm.tmAscent - room, INT32_MIN),
+               (LONG)std::min<int64_t>((int64_t)left + width + room, INT32_MAX),
+               (LONG)std::min<int64_t>((int64_t)baseline + tm.tmDescent + room, INT32_MAX)};
+    if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) reach = RectUnion(reach, RectNormal(*rect));
+    CPainter p(*d, &reach);
     if (p.Ok()) {
       const POINT o = p.Origin();
       const RECT limit = rect ? RectOffset(*rect, o.x, o.y) : RECT{};
