@@ -263,7 +263,22 @@ CBitmapObj* FillsPastLayout(CDc& dc, const RECT& rect, RECT& reach) {
   return b;
 }
 
-CPainter::CPainter(CDc& dc, const RECT* reach) : dc_(dc) {
+CPainter::CPainter(CDc& dc, const RECT* reach) : dc_(dc) { Resolve(reach); }
+
+void CPainter::ReachFurther(const RECT& device) {
+  const CBitmapObj* b = dc_.source ? nullptr : dc_.state.bitmap.get();
+  if (!b || !b->narrow || !surface_.Valid() || RectEmpty(device)) return;
+  if (device.right <= surface_.width && device.bottom <= surface_.height) return;
+  // The clip and surface are made again over the larger layout; what was drawn moved with it.
+  const RECT logical = RectOffset(RectUnion(device, clipBox_), -origin_.x, -origin_.y);
+  manyClips_.clear();
+  clip_ = {};
+  clipBox_ = {0, 0, 0, 0};
+  Resolve(&logical);
+}
+
+void CPainter::Resolve(const RECT* reach) {
+  CDc& dc = dc_;
   // What drawing and reading see: past the laid-out part for a bitmap laid out smaller.
   int width = 0, height = 0;
   if (dc.source) {

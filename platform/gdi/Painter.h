@@ -88,6 +88,11 @@ class CPainter {
   // Notes a device rectangle as changed for a window surface (writers above note their own).
   void Touch(const RECT& device);
 
+  // For a call that finds out where it draws only once under way (text, by its glyphs' ink): lays
+  // out the device rectangle too, for a bitmap laid out smaller, and takes the surface and clip
+  // over it. Pointers to the surface's pixels taken before are stale afterwards.
+  void ReachFurther(const RECT& device);
+
   // Runs draw with a Cairo context over the device rectangle `bounds`, clipped to the DC's clip.
   // The context is in device coordinates. False when nothing of bounds is visible. rows, when
   // given, holds for rows of bounds the columns the drawing may reach on each.
@@ -111,6 +116,8 @@ class CPainter {
   size_t wholeClipCount_ = 0;
   RECT changed_{0, 0, 0, 0};
 
+  // The surface, origin and clip for a call reaching reach (see the constructor).
+  void Resolve(const RECT* reach);
   void SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix);
   // What Touch notes for a run already cut to the clip box, without its general rectangle work.
   void NoteRun(int y, int left, int right) {

@@ -86,6 +86,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   if (underlined >= 0 && (size_t)underlined < n) widen(baseline + std::max(1, font.underlineOffset), 1);
   if (limit) bounds = RectIntersect(bounds, *limit);
   if (RectEmpty(bounds)) return;
+  p.ReachFurther(bounds);
   p.WithCairo(bounds, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
     for (const stPart_t& part : parts) {
@@ -150,15 +151,13 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
                        : vertical == TA_BOTTOM ? y - tm.tmDescent
                                                : y + tm.tmAscent;
   {
-    // The run's cell, with room for glyphs that overhang it, and the rectangle it may fill.
-    const int64_t room = (int64_t)tm.tmMaxCharWidth + tm.tmHeight + 2;
-    RECT reach{(LONG)std::max<int64_t>(left - room, INT32_MIN),
-               (LONG)std::max<int64_t>(baseline - tm.tmAscent - room, INT32_MIN),
-               (LONG)std::min<int64_t>((int64_t)left + width + room, INT32_MAX),
-               (LONG)std::min<int64_t>((int64_t)baseline + tm.tmDescent + room, INT32_MAX)};
+    // The run's cell and the rectangle it may fill; the glyphs' ink past the cell is laid out when
+    // the run is drawn (DrawRun).
+    RECT reach{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent};
     if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) reach = RectUnion(reach, RectNormal(*rect));
     CPainter p(*d, &reach);
-    if (p.Ok()) {
+    // Ink past the cell may still show where the cell does not.
+    if (p.Ok() || !RectEmpty(p.WholeClipBox())) {
       const POINT o = p.Origin();
       const RECT limit = rect ? RectOffset(*rect, o.x, o.y) : RECT{};
       const RECT* clip = rect && (options & ETO_CLIPPED) ? &limit : nullptr;

@@ -180,6 +180,32 @@ TEST(NarrowDibTest, DrawingAndReadingPastTheLaidOutPartMatchAWholeSection) {
   }
 }
 
+TEST(NarrowDibTest, TextInkPastItsCellIsLaidOutToo) {
+  // A slanted run whose cell ends inside the laid-out columns while its ink goes past them.
+  stPair_t p;
+  HFONT font =
+      CreateFontW(-40, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"DejaVu Serif");
+  ASSERT_NE(font, nullptr);
+  int cellRight = 0;
+  p.Both([&](HDC dc) {
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, L"ff", 2, &extent);
+    const int x = kKeptW - 2 - extent.cx;
+    cellRight = x + extent.cx;
+    TextOutW(dc, x, 0, L"ff", 2);
+    SelectObject(dc, old);
+  });
+  DeleteObject(font);
+  bool past = false;
+  for (int y = 0; y < kHeight && !past; y++)
+    for (int x = cellRight; x < kWidth && !past; x++) past = p.whole.At(x, y) != RGB(0, 0, 0);
+  ASSERT_TRUE(past) << "the run's ink stays within its cell: no case";
+  EXPECT_TRUE(p.Same());
+}
+
 TEST(NarrowDibTest, DrawingWithinTheLaidOutPartLaysOutNoMore) {
   stPair_t p;
   p.Both([](HDC dc) {
