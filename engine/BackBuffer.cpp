@@ -149,7 +149,7 @@ void stEngineWindow_t::InitDCs(int width, int height) {
   // would record a size while making no DIB.
   SIZE size{clientRect.right, clientRect.bottom};
   if (width > 0 && height > 0) size = {width, height};
-  CreateBackBufferDib(size.cx, size.cy, hWindowDC);
+  CreateBackBufferDib(size.cx, size.cy, hWindowDC, SIZE{clientRect.right, clientRect.bottom});
   backBufferSize = {dibWidth, dibHeight};
   maxClientSize = size;
   minClientSize = {0, 0};
@@ -180,7 +180,7 @@ void stEngineWindow_t::InitDCs(int width, int height) {
   writePos = {0, 0};
 }
 
-void stEngineWindow_t::CreateBackBufferDib(int width, int height, HDC dc) {
+void stEngineWindow_t::CreateBackBufferDib(int width, int height, HDC dc, SIZE laidOut) {
   dibBits = nullptr;
   if (width <= 0 || height <= 0) return;
   if (width > kMaxBufferSide) width = kMaxBufferSide;
@@ -209,6 +209,28 @@ void stEngineWindow_t::CreateBackBufferDib(int width, int height, HDC dc) {
   dibWidth = width;
   dibHeight = height;
   dibStride = width * 4;
+  // A canvas larger than the client area (the toolkit's windows take the screen's) lays out only
+  // what is drawn on or shown: a small window then costs its own area, not the screen's.
+  if (laidOut.cx < width || laidOut.cy < height)
+    dibStride.layout = DibKeepColumns(dib, laidOut.cx, laidOut.cy);
+}
+
+size_t stEngineWindow_t::DibRowWords(int right, int bottom) {
+  if (const stDibColumns_t* layout = dibStride.layout)
+    if (right > layout->columns.load(std::memory_order_acquire) ||
+        bottom > layout->rows.load(std::memory_order_acquire))
+      DibReachColumns(hDib, right, bottom);
+  return (size_t)(int)dibStride / 4;
+}
+
+void stEngineWindow_t::LayOutClientArea(int width, int height) {
+  const stDibColumns_t* layout = dibStride.layout;
+  if (!layout || (width <= layout->columns.load(std::memory_order_acquire) &&
+                  height <= layout->rows.load(std::memory_order_acquire)))
+    return;
+  // Under the draw lock: a caller writing into dibBits never sees the rows move under it.
+  CDrawLock hold(this, 35);
+  if (hDib && dibStride.layout) DibReachColumns(hDib, width, height);
 }
 
 void stEngineWindow_t::GrowBackBuffer(SIZE size) {
@@ -221,8 +243,12 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
   HBITMAP oldDib = hDib;
   uint32_t* oldBits = dibBits;
   int oldWidth = dibWidth, oldHeight = dibHeight;
+  const stDibStride_t oldStride = dibStride;
   HDC dc = ::GetDC(hWnd);
-  CreateBackBufferDib(grown.cx, grown.cy, dc);
+  RECT client{};
+  GetClientRect(hWnd, &client);
+  // A grown client area lays out its own part when the window takes it (LayOutClientArea).
+  CreateBackBufferDib(grown.cx, grown.cy, dc, SIZE{client.right, client.bottom});
   ReleaseDC(hWnd, dc);
   if (!hDib) {
     // The new DIB could not be made: the old one stays, so drawing and pixels keep a target.
@@ -230,7 +256,7 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
     dibBits = oldBits;
     dibWidth = oldWidth;
     dibHeight = oldHeight;
-    dibStride = oldWidth * 4;
+    dibStride = oldStride;
     return;
   }
   if (hBackDC) {

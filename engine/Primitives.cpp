@@ -250,7 +250,7 @@ void stEngineWindow_t::SetPixel(int x, int y, int colour) {
       UnlockDraw();
       return;
     }
-    auto* row = reinterpret_cast<uint8_t*>(dibBits) + (size_t)y * (size_t)dibStride;
+    auto* row = reinterpret_cast<uint8_t*>(dibBits + (size_t)y * DibRowWords(x + 1, y + 1));
     uint8_t* p = row + (size_t)x * 4;
     p[0] = GetBValue((COLORREF)colour);
     p[1] = GetGValue((COLORREF)colour);
@@ -380,7 +380,11 @@ bool DrawThinLineDirect(stEngineWindow_t* w, int x1, int y1, int x2, int y2, int
   if (std::abs((int64_t)x1) > kDirectFar || std::abs((int64_t)y1) > kDirectFar ||
       std::abs((int64_t)x2) > kDirectFar || std::abs((int64_t)y2) > kDirectFar)
     return false;
-  DirectThinLine(w->dibBits, w->dibStride, clip, POINT{x1, y1}, POINT{x2, y2},
+  // Every pixel written lies within the clip and the line's box.
+  const int right = (int)std::min<int64_t>(clip.right, (int64_t)std::max(x1, x2) + 1);
+  const int bottom = (int)std::min<int64_t>(clip.bottom, (int64_t)std::max(y1, y2) + 1);
+  const int stride = (int)(w->DibRowWords(right, bottom) * 4);
+  DirectThinLine(w->dibBits, stride, clip, POINT{x1, y1}, POINT{x2, y2},
                  (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
   w->pendingPointDc = w->hDrawDC.load(std::memory_order_relaxed);
   w->pendingPoint = {x2, y2};
@@ -453,7 +457,8 @@ bool DrawCircleOutlineDirect(stEngineWindow_t* w, const RECT& box, COLORREF colo
   const uint32_t pixel =
       ((uint32_t)GetRValue(colour) << 16) | ((uint32_t)GetGValue(colour) << 8) | GetBValue(colour);
   uint32_t* const bits = w->dibBits;
-  const size_t rowWords = (size_t)w->dibStride / 4;
+  const size_t rowWords =
+      w->DibRowWords(std::min<LONG>(box.right, clip.right), std::min<LONG>(box.bottom, clip.bottom));
   const int clipLeft = clip.left, clipRight = clip.right;
   auto span = [&](uint32_t* row, int x0, int x1) {
     if (x0 < clipLeft) x0 = clipLeft;

@@ -383,13 +383,27 @@ struct stAfterHandlers_t {
   void* user = nullptr;
 };
 
+// The back buffer's row stride in bytes, as it is laid out just now: a buffer larger than the
+// window's client area lays out in memory only the part drawn on or shown so far (see
+// DibKeepColumns), and its rows move apart as more columns are reached. Reads as an int.
+struct stDibStride_t {
+  const stDibColumns_t* layout = nullptr;  // null: a buffer laid out whole, `whole` bytes a row
+  int whole = 0;
+  operator int() const { return layout ? layout->stride.load(std::memory_order_acquire) : whole; }
+  stDibStride_t& operator=(int stride) {
+    layout = nullptr;
+    whole = stride;
+    return *this;
+  }
+};
+
 struct stEngineWindow_t {
   // [SECTION] Back buffer: the DIB, its DCs and its lock words (engine/BackBuffer.cpp)
-  int dibWidth = 0;
+  int dibWidth = 0;  // the buffer's size (the canvas), laid out or not
   int dibHeight = 0;
-  int dibStride = 0;
+  stDibStride_t dibStride;
   HBITMAP hDib = nullptr;       // the same handle as hBackBitmap
-  uint32_t* dibBits = nullptr;  // owned by the DIB: 32-bit pixels, top row first
+  uint32_t* dibBits = nullptr;  // owned by the DIB: 32-bit pixels, top row first, dibStride apart
   uint8_t isToolWindow = 0;
   uint8_t isPrimary = 0;
   uint8_t isPrimary2 = 0;   // keeps the program alive while visible (the held count)
@@ -514,7 +528,13 @@ struct stEngineWindow_t {
   stEngineWindow_t& operator=(const stEngineWindow_t&) = delete;
 
   void InitDCs(int width, int height);
-  void CreateBackBufferDib(int width, int height, HDC dc);
+  // Makes the back buffer's DIB; only its top-left `laidOut` is laid out in memory at first.
+  void CreateBackBufferDib(int width, int height, HDC dc, SIZE laidOut);
+  // The back buffer's row length in pixels once its pixels left of `right` and above `bottom` are
+  // laid out: what a writer straight into dibBits uses, under the draw lock, for those pixels.
+  size_t DibRowWords(int right, int bottom);
+  // Lays out the back buffer's part under the client area's new size, before the area shows.
+  void LayOutClientArea(int width, int height);
   void GrowBackBuffer(SIZE size);
   // A thread that holds the draw lock through BeginDrawHold (the caller's direct-write hold) is
   // let through by its own later LockDraw/TryLockDraw calls, which only count a nesting level:

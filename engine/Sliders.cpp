@@ -253,6 +253,8 @@ bool stSliderData_t::CaptureBackground() {
   if (width <= 0 || height <= 0 || !w->dibBits) return false;
   if (!stBitmap24_t::Allocate(width, height, background)) return false;
   CDrawLock hold(w, 40);
+  const size_t rowWords =
+      w->DibRowWords(std::min(self->x + width, w->dibWidth), std::min(self->y + height, w->dibHeight));
   // Rows bottom first, as every 24-bit bitmap record keeps them.
   for (int row = 0; row < height; row++) {
     int sy = self->y + height - 1 - row;
@@ -261,7 +263,7 @@ bool stSliderData_t::CaptureBackground() {
       int sx = self->x + col;
       uint32_t p = 0;
       if (sx >= 0 && sy >= 0 && sx < w->dibWidth && sy < w->dibHeight)
-        p = w->dibBits[(size_t)sy * (size_t)w->dibWidth + (size_t)sx];
+        p = w->dibBits[(size_t)sy * rowWords + (size_t)sx];
       out[col * 3] = (unsigned char)(p & 0xFF);
       out[col * 3 + 1] = (unsigned char)((p >> 8) & 0xFF);
       out[col * 3 + 2] = (unsigned char)((p >> 16) & 0xFF);

@@ -67,6 +67,8 @@ int stWinMsgContext_t::OnSize() {
   int width = (int)(lParam & 0xFFFF), height = (int)((lParam >> 16) & 0xFFFF);
   int type = (int)wParam;
   result = 0;
+  // The part of the buffer a larger client area shows is laid out before it is painted.
+  if (type != SIZE_MINIMIZED) w->LayOutClientArea(width, height);
   if (type == SIZE_MINIMIZED || type == SIZE_MAXIMIZED) engine->CountVisibleWindows(false);
   if (type == SIZE_MAXIMIZED) {
     RECT desktop{0, 0, 0, 0};

@@ -49,7 +49,7 @@ void WriteRowsDirect(stEngineWindow_t& record, const RECT& area, int64_t x, int6
   const int64_t right = std::min<int64_t>(x + rows.width, area.right);
   const int64_t bottom = std::min<int64_t>(y + rows.height, area.bottom);
   if (left >= right || top >= bottom) return;
-  const size_t rowWords = (size_t)record.dibStride / 4;
+  const size_t rowWords = record.DibRowWords((int)right, (int)bottom);
   const auto expand = rows.redFirst ? ExpandRgbRow : ExpandBgrRow;
   for (int64_t row = top; row < bottom; ++row) {
     const int64_t fromTop = row - y;

@@ -22,7 +22,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
       Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
     return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   if (!src) return FALSE;
-  CTransferDcs dcs(dest, src);
+  const RECT destReach{x, y, x + width, y + height}, srcReach{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+  CTransferDcs dcs(dest, src, &destReach, &srcReach);
   if (!dcs.Ok() || dcs.Painter().Surface().bpp == 1) return FALSE;
   CDc& dd = dcs.Dest();
   CPainter& dp = dcs.Painter();
@@ -62,10 +63,23 @@ BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, UL
   if (!vertices || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) return FALSE;
   CDcLock d(dc);
   if (!d) return FALSE;
-  CPainter p(*d);
-  if (!p.Surface().Valid()) return FALSE;
   const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
   const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+  // What the rectangles cover. One top-to-bottom rectangle of whole rows of a bitmap laid out
+  // smaller (a gradient clear of a whole canvas) has one colour a row: the part not laid out takes
+  // it instead of being laid out.
+  RECT reach{0, 0, 0, 0};
+  for (ULONG m = 0; m < meshCount; m++) {
+    // The rectangles before a bad one are drawn (below), the bad one ends the call.
+    if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount) break;
+    const TRIVERTEX& a = vertices[rects[m].UpperLeft];
+    const TRIVERTEX& b = vertices[rects[m].LowerRight];
+    if (Far({a.x, a.y, b.x, b.y})) break;
+    reach = RectUnion(reach, RectNormal({a.x, a.y, b.x, b.y}));
+  }
+  CBitmapObj* past = !horizontal && meshCount == 1 ? FillsPastLayout(*d, reach, reach) : nullptr;
+  CPainter p(*d, &reach);
+  if (!p.Surface().Valid()) return FALSE;
   for (ULONG m = 0; m < meshCount; m++) {
     if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount) return FALSE;
     const TRIVERTEX* a = &vertices[rects[m].UpperLeft];
@@ -96,6 +110,9 @@ BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, UL
       }
     }
     p.Touch(r);
+    if (past)
+      for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, past->Height()); y++)
+        past->SetBeyond(y, at(y - r.top));
   }
   return TRUE;
 }

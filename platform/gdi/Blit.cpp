@@ -43,7 +43,8 @@ BOOL StretchRop(HDC destDc, HDC srcDc, const stGeometry_t& g, DWORD rop) {
   rop &= 0x00FFFFFF;  // CAPTUREBLT and NOMIRRORBITMAP change nothing here
   const bool needSrc = RopUsesSource(rop);
   if (needSrc && !srcDc) return FALSE;
-  CTransferDcs dcs(destDc, needSrc ? srcDc : nullptr);
+  const RECT destReach{g.x, g.y, g.x + g.w, g.y + g.h}, srcReach{g.sx, g.sy, g.sx + g.sw, g.sy + g.sh};
+  CTransferDcs dcs(destDc, needSrc ? srcDc : nullptr, &destReach, &srcReach);
   if (!dcs.Ok()) return FALSE;
   stTransfer_t t;
   const CSourceView* view = dcs.Source();
@@ -111,7 +112,8 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
       Far({x, y, width, height, srcX, srcY, srcWidth, srcHeight}))
     return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   if (!src) return FALSE;
-  CTransferDcs dcs(dest, src);
+  const RECT destReach{x, y, x + width, y + height}, srcReach{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+  CTransferDcs dcs(dest, src, &destReach, &srcReach);
   if (!dcs.Ok()) return FALSE;
   CPainter& dp = dcs.Painter();
   stTransfer_t t;
@@ -211,7 +213,14 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
   if (Far({dx, dy}) || Far(scroll) || Far(clip)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   CDcLock d(dc);
   if (!d) return FALSE;
-  CPainter dp(*d);
+  // A scroll rectangle reaches itself and where it moves to, or the clip rectangle when that is
+  // given; without one, everything.
+  RECT within{};
+  if (scroll) {
+    const RECT from = RectNormal(*scroll);
+    within = clip ? RectUnion(from, RectNormal(*clip)) : RectUnion(from, RectOffset(from, dx, dy));
+  }
+  CPainter dp(*d, scroll ? &within : nullptr);
   if (!dp.Surface().Valid()) return FALSE;
   const POINT o = dp.Origin();
   const RECT whole{0, 0, dp.Surface().width, dp.Surface().height};

@@ -59,7 +59,8 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int srcX, int s
   if (DibSurface(info, bits, usage, 0, -1, src) < 0) return 0;
   CDcLock d(dest);
   if (!d) return 0;
-  CPainter dp(*d);
+  const RECT reach{x, y, x + width, y + height};
+  CPainter dp(*d, &reach);
   if (!dp.Surface().Valid()) return 0;
   stTransfer_t t;
   t.src = &src;
@@ -82,7 +83,8 @@ int SetDIBitsToDevice(HDC dest, int x, int y, DWORD width, DWORD height, int src
   if (bandTop < 0) return 0;
   CDcLock d(dest);
   if (!d) return 0;
-  CPainter dp(*d);
+  const RECT reach{x, y, x + (int)width, y + (int)height};
+  CPainter dp(*d, &reach);
   if (!dp.Surface().Valid()) return 0;
   stTransfer_t t;
   t.src = &band;

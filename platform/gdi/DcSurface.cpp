@@ -10,14 +10,15 @@
 using namespace Gdi;
 
 struct CDcSurfaceAccess::stState_t {
-  explicit stState_t(HDC dc) : lock(dc) {
-    if (lock) painter.emplace(*lock);
+  stState_t(HDC dc, const RECT* reach) : lock(dc) {
+    if (lock) painter.emplace(*lock, reach);
   }
   CDcLock lock;
   std::optional<CPainter> painter;
 };
 
-CDcSurfaceAccess::CDcSurfaceAccess(HDC dc) : state_(new(stateBytes_) stState_t(dc)) {
+CDcSurfaceAccess::CDcSurfaceAccess(HDC dc, const RECT* reach)
+    : state_(new(stateBytes_) stState_t(dc, reach)) {
   static_assert(sizeof(stState_t) <= kStateBytes && alignof(stState_t) <= alignof(std::max_align_t));
   if (!state_->painter) return;
   const CPainter& p = *state_->painter;

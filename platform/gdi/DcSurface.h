@@ -77,7 +77,10 @@ class CCairoDraw {
 
 class CDcSurfaceAccess {
  public:
-  explicit CDcSurfaceAccess(HDC dc);
+  // reach: where the drawing may go, in the DC's logical coordinates; null for anywhere. A bitmap
+  // the DC draws on lays out in memory only what is reached (see DibKeepColumns), and the surface
+  // and clip end where it is laid out.
+  explicit CDcSurfaceAccess(HDC dc, const RECT* reach = nullptr);
   ~CDcSurfaceAccess();
   CDcSurfaceAccess(const CDcSurfaceAccess&) = delete;
   CDcSurfaceAccess& operator=(const CDcSurfaceAccess&) = delete;

@@ -44,6 +44,49 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   return AddBitmap(bitmap);
 }
 
+namespace Gdi {
+
+void LockedReach(CBitmapObj& bitmap, int right, int bottom) {
+  if (!bitmap.narrow) return;
+  CDc* dc = bitmap.selectedIn.load();
+  if (!dc) return bitmap.Reach(right, bottom);
+  std::lock_guard<std::mutex> hold(dc->lock);
+  bitmap.Reach(right, bottom);
+}
+
+}  // namespace Gdi
+
+const stDibColumns_t* DibKeepColumns(HBITMAP bitmap, int columns, int rows) {
+  auto b = Find<CBitmapObj>(bitmap);
+  if (!b || !b->isDib || b->narrow || b->surface.bpp != 32 || b->surface.pitch <= 0) return nullptr;
+  CDc* dc = b->selectedIn.load();
+  std::unique_lock<std::mutex> hold;
+  if (dc) hold = std::unique_lock<std::mutex>(dc->lock);
+  const int width = b->surface.width, height = b->surface.height;
+  columns = std::clamp(columns, 1, width);
+  rows = std::clamp(rows, 1, height);
+  auto narrow = std::make_unique<CBitmapObj::stNarrow_t>();
+  narrow->width = width;
+  narrow->height = height;
+  narrow->beyond.assign((size_t)height, 0);
+  // Every pixel is black: the packed rows need no moving.
+  b->surface.width = columns;
+  b->surface.height = rows;
+  b->surface.pitch = (ptrdiff_t)columns * 4;
+  narrow->layout.columns.store(columns);
+  narrow->layout.rows.store(rows);
+  narrow->layout.stride.store(columns * 4);
+  b->narrow = std::move(narrow);
+  return &b->narrow->layout;
+}
+
+bool DibReachColumns(HBITMAP bitmap, int right, int bottom) {
+  auto b = Find<CBitmapObj>(bitmap);
+  if (!b || !b->isDib) return false;
+  LockedReach(*b, right, bottom);
+  return true;
+}
+
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   StartGdi();
   auto bitmap = std::make_shared<CBitmapObj>();
@@ -71,15 +114,17 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAP
   auto b = Find<CBitmapObj>(bitmap);
   if (!b || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || usage != DIB_RGB_COLORS) return 0;
   BITMAPINFOHEADER& h = info->bmiHeader;
+  // Scan lines are whole rows: a section laid out narrower is laid out whole first.
+  if (b->narrow && bits) LockedReach(*b, INT32_MAX, INT32_MAX);
   const stSurface_t& src = b->surface;
   if (!bits) {
-    h.biWidth = src.width;
-    h.biHeight = src.height;
+    h.biWidth = b->Width();
+    h.biHeight = b->Height();
     h.biPlanes = 1;
     if (h.biBitCount == 0) h.biBitCount = (WORD)(src.bpp == 1 ? 1 : 32);
     h.biCompression = BI_RGB;
-    h.biSizeImage = (DWORD)(DibStride(src.width, h.biBitCount) * (size_t)src.height);
-    return src.height;
+    h.biSizeImage = (DWORD)(DibStride(b->Width(), h.biBitCount) * (size_t)b->Height());
+    return b->Height();
   }
   if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != BI_RGB || h.biWidth <= 0 ||
       h.biHeight == 0)

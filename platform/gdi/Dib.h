@@ -4,7 +4,11 @@
 //   deleted (and deselected); the toolkit writes single pixels straight into that memory.
 // - Compatible bitmaps are always 32-bit BGRX, top row first, whatever DC they are made for: the
 //   toolkit only ever asks for colour bitmaps.
+// - A section given DibKeepColumns keeps its rows packed at the columns laid out so far (see
+//   stDibColumns_t); every GDI call that draws on it or reads it lays out what it reaches first.
 #pragma once
+
+#include <atomic>
 
 #include "platform/base/Types.h"
 
@@ -68,3 +72,23 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 // Copies scan lines of a bitmap into a 24-bit or 32-bit DIB of either row order; with no bits it
 // fills in the header. Answers the number of lines copied, 0 on failure.
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);
+
+// How a section given DibKeepColumns is laid out just now: its first `rows` rows and `columns`
+// columns are in memory, rows `stride` bytes apart from the address CreateDIBSection handed out;
+// past them each row holds one colour. All three only grow, and only under the lock of the DC the
+// section is selected in (or in DibReachColumns).
+struct stDibColumns_t {
+  std::atomic<int> columns{0};
+  std::atomic<int> rows{0};
+  std::atomic<int> stride{0};
+};
+
+// Lets a 32-bit top-down DIB section lay out in memory only its top-left `columns` x `rows` until
+// more is reached: a screen-sized buffer a small window draws on then costs the window's area, not
+// the screen's. The section keeps its size, its pixels' address and everything drawn on it. Only
+// for a section nothing has drawn on yet (every pixel still black). Answers the layout to read (it
+// lives as long as the section), or null when the section is no such one or is laid out already.
+const stDibColumns_t* DibKeepColumns(HBITMAP bitmap, int columns, int rows);
+// Lays out a section's pixels left of `right` and above `bottom` (cut to its size), for a writer
+// that goes straight to its memory. False for a bitmap that is no section.
+bool DibReachColumns(HBITMAP bitmap, int right, int bottom);

@@ -71,12 +71,35 @@ class CBitmapObj : public CObject {
   // bottomUp. False when the size is not positive or too large.
   bool Allocate(int width, int height, int bpp, bool bottomUp);
 
-  stSurface_t surface;
+  // The size drawing and reading see: past surface's for a section laid out smaller.
+  int Width() const { return narrow ? narrow->width : surface.width; }
+  int Height() const { return narrow ? narrow->height : surface.height; }
+  // Lays out the pixels left of right and above bottom (cut to the size) in memory: rows move to
+  // the wider stride, and new columns and rows take their row's colour. The caller holds the lock
+  // of the DC the bitmap is selected in, if any.
+  void Reach(int right, int bottom);
+  // After a fill of whole rows from the top laid-out ones down: row y holds value past the laid-out
+  // columns (and, below the laid-out rows, on every column).
+  void SetBeyond(int y, uint32_t value) {
+    if (narrow && y >= 0 && (size_t)y < narrow->beyond.size()) narrow->beyond[(size_t)y] = value;
+  }
+
+  stSurface_t surface;        // the laid-out part
   uint8_t* memory = nullptr;  // owned; the first byte of the first row in memory
   size_t bytes = 0;
   bool isDib = false;
   BITMAPINFOHEADER dibHeader{};
   std::atomic<CDc*> selectedIn{nullptr};
+
+  // A section laid out smaller than its size (DibKeepColumns); null for every other bitmap.
+  struct stNarrow_t {
+    int width = 0, height = 0;
+    // Per row, the colour of its columns past surface.width, or of the whole row below
+    // surface.height; empty once all is laid out.
+    std::vector<uint32_t> beyond;
+    stDibColumns_t layout;
+  };
+  std::unique_ptr<stNarrow_t> narrow;
 };
 
 class CPenObj : public CObject {
@@ -179,6 +202,10 @@ class CDc : public CObject {
   HWND window = nullptr;
   POINT base{0, 0};  // device position of logical (0, 0) before any origin is set
 };
+
+// Reach for a caller that holds no DC lock: under the lock of the DC the bitmap is selected in,
+// if any.
+void LockedReach(CBitmapObj& bitmap, int right, int bottom);
 
 // Combines a region (device coordinates; null for none) into the DC's clip region by an RGN_ mode
 // and answers the type of the new clip region, or ERROR.

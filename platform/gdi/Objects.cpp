@@ -1,5 +1,6 @@
 // The handle table, stock objects, the calls shared by every GDI object, and the DC locks.
 // Sections: Handle table, Stock objects, Object records, Entry points
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +173,37 @@ bool CBitmapObj::Allocate(int width, int height, int bpp, bool bottomUp) {
   return true;
 }
 
+void CBitmapObj::Reach(int right, int bottom) {
+  if (!narrow) return;
+  const int cols = surface.width, rows = surface.height;
+  right = std::min(right, narrow->width);
+  bottom = std::min(bottom, narrow->height);
+  if (right <= cols && bottom <= rows) return;
+  // Columns in steps of 64 and rows of 16: drawing that creeps outwards moves rows a few times only.
+  const int toCols = right > cols ? std::min((right + 63) & ~63, narrow->width) : cols;
+  const int toRows = bottom > rows ? std::min((bottom + 15) & ~15, narrow->height) : rows;
+  const size_t oldPitch = (size_t)surface.pitch, newPitch = (size_t)toCols * 4;
+  const uint32_t* beyond = narrow->beyond.data();
+  // New rows are one colour. Laid-out rows only move down in memory: the last goes first, so none
+  // is overwritten before it moved.
+  for (int y = toRows - 1; y >= rows; y--)
+    std::fill_n(reinterpret_cast<uint32_t*>(memory + (size_t)y * newPitch), toCols, beyond[y]);
+  if (toCols > cols) {
+    for (int y = rows - 1; y >= 0; y--) {
+      uint8_t* row = memory + (size_t)y * newPitch;
+      std::memmove(row, memory + (size_t)y * oldPitch, (size_t)cols * 4);
+      std::fill_n(reinterpret_cast<uint32_t*>(row) + cols, toCols - cols, beyond[y]);
+    }
+  }
+  surface.width = toCols;
+  surface.height = toRows;
+  surface.pitch = (ptrdiff_t)newPitch;
+  narrow->layout.stride.store((int)newPitch, std::memory_order_release);
+  narrow->layout.rows.store(toRows, std::memory_order_release);
+  narrow->layout.columns.store(toCols, std::memory_order_release);
+  if (toCols == narrow->width && toRows == narrow->height) std::vector<uint32_t>().swap(narrow->beyond);
+}
+
 CDc::~CDc() {
   CDc* self = this;
   if (state.bitmap) state.bitmap->selectedIn.compare_exchange_strong(self, nullptr);
@@ -294,7 +326,10 @@ int GetObjectCommon(HANDLE handle, int size, LPVOID buffer, bool wide) {
       return CopyOut(a, size, buffer);
     }
     case OBJ_BITMAP: {
-      const auto& b = static_cast<const CBitmapObj&>(*o);
+      auto& b = static_cast<CBitmapObj&>(*o);
+      // Whoever asks may go to the memory with the stride given: a section laid out narrower is
+      // laid out whole first.
+      if (b.narrow) LockedReach(b, INT32_MAX, INT32_MAX);
       const stSurface_t& s = b.surface;
       BITMAP bm{
           0, s.width, s.height, (LONG)std::labs((long)s.pitch), 1, (WORD)s.bpp, b.isDib ? b.memory : nullptr};

@@ -226,20 +226,83 @@ RECT RectNormal(const RECT& r) {
           std::max(r.top, r.bottom)};
 }
 
-CPainter::CPainter(CDc& dc) : dc_(dc) {
+namespace {
+
+// The device column and row up to which a call reaching `reach` (logical; null: everything) may
+// draw on or read the DC's bitmap.
+POINT ReachEnd(const CDc& dc, const CBitmapObj& bitmap, const RECT* reach) {
+  POINT end{bitmap.Width(), bitmap.Height()};
+  if (reach) {
+    const RECT r = RectNormal(*reach);
+    if (RectEmpty(r)) return {0, 0};
+    const POINT o = dc.Origin();
+    end.x = (LONG)std::min<int64_t>(end.x, (int64_t)r.right + o.x);
+    end.y = (LONG)std::min<int64_t>(end.y, (int64_t)r.bottom + o.y);
+  }
+  if (dc.state.clip) {
+    const pixman_box32_t* box = pixman_region32_extents(&dc.state.clip->region);
+    end.x = std::min<LONG>(end.x, box->x2);
+    end.y = std::min<LONG>(end.y, box->y2);
+  }
+  return end;
+}
+
+}  // namespace
+
+CBitmapObj* FillsPastLayout(CDc& dc, const RECT& rect, RECT& reach) {
+  CBitmapObj* b = dc.state.bitmap.get();
+  if (!b || !b->narrow || dc.source || dc.state.clip) return nullptr;
+  const int cols = b->surface.width, rows = b->surface.height;
+  if (cols >= b->Width() && rows >= b->Height()) return nullptr;
+  const POINT o = dc.Origin();
+  const RECT r = RectOffset(RectNormal(rect), o.x, o.y);
+  // Whole rows, from a laid-out column on; rows below the laid-out ones from the first column.
+  if (r.right < b->Width() || r.left >= cols || (r.bottom > rows && r.left > 0) || r.bottom <= r.top)
+    return nullptr;
+  reach = RectOffset({r.left, r.top, cols, std::min<LONG>(r.bottom, rows)}, -o.x, -o.y);
+  return b;
+}
+
+CPainter::CPainter(CDc& dc, const RECT* reach) : dc_(dc) { Resolve(reach); }
+
+void CPainter::ReachFurther(const RECT& device) {
+  const CBitmapObj* b = dc_.source ? nullptr : dc_.state.bitmap.get();
+  if (!b || !b->narrow || !surface_.Valid() || RectEmpty(device)) return;
+  if (device.right <= surface_.width && device.bottom <= surface_.height) return;
+  // The clip and surface are made again over the larger layout; what was drawn moved with it.
+  const RECT logical = RectOffset(RectUnion(device, clipBox_), -origin_.x, -origin_.y);
+  manyClips_.clear();
+  clip_ = {};
+  clipBox_ = {0, 0, 0, 0};
+  Resolve(&logical);
+}
+
+void CPainter::Resolve(const RECT* reach) {
+  CDc& dc = dc_;
+  // What drawing and reading see: past the laid-out part for a bitmap laid out smaller.
+  int width = 0, height = 0;
   if (dc.source) {
     acquired_ = dc.source->Acquire(surface_);
     if (!acquired_) return;
   } else if (dc.state.bitmap && !dc.state.bitmap->stock) {
     // The default bitmap of fresh memory DCs is shared by all of them: nothing draws on it.
-    surface_ = dc.state.bitmap->surface;
+    CBitmapObj& bitmap = *dc.state.bitmap;
+    if (bitmap.narrow) {
+      const POINT end = ReachEnd(dc, bitmap, reach);
+      bitmap.Reach(end.x, end.y);
+    }
+    surface_ = bitmap.surface;
+    width = bitmap.Width();
+    height = bitmap.Height();
   }
   if (!surface_.Valid()) return;
   origin_ = dc.Origin();
-  const RECT whole{0, 0, surface_.width, surface_.height};
+  width = std::max(width, surface_.width);
+  height = std::max(height, surface_.height);
+  const RECT whole{0, 0, width, height};
   if (dc.state.clip) {
     pixman_region32_t visible;
-    pixman_region32_init_rect(&visible, 0, 0, (unsigned)surface_.width, (unsigned)surface_.height);
+    pixman_region32_init_rect(&visible, 0, 0, (unsigned)width, (unsigned)height);
     pixman_region32_intersect(&visible, &visible, const_cast<pixman_region32_t*>(&dc.state.clip->region));
     int n = 0;
     const pixman_box32_t* boxes = pixman_region32_rectangles(&visible, &n);
@@ -257,6 +320,24 @@ CPainter::CPainter(CDc& dc) : dc_(dc) {
     clip_ = {&oneClip_, 1};
   }
   for (const RECT& r : clip_) clipBox_ = RectUnion(clipBox_, r);
+  wholeClipBox_ = clipBox_;
+  wholeClipCount_ = clip_.size();
+  if (width > surface_.width || height > surface_.height) {
+    // Only the laid-out part is drawn on or read.
+    const RECT laidOut{0, 0, surface_.width, surface_.height};
+    if (clip_.data() == &oneClip_) {
+      oneClip_ = RectIntersect(oneClip_, laidOut);
+      if (RectEmpty(oneClip_)) clip_ = {};
+    } else {
+      std::erase_if(manyClips_, [&](RECT& r) {
+        r = RectIntersect(r, laidOut);
+        return RectEmpty(r);
+      });
+      clip_ = manyClips_;
+    }
+    clipBox_ = {0, 0, 0, 0};
+    for (const RECT& r : clip_) clipBox_ = RectUnion(clipBox_, r);
+  }
   ok_ = !clip_.empty();
   plain_ = ok_ && clip_.size() == 1 && surface_.bpp == 32;
 }

@@ -27,8 +27,11 @@ namespace Gdi {
 
 class CPainter {
  public:
-  // The DC must be locked for the painter's life.
-  explicit CPainter(CDc& dc);
+  // The DC must be locked for the painter's life. reach, in logical coordinates, holds every pixel
+  // the call may draw or read: a bitmap laid out narrower than its width (DibKeepColumns) lays out
+  // the columns it reaches first, and the painter's surface and clip end at the laid-out columns.
+  // Null reaches everything; an empty rectangle nothing (a query of the clip).
+  explicit CPainter(CDc& dc, const RECT* reach = nullptr);
   ~CPainter();
   CPainter(const CPainter&) = delete;
   CPainter& operator=(const CPainter&) = delete;
@@ -43,6 +46,9 @@ class CPainter {
   // The clip as rectangles in device coordinates, y-x banded, within the surface.
   std::span<const RECT> Clip() const { return clip_; }
   const RECT& ClipBox() const { return clipBox_; }
+  // The clip box and the number of clip rectangles over the whole target, laid out or not.
+  const RECT& WholeClipBox() const { return wholeClipBox_; }
+  size_t WholeClipCount() const { return wholeClipCount_; }
   bool Visible(int x, int y) const;
 
   uint32_t Native(COLORREF color) const { return NativePixel(surface_, ToBgrx(color)); }
@@ -82,6 +88,11 @@ class CPainter {
   // Notes a device rectangle as changed for a window surface (writers above note their own).
   void Touch(const RECT& device);
 
+  // For a call that finds out where it draws only once under way (text, by its glyphs' ink): lays
+  // out the device rectangle too, for a bitmap laid out smaller, and takes the surface and clip
+  // over it. Pointers to the surface's pixels taken before are stale afterwards.
+  void ReachFurther(const RECT& device);
+
   // Runs draw with a Cairo context over the device rectangle `bounds`, clipped to the DC's clip.
   // The context is in device coordinates. False when nothing of bounds is visible. rows, when
   // given, holds for rows of bounds the columns the drawing may reach on each.
@@ -101,8 +112,12 @@ class CPainter {
   std::vector<RECT> manyClips_;
   std::span<const RECT> clip_;
   RECT clipBox_{0, 0, 0, 0};
+  RECT wholeClipBox_{0, 0, 0, 0};
+  size_t wholeClipCount_ = 0;
   RECT changed_{0, 0, 0, 0};
 
+  // The surface, origin and clip for a call reaching reach (see the constructor).
+  void Resolve(const RECT* reach);
   void SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix);
   // What Touch notes for a run already cut to the clip box, without its general rectangle work.
   void NoteRun(int y, int left, int right) {
@@ -117,6 +132,12 @@ class CPainter {
     if (y + 1 > changed_.bottom) changed_.bottom = y + 1;
   }
 };
+
+// For a fill of a rectangle (logical) with no clip region that covers whole rows of a bitmap laid
+// out smaller (from a laid-out column to the right edge, and from the first column below the
+// laid-out rows): the bitmap, and in reach the rectangle cut to the laid-out part, so that the rest
+// is noted with SetBeyond instead of laid out. Null (reach untouched) for anything else.
+CBitmapObj* FillsPastLayout(CDc& dc, const RECT& rect, RECT& reach);
 
 // A span sink that paints every run it gets in one colour through a painter. Final, so that code
 // holding one by its own type (the round-box template) paints its runs without a virtual call.

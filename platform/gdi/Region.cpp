@@ -169,7 +169,9 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   auto b = FindBrush(brush);
   if (!d || !r || !b) return FALSE;
   if (b->style == BS_NULL) return TRUE;
-  CPainter p(*d);
+  pixman_box32_t* box = pixman_region32_extents(&r->region);
+  const RECT reach{box->x1, box->y1, box->x2, box->y2};
+  CPainter p(*d, &reach);
   const uint32_t native = p.Native(b->color);
   int n = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(&r->region, &n);
@@ -213,13 +215,15 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
 int GetClipBox(HDC dc, LPRECT rect) {
   CDcLock d(dc);
   if (!d || !rect) return ERROR;
-  CPainter p(*d);
-  if (!p.Ok()) {
+  // A question about the clip: nothing is laid out for it.
+  const RECT nowhere{0, 0, 0, 0};
+  CPainter p(*d, &nowhere);
+  if (RectEmpty(p.WholeClipBox())) {
     *rect = {0, 0, 0, 0};
     return NULLREGION;
   }
-  *rect = RectOffset(p.ClipBox(), -p.Origin().x, -p.Origin().y);
-  return p.Clip().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+  *rect = RectOffset(p.WholeClipBox(), -p.Origin().x, -p.Origin().y);
+  return p.WholeClipCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 int GetClipRgn(HDC dc, HRGN region) {

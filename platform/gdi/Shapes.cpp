@@ -205,13 +205,31 @@ void DrawBox(CPainter& p, const stDcState_t& s, const RECT& box, int cornerWidth
   }
 }
 
-template <class F>
-BOOL WithPainter(HDC dc, F draw) {
+// Draws with a painter on the DC, for a drawing that stays within reach(dc) (logical
+// coordinates; see CPainter).
+template <class R, class F>
+BOOL WithPainterWithin(HDC dc, R reach, F draw) {
   CDcLock d(dc);
   if (!d) return FALSE;
-  CPainter p(*d);
+  const RECT within = reach(*d);
+  CPainter p(*d, &within);
   if (p.Ok()) draw(*d, p);
   return TRUE;
+}
+
+// A box (logical) widened by what the DC's pen may add around it, joins and caps included.
+RECT WithPenAround(const CDc& d, RECT box) {
+  const int64_t width = d.state.pen ? std::max(d.state.pen->width, 1) : 1;
+  const int margin = (int)std::min<int64_t>(width * 8 + 2, int64_t{1} << 20);
+  box = RectNormal(box);
+  return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
+}
+
+RECT PointsBox(const POINT* points, int count) {
+  RECT box{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+  for (int i = 1; i < count; i++)
+    box = RectUnion(box, {points[i].x, points[i].y, points[i].x + 1, points[i].y + 1});
+  return box;
 }
 
 // Corner sizes below 0 stand for the whole box: an ellipse.
@@ -219,7 +237,8 @@ BOOL Box(HDC dc, int left, int top, int right, int bottom, int cornerWidth, int 
   if (Far({left, top, right, bottom})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   if (cornerWidth < 0) cornerWidth = INT_MAX;
   if (cornerHeight < 0) cornerHeight = INT_MAX;
-  return WithPainter(dc, [&](CDc& d, CPainter& p) {
+  auto reach = [&](const CDc& d) { return WithPenAround(d, {left, top, right, bottom}); };
+  return WithPainterWithin(dc, reach, [&](CDc& d, CPainter& p) {
     const RECT box = RectOffset(RectNormal({left, top, right, bottom}), p.Origin().x, p.Origin().y);
     DrawBox(p, d.state, box, cornerWidth, cornerHeight);
   });
@@ -245,7 +264,11 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
 BOOL LineTo(HDC dc, int x, int y) {
   if (Far({x, y})) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
   // The new position is set under the same hold of the DC as the stroke.
-  return WithPainter(dc, [&](CDc& d, CPainter& p) {
+  auto reach = [&](const CDc& d) {
+    const POINT ends[2] = {d.state.current, {x, y}};
+    return WithPenAround(d, PointsBox(ends, 2));
+  };
+  return WithPainterWithin(dc, reach, [&](CDc& d, CPainter& p) {
     DrawSegment(p, d.state, ToDevice(p, d.state.current.x, d.state.current.y), ToDevice(p, x, y));
     d.state.current = {x, y};
   });
@@ -253,7 +276,8 @@ BOOL LineTo(HDC dc, int x, int y) {
 
 BOOL Polyline(HDC dc, const POINT* points, int count) {
   if (!points || count < 2 || FarPoints(points, count)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
-  return WithPainter(dc, [&](CDc& d, CPainter& p) {
+  auto reach = [&](const CDc& d) { return WithPenAround(d, PointsBox(points, count)); };
+  return WithPainterWithin(dc, reach, [&](CDc& d, CPainter& p) {
     for (int i = 1; i < count; i++)
       DrawSegment(p, d.state, ToDevice(p, points[i - 1].x, points[i - 1].y),
                   ToDevice(p, points[i].x, points[i].y));
@@ -262,7 +286,8 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
 
 BOOL Polygon(HDC dc, const POINT* points, int count) {
   if (!points || count < 2 || FarPoints(points, count)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
-  return WithPainter(dc, [&](CDc& d, CPainter& p) {
+  auto reach = [&](const CDc& d) { return WithPenAround(d, PointsBox(points, count)); };
+  return WithPainterWithin(dc, reach, [&](CDc& d, CPainter& p) {
     const stDcState_t& s = d.state;
     if (s.brush && s.brush->style != BS_NULL) {
       // Vertices name pixels, as the outline's do; the fill samples pixel centres, so the
@@ -302,9 +327,22 @@ namespace {
 
 int FillWith(HDC dc, const RECT* rect, COLORREF color, eMix mix) {
   if (!rect || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, 0);
-  return WithPainter(dc, [&](CDc&, CPainter& p) {
-    p.FillRect(RectOffset(*rect, p.Origin().x, p.Origin().y), p.Native(color), mix);
-  });
+  CDcLock d(dc);
+  if (!d) return FALSE;
+  // A fill of whole rows of a bitmap laid out smaller (a clear of a whole canvas) gives the part not
+  // laid out its colour, row by row, instead of laying it out.
+  RECT reach = *rect;
+  CBitmapObj* past = mix == eMix::Copy ? FillsPastLayout(*d, *rect, reach) : nullptr;
+  CPainter p(*d, &reach);
+  if (p.Ok()) {
+    const RECT device = RectOffset(*rect, p.Origin().x, p.Origin().y);
+    const uint32_t native = p.Native(color);
+    p.FillRect(device, native, mix);
+    if (past)
+      for (int y = std::max<LONG>(device.top, 0); y < std::min<LONG>(device.bottom, past->Height()); y++)
+        past->SetBeyond(y, native);
+  }
+  return TRUE;
 }
 
 // The four one-pixel sides of a rectangle, drawn as fills; bottom and right own the far corners.
@@ -328,31 +366,36 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   auto b = FindBrush(brush);
   if (!b || !rect || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, 0);
   if (b->style == BS_NULL) return 1;
-  return WithPainter(dc, [&](CDc&, CPainter& p) {
-    const uint32_t c = p.Native(b->color);
-    Frame(p, RectOffset(*rect, p.Origin().x, p.Origin().y), c, c, BF_RECT);
-  });
+  return WithPainterWithin(
+      dc, [&](const CDc&) { return *rect; },
+      [&](CDc&, CPainter& p) {
+        const uint32_t c = p.Native(b->color);
+        Frame(p, RectOffset(*rect, p.Origin().x, p.Origin().y), c, c, BF_RECT);
+      });
 }
 
 BOOL InvertRect(HDC dc, const RECT* rect) { return FillWith(dc, rect, 0, eMix::Invert); }
 
 BOOL DrawFocusRect(HDC dc, const RECT* rect) {
   if (!rect || Far(rect)) return Plat::Fail(ERROR_INVALID_PARAMETER, FALSE);
-  return WithPainter(dc, [&](CDc&, CPainter& p) {
-    const RECT r = RectOffset(*rect, p.Origin().x, p.Origin().y);
-    if (RectEmpty(r)) return;
-    // Every other pixel around the edge, each inverted exactly once.
-    for (int x = r.left; x < r.right; x += 2) {
-      p.Pixel(x, r.top, 0, eMix::Invert);
-      if (r.bottom - 1 > r.top && (r.bottom - 1 - r.top) % 2 == 0) p.Pixel(x, r.bottom - 1, 0, eMix::Invert);
-    }
-    if ((r.bottom - 1 - r.top) % 2 != 0)
-      for (int x = r.left + 1; x < r.right; x += 2) p.Pixel(x, r.bottom - 1, 0, eMix::Invert);
-    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-      p.Pixel(r.left, y, 0, eMix::Invert);
-      if (r.right - 1 > r.left) p.Pixel(r.right - 1, y, 0, eMix::Invert);
-    }
-  });
+  return WithPainterWithin(
+      dc, [&](const CDc&) { return *rect; },
+      [&](CDc&, CPainter& p) {
+        const RECT r = RectOffset(*rect, p.Origin().x, p.Origin().y);
+        if (RectEmpty(r)) return;
+        // Every other pixel around the edge, each inverted exactly once.
+        for (int x = r.left; x < r.right; x += 2) {
+          p.Pixel(x, r.top, 0, eMix::Invert);
+          if (r.bottom - 1 > r.top && (r.bottom - 1 - r.top) % 2 == 0)
+            p.Pixel(x, r.bottom - 1, 0, eMix::Invert);
+        }
+        if ((r.bottom - 1 - r.top) % 2 != 0)
+          for (int x = r.left + 1; x < r.right; x += 2) p.Pixel(x, r.bottom - 1, 0, eMix::Invert);
+        for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+          p.Pixel(r.left, y, 0, eMix::Invert);
+          if (r.right - 1 > r.left) p.Pixel(r.right - 1, y, 0, eMix::Invert);
+        }
+      });
 }
 
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
@@ -373,27 +416,29 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
        {COLOR_3DDKSHADOW, COLOR_3DLIGHT}},
   };
   RECT r = *rect;
-  BOOL ok = WithPainter(dc, [&](CDc&, CPainter& p) {
-    RECT d = RectOffset(r, p.Origin().x, p.Origin().y);
-    for (int i = 0; i < 2; i++) {
-      const stRing_t& ring = rings[i];
-      const bool raised = edge & ring.raised, sunken = edge & ring.sunken;
-      if (!raised && !sunken) continue;
-      const int* colors = raised ? ring.raisedColors : ring.sunkenColors;
-      COLORREF tl = GetSysColor(colors[0]), br = GetSysColor(colors[1]);
-      if (flags & BF_MONO)
-        tl = br = GetSysColor(i == 0 ? COLOR_WINDOWFRAME : COLOR_WINDOW);
-      else if (flags & BF_FLAT)
-        tl = br = GetSysColor(i == 0 ? COLOR_BTNSHADOW : COLOR_BTNFACE);
-      Frame(p, d, p.Native(tl), p.Native(br), flags & BF_RECT);
-      if (flags & BF_LEFT) d.left++;
-      if (flags & BF_TOP) d.top++;
-      if (flags & BF_RIGHT) d.right--;
-      if (flags & BF_BOTTOM) d.bottom--;
-    }
-    if ((flags & BF_MIDDLE) && !RectEmpty(d))
-      p.FillRect(d, p.Native(GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE)));
-  });
+  BOOL ok = WithPainterWithin(
+      dc, [&](const CDc&) { return r; },
+      [&](CDc&, CPainter& p) {
+        RECT d = RectOffset(r, p.Origin().x, p.Origin().y);
+        for (int i = 0; i < 2; i++) {
+          const stRing_t& ring = rings[i];
+          const bool raised = edge & ring.raised, sunken = edge & ring.sunken;
+          if (!raised && !sunken) continue;
+          const int* colors = raised ? ring.raisedColors : ring.sunkenColors;
+          COLORREF tl = GetSysColor(colors[0]), br = GetSysColor(colors[1]);
+          if (flags & BF_MONO)
+            tl = br = GetSysColor(i == 0 ? COLOR_WINDOWFRAME : COLOR_WINDOW);
+          else if (flags & BF_FLAT)
+            tl = br = GetSysColor(i == 0 ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+          Frame(p, d, p.Native(tl), p.Native(br), flags & BF_RECT);
+          if (flags & BF_LEFT) d.left++;
+          if (flags & BF_TOP) d.top++;
+          if (flags & BF_RIGHT) d.right--;
+          if (flags & BF_BOTTOM) d.bottom--;
+        }
+        if ((flags & BF_MIDDLE) && !RectEmpty(d))
+          p.FillRect(d, p.Native(GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE)));
+      });
   if (ok && (flags & BF_ADJUST)) {
     const int rings = ((edge & BDR_OUTER) ? 1 : 0) + ((edge & BDR_INNER) ? 1 : 0);
     if (flags & BF_LEFT) rect->left += rings;
@@ -409,12 +454,15 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   if (Far({x, y})) return Plat::Fail(ERROR_INVALID_PARAMETER, (COLORREF)CLR_INVALID);
   COLORREF result = CLR_INVALID;
-  WithPainter(dc, [&](CDc&, CPainter& p) {
-    const POINT at = ToDevice(p, x, y);
-    if (!p.Visible(at.x, at.y)) return;
-    p.Pixel(at.x, at.y, p.Native(color));
-    result = FromBgrx(ReadPixel(p.Surface(), at.x, at.y));
-  });
+  const RECT pixel{x, y, x + 1, y + 1};
+  WithPainterWithin(
+      dc, [&](const CDc&) { return pixel; },
+      [&](CDc&, CPainter& p) {
+        const POINT at = ToDevice(p, x, y);
+        if (!p.Visible(at.x, at.y)) return;
+        p.Pixel(at.x, at.y, p.Native(color));
+        result = FromBgrx(ReadPixel(p.Surface(), at.x, at.y));
+      });
   return result;
 }
 
@@ -423,9 +471,12 @@ BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y,
 COLORREF GetPixel(HDC dc, int x, int y) {
   if (Far({x, y})) return Plat::Fail(ERROR_INVALID_PARAMETER, (COLORREF)CLR_INVALID);
   COLORREF result = CLR_INVALID;
-  WithPainter(dc, [&](CDc&, CPainter& p) {
-    const POINT at = ToDevice(p, x, y);
-    if (p.Visible(at.x, at.y)) result = FromBgrx(ReadPixel(p.Surface(), at.x, at.y));
-  });
+  const RECT pixel{x, y, x + 1, y + 1};
+  WithPainterWithin(
+      dc, [&](const CDc&) { return pixel; },
+      [&](CDc&, CPainter& p) {
+        const POINT at = ToDevice(p, x, y);
+        if (p.Visible(at.x, at.y)) result = FromBgrx(ReadPixel(p.Surface(), at.x, at.y));
+      });
   return result;
 }

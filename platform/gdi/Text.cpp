@@ -86,6 +86,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   if (underlined >= 0 && (size_t)underlined < n) widen(baseline + std::max(1, font.underlineOffset), 1);
   if (limit) bounds = RectIntersect(bounds, *limit);
   if (RectEmpty(bounds)) return;
+  p.ReachFurther(bounds);
   p.WithCairo(bounds, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
     for (const stPart_t& part : parts) {
@@ -150,8 +151,13 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
                        : vertical == TA_BOTTOM ? y - tm.tmDescent
                                                : y + tm.tmAscent;
   {
-    CPainter p(*d);
-    if (p.Ok()) {
+    // The run's cell and the rectangle it may fill; the glyphs' ink past the cell is laid out when
+    // the run is drawn (DrawRun).
+    RECT reach{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent};
+    if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) reach = RectUnion(reach, RectNormal(*rect));
+    CPainter p(*d, &reach);
+    // Ink past the cell may still show where the cell does not.
+    if (p.Ok() || !RectEmpty(p.WholeClipBox())) {
       const POINT o = p.Origin();
       const RECT limit = rect ? RectOffset(*rect, o.x, o.y) : RECT{};
       const RECT* clip = rect && (options & ETO_CLIPPED) ? &limit : nullptr;

@@ -51,10 +51,12 @@ inline bool RopUsesDest(DWORD rop) { return (((rop >> 1) ^ rop) & 0x550000) != 0
 // for itself; another source's window surface is acquired for the object's life.
 class CSourceView {
  public:
-  CSourceView(CDc& src, const CDc& destDc, const CPainter& dest) : painter_(&dest), origin_(src.Origin()) {
+  // reach: what is read, in the source's logical coordinates (see CPainter); null for everything.
+  CSourceView(CDc& src, const CDc& destDc, const CPainter& dest, const RECT* reach = nullptr)
+      : painter_(&dest), origin_(src.Origin()) {
     const bool shared = &src == &destDc ||
                         (src.source && destDc.source && src.source->Identity() == destDc.source->Identity());
-    if (!shared) painter_ = &own_.emplace(src);
+    if (!shared) painter_ = &own_.emplace(src, reach);
   }
   bool Valid() const { return painter_->Surface().Valid(); }
   const stSurface_t& Surface() const { return painter_->Surface(); }
@@ -80,12 +82,21 @@ void SetTransferGeometry(stTransfer_t& t, const stGeometry_t& g, POINT destOrigi
 // source DC is given, its view. Not Ok for an unknown DC or a DC without a surface.
 class CTransferDcs {
  public:
-  CTransferDcs(HDC dest, HDC src) : lock_(dest, src) {
+  // destReach and srcReach: what is drawn and what is read, in each DC's logical coordinates (see
+  // CPainter); null for everything.
+  CTransferDcs(HDC dest, HDC src, const RECT* destReach = nullptr, const RECT* srcReach = nullptr)
+      : lock_(dest, src) {
     if (!lock_) return;
-    painter_.emplace(lock_.Dest());
+    // A DC that is its own source is read through the destination's painter: it reaches both.
+    RECT both{};
+    if (lock_.Src() == &lock_.Dest()) {
+      both = destReach && srcReach ? RectUnion(RectNormal(*destReach), RectNormal(*srcReach)) : RECT{};
+      destReach = destReach && srcReach ? &both : nullptr;
+    }
+    painter_.emplace(lock_.Dest(), destReach);
     if (!painter_->Surface().Valid()) return;
     if (lock_.Src()) {
-      view_.emplace(*lock_.Src(), lock_.Dest(), *painter_);
+      view_.emplace(*lock_.Src(), lock_.Dest(), *painter_, srcReach);
       if (!view_->Valid()) return;
     }
     ok_ = true;

@@ -382,7 +382,8 @@ void EllipseSpans(const stDeviceBox_t& box, POINT origin, int top, int bottom, s
 // the change to the window; the DC's surface may differ from one call to the next.
 Status RunOnDeviceContext(GpGraphics* g, const stDeviceBox_t& box, Status (*draw)(void*, cairo_t*),
                           void* context) {
-  CDcSurfaceAccess access(g->hdc);
+  const RECT reach{box.left, box.top, box.right, box.bottom};
+  CDcSurfaceAccess access(g->hdc, &reach);
   if (!access.Ok()) {
     // Nothing of the DC can be drawn on just now, or the DC is gone.
     return GetObjectType(g->hdc) ? Ok : Fail(WrongState);
@@ -457,7 +458,8 @@ bool GdiplusLayer::RunDirectWith(GpGraphics* g, const stDeviceBox_t& box, ARGB c
   DrawingMatrix(g, &m);
   *status = Ok;
   if (g->hdc) {
-    CDcSurfaceAccess access(g->hdc);
+    const RECT reach{box.left, box.top, box.right, box.bottom};
+    CDcSurfaceAccess access(g->hdc, &reach);
     if (!access.Ok()) {
       *status = GetObjectType(g->hdc) ? Ok : Fail(WrongState);
       return true;

@@ -76,7 +76,7 @@ uint32_t ScreenPixel(HWND hwnd, int x, int y) {
 
 uint32_t BufferPixel(stEngineWindow_t* window, int x, int y) {
   CDrawLock hold(window, 2);
-  return window->dibBits[(size_t)y * (size_t)window->dibWidth + (size_t)x] & 0xFFFFFF;
+  return window->dibBits[(size_t)y * window->DibRowWords(x + 1, y + 1) + (size_t)x] & 0xFFFFFF;
 }
 
 }  // namespace QuorTest

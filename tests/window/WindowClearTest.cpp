@@ -461,6 +461,51 @@ TEST_F(CWindowClear, ReadingTheWindowBack) {
   DestroyBound(w);
 }
 
+// The canvas is wider and taller than the client area: what is drawn past the client's edges is
+// kept and reads back, over the canvas's own clear (colour or gradient) wherever nothing was drawn.
+TEST_F(CWindowClear, DrawingPastTheClientAreaIsKeptOnTheCanvas) {
+  constexpr int kCanvasW = 500, kCanvasH = 300;
+  const RECT kRect{200, 10, 230, 30};
+  const POINT kBitmapAt{300, 150};
+  auto rgb = [](const CBitmap& b, int x, int y) {  // rows of a bitmap are kept bottom row first
+    const unsigned char* p = b.pixels + (size_t)(b.height - 1 - y) * b.stride + (size_t)x * 3;
+    return RGB(p[2], p[1], p[0]);
+  };
+  const struct {
+    const char* name;
+    COLORREF first;
+    int second;  // -1: a plain colour
+  } clears[] = {{"colour", kGreen, -1}, {"gradient", kRed, (int)kBlue}};
+  for (const auto& c : clears) {
+    SCOPED_TRACE(c.name);
+    CWindow* w = NewBound();
+    ASSERT_TRUE(w->SetCanvasSize(kCanvasW, kCanvasH, false));
+    WaitIdle();
+    ASSERT_TRUE(w->ClsColor((int)c.first, c.second));
+    DrawRect(RecordOf(w), kRect, kYellow);
+    ASSERT_TRUE(w->DisplayBitmap(kBitmapAt.x, kBitmapAt.y, Solid(20, 10, kGrey)));
+    // Read back across the client's right edge and far beyond it.
+    CBitmap back = w->GetWindowBitmap(POINT{kWidth - 10, 0}, SIZE{kCanvasW - kWidth + 10, kCanvasH}, false);
+    ASSERT_FALSE(back.IsInvalid());
+    const int dx = kWidth - 10;
+    EXPECT_EQ(rgb(back, 210 - dx, 20), kYellow);
+    EXPECT_EQ(rgb(back, kBitmapAt.x + 5 - dx, kBitmapAt.y + 5), kGrey);
+    // Every other pixel of a row holds the clear's colour for that row.
+    for (int y : {0, 9, 30, 149, 160, kCanvasH - 1}) {
+      const COLORREF row = rgb(back, 0, y);
+      EXPECT_EQ(rgb(back, 150 - dx, y), row) << y;
+      EXPECT_EQ(rgb(back, kCanvasW - 1 - dx, y), row) << y;
+      if (c.second < 0) {
+        EXPECT_EQ(row, c.first) << y;
+      }
+    }
+    if (c.second >= 0) {
+      EXPECT_NE(rgb(back, 0, 0), rgb(back, 0, kCanvasH - 1));
+    }
+    DestroyBound(w);
+  }
+}
+
 TEST_F(CWindowClear, GradientAreas) {
   CWindow* w = NewBound();
   stWinExtras_t* extras = w->GetExtras();
