@@ -150,6 +150,7 @@ namespace {
   X(hAddressThenDataImmMul) X(hAddressThenLoadDataTwiceAddStore) \
   X(hLoadFrameTwiceAddStore) X(hResultCopy) X(hLoadDataThenPushCallBuiltin) X(hPushLeaBpThenCallEnter) \
   X(hPushLeaBpThenCallEnterLocals) X(hCallStoreThrough) X(hCallReadThrough) \
+  X(hMoveThenLoadFrameStore) X(hMoveThenLoadFrameTwiceAddStore) X(hDataImmMulThenPush) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -1089,6 +1090,25 @@ void CInterpreter::Decode() {
     if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz &&
         m_decoded[at + 9].b == m_decoded[at].b)
       m_decoded[at].fused = hStepThenCmpGtJz;
+  }
+  // A global times a number, then the product pushed (an argument worked out).
+  for (uint32_t at = 0; at + 10 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& push = m_decoded[at + 9];
+    if (d.fused == hDataImmMul && push.handler == hPushr && !push.fused && push.kinds == 0 &&
+        push.a == m_decoded[at + 6].a)
+      d.fused = hDataImmMulThenPush;
+  }
+  // A reference parameter loaded and moved to an address register, then a frame word (or the sum
+  // of two) stored through that register: the store goes where the reference points, as loaded.
+  for (uint32_t at = 0; at + 15 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused != hLoadFrameMove) continue;
+    const uint32_t moved = m_decoded[at + 3].a;
+    if (m_decoded[at + 6].fused == hLoadFrameStore && m_decoded[at + 9].a == moved)
+      d.fused = hMoveThenLoadFrameStore;
+    if (m_decoded[at + 6].fused == hLoadFrameTwiceAddStore && m_decoded[at + 15].a == moved)
+      d.fused = hMoveThenLoadFrameTwiceAddStore;
   }
   // The helpers a program uses for array elements (the language has none): a call of a procedure
   // that only stores its second argument where its first, a reference, points; and of a function
@@ -2267,6 +2287,44 @@ counted:
     if (!target || !source) fail("Address outside the machine's memory.");
     copyBytes(target, source, d->c);
     QUOR_ADVANCE;
+  })
+  // Each names the address register the reference was moved to (see Decoding): the store goes
+  // where the reference points, as loaded.
+  QUOR_HANDLER(hMoveThenLoadFrameStore, {
+    const uint32_t reference = readStack(bp + d->b);
+    *reg(kDataFile, d->a, true) = reference;
+    *reg(kAddressFile, (d + 3)->a, true) = reference;
+    const uint32_t value = readStack(bp + (d + 6)->b);
+    *reg(kDataFile, (d + 6)->a, true) = value;
+    write(reference, value);
+    d += 12;
+    QUOR_NEXT;
+  })
+  QUOR_HANDLER(hMoveThenLoadFrameTwiceAddStore, {
+    const uint32_t reference = readStack(bp + d->b);
+    *reg(kDataFile, d->a, true) = reference;
+    *reg(kAddressFile, (d + 3)->a, true) = reference;
+    const uint32_t x = readStack(bp + (d + 6)->b), y = readStack(bp + (d + 9)->b);
+    *reg(kDataFile, (d + 6)->a, true) = x;
+    *reg(kDataFile, (d + 9)->a, true) = y;
+    *reg(kDataFile, (d + 12)->a, true) = x + y;
+    write(reference, x + y);
+    d += 18;
+    QUOR_NEXT;
+  })
+  // A global times a number, the product then pushed (see Decoding): pushed as worked out.
+  QUOR_HANDLER(hDataImmMulThenPush, {
+    uint32_t loaded;
+    std::memcpy(&loaded, data + d->b, 4);
+    *reg(kDataFile, d->a, true) = loaded;
+    const uint32_t y = (d + 3)->b;
+    *reg(kDataFile, (d + 3)->a, true) = y;
+    const uint32_t product = loaded * y;
+    *reg(kDataFile, (d + 6)->a, true) = product;
+    sp -= 4;
+    writeStack(sp, product);
+    d += 11;
+    QUOR_NEXT;
   })
 #undef QUOR_NEXT
 #undef QUOR_ADVANCE

@@ -350,11 +350,14 @@ TEST_F(MachineTest, RunsWithAndWithoutAStepLimitLeaveTheSameDataSpace) {
 // instructions one by one.
 TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
   const std::string helpers =
-      "Var s1, s2, s3, s4 : String; g, h, i : int;"
+      "Var s1, s2, s3, s4 : String; g, h, i : int; ptr : *int;"
       "Procedure put(@cell : int, x : int); Begin cell = x; End;"
       "Function get(@cell : int) : int; Begin get = cell; End;"
       "Procedure putBack(x : int, @cell : int); Begin cell = x; End;"
-      "Function getWide(@cell : int) : int; Var spare : int; Begin getWide = cell; End;";
+      "Function getWide(@cell : int) : int; Var spare : int; Begin getWide = cell; End;"
+      // A word and a sum of two stored through a pointer parameter.
+      "Procedure setTo(n : int, r : *int); Begin *r = n; End;"
+      "Procedure sumTo(n : int, r : *int); Var x, y : int; Begin x = n; y = 2; *r = x + y; End;";
   // The top of the main stack: the arguments, return address and BP of a call from the main
   // program lie just below it.
   constexpr int64_t kTop = kMainStackBase + (int64_t)CQuorScript::kStackBytes;
@@ -365,6 +368,13 @@ TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
       helpers + "Begin put(5000000, 1); End;",
       helpers + "Begin h = get(5000000); End;",
       helpers + "Begin h = getWide(0 - 4); End;",
+      helpers +
+          "Procedure fib(n : int, r : *int); Var x, y : int;"
+          "Begin IF n < 2 THEN BEGIN *r = n; RETURN; END fib(n - 1, @x); fib(n - 2, @y); *r = x + y; End;"
+          "Begin fib(12, @h); g = 0; FOR i = 0 TO 9 DO BEGIN setTo(i, @g); sumTo(g * 4, @h); END End;",
+      // (ptr, after the Strings and three words, is at 1036: an address put there is ptr's.)
+      helpers + "Begin put(1036, 5000000); g = 7; setTo(3, ptr); g = 1; End;",
+      helpers + "Begin put(1036, 5000000); g = 7; sumTo(3, ptr); g = 1; End;",
       // Recursion that calls a helper at every depth, until the register windows run short.
       helpers +
           "Procedure p(n : int); Begin put(n * 4 MOD 1024, n); h = get(n * 4 MOD 1024); p(n + 1); End;"
@@ -377,6 +387,8 @@ TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
     programs.push_back(helpers + "Begin g = 7; putBack(3, " + at + "); g = 1; h = get(" + at + "); End;");
     programs.push_back(helpers + "Procedure q(n : int); Var t : int; Begin t = n; put(" + at +
                        ", 3); g = t; End; Begin q(5); h = 1; End;");
+    programs.push_back(helpers + "Begin put(1036, " + at + "); g = 7; setTo(3, ptr); g = 1; h = 2; End;");
+    programs.push_back(helpers + "Begin put(1036, " + at + "); g = 7; sumTo(3, ptr); g = 1; h = 2; End;");
   }
   // The return address made the main program's last instruction: the run ends there, early.
   std::string early = helpers + "Begin g = 7; put(" + std::to_string(kTop - 12) + ", 0000); g = 1; End;";
