@@ -2,6 +2,7 @@
 #include "platform/kernel/SharedMemory.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,23 +24,28 @@ namespace {
 
 class CMappingObject : public CHandleObject {
  public:
-  CMappingObject(int fd, size_t size) : CHandleObject(eObjectKind::FileMapping), fd(fd), size(size) {}
+  CMappingObject(int fd, size_t size, bool named)
+      : CHandleObject(eObjectKind::FileMapping), fd(fd), size(size), named(named) {}
   ~CMappingObject() override { close(fd); }
   int fd;
   size_t size;
+  bool named;  // a view keeps the name held after the handle is closed
 };
 
 // Names this process created, kept in plain memory so that the break path's signal handler can
-// remove them without allocating.
+// remove them without allocating. Each keeps its creator's process id: a forked child inherits the
+// list, and its ending must not remove the names its parent still uses.
 constexpr int kMaxNames = 32;
 constexpr int kNameBytes = 256;
 char g_createdNames[kMaxNames][kNameBytes];
+pid_t g_createdBy[kMaxNames];
 std::atomic<int> g_createdCount{0};
 
 void RemoveCreatedNames() {
   int n = g_createdCount.load();
+  pid_t self = getpid();
   for (int i = 0; i < n && i < kMaxNames; i++)
-    if (g_createdNames[i][0]) shm_unlink(g_createdNames[i]);
+    if (g_createdNames[i][0] && g_createdBy[i] == self) shm_unlink(g_createdNames[i]);
 }
 
 void RememberCreated(const std::string& name) {
@@ -52,6 +58,7 @@ void RememberCreated(const std::string& name) {
   int slot = g_createdCount.load();
   if (slot >= kMaxNames) return;
   std::memcpy(g_createdNames[slot], name.c_str(), name.size() + 1);
+  g_createdBy[slot] = getpid();
   g_createdCount.store(slot + 1);
 }
 
@@ -66,10 +73,28 @@ std::mutex& MappingLock() {
   return *lock;
 }
 
-// Views by address, for UnmapViewOfFile.
-std::map<const void*, size_t>& Views() {
-  static auto* views = new std::map<const void*, size_t>;
+// Views by address, for UnmapViewOfFile: their length, and for a named mapping a descriptor that
+// keeps the name held while the view lasts (-1 for none).
+struct stView_t {
+  size_t bytes;
+  int holder;
+};
+std::map<const void*, stView_t>& Views() {
+  static auto* views = new std::map<const void*, stView_t>;
   return *views;
+}
+
+// Every open handle and view of a named mapping holds a shared lock on it (the lock goes with the
+// descriptor, and the kernel drops it when the process ends however it ends), so that a name
+// nobody holds any more can be told from one in use.
+void Hold(int fd) { flock(fd, LOCK_SH); }
+
+// True when no handle or view anywhere holds the mapping open on fd (this process's own count
+// too: a second descriptor's lock conflicts with the first's).
+bool NobodyHolds(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+  flock(fd, LOCK_UN);
+  return true;
 }
 
 size_t FdSize(int fd) {
@@ -86,13 +111,26 @@ HANDLE CreateMapping(HANDLE file, DWORD sizeHigh, DWORD sizeLow, const char* nam
   bool existed = false;
   if (name && *name) {
     std::string posix = PosixName(name);
-    fd = shm_open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (fd < 0 && errno == EEXIST) {
-      existed = true;
+    // A name left behind by a process that was killed is no mapping anybody holds: it is removed
+    // and made anew, as a name dies with its last holder. Twice at most, should another process
+    // remove and remake the same name in between.
+    for (int attempt = 0;; attempt++) {
+      fd = shm_open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+      if (fd >= 0) {
+        RememberCreated(posix);
+        break;
+      }
+      if (errno != EEXIST) break;
       fd = shm_open(posix.c_str(), O_RDWR, 0600);
-    } else if (fd >= 0) {
-      RememberCreated(posix);
+      if (fd < 0 && errno == ENOENT && attempt < 2) continue;
+      if (fd < 0 || attempt >= 2 || !NobodyHolds(fd)) {
+        existed = fd >= 0;
+        break;
+      }
+      close(fd);
+      shm_unlink(posix.c_str());
     }
+    if (fd >= 0) Hold(fd);
   } else {
     fd = memfd_create("quorlet-mapping", MFD_CLOEXEC);
   }
@@ -101,7 +139,8 @@ HANDLE CreateMapping(HANDLE file, DWORD sizeHigh, DWORD sizeLow, const char* nam
     close(fd);
     return Fail(ERROR_NOT_ENOUGH_MEMORY, (HANDLE) nullptr);
   }
-  HANDLE h = (HANDLE)AddHandle(std::make_shared<CMappingObject>(fd, existed ? FdSize(fd) : size));
+  HANDLE h =
+      (HANDLE)AddHandle(std::make_shared<CMappingObject>(fd, existed ? FdSize(fd) : size, name && *name));
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
@@ -110,7 +149,8 @@ HANDLE OpenMapping(const char* name) {
   if (!name || !*name) return Fail(ERROR_INVALID_PARAMETER, (HANDLE) nullptr);
   int fd = shm_open(PosixName(name).c_str(), O_RDWR, 0600);
   if (fd < 0) return Fail(ERROR_FILE_NOT_FOUND, (HANDLE) nullptr);
-  return (HANDLE)AddHandle(std::make_shared<CMappingObject>(fd, FdSize(fd)));
+  Hold(fd);
+  return (HANDLE)AddHandle(std::make_shared<CMappingObject>(fd, FdSize(fd), true));
 }
 
 }  // namespace
@@ -149,7 +189,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
   void* view = mmap(nullptr, bytes, prot, flags, m->fd, (off_t)offset);
   if (view == MAP_FAILED) return Fail(ERROR_NOT_ENOUGH_MEMORY, (LPVOID) nullptr);
   std::lock_guard lock(MappingLock());
-  Views()[view] = bytes;
+  Views()[view] = {bytes, m->named ? fcntl(m->fd, F_DUPFD_CLOEXEC, 0) : -1};
   return view;
 }
 
@@ -157,7 +197,8 @@ BOOL UnmapViewOfFile(LPCVOID view) {
   std::lock_guard lock(MappingLock());
   auto it = Views().find(view);
   if (it == Views().end()) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  munmap(const_cast<void*>(view), it->second);
+  munmap(const_cast<void*>(view), it->second.bytes);
+  if (it->second.holder >= 0) close(it->second.holder);
   Views().erase(it);
   return TRUE;
 }

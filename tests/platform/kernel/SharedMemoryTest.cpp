@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -60,6 +62,49 @@ TEST(SharedMemoryTest, CreatorsNamesAreRemovedWhenItEnds) {
     EXPECT_EQ(r.output, "1");
     EXPECT_FALSE(PosixNameExists(name)) << terminate;
   }
+}
+
+// A name is in use while some process holds a handle or a view of it; one left behind by a killed
+// process is nobody's and is made anew, and a forked child ending removes nothing of its parent's.
+TEST(SharedMemoryTest, ANameLivesWhileSomeProcessHoldsIt) {
+  auto create = [](const std::string& name, char** view) {
+    HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str());
+    DWORD error = GetLastError();
+    *view = h ? static_cast<char*>(MapViewOfFile(h, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
+    return std::make_pair(h, error);
+  };
+
+  // Killed while it held the name: the name stays behind, and the next creator starts afresh.
+  std::string killed = UniqueName("QuorKilledHolder");
+  QuorTest::stChildResult_t r = QuorTest::RunInChild([&] {
+    char* v = nullptr;
+    create(killed, &v);
+    if (v) std::strcpy(v, "left behind");
+    raise(SIGKILL);
+  });
+  EXPECT_FALSE(r.exited);
+  ASSERT_TRUE(PosixNameExists(killed));
+  char* v = nullptr;
+  auto [h, error] = create(killed, &v);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(error, (DWORD)ERROR_SUCCESS);
+  EXPECT_STREQ(v, "");
+
+  // Held only through a view now: another process still finds it, contents and all.
+  std::strcpy(v, "still held");
+  CloseHandle(h);
+  r = QuorTest::RunInChild([&] {
+    char* cv = nullptr;
+    auto [ch, cerror] = create(killed, &cv);
+    std::printf("%d %s", cerror == ERROR_ALREADY_EXISTS ? 1 : 0, cv ? cv : "(none)");
+    std::fflush(nullptr);
+    std::exit(0);  // exit-time cleanup runs in the child
+  });
+  EXPECT_EQ(r.output, "1 still held");
+  // The child's ending left the parent's name in place.
+  EXPECT_TRUE(PosixNameExists(killed));
+  EXPECT_TRUE(UnmapViewOfFile(v));
+  shm_unlink(("/quorlet." + killed).c_str());
 }
 
 TEST(SharedMemoryTest, UnnamedAndFileMappingsArguments) {
