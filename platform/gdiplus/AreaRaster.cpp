@@ -80,6 +80,7 @@ bool CAreaRaster::Begin(const RECT& limit) {
   width_ = (int)width;
   height_ = (int)height;
   pieces_.clear();
+  outline_ = 0;
   if (spans_.size() < height) {
     spans_.resize(height, kNoSpan);
     rowStart_.resize(height, 0);
@@ -97,7 +98,7 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
   // Most edges lie wholly within the limit (which also says they are finite): kept as they are.
   if (y0 >= 0 && y0 <= bottom && y1 >= 0 && y1 <= bottom && x0 >= 0 && x0 <= right && x1 >= 0 &&
       x1 <= right) {
-    if (y0 != y1) pieces_.push_back({x0, y0, x1, y1});
+    if (y0 != y1) pieces_.push_back({x0, y0, x1, y1, outline_});
     return;
   }
   if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
@@ -133,7 +134,8 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
       qx = xb;
       qy = yb;
     }
-    if (py != qy) pieces_.push_back({std::clamp(px, 0.0, right), py, std::clamp(qx, 0.0, right), qy});
+    if (py != qy)
+      pieces_.push_back({std::clamp(px, 0.0, right), py, std::clamp(qx, 0.0, right), qy, outline_});
     px = qx;
     py = qy;
   }
@@ -144,6 +146,7 @@ void CAreaRaster::Polygon(const double* xy, int count) {
     const int j = i + 1 == count ? 0 : i + 1;
     Edge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
   }
+  EndOutline();
 }
 
 int CAreaRaster::Chords(double radius, double angle, int least) {
@@ -171,18 +174,23 @@ void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx,
     px = qx;
     py = qy;
   }
+  EndOutline();
+}
+
+int CAreaRaster::First(const stRowSpan_t& span) {
+  return std::min({span.first[0], span.first[1], span.first[2], span.first[3]});
 }
 
 template <bool kWrite, bool kDense>
 void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
   double x0 = piece.x0, y0 = piece.y0, x1 = piece.x1, y1 = piece.y1;
   double dir = 1;
-  int side = 0;
+  int side = piece.outline;
   if (y0 > y1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
     dir = -1;
-    side = 1;
+    side += 1;
   }
   const double right = width_ - 2;
   const double dxdy = (x1 - x0) / (y1 - y0);
@@ -218,7 +226,7 @@ void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
       // Cells by column: the row's first touched column is its cell 0 (column 0 when dense).
       float* row = kDense ? dense : cells_.data() + rowStart_[y];
       if constexpr (kDense) dense += width_;
-      const int at = kDense ? 0 : std::min(spans_[y].first[0], spans_[y].first[1]);
+      const int at = kDense ? 0 : First(spans_[y]);
       const double d = dy * dir;
       if (ir <= il + 1) {
         // Within one column: the area right of the edge's mean position stays in the cell.
@@ -266,7 +274,8 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
     for (int y = 0; y < height_; ++y) {
       rowStart_[y] = cells;
       const stRowSpan_t& span = spans_[y];
-      const int first = std::min(span.first[0], span.first[1]), last = std::max(span.last[0], span.last[1]);
+      const int first = First(span),
+                last = std::max({span.last[0], span.last[1], span.last[2], span.last[3]});
       if (first <= last) cells += (size_t)(last - first + 1);
     }
     if (cells_.size() < cells) cells_.resize(cells, 0.0f);
@@ -287,13 +296,21 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
   const double scale = alpha;
   for (int y = 0; y < height_; ++y) {
     const stRowSpan_t span = spans_[y];
-    // The two sides' ranges, the one that starts first as A.
-    const int s = span.first[1] < span.first[0];
-    const int aFirst = span.first[s], aLast = span.last[s], bFirst = span.first[1 - s],
-              bLast = span.last[1 - s];
-    if (aFirst > aLast) continue;
+    // The row's ranges in the order they start (none: the row is empty).
+    int rangeFirst[kRanges], rangeLast[kRanges], ranges = 0;
+    for (int r = 0; r < kRanges; ++r) {
+      if (span.first[r] > span.last[r]) continue;
+      int at = ranges++;
+      for (; at > 0 && rangeFirst[at - 1] > span.first[r]; --at) {
+        rangeFirst[at] = rangeFirst[at - 1];
+        rangeLast[at] = rangeLast[at - 1];
+      }
+      rangeFirst[at] = span.first[r];
+      rangeLast[at] = span.last[r];
+    }
+    if (ranges == 0) continue;
     spans_[y] = kNoSpan;
-    const int first = aFirst, last = std::max(aLast, bLast);
+    const int first = rangeFirst[0];
     // Cells by column from the row's first touched one.
     float* row = cells_.data() + (dense ? (size_t)y * width_ + first : rowStart_[y]);
     auto* px =
@@ -358,13 +375,19 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
         a = AlphaOf<kWinding>(acc, scale);
       }
     };
-    if (bFirst > aLast + 1 && bFirst <= bLast) {
-      // The sides lie apart: the columns between them are empty without looking.
-      side(aFirst, aLast + 1);
-      keep(aLast + 1, bFirst);
-      side(bFirst, bLast + 1);
-    } else {
-      cells(first, last + 1);
+    // Ranges that overlap or meet are taken as one; the columns between those that lie apart are
+    // empty without looking.
+    int start = rangeFirst[0], last = rangeLast[0];
+    for (int r = 1; r <= ranges; ++r) {
+      if (r < ranges && rangeFirst[r] <= last + 1) {
+        last = std::max(last, rangeLast[r]);
+        continue;
+      }
+      side(start, last + 1);
+      if (r == ranges) break;
+      keep(last + 1, rangeFirst[r]);
+      start = rangeFirst[r];
+      last = rangeLast[r];
     }
     if (from > to) continue;
     written.left = std::min<LONG>(written.left, limit_.left + from);
