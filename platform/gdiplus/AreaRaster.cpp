@@ -80,7 +80,7 @@ bool CAreaRaster::Begin(const RECT& limit) {
   width_ = (int)width;
   height_ = (int)height;
   pieces_.clear();
-  outline_ = 0;
+  outlineEnds_.clear();
   if (spans_.size() < height) {
     spans_.resize(height, kNoSpan);
     rowStart_.resize(height, 0);
@@ -98,7 +98,7 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
   // Most edges lie wholly within the limit (which also says they are finite): kept as they are.
   if (y0 >= 0 && y0 <= bottom && y1 >= 0 && y1 <= bottom && x0 >= 0 && x0 <= right && x1 >= 0 &&
       x1 <= right) {
-    if (y0 != y1) pieces_.push_back({x0, y0, x1, y1, outline_});
+    if (y0 != y1) pieces_.push_back({x0, y0, x1, y1});
     return;
   }
   if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
@@ -134,8 +134,7 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
       qx = xb;
       qy = yb;
     }
-    if (py != qy)
-      pieces_.push_back({std::clamp(px, 0.0, right), py, std::clamp(qx, 0.0, right), qy, outline_});
+    if (py != qy) pieces_.push_back({std::clamp(px, 0.0, right), py, std::clamp(qx, 0.0, right), qy});
     px = qx;
     py = qy;
   }
@@ -182,10 +181,10 @@ int CAreaRaster::First(const stRowSpan_t& span) {
 }
 
 template <bool kWrite, bool kDense>
-void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
+void CAreaRaster::Walk(const stPiece_t& piece, int pair, const stPixelTarget_t* target) {
   double x0 = piece.x0, y0 = piece.y0, x1 = piece.x1, y1 = piece.y1;
   double dir = 1;
-  int side = piece.outline;
+  int side = pair;
   if (y0 > y1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
@@ -264,12 +263,22 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
   // The rows' column ranges, then their cells packed in row order, then the areas; a small limit
   // has room for whole rows and takes one walk.
   const bool dense = (size_t)width_ * height_ <= kDenseCells;
+  // Each piece with its outline's pair of ranges: the outlines take the two pairs in turn.
+  auto walk = [&](auto&& each) __attribute__((always_inline)) {
+    size_t i = 0;
+    int pair = 0;
+    for (const size_t end : outlineEnds_) {
+      for (; i < end; ++i) each(pieces_[i], pair);
+      pair ^= 2;
+    }
+    for (; i < pieces_.size(); ++i) each(pieces_[i], pair);
+  };
   if (dense) {
     // New cells are zero, and the cells already there were read back to zero by the last Blend.
     if (cells_.size() < (size_t)width_ * height_) cells_.resize((size_t)width_ * height_, 0.0f);
-    for (const stPiece_t& piece : pieces_) Walk<true, true>(piece, &target);
+    walk([&](const stPiece_t& piece, int pair) { Walk<true, true>(piece, pair, &target); });
   } else {
-    for (const stPiece_t& piece : pieces_) Walk<false, false>(piece, nullptr);
+    walk([&](const stPiece_t& piece, int pair) { Walk<false, false>(piece, pair, nullptr); });
     size_t cells = 0;
     for (int y = 0; y < height_; ++y) {
       rowStart_[y] = cells;
@@ -279,9 +288,10 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
       if (first <= last) cells += (size_t)(last - first + 1);
     }
     if (cells_.size() < cells) cells_.resize(cells, 0.0f);
-    for (const stPiece_t& piece : pieces_) Walk<true, false>(piece, &target);
+    walk([&](const stPiece_t& piece, int pair) { Walk<true, false>(piece, pair, &target); });
   }
   pieces_.clear();
+  outlineEnds_.clear();
   const RECT written =
       winding ? BlendRows<true>(target, dense, rgb, alpha) : BlendRows<false>(target, dense, rgb, alpha);
   // A rare huge shape does not leave its cells to the thread for good.
@@ -296,21 +306,43 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
   const double scale = alpha;
   for (int y = 0; y < height_; ++y) {
     const stRowSpan_t span = spans_[y];
-    // The row's ranges in the order they start (none: the row is empty).
-    int rangeFirst[kRanges], rangeLast[kRanges], ranges = 0;
-    for (int r = 0; r < kRanges; ++r) {
-      if (span.first[r] > span.last[r]) continue;
-      int at = ranges++;
-      for (; at > 0 && rangeFirst[at - 1] > span.first[r]; --at) {
-        rangeFirst[at] = rangeFirst[at - 1];
-        rangeLast[at] = rangeLast[at - 1];
+    // The columns of the row's ranges, those that overlap or meet taken as one, in order (none:
+    // the row is empty); most rows have only the first outline's two.
+    int groupFirst[kRanges], groupLast[kRanges], groups = 1;
+    if (span.first[2] == INT_MAX && span.first[3] == INT_MAX) {
+      const int s = span.first[1] < span.first[0];
+      if (span.first[s] == INT_MAX) continue;
+      groupFirst[0] = span.first[s];
+      groupLast[0] = span.last[s];
+      if (span.first[1 - s] > span.last[s] + 1) {
+        groupFirst[1] = span.first[1 - s];
+        groupLast[1] = span.last[1 - s];
+        groups += span.first[1 - s] != INT_MAX;
+      } else {
+        groupLast[0] = std::max(groupLast[0], span.last[1 - s]);
       }
-      rangeFirst[at] = span.first[r];
-      rangeLast[at] = span.last[r];
+    } else {
+      int order[kRanges], ranges = 0;
+      for (int r = 0; r < kRanges; ++r) {
+        if (span.first[r] == INT_MAX) continue;
+        int at = ranges++;
+        for (; at > 0 && span.first[order[at - 1]] > span.first[r]; --at) order[at] = order[at - 1];
+        order[at] = r;
+      }
+      groupFirst[0] = span.first[order[0]];
+      groupLast[0] = span.last[order[0]];
+      for (int r = 1; r < ranges; ++r) {
+        const int next = order[r];
+        if (span.first[next] <= groupLast[groups - 1] + 1) {
+          groupLast[groups - 1] = std::max(groupLast[groups - 1], span.last[next]);
+        } else {
+          groupFirst[groups] = span.first[next];
+          groupLast[groups++] = span.last[next];
+        }
+      }
     }
-    if (ranges == 0) continue;
     spans_[y] = kNoSpan;
-    const int first = rangeFirst[0];
+    const int first = groupFirst[0];
     // Cells by column from the row's first touched one.
     float* row = cells_.data() + (dense ? (size_t)y * width_ + first : rowStart_[y]);
     auto* px =
@@ -375,19 +407,11 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
         a = AlphaOf<kWinding>(acc, scale);
       }
     };
-    // Ranges that overlap or meet are taken as one; the columns between those that lie apart are
-    // empty without looking.
-    int start = rangeFirst[0], last = rangeLast[0];
-    for (int r = 1; r <= ranges; ++r) {
-      if (r < ranges && rangeFirst[r] <= last + 1) {
-        last = std::max(last, rangeLast[r]);
-        continue;
-      }
-      side(start, last + 1);
-      if (r == ranges) break;
-      keep(last + 1, rangeFirst[r]);
-      start = rangeFirst[r];
-      last = rangeLast[r];
+    // The columns between the groups are empty without looking.
+    side(groupFirst[0], groupLast[0] + 1);
+    for (int g = 1; g < groups; ++g) {
+      keep(groupLast[g - 1] + 1, groupFirst[g]);
+      side(groupFirst[g], groupLast[g] + 1);
     }
     if (from > to) continue;
     written.left = std::min<LONG>(written.left, limit_.left + from);

@@ -44,7 +44,7 @@ class CAreaRaster {
   // Ends a closed outline: the edges that follow reckon their columns apart from its, so that a
   // ring's outer and inner outlines each give a row sides of their own (see stRowSpan_t). Polygon,
   // Ellipse and COutline::Close end theirs.
-  void EndOutline() { outline_ ^= 2; }
+  void EndOutline() { outlineEnds_.push_back(pieces_.size()); }
   // A closed polygon of `count` points (x, y pairs).
   void Polygon(const double* xy, int count);
   // The ellipse of the points c + a cos t + b sin t (device pixels) as a polygon whose corners stand
@@ -61,21 +61,20 @@ class CAreaRaster {
  private:
   struct stPiece_t {
     double x0, y0, x1, y1;
-    int outline;  // 0 or 2: which pair of a row's ranges its columns go to
   };
-  // Walks a piece row by row: with kWrite false it widens the rows' column ranges, with kWrite
-  // true it adds its areas to the rows' cells; kDense rows hold the whole width (and the walk
-  // widens their ranges as it writes). A writing walk asks early for the target's pixels it will
-  // blend.
+  // Walks a piece row by row: with kWrite false it widens the rows' column ranges (`pair` and
+  // `pair` + 1, its outline's), with kWrite true it adds its areas to the rows' cells; kDense rows
+  // hold the whole width (and the walk widens their ranges as it writes). A writing walk asks early
+  // for the target's pixels it will blend.
   template <bool kWrite, bool kDense>
-  void Walk(const stPiece_t& piece, const stPixelTarget_t* target);
+  void Walk(const stPiece_t& piece, int pair, const stPixelTarget_t* target);
   // The rows' cells into the target's pixels under one fill rule, each cell read back to zero;
   // answers what Blend answers.
   template <bool kWinding>
   RECT BlendRows(const stPixelTarget_t& target, bool dense, uint32_t rgb, int alpha);
 
   // The columns a row's pieces touch, apart for the pieces going down (range 0) and those going up
-  // (range 1), and the same for the pieces of every other outline (ranges 2 and 3); first > last
+  // (range 1), and the same for the pieces of every other outline (ranges 2 and 3); first INT_MAX
   // when none. In most shapes (every convex one) they are the row's two sides, in a ring its four
   // (the outer outline's two and the hole's), and the cells between ranges that lie apart are
   // known to be empty without reading them.
@@ -88,10 +87,10 @@ class CAreaRaster {
   static int First(const stRowSpan_t& span);
 
   RECT limit_{0, 0, 0, 0};
-  int width_ = 0;                  // columns of the limit and one more on the right
-  int height_ = 0;                 // rows of the limit
-  int outline_ = 0;                // the ranges the edges now added go to (0 or 2)
-  std::vector<stPiece_t> pieces_;  // the edges cut to the limit, in its own coordinates
+  int width_ = 0;                    // columns of the limit and one more on the right
+  int height_ = 0;                   // rows of the limit
+  std::vector<stPiece_t> pieces_;    // the edges cut to the limit, in its own coordinates
+  std::vector<size_t> outlineEnds_;  // how many pieces there were at each outline's end
   // Each row's cells are only the columns its pieces touch, packed one row after the other; in a
   // small limit each row has the whole width.
   std::vector<float> cells_;
