@@ -8,15 +8,15 @@ wide anti-aliased line), gfxdraw.aacircle for the outlines, gfxdraw.filled_circl
 gfxdraw.aacircle round it for the filled circles, and gfxdraw.filled_polygon with gfxdraw.aapolygon
 round it for the polygons. aacircle draws a ring one pixel wide: the "circles1" row (our outlines
 with pen 1) is its like-for-like pair, the "circles" row (pen 2) a wider ring than pygame draws.
-pycairo strokes with the same pen as ours in both rows. pygame and pycairo are installed from PyPI here when missing (never by
-the bootstrap or the tests).
+pycairo strokes with the same pen as ours in both rows. pygame and pycairo are installed from PyPI
+here when missing (never by the bootstrap or the tests).
 
     PYTHONPATH=build/python:bench python3 bench/peer_option_shapes_bench.py
 
 Reported: Quorlet's time per frame, each peer's, and the ratio. The targets (at most 1.0) are the
 filled circles against pygame and every row against pycairo; the other rows against pygame are
-shown for comparison (pygame's functions are not the same drawing: a one-pixel line without the
-pen's round caps, outlines one pixel wide, polygons and outlines with no exact pixel area).
+shown for comparison (pygame's functions there draw other shapes than ours: a one-pixel line without
+the pen's round caps, a ring one pixel wide).
 A Quorlet frame is the 1,000 shapes drawn into the window's back buffer (update mode off, the
 default).
 """
@@ -162,7 +162,8 @@ def cairo_peer():
             ctx.fill()
         surface.flush()
 
-    return per_frame(lines), per_frame(circles), per_frame(lambda: circles(1)), per_frame(filled), per_frame(polygons)
+    outlines1 = per_frame(lambda: circles(1))
+    return per_frame(lines), per_frame(circles), outlines1, per_frame(filled), per_frame(polygons)
 
 
 if __name__ == "__main__":
