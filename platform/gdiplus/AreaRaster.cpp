@@ -80,6 +80,7 @@ bool CAreaRaster::Begin(const RECT& limit) {
   width_ = (int)width;
   height_ = (int)height;
   pieces_.clear();
+  outlineEnds_.clear();
   if (spans_.size() < height) {
     spans_.resize(height, kNoSpan);
     rowStart_.resize(height, 0);
@@ -144,6 +145,7 @@ void CAreaRaster::Polygon(const double* xy, int count) {
     const int j = i + 1 == count ? 0 : i + 1;
     Edge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
   }
+  EndOutline();
 }
 
 int CAreaRaster::Chords(double radius, double angle, int least) {
@@ -171,18 +173,23 @@ void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx,
     px = qx;
     py = qy;
   }
+  EndOutline();
+}
+
+int CAreaRaster::First(const stRowSpan_t& span) {
+  return std::min({span.first[0], span.first[1], span.first[2], span.first[3]});
 }
 
 template <bool kWrite, bool kDense>
-void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
+void CAreaRaster::Walk(const stPiece_t& piece, int pair, const stPixelTarget_t* target) {
   double x0 = piece.x0, y0 = piece.y0, x1 = piece.x1, y1 = piece.y1;
   double dir = 1;
-  int side = 0;
+  int side = pair;
   if (y0 > y1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
     dir = -1;
-    side = 1;
+    side += 1;
   }
   const double right = width_ - 2;
   const double dxdy = (x1 - x0) / (y1 - y0);
@@ -218,7 +225,7 @@ void CAreaRaster::Walk(const stPiece_t& piece, const stPixelTarget_t* target) {
       // Cells by column: the row's first touched column is its cell 0 (column 0 when dense).
       float* row = kDense ? dense : cells_.data() + rowStart_[y];
       if constexpr (kDense) dense += width_;
-      const int at = kDense ? 0 : std::min(spans_[y].first[0], spans_[y].first[1]);
+      const int at = kDense ? 0 : First(spans_[y]);
       const double d = dy * dir;
       if (ir <= il + 1) {
         // Within one column: the area right of the edge's mean position stays in the cell.
@@ -256,23 +263,35 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
   // The rows' column ranges, then their cells packed in row order, then the areas; a small limit
   // has room for whole rows and takes one walk.
   const bool dense = (size_t)width_ * height_ <= kDenseCells;
+  // Each piece with its outline's pair of ranges: the outlines take the two pairs in turn.
+  auto walk = [&](auto&& each) __attribute__((always_inline)) {
+    size_t i = 0;
+    int pair = 0;
+    for (const size_t end : outlineEnds_) {
+      for (; i < end; ++i) each(pieces_[i], pair);
+      pair ^= 2;
+    }
+    for (; i < pieces_.size(); ++i) each(pieces_[i], pair);
+  };
   if (dense) {
     // New cells are zero, and the cells already there were read back to zero by the last Blend.
     if (cells_.size() < (size_t)width_ * height_) cells_.resize((size_t)width_ * height_, 0.0f);
-    for (const stPiece_t& piece : pieces_) Walk<true, true>(piece, &target);
+    walk([&](const stPiece_t& piece, int pair) { Walk<true, true>(piece, pair, &target); });
   } else {
-    for (const stPiece_t& piece : pieces_) Walk<false, false>(piece, nullptr);
+    walk([&](const stPiece_t& piece, int pair) { Walk<false, false>(piece, pair, nullptr); });
     size_t cells = 0;
     for (int y = 0; y < height_; ++y) {
       rowStart_[y] = cells;
       const stRowSpan_t& span = spans_[y];
-      const int first = std::min(span.first[0], span.first[1]), last = std::max(span.last[0], span.last[1]);
+      const int first = First(span),
+                last = std::max({span.last[0], span.last[1], span.last[2], span.last[3]});
       if (first <= last) cells += (size_t)(last - first + 1);
     }
     if (cells_.size() < cells) cells_.resize(cells, 0.0f);
-    for (const stPiece_t& piece : pieces_) Walk<true, false>(piece, &target);
+    walk([&](const stPiece_t& piece, int pair) { Walk<true, false>(piece, pair, &target); });
   }
   pieces_.clear();
+  outlineEnds_.clear();
   const RECT written =
       winding ? BlendRows<true>(target, dense, rgb, alpha) : BlendRows<false>(target, dense, rgb, alpha);
   // A rare huge shape does not leave its cells to the thread for good.
@@ -287,13 +306,43 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
   const double scale = alpha;
   for (int y = 0; y < height_; ++y) {
     const stRowSpan_t span = spans_[y];
-    // The two sides' ranges, the one that starts first as A.
-    const int s = span.first[1] < span.first[0];
-    const int aFirst = span.first[s], aLast = span.last[s], bFirst = span.first[1 - s],
-              bLast = span.last[1 - s];
-    if (aFirst > aLast) continue;
+    // The columns of the row's ranges, those that overlap or meet taken as one, in order (none:
+    // the row is empty); most rows have only the first outline's two.
+    int groupFirst[kRanges], groupLast[kRanges], groups = 1;
+    if (span.first[2] == INT_MAX && span.first[3] == INT_MAX) {
+      const int s = span.first[1] < span.first[0];
+      if (span.first[s] == INT_MAX) continue;
+      groupFirst[0] = span.first[s];
+      groupLast[0] = span.last[s];
+      if (span.first[1 - s] > span.last[s] + 1) {
+        groupFirst[1] = span.first[1 - s];
+        groupLast[1] = span.last[1 - s];
+        groups += span.first[1 - s] != INT_MAX;
+      } else {
+        groupLast[0] = std::max(groupLast[0], span.last[1 - s]);
+      }
+    } else {
+      int order[kRanges], ranges = 0;
+      for (int r = 0; r < kRanges; ++r) {
+        if (span.first[r] == INT_MAX) continue;
+        int at = ranges++;
+        for (; at > 0 && span.first[order[at - 1]] > span.first[r]; --at) order[at] = order[at - 1];
+        order[at] = r;
+      }
+      groupFirst[0] = span.first[order[0]];
+      groupLast[0] = span.last[order[0]];
+      for (int r = 1; r < ranges; ++r) {
+        const int next = order[r];
+        if (span.first[next] <= groupLast[groups - 1] + 1) {
+          groupLast[groups - 1] = std::max(groupLast[groups - 1], span.last[next]);
+        } else {
+          groupFirst[groups] = span.first[next];
+          groupLast[groups++] = span.last[next];
+        }
+      }
+    }
     spans_[y] = kNoSpan;
-    const int first = aFirst, last = std::max(aLast, bLast);
+    const int first = groupFirst[0];
     // Cells by column from the row's first touched one.
     float* row = cells_.data() + (dense ? (size_t)y * width_ + first : rowStart_[y]);
     auto* px =
@@ -358,13 +407,11 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
         a = AlphaOf<kWinding>(acc, scale);
       }
     };
-    if (bFirst > aLast + 1 && bFirst <= bLast) {
-      // The sides lie apart: the columns between them are empty without looking.
-      side(aFirst, aLast + 1);
-      keep(aLast + 1, bFirst);
-      side(bFirst, bLast + 1);
-    } else {
-      cells(first, last + 1);
+    // The columns between the groups are empty without looking.
+    side(groupFirst[0], groupLast[0] + 1);
+    for (int g = 1; g < groups; ++g) {
+      keep(groupLast[g - 1] + 1, groupFirst[g]);
+      side(groupFirst[g], groupLast[g] + 1);
     }
     if (from > to) continue;
     written.left = std::min<LONG>(written.left, limit_.left + from);

@@ -41,6 +41,10 @@ class CAreaRaster {
   bool Begin(const RECT& limit);
   // One edge of the outline, in device coordinates; the direction gives its winding.
   void Edge(double x0, double y0, double x1, double y1);
+  // Ends a closed outline: the edges that follow reckon their columns apart from its, so that a
+  // ring's outer and inner outlines each give a row sides of their own (see stRowSpan_t). Polygon,
+  // Ellipse and COutline::Close end theirs.
+  void EndOutline() { outlineEnds_.push_back(pieces_.size()); }
   // A closed polygon of `count` points (x, y pairs).
   void Polygon(const double* xy, int count);
   // The ellipse of the points c + a cos t + b sin t (device pixels) as a polygon whose corners stand
@@ -58,29 +62,35 @@ class CAreaRaster {
   struct stPiece_t {
     double x0, y0, x1, y1;
   };
-  // Walks a piece row by row: with kWrite false it widens the rows' column ranges, with kWrite
-  // true it adds its areas to the rows' cells; kDense rows hold the whole width (and the walk
-  // widens their ranges as it writes). A writing walk asks early for the target's pixels it will
-  // blend.
+  // Walks a piece row by row: with kWrite false it widens the rows' column ranges (`pair` and
+  // `pair` + 1, its outline's), with kWrite true it adds its areas to the rows' cells; kDense rows
+  // hold the whole width (and the walk widens their ranges as it writes). A writing walk asks early
+  // for the target's pixels it will blend.
   template <bool kWrite, bool kDense>
-  void Walk(const stPiece_t& piece, const stPixelTarget_t* target);
+  void Walk(const stPiece_t& piece, int pair, const stPixelTarget_t* target);
   // The rows' cells into the target's pixels under one fill rule, each cell read back to zero;
   // answers what Blend answers.
   template <bool kWinding>
   RECT BlendRows(const stPixelTarget_t& target, bool dense, uint32_t rgb, int alpha);
 
-  // The columns a row's pieces touch, apart for the pieces going down (side 0) and those going up
-  // (side 1); first > last when none. In most shapes (every convex one) they are the row's two
-  // sides, and the cells between them are known to be empty without reading them.
+  // The columns a row's pieces touch, apart for the pieces going down (range 0) and those going up
+  // (range 1), and the same for the pieces of every other outline (ranges 2 and 3); first INT_MAX
+  // when none. In most shapes (every convex one) they are the row's two sides, in a ring its four
+  // (the outer outline's two and the hole's), and the cells between ranges that lie apart are
+  // known to be empty without reading them.
+  static constexpr int kRanges = 4;
   struct stRowSpan_t {
-    int first[2], last[2];
+    int first[kRanges], last[kRanges];
   };
-  static constexpr stRowSpan_t kNoSpan{{INT_MAX, INT_MAX}, {-1, -1}};
+  static constexpr stRowSpan_t kNoSpan{{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {-1, -1, -1, -1}};
+  // A row's first touched column (INT_MAX when none).
+  static int First(const stRowSpan_t& span);
 
   RECT limit_{0, 0, 0, 0};
-  int width_ = 0;                  // columns of the limit and one more on the right
-  int height_ = 0;                 // rows of the limit
-  std::vector<stPiece_t> pieces_;  // the edges cut to the limit, in its own coordinates
+  int width_ = 0;                    // columns of the limit and one more on the right
+  int height_ = 0;                   // rows of the limit
+  std::vector<stPiece_t> pieces_;    // the edges cut to the limit, in its own coordinates
+  std::vector<size_t> outlineEnds_;  // how many pieces there were at each outline's end
   // Each row's cells are only the columns its pieces touch, packed one row after the other; in a
   // small limit each row has the whole width.
   std::vector<float> cells_;
@@ -105,7 +115,10 @@ class COutline {
     y_ = y;
   }
   void Close() {
-    if (open_) raster_.Edge(x_, y_, firstX_, firstY_);
+    if (open_) {
+      raster_.Edge(x_, y_, firstX_, firstY_);
+      raster_.EndOutline();
+    }
     open_ = false;
   }
 

@@ -228,6 +228,57 @@ TEST(AreaRaster, SmallAndLargeLimitsGiveTheSamePixels) {
   }
 }
 
+// Outlines ended one by one keep each row's columns apart, so that the raster passes over the
+// empty columns between them (a ring's hole, the gap between two shapes) without reading them; the
+// same edges added with no outline ended are scanned column by column. Both must give the same
+// pixels, whatever the outlines' overlap, fill rule, colour and limit.
+TEST(AreaRaster, OutlinesKeptApartGiveThePixelsOfOneScan) {
+  auto circle = [](double cx, double cy, double r, int n, bool reverse) {
+    std::vector<stPt_t> points;
+    for (int i = 0; i < n; ++i) {
+      const double t = (reverse ? -2 : 2) * M_PI * i / n;
+      points.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    }
+    return points;
+  };
+  const std::vector<stPt_t> box{{10.5, 8.25}, {70.75, 8.25}, {70.75, 50.5}, {10.5, 50.5}},
+      boxHole{{13.5, 11.25}, {13.5, 47.5}, {67.75, 47.5}, {67.75, 11.25}},
+      star{{40, 2}, {52, 58}, {5, 22}, {75, 22}, {28, 58}};
+  struct {
+    const char* name;
+    std::vector<std::vector<stPt_t>> outlines;
+  } cases[] = {
+      {"thin ring", {circle(40.3, 30.6, 25.5, 90, false), circle(40.3, 30.6, 24.5, 90, true)}},
+      {"wide ring", {circle(40.7, 29.2, 27, 60, false), circle(40.7, 29.2, 8.4, 30, true)}},
+      {"rings inside rings",
+       {circle(40, 30, 28, 64, false), circle(40, 30, 20, 64, true), circle(40, 30, 12, 48, false),
+        circle(40, 30, 4, 16, true)}},
+      {"hole turning the same way", {circle(40, 30, 26, 64, false), circle(40.5, 30.5, 20, 64, false)}},
+      {"box outline", {box, boxHole}},
+      {"overlapping shapes", {star, circle(20, 30, 14, 40, false), circle(60.5, 33, 16, 40, true)}},
+  };
+  const RECT limits[] = {{0, 0, 82, 62}, {0, 0, 300, 260}, {23, 9, 71, 44}};
+  CAreaRaster raster;
+  for (const auto& c : cases) {
+    for (const RECT& limit : limits) {
+      for (const bool winding : {true, false}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", limit " << limit.right << "x" << limit.bottom
+                                        << (winding ? ", nonzero" : ", even-odd"));
+        stCanvas_t scanned(300, 260, 0x00507090), apart(300, 260, 0x00507090);
+        Draw(raster, scanned, limit, c.outlines, winding, 0x10E070, 201);
+        ASSERT_TRUE(raster.Begin(limit));
+        for (const auto& outline : c.outlines) {
+          std::vector<double> xy;
+          for (const stPt_t& p : outline) xy.insert(xy.end(), {p.x, p.y});
+          raster.Polygon(xy.data(), (int)outline.size());
+        }
+        raster.Blend(apart.Target(), winding, 0x10E070, 201);
+        ASSERT_EQ(scanned.pixels, apart.pixels);
+      }
+    }
+  }
+}
+
 TEST(AreaRaster, RowsMayRunUpwardInMemory) {
   // A bottom-up picture: the target's first row is the last in memory.
   std::vector<uint32_t> memory(16 * 8, kWhite);
