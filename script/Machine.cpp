@@ -1184,7 +1184,10 @@ void CInterpreter::Decode() {
   }
   for (uint32_t at = 0; at + 3 < count; ++at) {
     stDecoded_t& d = m_decoded[at];
-    if (d.fused == hAddressThenDataImmMul && m_decoded[at + 3].fused == hProductThenCallReadThrough)
+    // (The result is stored through the address register set first, as the call's register
+    // windows lie past it.)
+    if (d.fused == hAddressThenDataImmMul && m_decoded[at + 3].fused == hProductThenCallReadThrough &&
+        at + 16 < count && m_decoded[m_decoded[at + 12].b / 4 + 4].a == d.a)
       d.fused = hAddressThenProductThenCallReadThrough;
   }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
@@ -2031,13 +2034,15 @@ counted:
   *reg(kDataFile, (d + 2)->a, true) = r; \
   d += 4;                                \
   QUOR_NEXT;
-#define QUOR_LEAF_CALL_BACK_THEN_STORE            \
-  sp -= 4;                                        \
-  d = code + d->b / 4;                            \
-  sp += d->a;                                     \
-  *reg(kDataFile, (d + 2)->a, true) = r;          \
-  write(*reg(kAddressFile, (d + 4)->a, true), r); \
-  d += 7;                                         \
+#define QUOR_LEAF_CALL_BACK_THEN_STORE QUOR_LEAF_CALL_BACK_THEN_STORE_AT(*reg(kAddressFile, (d + 4)->a, true))
+  // (The address stored at named, when it is known before: the register is still named.)
+#define QUOR_LEAF_CALL_BACK_THEN_STORE_AT(address) \
+  sp -= 4;                                         \
+  d = code + d->b / 4;                             \
+  sp += d->a;                                      \
+  *reg(kDataFile, (d + 2)->a, true) = r;           \
+  write((address), r);                             \
+  d += 7;                                          \
   QUOR_NEXT;
   // A procedure storing through its reference: its entry, the reference and the value loaded, the
   // store, the exit. A store onto the frame's BP or return address takes them from there, as the
@@ -2102,7 +2107,7 @@ counted:
     QUOR_STORE_THROUGH_WITH(kDataFile, kDataFile, x + y)
     QUOR_LEAF_CALL_BACK_THEN_AFTER
   })
-#define QUOR_PRODUCT_THEN_CALL_READ_THROUGH             \
+#define QUOR_PRODUCT_THEN_CALL_READ_THROUGH(back)       \
   const uint32_t x = dataWord(d->b), y = (d + 3)->b;    \
   const uint32_t product = x * y;                       \
   *reg(kDataFile, d->a, true) = x;                      \
@@ -2110,12 +2115,17 @@ counted:
   *reg(kDataFile, (d + 6)->a, true) = product;          \
   d += 9;                                               \
   QUOR_READ_THROUGH_WITH(kDataFile, kDataFile, product) \
-  QUOR_LEAF_CALL_BACK_THEN_STORE
-  QUOR_HANDLER(hProductThenCallReadThrough, {QUOR_PRODUCT_THEN_CALL_READ_THROUGH})
+  back
+  QUOR_HANDLER(hProductThenCallReadThrough,
+               {QUOR_PRODUCT_THEN_CALL_READ_THROUGH(QUOR_LEAF_CALL_BACK_THEN_STORE)})
+  // The result is stored where the address register set first points (see Decoding): at the
+  // global's address, known from the start.
   QUOR_HANDLER(hAddressThenProductThenCallReadThrough, {
-    *reg(kAddressFile, d->a, true) = d->b;
+    const uint32_t target = d->b;
+    *reg(kAddressFile, d->a, true) = target;
     d += 3;
-    QUOR_PRODUCT_THEN_CALL_READ_THROUGH
+    QUOR_PRODUCT_THEN_CALL_READ_THROUGH(
+        QUOR_LEAF_CALL_BACK_THEN_STORE_AT((reg(kAddressFile, (d + 4)->a, true), target)))
   })
 #undef QUOR_PRODUCT_THEN_CALL_READ_THROUGH
 #undef QUOR_STORE_THROUGH
@@ -2125,6 +2135,7 @@ counted:
 #undef QUOR_LEAF_CALL_START_WITH
 #undef QUOR_LEAF_CALL_BACK_THEN_AFTER
 #undef QUOR_LEAF_CALL_BACK_THEN_STORE
+#undef QUOR_LEAF_CALL_BACK_THEN_STORE_AT
 #undef QUOR_PUSH_CALL_FRAME
 #undef QUOR_PUSH_TWO_AND_CALL
 #undef QUOR_LEAF_CALL_START
