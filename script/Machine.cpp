@@ -150,6 +150,8 @@ namespace {
   X(hAddressThenDataImmMul) X(hAddressThenLoadDataTwiceAddStore) \
   X(hLoadFrameTwiceAddStore) X(hResultCopy) X(hLoadDataThenPushCallBuiltin) X(hPushLeaBpThenCallEnter) \
   X(hPushLeaBpThenCallEnterLocals) X(hCallStoreThrough) X(hCallReadThrough) \
+  X(hCallStoreThroughThenAfter) X(hCallReadThroughThenStore) X(hSumThenCallStoreThrough) \
+  X(hProductThenCallReadThrough) X(hAddressThenProductThenCallReadThrough) \
   X(hMoveThenLoadFrameStore) X(hMoveThenLoadFrameTwiceAddStore) X(hDataImmMulThenPush) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
@@ -1156,11 +1158,37 @@ void CInterpreter::Decode() {
         leaf.read[0] > kMaxSpan - 4 || leaf.read[1] > kMaxSpan - 4)
       continue;
     leaf.span = std::max({leaf.locals + 12, leaf.read[0] + 4, leaf.read[1] + 4});
+    // What the call returns to, when it is the arguments dropped and the result taken (and
+    // stored), runs with it.
+    const uint32_t back = at + 2 + m_decoded[at + 2].words;
+    if (back < count && fused == hCallStoreThrough && m_decoded[back].fused == hAfterCall)
+      fused = hCallStoreThroughThenAfter;
+    if (back < count && fused == hCallReadThrough && m_decoded[back].fused == hAfterCallStore)
+      fused = hCallReadThroughThenStore;
     d.fused = fused;
     // A push has one operand: the others keep the return address and the record's index.
-    d.b = 4 * (at + 2 + m_decoded[at + 2].words);
+    d.b = 4 * back;
     d.c = (uint32_t)m_leafCalls.size();
     m_leafCalls.push_back(leaf);
+  }
+  // Such a call's argument worked out just before it from globals (a sum of two, or a product
+  // with a number, after an address register set): the call takes it as worked out.
+  for (uint32_t at = 0; at + 9 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t &operation = m_decoded[at + 6], &call = m_decoded[at + 9];
+    if (call.kinds != 0 || call.a != operation.a) continue;
+    if (d.fused == hLoadDataTwiceAdd && call.fused == hCallStoreThroughThenAfter)
+      d.fused = hSumThenCallStoreThrough;
+    if (d.fused == hDataImmMul && call.fused == hCallReadThroughThenStore)
+      d.fused = hProductThenCallReadThrough;
+  }
+  for (uint32_t at = 0; at + 3 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    // (The result is stored through the address register set first, as the call's register
+    // windows lie past it.)
+    if (d.fused == hAddressThenDataImmMul && m_decoded[at + 3].fused == hProductThenCallReadThrough &&
+        at + 16 < count && m_decoded[m_decoded[at + 12].b / 4 + 4].a == d.a)
+      d.fused = hAddressThenProductThenCallReadThrough;
   }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
   for (uint32_t at = 0; at < count; ++at)
@@ -1971,11 +1999,13 @@ counted:
   // says. The call itself changes no window: they are back where they were once it returns. The
   // three words pushed are checked at once; a call with too little room (call depth, register
   // windows, main stack) takes the ordinary path, as does a return to somewhere off the code.
-#define QUOR_LEAF_CALL_START(ordinary)                                                              \
+#define QUOR_LEAF_CALL_START(ordinary) QUOR_LEAF_CALL_START_WITH(ordinary, kA, kB, window[kA][d->a])
+  // (The same with the argument pushed known, as worked out just before: see below.)
+#define QUOR_LEAF_CALL_START_WITH(ordinary, kA, kB, argument)                                       \
   const stLeafCall_t& leaf = leafCalls[d->c];                                                       \
   const uint32_t frame = sp - 12 - leaf.locals - kMainStackBase;                                    \
   constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;                           \
-  const uint32_t v = window[kA][d->a];                                                              \
+  const uint32_t v = (argument);                                                                    \
   last[kA] = (int32_t)d->a;                                                                         \
   if (depth >= kMaxCallDepth || (uint32_t)(base[kDataFile] + last[kDataFile] + 1) >= kRoomyBelow || \
       (uint32_t)(base[kAddressFile] + last[kAddressFile] + 1) >= kRoomyBelow ||                     \
@@ -1994,55 +2024,118 @@ counted:
   last[kDataFile] = last[kAddressFile] = -1; \
   d = code + d->b / 4;                       \
   QUOR_NEXT;
+  // The return, then the arguments dropped and the result taken (and stored) where it returns to
+  // (see Decoding).
+#define QUOR_LEAF_CALL_BACK_THEN_AFTER   \
+  sp -= 4;                               \
+  last[kAddressFile] = -1;               \
+  d = code + d->b / 4;                   \
+  sp += d->a;                            \
+  *reg(kDataFile, (d + 2)->a, true) = r; \
+  d += 4;                                \
+  QUOR_NEXT;
+#define QUOR_LEAF_CALL_BACK_THEN_STORE QUOR_LEAF_CALL_BACK_THEN_STORE_AT(*reg(kAddressFile, (d + 4)->a, true))
+  // (The address stored at named, when it is known before: the register is still named.)
+#define QUOR_LEAF_CALL_BACK_THEN_STORE_AT(address) \
+  sp -= 4;                                         \
+  d = code + d->b / 4;                             \
+  sp += d->a;                                      \
+  *reg(kDataFile, (d + 2)->a, true) = r;           \
+  write((address), r);                             \
+  d += 7;                                          \
+  QUOR_NEXT;
   // A procedure storing through its reference: its entry, the reference and the value loaded, the
   // store, the exit. A store onto the frame's BP or return address takes them from there, as the
   // exit does, and goes back wherever the word says.
-  QUOR_HANDLER(hCallStoreThrough, {
-    QUOR_LEAF_CALL_START(hPushCallEnter)
-    auto word = [words](uint32_t offset) QUOR_INLINE {
-      uint32_t value;
-      std::memcpy(&value, words + offset, 4);
-      return value;
-    };
-    const uint32_t address = word(leaf.read[0]);
-    calleeAddress[leaf.registers[0]] = address;
-    calleeData[leaf.registers[1]] = v;
-    write(address, v);
-    if ((uint32_t)(address - (sp - 12)) < 12) [[unlikely]] {
-      bp = word(0);
-      const uint32_t to = word(4);
-      if (to % 4 || to / 4 >= count) {
-        // The call as the ordinary path makes it, then the return's generic step.
-        thread->savedDataBases[depth] = base[kDataFile];
-        thread->savedAddressBases[depth] = base[kAddressFile];
-        base[kDataFile] += last[kDataFile] + 1;
-        base[kAddressFile] += last[kAddressFile] + 1;
-        setWindows();
-        ++depth;
-        sp -= 8;
-        d = code + (d + 2)->a + 19;
-        QUOR_GENERIC
-      }
-      sp -= 4;
-      last[kDataFile] = last[kAddressFile] = -1;
-      d = code + to / 4;
-      QUOR_NEXT;
-    }
-    QUOR_LEAF_CALL_BACK
-  })
+#define QUOR_STORE_THROUGH QUOR_STORE_THROUGH_WITH(kA, kB, window[kA][d->a])
+#define QUOR_STORE_THROUGH_WITH(kA, kB, argument)                                   \
+  QUOR_LEAF_CALL_START_WITH(hPushCallEnter, kA, kB, argument)                       \
+  auto word = [words](uint32_t offset) QUOR_INLINE {                                \
+    uint32_t value;                                                                 \
+    std::memcpy(&value, words + offset, 4);                                         \
+    return value;                                                                   \
+  };                                                                                \
+  const uint32_t address = word(leaf.read[0]);                                      \
+  calleeAddress[leaf.registers[0]] = address;                                       \
+  calleeData[leaf.registers[1]] = v;                                                \
+  write(address, v);                                                                \
+  if ((uint32_t)(address - (sp - 12)) < 12) [[unlikely]] {                          \
+    bp = word(0);                                                                   \
+    const uint32_t to = word(4);                                                    \
+    if (to % 4 || to / 4 >= count) {                                                \
+      /* The call as the ordinary path makes it, then the return's generic step. */ \
+      thread->savedDataBases[depth] = base[kDataFile];                              \
+      thread->savedAddressBases[depth] = base[kAddressFile];                        \
+      base[kDataFile] += last[kDataFile] + 1;                                       \
+      base[kAddressFile] += last[kAddressFile] + 1;                                 \
+      setWindows();                                                                 \
+      ++depth;                                                                      \
+      sp -= 8;                                                                      \
+      d = code + (d + 2)->a + 19;                                                   \
+      QUOR_GENERIC                                                                  \
+    }                                                                               \
+    sp -= 4;                                                                        \
+    last[kDataFile] = last[kAddressFile] = -1;                                      \
+    d = code + to / 4;                                                              \
+    QUOR_NEXT;                                                                      \
+  }
+  QUOR_HANDLER(hCallStoreThrough, {QUOR_STORE_THROUGH QUOR_LEAF_CALL_BACK})
+  QUOR_HANDLER(hCallStoreThroughThenAfter, {QUOR_STORE_THROUGH QUOR_LEAF_CALL_BACK_THEN_AFTER})
   // A function reading through its reference: its entry with its locals, its result's address,
   // the word read through the reference and stored to the result, the result into R, the exit.
-  QUOR_HANDLER(hCallReadThrough, {
-    QUOR_LEAF_CALL_START(hPushCallEnterLocals)
-    calleeAddress[leaf.registers[0]] = sp - 12 - leaf.locals + leaf.result;
-    calleeData[leaf.registers[1]] = v;
-    const uint32_t element = read(v);
-    calleeData[leaf.registers[2]] = element;
-    std::memcpy(words + leaf.result, &element, 4);
-    calleeData[leaf.registers[3]] = element;
-    r = element;
-    QUOR_LEAF_CALL_BACK
+#define QUOR_READ_THROUGH QUOR_READ_THROUGH_WITH(kA, kB, window[kA][d->a])
+#define QUOR_READ_THROUGH_WITH(kA, kB, argument)                          \
+  QUOR_LEAF_CALL_START_WITH(hPushCallEnterLocals, kA, kB, argument)       \
+  calleeAddress[leaf.registers[0]] = sp - 12 - leaf.locals + leaf.result; \
+  calleeData[leaf.registers[1]] = v;                                      \
+  const uint32_t element = read(v);                                       \
+  calleeData[leaf.registers[2]] = element;                                \
+  std::memcpy(words + leaf.result, &element, 4);                          \
+  calleeData[leaf.registers[3]] = element;                                \
+  r = element;
+  QUOR_HANDLER(hCallReadThrough, {QUOR_READ_THROUGH QUOR_LEAF_CALL_BACK})
+  QUOR_HANDLER(hCallReadThroughThenStore, {QUOR_READ_THROUGH QUOR_LEAF_CALL_BACK_THEN_STORE})
+  // The argument worked out, pushed and the call made with it as worked out, not read back from
+  // its register (see Decoding): a sum of two globals stored by the helper, a global times a
+  // number read through (with a global's address into an address register before it).
+  QUOR_HANDLER(hSumThenCallStoreThrough, {
+    const uint32_t x = dataWord(d->b), y = dataWord((d + 3)->b);
+    *reg(kDataFile, d->a, true) = x;
+    *reg(kDataFile, (d + 3)->a, true) = y;
+    *reg(kDataFile, (d + 6)->a, true) = x + y;
+    d += 9;
+    QUOR_STORE_THROUGH_WITH(kDataFile, kDataFile, x + y)
+    QUOR_LEAF_CALL_BACK_THEN_AFTER
   })
+#define QUOR_PRODUCT_THEN_CALL_READ_THROUGH(back)       \
+  const uint32_t x = dataWord(d->b), y = (d + 3)->b;    \
+  const uint32_t product = x * y;                       \
+  *reg(kDataFile, d->a, true) = x;                      \
+  *reg(kDataFile, (d + 3)->a, true) = y;                \
+  *reg(kDataFile, (d + 6)->a, true) = product;          \
+  d += 9;                                               \
+  QUOR_READ_THROUGH_WITH(kDataFile, kDataFile, product) \
+  back
+  QUOR_HANDLER(hProductThenCallReadThrough,
+               {QUOR_PRODUCT_THEN_CALL_READ_THROUGH(QUOR_LEAF_CALL_BACK_THEN_STORE)})
+  // The result is stored where the address register set first points (see Decoding): at the
+  // global's address, known from the start.
+  QUOR_HANDLER(hAddressThenProductThenCallReadThrough, {
+    const uint32_t target = d->b;
+    *reg(kAddressFile, d->a, true) = target;
+    d += 3;
+    QUOR_PRODUCT_THEN_CALL_READ_THROUGH(
+        QUOR_LEAF_CALL_BACK_THEN_STORE_AT((reg(kAddressFile, (d + 4)->a, true), target)))
+  })
+#undef QUOR_PRODUCT_THEN_CALL_READ_THROUGH
+#undef QUOR_STORE_THROUGH
+#undef QUOR_STORE_THROUGH_WITH
+#undef QUOR_READ_THROUGH
+#undef QUOR_READ_THROUGH_WITH
+#undef QUOR_LEAF_CALL_START_WITH
+#undef QUOR_LEAF_CALL_BACK_THEN_AFTER
+#undef QUOR_LEAF_CALL_BACK_THEN_STORE
+#undef QUOR_LEAF_CALL_BACK_THEN_STORE_AT
 #undef QUOR_PUSH_CALL_FRAME
 #undef QUOR_PUSH_TWO_AND_CALL
 #undef QUOR_LEAF_CALL_START

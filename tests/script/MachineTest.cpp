@@ -379,6 +379,15 @@ TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
       helpers +
           "Procedure p(n : int); Begin put(n * 4 MOD 1024, n); h = get(n * 4 MOD 1024); p(n + 1); End;"
           "Begin p(0); End;",
+      // The argument worked out from globals just before the call: a product read through, a sum
+      // stored, at addresses inside and outside the memory, and at every depth.
+      helpers +
+          "Begin FOR i = 0 TO 63 DO BEGIN g = i; h = i * 2; put(i * 4, g + h); h = get(i * 4); END End;",
+      helpers + "Begin g = 1250000; h = get(g * 4); End;",
+      helpers + "Begin g = 5000000; h = 0; put(g, g + h); End;",
+      helpers +
+          "Procedure p(n : int); Begin g = n MOD 256; put(g * 4, g + h); h = get(g * 4); p(n + 1); End;"
+          "Begin h = 0; p(0); End;",
   };
   for (int64_t k = 4; k <= 48; k += 4) {
     const std::string at = std::to_string(kTop - k);
@@ -389,6 +398,9 @@ TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
                        ", 3); g = t; End; Begin q(5); h = 1; End;");
     programs.push_back(helpers + "Begin put(1036, " + at + "); g = 7; setTo(3, ptr); g = 1; h = 2; End;");
     programs.push_back(helpers + "Begin put(1036, " + at + "); g = 7; sumTo(3, ptr); g = 1; h = 2; End;");
+    programs.push_back(helpers + "Begin g = 1; h = 2; put(" + at + ", g + h); g = 5; End;");
+    programs.push_back(helpers + "Begin g = " + std::to_string((kTop - k) / 4) + "; i = 3; put(" + at +
+                       ", i); h = get(g * 4); End;");
   }
   // The return address made the main program's last instruction: the run ends there, early.
   std::string early = helpers + "Begin g = 7; put(" + std::to_string(kTop - 12) + ", 0000); g = 1; End;";
