@@ -108,6 +108,29 @@ std::vector<uint32_t> SnapshotOf(HWND hwnd, int* width, int* height) {
   return pixels;
 }
 
+// Fills a part of a window's own surface with one colour, as its painting would.
+void PaintPart(HWND hwnd, COLORREF colour, RECT part) {
+  HDC dc = GetDC(hwnd);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &part, brush);
+  DeleteObject(brush);
+  ReleaseDC(hwnd, dc);
+}
+
+// How many pixels the server shows under the window otherwise than the window's own picture;
+// -1 when the two differ in size.
+long long PixelsShownOtherwise(Display* dpy, HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  int width = 0, height = 0;
+  std::vector<uint32_t> expected = SnapshotOf(hwnd, &width, &height);
+  std::vector<uint32_t> shown = ScreenPixels(dpy, r);
+  if (width != r.right - r.left || shown.size() != expected.size()) return -1;
+  long long differing = 0;
+  for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
+  return differing;
+}
+
 void ClickAt(Display* dpy, int x, int y) {
   XTestFakeMotionEvent(dpy, -1, x, y, 0);
   XTestFakeButtonEvent(dpy, 1, True, 0);
@@ -195,22 +218,11 @@ TEST(X11Test, WindowAppearsWithItsTitleAndTheHeadlessPixels) {
     // Undecorated: the layer draws the frame itself.
     std::string motif = Utf8Property(x.dpy, xid, "_MOTIF_WM_HINTS");
     EXPECT_FALSE(motif.empty());
-    int width = 0, height = 0;
-    std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
-    ASSERT_EQ(width, r.right - r.left);
-    std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
-    ASSERT_EQ(shown.size(), expected.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(PixelsShownOtherwise(x.dpy, top), 0);
     // A change of the window's pixels reaches the server too.
     SetWindowTextW(GetDlgItem(top, 8), L"Other text");
     Settle();
-    expected = SnapshotOf(top, &width, &height);
-    shown = ScreenPixels(x.dpy, r);
-    differing = 0;
-    for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(PixelsShownOtherwise(x.dpy, top), 0);
     if (const char* dir = std::getenv("QUOR_SCREENSHOT_DIR")) {
       Plat::stImage_t screen{1024, 768, ScreenPixels(x.dpy, RECT{0, 0, 1024, 768})};
       Plat::WritePng(std::string(dir) + "/x11-window.png", screen);
@@ -257,25 +269,10 @@ TEST(X11Test, WindowsShowTheirPixelsThroughResizesTitlesAndChildren) {
     for (DWORD style : {(DWORD)WS_POPUP, (DWORD)WS_OVERLAPPEDWINDOW}) {
       SCOPED_TRACE(style == WS_POPUP ? "frameless" : "framed");
       HWND top = MakeTop(L"Pixels", 50, 60, 300, 200, style | WS_VISIBLE);
-      auto paint = [&](COLORREF colour, RECT part) {
-        HDC dc = GetDC(top);
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(dc, &part, brush);
-        DeleteObject(brush);
-        ReleaseDC(top, dc);
-      };
+      auto paint = [&](COLORREF colour, RECT part) { PaintPart(top, colour, part); };
       auto check = [&](const char* step) {
         Settle();
-        RECT r;
-        GetWindowRect(top, &r);
-        int width = 0, height = 0;
-        std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
-        ASSERT_EQ(width, r.right - r.left) << step;
-        std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
-        ASSERT_EQ(shown.size(), expected.size()) << step;
-        size_t differing = 0;
-        for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
-        EXPECT_EQ(differing, 0u) << step;
+        EXPECT_EQ(PixelsShownOtherwise(x.dpy, top), 0) << step;
       };
       paint(RGB(200, 30, 40), RECT{0, 0, 300, 200});
       paint(RGB(20, 180, 60), RECT{40, 30, 140, 90});
@@ -352,26 +349,11 @@ TEST(X11Test, PresentingFromAnotherThreadKeepsUpWithMovesHidesResizesAndClose) {
         int target = presented + 3;
         return WaitFor([&] { return presented >= target; });
       };
-      auto paint = [&](COLORREF colour, RECT part) {
-        HDC dc = GetDC(top);
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(dc, &part, brush);
-        DeleteObject(brush);
-        ReleaseDC(top, dc);
-      };
+      auto paint = [&](COLORREF colour, RECT part) { PaintPart(top, colour, part); };
       auto check = [&](const char* step) {
         ASSERT_TRUE(overlap()) << step;
         Settle();
-        RECT r;
-        GetWindowRect(top, &r);
-        int width = 0, height = 0;
-        std::vector<uint32_t> expected = SnapshotOf(top, &width, &height);
-        ASSERT_EQ(width, r.right - r.left) << step;
-        std::vector<uint32_t> shown = ScreenPixels(x.dpy, r);
-        ASSERT_EQ(shown.size(), expected.size()) << step;
-        size_t differing = 0;
-        for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != (expected[i] & 0xFFFFFF);
-        EXPECT_EQ(differing, 0u) << step;
+        EXPECT_EQ(PixelsShownOtherwise(x.dpy, top), 0) << step;
       };
       ASSERT_TRUE(overlap());
       ShowWindow(top, SW_SHOWNA);
