@@ -144,6 +144,8 @@ TEST_F(PaintTest, InvalidateFromAnotherThreadWakesTheOwner) {
   ASSERT_TRUE(PumpUntil([&] { return Log().Count(w, WM_PAINT) == 1; }));
   InvalidateRect(w, nullptr, TRUE);
   EXPECT_TRUE(PumpUntil([&] { return Log().Count(w, WM_PAINT) == 2; }));
+  // The paint is logged as it arrives; its erase comes from BeginPaint inside it, on the GUI thread.
+  EXPECT_TRUE(PumpUntil([&] { return Log().Count(w, WM_ERASEBKGND) >= 2; }));
   EXPECT_EQ(Log().Count(w, WM_ERASEBKGND), 2);
 }
 
