@@ -20,7 +20,7 @@ DEB_PACKAGES=(
 # scikit-build-core builds the module for `pip install .`, mypy checks the examples against the
 # module's type stub, clang-format checks the sources' format (scripts/check_format.sh reads its
 # version here: every machine must format alike).
-PY_PACKAGES=(numpy:numpy pytest:pytest scikit-build-core:scikit_build_core mypy:mypy
+PY_PACKAGES=(numpy:numpy pytest:pytest pytest-randomly:pytest_randomly scikit-build-core:scikit_build_core mypy:mypy
              clang-format==19.1.7:clang_format)
 # libFuzzer is in the compiler runtime package, which clang only recommends.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -33,11 +33,18 @@ else
 fi
 jobs=$(nproc)
 
+# Each stage says how long the run had taken when it began, so a slow stage shows in the log.
+stage() { printf '== %s (at %dm%02ds) ==\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
+
 werror=OFF
+# Under CI every build keeps only line tables as debug information (enough for a sanitizer's stack
+# traces); full debug information costs a third of the compile time, and nobody debugs a CI build.
+ci_flags=()
 if [ "${CI:-}" = true ]; then
   werror=ON
+  ci_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
   # The quick checks before any build, so that a broken rule fails the run at once.
-  echo "== Layering and format =="
+  stage "Layering and format"
   bash scripts/check_layers.sh
   bash scripts/check_format.sh
 fi
@@ -47,9 +54,11 @@ export QUORLET_DISPLAY=headless
 # The fuzz build has no tests of its own: its targets run under libFuzzer, their corpora are
 # replayed by the normal build's tests.
 build_and_run_fuzz() {
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUOR_FUZZ=ON -DQUOR_BUILD_TESTS=OFF -DQUOR_WERROR="$werror" \
-    >/dev/null
+  stage "Fuzz build"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUOR_FUZZ=ON -DQUOR_BUILD_TESTS=OFF -DQUOR_BUILD_BENCH=OFF \
+    -DQUOR_WERROR="$werror" "${ci_flags[@]}" >/dev/null
   cmake --build build-fuzz -j "$jobs"
+  stage "Fuzz targets"
   bash scripts/fuzz.sh
 }
 if [ "$fuzz" = ON ]; then
@@ -57,16 +66,22 @@ if [ "$fuzz" = ON ]; then
   exit 0
 fi
 
-cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsan" -DQUOR_WERROR="$werror" >/dev/null
+# The sanitizer builds run tests only: no benchmarks.
+bench=ON
+[ "$builddir" = build ] || bench=OFF
+stage "Build ($builddir)"
+cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsan" -DQUOR_BUILD_BENCH="$bench" \
+  -DQUOR_WERROR="$werror" "${ci_flags[@]}" >/dev/null
 cmake --build "$builddir" -j "$jobs"
 
-echo "== C++ tests =="
+stage "C++ tests"
 # The PngSuite the image readers are checked against lives beside the repository, not in it.
 if [ ! -d ../shared/testdata/pngsuite ]; then
   echo "note: ../shared/testdata/pngsuite is missing (a clone of this repository alone has none):" \
        "the tests that read it are skipped"
 fi
-ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
+# In random order, so that no test leans on what an earlier one left behind.
+ctest --test-dir "$builddir" --output-on-failure --schedule-random -j "$jobs"
 
 # The random-argument test of the module functions and the calls on closed windows' controls, on the
 # AddressSanitizer build of the module (loaded into the ordinary interpreter with the sanitizer's
@@ -76,7 +91,7 @@ asan_module_fuzz() {
     echo "note: no normal build: the module fuzz test under AddressSanitizer needs one beside it"
     return 0
   fi
-  echo "== Module functions with random arguments under AddressSanitizer =="
+  stage "Module functions with random arguments under AddressSanitizer"
   QUOR_ASAN_MODULE_DIR="$PWD/build-asan/python" PYTHONPATH="$PWD/build/python${PYTHONPATH:+:$PYTHONPATH}" \
     python3 -m pytest -q tests/python/test_module_fuzz.py tests/python/test_closed_window_controls.py -k address_sanitizer
 }
@@ -88,10 +103,14 @@ if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
   exit 0
 fi
 
-echo "== Python tests =="
+stage "Python tests"
 if [ -d tests/python ]; then
   set +e
-  PYTHONPATH="$PWD/$builddir/python${PYTHONPATH:+:$PYTHONPATH}" python3 -m pytest -q tests/python
+  # In a new random order each run (pytest-randomly); QUOR_TEST_SEED=N replays the order of a run.
+  seed=${QUOR_TEST_SEED:-$(( (RANDOM << 15) | RANDOM ))}
+  echo "Python tests in random order, seed $seed (QUOR_TEST_SEED=$seed replays it)"
+  PYTHONPATH="$PWD/$builddir/python${PYTHONPATH:+:$PYTHONPATH}" python3 -m pytest -q -p randomly \
+    --randomly-seed="$seed" tests/python
   rc=$?
   set -e
   if [ $rc -eq 5 ]; then
@@ -103,14 +122,16 @@ else
   echo "no Python tests yet (tests/python arrives with the module)"
 fi
 
-echo "== The examples against the module's type stub (mypy) =="
+stage "The examples against the module's type stub (mypy)"
 MYPYPATH="$PWD/python" python3 -m mypy --python-version 3.11 --no-incremental python/_quorlet.pyi examples/
 
 if [ "${CI:-}" = true ] && [ "$sanitize" = OFF ] && [ "$tsan" = OFF ]; then
-  echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-  cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON -DQUOR_WERROR="$werror" >/dev/null
+  stage "Build (build-asan)"
+  cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON -DQUOR_BUILD_BENCH=OFF -DQUOR_WERROR="$werror" "${ci_flags[@]}" \
+    >/dev/null
   cmake --build build-asan -j "$jobs"
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  stage "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  ctest --test-dir build-asan --output-on-failure --schedule-random -j "$jobs"
   asan_module_fuzz
 fi
 
@@ -122,7 +143,7 @@ if [ "${CI:-}" = true ]; then
   # The installed way, as a new user takes it: `pip install .` into a fresh virtual environment
   # (with the build requirements the bootstrap installed, so no download), then the module imported
   # from outside the repository.
-  echo "== pip install . =="
+  stage "pip install ."
   root=$PWD
   venv=$(mktemp -d)
   trap 'rm -rf "$venv"' EXIT
@@ -146,3 +167,4 @@ stub = os.path.join(os.path.dirname(_quorlet.__file__), '_quorlet.pyi'); assert 
   # mypy finds the installed stub package by itself and checks the examples against it.
   (cd "$venv" && "$venv/bin/python" -m mypy --no-incremental "$root/examples")
 fi
+stage "Done"
