@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <memory>
+#include <string>
 
 #include "platform/base/Utf.h"
 #include "platform/gdi/TextInternal.h"
@@ -13,6 +15,31 @@
 namespace Gdi {
 
 // [SECTION] Layout and drawing
+
+namespace {
+
+// The thread's last measured run. A writer measures a text and then draws it: the drawing takes
+// this layout instead of making the same one again.
+struct stMeasured_t {
+  std::weak_ptr<CFontObj> font;
+  std::wstring text;
+  stRun_t run;
+};
+thread_local stMeasured_t tMeasured;
+
+// Moves the kept layout into run when it is of this text in this font.
+bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text, int count, stRun_t& run) {
+  stMeasured_t& kept = tMeasured;
+  if (kept.run.pen.empty() || kept.font.lock() != font || kept.text.size() != (size_t)count ||
+      (count && std::wmemcmp(kept.text.data(), text, (size_t)count) != 0))
+    return false;
+  run = std::move(kept.run);
+  kept.run = stRun_t{};
+  kept.font.reset();
+  return true;
+}
+
+}  // namespace
 
 void LayoutRun(CFontObj& font, const wchar_t* text, int count, const INT* dx, stRun_t& run) {
   font.Layout(text, count, run.glyphs);
@@ -140,7 +167,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
   if (!font) return FALSE;
   stDcState_t& s = d->state;
   stRun_t run;
-  LayoutRun(*font, text ? text : L"", (int)count, dx, run);
+  if (dx || !TakeMeasuredRun(font, text, (int)count, run))
+    LayoutRun(*font, text ? text : L"", (int)count, dx, run);
   const int width = run.RoundedWidth();
   const TEXTMETRICW& tm = font->metrics;
   if (s.textAlign & TA_UPDATECP) x = s.current.x, y = s.current.y;
@@ -210,15 +238,19 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
 
 namespace {
 
-// Measures text in the DC's font: cumulative rounded widths of each character.
+// Measures text in the DC's font: cumulative rounded widths of each character. The layout is kept
+// for the thread's next output of the same text in the same font (see TakeMeasuredRun).
 BOOL Measure(HDC dc, const wchar_t* text, int count, std::vector<int>* cumulative, SIZE* size) {
   if (count < 0 || (count && !text)) return FALSE;
   CDcLock d(dc);
   if (!d) return FALSE;
   auto font = DcFont(*d);
   if (!font) return FALSE;
-  stRun_t run;
-  LayoutRun(*font, text ? text : L"", count, nullptr, run);
+  stMeasured_t& kept = tMeasured;
+  kept.font = font;
+  kept.text.assign(text ? text : L"", (size_t)count);
+  stRun_t& run = kept.run;
+  LayoutRun(*font, kept.text.c_str(), count, nullptr, run);
   if (cumulative) {
     cumulative->resize((size_t)count);
     for (int i = 0; i < count; i++) (*cumulative)[(size_t)i] = stRun_t::RoundUp(run.pen[(size_t)i + 1]);
