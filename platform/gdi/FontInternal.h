@@ -102,6 +102,7 @@ class CFontObj : public CObject {
   // compositing; both under masksLock, made on first use and freed with the font.
   std::mutex masksLock;
   std::unordered_map<uint64_t, stGlyphMask_t> masks;
+  std::vector<const stGlyphMask_t*> maskIndex;  // the own face's first glyphs' masks, by index
   pixman_glyph_cache_t* maskCache = nullptr;
 
  private:

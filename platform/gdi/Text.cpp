@@ -161,6 +161,15 @@ stGlyphMask_t CaptureMask(cairo_scaled_font_t* scaled, unsigned index, double em
   return mask;
 }
 
+// The glyph's mask when it is made (with masksLock held): the own face's first glyphs from a table
+// by index, the rest by key.
+constexpr unsigned kIndexedGlyphs = 4096;
+const stGlyphMask_t* FindMask(CFontObj& font, int face, unsigned index) {
+  if (face == 0 && index < font.maskIndex.size()) return font.maskIndex[index];
+  auto found = font.masks.find(MaskKey(face, index));
+  return found == font.masks.end() ? nullptr : &found->second;
+}
+
 // Whether two placed masks have a pixel both cover.
 bool InksMeet(const stGlyphMask_t& a, int ax, int ay, const stGlyphMask_t& b, int bx, int by) {
   const int left = std::max(ax, bx), right = std::min(ax + a.width, bx + b.width);
@@ -213,6 +222,7 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   const double reach10 = 10 * std::max(std::abs(font.em * font.xScale), std::abs(font.em));
   const double x1 = -reach10, y1 = -reach10, x2 = p.Surface().width + reach10,
                y2 = p.Surface().height + reach10;
+  const RECT area = RectIntersect(bounds, p.ClipBox());
   std::lock_guard<std::mutex> hold(font.masksLock);
   if (!font.maskCache && !(font.maskCache = pixman_glyph_cache_create())) return false;
   std::vector<pixman_glyph_t> list;
@@ -226,14 +236,21 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     const cairo_glyph_t& g = glyphs[i];
     if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
     const uint64_t key = MaskKey(faces[i], (unsigned)g.index);
-    auto found = font.masks.find(key);
+    const stGlyphMask_t* found = FindMask(font, faces[i], (unsigned)g.index);
     // Masks are made before the surface is locked (PrepareRun); a glyph without one is left to Cairo.
-    if (found == font.masks.end() || found->second.kind == stGlyphMask_t::eKind::Cairo) {
+    if (!found || found->kind == stGlyphMask_t::eKind::Cairo) {
       ok = false;
       break;
     }
-    const stGlyphMask_t& mask = found->second;
+    const stGlyphMask_t& mask = *found;
     if (mask.kind != stGlyphMask_t::eKind::Ink) continue;
+    const int x = (int)g.x, y = (int)g.y;
+    const int left = x + mask.left, top = y + mask.top;
+    // A glyph wholly outside what may change is cut away whatever it meets (a long text run past
+    // the window's edge).
+    if (left >= area.right || top >= area.bottom || left + mask.width <= area.left ||
+        top + mask.height <= area.top)
+      continue;
     const void* cached = pixman_glyph_cache_lookup(font.maskCache, &font, reinterpret_cast<void*>(key));
     if (!cached)
       cached = pixman_glyph_cache_insert(font.maskCache, &font, reinterpret_cast<void*>(key), -mask.left,
@@ -242,8 +259,6 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
       ok = false;
       break;
     }
-    const int x = (int)g.x, y = (int)g.y;
-    const int left = x + mask.left, top = y + mask.top;
     // Only glyphs placed after the last whose inks all end left of this one can meet it.
     for (size_t k = placed.size(); k-- > 0 && placed[k].reach > left;)
       if (InksMeet(mask, left, top, *placed[k].mask, placed[k].x, placed[k].y)) {
@@ -283,9 +298,14 @@ void PrepareRun(CFontObj& font, const stRun_t& run) {
   std::lock_guard<std::mutex> hold(font.masksLock);
   for (const auto& g : run.glyphs) {
     if (g.index == kNoGlyph) continue;
-    const uint64_t key = MaskKey(g.face, g.index);
-    if (font.masks.find(key) == font.masks.end())
-      font.masks.emplace(key, CaptureMask(font.ScaledFont(g.face), g.index, font.em));
+    if (FindMask(font, g.face, g.index)) continue;
+    const stGlyphMask_t& made =
+        font.masks.emplace(MaskKey(g.face, g.index), CaptureMask(font.ScaledFont(g.face), g.index, font.em))
+            .first->second;
+    if (g.face == 0 && g.index < kIndexedGlyphs) {
+      if (font.maskIndex.size() <= g.index) font.maskIndex.resize(g.index + 1, nullptr);
+      font.maskIndex[g.index] = &made;
+    }
   }
 }
 
