@@ -2,14 +2,15 @@
 // (bench/script_vs_python/NAME.qs and NAME.py): an integer loop, nested loops over an array, recursive
 // calls, string building and floating-point arithmetic. Both must give the same result (the script's
 // global "result"; the Python main()'s return value, taken modulo 2^32 for integers, as the script's
-// arithmetic wraps). Rounds alternate between the two; each side's time is its median run.
+// arithmetic wraps). Rounds alternate between the two, the first changing every round; each side's
+// time is its median run.
 //
 //     build/bench/ScriptVsPythonBench [FOLDER [NAME...]]    (FOLDER defaults to bench/script_vs_python,
 //                                                          the names to the five programs)
 //     build/bench/ScriptVsPythonBench --list FILE.qs          (the compiled program's instructions)
 //
 // Reported per program: the script's time (compiled once, the run timed), CPython's, and the ratio
-// (target: at most 0.5).
+// (target: at most 0.4, and no run of the benchmark over 0.5 on a loaded machine).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -35,7 +36,8 @@ using namespace Quor;
 using namespace Quor::Script;
 
 constexpr const char* kPrograms[] = {"int_loop", "nested_arrays", "fib", "strings", "floats"};
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
+constexpr double kTarget = 0.4;
 constexpr int32_t kFloatType = 9, kStringType = 8;
 
 double Median(std::vector<double> v) {
@@ -162,29 +164,36 @@ int main(int argc, char** argv) {
     }
     std::vector<double> ours, theirs;
     std::string pythonResult;
-    for (int round = 0; round < kRounds; ++round) {
+    // The two take turns, the first of each round changing, so that a busy moment of a loaded
+    // machine falls on both sides alike.
+    auto runScript = [&]() -> bool {
       auto t0 = Clock::now();
       engine.RunMain();
       ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-      if (engine.lastRunResult != kRunFinished) {
-        std::printf("%-14s run ended with %d: %s %s\n", name, engine.lastRunResult, ScriptErrorText(),
-                    ScriptMessageText().GetText());
-        return 1;
-      }
-      if (!RunPython(folder, name, 1, &pythonResult, &theirs)) {
-        std::printf("%-14s the CPython run failed\n", name);
-        return 1;
-      }
+      if (engine.lastRunResult == kRunFinished) return true;
+      std::printf("%-14s run ended with %d: %s %s\n", name, engine.lastRunResult, ScriptErrorText(),
+                  ScriptMessageText().GetText());
+      return false;
+    };
+    auto runPython = [&]() -> bool {
+      if (RunPython(folder, name, 1, &pythonResult, &theirs)) return true;
+      std::printf("%-14s the CPython run failed\n", name);
+      return false;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+      const bool scriptFirst = round % 2 == 0;
+      if (!(scriptFirst ? runScript() : runPython())) return 1;
+      if (!(scriptFirst ? runPython() : runScript())) return 1;
     }
     std::string shown;
     bool same = SameResult(ScriptResult(engine), pythonResult, &shown);
     double a = Median(ours), b = Median(theirs);
     allSame = allSame && same;
-    allMet = allMet && a <= 0.5 * b;
+    allMet = allMet && a <= kTarget * b;
     std::printf("%-14s %12.2f %12.2f %7.2f  %s%s\n", name, a * 1e3, b * 1e3, a / b, shown.c_str(),
                 same ? "" : ("  DIFFERS from CPython's " + pythonResult).c_str());
   }
-  std::printf("target: every ratio at most 0.50: %s%s\n", allMet ? "met" : "NOT met",
+  std::printf("target: every ratio at most %.2f: %s%s\n", kTarget, allMet ? "met" : "NOT met",
               allSame ? "" : " (and some results differ)");
   return allSame ? 0 : 1;
 }

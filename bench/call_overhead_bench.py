@@ -3,7 +3,8 @@ do-nothing C function taking the same arguments (bench/NullCall.c), in the same 
 
 - WindowDrawLine2 of a one-pixel line (target: at most twice the do-nothing call);
 - the window geometry queries WindowGetWindowSize, WindowGetWindowCenter, WindowGetWindowWidth and
-  WindowGetWindowHeight, client and outer sizes (target: at most three times the do-nothing call).
+  WindowGetWindowHeight, client and outer sizes (target: at most three times the do-nothing call);
+- the pointer query WindowGetMousePos (target: at most three times the do-nothing call).
 
     PYTHONPATH=build/python python3 bench/call_overhead_bench.py
 """
@@ -49,3 +50,4 @@ report("WindowDrawLine2 (1-pixel line)", "q.WindowDrawLine2(win, 10, 10, 1, 0, c
        "null.NullDraw(win, 10, 10, 1, 0, color)", 2.0)
 for name, stmt, null_stmt in GEOMETRY:
     report(name, stmt, null_stmt, 3.0)
+report("WindowGetMousePos(id)", "q.WindowGetMousePos(win)", "null.NullDraw(win)", 3.0)

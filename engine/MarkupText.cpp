@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SpinLock.h"
@@ -265,6 +266,8 @@ class CMarkupWriter {
   CMarkupWriter(stEngineWindow_t* w) : m_w(w) {}
 
   void Write(const std::vector<stMarkupItem_t>& items, bool keep);
+  // A text without tags: the same pixels as Write of its one piece, without building the list.
+  void WritePlain(std::string_view text, bool keep);
 
  private:
   int LineStep() const { return (m_height > m_w->tallestLine ? m_height : m_w->tallestLine) + m_w->lineGap; }
@@ -275,7 +278,10 @@ class CMarkupWriter {
     m_w->tallestLine = m_height;
   }
   void ScrollCheck();
-  void WriteRun(const std::string& run);
+  void Begin();
+  void WriteText(std::string_view text);
+  void Finish(bool keep);
+  void WriteRun(std::string_view run);
   void Apply(const stMarkupItem_t& item);
   void Push(const stSaved_t& s) {
     if (m_saved.size() < kMaxSaved) m_saved.push_back(s);
@@ -288,6 +294,8 @@ class CMarkupWriter {
   }
 
   stEngineWindow_t* m_w;
+  HFONT m_startFont = nullptr;
+  stFontRecord_t* m_startRecord = nullptr;
   int m_height = 0;
   bool m_bold = false, m_italic = false;
   std::vector<stSaved_t> m_saved;
@@ -311,9 +319,9 @@ void CMarkupWriter::ScrollCheck() {
   w->writtenOnLine = 0;
 }
 
-void CMarkupWriter::WriteRun(const std::string& run) {
+void CMarkupWriter::WriteRun(std::string_view run) {
   stEngineWindow_t* w = m_w;
-  const char* p = run.c_str();
+  const char* p = run.data();
   int n = (int)run.size();
   bool wrap = w->wrapStart || w->wrapOn;
   while (n > 0) {
@@ -440,34 +448,55 @@ void CMarkupWriter::Apply(const stMarkupItem_t& item) {
   }
 }
 
-void CMarkupWriter::Write(const std::vector<stMarkupItem_t>& items, bool keep) {
+void CMarkupWriter::Begin() {
   stEngineWindow_t* w = m_w;
-  HFONT startFont = w->hCurFont;
-  stFontRecord_t* startRecord = w->fontRecord;
+  m_startFont = w->hCurFont;
+  m_startRecord = w->fontRecord;
   m_height = w->lineHeight;
   if (w->tallestLine == 0 || !w->writtenOnLine) w->tallestLine = m_height;
-  for (const stMarkupItem_t& item : items) {
-    if (item.code != kText) {
-      Apply(item);
-      continue;
+}
+
+// Writes a text piece: runs between line feeds and carriage returns, each break moving the write
+// position as the text says.
+void CMarkupWriter::WriteText(std::string_view text) {
+  stEngineWindow_t* w = m_w;
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); i++) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r') continue;
+    WriteRun(text.substr(from, i - from));
+    from = i + 1;
+    if (c == '\n') {
+      w->writePos.y += LineStep();
+      w->tallestLine = m_height;
+      w->writtenOnLine = 0;
     }
-    std::string run;
-    for (char c : item.text) {
-      if (c == '\n' || c == '\r') {
-        WriteRun(run);
-        run.clear();
-        if (c == '\n') {
-          w->writePos.y += LineStep();
-          w->tallestLine = m_height;
-          w->writtenOnLine = 0;
-        }
-        w->writePos.x = w->leftMargin;
-        continue;
-      }
-      run += c;
-    }
-    WriteRun(run);
+    w->writePos.x = w->leftMargin;
   }
+  WriteRun(text.substr(from));
+}
+
+void CMarkupWriter::Write(const std::vector<stMarkupItem_t>& items, bool keep) {
+  Begin();
+  for (const stMarkupItem_t& item : items) {
+    if (item.code != kText)
+      Apply(item);
+    else
+      WriteText(item.text);
+  }
+  Finish(keep);
+}
+
+void CMarkupWriter::WritePlain(std::string_view text, bool keep) {
+  Begin();
+  WriteText(text);
+  Finish(keep);
+}
+
+void CMarkupWriter::Finish(bool keep) {
+  stEngineWindow_t* w = m_w;
+  const HFONT startFont = m_startFont;
+  stFontRecord_t* const startRecord = m_startRecord;
   CWriterLock hold(w, 34);
   HDC dc = w->hDrawDC;
   HFONT now = Current();
@@ -494,15 +523,20 @@ void stEngineWindow_t::WriteMarkupText(const char* text, bool keep) {
   g_textOutputLock.Lock();
   if (writePos.y == 0 || writePos.x <= leftMargin) tallestLine = 0;
   switchBusy = 3;
-  std::vector<stMarkupItem_t> items;
-  if (!ConvertMarkup(this, text, items)) {
-    items.clear();
-    stMarkupItem_t whole;
-    whole.text = text;
-    items.push_back(whole);
-  }
   CMarkupWriter writer(this);
-  writer.Write(items, keep);
+  // A text without a brace holds no tag: it is written as it stands, without the markup parser.
+  if (!std::strchr(text, '{')) {
+    writer.WritePlain(text, keep);
+  } else {
+    std::vector<stMarkupItem_t> items;
+    if (!ConvertMarkup(this, text, items)) {
+      items.clear();
+      stMarkupItem_t whole;
+      whole.text = text;
+      items.push_back(whole);
+    }
+    writer.Write(items, keep);
+  }
   switchBusy = 0;
   AfterDrawUpdate();
   g_textOutputLock.Unlock();

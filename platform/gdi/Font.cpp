@@ -288,6 +288,9 @@ std::string FaceOf(const LOGFONTW& lf) {
 
 CFontObj::~CFontObj() {
   for (auto& [index, font] : scaled_) cairo_scaled_font_destroy(font);
+  for (auto& [key, mask] : masks)
+    if (mask.image) pixman_image_unref(mask.image);
+  if (maskCache) pixman_glyph_cache_destroy(maskCache);
 }
 
 CFace& CFontObj::FaceAt(int index) { return index == 0 ? *face : *fallbacks_[(size_t)index - 1]; }

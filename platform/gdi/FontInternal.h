@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <array>
 #include <map>
@@ -60,6 +61,21 @@ struct stGlyph_t {
   double advance;  // pixels
 };
 
+// A glyph's coverage as Cairo composites it, for runs drawn with pixman directly (Text.cpp): an
+// 8-bit mask cut to its ink, and its top-left pixel's place from the glyph's origin.
+struct stGlyphMask_t {
+  enum class eKind : uint8_t {
+    Ink,    // image holds the coverage
+    Empty,  // nothing is drawn
+    Cairo,  // not a plain coverage mask (colour, too large): runs with it are left to Cairo
+  };
+  eKind kind = eKind::Cairo;
+  pixman_image_t* image = nullptr;  // owned
+  int left = 0, top = 0, width = 0, height = 0;
+  // The box of the glyph's ink by its metrics, from its origin, in 1/256 pixel as Cairo keeps it.
+  int32_t box[4] = {0, 0, 0, 0};  // left, top, right, bottom
+};
+
 class CFontObj : public CObject {
  public:
   static bool Accepts(DWORD t) { return t == OBJ_FONT; }
@@ -81,6 +97,13 @@ class CFontObj : public CObject {
   double Advance(uint32_t codepoint);
   CFace& FaceAt(int index);
   cairo_scaled_font_t* ScaledFont(int faceIndex);
+
+  // The glyph masks made so far, by face << 32 | glyph index, and pixman's cache of them for
+  // compositing; both under masksLock, made on first use and freed with the font.
+  std::mutex masksLock;
+  std::unordered_map<uint64_t, stGlyphMask_t> masks;
+  std::vector<const stGlyphMask_t*> maskIndex;  // the own face's first glyphs' masks, by index
+  pixman_glyph_cache_t* maskCache = nullptr;
 
  private:
   stGlyph_t Lookup(uint32_t codepoint);

@@ -402,6 +402,24 @@ void CPainter::FillRect(const RECT& device, uint32_t native, eMix mix) {
   Touch(device);
 }
 
+bool CPainter::WithPixman(const RECT& bounds, void (*draw)(void*, pixman_image_t*, const RECT&),
+                          void* context) {
+  if (!ok_ || !plain_ || surface_.bpp != 32 || surface_.pitch <= 0 || surface_.pitch % 4 != 0) return false;
+  const RECT area = RectIntersect(bounds, clipBox_);
+  if (RectEmpty(area)) return true;
+  pixman_image_t* target =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, surface_.width, surface_.height,
+                               reinterpret_cast<uint32_t*>(surface_.top), (int)surface_.pitch);
+  if (!target) return false;
+  draw(context, target, area);
+  pixman_image_unref(target);
+  // As after WithCairo: the composite leaves coverage in the fourth byte.
+  ClearRows(surface_.top + (ptrdiff_t)area.top * surface_.pitch + (ptrdiff_t)area.left * 4, surface_.pitch,
+            area.bottom - area.top, area.right - area.left);
+  Touch(area);
+  return true;
+}
+
 bool CPainter::WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans_t* rows) {
   if (!ok_) return false;
   const RECT area = RectIntersect(bounds, clipBox_);

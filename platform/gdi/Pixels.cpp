@@ -2,10 +2,47 @@
 #include "platform/gdi/Pixels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace Gdi {
 namespace {
+
+// Fills n 32-bit pixels with one value. A clear of a window is long runs of one colour, which the
+// plain loop writes four bytes at a time; with the wider registers (asked once) it writes 32 bytes
+// a store, the first and last groups unaligned and flush with the run's ends.
+void FillPlain(uint32_t* p, size_t n, uint32_t value) { std::fill_n(p, n, value); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void FillWide(uint32_t* p, size_t n, uint32_t value) {
+  if (n < 8) return FillPlain(p, n, value);
+  const __m256i v = _mm256_set1_epi32((int)value);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), v);
+  // From the first 32-byte boundary past the start to the last one before the end.
+  uintptr_t at = (reinterpret_cast<uintptr_t>(p) + 32) & ~(uintptr_t)31;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(p + n) & ~(uintptr_t)31;
+  for (; at + 64 <= end; at += 64) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at + 32), v);
+  }
+  if (at < end) _mm256_store_si256(reinterpret_cast<__m256i*>(at), v);
+}
+#endif
+
+void FillPixels32(uint32_t* p, size_t n, uint32_t value) {
+  using Fill = void (*)(uint32_t*, size_t, uint32_t);
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const Fill fill = __builtin_cpu_supports("avx2") ? FillWide : FillPlain;
+#else
+  static const Fill fill = FillPlain;
+#endif
+  fill(p, n, value);
+}
 
 uint32_t PaletteColor(const stSurface_t& s, unsigned index) {
   if (!s.palette) return index ? 0xFFFFFFu : 0;  // monochrome without a colour table
@@ -103,7 +140,10 @@ void FillRun(const stSurface_t& s, int y, int x0, int x1, uint32_t native, eMix 
       auto* p = reinterpret_cast<uint32_t*>(row) + x0;
       const int n = x1 - x0;
       if (mix == eMix::Copy) {
-        std::fill_n(p, n, native);
+        if (n < 32)
+          std::fill_n(p, n, native);
+        else
+          FillPixels32(p, (size_t)n, native);
       } else {
         // Inverting or xoring leaves the fourth byte as GDI drawing leaves it: 0.
         const uint32_t x = mix == eMix::Invert ? 0xFFFFFFu : native;

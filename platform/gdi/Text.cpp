@@ -3,9 +3,13 @@
 #include "platform/gdi/Text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <memory>
+#include <string>
 
 #include "platform/base/Utf.h"
 #include "platform/gdi/TextInternal.h"
@@ -13,6 +17,271 @@
 namespace Gdi {
 
 // [SECTION] Layout and drawing
+
+namespace {
+
+// The thread's last measured run. A writer measures a text and then draws it: the drawing takes
+// this layout instead of making the same one again.
+struct stMeasured_t {
+  std::weak_ptr<CFontObj> font;
+  std::wstring text;
+  stRun_t run;
+};
+thread_local stMeasured_t tMeasured;
+
+// Moves the kept layout into run when it is of this text in this font.
+bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text, int count, stRun_t& run) {
+  stMeasured_t& kept = tMeasured;
+  if (kept.run.pen.empty() || kept.font.lock() != font || kept.text.size() != (size_t)count ||
+      (count && std::wmemcmp(kept.text.data(), text, (size_t)count) != 0))
+    return false;
+  run = std::move(kept.run);
+  kept.run = stRun_t{};
+  kept.font.reset();
+  return true;
+}
+
+// [SECTION] Glyphs composited directly
+//
+// Cairo draws a run of glyphs on an image surface by compositing each glyph's coverage mask with
+// pixman, over the target, in the source colour; where the glyphs' boxes overlap it first adds
+// their masks into one and composites that instead. Where no two glyphs' inks share a pixel both
+// give the same pixels, and this path makes the first with pixman directly, from masks taken
+// once per glyph from Cairo's own drawing of it, without Cairo's context, clip and pattern set-up
+// around every call. Runs it cannot draw so are left to Cairo.
+
+std::atomic<bool> gDirectGlyphs{true};
+std::atomic<uint64_t> gDirectRuns{0};
+
+uint64_t MaskKey(int face, unsigned index) { return (uint64_t)(uint32_t)face << 32 | index; }
+
+// The mask of a glyph, from Cairo's drawing of it in white and in black on clear 32-bit surfaces:
+// a coverage mask shows as one value in all four bytes on white and in the alpha byte alone on
+// black. Anything else (a colour glyph), ink reaching the edge of the surface or a glyph too
+// large is left to Cairo.
+stGlyphMask_t CaptureMask(cairo_scaled_font_t* scaled, unsigned index, double em) {
+  stGlyphMask_t mask;
+  if (!scaled) return mask;
+  cairo_glyph_t glyph{index, 0, 0};
+  cairo_text_extents_t ink;
+  cairo_scaled_font_glyph_extents(scaled, &glyph, 1, &ink);
+  if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS || !std::isfinite(ink.x_bearing) ||
+      !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) || !std::isfinite(ink.height) ||
+      std::abs(ink.x_bearing) + ink.width > 1e6 || std::abs(ink.y_bearing) + ink.height > 1e6)
+    return mask;
+  // Cairo's fixed point: 1/256 pixel, to the nearest (ties to even).
+  auto fixed = [](double v) { return (int32_t)std::nearbyint(v * 256.0); };
+  mask.box[0] = fixed(ink.x_bearing), mask.box[1] = fixed(ink.y_bearing);
+  mask.box[2] = fixed(ink.x_bearing + ink.width), mask.box[3] = fixed(ink.y_bearing + ink.height);
+  constexpr int kPad = 4, kLargest = 512;
+  int left, top, right, bottom;
+  if (ink.width > 0 && ink.height > 0 && std::abs(ink.x_bearing) < kLargest &&
+      std::abs(ink.y_bearing) < kLargest) {
+    left = (int)std::floor(ink.x_bearing) - kPad, top = (int)std::floor(ink.y_bearing) - kPad;
+    right = (int)std::ceil(ink.x_bearing + ink.width) + kPad;
+    bottom = (int)std::ceil(ink.y_bearing + ink.height) + kPad;
+  } else {
+    // No ink by the metrics: looked for round the origin all the same.
+    const int reach = (int)std::ceil(std::min(em, (double)kLargest)) + kPad;
+    left = top = -reach, right = bottom = reach;
+  }
+  const int width = right - left, height = bottom - top;
+  if (width <= 0 || height <= 0 || width > 2 * kLargest || height > 2 * kLargest) return mask;
+  auto draw = [&](double level) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_scaled_font(cr, scaled);
+    cairo_set_source_rgb(cr, level, level, level);
+    cairo_glyph_t at{index, (double)-left, (double)-top};
+    cairo_show_glyphs(cr, &at, 1);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (!ok || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return (cairo_surface_t*)nullptr;
+    }
+    return surface;
+  };
+  cairo_surface_t* white = draw(1);
+  cairo_surface_t* black = white ? draw(0) : nullptr;
+  bool plain = white && black;
+  RECT box{width, height, 0, 0};
+  std::vector<uint8_t> coverage((size_t)width * (size_t)height);
+  if (plain) {
+    const int ws = cairo_image_surface_get_stride(white), bs = cairo_image_surface_get_stride(black);
+    const uint8_t* wd = cairo_image_surface_get_data(white);
+    const uint8_t* bd = cairo_image_surface_get_data(black);
+    for (int y = 0; y < height && plain; y++) {
+      const auto* w = reinterpret_cast<const uint32_t*>(wd + (ptrdiff_t)y * ws);
+      const auto* b = reinterpret_cast<const uint32_t*>(bd + (ptrdiff_t)y * bs);
+      for (int x = 0; x < width; x++) {
+        const uint32_t a = w[x] >> 24;
+        if (w[x] != a * 0x01010101u || b[x] != a << 24) {
+          plain = false;
+          break;
+        }
+        if (!a) continue;
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
+          plain = false;
+          break;
+        }
+        coverage[(size_t)y * (size_t)width + (size_t)x] = (uint8_t)a;
+        box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                   std::max<LONG>(box.bottom, y + 1)};
+      }
+    }
+  }
+  if (white) cairo_surface_destroy(white);
+  if (black) cairo_surface_destroy(black);
+  if (!plain) return mask;
+  if (box.right <= box.left) {
+    mask.kind = stGlyphMask_t::eKind::Empty;
+    return mask;
+  }
+  // Cairo cuts what it draws of a run to the pixels round its glyphs' metric boxes (a box may end
+  // short of a hinted glyph's ink); a glyph whose ink passes its own box is left to Cairo, so that
+  // the cut never takes ink from a run drawn here.
+  auto floorPixel = [](int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); };
+  auto ceilPixel = [](int32_t v) { return v >= 0 ? (v + 255) / 256 : -((-v) / 256); };
+  if (left + box.left < floorPixel(mask.box[0]) || top + box.top < floorPixel(mask.box[1]) ||
+      left + box.right > ceilPixel(mask.box[2]) || top + box.bottom > ceilPixel(mask.box[3]))
+    return mask;
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
+  if (!image) return mask;
+  auto* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(image));
+  const int stride = pixman_image_get_stride(image);
+  for (int y = 0; y < h; y++)
+    std::memcpy(bits + (ptrdiff_t)y * stride,
+                coverage.data() + (size_t)(y + box.top) * (size_t)width + box.left, (size_t)w);
+  mask.kind = stGlyphMask_t::eKind::Ink;
+  mask.image = image;
+  mask.left = left + box.left, mask.top = top + box.top, mask.width = w, mask.height = h;
+  return mask;
+}
+
+// The glyph's mask when it is made (with masksLock held): the own face's first glyphs from a table
+// by index, the rest by key.
+constexpr unsigned kIndexedGlyphs = 4096;
+const stGlyphMask_t* FindMask(CFontObj& font, int face, unsigned index) {
+  if (face == 0 && index < font.maskIndex.size()) return font.maskIndex[index];
+  auto found = font.masks.find(MaskKey(face, index));
+  return found == font.masks.end() ? nullptr : &found->second;
+}
+
+// Whether two placed masks have a pixel both cover.
+bool InksMeet(const stGlyphMask_t& a, int ax, int ay, const stGlyphMask_t& b, int bx, int by) {
+  const int left = std::max(ax, bx), right = std::min(ax + a.width, bx + b.width);
+  const int top = std::max(ay, by), bottom = std::min(ay + a.height, by + b.height);
+  if (left >= right || top >= bottom) return false;
+  const auto* ad = reinterpret_cast<const uint8_t*>(pixman_image_get_data(a.image));
+  const auto* bd = reinterpret_cast<const uint8_t*>(pixman_image_get_data(b.image));
+  const int as = pixman_image_get_stride(a.image), bs = pixman_image_get_stride(b.image);
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right; x++)
+      if (ad[(ptrdiff_t)(y - ay) * as + (x - ax)] && bd[(ptrdiff_t)(y - by) * bs + (x - bx)]) return true;
+  return false;
+}
+
+struct stDirectDraw_t {
+  pixman_glyph_cache_t* cache;
+  const std::vector<pixman_glyph_t>* glyphs;
+  COLORREF color;
+};
+
+void CompositeGlyphs(void* context, pixman_image_t* target, const RECT& area) {
+  const auto& d = *static_cast<const stDirectDraw_t*>(context);
+  pixman_region32_t clip;
+  pixman_region32_init_rect(&clip, area.left, area.top, (unsigned)(area.right - area.left),
+                            (unsigned)(area.bottom - area.top));
+  const bool clipped = pixman_image_set_clip_region32(target, &clip);
+  pixman_region32_fini(&clip);
+  // The colour as Cairo makes its solid source of it: each 8-bit value spread over 16 bits.
+  const pixman_color_t colour{(uint16_t)(GetRValue(d.color) * 257), (uint16_t)(GetGValue(d.color) * 257),
+                              (uint16_t)(GetBValue(d.color) * 257), 0xFFFF};
+  pixman_image_t* source = clipped ? pixman_image_create_solid_fill(&colour) : nullptr;
+  if (!source) return;
+  pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, source, target, 0, 0, 0, 0, d.cache, (int)d.glyphs->size(),
+                                  d.glyphs->data());
+  pixman_image_unref(source);
+}
+
+struct stPlaced_t {
+  const stGlyphMask_t* mask;
+  int x, y;
+  int reach;  // the right edge of the inks placed up to this one
+};
+
+// Draws the run's glyphs (device positions, whole pixels) directly; false, with nothing drawn,
+// where the run is left to Cairo. As Cairo does, glyphs placed more than ten ems outside the
+// surface are left out.
+bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph_t>& glyphs,
+                      const std::vector<int>& faces, COLORREF color, const RECT& bounds) {
+  if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias) return false;
+  const double reach10 = 10 * std::max(std::abs(font.em * font.xScale), std::abs(font.em));
+  const double x1 = -reach10, y1 = -reach10, x2 = p.Surface().width + reach10,
+               y2 = p.Surface().height + reach10;
+  const RECT area = RectIntersect(bounds, p.ClipBox());
+  std::lock_guard<std::mutex> hold(font.masksLock);
+  if (!font.maskCache && !(font.maskCache = pixman_glyph_cache_create())) return false;
+  std::vector<pixman_glyph_t> list;
+  std::vector<stPlaced_t> placed;
+  list.reserve(glyphs.size());
+  placed.reserve(glyphs.size());
+  pixman_glyph_cache_freeze(font.maskCache);
+  bool ok = true;
+  int reached = INT_MIN;  // the right edge of the inks placed so far
+  for (size_t i = 0; i < glyphs.size() && ok; i++) {
+    const cairo_glyph_t& g = glyphs[i];
+    if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
+    const uint64_t key = MaskKey(faces[i], (unsigned)g.index);
+    const stGlyphMask_t* found = FindMask(font, faces[i], (unsigned)g.index);
+    // Masks are made before the surface is locked (PrepareRun); a glyph without one is left to Cairo.
+    if (!found || found->kind == stGlyphMask_t::eKind::Cairo) {
+      ok = false;
+      break;
+    }
+    const stGlyphMask_t& mask = *found;
+    if (mask.kind != stGlyphMask_t::eKind::Ink) continue;
+    const int x = (int)g.x, y = (int)g.y;
+    const int left = x + mask.left, top = y + mask.top;
+    // A glyph wholly outside what may change is cut away whatever it meets (a long text run past
+    // the window's edge).
+    if (left >= area.right || top >= area.bottom || left + mask.width <= area.left ||
+        top + mask.height <= area.top)
+      continue;
+    const void* cached = pixman_glyph_cache_lookup(font.maskCache, &font, reinterpret_cast<void*>(key));
+    if (!cached)
+      cached = pixman_glyph_cache_insert(font.maskCache, &font, reinterpret_cast<void*>(key), -mask.left,
+                                         -mask.top, mask.image);
+    if (!cached) {
+      ok = false;
+      break;
+    }
+    // Only glyphs placed after the last whose inks all end left of this one can meet it.
+    for (size_t k = placed.size(); k-- > 0 && placed[k].reach > left;)
+      if (InksMeet(mask, left, top, *placed[k].mask, placed[k].x, placed[k].y)) {
+        ok = false;
+        break;
+      }
+    reached = std::max(reached, left + mask.width);
+    placed.push_back({&mask, left, top, reached});
+    list.push_back({x, y, cached});
+  }
+  if (ok) {
+    stDirectDraw_t draw{font.maskCache, &list, color};
+    ok = p.WithPixman(bounds, CompositeGlyphs, &draw);
+    if (ok) gDirectRuns.fetch_add(1, std::memory_order_relaxed);
+  }
+  pixman_glyph_cache_thaw(font.maskCache);
+  return ok;
+}
+
+}  // namespace
+
+void SetDirectGlyphs(bool on) { gDirectGlyphs.store(on); }
+uint64_t DirectGlyphRuns() { return gDirectRuns.load(); }
 
 void LayoutRun(CFontObj& font, const wchar_t* text, int count, const INT* dx, stRun_t& run) {
   font.Layout(text, count, run.glyphs);
@@ -25,6 +294,19 @@ void PrepareRun(CFontObj& font, const stRun_t& run) {
   int last = -1;
   for (const auto& g : run.glyphs)
     if (g.face != last) font.ScaledFont(last = g.face);
+  if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias) return;
+  std::lock_guard<std::mutex> hold(font.masksLock);
+  for (const auto& g : run.glyphs) {
+    if (g.index == kNoGlyph) continue;
+    if (FindMask(font, g.face, g.index)) continue;
+    const stGlyphMask_t& made =
+        font.masks.emplace(MaskKey(g.face, g.index), CaptureMask(font.ScaledFont(g.face), g.index, font.em))
+            .first->second;
+    if (g.face == 0 && g.index < kIndexedGlyphs) {
+      if (font.maskIndex.size() <= g.index) font.maskIndex.resize(g.index + 1, nullptr);
+      font.maskIndex[g.index] = &made;
+    }
+  }
 }
 
 void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int baseline, COLORREF color,
@@ -38,9 +320,11 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
     size_t from, to;
   };
   std::vector<cairo_glyph_t> glyphs;
+  std::vector<int> faces;  // each glyph's face
   std::vector<stPart_t> parts;
   const size_t n = run.glyphs.size();
   glyphs.reserve(n);
+  faces.reserve(n);
   for (size_t i = 0; i < n;) {
     const int face = run.glyphs[i].face;
     const size_t from = glyphs.size();
@@ -48,6 +332,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
     for (; j < n && run.glyphs[j].face == face; j++) {
       if (run.glyphs[j].index == kNoGlyph) continue;
       glyphs.push_back({run.glyphs[j].index, std::floor(x + run.pen[j] + 1e-6), (double)baseline});
+      faces.push_back(face);
     }
     cairo_scaled_font_t* scaled = font.ScaledFont(face);
     if (scaled && glyphs.size() > from) parts.push_back({scaled, from, glyphs.size()});
@@ -87,6 +372,9 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   if (limit) bounds = RectIntersect(bounds, *limit);
   if (RectEmpty(bounds)) return;
   p.ReachFurther(bounds);
+  const bool lines =
+      font.logFont.lfUnderline || font.logFont.lfStrikeOut || (underlined >= 0 && (size_t)underlined < n);
+  if (!lines && DrawGlyphsDirect(p, font, glyphs, faces, color, bounds)) return;
   p.WithCairo(bounds, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
     for (const stPart_t& part : parts) {
@@ -140,7 +428,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
   if (!font) return FALSE;
   stDcState_t& s = d->state;
   stRun_t run;
-  LayoutRun(*font, text ? text : L"", (int)count, dx, run);
+  if (dx || !TakeMeasuredRun(font, text, (int)count, run))
+    LayoutRun(*font, text ? text : L"", (int)count, dx, run);
   const int width = run.RoundedWidth();
   const TEXTMETRICW& tm = font->metrics;
   if (s.textAlign & TA_UPDATECP) x = s.current.x, y = s.current.y;
@@ -210,15 +499,19 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
 
 namespace {
 
-// Measures text in the DC's font: cumulative rounded widths of each character.
+// Measures text in the DC's font: cumulative rounded widths of each character. The layout is kept
+// for the thread's next output of the same text in the same font (see TakeMeasuredRun).
 BOOL Measure(HDC dc, const wchar_t* text, int count, std::vector<int>* cumulative, SIZE* size) {
   if (count < 0 || (count && !text)) return FALSE;
   CDcLock d(dc);
   if (!d) return FALSE;
   auto font = DcFont(*d);
   if (!font) return FALSE;
-  stRun_t run;
-  LayoutRun(*font, text ? text : L"", count, nullptr, run);
+  stMeasured_t& kept = tMeasured;
+  kept.font = font;
+  kept.text.assign(text ? text : L"", (size_t)count);
+  stRun_t& run = kept.run;
+  LayoutRun(*font, kept.text.c_str(), count, nullptr, run);
   if (cumulative) {
     cumulative->resize((size_t)count);
     for (int i = 0; i < count; i++) (*cumulative)[(size_t)i] = stRun_t::RoundUp(run.pen[(size_t)i + 1]);

@@ -4,11 +4,13 @@
 //   rounded up once, at the end, so that every measuring call agrees with what is drawn.
 // - Glyphs are placed at their pen position rounded down, so a glyph that stays within its
 //   advance stays within the measured box.
-// - Glyphs are drawn by Cairo through the painter, never outside the DC's clip.
+// - Glyphs are drawn as Cairo draws them through the painter (Text.cpp composites runs of glyphs
+//   whose inks do not meet with pixman itself, to the same pixels), never outside the DC's clip.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,11 @@ void LayoutRun(CFontObj& font, const wchar_t* text, int count, const INT* dx, st
 // Makes the Cairo fonts a run needs, before a painter locks a window surface: nothing but the
 // drawing itself should happen while a surface is locked.
 void PrepareRun(CFontObj& font, const stRun_t& run);
+
+// Whether runs of glyphs whose inks do not meet are composited with pixman directly (the default),
+// and how many runs were drawn so: a test compares the pixels with Cairo's drawing of the same runs.
+void SetDirectGlyphs(bool on);
+uint64_t DirectGlyphRuns();
 
 // Draws a run with its first glyph's origin at device (x, baseline), in a colour, within the
 // device rectangle `limit` (the whole surface when null); underline and strike-out as the font

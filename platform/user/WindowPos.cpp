@@ -325,9 +325,17 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
   return TRUE;
 }
 
+// As MapWindowPoints from the desktop, under one hold of the lock and one look-up of the window: a
+// script asks for the pointer's place in its window every frame.
 BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-  if (!point || !IsWindow(hwnd)) return FALSE;
-  MapWindowPoints(nullptr, hwnd, point, 1);
+  if (!point) return FALSE;
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w) return FALSE;
+  const POINT from = ClientOriginOnScreen(Desktop()), to = ClientOriginOnScreen(w);
+  point->x += from.x - to.x;
+  point->y += from.y - to.y;
+  SetLastError(0);
   return TRUE;
 }
 

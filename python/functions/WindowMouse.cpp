@@ -44,7 +44,22 @@ PyObject* MouseCall(const stMouseFunc_t& f, PyObject* args, Body&& body) {
   });
 }
 
-PyObject* PointResult(POINT p) { return Py_BuildValue("[ii]", (int)p.x, (int)p.y); }
+// The list [x, y], built directly: the pointer is asked for every frame, and a format string parsed
+// per call costs as much as the query itself.
+PyObject* PointResult(POINT p) {
+  PyObject* list = PyList_New(2);
+  if (!list) return nullptr;
+  PyObject* x = PyLong_FromLong((int)p.x);
+  PyObject* y = x ? PyLong_FromLong((int)p.y) : nullptr;
+  if (!y) {
+    Py_XDECREF(x);
+    Py_DECREF(list);
+    return nullptr;
+  }
+  PyList_SET_ITEM(list, 0, x);
+  PyList_SET_ITEM(list, 1, y);
+  return list;
+}
 
 // The first object of the type named for peeking, from the id on; bools are not looked at.
 bool FindTypePeek(PyObject** slots) {

@@ -196,6 +196,40 @@ TEST(MarkupText, ScrollingOnlyWhatHoldsInkGivesTheWholeScrollsPixels) {
   EXPECT_EQ(differing, 0);
 }
 
+// A text without a brace skips the markup parser. The same text with an empty tag after it goes
+// through the parser (the tag changes nothing); every pixel and the write position must agree.
+TEST(MarkupText, TextWithoutTagsGivesTheParsersPixels) {
+  QUOR_WATCHDOG(60);
+  const std::vector<std::string> texts = {
+      "plain",
+      "a line and a break\n",
+      "two\nlines\r and a return",
+      "\n\nleading breaks",
+      "symbols } ] ) \xC3\xA9t\xC3\xA9 and digits 0123456789",
+      std::string(120, 'w') + " longer than the window",
+  };
+  for (int wrap = 0; wrap < 2; wrap++)
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text + (wrap ? " (wrapping)" : ""));
+      stPage_t plain, parsed;
+      for (stPage_t* page : {&plain, &parsed}) {
+        page->r->wrapOn = wrap;
+        page->r->writePos = {10, 90};
+      }
+      for (int i = 0; i < 4; i++) {
+        plain.r->WriteMarkupText(text.c_str(), false);
+        parsed.r->WriteMarkupText((text + "{}").c_str(), false);
+      }
+      EXPECT_EQ(plain.r->writePos.x, parsed.r->writePos.x);
+      EXPECT_EQ(plain.r->writePos.y, parsed.r->writePos.y);
+      int differing = 0;
+      for (int y = 0; y < plain.r->dibHeight; y++)
+        for (int x = 0; x < plain.r->dibWidth; x++)
+          if (QuorTest::BufferPixel(plain.r, x, y) != QuorTest::BufferPixel(parsed.r, x, y)) differing++;
+      EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(MarkupText, ExpandingAndDeeplyNestedTagsStayInBounds) {
   QUOR_WATCHDOG(30);
   stPage_t page;

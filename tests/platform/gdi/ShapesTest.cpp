@@ -239,6 +239,33 @@ TEST(ShapesTest, FillFrameAndInvertRect) {
   DeleteObject(blue);
 }
 
+// Fills of rows of every length up to a few wide stores, from every start within a store's width:
+// each pixel of the rectangle holds the colour with 0 in its fourth byte, and the pixels round it
+// (marked beforehand with a fourth byte of their own) are untouched.
+TEST(ShapesTest, FilledRunsCoverExactlyTheirPixelsAtEveryStartAndLength) {
+  constexpr int kWidth = 120, kHeight = 3;
+  const COLORREF colour = RGB(12, 34, 56);
+  const uint32_t native = 0x000C2238u, mark = 0xA5FFFFFFu;
+  HBRUSH brush = CreateSolidBrush(colour);
+  CDibCanvas c(kWidth, kHeight, kPaper);
+  for (int left = 0; left < 9; left++)
+    for (int length = 0; left + length <= kWidth; length += length < 40 ? 1 : 7) {
+      for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) std::memcpy(c.Row(y) + x * 4, &mark, 4);
+      RECT r{left, 1, left + length, 2};
+      ASSERT_NE(FillRect(c.Dc(), &r, brush), 0);
+      for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+          uint32_t got;
+          std::memcpy(&got, c.Row(y) + x * 4, 4);
+          const bool inside = y == 1 && x >= left && x < left + length;
+          ASSERT_EQ(got, inside ? native : mark)
+              << "left " << left << " length " << length << " at " << x << "," << y;
+        }
+    }
+  DeleteObject(brush);
+}
+
 // A fill of a whole screen-sized bitmap is left to the pixel memory (shared pages of the colour);
 // its pixels must be those of a fill made in parts, in both row orders, and drawing on it after
 // must change only what it draws.

@@ -10,9 +10,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 #include <thread>
 
 #include "platform/Win32.h"
+#include "platform/gdi/TextInternal.h"
 #include "support/DibCanvas.h"
 
 namespace {
@@ -300,6 +303,64 @@ TEST(TextTest, GlyphsReachingPastTheirCellAreDrawnWholeAndLeaveZeroInTheFourthBy
     }
     EXPECT_LT(ink.right, 60 + size.cx + size.cy) << "and no further than its own ink";
   }
+}
+
+// Runs of glyphs whose inks do not meet are composited with pixman directly, from masks taken from
+// Cairo's drawing of each glyph: every byte must be what Cairo's drawing of the same runs gives.
+// Random texts (letters, digits, punctuation, accented letters, some characters from fallback
+// faces), colours and places, in several fonts, on a random background, some cut by the canvas's
+// edges, one through a clip rectangle, with opaque and transparent backgrounds.
+TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
+  constexpr int kWidth = 260, kHeight = 120;
+  // Each canvas takes a font of its own (and deletes it).
+  HFONT (*const fonts[])() = {
+      [] { return Font(-16, L"Arial", FW_BOLD); },
+      [] { return Font(-12); },
+      [] {
+        return CreateFontW(-21, 0, 0, 0, FW_NORMAL, TRUE, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Times New Roman");
+      },
+      [] { return Font(-15, L"Courier New"); },
+      [] { return Font(-9, L"Arial", FW_BOLD); },
+      [] { return Font(-33); },
+  };
+  const std::wstring alphabet =
+      L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:!?'\"()[]{}<>/\\|-_=+*&^%$#@~`"
+      L"\u00e9\u00fc\u00df\u00c5\u00f1\u00e7\u0416\u03a9\u2192\u4e2d\u6587ffiflTyWAVAYoLT";
+  std::mt19937 random(58);
+  auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
+  const uint64_t before = Gdi::DirectGlyphRuns();
+  for (auto font : fonts) {
+    stTextCanvas_t direct(kWidth, kHeight, font()), cairo(kWidth, kHeight, font());
+    for (int y = 0; y < kHeight; y++)
+      for (int x = 0; x < kWidth; x++) {
+        const uint32_t v = (uint32_t)random() & 0xFFFFFFu;
+        std::memcpy(direct.canvas.Row(y) + x * 4, &v, 4);
+        std::memcpy(cairo.canvas.Row(y) + x * 4, &v, 4);
+      }
+    for (int i = 0; i < 80; i++) {
+      std::wstring text;
+      for (int n = 1 + pick(i % 7 == 0 ? 60 : 14); n > 0; n--)
+        text += alphabet[(size_t)pick((int)alphabet.size())];
+      const COLORREF colour = RGB(pick(256), pick(256), pick(256));
+      const int x = pick(kWidth + 40) - 30, y = pick(kHeight + 30) - 25;
+      const bool opaque = i % 5 == 0, clipped = i % 6 == 0;
+      const RECT clip{20, 10, 200, 90};
+      for (stTextCanvas_t* c : {&direct, &cairo}) {
+        Gdi::SetDirectGlyphs(c == &direct);
+        SetTextColor(c->Dc(), colour);
+        SetBkColor(c->Dc(), RGB(10, 200, 30));
+        SetBkMode(c->Dc(), opaque ? OPAQUE : TRANSPARENT);
+        ExtTextOutW(c->Dc(), x, y, clipped ? ETO_CLIPPED : 0, clipped ? &clip : nullptr, text.c_str(),
+                    (UINT)text.size(), nullptr);
+      }
+      Gdi::SetDirectGlyphs(true);
+      for (int row = 0; row < kHeight; row++)
+        ASSERT_EQ(std::memcmp(direct.canvas.Row(row), cairo.canvas.Row(row), (size_t)kWidth * 4), 0)
+            << "row " << row << " after text " << i;
+    }
+  }
+  // Most runs took the direct path (the rest, glyphs whose inks meet, were left to Cairo).
+  EXPECT_GT(Gdi::DirectGlyphRuns() - before, 150u);
 }
 
 TEST(TextTest, OpaqueTextFillsExactlyItsCell) {

@@ -73,6 +73,33 @@ TEST_F(WindowPosTest, ChildrenUseParentClientCoordinates) {
   DestroyWindow(top);
 }
 
+// ScreenToClient gives what MapWindowPoints from the desktop gives, for top-level and child
+// windows; a handle that is no window (never was, or destroyed) is refused and the point kept.
+TEST_F(WindowPosTest, ScreenToClientMapsFromTheDesktopAndRefusesAHandleThatIsNoWindow) {
+  HWND top = Make(WS_POPUP | WS_BORDER, 100, 60, 200, 200);
+  HWND child = Make(WS_CHILD, 10, 20, 30, 40, top);
+  for (HWND w : {top, child}) {
+    for (POINT screen : {POINT{0, 0}, POINT{150, 90}, POINT{-30, 400}}) {
+      POINT mapped = screen, got = screen;
+      MapWindowPoints(nullptr, w, &mapped, 1);
+      ASSERT_TRUE(ScreenToClient(w, &got));
+      EXPECT_EQ(got.x, mapped.x);
+      EXPECT_EQ(got.y, mapped.y);
+      ClientToScreen(w, &got);
+      EXPECT_EQ(got.x, screen.x);
+      EXPECT_EQ(got.y, screen.y);
+    }
+  }
+  DestroyWindow(top);
+  for (HWND gone : {top, child, (HWND) nullptr, (HWND)(uintptr_t)0x7654321}) {
+    POINT p{7, 9};
+    EXPECT_FALSE(ScreenToClient(gone, &p));
+    EXPECT_EQ(p.x, 7);
+    EXPECT_EQ(p.y, 9);
+  }
+  EXPECT_FALSE(ScreenToClient(top, nullptr));
+}
+
 // A side of 0 leaves a surface without pixels; growing again from there copies nothing from it.
 TEST_F(WindowPosTest, SqueezedToNoWidthOrHeightAndBack) {
   HWND top = Make(WS_POPUP, 100, 100, 200, 200);
