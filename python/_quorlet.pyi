@@ -921,7 +921,7 @@ def WindowWrite(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Writes text at the window's write position, which moves on. Colour tags in the text change the colour: `{r}red{/}`, `{g}`, `{b}`, `{y}`, `{c}`, `{w}` and others, `{/}` or `{}` ends a colour. Keywords give the font, the colours or a place (`at=(x, y)`)."""
 
 def WindowWriteXY(window: int, x: int, y: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Writes text with its top-left corner at (x, y) in client coordinates, leaving the write position as it was."""
+    """Writes text with its top-left corner at (x, y) in client coordinates. The write position then stands after the text, as after `WindowWrite`; rotated or translucent text (`angle`, `opacity`) leaves it where it was, so the next `WindowWrite` goes on after the earlier text."""
 
 def WindowWriteln(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Like `WindowWrite`, then starts a new line."""
