@@ -74,6 +74,17 @@ bool CMouseRegion::SetOptions(const kwType::ckw& options) {
   return true;
 }
 
+void CMouseRegion::RemoveRegionBoundBox() {
+  CRegionLock hold(m_lock);
+  m_hasBoundBox = false;
+}
+
+CMouseRegion& CMouseRegion::SharedEmpty() {
+  // Made once and kept for the process: windows that close still hand it out.
+  static CMouseRegion* const empty = new CMouseRegion(nullptr, kwType::kNoOptions);
+  return *empty;
+}
+
 void CMouseRegion::StyleAllLocked(const stMouseRegionStyle_t& style) {
   for (stMouseRegionPoint_t& p : m_points) p.style = style;
 }
@@ -83,8 +94,9 @@ void CMouseRegion::StyleAllLocked(const stMouseRegionStyle_t& style) {
 int CMouseRegion::AddLocked(stMouseRegionPoint_t p, const kwType::ckw& options) {
   stKwTable_t t;
   kwType::BuildKwTable(&options, &t);
-  if ((int)m_points.size() >= kMaxPoints) return -1;
-  EndDragLocked();
+  // The shared empty region stays empty: what it held would show through every closed window.
+  if (!m_window || (int)m_points.size() >= kMaxPoints) return -1;
+  EndDrag();
   p.requestedX = p.originX = p.x;
   p.requestedY = p.originY = p.y;
   if (const kwType::ckw* e = t.Get(kwId::ID)) p.userId = e->Get<int32_t>();
@@ -325,7 +337,7 @@ void CMouseRegion::SetSwallowEvents(bool swallow) {
 
 // [SECTION] Update
 
-void CMouseRegion::EndDragLocked() {
+void CMouseRegion::EndDrag() {
   if (m_dragPos < 0) return;
   stMouseRegionPoint_t& p = m_points[(size_t)m_dragPos];
   p.originX = p.x;
@@ -397,7 +409,7 @@ bool CMouseRegion::UpdateLocked() {
       m_dragEnded = m_eventReady = true;
       m_dragMoved = false;
     }
-    EndDragLocked();
+    EndDrag();
     if (released) {
       m_force = false;
       return false;
@@ -634,7 +646,7 @@ CMouseRegion* CWindow::GetDrawObject(const kwType::ckw& options) { return GetMou
 
 CMouseRegion* CWindow::GetMouseRegion(const kwType::ckw& options) {
   stWinExtras_t* extras = GetExtras();
-  if (!extras || !GetEngineRecord()) return nullptr;
+  if (!extras || !GetEngineRecord()) return &CMouseRegion::SharedEmpty();
   if (extras->mouseRegion) {
     extras->mouseRegion->SetOptions(options);
     return extras->mouseRegion;

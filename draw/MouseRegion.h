@@ -78,7 +78,13 @@ class CMouseRegion {
   CMouseRegion(const CMouseRegion&) = delete;
   CMouseRegion& operator=(const CMouseRegion&) = delete;
 
+  // The region that a window which is not valid hands out: it belongs to no window, refuses
+  // points and so stays empty; every other operation answers as on an empty region.
+  static CMouseRegion& SharedEmpty();
+
   bool SetOptions(const kwType::ckw& options);
+  // Points added later take no bound box from the region.
+  void RemoveRegionBoundBox();
   // A point by centre and half size, or by top-left and size; its index, or -1 when the region is
   // full.
   int AddPoint(POINT centre, POINT halfSize, const kwType::ckw& options = kwType::kNoOptions);
@@ -139,7 +145,8 @@ class CMouseRegion {
  private:
   int AddLocked(stMouseRegionPoint_t point, const kwType::ckw& options);
   bool Valid(int index) const { return index >= 0 && index < (int)m_points.size(); }
-  void EndDragLocked();
+  // Ends an active drag where the point stands (called with the region's lock held).
+  void EndDrag();
   void ClampToBox(stMouseRegionPoint_t& p, int bx, int by, int bw, int bh);
   bool PlaceLocked(int index, float x, float y, float width, float height, bool centreBound);
   void StyleAllLocked(const stMouseRegionStyle_t& style);

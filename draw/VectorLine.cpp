@@ -3,8 +3,9 @@
 // Invariants:
 // - The body is drawn under the window's draw lock and followed by the update rule, like every
 //   other shape; the separately drawn caps and the label take the lock themselves.
-// - A cap is drawn by the pen when it has the line's colour (or is flat): then its colour is the
-//   line's whatever keyword gave it.
+// - A cap is drawn by the pen when the line's colour equals both the cap's colour and the colour
+//   the cap is checked against (or the cap is flat): a line colour given by keyword over the
+//   call's colour leaves the caps to be drawn as shapes in it.
 // Sections: Words, Options, Render, Label, Window
 #include "draw/VectorLine.h"
 
@@ -69,6 +70,12 @@ bool SameColor(const stColorGradient_t& a, const stColorGradient_t& b) {
 
 double Distance(CfPoint a, CfPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// The width and height of the box that holds a width x height box turned by angle about its centre.
+void GetRotatedTextExtent(double width, double height, double angle, double& boxWidth, double& boxHeight) {
+  boxWidth = std::fabs(width * std::cos(angle)) + std::fabs(height * std::sin(angle));
+  boxHeight = std::fabs(width * std::sin(angle)) + std::fabs(height * std::cos(angle));
+}
+
 // Puts the window's draw opacity back when drawing ends.
 class COpacityScope {
  public:
@@ -114,7 +121,7 @@ int CVectorLine::CapIdOfWord(const char* word) {
 CVectorLine::CVectorLine(CWindow* window) : m_window(window) {
   m_graphics = window ? window->GetGdiGraphics() : nullptr;
   const stColorGradient_t white = stColorGradient_t::FromRgba(RgbaColor{255, 255, 255, 255});
-  m_begCapColor = m_endCapColor = white;
+  m_begCapColor = m_endCapColor = m_capCheckColor[0] = m_capCheckColor[1] = white;
   m_lineColor = stColorGradient_t::FromRgb(window ? window->GetDrawColor() : RgbColor(255, 255, 255));
   for (GpPath*& path : m_paths) GdipCreatePath(FillModeAlternate, &path);
 }
@@ -130,7 +137,7 @@ CVectorLine::~CVectorLine() {
 
 bool CVectorLine::SetColor(const stColorGradient_t& color) {
   if (!color.color1.IsValid()) return false;
-  m_lineColor = m_begCapColor = m_endCapColor = color;
+  m_lineColor = m_begCapColor = m_endCapColor = m_capCheckColor[0] = m_capCheckColor[1] = color;
   return true;
 }
 
@@ -248,24 +255,27 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
     if (found) m_lineColor = stColorGradient_t::FromRgb(line);
   }
 
+  // The caps take the line's colour unless a cap colour is given; a given cap colour is also the
+  // colour that side is checked against when deciding whether the pen draws it.
   m_begCapColor = m_endCapColor = m_lineColor;
-  if (const vkwType::ckw* e = t.Get(vkwId::BegCapColor); e && e->Get<stVkwCapColor_t>().color.IsValid())
-    m_begCapColor = stColorGradient_t::FromRgb(e->Get<stVkwCapColor_t>().color);
-  if (const vkwType::ckw* e = t.Get(vkwId::EndCapColor); e && e->Get<stVkwCapColor_t>().color.IsValid())
-    m_endCapColor = stColorGradient_t::FromRgb(e->Get<stVkwCapColor_t>().color);
+  stColorGradient_t* capColors[2] = {&m_begCapColor, &m_endCapColor};
+  bool capSet[2] = {false, false};
+  const int capColorIds[2] = {vkwId::BegCapColor, vkwId::EndCapColor};
+  for (int side = 0; side < 2; side++)
+    if (const vkwType::ckw* e = t.Get(capColorIds[side]); e && e->Get<stVkwCapColor_t>().color.IsValid()) {
+      *capColors[side] = stColorGradient_t::FromRgb(e->Get<stVkwCapColor_t>().color);
+      capSet[side] = true;
+    }
   const int colorTextIds[2] = {vkwId::BegCapColorText, vkwId::EndCapColorText};
   for (int side = 0; side < 2; side++) {
-    const char* name = text(colorTextIds[side]);
-    if (!name) continue;
-    while (*name && *name < '!') name++;
-    std::string part = name;
-    size_t comma = part.find(',');
-    if (comma != std::string::npos && comma > 0 && comma + 1 < part.size()) part.resize(comma);
-    while (!part.empty() && std::isspace((unsigned char)part.back())) part.pop_back();
-    bool found = false;
-    RgbColor cap = ColorByName(part.c_str(), found);
-    if (found) (side == 0 ? m_begCapColor : m_endCapColor) = stColorGradient_t::FromRgb(cap);
+    RgbColor cap;
+    if (ParseCapColor(text(colorTextIds[side]), cap)) {
+      *capColors[side] = stColorGradient_t::FromRgb(cap);
+      capSet[side] = true;
+    }
   }
+  for (int side = 0; side < 2; side++)
+    if (capSet[side]) m_capCheckColor[side] = *capColors[side];
 
   if (const char* angle = text(vkwId::LabelAngle)) SetLabelAngle(angle);
   if (const char* just = text(vkwId::Just)) SetLabelJust(just);
@@ -280,6 +290,19 @@ void CVectorLine::ApplyOptions(const stVkwTable_t& t) {
       e && e->Get<float>() != 0 && std::isfinite(e->Get<float>()))
     m_rotation = e->Get<float>();
   if (m_rotation != 0) Rotate();
+}
+
+bool CVectorLine::ParseCapColor(const char* text, RgbColor& color) {
+  if (!text) return false;
+  while (*text && *text < '!') text++;
+  std::string part = text;
+  size_t comma = part.find(',');
+  if (comma != std::string::npos && comma > 0 && comma + 1 < part.size()) part.resize(comma);
+  while (!part.empty() && std::isspace((unsigned char)part.back())) part.pop_back();
+  bool found = false;
+  RgbColor named = ColorByName(part.c_str(), found);
+  if (found) color = named;
+  return found;
 }
 
 void CVectorLine::SetBegCap(int id, const char* word) {
@@ -368,7 +391,8 @@ bool CVectorLine::Render() {
   const stColorGradient_t* capColors[2] = {&m_begCapColor, &m_endCapColor};
   for (int side = 0; side < 2; side++) {
     m_gdiCap[side] = CapIdToLineCap(ids[side]);
-    m_sameColor[side] = SameColor(m_lineColor, *capColors[side]);
+    m_sameColor[side] =
+        SameColor(m_lineColor, *capColors[side]) && SameColor(m_lineColor, m_capCheckColor[side]);
     m_byPen[side] = m_sameColor[side] || ids[side] == 1;
   }
 
@@ -419,22 +443,30 @@ bool CVectorLine::Render() {
   return true;
 }
 
-GpCustomLineCap* CVectorLine::PenCap(bool begin) {
-  const int side = begin ? 0 : 1;
-  const double size = begin ? m_begCapSize : m_endCapSize;
-  if (m_gdiCap[side] == LineCapArrowAnchor) {
+GpCustomLineCap* CVectorLine::SetArrowCap(int side) {
+  const double size = side == 0 ? m_begCapSize : m_endCapSize;
+  if (m_gdiCap[side] != LineCapArrowAnchor) return nullptr;
+  if (!m_arrowCaps[side] || m_arrowCapSize[side] != size) {
     if (m_arrowCaps[side]) GdipDeleteCustomLineCap(m_arrowCaps[side]);
     m_arrowCaps[side] = nullptr;
     GdipCreateAdjustableArrowCap((REAL)size, (REAL)size, TRUE, &m_arrowCaps[side]);
-    return m_arrowCaps[side];
+    m_arrowCapSize[side] = size;
   }
-  if (m_gdiCap[side] < LineCapSquareAnchor || m_gdiCap[side] > LineCapDiamondAnchor) return nullptr;
+  return m_arrowCaps[side];
+}
+
+GpCustomLineCap* CVectorLine::SetAnchorCap(int side) {
+  const double size = side == 0 ? m_begCapSize : m_endCapSize;
+  const int kind = m_gdiCap[side];
+  if (kind < LineCapSquareAnchor || kind > LineCapDiamondAnchor) return nullptr;
+  if (m_anchorCaps[side] && m_anchorCapSize[side] == size && m_anchorCapKind[side] == kind)
+    return m_anchorCaps[side];
   GpPath* path = m_paths[side];
   GdipResetPath(path);
   const REAL s = (REAL)size, h = s / 2;
-  if (m_gdiCap[side] == LineCapRoundAnchor) {
+  if (kind == LineCapRoundAnchor) {
     GdipAddPathEllipse(path, -h, -h, s, s);
-  } else if (m_gdiCap[side] == LineCapSquareAnchor) {
+  } else if (kind == LineCapSquareAnchor) {
     const GpPointF square[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
     GdipAddPathPolygon(path, square, 4);
   } else {
@@ -444,8 +476,10 @@ GpCustomLineCap* CVectorLine::PenCap(bool begin) {
   if (m_anchorCaps[side]) GdipDeleteCustomLineCap(m_anchorCaps[side]);
   m_anchorCaps[side] = nullptr;
   GdipCreateCustomLineCap(path, nullptr, LineCapFlat, 0, &m_anchorCaps[side]);
+  m_anchorCapSize[side] = size;
+  m_anchorCapKind[side] = kind;
   // Anchor caps are made afresh for every vector; the debug output shows when that happens.
-  CQuorkit::DebugWriteViaWindow(begin ? "{y}Allocating startCap\n" : "{y}Allocating endCap\n");
+  CQuorkit::DebugWriteViaWindow(side == 0 ? "{y}Allocating startCap\n" : "{y}Allocating endCap\n");
   return m_anchorCaps[side];
 }
 
@@ -463,10 +497,15 @@ void CVectorLine::DrawBody(CfPoint from, CfPoint to) {
   if (pen) {
     GdipSetPenLineCap197819(pen, m_byPen[0] ? (LineCap)m_gdiCap[0] : LineCapFlat,
                             m_byPen[1] ? (LineCap)m_gdiCap[1] : LineCapFlat, DashCapFlat);
-    if (m_byPen[0])
-      if (GpCustomLineCap* cap = PenCap(true)) GdipSetPenCustomStartCap(pen, cap);
-    if (m_byPen[1])
-      if (GpCustomLineCap* cap = PenCap(false)) GdipSetPenCustomEndCap(pen, cap);
+    for (int side = 0; side < 2; side++) {
+      if (!m_byPen[side]) continue;
+      GpCustomLineCap* cap = m_gdiCap[side] == LineCapArrowAnchor ? SetArrowCap(side) : SetAnchorCap(side);
+      if (!cap) continue;
+      if (side == 0)
+        GdipSetPenCustomStartCap(pen, cap);
+      else
+        GdipSetPenCustomEndCap(pen, cap);
+    }
   }
   {
     CDrawLock hold(record, kReasonShape);
@@ -541,8 +580,8 @@ void CVectorLine::DrawLabel() {
   const double rho = phi - theta;
   SIZE text = m_window->GetTextSize(font, m_label);
   const double tw = text.cx, th = text.cy;
-  const double bw = std::fabs(tw * std::cos(rho)) + std::fabs(th * std::sin(rho));
-  const double bh = std::fabs(tw * std::sin(rho)) + std::fabs(th * std::cos(rho));
+  double bw = 0, bh = 0;
+  GetRotatedTextExtent(tw, th, rho, bw, bh);
 
   const int code = m_alignment >= 0 && m_alignment <= 14 ? m_alignment : 5;
   const double u = code < 5 ? 1 : code < 10 ? -1 : 0, t = code < 5 ? 1 : code < 10 ? 0 : 0.5;

@@ -8,6 +8,7 @@
 //   window's back, also on an early return.
 #pragma once
 
+#include <cfloat>
 #include <string>
 
 #include "core/Color.h"
@@ -72,13 +73,22 @@ class CVectorLine {
   void DrawBody(CfPoint from, CfPoint to);
   void DrawSeparateCap(bool begin);
   void DrawLabel();
-  GpCustomLineCap* PenCap(bool begin);
+  // The pen's cap of a side (0 begin, 1 end), made or kept: an adjustable arrow for the arrow
+  // anchor, a filled shape for the round, square and diamond anchors; null for other caps.
+  GpCustomLineCap* SetArrowCap(int side);
+  GpCustomLineCap* SetAnchorCap(int side);
+  // A cap colour by name: leading control characters and blanks skipped, only the part before a
+  // comma that has more after it; false when it names no valid colour.
+  static bool ParseCapColor(const char* text, RgbColor& color);
 
   CWindow* m_window = nullptr;
   stGdiGraphics_t* m_graphics = nullptr;
   RgbColor m_centreDotColor;
   bool m_showCentre = false;
   stColorGradient_t m_begCapColor, m_endCapColor, m_lineColor;
+  // What each cap's colour is checked against (begin, end): the colour given for the line as a
+  // whole or for that cap, never a line colour given by keyword alone.
+  stColorGradient_t m_capCheckColor[2];
   double m_centreX = 0, m_centreY = 0;
   bool m_hasCentre = false;
   const char* m_label = nullptr;
@@ -96,6 +106,8 @@ class CVectorLine {
   double m_rotation = 0;
   GpAdjustableArrowCap* m_arrowCaps[2] = {nullptr, nullptr};
   GpCustomLineCap* m_anchorCaps[2] = {nullptr, nullptr};
+  double m_arrowCapSize[2] = {-DBL_MAX, -DBL_MAX}, m_anchorCapSize[2] = {-DBL_MAX, -DBL_MAX};
+  int m_anchorCapKind[2] = {-1, -1};
   GpPath* m_paths[2] = {nullptr, nullptr};
   bool m_sameColor[2] = {false, false};
   bool m_byPen[2] = {false, false};

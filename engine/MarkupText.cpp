@@ -53,13 +53,19 @@ constexpr int kTagCodes[] = {kTextColor, kLineBackground, kBackground, kItalic, 
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z'); }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The first table word found in the tag word (case folded), or -1.
+// The first table word found in the tag word, or -1. Each word is looked for by one pass over the
+// tag word without regard to case; a mismatch starts the word again at the next character, so
+// "BOLDFACE" holds BOLD and "DefaultBgColor" holds BG.
 int FindTagWord(const std::string& word) {
-  std::string upper = word;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = (char)(c - 32);
-  for (int i = 0; i < 6; i++)
-    if (upper.find(kTagWords[i]) != std::string::npos) return i;
+  for (int i = 0; i < 6; i++) {
+    const char* entry = kTagWords[i];
+    size_t matched = 0;
+    for (char c : word) {
+      char upper = c >= 'a' && c <= 'z' ? (char)(c - 32) : c;
+      matched = upper == entry[matched] ? matched + 1 : 0;
+      if (!entry[matched]) return i;
+    }
+  }
   return -1;
 }
 
@@ -79,11 +85,12 @@ bool BareTag(stEngineWindow_t* w, const std::string& content, stMarkupItem_t& it
     return true;
   }
   if (content[0] >= '0' && content[0] <= '9') {
-    // A size is digits alone, or digits before the rest of a description ("{12,bold}"); "1zzz"
-    // is no size, since the description reader would not read it as the number 1.
-    size_t digits = std::min(content.find_first_not_of("0123456789"), content.size());
-    bool sized = digits == content.size() || content[digits] == ',' || content[digits] == ' ';
-    int size = sized && digits <= 9 ? std::atoi(content.c_str()) : 0;
+    // A content led by a size of 1 to 999 names the Arial record of that content ("{20}",
+    // "{12,bold}", "{20pt}"), made from the description "Arial," and the content on first use;
+    // the description reader ignores what it cannot read and holds sizes in bounds.
+    int size = 0;
+    for (size_t i = 0; i < content.size() && content[i] >= '0' && content[i] <= '9'; i++)
+      size = std::min(size * 10 + (content[i] - '0'), 1000);  // held past the range, never wrapped
     if (size >= 1 && size <= 999) {
       std::string name = "Arial" + content;
       stFontRecord_t* r = e->FindFontRecord(name.c_str());
@@ -100,41 +107,45 @@ bool BareTag(stEngineWindow_t* w, const std::string& content, stMarkupItem_t& it
   return item.font != nullptr;
 }
 
-// Converts one content; false drops it.
-bool ConvertTag(stEngineWindow_t* w, const std::string& content, stMarkupItem_t& item) {
+enum eTagResult { kTagConverted, kTagDropped, kTagEndsParse };
+
+// Converts one content: a record, nothing (an unknown colour or font), or the end of the parse
+// (a setting's tag word without "=").
+eTagResult ConvertTag(stEngineWindow_t* w, const std::string& content, stMarkupItem_t& item) {
   if (content.empty() || content == "/" || content == "\\") {
     item.code = kReset;
-    return true;
+    return kTagConverted;
   }
-  if (content.size() > 199) return false;
+  if (content.size() > 199) return kTagDropped;
   size_t n = 0;
   while (n < content.size() && IsAlnum(content[n])) n++;
   int entry = FindTagWord(content.substr(0, n));
   if (entry == 3 || entry == 4) {
     item.code = kTagCodes[entry];
-    return true;
+    return kTagConverted;
   }
   if (entry >= 0) {
     size_t p = n;
     while (p < content.size() && IsBlank(content[p])) p++;
-    // A tag word inside a colour or font name ("DefaultBgColor", "Fixedsys") without "=" is that
-    // colour or font, not a cut-off setting.
-    if (p < content.size() && content[p] == '=') {
-      p++;
-      while (p < content.size() && IsBlank(content[p])) p++;
-      std::string value = content.substr(p);
-      item.code = kTagCodes[entry];
-      if (item.code == kColumn) {
-        item.x = (int)(int16_t)std::atoi(value.c_str());
-        return true;
-      }
-      return ColourOf(w->engine, value.c_str(), &item.colour);
+    // A setting needs its "=": "{DefaultBgColor}" is BG without one and ends the parse.
+    if (p >= content.size() || content[p] != '=') return kTagEndsParse;
+    p++;
+    while (p < content.size() && IsBlank(content[p])) p++;
+    std::string value = content.substr(p);
+    item.code = kTagCodes[entry];
+    if (item.code == kColumn) {
+      // Kept as 16 bits and read back unsigned: "{X=-5}" is column 65531.
+      item.x = (int)(uint16_t)std::atoi(value.c_str());
+      return kTagConverted;
     }
+    return ColourOf(w->engine, value.c_str(), &item.colour) ? kTagConverted : kTagDropped;
   }
-  return BareTag(w, content, item);
+  return BareTag(w, content, item) ? kTagConverted : kTagDropped;
 }
 
-// False when the text is to be written as it stands.
+// False when the text is to be written as it stands. A text with a "{{" or a tag is converted;
+// where the parse ends (an open brace, a setting without "="), what was converted is written and
+// the rest of the text is dropped.
 bool ConvertMarkup(stEngineWindow_t* w, const char* text, std::vector<stMarkupItem_t>& out) {
   size_t length = std::strlen(text);
   if (length > 999) return false;
@@ -155,20 +166,24 @@ bool ConvertMarkup(stEngineWindow_t* w, const char* text, std::vector<stMarkupIt
     }
     if (text[i + 1] == '{') {
       plain += '{';
+      converted = true;
       i++;
       continue;
     }
     const char* close = std::strchr(text + i + 1, '}');
-    if (!close) break;  // an open brace ends the text: what was converted stays
-    flush();
+    if (!close) break;
     std::string content(text + i + 1, (size_t)(close - (text + i + 1)));
     stMarkupItem_t item;
-    if (ConvertTag(w, content, item)) out.push_back(item);
+    const eTagResult result = ConvertTag(w, content, item);
+    if (result == kTagEndsParse) break;
+    flush();
+    if (result == kTagConverted) out.push_back(item);
     converted = true;
     i = (size_t)(close - text);
   }
+  if (!converted) return false;
   flush();
-  return converted;
+  return true;
 }
 
 // [SECTION] Writing

@@ -492,7 +492,7 @@ def MouseRegionSetBoundBox(region: int, index: float, x: float, y: float, width:
     """Keeps item `index` inside the rectangle while dragged."""
 
 def MouseRegionSetOptions(region: int, /, *opts: Any, **keywords: Any) -> bool:
-    """Applies options (bound box, styles, ...) to the region. True."""
+    """Applies options (bound box, styles, ...) to the region; without `boundbox` the region's bound box is removed, so points added later have none. True."""
 
 def MouseRegionSetPoint(region: int, index: int, x: float, y: float, width: float, height: float, point: bool | int, /) -> bool:
     """Replaces the place and size of item `index`. False for a bad index."""
@@ -777,7 +777,7 @@ def WindowGetMousePos(window: int, /) -> list[int]:
     """Where the mouse is now, [x, y] in client coordinates (negative or beyond the size when outside)."""
 
 def WindowGetMouseRegion(window: int, /, *opts: Any, **keywords: Any) -> int:
-    """The window's mouse region (made on first use) as a new region id; options such as `boundbox` apply to it. A mouse region is a set of points or rectangles the user can hover, select and drag."""
+    """The window's mouse region (made on first use) as its region id: every call for one window gives the same id. Options such as `boundbox` apply to it. A mouse region is a set of points or rectangles the user can hover, select and drag. Once the window has closed, its region id answers on an empty region that takes no points."""
 
 def WindowGetMouseWheelMove(window: int, /) -> int:
     """The wheel steps of the last wheel event (negative when turned away from the user), then 0 until the wheel turns again."""
@@ -921,7 +921,7 @@ def WindowWrite(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Writes text at the window's write position, which moves on. Colour tags in the text change the colour: `{r}red{/}`, `{g}`, `{b}`, `{y}`, `{c}`, `{w}` and others, `{/}` or `{}` ends a colour. Keywords give the font, the colours or a place (`at=(x, y)`)."""
 
 def WindowWriteXY(window: int, x: int, y: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Writes text with its top-left corner at (x, y) in client coordinates, leaving the write position as it was."""
+    """Writes text with its top-left corner at (x, y) in client coordinates. The write position then stands after the text, as after `WindowWrite`; rotated or translucent text (`angle`, `opacity`) leaves it where it was, so the next `WindowWrite` goes on after the earlier text."""
 
 def WindowWriteln(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Like `WindowWrite`, then starts a new line."""

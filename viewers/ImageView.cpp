@@ -25,12 +25,13 @@ struct stViewListEntry_t {
 };
 
 CSpinLock g_listLock;
-std::vector<stViewListEntry_t> g_views;
+// The open views in the order they were made.
+std::vector<stViewListEntry_t> ImgViewList;
 // Closed views whose free the GUI thread could not be handed (its queue refused the call). The
 // handler that closed each may still be on the stack, so they are not freed on the spot: the next
 // free that does reach the GUI thread takes them along. Under g_listLock.
 std::vector<stImageView_t*> g_unfreed;
-// The zoom box all views share; made by the first view that asks for it, used on the GUI thread.
+// The zoom box all views share; made, hidden, with the first view; used on the GUI thread.
 CImageZoomer* g_controller = nullptr;
 
 bool ViewOpen(const stImageView_t* v) {
@@ -39,9 +40,9 @@ bool ViewOpen(const stImageView_t* v) {
 
 void RemoveFromList(stImageView_t* view) {
   g_listLock.Lock();
-  for (auto it = g_views.begin(); it != g_views.end(); ++it)
+  for (auto it = ImgViewList.begin(); it != ImgViewList.end(); ++it)
     if (it->view == view) {
-      g_views.erase(it);
+      ImgViewList.erase(it);
       break;
     }
   g_listLock.Unlock();
@@ -59,7 +60,7 @@ void UpdateZoomBoxTarget(stImageView_t* going) {
   CGenZoomer* next = nullptr;
   CGenZoomer* firstOpen = nullptr;
   g_listLock.Lock();
-  for (const stViewListEntry_t& e : g_views) {
+  for (const stViewListEntry_t& e : ImgViewList) {
     if (e.view == going || !ViewOpen(e.view)) continue;
     if (!firstOpen) firstOpen = e.view->zoomer;
     if (!next && IsWindowVisible(e.hwnd)) next = e.view->zoomer;
@@ -83,6 +84,19 @@ void ShowZoomBoxFor(CGenZoomer* zoomer) {
     g_controller->Follow(zoomer, true);
   }
   if (g_controller->GetBox()) g_controller->GetBox()->Show(true);
+}
+
+// Makes the shared box, hidden and following this zoomer, when no view made it yet; then shows it
+// for the zoomer when the view asked for it (GUI thread).
+void SetUpZoomBox(CGenZoomer* zoomer, bool show) {
+  if (!g_controller) {
+    const kwType::ckw hidden = kw::Hidden(true);
+    g_controller = new CImageZoomer(zoomer, hidden);
+    g_controller->InstallBoxHandler();
+    // The box is named for its controller and the zoom it shows from the start.
+    g_controller->UpdateTitle();
+  }
+  if (show) ShowZoomBoxFor(zoomer);
 }
 
 void WakeWaiters() {
@@ -149,61 +163,19 @@ void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t siz
 
   // The list is tested before anything is registered, so a refused view leaves no entry behind.
   g_listLock.Lock();
-  const bool full = (int)g_views.size() >= kMaxImageViews;
+  const bool full = (int)ImgViewList.size() >= kMaxImageViews;
   g_listLock.Unlock();
   if (full) return;
 
   auto* view = new stImageView_t();
-  view->bitmap = CBitmap(stBitmap24_t::Make(bitmap.width, std::abs(bitmap.height)));
-  view->bitmap.CopyFrom(bitmap, POINT{0, 0}, POINT{0, 0}, SIZE{bitmap.width, std::abs(bitmap.height)});
-  view->zoomBox = flag(kwId::ZoomBox);
-  if (flag(kwId::Reversed)) view->bitmap.FlipVertical();
-
-  CWindowRegistry* registry = CQuorkit::GetLiveWindowRegistry();
-  if (registry) {
-    view->key = registry->NewTempKey();
-    view->entry = registry->Add(view->key);
-    view->registry = view->entry ? registry : nullptr;
-  }
-  if (!view->entry) {
+  kwType::ckw self = kw::Option232(true);
+  if (options.id >= 0) self + options;
+  if (!SetupView(view, bitmap, position, size, self)) {
     delete view;
     return;
   }
-
-  kwType::ckw sysMenu = kw::UsingSysMenu(true), self = kw::Option232(true);
-  sysMenu + self;
-  if (options.id >= 0) sysMenu + options;
-  auto* zoomer = new CGenZoomer(&view->bitmap, position, size, sysMenu);
-  view->zoomer = zoomer;
-  if (!zoomer->isValid()) {
-    delete zoomer;
-    registry->CloseEntry(view->entry);
-    delete view;
-    return;
-  }
-  CWindow* w = zoomer->GetWindow();
-  zoomer->menuInstructions = w->AddSysMenuItem("Show Image Window Instructions");
-  zoomer->menuActualSize = w->AddSysMenuItem("Set 100% (1:1) Zoom");
-  zoomer->menuFit = w->AddSysMenuItem("Fit Image in Window (also right-click)");
-  zoomer->menuShowBox = w->AddSysMenuItem("Show Zoom Box");
-  zoomer->menuCloseAll = w->AddSysMenuItem("Close All Open Image View Windows");
-  w->AddSysMenuSeparator(0);
-  zoomer->view = view;
-  zoomer->closeCallback = &stImageView_t::Delete;
-  zoomer->SetSelfHandling(true);
-  zoomer->LinkHandler();
-  const HWND hwnd = w->GetWindowHandle();
-  g_listLock.Lock();
-  g_views.push_back(stViewListEntry_t{view, hwnd});
-  g_listLock.Unlock();
-  w->SetPrimaryWindow(true);
-
-  if (view->zoomBox) {
-    // The shared box and the zoomers' handlers live on the GUI thread: set it up there.
-    GuiCallable follow = [zoomer] { ShowZoomBoxFor(zoomer); };
-    engine->CallOnGuiThread(&follow);
-  }
-
+  CWindowRegistry* registry = view->registry;
+  const HWND hwnd = view->zoomer->GetWindow()->GetWindowHandle();
   m_view = view;
   m_registry = registry;
   m_entry = view->entry;
@@ -216,6 +188,58 @@ void CImageWin::Create(const stBitmap24_t& bitmap, int64_t position, int64_t siz
     m_registry = nullptr;
   }
   if (flag(kwId::WaitforClose)) WaitforClose();
+}
+
+bool CImageWin::SetupView(stImageView_t* view, const stBitmap24_t& bitmap, int64_t position, int64_t size,
+                          const kwType::ckw& options) {
+  CWinEngine* engine = Engine();
+  if (!engine || !bitmap.pixels || bitmap.IsInvalid() || bitmap.width <= 0 || bitmap.height == 0)
+    return false;
+  stKwTable_t table;
+  kwType::BuildKwTable(&options, &table);
+  view->bitmap = CBitmap(stBitmap24_t::Make(bitmap.width, std::abs(bitmap.height)));
+  view->bitmap.CopyFrom(bitmap, POINT{0, 0}, POINT{0, 0}, SIZE{bitmap.width, std::abs(bitmap.height)});
+  view->zoomBox = table.Flag(kwId::ZoomBox);
+  if (table.Flag(kwId::Reversed)) view->bitmap.FlipVertical();
+
+  CWindowRegistry* registry = CQuorkit::GetLiveWindowRegistry();
+  if (registry) {
+    view->key = registry->NewTempKey();
+    view->entry = registry->Add(view->key);
+    view->registry = view->entry ? registry : nullptr;
+  }
+  if (!view->entry) return false;
+
+  kwType::ckw sysMenu = kw::UsingSysMenu(true);
+  if (options.id >= 0) sysMenu + options;
+  auto* zoomer = new CGenZoomer(&view->bitmap, position, size, sysMenu);
+  view->zoomer = zoomer;
+  if (!zoomer->isValid()) {
+    delete zoomer;
+    view->zoomer = nullptr;
+    registry->CloseEntry(view->entry);
+    return false;
+  }
+  CWindow* w = zoomer->GetWindow();
+  zoomer->menuInstructions = w->AddSysMenuItem("Show Image Window Instructions");
+  zoomer->menuActualSize = w->AddSysMenuItem("Set 100% (1:1) Zoom");
+  zoomer->menuFit = w->AddSysMenuItem("Fit Image in Window (also right-click)");
+  zoomer->menuShowBox = w->AddSysMenuItem("Show Zoom Box");
+  zoomer->menuCloseAll = w->AddSysMenuItem("Close All Open Image View Windows");
+  w->AddSysMenuSeparator(0);
+  zoomer->view = view;
+  zoomer->closeCallback = &stImageView_t::Delete;
+  zoomer->SetSelfHandling(true);
+  zoomer->LinkHandler();
+  g_listLock.Lock();
+  ImgViewList.push_back(stViewListEntry_t{view, w->GetWindowHandle()});
+  g_listLock.Unlock();
+  w->SetPrimaryWindow(true);
+
+  // The shared box and the zoomers' handlers live on the GUI thread: it is set up there.
+  GuiCallable box = [zoomer, show = view->zoomBox] { SetUpZoomBox(zoomer, show); };
+  engine->CallOnGuiThread(&box);
+  return true;
 }
 
 // [SECTION] Closing
@@ -304,11 +328,11 @@ bool ImgViewCloseAll() {
   for (;;) {
     HWND hwnd = nullptr;
     g_listLock.Lock();
-    for (auto it = g_views.begin(); it != g_views.end(); ++it)
+    for (auto it = ImgViewList.begin(); it != ImgViewList.end(); ++it)
       if (ViewOpen(it->view)) {
         hwnd = it->hwnd;
         it->view->zoomer->deleteOnClose = true;
-        g_views.erase(it);
+        ImgViewList.erase(it);
         break;
       }
     g_listLock.Unlock();
@@ -322,7 +346,7 @@ bool ImgViewCloseAll() {
 int ImgViewWindowWindowCount() {
   int n = 0;
   g_listLock.Lock();
-  for (const stViewListEntry_t& e : g_views)
+  for (const stViewListEntry_t& e : ImgViewList)
     if (ViewOpen(e.view) && IsWindowVisible(e.hwnd)) n++;
   g_listLock.Unlock();
   return n;
@@ -333,7 +357,7 @@ CImageZoomer* ImgViewZoomController() { return g_controller; }
 int ImgViewOpenCount() {
   int n = 0;
   g_listLock.Lock();
-  for (const stViewListEntry_t& e : g_views)
+  for (const stViewListEntry_t& e : ImgViewList)
     if (ViewOpen(e.view)) n++;
   g_listLock.Unlock();
   return n;

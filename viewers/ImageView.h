@@ -84,6 +84,11 @@ class CImageWin {
 
  private:
   bool IsOpen() const;
+  // Fills the view record: the bitmap copy, the live-window entry, the zoomer with its menu items
+  // on the list of views, and the shared zoom box. False when the view cannot be made; what was
+  // registered is closed again, and the caller frees the record.
+  static bool SetupView(stImageView_t* view, const stBitmap24_t& bitmap, int64_t position, int64_t size,
+                        const kwType::ckw& options);
 
   int m_closed = 0;
   stImageView_t* m_view = nullptr;
@@ -100,7 +105,8 @@ bool ImgViewWaitforCloseAny();
 int ImgViewWindowWindowCount();
 // Views on the list whose entry is open, visible or not.
 int ImgViewOpenCount();
-// The zoom box controller the views share, null until a view asks for the box; GUI thread only.
+// The zoom box controller the views share, made (its box hidden) with the first view, null
+// before; GUI thread only.
 class CImageZoomer;
 CImageZoomer* ImgViewZoomController();
 // The instructions window (made on first use, centred on the desktop each time) and showing it;

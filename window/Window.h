@@ -288,8 +288,8 @@ class CWindow : public CWindowHandler {
   bool ReleaseCapture();
   bool CaptureReleased(bool peek);
   bool ReportMouseEvents(bool on);
-  // The window's mouse region under the drawing code's name: GetMouseRegion (null, never a shared
-  // stand-in, for a window that is not valid). draw/MouseRegion.cpp.
+  // The window's mouse region under the drawing code's name: GetMouseRegion (the shared empty
+  // region, CMouseRegion::SharedEmpty, for a window that is not valid). draw/MouseRegion.cpp.
   CMouseRegion* GetDrawObject(const kwType::ckw& options = kwType::kNoOptions);
 
   // [SECTION] Menus (window/WindowMenus.cpp)
@@ -962,7 +962,8 @@ class CWindow : public CWindowHandler {
                   const vkwType::ckw& options = vkwType::ckw());
 
   // The window's mouse region, made (and the window listed among the windows with regions) on
-  // first request; later requests apply their options to it. Null for an unbound window.
+  // first request; later requests apply their options to it. The shared empty region for a
+  // window that is not valid.
   // draw/MouseRegion.cpp.
   CMouseRegion* GetMouseRegion(const kwType::ckw& options = kwType::kNoOptions);
   // Brings the window's mouse region, when it has one, up to date with the mouse.

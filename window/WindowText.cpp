@@ -135,6 +135,8 @@ void CWindow::Write(const char* text, const kwType::ckw& options) {
     CStringW wide;
     wide.Append(text);
     GdiplusWrite(r->writePos.x, r->writePos.y, wide.GetText(), options);
+    // Text drawn this way has no place in the run of written text: WriteXY puts the position back.
+    if (m_extras) m_extras->restorePosition = 1;
     return;
   }
   if (m_extras) m_extras->restorePosition = 0;

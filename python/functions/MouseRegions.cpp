@@ -2,8 +2,8 @@
 // add, move, query, report and draw the region's points by that id.
 // Invariants:
 // - A region id names a window, not a region: every call fetches the window's region anew, so an
-//   id stays usable exactly as long as its window is. A window that has closed fails the call; it
-//   never reaches a region shared with other closed windows.
+//   id stays usable as long as its window id is. A window that has closed answers with the
+//   toolkit's shared empty region, which refuses points, so closed windows share nothing.
 // - One record per window: asking a window for its region again hands back the same id, so a
 //   script that asks in its loop does not grow the registry.
 // - The region serialises its own state (the GUI thread updates it too); the functions here only
@@ -68,15 +68,16 @@ CWindow* MainWindow() {
 }
 
 // The window's region as it stands (its options untouched), made with default options when the
-// window has none yet. Fails when the window is gone.
+// window has none yet, the shared empty region when the window is no longer valid. Fails when
+// the registry holds no window under the id.
 CMouseRegion& FetchRegion(const stMouseRegionClass_t& record, PyObject** exc) {
   PyObject* id = PyLong_FromLong(record.windowId);
   if (!id) throw std::bad_alloc();
   auto* window = static_cast<CWindow*>(Utils::GetScriptControl(id, ControlType::Window, nullptr));
   Py_DECREF(id);
-  // A window being closed no longer binds its record; its region is not handed out.
-  if (!window || !window->GetEngineRecord()) Fail(exc, kNoWindowText);
-  Quor::stWinExtras_t* extras = window->GetExtras();
+  if (!window) Fail(exc, kNoWindowText);
+  // A window being closed no longer binds its record; its own region is not handed out then.
+  Quor::stWinExtras_t* extras = window->GetEngineRecord() ? window->GetExtras() : nullptr;
   CMouseRegion* region = extras && extras->mouseRegion ? extras->mouseRegion : window->GetMouseRegion();
   if (!region) Fail(exc, kNoWindowText);
   return *region;
@@ -127,8 +128,8 @@ PyObject* WindowGetMouseRegion(PyObject*, PyObject* args, PyObject* keywords) {
         KwList list;
         Quor::CString optionText;
         Utils::ProcessKeywords(s, list, optionText, keywords);
-        // A closed window's region would be the toolkit's shared empty one.
-        if (!window.GetEngineRecord() || !window.GetMouseRegion(list.Head())) Fail(exc, kNoWindowText);
+        // A closed window answers with the toolkit's shared empty region.
+        if (!window.GetMouseRegion(list.Head())) Fail(exc, kNoWindowText);
         int32_t windowId = 0;
         Utils::ReadInt32(s[0], windowId);
         stMouseRegionClass_t*& record = RecordsByWindow()[windowId];
@@ -240,6 +241,10 @@ PyObject* MouseRegionSetOptions(PyObject*, PyObject* args, PyObject* keywords) {
       "MouseRegionSetOptions", "(id)", 1, args, keywords,
       [](CMouseRegion& region, PyObject**, PyObject**, const Quor::kwType::ckw& options) {
         region.SetOptions(options);
+        // Here the bound box is one of the options set as a whole: without it the region has none.
+        Quor::stKwTable_t table;
+        Quor::kwType::BuildKwTable(&options, &table);
+        if (!table.Get(Quor::kwId::BoundBox)) region.RemoveRegionBoundBox();
         return true;
       });
 }

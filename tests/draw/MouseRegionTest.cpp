@@ -23,8 +23,13 @@ TEST(MouseRegion, ThousandPointsThenRefused) {
     ASSERT_EQ(region->AddPointRect(POINT{i % 200, 0}, POINT{2, 2}), i);
   EXPECT_EQ(region->AddPoint(POINT{5, 5}, POINT{1, 1}), -1);
   EXPECT_EQ(region->Count(), CMouseRegion::kMaxPoints);
+  // A window that is not valid hands out the shared empty region, which takes no point.
   CWindow unbound;
-  EXPECT_EQ(unbound.GetMouseRegion(), nullptr);
+  CMouseRegion* empty = unbound.GetMouseRegion();
+  ASSERT_EQ(empty, &CMouseRegion::SharedEmpty());
+  EXPECT_EQ(empty->AddPoint(POINT{5, 5}, POINT{1, 1}), -1);
+  EXPECT_EQ(empty->AddPointRect(POINT{5, 5}, POINT{1, 1}), -1);
+  EXPECT_EQ(empty->Count(), 0);
 }
 
 TEST(MouseRegion, HoverAndHighlightReports) {
@@ -354,9 +359,9 @@ TEST(MouseRegion, DisplayIndexWalksBackToFront) {
   EXPECT_EQ(walk(), (std::vector<int>{1, 0, 3, 2}));
 }
 
-// A closed window hands out no region; the region it had stays still, though other windows'
-// input moves the counters and its own mouse position reads (0, 0).
-TEST(MouseRegion, ClosedWindowHasNoRegionAndItsOldOneStaysStill) {
+// A closed window hands out the shared empty region; the region it had stays still, though other
+// windows' input moves the counters and its own mouse position reads (0, 0).
+TEST(MouseRegion, ClosedWindowHasTheSharedEmptyRegionAndItsOldOneStaysStill) {
   QUOR_WATCHDOG(60);
   stDrawWindow_t closed;
   QuorTest::CMouse(closed.record->hWnd).Move(100, 100);
@@ -367,8 +372,9 @@ TEST(MouseRegion, ClosedWindowHasNoRegionAndItsOldOneStaysStill) {
   old->EventReady(false);
   closed.window->CloseWindow();
   QuorTest::WaitIdle();
-  EXPECT_EQ(closed.window->GetDrawObject(), nullptr);
-  EXPECT_EQ(closed.window->GetMouseRegion(kw::ID(3)), nullptr);
+  EXPECT_EQ(closed.window->GetDrawObject(), &CMouseRegion::SharedEmpty());
+  EXPECT_EQ(closed.window->GetMouseRegion(kw::ID(3)), &CMouseRegion::SharedEmpty());
+  EXPECT_EQ(CMouseRegion::SharedEmpty().Count(), 0);
 
   stDrawWindow_t live;
   QuorTest::CMouse user(live.record->hWnd);

@@ -135,17 +135,40 @@ TEST(VectorLine, CapOfAnotherColourIsASeparateShape) {
   }
 }
 
-// Caps that have the line's colour are drawn by the pen, whichever keyword gave the colour.
-TEST(VectorLine, CapsTakeTheLineColourGivenByKeyword) {
-  stDrawWindow_t w;
-  CVectorLine v(w.window);
-  v.SetColor(kRed);
-  v.SetPoints(CfPoint{40, 80}, CfPoint{200, 80});
-  v.SetLineSize(6);
-  ASSERT_TRUE(v.Draw(vkw::Color(RgbColor(0, 255, 0))));
-  EXPECT_TRUE(v.CapDrawnByPen(true));
-  EXPECT_TRUE(v.CapDrawnByPen(false));
-  EXPECT_TRUE(Near(w.Pixel(120, 80), 0, 255, 0));
+// A cap is drawn by the pen only when the line's colour is also the colour the cap is checked
+// against: the call's colour or a cap colour of its own. A line colour given by keyword over the
+// call's colour leaves both caps to be drawn as shapes, in that colour.
+TEST(VectorLine, CapsAreCheckedAgainstTheCallsColour) {
+  const vkwType::ckw green = vkw::Color(RgbColor(0, 255, 0));
+  const vkwType::ckw redByKeyword = vkw::Color(RgbColor(255, 0, 0));
+  vkwType::ckw greenWithCaps = vkw::Color(RgbColor(0, 255, 0)),
+               begGreen = vkw::BegCapColor(RgbColor(0, 255, 0)), endGreen = vkw::EndCapColor("green");
+  greenWithCaps + begGreen;
+  greenWithCaps + endGreen;
+  struct stCase_t {
+    const char* name;
+    const vkwType::ckw& options;
+    bool byPen;
+    int red, green;  // the body's and the caps' colour
+  } cases[] = {
+      {"line colour by keyword", green, false, 0, 255},
+      {"the call's colour again by keyword", redByKeyword, true, 255, 0},
+      {"cap colours given too", greenWithCaps, true, 0, 255},
+  };
+  for (const stCase_t& c : cases) {
+    stDrawWindow_t w;
+    CVectorLine v(w.window);
+    v.SetColor(kRed);
+    v.SetPoints(CfPoint{40, 80}, CfPoint{200, 80});
+    v.SetLineSize(6);
+    ASSERT_TRUE(v.Draw(c.options)) << c.name;
+    EXPECT_EQ(v.CapDrawnByPen(true), c.byPen) << c.name;
+    EXPECT_EQ(v.CapDrawnByPen(false), c.byPen) << c.name;
+    EXPECT_TRUE(Near(w.Pixel(120, 80), c.red, c.green, 0)) << c.name;
+    // The round start and the arrow head, drawn either way, in the body's colour.
+    EXPECT_TRUE(Near(w.Pixel(39, 80), c.red, c.green, 0)) << c.name;
+    EXPECT_TRUE(Near(w.Pixel(194, 81), c.red, c.green, 0)) << c.name;
+  }
 }
 
 TEST(VectorLine, NothingDrawnLeavesTheWindowAsItWas) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,17 +94,61 @@ TEST(MarkupText, ColumnFontAndLiteralBraceTags) {
   EXPECT_NE(QuorTest::Engine()->FindFontRecord("Arial40"), nullptr);
   EXPECT_EQ(big.r->hCurFont, small.r->hCurFont);  // the font went back
 
-  // A negative column stays negative instead of wrapping to 65531.
+  // A column is kept as 16 bits and read back unsigned: -5 is 65531.
   stPage_t left;
+  left.r->wrapStart = left.r->wrapOn = 0;
   left.r->WriteMarkupText("{X=-5}W", false);
-  EXPECT_LT(left.r->writePos.x, 30);
-  // "{{" writes a brace; a colour name with a tag word in it is a colour.
-  stPage_t brace;
-  brace.r->WriteMarkupText("{{x}", false);
-  EXPECT_GT(Ink(brace.r, kBlack, brace.All()).count, 0);
-  stPage_t named;
-  named.r->WriteMarkupText("{DefaultBgColor}Text", false);
-  EXPECT_GT(Ink(named.r, RGB(20, 40, 121), named.All()).count, 10);
+  EXPECT_GE(left.r->writePos.x, 65531);
+  EXPECT_EQ(Ink(left.r, kBlack, left.All()).count, 0);
+}
+
+// "{{" writes one brace whether or not the text holds a tag.
+TEST(MarkupText, DoubledBraceWritesOneBrace) {
+  QUOR_WATCHDOG(30);
+  struct stCase_t {
+    const char* text;
+    const char* drawn;  // the same pixels as this text written without markup
+  } cases[] = {
+      {"{{x}", "{x}"},
+      {"{{x} {red}", "{x} "},
+      {"a{{b", "a{b"},
+  };
+  for (const stCase_t& c : cases) {
+    stPage_t marked, plain;
+    marked.r->WriteMarkupText(c.text, false);
+    plain.r->MakeFont("Arial,15", nullptr, nullptr, 0);
+    HDC dc = plain.r->hDrawDC;
+    TextOutA(dc, 0, 0, c.drawn, (int)std::strlen(c.drawn));
+    int differing = 0;
+    for (int y = 0; y < 30; y++)
+      for (int x = 0; x < 120; x++)
+        if (BufferPixel(marked.r, x, y) != BufferPixel(plain.r, x, y)) differing++;
+    EXPECT_EQ(differing, 0) << c.text;
+  }
+}
+
+// A setting's tag word without "=" ends the parse: alone it leaves the text as it stands, after a
+// converted tag it drops the rest. Inside "=" the same name is a colour.
+TEST(MarkupText, SettingWithoutEqualsEndsTheParse) {
+  QUOR_WATCHDOG(30);
+  stPage_t alone;
+  alone.r->WriteMarkupText("{DefaultBgColor}Text", false);
+  SIZE whole{};
+  GetTextExtentPoint32A(alone.r->hDrawDC, "{DefaultBgColor}Text", 20, &whole);
+  stInk_t all = Ink(alone.r, kBlack, alone.All());
+  EXPECT_GT(all.right, whole.cx - 10);  // braces and name written, in the text colour
+
+  stPage_t after;
+  after.r->WriteMarkupText("ab{red}cd{DefaultFgColor}Hidden", false);
+  SIZE abcd{};
+  GetTextExtentPoint32A(after.r->hDrawDC, "abcd", 4, &abcd);
+  EXPECT_LE(Ink(after.r, kBlack, after.All()).right, abcd.cx + 1);
+  EXPECT_LE(Ink(after.r, RGB(255, 0, 0), after.All()).right, abcd.cx + 1);
+
+  stPage_t set;
+  set.r->SetOpaqueText(true);
+  set.r->WriteMarkupText("{BG=DefaultBgColor}Text", false);
+  EXPECT_GT(Ink(set.r, RGB(20, 40, 121), set.All()).count, 10);
 }
 
 TEST(MarkupText, WrappingAndScrollingKeepTheTextInTheArea) {
@@ -252,15 +297,20 @@ TEST(MarkupText, SizeTagEndingInNameReturns) {
   EXPECT_FALSE(page.r->drawLock->IsHeld());
 }
 
-// A size tag is digits, alone or before the rest of a description; "1zzz" names no size and
-// makes no font (the description reader would take the letters for digits otherwise).
-TEST(MarkupText, SizeTagsAreDigits) {
+// A size tag names the Arial record of its content, made from "Arial," and the content; what the
+// description reader cannot read it ignores, and no size passes its bound.
+TEST(MarkupText, SizeTagsNameArialRecords) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = QuorTest::Engine();
   stPage_t page;
-  page.r->WriteMarkupText("{1zzz,1114794}H{}{7zz}H", false);
-  EXPECT_EQ(e->FindFontRecord("Arial1zzz,1114794"), nullptr);
-  EXPECT_EQ(e->FindFontRecord("Arial7zz"), nullptr);
+  page.r->WriteMarkupText("{1zzz,1114794}H{}{7zz}H{20pt}H{}", false);
+  EXPECT_NE(e->FindFontRecord("Arial1zzz,1114794"), nullptr);
+  EXPECT_NE(e->FindFontRecord("Arial7zz"), nullptr);
+  ASSERT_NE(e->FindFontRecord("Arial20pt"), nullptr);
+  EXPECT_STREQ(e->FindFontRecord("Arial20pt")->description, "Arial,20pt");
+  // "20px" holds the tag word X: a column without "=", which ends the parse before any font.
+  page.r->WriteMarkupText("{red}H{20px}H", false);
+  EXPECT_EQ(e->FindFontRecord("Arial20px"), nullptr);
   for (stFontRecord_t* f = e->fontList; f; f = f->next) {
     EXPECT_GE(f->height, -1000) << f->description;
     EXPECT_GE(f->width, -1000) << f->description;
@@ -269,6 +319,11 @@ TEST(MarkupText, SizeTagsAreDigits) {
   ASSERT_NE(e->FindFontRecord("Arial19,bold"), nullptr);
   EXPECT_EQ(e->FindFontRecord("Arial19,bold")->weight, 700);
   EXPECT_NE(e->FindFontRecord("Arial21 "), nullptr);
+  // The size is the value of the leading digits: 0020 is 20, 1000 and more name no record.
+  page.r->WriteMarkupText("{0020}H{}{1000}H{}{99999999999}H{}", false);
+  EXPECT_NE(e->FindFontRecord("Arial0020"), nullptr);
+  EXPECT_EQ(e->FindFontRecord("Arial1000"), nullptr);
+  EXPECT_EQ(e->FindFontRecord("Arial99999999999"), nullptr);
 }
 
 TEST(MarkupText, ColourRingSavesAndRestores) {

@@ -281,6 +281,26 @@ def test_a_region_bound_box_holds_points_added_later():
     assert q.MouseRegionSetOptions(boxed.id) is True
 
 
+def test_set_options_without_a_bound_box_removes_the_regions_box():
+    freed = Region("Box removed", size=(400, 300), at=(1300, 100))
+    assert q.WindowGetMouseRegion(freed.win, boundbox=(0, 0, 100, 100)) == freed.id
+    assert q.MouseRegionSetOptions(freed.id) is True
+    q.MouseRegionAddPoint(freed.id, 50, 50, 5, 5, True)
+    freed.move(50, 50)
+    freed.down(50, 50)
+    freed.move(300, 250)
+    freed.up(300, 250)
+    assert q.MouseRegionGetPoint(freed.id, 0) == [0, 300, 250, 300, 250, 1]
+    # A box given again holds the points added after it.
+    assert q.MouseRegionSetOptions(freed.id, boundbox=(0, 0, 100, 100)) is True
+    q.MouseRegionAddPoint(freed.id, 50, 50, 5, 5, True)
+    freed.move(50, 50)
+    freed.down(50, 50)
+    freed.move(300, 250)
+    freed.up(300, 250)
+    assert q.MouseRegionGetPoint(freed.id, 1)[1:3] == [99, 99]
+
+
 def test_points_change_while_the_mouse_moves_over_them(region):
     """The script adds and removes points while the layer delivers moves over them: the region's
     points are never read half-changed (run it in the sanitizer builds)."""
@@ -346,7 +366,7 @@ def test_styles_from_text(region, tmp_path):
 
 # [SECTION] Windows that closed
 
-def test_regions_of_closed_windows_fail_and_share_nothing():
+def test_regions_of_closed_windows_answer_on_the_shared_empty_region():
     out = run_python(
         """
         import _quorlet as q, quortest
@@ -357,17 +377,20 @@ def test_regions_of_closed_windows_fail_and_share_nothing():
         assert q.MouseRegionAddPoint(ra, 10, 10, 5, 5, True) is True
         for w in (a, b):
             assert quortest.binding().close_window(w) == 1
-        text = "Could not find Window attached to Mouse Region."
-        for call in (lambda: q.MouseRegionAddPoint(ra, 10, 10, 5, 5, True),
-                     lambda: q.MouseRegionGetNumIndexes(rb, 0),
-                     lambda: q.MouseRegionAutoDraw(ra, 0),
-                     lambda: q.WindowGetMouseRegion(b)):
-            try:
-                call()
-            except AttributeError as e:
-                assert str(e) == text, str(e)
-            else:
-                raise AssertionError("a closed window's region answered")
+        # The region of a closed window is the shared empty one: it refuses points, so nothing
+        # added through one closed window shows through another.
+        assert q.MouseRegionAddPoint(ra, 10, 10, 5, 5, True) is False
+        assert q.MouseRegionAddPoints(ra, [(1, 2, 3, 4)], True) is True
+        assert q.MouseRegionGetNumIndexes(ra, 0) == 0
+        assert q.MouseRegionGetNumIndexes(rb, 0) == 0
+        assert q.MouseRegionGetPoint(rb, 0) == [0] * 6
+        assert q.MouseRegionSetPos(rb, 0, 5, 5) is False
+        assert q.MouseRegionGetCurrentHighlight(ra, 0) == -1
+        assert q.MouseRegionHighlightChanged(rb, 0) is False
+        assert q.MouseRegionUpdatePoints(ra, 0) is True
+        assert q.MouseRegionAutoDraw(ra, 0) is True
+        assert q.MouseRegionSetOptions(rb, boundbox=(0, 0, 10, 10)) is True
+        assert q.WindowGetMouseRegion(b) == rb
         # The record itself still names its window.
         assert q.GetMouseRegionWindowControlID(rb, 0) == b
         print("ended")

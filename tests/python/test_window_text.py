@@ -100,6 +100,19 @@ def test_text_lands_where_asked(win):
     assert inked(p, 20, 220, 70, 250, background) > 0
 
 
+@pytest.mark.parametrize("turned", [{"angle": 30}, {"opacity": 128}])
+def test_turned_or_translucent_text_at_a_point_keeps_the_write_position(turned):
+    own = q.NewWindow("Text position", Opt("AutoUpdate=3"), size=(400, 300), at=(600, 100))
+    background = picture(own).pixel(399, 299)
+    q.WindowWrite(own, "Start", at=(20, 20))
+    q.WindowWriteXY(own, 200, 200, "Turned", **turned)
+    q.WindowWrite(own, "Next")
+    p = picture(own)
+    # "Next" follows "Start" on its line; nothing is written beside the turned text's point.
+    assert inked(p, 70, 18, 140, 40, background) > 0
+    assert inked(p, 280, 190, 399, 260, background) == 0
+
+
 def test_writeln_with_a_position_starts_a_new_line_below_it(win):
     background = picture(win).pixel(399, 299)
     q.WindowWriteln(win, "First", at=(300, 20))

@@ -153,6 +153,37 @@ TEST(CImageWin, RefusedPastTheLimitLeavesNothingBehind) {
   WaitPosted();
 }
 
+// The first view makes the shared zoom box, hidden, following it and named for its zoom; a later
+// view that does not ask for the box leaves it as it is.
+TEST(CImageWin, FirstViewMakesTheZoomBoxHidden) {
+  QUOR_WATCHDOG(120);
+  StartApp();
+  CBitmap bitmap = Solid(120, 80, 60);
+  CImageWin view(bitmap);
+  WaitIdle();
+  CImageWin second(bitmap);
+  WaitIdle();
+  struct {
+    CQuickZoomer* target = nullptr;
+    bool shown = true;
+    char title[64] = {};
+  } s;
+  GuiCallable read = [&s] {
+    CImageZoomer* c = ImgViewZoomController();
+    if (!c || !c->GetBox() || !c->GetBox()->GetBoxWindow()) return;
+    s.target = c->GetTarget();
+    CWindow* box = c->GetBox()->GetBoxWindow();
+    s.shown = box->isVisible();
+    GetWindowTextA(box->GetWindowHandle(), s.title, sizeof(s.title));
+  };
+  Engine()->CallOnGuiThread(&read);
+  EXPECT_EQ(s.target, view.GetZoomerForTest());
+  EXPECT_FALSE(s.shown);
+  EXPECT_STREQ(s.title, "Image Zoomer (100%)");
+  EXPECT_TRUE(ImgViewCloseAll());
+  WaitPosted();
+}
+
 TEST(CImageWin, ZoomBoxFollowsTheNewestView) {
   QUOR_WATCHDOG(120);
   StartApp();

@@ -197,6 +197,14 @@ TEST(CWindowText, PositionIndentAndPadding) {
   t.w->WriteXY(40, 60, "abc");
   EXPECT_EQ(t.w->GetWritePos().x, 40 + t.w->GetTextSize("abc").cx);
   EXPECT_EQ(t.w->GetWritePos().y, 60);
+  // Rotated or translucent text at a point does not move the write position: the next write
+  // continues after the earlier text.
+  const POINT after = t.w->GetWritePos();
+  for (const kwType::ckw& turned : {kw::AngleDeg(30), kw::Opacity(128)}) {
+    t.w->WriteXY(200, 150, "xy", turned);
+    EXPECT_EQ(t.w->GetWritePos().x, after.x);
+    EXPECT_EQ(t.w->GetWritePos().y, after.y);
+  }
   // Writeln breaks the line to the indent, one line plus the padding lower.
   t.w->WritelnXY(POINT{40, 60}, "abc");
   EXPECT_EQ(t.w->GetWritePos().x, 25);
