@@ -18,7 +18,9 @@
 #include "platform/Win32.h"
 #include "platform/display/Display.h"
 #include "platform/testing/TestEntry.h"
+#include "platform/user/Look.h"
 #include "platform/user/Surface.h"
+#include "platform/user/UserInternal.h"
 #include "support/ChildProcess.h"
 #include "support/GuiThread.h"
 #include "support/OnX.h"
@@ -230,6 +232,40 @@ TEST(X11Test, WindowAppearsWithItsTitleAndTheHeadlessPixels) {
     DestroyWindow(top);
     Settle();
     EXPECT_EQ(FindByTitle(x.dpy, "Quorlet on X \xc3\xa9"), 0u);
+  });
+}
+
+// Underscores, which reach below the font's cell, reach the server in a caption and in an edit box.
+TEST(X11Test, UnderscoresShowInCaptionsAndEditBoxes) {
+  CXvfb server(640, 480);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND top = MakeTop(L"___", 40, 40, 360, 200);
+    HWND edit = MakeChild(top, L"Edit", L"___", 8, 20, 20, 200, 24, WS_BORDER);
+    SendMessageW(edit, WM_SETFONT, (WPARAM)Plat::UiFont(), TRUE);
+    Settle();
+    EXPECT_EQ(PixelsShownOtherwise(x.dpy, top), 0);
+    Plat::stCaptionLayout_t l;
+    {
+      Plat::UserGuard guard(Plat::UserLock());
+      l = Plat::CaptionLayout(Plat::WindowUnlocked(top));
+    }
+    RECT outer;
+    GetWindowRect(top, &outer);
+    RECT title{outer.left + l.sysMenu.right, outer.top + l.caption.top, outer.left + l.minimize.left,
+               outer.top + l.caption.bottom};
+    std::vector<uint32_t> caption = ScreenPixels(x.dpy, title);
+    long long ink = 0;
+    for (uint32_t p : caption) ink += p != caption[0];
+    EXPECT_GT(ink, 10);
+    RECT box;
+    GetWindowRect(edit, &box);
+    long long dark = 0;
+    for (uint32_t p : ScreenPixels(x.dpy, box)) dark += (p & 0xFF) < 96 && ((p >> 8) & 0xFF) < 96;
+    EXPECT_GT(dark, 10);
+    DestroyWindow(top);
   });
 }
 
