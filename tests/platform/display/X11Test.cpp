@@ -634,6 +634,53 @@ TEST(X11Test, ClicksReachButtonsAndTypingReachesEditBoxes) {
 
 // The menu loop holds the thread that owns the window: the windows live on a GUI thread of their
 // own here, and the test waits for what it sees.
+// Presses and releases one key of the server's keyboard.
+void PressKey(Display* dpy, KeySym sym) {
+  KeyCode code = XKeysymToKeycode(dpy, sym);
+  XTestFakeKeyEvent(dpy, code, True, 0);
+  XTestFakeKeyEvent(dpy, code, False, 0);
+  XSync(dpy, False);
+}
+
+// The keys the standard controls answer, from the server's keyboard: Space presses a focused
+// button, the arrows move a focused slider and a focused list box's selection.
+TEST(X11Test, KeysReachFocusedButtonsSlidersAndListBoxes) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND top = MakeTop(L"Keys", 100, 100, 400, 300);
+    HWND button = MakeChild(top, L"Button", L"OK", 7, 20, 20, 100, 30);
+    HWND slider = MakeChild(top, L"msctls_trackbar32", L"", 8, 20, 70, 200, 30);
+    SendMessageW(slider, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+    HWND list = MakeChild(top, L"ListBox", L"", 9, 20, 120, 200, 100, WS_BORDER | LBS_NOTIFY);
+    for (const wchar_t* line : {L"one", L"two", L"three"}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)line);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    Settle();
+    SetFocus(button);
+    Settle();
+    Log().ClearMessages();
+    PressKey(x.dpy, XK_space);
+    EXPECT_TRUE(WaitFor([&] { return Logged(top, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED)); }));
+    SetFocus(slider);
+    Settle();
+    PressKey(x.dpy, XK_Right);
+    PressKey(x.dpy, XK_Right);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(slider, TBM_GETPOS, 0, 0) == 2; }));
+    PressKey(x.dpy, XK_Left);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(slider, TBM_GETPOS, 0, 0) == 1; }));
+    SetFocus(list);
+    Settle();
+    PressKey(x.dpy, XK_Down);
+    PressKey(x.dpy, XK_Down);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 2; }));
+    PressKey(x.dpy, XK_Up);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 1; }));
+    DestroyWindow(top);
+  });
+}
+
 TEST(X11Test, MenusOpenAndChooseByClicks) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
