@@ -603,7 +603,7 @@ def WinConsoleGetNumber(window: int, prompt: str = ..., /, *opts: Any, **keyword
     """Reads a whole number typed on the window's text console, after the prompt."""
 
 def WinTurtleCircle(turtle: int, radius: float, sweep: float, steps: float, /) -> bool:
-    """Draws a circle or an arc of `sweep` degrees in `steps` straight pieces."""
+    """Draws a circle or an arc of `sweep` degrees in `steps` straight pieces (fewer than 2: a true arc), its centre `radius` away on the turtle's right; the turtle ends at the arc's end, turned by `sweep`."""
 
 def WinTurtleGenBool(turtle: int, command: float, /) -> bool:
     """A turtle command without a value: 0 pen up, 1 pen down, 2 solid fill, 3 fill the shape drawn since the fill began. An unknown command raises AttributeError."""
@@ -612,7 +612,7 @@ def WinTurtleGenColorValue(turtle: int, command: float, color: Color, opacity: A
     """A turtle command with a colour: 0 begin a fill (with `opacity` when it is a number; None keeps the colour's own), 1 pen colour (opacity not used)."""
 
 def WinTurtleGenMixedValue(turtle: int, command: float, value: float, /) -> bool:
-    """A turtle command with a number: 0 turn left (degrees), 1 turn right, 2 pen size, 3 heading, 4 speed, 5 forward (pixels)."""
+    """A turtle command with a number: 0 turn left (degrees), 1 turn right, 2 pen size, 3 heading (0 right, 90 down), 4 speed, 5 forward (pixels; a float distance is cut to a whole number, the position keeps its fractions)."""
 
 def WinTurtleGetFloat(turtle: int, query: float, /) -> float:
     """Query 0: the turtle's heading."""
@@ -621,7 +621,7 @@ def WinTurtleGetFloatList(turtle: int, query: float, /) -> list[float]:
     """Query 0: the turtle's position [x, y] relative to its origin."""
 
 def WinTurtleSetPos(turtle: int, x: float, y: float, /) -> bool:
-    """Moves the turtle to (x, y) relative to its origin."""
+    """Moves the turtle to (x, y) relative to its origin (the window's centre; y grows downwards), drawing a line when the pen is down. Floats are cut to whole numbers."""
 
 def WindowCaptureMouse(window: int, /) -> bool:
     """Sends every mouse event to this window, even outside it, until released. True when this call took the capture."""
@@ -852,7 +852,7 @@ def WindowNewSlider(window: int, title: str, x: float, y: float, width: float, /
     """Adds a slider with a title; `range=(low, high)` and `default` set its values."""
 
 def WindowNewTurtleShell(window: int, /, *opts: Any, **keywords: Any) -> int:
-    """A new turtle on the window, at its centre, heading up; returns its id."""
+    """A new turtle on the window, at the centre of its client area, heading right (0 degrees), pen down, white, 2 pixels wide; returns its id. Its coordinates are floats relative to that centre, and y grows downwards: a heading of 90 points down, and turning right adds to the heading."""
 
 def WindowPrintMenuItems(window: int, /) -> bool:
     """Writes the window's menu items and their ids to the console. True."""
