@@ -291,10 +291,10 @@ def GetMouseRegionWindowControlID(region: int, unused: Any, /) -> int:
     """The id of the window the region belongs to."""
 
 def GetOpenFile(filetypes: str = ..., /) -> str:
-    """Asks for a file to open; the path, or an empty text when canceled (`Canceled()` turns True)."""
+    """Asks for a file to open; the path, or an empty text when canceled (`Canceled()` turns True). `filetypes` is one list of patterns separated by semicolons, which is also the filter's name: `"*.png;*.jpg"` lists PNG and JPEG files. There is no "description|pattern" form (such a text is taken as one pattern and lists no files); without `filetypes`, or with an empty one, every file is listed."""
 
 def GetSaveFile(filetypes: str = ..., /) -> str:
-    """Asks for a file name to save to; the path, or empty when canceled."""
+    """Asks for a file name to save to; the path, or empty when canceled. `filetypes` as for `GetOpenFile`."""
 
 def GetString(prompt: str = ..., /, *opts: Any, **keywords: Any) -> str:
     """Asks for a line of text in a dialog; empty when canceled."""
@@ -528,7 +528,7 @@ def QuickForm(form: str = ..., /, *opts: Any, nopadding: Any = ..., **keywords: 
     """Opens a ready-made form: a main window holding a developer-controls column and a drawing window beside it, styled by a short text of words such as "Borders" or "Filled", a colour scheme ("GrayBlue", "BlueBlack") and Label='title'. Returns [main window id, drawing window id, column id]: draw in the drawing window, add controls to the column with the DevControl functions. `nopadding=True` leaves out the space around the parts."""
 
 def ReadImageFile(path: str, /, *opts: Any, **keywords: Any) -> int:
-    """Reads a picture file (PNG, BMP or JPEG) into a new bitmap and returns its id. An unreadable file raises AttributeError unless the `noerror` keyword is given, when the result is 0."""
+    """Reads a picture file (PNG, BMP or JPEG) into a new bitmap and returns its id, a plain int. The bitmap functions (`BitmapGetSize`, `BitmapGetMemory`, `CopyBitmap`) take that int as it is; the functions that show an image (`WindowDisplayBitmap`, `BitmapWindow`, `ImgView` and their kin) take a numpy array or the bitmap wrapped in an object whose `_Bitmap__id` attribute holds the id, and refuse the bare int: `class Bitmap:` with `def __init__(self, id): self.__id = id` (inside a class named Bitmap, `self.__id` is stored as `_Bitmap__id`), then `WindowDisplayBitmap(win, Bitmap(ReadImageFile(path)))`. An unreadable file raises AttributeError unless the `noerror` keyword is given, when the result is 0."""
 
 def RemoveEventCallback(*ignored: Any) -> bool:
     """Removes the event callback. True."""
@@ -884,8 +884,8 @@ def WindowSetMenuItemCheck(window: int, item: Any, check: bool | int, /) -> bool
 def WindowSetPenSize(window: int, pensize: float, /) -> bool:
     """Sets the pen width later shapes use (1 for 0 or less)."""
 
-def WindowSetWindowSize(window: int, width: float, height: float, frame: bool | int, /) -> bool:
-    """Resizes the window (its client area, or the whole window with `frame`). False, changing nothing, when a size is 0 or less."""
+def WindowSetWindowSize(window: int, width: float, height: float, client: bool | int, /) -> bool:
+    """Resizes the window. With `client` True (anything but the bool False) the client area becomes width by height and the frame is added around it; with False the whole window, frame and caption included, becomes width by height, so the client area is smaller (400, 200, False gives a client area of about 394 by 171). False, changing nothing, when a size is 0 or less."""
 
 def WindowSetWriteIndent(window: int, indent: float, /) -> bool:
     """Sets the left margin new text lines start at."""

@@ -166,6 +166,10 @@ def check(desc: dict, registered: dict[str, tuple[int, str | None]], sources: di
             problems.append(f"keyword set {key}: {n!r} is in {ks['table']} but not described")
         for n in sorted(set(described) - set(actual)):
             problems.append(f"keyword set {key}: {n!r} is described but not in {ks['table']}")
+    for task, names in desc.get("reference", {}).get("tasks", []):
+        for n in (n.strip() for n in names.split(",")):
+            if n not in functions:
+                problems.append(f"task {task!r}: {n} is not described")
     described_tables = {(ks.get("source"), ks.get("table")) for ks in sets.values()}
     for path, table in sorted(own_keyword_tables(sources) - described_tables):
         problems.append(f"keyword table {table} in {path} is read by a function but not described")
@@ -202,6 +206,20 @@ def render_reference(desc: dict) -> str:
     w("The module's own messages (the \"quorlet debug:\" lines) go to the console when `SetDebug` or")
     w("`SetDebugStr` turns them on; they are off at load.")
     w("")
+    ref = desc.get("reference", {})
+    if ref.get("tasks"):
+        w("## Tasks")
+        w("")
+        for task, names in ref["tasks"]:
+            links = ", ".join(f"[{n.strip()}](#{n.strip().lower()})" for n in names.split(","))
+            w(f"- {task}: {links}")
+        w("")
+    if ref.get("notes"):
+        w("## Notes")
+        w("")
+        for note in ref["notes"]:
+            w(f"- {note}")
+        w("")
     order = list(groups)
     w("## Contents")
     w("")
@@ -267,7 +285,7 @@ def render_reference(desc: dict) -> str:
     w("| kind | what to pass | stub type |")
     w("|---|---|---|")
     for k, v in kinds.items():
-        w(f"| {k} | {v['text']} | `{v['type']}` |")
+        w(f"| {k} | {v.get('details', v['text'])} | `{v['type']}` |")
     return "\n".join(out) + "\n"
 
 
