@@ -275,10 +275,12 @@ def render_reference(desc: dict) -> str:
         w("")
         w(f"Taken by {len(users)} function{'s' if len(users) != 1 else ''}: " + ", ".join(f"`{u}`" for u in users) + ".")
         w("")
-        w("| name | value |")
-        w("|---|---|")
+        # A name's description is its value's kind, then (after ": ") what it does, when given.
+        w("| name | value | what it does |")
+        w("|---|---|---|")
         for n, v in ks["names"].items():
-            w(f"| `{n}` | {v} |")
+            kind, _, does = v.partition(": ")
+            w(f"| `{n}` | {kind} | {does} |")
         w("")
     w("## Argument kinds")
     w("")
