@@ -411,10 +411,10 @@ def ListboxGetNumItems(listbox: int, /) -> int:
     """How many items the list holds."""
 
 def ListboxGetSelection(listbox: int, /) -> int:
-    """The index of the picked item, -1 when none."""
+    """The index of the line last double-clicked, -1 when none yet."""
 
 def ListboxItemSelected(listbox: int, peek: Any = ..., /) -> bool:
-    """True once after the user picked an item."""
+    """True once after the user double-clicked a line (a single click or the arrow keys only move the highlight); with `peek` True the flag stays."""
 
 def ListboxSetLocation(listbox: int, x: float = ..., y: float = ..., /) -> bool:
     """Moves the list box."""
