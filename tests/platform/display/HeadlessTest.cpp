@@ -320,7 +320,8 @@ TEST(HeadlessTest, AMissingSnapshotFolderIsMadeWithItsParents) {
   ASSERT_EQ(WaitFor(SpawnSelf("HeadlessChild.AShadowAnUnshownAndAHiddenWindow",
                               {"QUORLET_SNAPSHOT_DIR=" + dir.string()}, err)),
             0);
-  EXPECT_EQ(ReadWhole(err), "");
+  // Only the snapshot writer's complaint counts: a sanitizer run adds reports of its own.
+  EXPECT_EQ(ReadWhole(err).find("could not write snapshot"), std::string::npos) << ReadWhole(err);
   ASSERT_TRUE(std::filesystem::is_directory(dir));
   EXPECT_EQ(FileNames(dir).size(), 2u);
   std::filesystem::remove(err);
