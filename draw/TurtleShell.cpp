@@ -130,13 +130,16 @@ void CTurtleShell::SetPenColor(const stColorGradient_t& color) {
 
 void CTurtleShell::Forward(int distance) {
   const float a = m_heading * kPiF / 180.0f;
-  const float tx = m_x + (float)distance * std::cos(a), ty = m_y + (float)distance * std::sin(a);
-  MoveTo((int)std::trunc(tx), (int)std::trunc(ty));
+  // The target keeps its fractions: cutting it to whole pixels after every step would make each
+  // slanted move err by up to a pixel, and a figure of many moves drift away from where it closes.
+  MoveToPoint(m_x + (float)distance * std::cos(a), m_y + (float)distance * std::sin(a));
 }
 
-void CTurtleShell::MoveTo(int x, int y) {
+void CTurtleShell::MoveTo(int x, int y) { MoveToPoint((float)x, (float)y); }
+
+void CTurtleShell::MoveToPoint(float x, float y) {
   const CfPointf from{m_centreX + m_x, m_centreY + m_y};
-  const CfPointf to{m_centreX + (float)x, m_centreY + (float)y};
+  const CfPointf to{m_centreX + x, m_centreY + y};
   if (m_penDown) {
     stTurtleRecord_t r = PenRecord(0);
     r.a = from.x;
@@ -151,8 +154,8 @@ void CTurtleShell::MoveTo(int x, int y) {
   }
   if (m_filling && m_fillPath.path) GdipAddPathLine(m_fillPath.path, from.x, from.y, to.x, to.y);
   if (m_penDown) Pause();
-  m_x = (float)x;
-  m_y = (float)y;
+  m_x = x;
+  m_y = y;
 }
 
 void CTurtleShell::Circle(int radius, int sweep, int steps) {

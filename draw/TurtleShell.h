@@ -66,6 +66,8 @@ class CTurtleShell {
   void (*m_pauseHook)(int ms) = nullptr;
 
  private:
+  // The move itself, to a position relative to the centre.
+  void MoveToPoint(float x, float y);
   bool Animating() const { return m_delay != 0 || m_divisor != 0; }
   bool Drawable() const;
   void Pause();

@@ -29,7 +29,7 @@ def ButtonChecked(button: int, /) -> bool:
 def ButtonPressed(button: int, /) -> bool:
     """True once per press of the button."""
 
-def ButtonSetLocation(button: int, x: int, y: int = ..., /) -> bool:
+def ButtonSetLocation(button: int, x: float, y: float = ..., /) -> bool:
     """Moves the button."""
 
 def ButtonSetText(button: int, text: str, /) -> bool:
@@ -113,10 +113,10 @@ def ComboboxGetSelection(combobox: int, /) -> int:
 def ComboboxItemSelected(combobox: int, peek: Any = ..., /) -> bool:
     """True once after the user picked an item."""
 
-def ComboboxSetLocation(combobox: int, x: int = ..., y: int = ..., /) -> bool:
+def ComboboxSetLocation(combobox: int, x: float = ..., y: float = ..., /) -> bool:
     """Moves the combo box."""
 
-def ComboboxSetSelection(combobox: int, index: int, /) -> bool:
+def ComboboxSetSelection(combobox: int, index: float, /) -> bool:
     """Picks item `index`."""
 
 def ConsoleBox(text: str, fg: str = ..., bg: str = ..., /) -> bool:
@@ -137,7 +137,7 @@ def ConsoleWrite(text: str, /) -> bool:
 def CopyBitmap(bitmap: int, /) -> int:
     """A new bitmap holding a copy of the given one; 0 when it cannot be made."""
 
-def CreateBitmap(width: Any, height: int = ..., /) -> int:
+def CreateBitmap(width: Any, height: float = ..., /) -> int:
     """A new empty bitmap of the given size (two ints, or one (width, height) pair), each side 1 to 9999; 0 when it cannot be made."""
 
 def DebugShow(show: bool | int, /) -> bool:
@@ -291,10 +291,10 @@ def GetMouseRegionWindowControlID(region: int, unused: Any, /) -> int:
     """The id of the window the region belongs to."""
 
 def GetOpenFile(filetypes: str = ..., /) -> str:
-    """Asks for a file to open; the path, or an empty text when canceled (`Canceled()` turns True)."""
+    """Asks for a file to open; the path, or an empty text when canceled (`Canceled()` turns True). `filetypes` is one list of patterns separated by semicolons, which is also the filter's name: `"*.png;*.jpg"` lists PNG and JPEG files. There is no "description|pattern" form (such a text is taken as one pattern and lists no files); without `filetypes`, or with an empty one, every file is listed."""
 
 def GetSaveFile(filetypes: str = ..., /) -> str:
-    """Asks for a file name to save to; the path, or empty when canceled."""
+    """Asks for a file name to save to; the path, or empty when canceled. `filetypes` as for `GetOpenFile`."""
 
 def GetString(prompt: str = ..., /, *opts: Any, **keywords: Any) -> str:
     """Asks for a line of text in a dialog; empty when canceled."""
@@ -411,15 +411,15 @@ def ListboxGetNumItems(listbox: int, /) -> int:
     """How many items the list holds."""
 
 def ListboxGetSelection(listbox: int, /) -> int:
-    """The index of the picked item, -1 when none."""
+    """The index of the line last double-clicked, -1 when none yet."""
 
 def ListboxItemSelected(listbox: int, peek: Any = ..., /) -> bool:
-    """True once after the user picked an item."""
+    """True once after the user double-clicked a line (a single click or the arrow keys only move the highlight); with `peek` True the flag stays."""
 
-def ListboxSetLocation(listbox: int, x: int = ..., y: int = ..., /) -> bool:
+def ListboxSetLocation(listbox: int, x: float = ..., y: float = ..., /) -> bool:
     """Moves the list box."""
 
-def ListboxSetSelection(listbox: int, index: int, /) -> bool:
+def ListboxSetSelection(listbox: int, index: float, /) -> bool:
     """Picks item `index`."""
 
 def MouseRegionAddPoint(region: int, x: float, y: float, width: float, height: float, point: bool | int, /, *opts: Any, **keywords: Any) -> bool:
@@ -528,7 +528,7 @@ def QuickForm(form: str = ..., /, *opts: Any, nopadding: Any = ..., **keywords: 
     """Opens a ready-made form: a main window holding a developer-controls column and a drawing window beside it, styled by a short text of words such as "Borders" or "Filled", a colour scheme ("GrayBlue", "BlueBlack") and Label='title'. Returns [main window id, drawing window id, column id]: draw in the drawing window, add controls to the column with the DevControl functions. `nopadding=True` leaves out the space around the parts."""
 
 def ReadImageFile(path: str, /, *opts: Any, **keywords: Any) -> int:
-    """Reads a picture file (PNG, BMP or JPEG) into a new bitmap and returns its id. An unreadable file raises AttributeError unless the `noerror` keyword is given, when the result is 0."""
+    """Reads a picture file (PNG, BMP or JPEG) into a new bitmap and returns its id, a plain int. The bitmap functions (`BitmapGetSize`, `BitmapGetMemory`, `CopyBitmap`) take that int as it is; the functions that show an image (`WindowDisplayBitmap`, `BitmapWindow`, `ImgView` and their kin) take a numpy array or the bitmap wrapped in an object whose `_Bitmap__id` attribute holds the id, and refuse the bare int: `class Bitmap:` with `def __init__(self, id): self.__id = id` (inside a class named Bitmap, `self.__id` is stored as `_Bitmap__id`), then `WindowDisplayBitmap(win, Bitmap(ReadImageFile(path)))`. An unreadable file raises AttributeError unless the `noerror` keyword is given, when the result is 0."""
 
 def RemoveEventCallback(*ignored: Any) -> bool:
     """Removes the event callback. True."""
@@ -603,25 +603,25 @@ def WinConsoleGetNumber(window: int, prompt: str = ..., /, *opts: Any, **keyword
     """Reads a whole number typed on the window's text console, after the prompt."""
 
 def WinTurtleCircle(turtle: int, radius: float, sweep: float, steps: float, /) -> bool:
-    """Draws a circle or an arc of `sweep` degrees in `steps` straight pieces."""
+    """Draws a circle or an arc of `sweep` degrees in `steps` straight pieces (fewer than 2: a true arc), its centre `radius` away on the turtle's right; the turtle ends at the arc's end, turned by `sweep`."""
 
-def WinTurtleGenBool(turtle: int, command: int, /) -> bool:
+def WinTurtleGenBool(turtle: int, command: float, /) -> bool:
     """A turtle command without a value: 0 pen up, 1 pen down, 2 solid fill, 3 fill the shape drawn since the fill began. An unknown command raises AttributeError."""
 
-def WinTurtleGenColorValue(turtle: int, command: int, color: Color, opacity: Any, /) -> bool:
+def WinTurtleGenColorValue(turtle: int, command: float, color: Color, opacity: Any, /) -> bool:
     """A turtle command with a colour: 0 begin a fill (with `opacity` when it is a number; None keeps the colour's own), 1 pen colour (opacity not used)."""
 
-def WinTurtleGenMixedValue(turtle: int, command: int, value: float, /) -> bool:
-    """A turtle command with a number: 0 turn left (degrees), 1 turn right, 2 pen size, 3 heading, 4 speed, 5 forward (pixels)."""
+def WinTurtleGenMixedValue(turtle: int, command: float, value: float, /) -> bool:
+    """A turtle command with a number: 0 turn left (degrees), 1 turn right, 2 pen size, 3 heading (0 right, 90 down), 4 speed, 5 forward (pixels; a float distance is cut to a whole number, the position keeps its fractions)."""
 
-def WinTurtleGetFloat(turtle: int, query: int, /) -> float:
+def WinTurtleGetFloat(turtle: int, query: float, /) -> float:
     """Query 0: the turtle's heading."""
 
-def WinTurtleGetFloatList(turtle: int, query: int, /) -> list[float]:
+def WinTurtleGetFloatList(turtle: int, query: float, /) -> list[float]:
     """Query 0: the turtle's position [x, y] relative to its origin."""
 
 def WinTurtleSetPos(turtle: int, x: float, y: float, /) -> bool:
-    """Moves the turtle to (x, y) relative to its origin."""
+    """Moves the turtle to (x, y) relative to its origin (the window's centre; y grows downwards), drawing a line when the pen is down. Floats are cut to whole numbers."""
 
 def WindowCaptureMouse(window: int, /) -> bool:
     """Sends every mouse event to this window, even outside it, until released. True when this call took the capture."""
@@ -668,7 +668,7 @@ def WindowDisplayBitmapR(window: int, image: Any, /, *opts: Any, **keywords: Any
 def WindowDontUpdate(window: int, /) -> bool:
     """Stops copying the window's back buffer to the screen until the next `WindowUpdate`, so a frame can be drawn whole before it is shown. True."""
 
-def WindowDrawArc(window: int, x: float, y: float, radius_x: float, radius_y: float, start: float, sweep: float, color: Color, kind: int, /, *opts: Any, **keywords: Any) -> bool:
+def WindowDrawArc(window: int, x: float, y: float, radius_x: float, radius_y: float, start: float, sweep: float, color: Color, kind: float, /, *opts: Any, **keywords: Any) -> bool:
     """An arc of the ellipse around (x, y) from `start` through `sweep` degrees; `kind` 0 draws the arc, 1 fills it, 2 draws a pie slice, 3 fills one. Returns False."""
 
 def WindowDrawBezier(window: int, p1: Point, p2: Point, p3: Point, p4: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
@@ -677,25 +677,25 @@ def WindowDrawBezier(window: int, p1: Point, p2: Point, p3: Point, p4: Point, co
 def WindowDrawCircle(window: int, x: float, y: float, radius: float, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """An anti-aliased circle around (x, y): an outline when `open` is true, else filled. Keywords such as `pensize`, `opacity`, `pencolor` and `angle` shape it. Returns False."""
 
-def WindowDrawCircleFast(window: int, x: float, y: float, radius: float, color: Color, color2: Color = ..., pensize: int = ..., /) -> bool:
+def WindowDrawCircleFast(window: int, x: float, y: float, radius: float, color: Color, color2: Color = ..., pensize: float = ..., /) -> bool:
     """A fast circle outline around (x, y)."""
 
 def WindowDrawEllipse(window: int, x: float, y: float, radius_x: float, radius_y: float, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """An anti-aliased ellipse around (x, y), outline or filled as `open` says. Returns False."""
 
-def WindowDrawEllipseFast(window: int, x: int, y: int, radius_x: int, radius_y: int, color: Color, outline: Color, pensize: int, open: bool | int, /) -> bool:
+def WindowDrawEllipseFast(window: int, x: float, y: float, radius_x: float, radius_y: float, color: Color, outline: Color, pensize: float, open: bool | int, /) -> bool:
     """A fast ellipse, outline or filled."""
 
-def WindowDrawFilledCircleFast(window: int, x: float, y: float, radius: float, color: Color, outline: Color = ..., pensize: int = ..., /) -> bool:
+def WindowDrawFilledCircleFast(window: int, x: float, y: float, radius: float, color: Color, outline: Color = ..., pensize: float = ..., /) -> bool:
     """A fast filled circle; the optional second colour draws its outline."""
 
-def WindowDrawFilledRectangleFast(window: int, x: int, y: int, width: int, height: int, color: Color, outline: Color, pensize: int, /) -> bool:
+def WindowDrawFilledRectangleFast(window: int, x: float, y: float, width: float, height: float, color: Color, outline: Color, pensize: float, /) -> bool:
     """A fast filled rectangle with an optional outline colour."""
 
-def WindowDrawFilledTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: Color, outline: Color, pensize: int, /) -> bool:
+def WindowDrawFilledTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: Color, outline: Color, pensize: float, /) -> bool:
     """A fast filled triangle with an optional outline colour."""
 
-def WindowDrawGrid(window: int, spacing: int, /, *opts: Any, **keywords: Any) -> bool:
+def WindowDrawGrid(window: int, spacing: float, /, *opts: Any, **keywords: Any) -> bool:
     """Draws a grid over the window, `spacing` pixels apart (25 when 0 or less)."""
 
 def WindowDrawLine(window: int, x1: float, y1: float, x2: float, y2: float, color: Color, /, *opts: Any, **keywords: Any) -> bool:
@@ -704,10 +704,10 @@ def WindowDrawLine(window: int, x1: float, y1: float, x2: float, y2: float, colo
 def WindowDrawLine2(window: int, x1: int, y1: int, x2: int, y2: int, color: Color, /) -> bool:
     """A fast line one pixel wide."""
 
-def WindowDrawLineFast(window: int, x1: int, y1: int, x2: int, y2: int, color: Color, pensize: int, /) -> bool:
+def WindowDrawLineFast(window: int, x1: float, y1: float, x2: float, y2: float, color: Color, pensize: float, /) -> bool:
     """Draws a line without anti-aliasing, in whole pixels, as fast as the toolkit can; the pen size is in pixels (0 means 1)."""
 
-def WindowDrawLineSegments(window: int, points: Any, colors: Any, count: int, pensize: int, color: Color = ..., /) -> bool:
+def WindowDrawLineSegments(window: int, points: Any, colors: Any, count: float, pensize: float, color: Color = ..., /) -> bool:
     """Draws a path through the points of a numpy array, one colour per segment when `colors` is an array; False when drawn, True when fewer than two points were given."""
 
 def WindowDrawLineTo(window: int, x: float, y: float, color: Color, /, *opts: Any, **keywords: Any) -> bool:
@@ -716,13 +716,13 @@ def WindowDrawLineTo(window: int, x: float, y: float, color: Color, /, *opts: An
 def WindowDrawLineToEx(window: int, first: bool | int, x: float, y: float, color: Color = ..., /, *opts: Any, **keywords: Any) -> bool:
     """With `first` true, (x, y) only becomes the current point; otherwise a line is drawn to it. Handy for drawing a path from a loop. Returns False."""
 
-def WindowDrawLineToFast(window: int, x: int, y: int, color: Color, pensize: int, /) -> bool:
+def WindowDrawLineToFast(window: int, x: float, y: float, color: Color, pensize: float, /) -> bool:
     """A fast line from the window's current point to (x, y), which becomes the current point."""
 
 def WindowDrawPixel(window: int, x: float, y: float, color: Color, /) -> bool:
     """Sets one pixel. Returns False."""
 
-def WindowDrawPolygon(window: int, points: Any, color: Color, kind: int, /, *opts: Any, **keywords: Any) -> bool:
+def WindowDrawPolygon(window: int, points: Any, color: Color, kind: float, /, *opts: Any, **keywords: Any) -> bool:
     """Draws the shape through a list of (x, y) points or an N x 2 numpy array; `kind` chooses the shape, even numbers drawing its outline and odd ones filling it: 0/1 a polygon (3 points or more), 2/3 Bezier curves (4 points, then 3 more per further piece), 4/5 quadratic Bezier curves (3 points, then 2 more per piece), 6/7 a smooth curve through the points, 8/9 a closed smooth curve, 10/11 joined lines. True when drawn, and also when there were too few points for the kind (a warning then says so)."""
 
 def WindowDrawQuadBezier(window: int, p1: Point, p2: Point, p3: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
@@ -731,19 +731,19 @@ def WindowDrawQuadBezier(window: int, p1: Point, p2: Point, p3: Point, color: Co
 def WindowDrawQuadrangle(window: int, p1: Point, p2: Point, p3: Point, p4: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """A four-cornered shape through four points, outline or filled. True."""
 
-def WindowDrawQuadrangleFast(window: int, p1: Point, p2: Point, p3: Point, p4: Point, color: Color, outline: Color, pensize: int, open: bool | int, /) -> bool:
+def WindowDrawQuadrangleFast(window: int, p1: Point, p2: Point, p3: Point, p4: Point, color: Color, outline: Color, pensize: float, open: bool | int, /) -> bool:
     """A fast four-cornered shape, outline or filled."""
 
 def WindowDrawRectangle(window: int, x: float, y: float, width: float, height: float, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """An anti-aliased rectangle with its top-left corner at (x, y), outline or filled. Returns False."""
 
-def WindowDrawRectangleFast(window: int, x: int, y: int, width: int, height: int, color: Color, color2: Color, pensize: int, /) -> bool:
+def WindowDrawRectangleFast(window: int, x: float, y: float, width: float, height: float, color: Color, color2: Color, pensize: float, /) -> bool:
     """A fast rectangle outline; the second colour is not used."""
 
 def WindowDrawTriangle(window: int, p1: Point, p2: Point, p3: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """A triangle through three (x, y) points, outline or filled. True."""
 
-def WindowDrawTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: Color, color2: Color, pensize: int, /) -> bool:
+def WindowDrawTriangleFast(window: int, p1: Point, p2: Point, p3: Point, color: Color, color2: Color, pensize: float, /) -> bool:
     """A fast triangle outline through three points."""
 
 def WindowDrawTriangle_Test(handle_low: int, handle_high: int, p1: Point, p2: Point, p3: Point, color: Color, open: bool | int, /, *opts: Any, **keywords: Any) -> bool:
@@ -836,23 +836,23 @@ def WindowMouseRClicked(window: int, /) -> bool:
 def WindowMouseWheelMoved(window: int, /) -> bool:
     """True when the mouse wheel turned since the last call; the steps stay for `WindowGetMouseWheelMove`."""
 
-def WindowNewButton(window: int, title: str, x: int, y: int, /, *opts: Any, **keywords: Any) -> int:
+def WindowNewButton(window: int, title: str, x: float, y: float, /, *opts: Any, **keywords: Any) -> int:
     """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it; a check-box style given in option text makes it a check box."""
 
-def WindowNewCombobox(window: int, x: int, y: int, items: str, /, *opts: Any) -> int:
+def WindowNewCombobox(window: int, x: float, y: float, items: str, /, *opts: Any) -> int:
     """Adds a drop-down list, 200 pixels wide; its items are the lines of `items` (separated by newlines)."""
 
-def WindowNewInputBox(window: int, x: int, y: int, width: Any = ..., height: Any = ..., text: str = ..., /, *opts: Any, **keywords: Any) -> int:
+def WindowNewInputBox(window: int, x: float, y: float, width: Any = ..., height: Any = ..., text: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a one-line text box (200 pixels wide by default) holding `text`. `numbersonly`, `password`, `readonly`, `multiline` change it."""
 
-def WindowNewListbox(window: int, x: int, y: int, items: str, /, *opts: Any, **keywords: Any) -> int:
+def WindowNewListbox(window: int, x: float, y: float, items: str, /, *opts: Any, **keywords: Any) -> int:
     """Adds a list box (200 x 400 unless `width`/`height` say otherwise); its items are the lines of `items`."""
 
-def WindowNewSlider(window: int, title: str, x: int, y: int, width: int, /, *opts: Any, **keywords: Any) -> int:
+def WindowNewSlider(window: int, title: str, x: float, y: float, width: float, /, *opts: Any, **keywords: Any) -> int:
     """Adds a slider with a title; `range=(low, high)` and `default` set its values."""
 
 def WindowNewTurtleShell(window: int, /, *opts: Any, **keywords: Any) -> int:
-    """A new turtle on the window, at its centre, heading up; returns its id."""
+    """A new turtle on the window, at the centre of its client area, heading right (0 degrees), pen down, white, 2 pixels wide; returns its id. Its coordinates are floats relative to that centre, and y grows downwards: a heading of 90 points down, and turning right adds to the heading."""
 
 def WindowPrintMenuItems(window: int, /) -> bool:
     """Writes the window's menu items and their ids to the console. True."""
@@ -866,7 +866,7 @@ def WindowSetAutoUpdate(window: int, mode: str = ..., /) -> bool:
 def WindowSetBgColor(window: int, color: Color, /) -> bool:
     """Sets the background colour used by text and clears."""
 
-def WindowSetBool(window: int, setting: int, value: bool | int, /) -> bool:
+def WindowSetBool(window: int, setting: float, value: bool | int, /) -> bool:
     """Sets a switch of the window; setting 0 is the real-time mode. True when the setting exists."""
 
 def WindowSetClsBitmap(window: int, image: Any, clear_now: bool | int, /) -> bool:
@@ -881,28 +881,28 @@ def WindowSetFont(window: int, font: Any, /, *opts: Any) -> bool:
 def WindowSetMenuItemCheck(window: int, item: Any, check: bool | int, /) -> bool:
     """Puts a check mark on a menu item, or takes it away with False. True when the item was found."""
 
-def WindowSetPenSize(window: int, pensize: int, /) -> bool:
+def WindowSetPenSize(window: int, pensize: float, /) -> bool:
     """Sets the pen width later shapes use (1 for 0 or less)."""
 
-def WindowSetWindowSize(window: int, width: int, height: int, frame: bool | int, /) -> bool:
-    """Resizes the window (its client area, or the whole window with `frame`). False, changing nothing, when a size is 0 or less."""
+def WindowSetWindowSize(window: int, width: float, height: float, client: bool | int, /) -> bool:
+    """Resizes the window. With `client` True (anything but the bool False) the client area becomes width by height and the frame is added around it; with False the whole window, frame and caption included, becomes width by height, so the client area is smaller (400, 200, False gives a client area of about 394 by 171). False, changing nothing, when a size is 0 or less."""
 
-def WindowSetWriteIndent(window: int, indent: int, /) -> bool:
+def WindowSetWriteIndent(window: int, indent: float, /) -> bool:
     """Sets the left margin new text lines start at."""
 
-def WindowSetWritePadding(window: int, padding: int, /) -> bool:
+def WindowSetWritePadding(window: int, padding: float, /) -> bool:
     """Sets the extra space between text lines."""
 
-def WindowSetWritePos(window: int, x: int, y: int, /) -> bool:
+def WindowSetWritePos(window: int, x: float, y: float, /) -> bool:
     """Moves the write position (where `WindowWrite` writes next) to (x, y)."""
 
 def WindowShowMenu(window: int, show: bool | int, /) -> bool:
     """Shows the window's menu bar (hides it with False)."""
 
-def WindowTextWidget(window: int, x: int, y: int, text: str, width: int, height: int, /, *opts: Any, **keywords: Any) -> int:
+def WindowTextWidget(window: int, x: float, y: float, text: str, width: float, height: float, /, *opts: Any, **keywords: Any) -> int:
     """Adds a box of text that can be rewritten with `TextWidgetWrite`."""
 
-def WindowTransformBitmap(window: int, x: int, y: int, image: Any, angle: float, zoom: float, reverse: bool | int, /) -> bool:
+def WindowTransformBitmap(window: int, x: float, y: float, image: Any, angle: float, zoom: float, reverse: bool | int, /) -> bool:
     """Draws a bitmap centred on (x, y), turned by the angle in radians and scaled by `zoom`."""
 
 def WindowUpdate(window: int, /) -> bool:
@@ -920,7 +920,7 @@ def WindowVsyncReady(window: int, /) -> bool:
 def WindowWrite(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Writes text at the window's write position, which moves on. Colour tags in the text change the colour: `{r}red{/}`, `{g}`, `{b}`, `{y}`, `{c}`, `{w}` and others, `{/}` or `{}` ends a colour. Keywords give the font, the colours or a place (`at=(x, y)`)."""
 
-def WindowWriteXY(window: int, x: int, y: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
+def WindowWriteXY(window: int, x: float, y: float, text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Writes text with its top-left corner at (x, y) in client coordinates. The write position then stands after the text, as after `WindowWrite`; rotated or translucent text (`angle`, `opacity`) leaves it where it was, so the next `WindowWrite` goes on after the earlier text."""
 
 def WindowWriteln(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:

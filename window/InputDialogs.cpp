@@ -4,8 +4,8 @@
 // - A dialog left without Ok or Return (Cancel, its own close box, its window closing) is
 //   canceled, and answers the default; the text is read before the builder goes.
 // - An integer entry outside the int range is no number: the dialog asks again.
-// - Where nobody can answer, a dialog answers its default (Ok on the start text), else Cancel;
-//   a number dialog with neither ends as when closed, answering 0 and canceled.
+// - Where nobody can answer, a dialog answers its default (Ok on the start text) when its range
+//   takes it, else Cancel; a number dialog with neither ends as when closed, canceled.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -67,8 +67,8 @@ eEntry ReadNumberAnswer(CDialogBuilder& builder, CWindow* window, bool noCancel,
   return eEntry::kAskAgain;
 }
 
-// Where nobody can answer: Ok on the default standing in the box; without a default, Cancel; and
-// a dialog that has neither ends as when closed.
+// Where nobody can answer: Ok on the default standing in the box; without a default the box takes,
+// Cancel; and a dialog that has neither ends as when closed.
 int UnattendedKey(bool hasDefault, bool noCancel) {
   if (hasDefault) return kKeyOk;
   return noCancel ? CDialogBuilder::kClosed : kKeyCancel;
@@ -114,7 +114,10 @@ bool AskNumber(CWinDialog& dialog, CWindow* window, const kwType::ckw& options, 
     box->SetNoCancel(ask.noCancel);
   }
   if (!FinishDialog(builder, "Enter value then press Enter or OK button.", ask.noCancel)) return false;
-  builder.unattendedKey = UnattendedKey(ask.hasDefault, ask.noCancel);
+  // A default outside the box's own range is one its Ok would refuse: no answer to take alone.
+  bool defaultTaken = ask.hasDefault && (!ask.hasMin || ask.defaultValue >= ask.minValue) &&
+                      (!ask.hasMax || ask.defaultValue <= ask.maxValue);
+  builder.unattendedKey = UnattendedKey(defaultTaken, ask.noCancel);
   for (;;) {
     builder.WaitforButton();
     eEntry e = ReadNumberAnswer(builder, window, ask.noCancel, ask.valid, text);

@@ -588,21 +588,27 @@ void CEdit::OnPaint() {
   bool focus = HasFocus();
   bool showSelection = HasSelection() && (focus || (Style() & ES_NOHIDESEL));
   int height = LineHeight();
+  // Some glyphs (the underscore above all) reach a little below the font's cell at small sizes: the
+  // text is clipped that much lower than its row, still inside the text area.
+  int below = height / 4 + 1;
   int last = MultiLine() ? std::min((int)lines.size(), m_firstLine + VisibleLines() + 1) : 1;
   for (int i = MultiLine() ? m_firstLine : 0; i < last; i++) {
     const stLine_t& line = lines[(size_t)i];
     POINT at = PosToPoint(line.start);
     RECT row{area.left, at.y, area.right, std::min(at.y + height, (int)area.bottom)};
     if (row.bottom <= row.top) break;
+    RECT ink = row;
+    ink.bottom = std::min(at.y + height + below, (int)area.bottom);
     SetTextColor(dc, text);
-    ExtTextOutW(dc, at.x, at.y, ETO_CLIPPED, &row, shown.c_str() + line.start, (UINT)line.length, nullptr);
+    ExtTextOutW(dc, at.x, at.y, ETO_CLIPPED, &ink, shown.c_str() + line.start, (UINT)line.length, nullptr);
     if (!showSelection) continue;
     int from = std::max(SelStart(), line.start), to = std::min(SelEnd(), line.start + line.length);
     bool breakSelected = SelStart() <= line.start + line.length && SelEnd() > line.start + line.length;
     if (from > to || (from == to && !breakSelected)) continue;
     // The selected part is drawn again, in the highlight colours, clipped to its own box.
     int left = PosToPoint(from).x, right = PosToPoint(to).x + (breakSelected ? height / 3 : 0);
-    RECT lit{std::max(left, (int)area.left), row.top, std::min(right, (int)area.right), row.bottom};
+    // The box covers what the text reaches below its row too, so a selected underscore shows.
+    RECT lit{std::max(left, (int)area.left), row.top, std::min(right, (int)area.right), ink.bottom};
     if (lit.right <= lit.left) continue;
     FillSolid(dc, lit, GetSysColor(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));

@@ -205,7 +205,7 @@ void DrawCaptionTitle(stCanvas_t& c, const CWindowObject* w, const stCaptionLayo
   RECT area = Offset(RECT{left, l.caption.top, right - 4, l.caption.bottom}, o);
   WithCaptionText(w->hwnd, [&](const uint8_t* coverage, int width, int height) {
     int top = area.top + (area.bottom - area.top - height) / 2;
-    for (int y = 0; y < height; y++)
+    for (int y = std::max(0, (int)area.top - top); y < height && top + y < area.bottom; y++)
       for (int x = 0; x < width && area.left + x < area.right; x++)
         if (uint8_t a = coverage[(size_t)y * width + x])
           c.Put(area.left + x, top + y, Blend(background, colour, a, false));

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -107,7 +108,11 @@ void Capture(HWND hwnd) {
 // Writes the picture under a temporary name in the same folder, then gives it its name. The
 // temporary name carries the process id: another process picturing a window of the same title and
 // handle into the same folder writes a file of its own, and the last rename wins.
+// The folder is made, with its parents, when it is missing (at the first picture, or again when it
+// was removed while the script ran).
 void WriteWhole(const stPendingFile_t& file) {
+  std::error_code made;
+  std::filesystem::create_directories(g_snapshots->dir, made);
   std::string part = file.path + "." + std::to_string((long)getpid()) + ".part";
   if (WritePng(part, file.image) && std::rename(part.c_str(), file.path.c_str()) == 0) return;
   std::remove(part.c_str());

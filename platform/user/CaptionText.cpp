@@ -44,16 +44,24 @@ void RenderCaptionText(HWND hwnd) {
   HDC measure = CreateCompatibleDC(nullptr);
   HGDIOBJ oldFont = SelectObject(measure, UiFont());
   DrawTextW(measure, title.c_str(), (int)title.size(), &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(measure, &tm);
   SelectObject(measure, oldFont);
   DeleteDC(measure);
+  // Some glyphs (the underscore above all) reach below the font's cell at small sizes. The mask
+  // keeps the same room above and below the cell, so that centring the mask still centres the
+  // cell, and the text is drawn unclipped into it.
+  const int room = std::max(2, (int)tm.tmDescent);
   stMask_t mask;
   mask.width = std::max(1, (int)r.right);
-  mask.height = std::max(1, (int)r.bottom);
+  mask.height = std::max(1, (int)r.bottom) + 2 * room;
+  r.top += room;
+  r.bottom += room;
   std::vector<uint32_t> px = DrawPicture(mask.width, mask.height, [&](HDC dc) {
     FillColour(dc, RECT{0, 0, mask.width, mask.height}, RGB(0, 0, 0));
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, title.c_str(), (int)title.size(), &r, DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, title.c_str(), (int)title.size(), &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
   });
   for (uint32_t p : px) mask.coverage.push_back((uint8_t)((p >> 8) & 0xFF));
   Masks().Set(hwnd, std::move(mask));

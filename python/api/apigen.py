@@ -166,6 +166,10 @@ def check(desc: dict, registered: dict[str, tuple[int, str | None]], sources: di
             problems.append(f"keyword set {key}: {n!r} is in {ks['table']} but not described")
         for n in sorted(set(described) - set(actual)):
             problems.append(f"keyword set {key}: {n!r} is described but not in {ks['table']}")
+    for task, names in desc.get("reference", {}).get("tasks", []):
+        for n in (n.strip() for n in names.split(",")):
+            if n not in functions:
+                problems.append(f"task {task!r}: {n} is not described")
     described_tables = {(ks.get("source"), ks.get("table")) for ks in sets.values()}
     for path, table in sorted(own_keyword_tables(sources) - described_tables):
         problems.append(f"keyword table {table} in {path} is read by a function but not described")
@@ -202,6 +206,20 @@ def render_reference(desc: dict) -> str:
     w("The module's own messages (the \"quorlet debug:\" lines) go to the console when `SetDebug` or")
     w("`SetDebugStr` turns them on; they are off at load.")
     w("")
+    ref = desc.get("reference", {})
+    if ref.get("tasks"):
+        w("## Tasks")
+        w("")
+        for task, names in ref["tasks"]:
+            links = ", ".join(f"[{n.strip()}](#{n.strip().lower()})" for n in names.split(","))
+            w(f"- {task}: {links}")
+        w("")
+    if ref.get("notes"):
+        w("## Notes")
+        w("")
+        for note in ref["notes"]:
+            w(f"- {note}")
+        w("")
     order = list(groups)
     w("## Contents")
     w("")
@@ -257,17 +275,19 @@ def render_reference(desc: dict) -> str:
         w("")
         w(f"Taken by {len(users)} function{'s' if len(users) != 1 else ''}: " + ", ".join(f"`{u}`" for u in users) + ".")
         w("")
-        w("| name | value |")
-        w("|---|---|")
+        # A name's description is its value's kind, then (after ": ") what it does, when given.
+        w("| name | value | what it does |")
+        w("|---|---|---|")
         for n, v in ks["names"].items():
-            w(f"| `{n}` | {v} |")
+            kind, _, does = v.partition(": ")
+            w(f"| `{n}` | {kind} | {does} |")
         w("")
     w("## Argument kinds")
     w("")
     w("| kind | what to pass | stub type |")
     w("|---|---|---|")
     for k, v in kinds.items():
-        w(f"| {k} | {v['text']} | `{v['type']}` |")
+        w(f"| {k} | {v.get('details', v['text'])} | `{v['type']}` |")
     return "\n".join(out) + "\n"
 
 

@@ -46,6 +46,30 @@ TEST(TurtleShell, StartsAtTheCentreFacingRight) {
   EXPECT_EQ(left.GetHeading(), -90);
 }
 
+// The position is kept in floats: a closed figure of slanted moves ends where it began, and a
+// long walk of small slanted steps goes as far as one long step.
+TEST(TurtleShell, SlantedMovesKeepTheirFractions) {
+  struct Case {
+    int side, turn, sides;
+  } cases[] = {{100, 144, 5}, {37, 72, 5}, {50, 60, 6}, {80, 135, 8}};
+  for (const Case& c : cases) {
+    CTurtleShell t(nullptr);
+    t.PenUp();
+    for (int i = 0; i < c.sides; i++) {
+      t.Forward(c.side);
+      t.TurnRight((float)c.turn);
+    }
+    EXPECT_NEAR(t.GetPosition().x, 0, 1e-2) << c.side << " " << c.turn;
+    EXPECT_NEAR(t.GetPosition().y, 0, 1e-2) << c.side << " " << c.turn;
+  }
+  CTurtleShell walker(nullptr);
+  walker.PenUp();
+  walker.SetHeading(30);
+  for (int i = 0; i < 100; i++) walker.Forward(1);
+  EXPECT_NEAR(walker.GetPosition().x, 86.60f, 1e-2);
+  EXPECT_NEAR(walker.GetPosition().y, 50.0f, 1e-2);
+}
+
 TEST(TurtleShell, SpeedAndPauses) {
   struct Case {
     float speed;

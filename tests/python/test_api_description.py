@@ -165,7 +165,7 @@ class B:
 w = q.NewWindow("arity", hidden=True)
 bmp = q.CreateBitmap(8, 8)
 col = q.NewDevWindow(title="arity column")
-S = dict(win=w, int=1, num=1.0, str="a", bool=False, any=0, color="red", point=(1, 1), points=[(1, 1), (5, 5), (9, 1)],
+S = dict(win=w, int=1, whole=1, num=1.0, str="a", bool=False, any=0, color="red", point=(1, 1), points=[(1, 1), (5, 5), (9, 1)],
          image=np.zeros((4, 4, 3), np.uint8), bitmapid=bmp, peek=False, opts=None, callable=lambda *a: 0,
          button=q.WindowNewButton(w, "b", 1, 1), slider=q.WindowNewSlider(w, "s", 1, 40, 100),
          combobox=q.WindowNewCombobox(w, 1, 120, "a\nb"), listbox=q.WindowNewListbox(w, 150, 1, "a\nb"),
@@ -235,3 +235,73 @@ def test_each_function_takes_its_described_arguments_and_keywords(tmp_path):
     assert int(lines[-1].split()[1]) > 500
     failures = [line for line in lines if any(f" ({what}): " in line for what in ("required", "all", "keywords"))]
     assert failures == []
+
+
+# Each function called with its arguments in every form the stub lets a caller write and the module
+# takes: a whole-number argument (its converter cuts a float toward zero) and a number as int and as
+# float, each call answering as the all-int call does; an int argument whose converter takes no
+# float must refuse one (a parse failure or no result where the int gave one), or the stub is too
+# narrow for it.
+FLOAT_FORMS_SCRIPT = ARITY_SCRIPT.split("bad = []")[0] + r"""
+def outcome(name, call):
+    try:
+        r = getattr(q, name)(*call)
+    except (AttributeError, LookupError, TypeError) as e:
+        t = str(e)
+        if any(s in t for s in ("Not Enough", "need", "Need", "Parse returned", "argument", "takes", "bad format")):
+            return "refused"
+        return "raised"
+    except Exception:
+        return "raised"
+    if r is None or r is False:
+        return "nothing"
+    return "answered"
+
+bad = []
+calls = 0
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore")
+    for name, fn in desc["functions"].items():
+        if name in SKIP or name == "WindowDrawTriangle_Test":
+            continue
+        args = [a for a in apigen.parse_args(fn.get("args", "")) if not a.rest]
+        value = lambda a: B(bmp) if a.kind == "image" and name.startswith("Dev") else S.get(a.kind, 0)
+        base = [value(a) for a in args]
+        ints = [1 if a.kind == "num" else v for a, v in zip(args, base)]
+        calls += 2
+        expected = outcome(name, ints)
+        if expected == "refused":
+            bad.append(f"{name}: refuses ints where its stub takes them")
+            continue
+        # Some calls answer by state (a flag cleared, a toggle): a form agrees with the int call made
+        # just before it or the one just after.
+        def differs(call):
+            got = outcome(name, call)
+            return got not in (expected, outcome(name, ints)), got
+        if any(a.kind in ("whole", "num") for a in args):
+            calls += 2
+            off, got = differs([float(v) if a.kind in ("whole", "num") else v for a, v in zip(args, ints)])
+            if off:
+                bad.append(f"{name}: floats for its number arguments give {got!r}, ints {expected!r}")
+        for i, a in enumerate(args):
+            if a.kind != "int":
+                continue
+            calls += 2
+            call = list(ints)
+            call[i] = float(ints[i])
+            if not differs(call)[0]:
+                bad.append(f"{name}: argument {a.name} takes a float, but its stub says int")
+print("".join("\nmismatch: " + b for b in bad)); print("checked", calls)
+"""
+
+
+def test_each_function_takes_the_number_forms_its_stub_gives(tmp_path):
+    script = tmp_path / "floats.py"
+    script.write_text(FLOAT_FORMS_SCRIPT)
+    run = subprocess.run([sys.executable, str(script), str(ROOT / "python" / "api")], capture_output=True, text=True,
+                         timeout=300, env={**os.environ, "QUORLET_DISPLAY": "headless"})
+    assert run.returncode == 0, run.stderr[-3000:]
+    lines = run.stdout.strip().splitlines()
+    assert lines[-1].startswith("checked"), run.stdout[-3000:]
+    assert int(lines[-1].split()[1]) > 500
+    assert [line for line in lines if line.startswith("mismatch: ")] == []

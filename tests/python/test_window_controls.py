@@ -257,3 +257,43 @@ def test_creators_trace_what_they_hand_the_toolkit(window, capfd):
     assert shown == ("quorlet debug: quorlet[Info] NewButton(): Name = <invalid title>\n"
                      "quorlet debug: quorlet[Info] NewButton(): Size = 0,0\n"
                      "quorlet debug: quorlet[Info] NewButton(): Loc = 10,20\n")
+
+
+def test_focused_controls_answer_the_keys_of_their_kind(window):
+    """A button clicked into focus is pressed again by Space; a focused slider steps with the arrow
+    keys, and the script sees it moved; a focused list box moves its highlight with the arrows and
+    a double click still chooses the line (the keys alone choose nothing, as in a standard list)."""
+    binding, layer = quortest.binding(), quortest.load()
+
+    def key(vk):
+        assert layer.key_down(vk) == 1 and layer.key_up(vk) == 1
+        assert layer.wait_idle(10000) == 1
+
+    def click(control, dx=5, dy=5):
+        x, y = layer.origin(binding.control_handle(control))
+        assert layer.click(0, x + dx, y + dy) == 1
+        assert layer.wait_idle(10000) == 1
+        return x, y
+
+    button = q.WindowNewButton(window, "Go", 10, 20)
+    click(button)
+    assert q.ButtonPressed(button) is True
+    key(0x20)  # Space
+    assert q.ButtonPressed(button) is True
+    slider = q.WindowNewSlider(window, "Level", 10, 140, 150)
+    click(slider)
+    q.SliderMoved(slider)
+    before = q.SliderGetPos(slider)
+    key(0x27)  # right
+    key(0x27)
+    assert q.SliderGetPos(slider) == before + 2
+    assert q.SliderMoved(slider) is True
+    key(0x25)  # left
+    assert q.SliderGetPos(slider) == before + 1
+    box = q.WindowNewListbox(window, 300, 10, "one\ntwo\nthree")
+    x, y = click(box, 20, 8)
+    key(0x28)  # down
+    assert q.ListboxItemSelected(box) is False
+    assert layer.double_click(0, x + 20, y + 25) == 1
+    assert layer.wait_idle(10000) == 1
+    assert q.ListboxItemSelected(box) is True and q.ListboxGetSelection(box) == 1

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/user/Look.h"
 #include "support/ControlFixture.h"
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
@@ -304,6 +305,21 @@ TEST_F(EditTest, ColoursComeFromTheParent) {
   EXPECT_EQ(PixelAt(e, 90, 3), GetSysColor(COLOR_BTNFACE));
   m_answer = nullptr;
   DeleteObject(red);
+}
+
+// Glyphs that reach below the font's cell (the underscore, at the toolkit's dialog font) keep their
+// pixels in single-line and multi-line boxes alike.
+TEST_F(EditTest, UnderscoresShow) {
+  for (DWORD style : {(DWORD)0, (DWORD)(ES_MULTILINE | ES_AUTOVSCROLL)}) {
+    SCOPED_TRACE(style);
+    HWND e = Make(L"edit", L"___", WS_BORDER | style, 20, 20, 160, 24);
+    SendMessageW(e, WM_SETFONT, (WPARAM)Plat::UiFont(), TRUE);
+    UpdateWindow(e);
+    RECT client;
+    GetClientRect(e, &client);
+    EXPECT_GT(CountNear(e, client, GetSysColor(COLOR_WINDOWTEXT), 96), 10);
+    DestroyWindow(e);
+  }
 }
 
 }  // namespace

@@ -310,6 +310,24 @@ TEST(HeadlessTest, OnlyWindowsWithAPictureOfTheirOwnWriteOne) {
   std::filesystem::remove_all(dir);
 }
 
+// A snapshot folder that does not exist yet is made, with its parents, at the first picture.
+TEST(HeadlessTest, AMissingSnapshotFolderIsMadeWithItsParents) {
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("quor-nested-" + std::to_string(getpid()));
+  std::filesystem::path dir = root / "pictures" / "run";
+  std::filesystem::remove_all(root);
+  std::filesystem::path err = root.string() + ".err";
+  ASSERT_EQ(WaitFor(SpawnSelf("HeadlessChild.AShadowAnUnshownAndAHiddenWindow",
+                              {"QUORLET_SNAPSHOT_DIR=" + dir.string()}, err)),
+            0);
+  // Only the snapshot writer's complaint counts: a sanitizer run adds reports of its own.
+  EXPECT_EQ(ReadWhole(err).find("could not write snapshot"), std::string::npos) << ReadWhole(err);
+  ASSERT_TRUE(std::filesystem::is_directory(dir));
+  EXPECT_EQ(FileNames(dir).size(), 2u);
+  std::filesystem::remove(err);
+  std::filesystem::remove_all(root);
+}
+
 // Two processes picture windows of the same title (and, each counting from its own start, the same
 // handle) into one folder at once: neither fails a write, and the folder ends with whole pictures.
 TEST(HeadlessTest, TwoProcessesShareASnapshotFolder) {

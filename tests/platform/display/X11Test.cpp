@@ -18,7 +18,9 @@
 #include "platform/Win32.h"
 #include "platform/display/Display.h"
 #include "platform/testing/TestEntry.h"
+#include "platform/user/Look.h"
 #include "platform/user/Surface.h"
+#include "platform/user/UserInternal.h"
 #include "support/ChildProcess.h"
 #include "support/GuiThread.h"
 #include "support/OnX.h"
@@ -230,6 +232,40 @@ TEST(X11Test, WindowAppearsWithItsTitleAndTheHeadlessPixels) {
     DestroyWindow(top);
     Settle();
     EXPECT_EQ(FindByTitle(x.dpy, "Quorlet on X \xc3\xa9"), 0u);
+  });
+}
+
+// Underscores, which reach below the font's cell, reach the server in a caption and in an edit box.
+TEST(X11Test, UnderscoresShowInCaptionsAndEditBoxes) {
+  CXvfb server(640, 480);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND top = MakeTop(L"___", 40, 40, 360, 200);
+    HWND edit = MakeChild(top, L"Edit", L"___", 8, 20, 20, 200, 24, WS_BORDER);
+    SendMessageW(edit, WM_SETFONT, (WPARAM)Plat::UiFont(), TRUE);
+    Settle();
+    EXPECT_EQ(PixelsShownOtherwise(x.dpy, top), 0);
+    Plat::stCaptionLayout_t l;
+    {
+      Plat::UserGuard guard(Plat::UserLock());
+      l = Plat::CaptionLayout(Plat::WindowUnlocked(top));
+    }
+    RECT outer;
+    GetWindowRect(top, &outer);
+    RECT title{outer.left + l.sysMenu.right, outer.top + l.caption.top, outer.left + l.minimize.left,
+               outer.top + l.caption.bottom};
+    std::vector<uint32_t> caption = ScreenPixels(x.dpy, title);
+    long long ink = 0;
+    for (uint32_t p : caption) ink += p != caption[0];
+    EXPECT_GT(ink, 10);
+    RECT box;
+    GetWindowRect(edit, &box);
+    long long dark = 0;
+    for (uint32_t p : ScreenPixels(x.dpy, box)) dark += (p & 0xFF) < 96 && ((p >> 8) & 0xFF) < 96;
+    EXPECT_GT(dark, 10);
+    DestroyWindow(top);
   });
 }
 
@@ -598,6 +634,53 @@ TEST(X11Test, ClicksReachButtonsAndTypingReachesEditBoxes) {
 
 // The menu loop holds the thread that owns the window: the windows live on a GUI thread of their
 // own here, and the test waits for what it sees.
+// Presses and releases one key of the server's keyboard.
+void PressKey(Display* dpy, KeySym sym) {
+  KeyCode code = XKeysymToKeycode(dpy, sym);
+  XTestFakeKeyEvent(dpy, code, True, 0);
+  XTestFakeKeyEvent(dpy, code, False, 0);
+  XSync(dpy, False);
+}
+
+// The keys the standard controls answer, from the server's keyboard: Space presses a focused
+// button, the arrows move a focused slider and a focused list box's selection.
+TEST(X11Test, KeysReachFocusedButtonsSlidersAndListBoxes) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    HWND top = MakeTop(L"Keys", 100, 100, 400, 300);
+    HWND button = MakeChild(top, L"Button", L"OK", 7, 20, 20, 100, 30);
+    HWND slider = MakeChild(top, L"msctls_trackbar32", L"", 8, 20, 70, 200, 30);
+    SendMessageW(slider, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+    HWND list = MakeChild(top, L"ListBox", L"", 9, 20, 120, 200, 100, WS_BORDER | LBS_NOTIFY);
+    for (const wchar_t* line : {L"one", L"two", L"three"}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)line);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    Settle();
+    SetFocus(button);
+    Settle();
+    Log().ClearMessages();
+    PressKey(x.dpy, XK_space);
+    EXPECT_TRUE(WaitFor([&] { return Logged(top, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED)); }));
+    SetFocus(slider);
+    Settle();
+    PressKey(x.dpy, XK_Right);
+    PressKey(x.dpy, XK_Right);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(slider, TBM_GETPOS, 0, 0) == 2; }));
+    PressKey(x.dpy, XK_Left);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(slider, TBM_GETPOS, 0, 0) == 1; }));
+    SetFocus(list);
+    Settle();
+    PressKey(x.dpy, XK_Down);
+    PressKey(x.dpy, XK_Down);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 2; }));
+    PressKey(x.dpy, XK_Up);
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 1; }));
+    DestroyWindow(top);
+  });
+}
+
 TEST(X11Test, MenusOpenAndChooseByClicks) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);

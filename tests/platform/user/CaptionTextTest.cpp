@@ -40,4 +40,14 @@ TEST(CaptionTextTest, TheCaptionShowsTheTitleAsItChanges) {
   DestroyWindow(w);
 }
 
+// Glyphs that reach below the baseline, the underscore lowest of all, keep their pixels: a title
+// of underscores alone shows them.
+TEST(CaptionTextTest, UnderscoresAndDescendersShowInTheCaption) {
+  QuorTest::RecordingClass(L"QuorCaptionTest");
+  HWND w = CreateWindowExW(0, L"QuorCaptionTest", L"___", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 200,
+                           nullptr, nullptr, nullptr, nullptr);
+  EXPECT_GT(TitlePixels(w), 10);
+  DestroyWindow(w);
+}
+
 }  // namespace
