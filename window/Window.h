@@ -362,6 +362,9 @@ class CWindow : public CWindowHandler {
   // round), which an empty entry answers; 0 without one, or for an unbound window.
   double GetConsoleFloat(const char* prompt, const kwType::ckw& options = kwType::kNoOptions);
   int GetConsoleInteger(const char* prompt, const kwType::ckw& options = kwType::kNoOptions);
+  // Colour-tagged text for the application's debug output window (started and shown as needed);
+  // answers whether that window is shown, false for a window that is not there.
+  bool DebugWrite(const char* text);
   void SetConsoleInputMode(int mode) { m_consoleInputMode = mode; }
   int GetConsoleInputMode() const { return m_consoleInputMode; }
   // The height of the window's current font; 0 when unbound.
