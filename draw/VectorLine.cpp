@@ -28,7 +28,7 @@ namespace {
 
 constexpr float kPiF = 3.1415927f;
 constexpr int kReasonShape = 38;
-constexpr double kLabelSizeFactors[7] = {0.6, 0.8, 1.0, 1.15, 1.25, 1.4, 1.9};
+constexpr double LabelSizeFactors[7] = {0.6, 0.8, 1.0, 1.15, 1.25, 1.4, 1.9};
 
 struct stCapWord_t {
   const char* word;
@@ -530,7 +530,7 @@ void CVectorLine::DrawLabel() {
   const double length = Distance(m_start, m_end), w0 = m_lineSize;
   HFONT font = m_font;
   if (!font || m_fontDescription.empty()) {
-    const double size = std::max(15.0, w0 * 0.6791 + 14.32) * kLabelSizeFactors[m_textSize];
+    const double size = std::max(15.0, w0 * 0.6791 + 14.32) * LabelSizeFactors[m_textSize];
     std::string description = "Arial," + std::to_string((int)size);
     font = m_window->GetFont(description.c_str());
   }
