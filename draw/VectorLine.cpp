@@ -34,7 +34,7 @@ struct stCapWord_t {
   const char* word;
   int id;
 };
-constexpr stCapWord_t kCapWords[] = {
+constexpr stCapWord_t CapWordTable[] = {
     {"Default", 0},      {"Flat", 1},          {"Arrow", 2},       {"Round", 3},       {"Circle", 3},
     {"Square", 4},       {"Diamond", 5},       {"ArrowAnchor", 6}, {"RoundAnchor", 7}, {"CircleAnchor", 7},
     {"SquareAnchor", 8}, {"DiamondAnchor", 9}, {"AnchorArrow", 6}, {"AnchorRound", 7}, {"AnchorCircle", 7},
@@ -104,7 +104,7 @@ int CVectorLine::CapIdOfWord(const char* word) {
   while (*word && (unsigned char)*word <= 32) word++;
   std::string w = Clean(word, " \t,_-");
   if (w.empty()) return -1;
-  for (const stCapWord_t& c : kCapWords)
+  for (const stCapWord_t& c : CapWordTable)
     if (Clean(c.word, "") == w) return c.id;
   return -1;
 }
