@@ -84,16 +84,20 @@ const char* const kStateNames[kStateCount] = {"Normal",   "High",        "Presse
 const char* const kComponentNames[kCompCount] = {"Stroke",      "Glow",    "Gloss",  "Graphic",
                                                  "GraphicMask", "Outline", "Shadow", "Button"};
 
+// One state's stroke colour, text offset and component bitmaps, under the section's state name.
+bool LoadStateComponents(CPgrPackage* package, const std::string& section, int s, stStateComponents_t& state) {
+  std::string k = section + ":" + kStateNames[s];
+  state.strokeColor = ReadRgb(package, k + ":StrokeColor", RgbColor(0, 0, 0));
+  int x = 0, y = 0;
+  if (package->ReadPoint(&x, &y, (k + ":TextOffset").c_str()) == 0) state.textOffset = {x, y};
+  for (int c = 0; c < kCompCount; c++)
+    if (!LoadStyleBitmap(package, k + ":Bitmaps:" + kComponentNames[c], &state.bitmaps[c])) return false;
+  return true;
+}
+
 bool LoadStates(CPgrPackage* package, const std::string& section, stButtonStyle_t* style) {
-  for (int s = 0; s < kStateCount; s++) {
-    std::string k = section + ":" + kStateNames[s];
-    stStateComponents_t& state = style->states[s];
-    state.strokeColor = ReadRgb(package, k + ":StrokeColor", RgbColor(0, 0, 0));
-    int x = 0, y = 0;
-    if (package->ReadPoint(&x, &y, (k + ":TextOffset").c_str()) == 0) state.textOffset = {x, y};
-    for (int c = 0; c < kCompCount; c++)
-      if (!LoadStyleBitmap(package, k + ":Bitmaps:" + kComponentNames[c], &state.bitmaps[c])) return false;
-  }
+  for (int s = 0; s < kStateCount; s++)
+    if (!LoadStateComponents(package, section, s, style->states[s])) return false;
   return true;
 }
 
