@@ -26,6 +26,11 @@ void stBitmapSet_t::Free() {
   for (stBitmap24_t& b : images) b.Free();
 }
 
+void CopyBitmapSet(stButtonImages_t* images, const stBitmapSet_t& set) {
+  if (!images) return;
+  for (int s = 0; s < kStateCount; s++) images->set.images[s] = set.images[s];
+}
+
 void stButtonStyle_t::Init() {
   *this = stButtonStyle_t();
   colorStyles = new (std::nothrow) stColorStyle_t[kColorStyleLimit];

@@ -283,6 +283,9 @@ bool LoadCompButtonStyle(CWinEngine* engine, stButtonStyle_t* style, CPgrPackage
 // Composes the state images of a composite style for one button into out: caption in font (the
 // style's own font unless useFont), colourStyle (may be null) chosen, the background colour behind
 // it. requestWidth / requestHeight 0 ask for the caption's size. False (out empty) on failure.
+// Hands a composed set's six images to an image set, member by member: the image set takes the
+// pixels over, nothing is copied.
+void CopyBitmapSet(stButtonImages_t* images, const stBitmapSet_t& set);
 bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
                        RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
                        const char* colourStyle, int extraPad, int requestWidth);
