@@ -296,7 +296,7 @@ CWinEngine::CWinEngine(HWND hostWindowArg, HWND hostWindowForCell, HINSTANCE ins
   windowRegistry.Init(this);
   for (CWinEngine*& slot : handleSlots) slot = this;
   hookListRef = this;
-  autoUpdateList = new CAutoUpdateList();
+  autoUpdateList = new stAutoUpdateList_t();
   g_moduleInstance = instance;
 
   // Desktop composition: the module is kept for the process's life.
