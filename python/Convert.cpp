@@ -184,9 +184,10 @@ Utils::stPyNumber_t Utils::GetPyNumber(PyObject* object) {
   stPyNumber_t r;
   if (!object) return r;
   if (g_numpyIntSample && Py_TYPE(object) == Py_TYPE(g_numpyIntSample)) {
-    if (!g_intCallable) return r;
+    PyObject* callable = NumpyInt32Callable();
+    if (!callable) return r;
     PyObject* args = PyTuple_Pack(1, object);
-    PyObject* result = args ? PyObject_Call(g_intCallable, args, nullptr) : nullptr;
+    PyObject* result = args ? PyObject_Call(callable, args, nullptr) : nullptr;
     int32_t v;
     if (result && ReadLong32(result, v)) {
       r.valid = true;
@@ -351,6 +352,8 @@ void Utils::SetNumpyIntSample(PyObject* sample) {
   Py_INCREF(sample);
   g_numpyIntSample = sample;
 }
+
+PyObject* Utils::NumpyInt32Callable() { return g_intCallable; }
 
 void Utils::SetIntConversionCallable(PyObject* callable) {
   Py_XINCREF(callable);

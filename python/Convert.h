@@ -111,6 +111,8 @@ std::optional<stPyRect_t> GetPyRect(PyObject* object, bool& fifthPresent);
 // an int (a later one replaces the earlier); both set by module functions.
 void SetNumpyIntSample(PyObject* sample);
 void SetIntConversionCallable(PyObject* callable);
+// The callable that turns a numpy int32 value into an int (null while none is set).
+PyObject* NumpyInt32Callable();
 
 }  // namespace Utils
 
