@@ -975,6 +975,6 @@ HBITMAP EngineCreateCompatibleBitmap(HWND window, HDC dc, int width, int height,
 HBITMAP MakeMaskBitmapFromBytes(const uint8_t* bytes, int width, int height, int threshold);
 // The monochrome bitmap of a bitmap's 8-bit mask (as MakeMaskBitmapFromBytes); null when the
 // bitmap has no mask.
-HBITMAP CreateMaskBitmap(const stBitmap24_t& bitmap, int threshold);
+HBITMAP MakeMaskBitmap(const stBitmap24_t& bitmap, int threshold);
 
 }  // namespace Quor
