@@ -19,6 +19,7 @@
 
 #include "core/Bitmap.h"
 #include "core/Color.h"
+#include "core/Points.h"
 #include "core/String.h"
 #include "core/TextBuf.h"
 #include "engine/ControlBlocks.h"
@@ -415,7 +416,7 @@ struct stEngineWindow_t {
   POINT curPoint{0, 0};
   int drawOpacity = 255;
   std::atomic<uint8_t> skipNextUpdate{0};
-  float curPointX = 0, curPointY = 0;
+  CfPointf curPointF{0, 0};  // the current point in floating point
   stLockWord_t* shadowTextLock = nullptr;  // owned
   COLORREF drawColor = 0xFFFFFF;
   stWidgetMessage_t outMessage;
