@@ -90,7 +90,8 @@ const char* const kComponentNames[kCompCount] = {"Stroke",      "Glow",    "Glos
                                                  "GraphicMask", "Outline", "Shadow", "Button"};
 
 // One state's stroke colour, text offset and component bitmaps, under the section's state name.
-bool LoadStateComponents(CPgrPackage* package, const std::string& section, int s, stStateComponents_t& state) {
+bool LoadStateComponents(CPgrPackage* package, const std::string& section, int s,
+                         stStateComponents_t& state) {
   std::string k = section + ":" + kStateNames[s];
   state.strokeColor = ReadRgb(package, k + ":StrokeColor", RgbColor(0, 0, 0));
   int x = 0, y = 0;

@@ -416,7 +416,7 @@ struct stEngineWindow_t {
   POINT curPoint{0, 0};
   int drawOpacity = 255;
   std::atomic<uint8_t> skipNextUpdate{0};
-  CfPointf curPointF{0, 0};  // the current point in floating point
+  CfPointf curPointF{0, 0};                // the current point in floating point
   stLockWord_t* shadowTextLock = nullptr;  // owned
   COLORREF drawColor = 0xFFFFFF;
   stWidgetMessage_t outMessage;

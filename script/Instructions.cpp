@@ -125,7 +125,6 @@ uint32_t CodeWord(const stScriptProgram_t* program, int32_t offset) {
   return w;
 }
 
-
 namespace {
 
 // A plain operand word, in hex.

@@ -13,8 +13,8 @@
 
 #include "script/Compile.h"
 #include "script/Instructions.h"
-#include "script/Statements.h"
 #include "script/ScriptError.h"
+#include "script/Statements.h"
 #include "script/Symbols.h"
 #include "support/ScriptRunner.h"
 
