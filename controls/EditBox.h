@@ -17,6 +17,7 @@
 #include "core/Color.h"
 #include "core/String.h"
 #include "engine/Handlers.h"
+#include "options/KwType.h"
 
 namespace Quor {
 
