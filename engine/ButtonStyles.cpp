@@ -204,15 +204,18 @@ bool LoadStaticBitmapStyle(CWinEngine*, stStaticBitmap_t* style, CPgrPackage* pa
 
 // [SECTION] Static styles
 
-void stStaticButtonStyle_t::Free() {
-  for (stBitmap24_t& b : images) b.Free();
-  for (int i = 0; plates && i < plateCount; i++)
-    for (stBitmap24_t& b : plates[i].images) b.Free();
-  delete[] plates;
-  plates = nullptr;
-  plateCount = 0;
-  valid = 0;
+void FreeStaticStyleRecord(stStaticButtonStyle_t* record) {
+  if (!record) return;
+  for (stBitmap24_t& b : record->images) b.Free();
+  for (int i = 0; record->plates && i < record->plateCount; i++)
+    for (stBitmap24_t& b : record->plates[i].images) b.Free();
+  delete[] record->plates;
+  record->plates = nullptr;
+  record->plateCount = 0;
+  record->valid = 0;
 }
+
+void stStaticButtonStyle_t::Free() { FreeStaticStyleRecord(this); }
 
 namespace {
 

@@ -178,8 +178,10 @@ struct stStaticButtonStyle_t {
   POINT plateOrigin{0, 0};
   stGraphicPlate_t* plates = nullptr;  // owned array of plateCount
 
-  void Free();
+  void Free();  // FreeStaticStyleRecord
 };
+// Frees a static style record's pictures and plates and leaves it empty and not valid.
+void FreeStaticStyleRecord(stStaticButtonStyle_t* record);
 
 // Reads the "StaticButtonStyle" section of a package; false (style freed) when it holds none or a
 // picture of it does not decode.
