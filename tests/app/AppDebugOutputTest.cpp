@@ -24,6 +24,7 @@
 #include "support/RefusedHost.h"
 #include "support/WaitIdle.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/Window.h"
 
 using namespace Quor;
@@ -249,7 +250,7 @@ TEST(AppDebugOutput, AWindowWritesDebugTextOnlyWhileItIsThere) {
   ASSERT_TRUE(window->isValid());
   EXPECT_TRUE(window->DebugWrite("{g}from a window{/}\n"));
   EXPECT_FALSE(CWindow::Fallback().DebugWrite("from no window\n"));
-  window->CloseWindow();
+  QuorTest::DestroyOnGuiThread(window->GetWindowHandle());
   WaitUntil([&] { return !window->isValid(); });
   EXPECT_FALSE(window->DebugWrite("after the close\n"));
   WaitIdle();
