@@ -142,7 +142,7 @@ def test_pair(conv, value, expected):
         (np.array([-1, 2], dtype=np.int8), (255.0, 2.0)),
         (np.array([-128, -2], dtype=np.int8), (128.0, 254.0)),
         (np.array([-1, 2], dtype=np.int16), (65535.0, 2.0)),
-        (np.array([-1, 2], dtype=np.uint16), (65535.0, 2.0)),
+        (np.array([65535, 2], dtype=np.uint16), (65535.0, 2.0)),
         (np.array([255, 2], dtype=np.uint8), (255.0, 2.0)),
         (np.array([7, 8]), (7.0, 8.0)),
         (np.array([7, 8], dtype=np.int32), (7.0, 8.0)),
