@@ -154,26 +154,31 @@ int CProfiles::ReadText(const char* textOrName, size_t size) {
 
 // [SECTION] Cleaning and lines
 
+bool CProfiles::ReadQuoted(char* text, size_t length, size_t& in, size_t& out) {
+  text[out++] = text[in++];
+  while (in < length) {
+    char q = text[in];
+    if (q == '"') {
+      text[out++] = text[in++];
+      return true;
+    }
+    if ((unsigned char)q < 32 && q != '\t') return false;
+    if (q == '\\' && in + 1 < length && (text[in + 1] == '"' || text[in + 1] == '\\')) {
+      text[out++] = text[in + 1];
+      in += 2;
+      continue;
+    }
+    text[out++] = text[in++];
+  }
+  return true;
+}
+
 long CProfiles::Clean(char* text, size_t length) {
   size_t in = 0, out = 0;
   while (in < length) {
     char c = text[in];
     if (c == '"') {
-      text[out++] = text[in++];
-      while (in < length) {
-        char q = text[in];
-        if (q == '"') {
-          text[out++] = text[in++];
-          break;
-        }
-        if ((unsigned char)q < 32 && q != '\t') return -1;
-        if (q == '\\' && in + 1 < length && (text[in + 1] == '"' || text[in + 1] == '\\')) {
-          text[out++] = text[in + 1];
-          in += 2;
-          continue;
-        }
-        text[out++] = text[in++];
-      }
+      if (!ReadQuoted(text, length, in, out)) return -1;
       continue;
     }
     if (c == ' ' || c == '\t') {

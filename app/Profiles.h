@@ -87,6 +87,10 @@ class CProfiles {
   // Cleans the text in place (comments, blanks outside quotes, quoted-text escapes); answers the
   // cleaned length, or -1 for a control character inside quotes.
   long Clean(char* text, size_t length);
+  // One quoted text of the cleaning, from its opening quote at in: copied to out with its escapes
+  // (\" and \\) resolved, up to and with its closing quote (or the end); false at a control
+  // character inside it.
+  static bool ReadQuoted(char* text, size_t length, size_t& in, size_t& out);
   void SplitLines(size_t length);
   int FindLine(const char* whole, size_t from) const;
   void ReadDirectory(size_t first);

@@ -82,13 +82,18 @@ bool CArrowBox::Create(CWindow* window, CEditBox* editBox) {
   kwType::ckw buttonOptions = kw::Transparent(true);
   m_upButton = m_childWindow->NewButton(0, 0, kStyleUp, buttonOptions);
   m_downButton = m_childWindow->NewButton(0, m_odd + m_maskHeight, kStyleDown, buttonOptions);
-  m_upButton->SetAutoRepeat(0, 0);
-  m_downButton->SetAutoRepeat(0, 0);
   HWND edit = editBox->GetWindowHandle();
   m_upHandler = new CArrowHandler(0, edit);
   m_downHandler = new CArrowHandler(1, edit);
-  m_upButton->SetHandler(m_upHandler, nullptr);
-  m_downButton->SetHandler(m_downHandler, nullptr);
+  // A button the engine refused is left out; the other one still works.
+  if (m_upButton) {
+    m_upButton->SetAutoRepeat(0, 0);
+    m_upButton->SetHandler(m_upHandler, nullptr);
+  }
+  if (m_downButton) {
+    m_downButton->SetAutoRepeat(0, 0);
+    m_downButton->SetHandler(m_downHandler, nullptr);
+  }
   m_childWindow->SetTransparentParent(nullptr);
   m_host = m_childWindow->GetEngineHost();
   m_notReady = false;

@@ -48,7 +48,7 @@ void stControlHandle_t::BindSlider(CSlider* owner, CWinEngine* engine, stEngineC
   engine->CallOnGuiThread(&bind);
 }
 
-void stControlHandle_t::Release(CWinEngine* engine, stEngineControl_t* record) {
+void stControlHandle_t::ReleaseControlHandle(CWinEngine* engine, stEngineControl_t* record) {
   if (!control) return;
   // Cleared on the GUI thread by the record itself: the record of a control being torn down is no
   // longer found by its handle, and only the pointers that still name this handle are dropped.
@@ -108,7 +108,7 @@ void CButton::Detach() {
     s.engine->SetWindowHandler(s.index(), static_cast<CButtonHandler*>(nullptr), nullptr);
     s.engine->ReleaseControl(s.index(), this);
   }
-  m_handle.Release(s.engine, s.record);
+  m_handle.ReleaseControlHandle(s.engine, s.record);
   DetachFromEngine();
   m_link.Unbind();
 }

@@ -32,7 +32,7 @@ struct stControlHandle_t {
   void BindButton(CButton* owner, CWinEngine* engine, stEngineControl_t* record);
   void BindSlider(CSlider* owner, CWinEngine* engine, stEngineControl_t* record);
   // Makes the block forget the mirror fields; afterwards the GUI thread no longer writes here.
-  void Release(CWinEngine* engine, stEngineControl_t* record);
+  void ReleaseControlHandle(CWinEngine* engine, stEngineControl_t* record);
 };
 
 class CButton : public CButtonHandler {

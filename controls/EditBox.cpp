@@ -321,24 +321,30 @@ bool CEditBox::RedrawLabel() {
   return WriteLabel(true);
 }
 
-// The label is text in the window's back buffer beside the box, written by the window's rectangle
-// text writer with the label's font, colour and option value.
-bool CEditBox::WriteLabel(bool update) {
-  CWindow* window = m_link.window;
-  if (!window || !Bound().engine) return false;
+void CEditBox::GetLabelLayout(stLabelLayout_t& layout) {
   // The box's own rectangle, widened by its arrows so that a label on the right clears them.
   int64_t place = GetLocation(true);
   int64_t size = GetSize();
   int width = (int32_t)size;
   if (m_arrowBoxAttached && m_arrowBox) width += (int32_t)m_arrowBox->GetSize();
-  RECT area{(LONG)(int32_t)place, (LONG)(int32_t)(place >> 32), width, (LONG)(int32_t)(size >> 32)};
-  kwType::ckw head;
-  kwType::ckw font = kw::Font(m_labelFont.GetText());
-  kwType::ckw colour = kw::TextColor(m_labelColor);
-  kwType::ckw option = kw::Option84(m_labelOption);
-  if (*m_labelFont.GetText()) head + font;
-  if (m_labelColor.IsValid()) head + colour;
-  if (m_labelOption != (int32_t)0x80000000) head + option;
+  layout.area = RECT{(LONG)(int32_t)place, (LONG)(int32_t)(place >> 32), width, (LONG)(int32_t)(size >> 32)};
+  layout.font = kw::Font(m_labelFont.GetText());
+  layout.colour = kw::TextColor(m_labelColor);
+  layout.option = kw::Option84(m_labelOption);
+  if (*m_labelFont.GetText()) layout.head + layout.font;
+  if (m_labelColor.IsValid()) layout.head + layout.colour;
+  if (m_labelOption != (int32_t)0x80000000) layout.head + layout.option;
+}
+
+// The label is text in the window's back buffer beside the box, written by the window's rectangle
+// text writer with the label's font, colour and option value.
+bool CEditBox::WriteLabel(bool update) {
+  CWindow* window = m_link.window;
+  if (!window || !Bound().engine) return false;
+  stLabelLayout_t layout;
+  GetLabelLayout(layout);
+  const RECT& area = layout.area;
+  const kwType::ckw& head = layout.head;
   stLabel_t label = update ? window->DrawLabel(area, m_labelText.GetText(), m_labelPlacement, true, head)
                            : window->WriteInRect(area, m_labelText.GetText(), m_labelPlacement, true, head);
   m_labelX = label.x;

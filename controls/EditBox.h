@@ -17,6 +17,7 @@
 #include "core/Color.h"
 #include "core/String.h"
 #include "engine/Handlers.h"
+#include "options/KwType.h"
 
 namespace Quor {
 
@@ -92,6 +93,16 @@ class CEditBox : public CEditBoxHandler {
  private:
   stFrontEndLink_t::stSnap_t Bound() const;
   void Detach();
+  // The label's rectangle and options. The options are chained inside the record, so it is filled
+  // where it lives and never copied.
+  struct stLabelLayout_t {
+    RECT area{};
+    kwType::ckw head, font, colour, option;
+    stLabelLayout_t() = default;
+    stLabelLayout_t(const stLabelLayout_t&) = delete;
+    stLabelLayout_t& operator=(const stLabelLayout_t&) = delete;
+  };
+  void GetLabelLayout(stLabelLayout_t& layout);
   bool WriteLabel(bool update = false);
 
   bool m_arrowBoxAttached = false;

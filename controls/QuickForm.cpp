@@ -133,6 +133,16 @@ int QuickFormEngine::LookupEnum(const char* text, const stFormEnum_t* table, int
 
 // [SECTION] Construction
 
+// The symbols a form text may use for the desktop's size: DesktopWidth, DesktopHeight and
+// DesktopSize ("width,height").
+void QuickFormEngine::AddDesktopSymbols() {
+  char width[16], height[16], size[32];
+  std::snprintf(width, sizeof(width), "%d", (int)m_desktop.cx);
+  std::snprintf(height, sizeof(height), "%d", (int)m_desktop.cy);
+  std::snprintf(size, sizeof(size), "%d,%d", (int)m_desktop.cx, (int)m_desktop.cy);
+  m_symbols = {{"DesktopHeight", height}, {"DesktopSize", size}, {"DesktopWidth", width}};
+}
+
 QuickFormEngine::QuickFormEngine(const char* formText) {
   m_desktop = CQuorkit::GetDesktopSize();
   CQuorkit* app = CQuorkit::ServingApp();
@@ -140,13 +150,7 @@ QuickFormEngine::QuickFormEngine(const char* formText) {
   m_main = m_child1 = m_child2 = m_label = &CWindow::Fallback();
 
   m_sectionTexts = SplitSections(formText);
-  if (!m_sectionTexts.empty()) {
-    char width[16], height[16], size[32];
-    std::snprintf(width, sizeof(width), "%d", (int)m_desktop.cx);
-    std::snprintf(height, sizeof(height), "%d", (int)m_desktop.cy);
-    std::snprintf(size, sizeof(size), "%d,%d", (int)m_desktop.cx, (int)m_desktop.cy);
-    m_symbols = {{"DesktopHeight", height}, {"DesktopSize", size}, {"DesktopWidth", width}};
-  }
+  if (!m_sectionTexts.empty()) AddDesktopSymbols();
   for (std::string& section : m_sectionTexts)
     for (const auto& [name, value] : m_symbols) SubstituteOutsideQuotes(section, name.c_str(), value.c_str());
   if (!holder || m_sectionTexts.empty()) return;

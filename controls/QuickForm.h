@@ -118,6 +118,7 @@ class QuickFormEngine {
     QuickFormEngine* m_engine = nullptr;
   };
 
+  void AddDesktopSymbols();
   void ReadMainSection(CWindow* holder);
   void ReadSections(CWindow* holder);
   void ReadSection(CWindow* holder, stFormSection_t& s);

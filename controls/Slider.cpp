@@ -47,7 +47,7 @@ void CSlider::DestroyCallback(void* user) {
 void CSlider::Detach() {
   stFrontEndLink_t::stSnap_t s = m_link.Snap();
   if (s.engine && s.id > 0) s.engine->ReleaseControl(s.index(), this);
-  m_handle.Release(s.engine, s.record);
+  m_handle.ReleaseControlHandle(s.engine, s.record);
   DetachFromEngine();
   m_link.Unbind();
 }

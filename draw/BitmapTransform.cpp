@@ -23,7 +23,7 @@ bool stRotateBlit_t::Prepare(CWindow& window, const stBitmap24_t& bitmap, int th
   BITMAPINFO info{};
   // A negative height: the first row in memory is shown on top.
   InitBitmapInfo24(info.bmiHeader, bitmap.width, -bitmap.height);
-  maskBitmap = CreateMaskBitmap(bitmap, threshold);
+  maskBitmap = MakeMaskBitmap(bitmap, threshold);
   previous = SelectObject(memoryDc, colorBitmap);
   window.MarkDirty();
   width = bitmap.width;

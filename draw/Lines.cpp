@@ -73,7 +73,7 @@ bool CWindow::LineTo(int x, int y, stColorGradient_t color, const kwType::ckw& o
 bool CWindow::LineToF(float x, float y, stColorGradient_t color, const kwType::ckw& options) {
   stEngineWindow_t* record = GetEngineRecord();
   if (!record) return false;
-  return DrawLineF(record->curPointX, record->curPointY, x, y, color, options);
+  return DrawLineF(record->curPointF.x, record->curPointF.y, x, y, color, options);
 }
 
 bool CWindow::LineToEx(bool first, int x, int y, stColorGradient_t color, const kwType::ckw& options) {

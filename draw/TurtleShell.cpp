@@ -266,6 +266,10 @@ void CTurtleShell::PaintPath(GpPath* path, ARGB argb, float penSize, bool fill) 
   record->AfterDrawUnlocked();
 }
 
+void CTurtleShell::DrawRun(GpPath* run, const stTurtleRecord_t& key) {
+  PaintPath(run, ArgbOf(key.color, key.opacity), key.penSize, false);
+}
+
 // [SECTION] Fill shapes
 
 void CTurtleShell::BeginFill(const stColorGradient_t& color) {
@@ -306,7 +310,7 @@ void CTurtleShell::FillShape() {
     return a.color == b.color && a.opacity == b.opacity && a.penSize == b.penSize;
   };
   auto close = [&]() {
-    if (open && run) PaintPath(run, ArgbOf(key->color, key->opacity), key->penSize, false);
+    if (open && run) DrawRun(run, *key);
     open = false;
   };
   for (size_t i = 0; i < m_history.size(); i++) {

@@ -77,6 +77,9 @@ class CTurtleShell {
   void DrawRecord(const stTurtleRecord_t& r);
   // Strokes or fills a path with the window's graphics under its draw lock.
   void PaintPath(GpPath* path, Gdiplus::ARGB argb, float penSize, bool fill);
+  // Strokes a closed run of a filled shape's history once, with one pen of the run's colour and
+  // size, so that the strokes of the run do not overlap one another.
+  void DrawRun(GpPath* run, const stTurtleRecord_t& key);
 
   std::vector<stTurtleRecord_t> m_history;
   CWindow* m_window = nullptr;

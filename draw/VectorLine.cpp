@@ -29,13 +29,13 @@ namespace {
 
 constexpr float kPiF = 3.1415927f;
 constexpr int kReasonShape = 38;
-constexpr double kLabelSizeFactors[7] = {0.6, 0.8, 1.0, 1.15, 1.25, 1.4, 1.9};
+constexpr double LabelSizeFactors[7] = {0.6, 0.8, 1.0, 1.15, 1.25, 1.4, 1.9};
 
 struct stCapWord_t {
   const char* word;
   int id;
 };
-constexpr stCapWord_t kCapWords[] = {
+constexpr stCapWord_t CapWordTable[] = {
     {"Default", 0},      {"Flat", 1},          {"Arrow", 2},       {"Round", 3},       {"Circle", 3},
     {"Square", 4},       {"Diamond", 5},       {"ArrowAnchor", 6}, {"RoundAnchor", 7}, {"CircleAnchor", 7},
     {"SquareAnchor", 8}, {"DiamondAnchor", 9}, {"AnchorArrow", 6}, {"AnchorRound", 7}, {"AnchorCircle", 7},
@@ -111,7 +111,7 @@ int CVectorLine::CapIdOfWord(const char* word) {
   while (*word && (unsigned char)*word <= 32) word++;
   std::string w = Clean(word, " \t,_-");
   if (w.empty()) return -1;
-  for (const stCapWord_t& c : kCapWords)
+  for (const stCapWord_t& c : CapWordTable)
     if (Clean(c.word, "") == w) return c.id;
   return -1;
 }
@@ -569,7 +569,7 @@ void CVectorLine::DrawLabel() {
   const double length = Distance(m_start, m_end), w0 = m_lineSize;
   HFONT font = m_font;
   if (!font || m_fontDescription.empty()) {
-    const double size = std::max(15.0, w0 * 0.6791 + 14.32) * kLabelSizeFactors[m_textSize];
+    const double size = std::max(15.0, w0 * 0.6791 + 14.32) * LabelSizeFactors[m_textSize];
     std::string description = "Arial," + std::to_string((int)size);
     font = m_window->GetFont(description.c_str());
   }

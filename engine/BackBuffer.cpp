@@ -529,7 +529,7 @@ HBITMAP MakeMaskBitmapFromBytes(const uint8_t* bytes, int width, int height, int
   return bitmap;
 }
 
-HBITMAP CreateMaskBitmap(const stBitmap24_t& bitmap, int threshold) {
+HBITMAP MakeMaskBitmap(const stBitmap24_t& bitmap, int threshold) {
   if (!bitmap.mask || bitmap.height == INT32_MIN) return nullptr;
   return MakeMaskBitmapFromBytes(bitmap.mask, bitmap.width,
                                  bitmap.height < 0 ? -bitmap.height : bitmap.height, threshold);

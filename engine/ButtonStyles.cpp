@@ -26,6 +26,11 @@ void stBitmapSet_t::Free() {
   for (stBitmap24_t& b : images) b.Free();
 }
 
+void CopyBitmapSet(stButtonImages_t* images, const stBitmapSet_t& set) {
+  if (!images) return;
+  for (int s = 0; s < kStateCount; s++) images->set.images[s] = set.images[s];
+}
+
 void stButtonStyle_t::Init() {
   *this = stButtonStyle_t();
   colorStyles = new (std::nothrow) stColorStyle_t[kColorStyleLimit];
@@ -84,16 +89,21 @@ const char* const kStateNames[kStateCount] = {"Normal",   "High",        "Presse
 const char* const kComponentNames[kCompCount] = {"Stroke",      "Glow",    "Gloss",  "Graphic",
                                                  "GraphicMask", "Outline", "Shadow", "Button"};
 
+// One state's stroke colour, text offset and component bitmaps, under the section's state name.
+bool LoadStateComponents(CPgrPackage* package, const std::string& section, int s,
+                         stStateComponents_t& state) {
+  std::string k = section + ":" + kStateNames[s];
+  state.strokeColor = ReadRgb(package, k + ":StrokeColor", RgbColor(0, 0, 0));
+  int x = 0, y = 0;
+  if (package->ReadPoint(&x, &y, (k + ":TextOffset").c_str()) == 0) state.textOffset = {x, y};
+  for (int c = 0; c < kCompCount; c++)
+    if (!LoadStyleBitmap(package, k + ":Bitmaps:" + kComponentNames[c], &state.bitmaps[c])) return false;
+  return true;
+}
+
 bool LoadStates(CPgrPackage* package, const std::string& section, stButtonStyle_t* style) {
-  for (int s = 0; s < kStateCount; s++) {
-    std::string k = section + ":" + kStateNames[s];
-    stStateComponents_t& state = style->states[s];
-    state.strokeColor = ReadRgb(package, k + ":StrokeColor", RgbColor(0, 0, 0));
-    int x = 0, y = 0;
-    if (package->ReadPoint(&x, &y, (k + ":TextOffset").c_str()) == 0) state.textOffset = {x, y};
-    for (int c = 0; c < kCompCount; c++)
-      if (!LoadStyleBitmap(package, k + ":Bitmaps:" + kComponentNames[c], &state.bitmaps[c])) return false;
-  }
+  for (int s = 0; s < kStateCount; s++)
+    if (!LoadStateComponents(package, section, s, style->states[s])) return false;
   return true;
 }
 
@@ -194,15 +204,18 @@ bool LoadStaticBitmapStyle(CWinEngine*, stStaticBitmap_t* style, CPgrPackage* pa
 
 // [SECTION] Static styles
 
-void stStaticButtonStyle_t::Free() {
-  for (stBitmap24_t& b : images) b.Free();
-  for (int i = 0; plates && i < plateCount; i++)
-    for (stBitmap24_t& b : plates[i].images) b.Free();
-  delete[] plates;
-  plates = nullptr;
-  plateCount = 0;
-  valid = 0;
+void FreeStaticStyleRecord(stStaticButtonStyle_t* record) {
+  if (!record) return;
+  for (stBitmap24_t& b : record->images) b.Free();
+  for (int i = 0; record->plates && i < record->plateCount; i++)
+    for (stBitmap24_t& b : record->plates[i].images) b.Free();
+  delete[] record->plates;
+  record->plates = nullptr;
+  record->plateCount = 0;
+  record->valid = 0;
 }
+
+void stStaticButtonStyle_t::Free() { FreeStaticStyleRecord(this); }
 
 namespace {
 

@@ -178,8 +178,10 @@ struct stStaticButtonStyle_t {
   POINT plateOrigin{0, 0};
   stGraphicPlate_t* plates = nullptr;  // owned array of plateCount
 
-  void Free();
+  void Free();  // FreeStaticStyleRecord
 };
+// Frees a static style record's pictures and plates and leaves it empty and not valid.
+void FreeStaticStyleRecord(stStaticButtonStyle_t* record);
 
 // Reads the "StaticButtonStyle" section of a package; false (style freed) when it holds none or a
 // picture of it does not decode.
@@ -283,6 +285,9 @@ bool LoadCompButtonStyle(CWinEngine* engine, stButtonStyle_t* style, CPgrPackage
 // Composes the state images of a composite style for one button into out: caption in font (the
 // style's own font unless useFont), colourStyle (may be null) chosen, the background colour behind
 // it. requestWidth / requestHeight 0 ask for the caption's size. False (out empty) on failure.
+// Hands a composed set's six images to an image set, member by member: the image set takes the
+// pixels over, nothing is copied.
+void CopyBitmapSet(stButtonImages_t* images, const stBitmapSet_t& set);
 bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
                        RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
                        const char* colourStyle, int extraPad, int requestWidth);

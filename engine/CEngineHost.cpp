@@ -218,7 +218,7 @@ bool CEngineHost::RegisterStaticStyle(stStaticButtonStyle_t& style) {
   static_assert(sizeof(stStaticButtonStyle_t) <= kStyleDataSize);
   if (!engine->AddStyle(kStyleKeyButton, kStyleKindStaticButton, style.styleName, &style,
                         (int)sizeof(style))) {
-    style.Free();
+    FreeStaticStyleRecord(&style);
     return true;
   }
   // As for the composite styles: the registry holds the record now; its plates are its items.

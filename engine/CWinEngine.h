@@ -70,12 +70,12 @@ constexpr UINT_PTR kUpdateTimerId = 0x4000;
 
 // The engine's list of windows in timer mode, visited by the update timer. Changes and the timer's
 // walk are serialised by its own lock, so the list never moves under the walk.
-class CAutoUpdateList {
+class stAutoUpdateList_t {
  public:
   static constexpr int kGrowStep = 100;
   static constexpr int kLimit = 10000;
 
-  CAutoUpdateList();
+  stAutoUpdateList_t();
   bool Contains(const stEngineWindow_t* window);
   // False when the list is full or cannot grow.
   bool Append(stEngineWindow_t* window);
@@ -583,7 +583,7 @@ class CWinEngine {
   int defaultUpdateInterval = 10;
   // Primary and held visible windows; written by whichever thread recounts, polled by the caller.
   std::atomic<int> visibleCounts[2] = {0, 0};
-  CAutoUpdateList* autoUpdateList = nullptr;  // owned
+  stAutoUpdateList_t* autoUpdateList = nullptr;  // owned
   std::atomic<uint8_t> eventPending{0};
   CStyleGroupTable styleGroups;
   CStyleRegistry styles;

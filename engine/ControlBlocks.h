@@ -232,7 +232,7 @@ struct stEditBoxData_t {
   int Validate(bool showMessage);
   HBRUSH GetBrush(HDC dc);
   // Detaches the handler and the mirrors and frees the texts.
-  void Free();
+  void Cleanup();
   // The window height a one-line box needs: its font's height (measured in dc, or in the box's
   // own device context when dc is null) + its border + extraHeight + 2.
   int FittedHeight(HDC dc);

@@ -37,8 +37,7 @@ void Stamp(stEngineControl_t* r) {
   if (!r->IsLive()) return;
   CHandlerCall<H> call(&r->Block<H*>());
   if (call.handler())
-    call.handler()->SetMessageInfo(r->userIdGiven ? r->userId : -1, r->name.GetText(), r->attachedFrontEnd,
-                                   false);
+    call.handler()->SetContext(r->userIdGiven ? r->userId : -1, r->name.GetText(), r->attachedFrontEnd);
 }
 
 template <class H>

@@ -75,7 +75,7 @@ int stEditBoxData_t::FittedHeight(HDC dc) {
   return tm.tmHeight + (frameHeight > 0 ? frameHeight : 0) + extraHeight + 2;
 }
 
-void stEditBoxData_t::Free() {
+void stEditBoxData_t::Cleanup() {
   handler = nullptr;
   returnMirror = nullptr;
   textMirror = nullptr;

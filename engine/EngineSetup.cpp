@@ -142,31 +142,31 @@ constexpr stUserClass_t kUserClasses[] = {
 };
 
 void RegisterUserClasses(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = UserClassProc;
-  wc.hInstance = instance;
-  wc.hIcon = (HICON)LoadImageW(instance, MAKEINTRESOURCEW(7), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR);
-  wc.hIconSm = (HICON)LoadImageW(instance, MAKEINTRESOURCEW(7), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
+  WNDCLASSEXW userClass{};
+  userClass.cbSize = sizeof(userClass);
+  userClass.lpfnWndProc = UserClassProc;
+  userClass.hInstance = instance;
+  userClass.hIcon = (HICON)LoadImageW(instance, MAKEINTRESOURCEW(7), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR);
+  userClass.hIconSm = (HICON)LoadImageW(instance, MAKEINTRESOURCEW(7), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
   for (const stUserClass_t& c : kUserClasses) {
-    wc.style = c.style;
-    wc.hCursor = c.cursor ? LoadCursorW(nullptr, IDC_ARROW) : nullptr;
-    wc.lpszClassName = c.name;
-    RegisterClassExW(&wc);
+    userClass.style = c.style;
+    userClass.hCursor = c.cursor ? LoadCursorW(nullptr, IDC_ARROW) : nullptr;
+    userClass.lpszClassName = c.name;
+    RegisterClassExW(&userClass);
   }
 }
 
 void RegisterEngineClass(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = EngineClassProc;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(7));
-  wc.hIconSm = wc.hIcon;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = L"ce_LabTovWin";
-  RegisterClassExW(&wc);
+  WNDCLASSEXW engineClass{};
+  engineClass.cbSize = sizeof(engineClass);
+  engineClass.style = CS_HREDRAW | CS_VREDRAW;
+  engineClass.lpfnWndProc = EngineClassProc;
+  engineClass.hInstance = instance;
+  engineClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(7));
+  engineClass.hIconSm = engineClass.hIcon;
+  engineClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  engineClass.lpszClassName = L"ce_LabTovWin";
+  RegisterClassExW(&engineClass);
 }
 
 // [SECTION] Colour dictionary
@@ -296,7 +296,7 @@ CWinEngine::CWinEngine(HWND hostWindowArg, HWND hostWindowForCell, HINSTANCE ins
   windowRegistry.Init(this);
   for (CWinEngine*& slot : handleSlots) slot = this;
   hookListRef = this;
-  autoUpdateList = new CAutoUpdateList();
+  autoUpdateList = new stAutoUpdateList_t();
   g_moduleInstance = instance;
 
   // Desktop composition: the module is kept for the process's life.

@@ -32,6 +32,9 @@ class CHandlerState {
     ownerObject = owner;
     afterFlag = after;
   }
+  // What the engine tells a handler before each message to its control (an edit box's among
+  // them): the control's user id (or -1), its name and its front end; the after flag is cleared.
+  void SetContext(int id, const char* name, void* owner) { SetMessageInfo(id, name, owner, false); }
   void SetAfterFlag(bool after) { afterFlag = after; }
   // Leaves the engine: clears every link to this handler and waits for calls in flight. The base
   // destructors do it, but a derived class whose operations use its own members calls it first

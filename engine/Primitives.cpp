@@ -273,8 +273,8 @@ bool stEngineWindow_t::MoveTo(int x, int y, int colour) {
   if (colour >= 0) drawColor = (COLORREF)colour;
   if (x == kNoCoordinate || y == kNoCoordinate) return true;
   curPoint = {x, y};
-  curPointX = (float)x;
-  curPointY = (float)y;
+  curPointF.x = (float)x;
+  curPointF.y = (float)y;
   CDrawLock hold(this, kReasonMove);
   ForgetDcPoint();
   MoveToEx(hDrawDC, x, y, nullptr);
@@ -308,15 +308,15 @@ bool stEngineWindow_t::MoveToF(float x, float y, int colour) {
   int ix = Truncate(x), iy = Truncate(y);
   if (ix != kNoCoordinate && iy != kNoCoordinate) {
     curPoint = {ix, iy};
-    curPointX = (float)ix;
-    curPointY = (float)iy;
+    curPointF.x = (float)ix;
+    curPointF.y = (float)iy;
     CDrawLock hold(this, kReasonMove);
     ForgetDcPoint();
     MoveToEx(hDrawDC, ix, iy, nullptr);
   }
   if (x != -2147483648.0f && y != -2147483648.0f && !std::isnan(x) && !std::isnan(y)) {
-    curPointX = x;
-    curPointY = y;
+    curPointF.x = x;
+    curPointF.y = y;
   }
   return true;
 }
@@ -418,8 +418,8 @@ void stEngineWindow_t::DrawLine(int x1, int y1, int x2, int y2, int colour, bool
   }
   if (keepPoint) {
     curPoint = {x2, y2};
-    curPointX = (float)x2;
-    curPointY = (float)y2;
+    curPointF.x = (float)x2;
+    curPointF.y = (float)y2;
   }
   AfterDrawUpdate();
 }

@@ -19,6 +19,7 @@
 
 #include "core/Bitmap.h"
 #include "core/Color.h"
+#include "core/Points.h"
 #include "core/String.h"
 #include "core/TextBuf.h"
 #include "engine/ControlBlocks.h"
@@ -415,7 +416,7 @@ struct stEngineWindow_t {
   POINT curPoint{0, 0};
   int drawOpacity = 255;
   std::atomic<uint8_t> skipNextUpdate{0};
-  float curPointX = 0, curPointY = 0;
+  CfPointf curPointF{0, 0};                // the current point in floating point
   stLockWord_t* shadowTextLock = nullptr;  // owned
   COLORREF drawColor = 0xFFFFFF;
   stWidgetMessage_t outMessage;
@@ -975,6 +976,6 @@ HBITMAP EngineCreateCompatibleBitmap(HWND window, HDC dc, int width, int height,
 HBITMAP MakeMaskBitmapFromBytes(const uint8_t* bytes, int width, int height, int threshold);
 // The monochrome bitmap of a bitmap's 8-bit mask (as MakeMaskBitmapFromBytes); null when the
 // bitmap has no mask.
-HBITMAP CreateMaskBitmap(const stBitmap24_t& bitmap, int threshold);
+HBITMAP MakeMaskBitmap(const stBitmap24_t& bitmap, int threshold);
 
 }  // namespace Quor

@@ -285,6 +285,7 @@ bool ComposeComposite(stSkinComposer_t& composer) {
 bool AddSeeThrough(stSkinComposer_t& composer, stButtonImages_t* out) {
   stButtonStyle_t& copy = *composer.copy;
   const RgbColor own = copy.background;
+  stBitmapSet_t* const ownSet = composer.outputSet;
   stBitmapSet_t black, white;
   auto composeOver = [&](RgbColor colour, stBitmapSet_t& set) {
     copy.background = colour;
@@ -295,7 +296,7 @@ bool AddSeeThrough(stSkinComposer_t& composer, stButtonImages_t* out) {
   bool ok = composeOver(RgbColor(0, 0, 0), black) && composeOver(RgbColor(255, 255, 255), white);
   copy.background = own;
   composer.backgroundColor = own;
-  composer.outputSet = &out->set;
+  composer.outputSet = ownSet;
   for (int s = 0; ok && s < kStateCount; s++) {
     const stBitmap24_t &b = black.images[s], &w = white.images[s];
     if (!SameSize(b, w)) continue;
@@ -405,7 +406,8 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
   stSkinComposer_t composer;
   composer.engine = window->engine;
-  composer.outputSet = &out->set;
+  stBitmapSet_t built;
+  composer.outputSet = &built;
   composer.copy = &copy;
   composer.styleTemplate = style;
   composer.backgroundColor = copy.background;
@@ -427,9 +429,11 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
   composer.textZone = {style->textZone.left, style->textZone.top,
                        style->textZone.right + (copy.width - style->width), style->textZone.bottom};
   if (!ComposeComposite(composer) || !AddSeeThrough(composer, out)) {
+    built.Free();
     out->Free();
     return false;
   }
+  CopyBitmapSet(out, built);
   out->width = copy.width;
   out->height = copy.height;
   out->kind = kStyleCompButton;
@@ -444,7 +448,8 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
   stSkinComposer_t composer;
   composer.engine = window->engine;
-  composer.outputSet = &out->set;
+  stBitmapSet_t built;
+  composer.outputSet = &built;
   composer.copy = &copy;
   composer.styleTemplate = style;
   composer.backgroundColor = copy.background;
@@ -465,9 +470,11 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
                               : std::max(style->height, (int)text.cy + 2 * composer.padY);
   composer.textZone = {0, 0, copy.width, copy.height};
   if (!ComposeComposite(composer) || !AddSeeThrough(composer, out)) {
+    built.Free();
     out->Free();
     return false;
   }
+  CopyBitmapSet(out, built);
   out->width = copy.width;
   out->height = copy.height;
   out->kind = kStyleCompCheckbox;

@@ -209,7 +209,7 @@ void FreeKindBlock(stEngineControl_t& record) {
     }
     case kKindEditBox: {
       stEditBoxData_t& e = record.Block<stEditBoxData_t>();
-      e.Free();
+      e.Cleanup();
       DeleteBrush(e.hBrush);
       break;
     }

@@ -51,16 +51,16 @@ void ClaimSwitch(stEngineWindow_t* window, int32_t mark) {
 
 // [SECTION] Auto-update list
 
-CAutoUpdateList::CAutoUpdateList() { m_items.reserve(kGrowStep); }
+stAutoUpdateList_t::stAutoUpdateList_t() { m_items.reserve(kGrowStep); }
 
-bool CAutoUpdateList::Contains(const stEngineWindow_t* window) {
+bool stAutoUpdateList_t::Contains(const stEngineWindow_t* window) {
   std::lock_guard<std::mutex> hold(m_lock);
   for (stEngineWindow_t* w : m_items)
     if (w == window) return true;
   return false;
 }
 
-bool CAutoUpdateList::Append(stEngineWindow_t* window) {
+bool stAutoUpdateList_t::Append(stEngineWindow_t* window) {
   std::lock_guard<std::mutex> hold(m_lock);
   if ((int)m_items.size() >= kLimit) return false;
   if (m_items.size() == m_items.capacity()) m_items.reserve(m_items.size() + kGrowStep);
@@ -68,7 +68,7 @@ bool CAutoUpdateList::Append(stEngineWindow_t* window) {
   return true;
 }
 
-bool CAutoUpdateList::Remove(const stEngineWindow_t* window, bool* empty) {
+bool stAutoUpdateList_t::Remove(const stEngineWindow_t* window, bool* empty) {
   std::lock_guard<std::mutex> hold(m_lock);
   bool found = false;
   for (size_t i = 0; i < m_items.size(); i++) {
@@ -82,7 +82,7 @@ bool CAutoUpdateList::Remove(const stEngineWindow_t* window, bool* empty) {
   return found;
 }
 
-int CAutoUpdateList::Count() {
+int stAutoUpdateList_t::Count() {
   std::lock_guard<std::mutex> hold(m_lock);
   return (int)m_items.size();
 }

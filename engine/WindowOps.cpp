@@ -210,9 +210,9 @@ SIZE* CWinEngine::GetCanvasSize(SIZE* out, int index) {
 bool CWinEngine::SetControlLocation(int index, int x, int y) {
   stEngineControl_t* r = OfKindAt(this, index, kKindWindow);
   if (!r || !r->hWnd) return false;
-  // The request lives while the send waits for the GUI thread.
-  stPositionRequest_t at{x, y};
-  SendMessageW(r->hWnd, kEngineMessage, kRequestPosition, (LPARAM)&at);
+  // The request lives while the send waits for the GUI thread, so no caller can overwrite another's.
+  stPositionRequest_t positionRequest{x, y};
+  SendMessageW(r->hWnd, kEngineMessage, kRequestPosition, (LPARAM)&positionRequest);
   r->RefreshRect(false);
   SendMessageW(r->hWnd, kEngineMessage, kRequestInvalidate, (LPARAM)r->hWnd);
   return true;

@@ -60,6 +60,7 @@ stElement_t ReadElement(PyArrayObject* array, const char* at) {
   auto integer = [&](int64_t v) {
     e.ok = true;
     e.i = v;
+    e.low32 = (int32_t)(uint32_t)(uint64_t)v;
     e.d = (double)v;
     e.fits32 = v >= INT32_MIN && v <= INT32_MAX;
   };
@@ -96,10 +97,12 @@ stElement_t ReadElement(PyArrayObject* array, const char* at) {
         integer(Load<uint32_t>(at));
       } else if (size == 8) {
         uint64_t v = Load<uint64_t>(at);
-        if (v <= (uint64_t)INT64_MAX)
+        if (v <= (uint64_t)INT64_MAX) {
           integer((int64_t)v);
-        else
-          e.ok = true;  // known type, a value no 32-bit reader takes
+        } else {
+          e.ok = true;  // known type, a value no range-checked reader takes
+          e.low32 = (int32_t)(uint32_t)v;
+        }
       }
       break;
     case NPY_FLOAT:
@@ -134,13 +137,19 @@ bool Utils::ReadInt32General(PyObject* object, int32_t& out) {
   return true;
 }
 
+bool Utils::ReadLong32(PyObject* object, int32_t& out) {
+  if (!object || !PyLong_Check(object)) return false;
+  if (!ReadInt32(object, out)) out = -1;
+  return true;
+}
+
 int32_t Utils::TruncateFloat(double value) { return Quor::TruncateToInt(value); }
 
 int32_t Utils::GetPyInt(PyObject* object, int32_t defaultValue) {
   if (!object) return defaultValue;
   if (PyFloat_Check(object)) return TruncateFloat(PyFloat_AS_DOUBLE(object));
   int32_t v;
-  return ReadInt32(object, v) ? v : defaultValue;
+  return ReadLong32(object, v) ? v : defaultValue;
 }
 
 double Utils::GetPyDouble(PyObject* object, double defaultValue) {
@@ -175,11 +184,12 @@ Utils::stPyNumber_t Utils::GetPyNumber(PyObject* object) {
   stPyNumber_t r;
   if (!object) return r;
   if (g_numpyIntSample && Py_TYPE(object) == Py_TYPE(g_numpyIntSample)) {
-    if (!g_intCallable) return r;
+    PyObject* callable = NumpyInt32Callable();
+    if (!callable) return r;
     PyObject* args = PyTuple_Pack(1, object);
-    PyObject* result = args ? PyObject_Call(g_intCallable, args, nullptr) : nullptr;
+    PyObject* result = args ? PyObject_Call(callable, args, nullptr) : nullptr;
     int32_t v;
-    if (result && ReadInt32(result, v)) {
+    if (result && ReadLong32(result, v)) {
       r.valid = true;
       r.i = v;
     }
@@ -194,7 +204,7 @@ Utils::stPyNumber_t Utils::GetPyNumber(PyObject* object) {
     return r;
   }
   int32_t v;
-  if (ReadInt32(object, v)) {
+  if (ReadLong32(object, v)) {
     r.valid = true;
     r.i = v;
   }
@@ -222,7 +232,7 @@ Utils::stPyPair_t Utils::GetPyPair(PyObject* object) {
     double fv[2];
     bool isInt[2], isNum[2];
     for (int k = 0; k < 2; ++k) {
-      isInt[k] = ReadInt32(items[k], iv[k]);
+      isInt[k] = ReadLong32(items[k], iv[k]);
       bool isFloat = PyFloat_Check(items[k]);
       isNum[k] = isInt[k] || isFloat;
       // The float items keep what a single-precision float holds, as the toolkit's float points do.
@@ -244,10 +254,10 @@ Utils::stPyPair_t Utils::GetPyPair(PyObject* object) {
   const char* at = (const char*)PyArray_DATA(array);
   stElement_t a = ReadElement(array, at), b = ReadElement(array, at + PyArray_STRIDE(array, 0));
   if (IsInt32Family(type) || type == NPY_LONGLONG || type == NPY_ULONGLONG) {
-    // 64-bit values that do not fit are refused, not cut to their low 32 bits.
-    if (a.ok && b.ok && !a.isFloat && a.fits32 && b.fits32) {
+    // The toolkit takes these as 32-bit values: a 64-bit element gives its low 32 bits.
+    if (a.ok && b.ok && !a.isFloat) {
       r.valid = true;
-      r.i = Quor::CPoint((int)a.i, (int)b.i);
+      r.i = Quor::CPoint(a.low32, b.low32);
     }
   } else if (type == NPY_FLOAT || type == NPY_DOUBLE) {
     r.valid = true;
@@ -266,7 +276,7 @@ std::optional<Quor::CfPointf> Utils::GetPyPointf(PyObject* object) {
       int32_t i;
       if (PyFloat_Check(items[k]))
         v[k] = (float)PyFloat_AS_DOUBLE(items[k]);
-      else if (ReadInt32(items[k], i))
+      else if (ReadLong32(items[k], i))
         v[k] = (float)i;
       else
         v[k] = 0;
@@ -281,8 +291,20 @@ std::optional<Quor::CfPointf> Utils::GetPyPointf(PyObject* object) {
     return std::nullopt;
   const char* at = (const char*)PyArray_DATA(array);
   stElement_t a = ReadElement(array, at), b = ReadElement(array, at + PyArray_STRIDE(array, 0));
-  if (!a.ok || !b.ok || (!a.isFloat && (!a.fits32 || !b.fits32))) return std::nullopt;
-  return Quor::CfPointf{(float)a.d, (float)b.d};
+  if (!a.ok || !b.ok) return std::nullopt;
+  if (a.isFloat) return Quor::CfPointf{(float)a.d, (float)b.d};
+  // Small integers are taken as unsigned bytes and words (a -1 is 255 or 65535), the wider ones as
+  // signed 32-bit values.
+  switch (type) {
+    case NPY_BYTE:
+    case NPY_UBYTE:
+      return Quor::CfPointf{(float)(uint8_t)a.low32, (float)(uint8_t)b.low32};
+    case NPY_SHORT:
+    case NPY_USHORT:
+      return Quor::CfPointf{(float)(uint16_t)a.low32, (float)(uint16_t)b.low32};
+    default:
+      return Quor::CfPointf{(float)a.low32, (float)b.low32};
+  }
 }
 
 std::optional<POINT> Utils::GetPyPoint(PyObject* object) {
@@ -290,7 +312,7 @@ std::optional<POINT> Utils::GetPyPoint(PyObject* object) {
   if (!Items(object, 2, items)) return std::nullopt;
   int32_t v[2];
   for (int k = 0; k < 2; ++k)
-    if (!ReadInt32(items[k], v[k])) v[k] = 0;
+    if (!ReadLong32(items[k], v[k])) v[k] = 0;
   return POINT{v[0], v[1]};
 }
 
@@ -299,7 +321,7 @@ std::optional<std::array<int32_t, 4>> Utils::GetPyIntRect(PyObject* object) {
   if (!Items(object, 4, items)) return std::nullopt;
   std::array<int32_t, 4> r;
   for (int k = 0; k < 4; ++k)
-    if (!ReadInt32(items[k], r[k])) return std::nullopt;
+    if (!ReadLong32(items[k], r[k])) return std::nullopt;
   return r;
 }
 
@@ -312,7 +334,7 @@ std::optional<Utils::stPyRect_t> Utils::GetPyRect(PyObject* object, bool& fifthP
       out = TruncateFloat(PyFloat_AS_DOUBLE(item));
       return true;
     }
-    return ReadInt32(item, out);
+    return ReadLong32(item, out);
   };
   int32_t v[4];
   for (int k = 0; k < 4; ++k)
@@ -330,6 +352,8 @@ void Utils::SetNumpyIntSample(PyObject* sample) {
   Py_INCREF(sample);
   g_numpyIntSample = sample;
 }
+
+PyObject* Utils::NumpyInt32Callable() { return g_intCallable; }
 
 void Utils::SetIntConversionCallable(PyObject* callable) {
   Py_XINCREF(callable);

@@ -5,8 +5,10 @@
 //   value", and the caller reports. A failure the interpreter reports while converting (an integer
 //   outside 32 bits, an unencodable text, a failed callable) is cleared before the converter
 //   returns, so no call ever returns with an exception it did not raise.
-// - Integers are read as 32-bit with an explicit range check; an integer outside that range is no
-//   integer the toolkit can take (default or no value, never a wrapped or -1 value).
+// - Integers are read as 32-bit values, as the toolkit's own long is: a Python int outside that range
+//   reads as -1 (what that reading answers for it), and a 64-bit numpy element that the toolkit
+//   takes as a 32-bit value gives its low 32 bits. ReadInt32, for callers with range checks of
+//   their own, answers no value instead.
 // - numpy elements are read at their real size (long is 8 bytes here) and strides are used whole.
 #pragma once
 
@@ -27,6 +29,7 @@ struct stElement_t {
   bool isFloat = false;  // float16/32/64
   bool fits32 = false;   // an integer inside the signed 32-bit range
   int64_t i = 0;         // integers (unsigned 64-bit values above INT64_MAX do not fit)
+  int32_t low32 = 0;     // an integer's low 32 bits, taken as a signed value
   double d = 0;          // floats, and integers widened
 };
 stElement_t ReadElement(PyArrayObject* array, const char* at);
@@ -68,6 +71,9 @@ inline bool ReadInt32(PyObject* object, int32_t& out) {
   }
   return ReadInt32General(object, out);
 }
+// Any int (bool included) as the 32-bit reading gives it: its value when it fits, else -1. False
+// for anything that is no int.
+bool ReadLong32(PyObject* object, int32_t& out);
 // A float truncated toward zero; NaN gives 0, values beyond the range its nearer end.
 int32_t TruncateFloat(double value);
 
@@ -105,6 +111,8 @@ std::optional<stPyRect_t> GetPyRect(PyObject* object, bool& fifthPresent);
 // an int (a later one replaces the earlier); both set by module functions.
 void SetNumpyIntSample(PyObject* sample);
 void SetIntConversionCallable(PyObject* callable);
+// The callable that turns a numpy int32 value into an int (null while none is set).
+PyObject* NumpyInt32Callable();
 
 }  // namespace Utils
 

@@ -50,8 +50,10 @@ constexpr stKindName_t kKindNames[] = {
 
 int32_t Utils::AddScriptControl(int32_t kind, void* object, Quor::CWindow* owner, bool flag) {
   std::vector<stScriptControl_t>& records = Records();
+  // The object alone decides: a second registration, of whatever kind, answers the first id and
+  // changes nothing (a null object matches the record of an earlier null registration).
   for (const stScriptControl_t& r : records)
-    if (r.object == object && r.type == kind) return r.id;
+    if (r.object == object) return r.id;
   stScriptControl_t* slot = nullptr;
   for (stScriptControl_t& r : records)
     if (!r.inUse) {

@@ -3,9 +3,9 @@
 // Invariants:
 // - Ids start at 1 and are never given out twice; a record is never removed.
 // - The registry owns nothing: the objects it points to outlive their windows (they are detached,
-//   never deleted), so a record never dangles.
-// - A record matches a registration by object and kind together: an address reused by an object
-//   of another kind never inherits the old id.
+//   never deleted), so a record never dangles and an address is never reused for another object.
+// - A registration matches a record by object alone: registering an object again, under any kind,
+//   answers its first id, whose record keeps its first kind.
 // - Used from the Python thread only, with the interpreter lock held.
 #pragma once
 

@@ -31,7 +31,7 @@ constexpr stTokenClass_t kSemicolon[] = {{tSemicolon, {}}, {0, {}}};
 // The global initialisers and the source text of the compile in progress (the tokenizer the
 // holder keeps reads the source in place, so the buffer outlives the compile).
 stParkedCode_t g_globalInitialisers(kWorkBufferBytes);
-std::vector<char> g_source;
+std::vector<char, stWorkAllocator_t<char>> g_source;
 
 // [SECTION] Program records
 
@@ -69,10 +69,25 @@ stScriptProgram_t* NewProgram(stParseHolder_t* holder) {
 
 // [SECTION] Source
 
+// The two work buffers, taken anew by every compile: the global initialisers' block (a failure is
+// reported as a compile error) and the cleared source buffer (a failure ends the compile with a
+// HardExit message and no program). False when the compile cannot go on.
+bool AllocateWorkBuffers() {
+  if (!g_globalInitialisers.Allocate()) cError::ReportMessage("Could not allocate global initializer");
+  decltype(g_source)().swap(g_source);
+  try {
+    g_source.assign(kWorkBufferBytes, 0);
+  } catch (const std::bad_alloc&) {
+    ScriptMessageText().Set("HardExit: ");
+    ScriptMessageText().Append("Could not malloc sSource");
+    return false;
+  }
+  return true;
+}
+
 // Fills the source buffer from the text or the engine's source file; false (message in
 // ScriptMessageText) when there is none or it does not fit.
 bool LoadSource(const char* text, const char* fileName) {
-  g_source.assign(kWorkBufferBytes, 0);
   CFixedText& message = ScriptMessageText();
   if (text) {
     size_t length = std::strlen(text);
@@ -154,8 +169,13 @@ stScriptProgram_t* Compile(stParseHolder_t* holder, int reuse, stScriptProgram_t
     } else {
       holder->globalScope = holder->currentScope = program->globalScope;
     }
-    g_globalInitialisers.Clear();
     FunctionInitialisers()->Clear();
+    if (!AllocateWorkBuffers()) {
+      errors.Close();
+      holder->errorFlag = nullptr;
+      ReleaseCompiledProgram(made);
+      return nullptr;
+    }
     if (!text || !*text) text = fresh ? nullptr : engine->source;
     if (!LoadSource(text, engine->sourceFileName)) {
       errors.Close();

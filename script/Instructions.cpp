@@ -125,6 +125,50 @@ uint32_t CodeWord(const stScriptProgram_t* program, int32_t offset) {
   return w;
 }
 
+namespace {
+
+// A plain operand word, in hex.
+void ListOperand(CFixedText& line, uint32_t word) {
+  char part[32];
+  std::snprintf(part, sizeof part, "0%xh", word);
+  line.Append(part);
+}
+
+// The name of the user function a call goes to; built-ins (negative targets) are listed by number
+// only.
+void ListCallTarget(CFixedText& line, const stScriptProgram_t* program, int32_t target) {
+  if (target < 0) return;
+  char part[160];
+  for (const stUserFunction_t* f = program->functionList; f; f = f->newer) {
+    if (f->id == target) {
+      std::snprintf(part, sizeof part, "        (%s())", f->displayName);
+      line.Append(part);
+      return;
+    }
+  }
+}
+
+// The global variable at a data offset, when the scope has one there.
+void ListGlobalName(CFixedText& line, const stScope_t* scope, uint32_t offset) {
+  if (!scope) return;
+  if (const stVariable_t* v = VariableAt(scope, (int32_t)offset)) {
+    char part[160];
+    std::snprintf(part, sizeof part, "    (0%xh = %s)", offset, v->displayName);
+    line.Append(part);
+  }
+}
+
+// The local variable at a frame offset, when the scope has one there.
+void ListLocalName(CFixedText& line, const stScope_t* scope, int32_t offset) {
+  if (const stVariable_t* v = VariableAt(scope, offset)) {
+    char part[160];
+    std::snprintf(part, sizeof part, "    (bp%d = %s)", offset, v->displayName);
+    line.Append(part);
+  }
+}
+
+}  // namespace
+
 int ListInstructionAt(const stCodeContext_t* context, int32_t offset, CFixedText& line) {
   const stScriptProgram_t* program = context->program;
   uint32_t op = CodeWord(program, offset);
@@ -147,32 +191,13 @@ int ListInstructionAt(const stCodeContext_t* context, int32_t offset, CFixedText
     if (NamesLocal(op)) {
       std::snprintf(part, sizeof part, "bp+%d", (int32_t)w);
       line.Append(part);
-      if (const stVariable_t* v = VariableAt(context->scope, (int32_t)w)) {
-        std::snprintf(part, sizeof part, "    (bp%d = %s)", (int32_t)w, v->displayName);
-        line.Append(part);
-      }
+      ListLocalName(line, context->scope, (int32_t)w);
       continue;
     }
-    std::snprintf(part, sizeof part, "0%xh", w);
-    line.Append(part);
-    if (NamesGlobal(op) && program->globalScope) {
-      if (const stVariable_t* v = VariableAt(program->globalScope, (int32_t)w)) {
-        std::snprintf(part, sizeof part, "    (0%xh = %s)", w, v->displayName);
-        line.Append(part);
-      }
-    }
+    ListOperand(line, w);
+    if (NamesGlobal(op)) ListGlobalName(line, program->globalScope, w);
   }
-  int32_t target = (int32_t)CodeWord(program, offset + 4);
-  if ((op == opCall || op == opCallThr) && target >= 0) {
-    // Built-ins (negative targets) are listed by number only.
-    for (const stUserFunction_t* f = program->functionList; f; f = f->newer) {
-      if (f->id == target) {
-        std::snprintf(part, sizeof part, "        (%s())", f->displayName);
-        line.Append(part);
-        break;
-      }
-    }
-  }
+  if (op == opCall || op == opCallThr) ListCallTarget(line, program, (int32_t)CodeWord(program, offset + 4));
   return words;
 }
 

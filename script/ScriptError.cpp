@@ -9,7 +9,7 @@ namespace Quor::Script {
 
 namespace {
 
-cError* g_head = nullptr;
+cError* ErrorContextHead = nullptr;
 stTokenCounters_t g_counters;
 CFixedText g_messageText;
 char g_errorText[1200 + 1] = {};
@@ -81,17 +81,17 @@ const char* ScriptErrorText() { return g_errorText; }
 
 cError::cError(const char* routine) {
   if (routine) std::snprintf(name, sizeof name, "%s", routine);
-  outer = g_head;
-  g_head = this;
+  outer = ErrorContextHead;
+  ErrorContextHead = this;
   m_open = true;
 }
 
-cError* cError::Head() { return g_head; }
+cError* cError::Head() { return ErrorContextHead; }
 
 void cError::Close() {
   if (!m_open) return;
   m_open = false;
-  g_head = outer;
+  ErrorContextHead = outer;
   if (!outer) return;
   if (outer->flipOnClose) {
     outer->reporting = !outer->reporting;
@@ -104,7 +104,7 @@ void cError::Close() {
 }
 
 int cError::Report(int32_t code, int32_t force) {
-  cError* x = g_head;
+  cError* x = ErrorContextHead;
   if (!x) return 0;  // raised outside every routine: nobody to hand it to
   if (x->outer && x->outer->overrideCode) code = x->outer->overrideCode;
 

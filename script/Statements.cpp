@@ -51,7 +51,18 @@ void RestoreLastVar(stScope_t* scope) {
 
 stParkedCode_t g_functionInitialisers(kParkedCapacity);
 
+void* DefaultWorkAlloc(size_t bytes) { return std::malloc(bytes); }
+WorkBufferAllocFn g_workAlloc = DefaultWorkAlloc;
+
 }  // namespace
+
+WorkBufferAllocFn SetWorkBufferAllocatorForTest(WorkBufferAllocFn allocate) {
+  WorkBufferAllocFn previous = g_workAlloc;
+  g_workAlloc = allocate ? allocate : DefaultWorkAlloc;
+  return previous;
+}
+
+void* AllocateWorkBuffer(size_t bytes) { return g_workAlloc(bytes); }
 
 // [SECTION] Parked code
 

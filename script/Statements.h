@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "script/QuorScript.h"
@@ -29,16 +31,52 @@ void HandleFor(stParseHolder_t* holder, stScriptProgram_t* program, stCodeContex
 void HandleRepeat(stParseHolder_t* holder, stScriptProgram_t* program, stCodeContext_t* context);
 void PassedDelete();
 
+// The allocator of the compile's work buffers (its source text and its parked code). A test seam,
+// so that a failed allocation can be shown: a null answer is a failure.
+using WorkBufferAllocFn = void* (*)(size_t);
+WorkBufferAllocFn SetWorkBufferAllocatorForTest(WorkBufferAllocFn allocate);
+void* AllocateWorkBuffer(size_t bytes);
+
+template <class T>
+struct stWorkAllocator_t {
+  using value_type = T;
+  stWorkAllocator_t() = default;
+  template <class U>
+  stWorkAllocator_t(const stWorkAllocator_t<U>&) {}
+  T* allocate(size_t n) {
+    void* block = AllocateWorkBuffer(n * sizeof(T));
+    if (!block) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, size_t) { std::free(block); }
+  template <class U>
+  bool operator==(const stWorkAllocator_t<U>&) const {
+    return true;
+  }
+};
+
 // Code parked for later placement (initialisers): the bytes and where they were written, so that
 // jumps inside them can be moved with them.
 struct stParkedCode_t {
   explicit stParkedCode_t(int32_t capacityBytes) : capacity(capacityBytes) {}
   int32_t capacity;
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t, stWorkAllocator_t<uint8_t>> bytes;
   std::vector<int32_t> jumpOperands;  // offsets in bytes of words holding a target relative to bytes
   void Clear() {
     bytes.clear();
     jumpOperands.clear();
+  }
+  // Gives the bytes a new block of the whole capacity, so parking never reallocates; false when
+  // it cannot be had (the parked code is then empty).
+  bool Allocate() {
+    Clear();
+    decltype(bytes)().swap(bytes);
+    try {
+      bytes.reserve((size_t)capacity);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
   }
 };
 // The local-variable initialisers of the function being compiled, placed after its prologue.

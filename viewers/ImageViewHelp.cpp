@@ -100,10 +100,12 @@ CWindow* BuildInstructionsWindow() {
 
   kwType::ckw centre = kw::CenterX(true);
   CButton* button = w->NewButton(0, 0, "      Ok      ", centre);
-  const int64_t size = button->GetSize();
-  const int buttonWidth = (int)(size & 0xFFFFFFFF), buttonHeight = (int)(size >> 32);
-  // Kept centred under the text.
-  button->SetLocation((width - buttonWidth) / 2, height - buttonHeight - 5);
+  if (button) {
+    const int64_t size = button->GetSize();
+    const int buttonWidth = (int)(size & 0xFFFFFFFF), buttonHeight = (int)(size >> 32);
+    // Kept centred under the text.
+    button->SetLocation((width - buttonWidth) / 2, height - buttonHeight - 5);
+  }
   w->Update(0);
 
   Help().window = w;

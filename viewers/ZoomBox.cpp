@@ -88,8 +88,10 @@ void CZoomBox::Rebuild(const kwType::ckw& options) {
     kwType::ckw title = kw::Title("Zoom"), style = kw::Style("small"), range = kw::Range(10, 1500);
     title + style + range;
     m_slider = m_box->NewSlider(10, sliderY, m_boxWidth - 20, title);
-    m_slider->SetValueText("", "%");
-    m_slider->SetTooltip(kSliderTip);
+    if (m_slider) {
+      m_slider->SetValueText("", "%");
+      m_slider->SetTooltip(kSliderTip);
+    }
   } else {
     m_slider->SetLocation(10, sliderY);
   }

@@ -108,10 +108,10 @@ bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x,
   if (gapX == -1 || autoWidth) gapX = toggles ? 15 : 5;
   if (gapY == -1 || autoHeight) gapY = toggles ? 2 : 3;
 
-  // What a button adds to its text, which only fitted sizes need: measured once on a hidden button
-  // of the group's style that is closed again, so a group leaves no stray control behind.
+  // What a button adds to its text, measured on a button of the group's style sized to a sample
+  // text. The measuring button stays in the window, hidden.
   int pad = 0, buttonHeight = height;
-  if (autoWidth || autoHeight) {
+  {
     SIZE sample{0, 0};
     b.engine->GetTextSizeW(windowIndex, L"abcde", &sample);
     buttonHeight = (int)sample.cy + (radio ? 4 : 0);
@@ -119,11 +119,10 @@ bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x,
     probeOptions.Add(kw::Hidden(true));
     probeOptions.Add(kw::Font(kGroupFont));
     CButton* probe = NewButtonCore(nullptr, style, 0, 0, 0, 0, L"abcde", probeOptions.Head());
-    if (probe->isValid()) {
+    if (probe && probe->isValid()) {
       int64_t size = probe->GetSize();
       pad = Low32(size) - (int)sample.cx;
       buttonHeight = std::max(High32(size), (int)sample.cy) + (radio ? 4 : 0);
-      probe->Close();
     }
   }
   int columnWidth = autoWidth ? widest + pad : width;
@@ -159,7 +158,8 @@ bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x,
         CButton* button = NewButtonCore(nullptr, style, cx, rowY, w, h, items[slot], list.Head());
         b.record->LockDraw(37);
         locked = true;
-        if (button->isValid()) {
+        // A button the engine refused leaves its slot empty; the step stays the last one.
+        if (button && button->isValid()) {
           int64_t size = button->GetSize();
           stepY = (autoHeight ? tallest + 4 : High32(size)) + gapY;
           stepX = (perItemWidth ? columnWidth : Low32(size)) + gapX;

@@ -3,9 +3,9 @@
 // option text, binds a front end to the new control and then applies what needs a live control
 // (items, selection, label, visibility, focus).
 // Invariants:
-// - Creators never answer null: a window that is not there or a control the engine refused gives
-//   the kind's shared empty front end (the input box: a front end bound to nothing), so a caller's
-//   follow-up calls are harmless.
+// - A window that is not there gives the kind's shared empty front end, whose calls are harmless.
+//   A control the engine refused gives null (buttons, combo and list boxes, sliders: the caller
+//   learns that no control was made) or, for an input box, a front end bound to nothing.
 // - Front ends made here are never freed: the module's registry may hold them after their window
 //   has gone, when they only answer neutrally.
 // Sections: Helpers, Buttons, Combo and list boxes, Input boxes, Sliders
@@ -72,9 +72,9 @@ CButton* CWindow::NewButtonCore(CButton* existing, int style, int x, int y, int 
   table.GetButtonOpts(optionText);
   int id =
       b.engine->CreateButton(b.record, style, x, y, width, height, text ? text : L"", optionText.GetText());
-  if (id == 0) return &EmptyButton();
+  if (id == 0) return nullptr;
   CButton* button = FrontEnd(existing);
-  if (!button) return &EmptyButton();
+  if (!button) return nullptr;
   button->Attach(id, this, b.engine);
   return button;
 }
@@ -111,9 +111,9 @@ CComboBox* CWindow::NewComboBox(CComboBox* existing, int x, int y, int width, co
   table.GetEditBoxOpts(optionText);
   AppendBoxFont(optionText);
   int id = b.engine->CreateComboBox(b.record, x, y, width, 20, optionText.GetText());
-  if (id == 0) return &EmptyComboBox();
+  if (id == 0) return nullptr;
   CComboBox* box = FrontEnd(existing);
-  if (!box) return &EmptyComboBox();
+  if (!box) return nullptr;
   box->Attach(id, this, b.engine);
   return box;
 }
@@ -132,6 +132,7 @@ CComboBox* CWindow::NewComboBox(int x, int y, int width, const char* items, cons
   list.Add(kw::Hidden(true));
   list.Add(options);
   CComboBox* box = NewComboBox(nullptr, x, y, width, list.Head());
+  if (!box) return nullptr;
   if (items && *items) box->AddItem(items);
   if (selection >= 0) box->SetSelection(selection);
   stBinding_t b;
@@ -152,9 +153,9 @@ CListBox* CWindow::NewListBox(CListBox* existing, int x, int y, int width, int h
   stOptText_t optionText;
   table.GetEditBoxOpts(optionText);
   int id = b.engine->CreateListBox(b.record, x, y, width, height, optionText.GetText());
-  if (id == 0) return &EmptyListBox();
+  if (id == 0) return nullptr;
   CListBox* box = FrontEnd(existing);
-  if (!box) return &EmptyListBox();
+  if (!box) return nullptr;
   box->Attach(id, this, b.engine);
   return box;
 }
@@ -168,6 +169,7 @@ CListBox* CWindow::NewListBox(int x, int y, int width, int height, const char* i
   list.Add(kw::Hidden(true));
   list.Add(options);
   CListBox* box = NewListBox(nullptr, x, y, width, height, list.Head());
+  if (!box) return nullptr;
   // A selection only makes sense among items: without them none is made.
   if (items && *items && box->isValid()) {
     box->AddItem(items);
@@ -261,9 +263,9 @@ CSlider* CWindow::NewSliderCore(CSlider* existing, int x, int y, int width, cons
   stOptText_t optionText;
   table.GetSliderOpts(optionText);
   int id = b.engine->CreateSlider(b.record, x, y, width, width, label, optionText.GetText(), 0, existing);
-  if (id == 0) return &EmptySlider();
+  if (id == 0) return nullptr;
   CSlider* slider = FrontEnd(existing);
-  if (!slider) return &EmptySlider();
+  if (!slider) return nullptr;
   slider->Attach(id, this, b.engine);
   slider->AllowRollover(rollover);
   if (!hidden) {

@@ -362,6 +362,9 @@ class CWindow : public CWindowHandler {
   // round), which an empty entry answers; 0 without one, or for an unbound window.
   double GetConsoleFloat(const char* prompt, const kwType::ckw& options = kwType::kNoOptions);
   int GetConsoleInteger(const char* prompt, const kwType::ckw& options = kwType::kNoOptions);
+  // Colour-tagged text for the application's debug output window (started and shown as needed);
+  // answers whether that window is shown, false for a window that is not there.
+  bool DebugWrite(const char* text);
   void SetConsoleInputMode(int mode) { m_consoleInputMode = mode; }
   int GetConsoleInputMode() const { return m_consoleInputMode; }
   // The height of the window's current font; 0 when unbound.
@@ -540,9 +543,10 @@ class CWindow : public CWindowHandler {
   // [SECTION] Control creation (window/ControlCreate.cpp)
   // Each creator turns the options into option text, has the GUI thread make the control and binds
   // a front end to it: the one handed in, else a new one, kept for the process as the module keeps
-  // every front end. A window that is not there, or a control the engine refused, gives the kind's
-  // shared empty front end, never null. Button styles: 0 push button, 1 checkbox, 2 radio button;
-  // a width or height of 0 sizes the button to its text.
+  // every front end. A window that is not there gives the kind's shared empty front end; a button,
+  // combo box, list box or slider the engine refused (or whose front end could not be made) gives
+  // null, so the caller can tell that no control exists. Button styles: 0 push button, 1 checkbox,
+  // 2 radio button; a width or height of 0 sizes the button to its text.
   CButton* NewButtonCore(CButton* existing, int style, int x, int y, int width, int height,
                          const wchar_t* text, const kwType::ckw& options = kwType::kNoOptions);
   CButton* NewButton(int x, int y, int width, int height, const char* text,

@@ -1,5 +1,5 @@
 // CWindow's text output: writes with per-call options, placed multi-line text, printf output, the
-// write position, indent, padding and the clip rectangle.
+// write position, indent, padding and the clip rectangle, and text for the debug output window.
 // Invariants:
 // - Options last for one call: font, colours, opaque mode, indent and clip are put back before
 //   Write returns; the colours are kept as the engine's COLORREF values, so "no colour" survives.
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CQuorkit.h"
 #include "core/ParseText.h"
 #include "core/StringW.h"
 #include "engine/CWinEngine.h"
@@ -221,6 +222,11 @@ void CWindow::printfXY(int x, int y, const char* format, ...) {
   std::vsnprintf(buffer.data(), kPrintfBuffer, format, args);
   va_end(args);
   b.engine->WriteTextTo(m_index, buffer.c_str(), false);
+}
+
+bool CWindow::DebugWrite(const char* text) {
+  if (!isValid()) return false;
+  return CQuorkit::DebugWrite(text);
 }
 
 // [SECTION] Placed lines

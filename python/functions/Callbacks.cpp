@@ -45,8 +45,8 @@ bool g_exitHandlerRegistered = false;
 // Runs on the interpreter's main thread with the lock held. Always answers success: an exception
 // of the callable is reported here and never surfaces in unrelated script code.
 int DispatchEvent(void*) {
-  if (!g_bridgeOpen.load(std::memory_order_acquire) || !g_eventCallable) return 0;
-  PyObject* callable = g_eventCallable;
+  if (!g_bridgeOpen.load(std::memory_order_acquire) || !Utils::EventCallable()) return 0;
+  PyObject* callable = Utils::EventCallable();
   Py_INCREF(callable);  // the callable may remove itself while it runs
   PyObject* result = PyObject_CallNoArgs(callable);
   Py_DECREF(callable);
@@ -153,7 +153,7 @@ PyObject* SysSubmitTypes(PyObject*, PyObject* args) {
     // Samples are kept once: a later call only fills what is still empty.
     for (int i = 0; i < 3; ++i)
       if (!g_submitted[i] && s[i]) Keep(g_submitted[i], s[i]);
-    if (s[2]) Utils::SetNumpyIntSample(g_submitted[2]);
+    if (s[2]) Utils::SetNumpyIntSample(Utils::SubmittedNumpyInt32());
     return true;
   });
 }
@@ -190,6 +190,8 @@ const PyMethodDef kMethods[] = {
 
 PyObject* Utils::SubmittedRgbColor() { return g_submitted[0]; }
 PyObject* Utils::SubmittedPeek() { return g_submitted[1]; }
+PyObject* Utils::SubmittedNumpyInt32() { return g_submitted[2]; }
+PyObject* Utils::EventCallable() { return g_eventCallable; }
 
 std::span<const PyMethodDef> CallbacksMethods() { return kMethods; }
 

@@ -11,5 +11,10 @@ namespace Quorbind::Utils {
 // marker for the widget functions.
 PyObject* SubmittedPeek();
 PyObject* SubmittedRgbColor();
+// The numpy int32 sample a script submitted (null until then); the number converter reads only
+// its type.
+PyObject* SubmittedNumpyInt32();
+// The script's event callable (null while none is set).
+PyObject* EventCallable();
 
 }  // namespace Quorbind::Utils

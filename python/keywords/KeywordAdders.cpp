@@ -25,9 +25,9 @@ namespace vkw = Quor::vkw;
 
 // [SECTION] Pool
 
-const char* stKeywordPool_t::KeepText(const char* text) {
-  if (TextsFull()) return nullptr;
-  std::string& slot = texts[textsUsed++];
+const char* KeywordTextPool::Keep(const char* text) {
+  if (Full()) return nullptr;
+  std::string& slot = slots[used++];
   if (slot.c_str() != text) slot = text ? text : "";
   return slot.c_str();
 }

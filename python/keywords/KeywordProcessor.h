@@ -33,19 +33,27 @@ class CWindow;
 
 namespace Quorbind {
 
-// The values one call's entries point at: up to 20 texts (further text values make no entry) and
-// one colour record per entry at most.
+// The slots that a call's text-valued entries point into: 20 of them, further text values make no
+// entry.
+struct KeywordTextPool {
+  static constexpr int kSlots = 20;
+  std::array<std::string, kSlots> slots;
+  int used = 0;
+
+  bool Full() const { return used >= kSlots; }
+  // The next slot holding a copy of text; null when every slot is taken.
+  const char* Keep(const char* text);
+};
+
+// The values one call's entries point at: its texts and one colour record per entry at most.
 struct stKeywordPool_t {
-  static constexpr int kTexts = 20;
   static constexpr int kColors = 50;
-  std::array<std::string, kTexts> texts;
-  int textsUsed = 0;
+  KeywordTextPool texts;
   std::array<Quor::stColorGradient_t, kColors> colors;
   int colorsUsed = 0;
 
-  bool TextsFull() const { return textsUsed >= kTexts; }
-  // The next text slot holding a copy of text; null when every slot is taken.
-  const char* KeepText(const char* text);
+  bool TextsFull() const { return texts.Full(); }
+  const char* KeepText(const char* text) { return texts.Keep(text); }
   // A copy of the record living as long as the pool; null when every slot is taken.
   const Quor::stColorGradient_t* KeepColor(const Quor::stColorGradient_t& color);
 };

@@ -6,6 +6,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "app/CQuorkit.h"
@@ -16,6 +17,7 @@
 #include "controls/ListBoxes.h"
 #include "controls/Slider.h"
 #include "controls/TextWidget.h"
+#include "engine/Records.h"
 #include "platform/Win32.h"
 #include "python/Registry.h"
 #include "python/functions/Controls.h"
@@ -97,6 +99,30 @@ int quor_py_test_link_slider(PyObject* id, PyObject* list) {
   Py_XSETREF(record->posList, list);
   if (!record->execCount) Utils::LinkedSliderCount++;
   record->execCount = 1;
+  return 1;
+}
+
+// Makes the engine refuse every control in the window with that id (refuse 1), or take them again
+// (refuse 0): while its record has no window handle the engine makes no control there. Answers 1,
+// or 0 for an id that names no bound window.
+int quor_py_test_refuse_controls(PyObject* windowId, int refuse) {
+  static std::vector<std::pair<Quor::stEngineWindow_t*, HWND>> saved;
+  auto* window = static_cast<Quor::CWindow*>(Utils::GetScriptControl(windowId, ControlType::Window, nullptr));
+  Quor::stEngineWindow_t* record = window ? window->GetEngineRecord() : nullptr;
+  if (!record) return 0;
+  Quor::CQuorkit::RunOnGuiThread([&] {
+    if (refuse && record->hWnd) {
+      saved.emplace_back(record, record->hWnd);
+      record->hWnd = nullptr;
+    } else if (!refuse) {
+      for (auto it = saved.begin(); it != saved.end(); ++it) {
+        if (it->first != record) continue;
+        record->hWnd = it->second;
+        saved.erase(it);
+        break;
+      }
+    }
+  });
   return 1;
 }
 

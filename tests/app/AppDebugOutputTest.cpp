@@ -17,12 +17,14 @@
 #include "app/ProcessWindow.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
+#include "options/KwFactories.h"
 #include "platform/testing/TestEntry.h"
 #include "support/ChildProcess.h"
 #include "support/DibCanvas.h"
 #include "support/RefusedHost.h"
 #include "support/WaitIdle.h"
 #include "support/Watchdog.h"
+#include "support/WindowFixture.h"
 #include "window/Window.h"
 
 using namespace Quor;
@@ -238,6 +240,22 @@ TEST(AppDebugOutput, DebugWriteStartsTheWindowAndReachesTheRingInOrder) {
   for (size_t i = 0; i < expected.size(); i++) EXPECT_EQ(TextOf(w->Ring()[i]), expected[i]) << i;
   // The colour is an item of the first line.
   EXPECT_EQ(w->Ring()[0].code[0], CProcessWindow::kItemColour);
+}
+
+TEST(AppDebugOutput, AWindowWritesDebugTextOnlyWhileItIsThere) {
+  QUOR_WATCHDOG(60);
+  CProcessWindow* w = ProcessWindow();
+  ASSERT_NE(w, nullptr);
+  CWindow* window = CQuorkit::NewWindow(kw::Hidden(true));
+  ASSERT_TRUE(window->isValid());
+  EXPECT_TRUE(window->DebugWrite("{g}from a window{/}\n"));
+  EXPECT_FALSE(CWindow::Fallback().DebugWrite("from no window\n"));
+  QuorTest::DestroyOnGuiThread(window->GetWindowHandle());
+  WaitUntil([&] { return !window->isValid(); });
+  EXPECT_FALSE(window->DebugWrite("after the close\n"));
+  WaitIdle();
+  ASSERT_EQ(w->LinesWritten(), 1);
+  EXPECT_EQ(TextOf(w->Ring()[0]), "from a window");
 }
 
 TEST(AppDebugOutput, DebugShowHidesAndShowsWithTheTextArea) {

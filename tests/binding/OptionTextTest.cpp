@@ -294,7 +294,7 @@ TEST(KeywordProcessor, TypedValuesReadBack) {
   // A copy of the list owns its values: the original and its pool may go.
   auto* kept = new Quor::stKwList_t<50>(list);
   list = KwList();
-  list.pool.texts.fill(std::string(64, 'x'));
+  list.pool.texts.slots.fill(std::string(64, 'x'));
   Quor::stKwTable_t keptTable;
   Quor::kwType::BuildKwTable(&kept->Head(), &keptTable);
   EXPECT_EQ(keptTable.Get(Quor::kwId::GradientColor)->Get<const stColorGradient_t*>()->color1.red, 255);

@@ -232,7 +232,7 @@ TEST(Shapes, LinesMoveTheCurrentPoint) {
   ASSERT_TRUE(w.window->LineTo(100, 60, kGreen));
   EXPECT_GT(Green(w.Pixel(100, 35)), 100);
   ASSERT_TRUE(w.window->LineToF(150.5f, 60.0f, kGreen));
-  EXPECT_FLOAT_EQ(w.record->curPointX, 150.5f);
+  EXPECT_FLOAT_EQ(w.record->curPointF.x, 150.5f);
   // Turned 90 degrees about its middle: drawn from (50, -40) to (50, 60); DrawLine keeps the given
   // end as current point, DrawLineF the drawn one.
   w.Clear(RGB(0, 0, 0));
@@ -242,8 +242,8 @@ TEST(Shapes, LinesMoveTheCurrentPoint) {
   EXPECT_TRUE(Near(w.Pixel(20, 10), 0, 0, 0));
   EXPECT_EQ(w.record->curPoint.x, 100);
   ASSERT_TRUE(w.window->DrawLineF(0.0f, 10.0f, 100.0f, 10.0f, kRed, turn));
-  EXPECT_NEAR(w.record->curPointX, 50.0f, 1e-3);
-  EXPECT_NEAR(w.record->curPointY, 60.0f, 1e-3);
+  EXPECT_NEAR(w.record->curPointF.x, 50.0f, 1e-3);
+  EXPECT_NEAR(w.record->curPointF.y, 60.0f, 1e-3);
   // The first point of a line-to chain only moves.
   w.Clear(RGB(0, 0, 0));
   ASSERT_TRUE(w.window->LineToEx(true, 30, 100, kRed));

@@ -102,7 +102,7 @@ TEST(Primitives, LinesAndTheCurrentPoint) {
   ASSERT_TRUE(w->MoveToF(10.7f, 20.2f, -1));
   EXPECT_EQ(w->curPoint.x, 10);
   EXPECT_EQ(w->curPoint.y, 20);
-  EXPECT_FLOAT_EQ(w->curPointX, 10.7f);
+  EXPECT_FLOAT_EQ(w->curPointF.x, 10.7f);
   // Values no int holds (NaN included) move nothing.
   for (float bad : {1e20f, -1e20f, __builtin_nanf("")}) {
     ASSERT_TRUE(w->MoveToF(bad, 3.0f, -1));

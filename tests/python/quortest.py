@@ -185,6 +185,7 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_button_group": (ctypes.c_int, [ctypes.py_object, ctypes.c_char_p, ctypes.py_object]),
     "quor_py_test_link_slider": (ctypes.c_int, [ctypes.py_object, ctypes.py_object]),
     "quor_py_test_group_member": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
+    "quor_py_test_refuse_controls": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
     "quor_py_test_answer_dialog": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]),
     "quor_py_test_answered": (ctypes.py_object, []),
 }

@@ -63,6 +63,10 @@ def test_too_few_arguments(b, ids, frame, given):
     assert str(caught.value) == f"Not Enough Parameters. Quorlet::{NAMES[frame]}(id,value)."
 
 
+# Stand-in objects of their own for this file's registrations (the registry test takes the low ones).
+_fresh_tokens = iter(range(210, 256))
+
+
 @pytest.mark.parametrize(
     "frame, kind_name", [(CONTROL, "Button"), (OBJECT, "Window"), (SINGLE, "Window")]
 )
@@ -75,7 +79,10 @@ def test_bad_object_ids(b, ids, frame, kind_name, which, error):
     wrong = {"other-kind": ids["button"] if frame != CONTROL else ids["window"], "unknown": 10**6, "text": "1",
              "huge": 2**32 + ids["window"], "null": ids["null"]}[which]
     if which == "null":
-        # Registered here: the next real registration takes over a record that holds no object.
+        # A record without an object keeps the kind it was first registered with, until a real
+        # registration takes it over: one is made first, so the record registered here is of the
+        # expected kind.
+        b.register(WINDOW, next(_fresh_tokens))
         wrong = b.register(BUTTON if frame == CONTROL else WINDOW, -1)
     args = wrong if frame == SINGLE else (wrong, 1)
     with pytest.raises(error) as caught:

@@ -26,7 +26,8 @@ F01 = float(np.float32(0.1))
 @pytest.mark.parametrize(
     "value, expected",
     [(True, 1), (False, 0), (2.9, 2), (-2.9, -2), (7, 7), (-(2**31), -(2**31)), (2**31 - 1, 2**31 - 1),
-     (2**31, -99), (-(2**31) - 1, -99), (2**64, -99), ("5", -99), (None, -99), (float("nan"), 0),
+     # An int the 32-bit reading cannot hold is the -1 that reading gives, not the default.
+     (2**31, -1), (-(2**31) - 1, -1), (2**64, -1), ("5", -99), (None, -99), (float("nan"), 0),
      (1e20, 2**31 - 1), (-1e20, -(2**31)),
      # Either side of the largest int held in one internal digit, which is read by a shorter path.
      (0, 0), (-1, -1), (2**30 - 1, 2**30 - 1), (2**30, 2**30), (-(2**30) + 1, -(2**30) + 1), (-(2**30), -(2**30))],
@@ -48,7 +49,7 @@ def test_float_opt(conv, value, expected):
 @pytest.mark.parametrize(
     "value, expected",
     [(3, (True, None, 3)), (0.1, (True, F01, None)), ("3", (False, None, None)), (None, (False, None, None)),
-     (2**40, (False, None, None)), (True, (True, None, 1))],
+     (2**40, (True, None, -1)), (True, (True, None, 1))],
 )
 def test_number(conv, value, expected):
     assert conv("number", value) == expected
@@ -107,11 +108,14 @@ def test_string(conv, value, expected):
         ((0.1, 2), (True, (F01, 2.0), None)),
         ([3, "x"], (False, None, None)),
         ([3], (False, None, None)),
-        ([2**40, 1], (False, None, None)),
+        ([2**40, 1], (True, None, (-1, 1))),
         (np.array([5, 6]), (True, None, (5, 6))),
         (np.array([5, 6], dtype=np.int32), (True, None, (5, 6))),
         (np.array([5, 6], dtype=np.uint64), (True, None, (5, 6))),
-        (np.array([2**40, 6]), (False, None, None)),
+        # 64-bit elements give their low 32 bits.
+        (np.array([2**40 + 5, 6]), (True, None, (5, 6))),
+        (np.array([2**32 - 1, 2**64 - 2], dtype=np.uint64), (True, None, (-1, -2))),
+        (np.array([-(2**33) + 7, 6], dtype=np.longlong), (True, None, (7, 6))),
         (np.array([1.5, 2.5]), (True, (1.5, 2.5), None)),
         (np.array([1.5, 2.5], dtype=np.float32), (True, (1.5, 2.5), None)),
         (np.array([[1, 2], [3, 4]]), (False, None, None)),
@@ -134,14 +138,22 @@ def test_pair(conv, value, expected):
         ([1], None),
         (None, None),
         ("ab", None),
-        (np.array([-1, 2], dtype=np.int8), (-1.0, 2.0)),
-        (np.array([-1, 2], dtype=np.int16), (-1.0, 2.0)),
+        # 8- and 16-bit elements are read unsigned, whatever their sign.
+        (np.array([-1, 2], dtype=np.int8), (255.0, 2.0)),
+        (np.array([-128, -2], dtype=np.int8), (128.0, 254.0)),
+        (np.array([-1, 2], dtype=np.int16), (65535.0, 2.0)),
+        (np.array([65535, 2], dtype=np.uint16), (65535.0, 2.0)),
         (np.array([255, 2], dtype=np.uint8), (255.0, 2.0)),
         (np.array([7, 8]), (7.0, 8.0)),
         (np.array([7, 8], dtype=np.int32), (7.0, 8.0)),
+        # The default 64-bit integers are read as 32-bit values: their low 32 bits.
+        (np.array([2**40 + 7, -1]), (7.0, -1.0)),
+        (np.array([2**32 + 2**31, 8], dtype=np.uint64), (-(2.0**31), 8.0)),
         (np.array([[1, 2], [3, 4]], dtype=np.int32), (1.0, 3.0)),
         (np.array([1.25, 2.5]), (1.25, 2.5)),
         (np.array([7, 8], dtype=np.longlong), None),
+        (np.array([7, 8], dtype=np.ulonglong), None),
+        (np.array([7, 8], dtype=np.float16), None),
         (np.array([7], dtype=np.int32), None),
         # Two rows and not one element: nothing to read past the array's end.
         (np.zeros((2, 0)), None),
@@ -156,7 +168,7 @@ def test_pointf(conv, value, expected):
 
 @pytest.mark.parametrize(
     "value, expected",
-    [((1.5, 2), (0, 2)), ([3, 4, 5], (3, 4)), ([1], None), (np.array([1, 2]), None), (None, None), ((2**40, 1), (0, 1))],
+    [((1.5, 2), (0, 2)), ([3, 4, 5], (3, 4)), ([1], None), (np.array([1, 2]), None), (None, None), ((2**40, 1), (-1, 1))],
     ids=lambda v: repr(v)[:30],
 )
 def test_point(conv, value, expected):
@@ -165,7 +177,8 @@ def test_point(conv, value, expected):
 
 @pytest.mark.parametrize(
     "value, expected",
-    [([1, 2, 3, 4.0], None), ((1, 2, 3, 4, 5), (1, 2, 3, 4)), ([1, 2, 3], None), ([1, 2, 3, 2**40], None), ("abcd", None)],
+    [([1, 2, 3, 4.0], None), ((1, 2, 3, 4, 5), (1, 2, 3, 4)), ([1, 2, 3], None), ([1, 2, 3, 2**40], (1, 2, 3, -1)),
+     ("abcd", None)],
 )
 def test_int_rect(conv, value, expected):
     assert conv("intrect", value) == expected
@@ -181,6 +194,7 @@ def test_int_rect(conv, value, expected):
         ([1, 2, "x", 4], None),
         ([1, 2, 3], None),
         ([float("nan"), 2, 3, 4], (0, 2, 3, 4, 0, False)),
+        ([2**40, 2, 3, 4, -(2**40)], (-1, 2, 3, 4, -1, True)),
     ],
 )
 def test_rect(conv, value, expected):

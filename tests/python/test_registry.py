@@ -38,15 +38,16 @@ def test_same_object_same_kind_keeps_its_id(b):
     assert b.register(WINDOW, t) == b.register(WINDOW, t)
 
 
-def test_same_address_of_another_kind_gets_a_new_id(b):
+def test_an_object_keeps_its_first_id_and_kind(b):
+    # An object is matched by its address alone: registered again under another kind, it answers
+    # the id it has, which still names the first kind.
     t = token()
     window_id = b.register(WINDOW, t)
-    button_id = b.register(BUTTON, t)
-    assert button_id != window_id
+    assert b.register(BUTTON, t) == window_id
     assert b.lookup(window_id, WINDOW, 1) == t
-    assert b.lookup(button_id, BUTTON, 1) == t
-    with pytest.raises(IndexError):
+    with pytest.raises(IndexError) as caught:
         b.lookup(window_id, BUTTON, 1)
+    assert str(caught.value) == bad_text("Button")
 
 
 def bad_text(kind_name):
@@ -90,6 +91,7 @@ def test_null_object_records(b):
         b.lookup(failed, BITMAP, 1)
     assert str(caught.value) == bad_text("<<Unknown>>")
     assert b.register(BITMAP, -1) == failed  # a second failed creation: the same id
+    assert b.register(BUTTON, -1) == failed  # of any kind: the record keeps its first kind
     real = b.register(BITMAP, token())
     assert real != failed
     with pytest.raises(IndexError):

@@ -175,6 +175,24 @@ print("ended")
 """
 
 
+def test_a_control_the_engine_refuses_is_answered_with_0(window):
+    # No control, no id: the creators answer 0 and register nothing; only the input box comes back
+    # as a box of its own that is bound to nothing.
+    binding = quortest.binding()
+    assert binding.refuse_controls(window, 1) == 1
+    try:
+        refused = {name: make(window) for name, make in MAKERS[:5]}
+    finally:
+        binding.refuse_controls(window, 0)
+    assert refused["button"] == refused["combobox"] == refused["listbox"] == refused["slider"] == 0, refused
+    assert refused["inputbox"] > 0
+    assert binding.control_handle(refused["inputbox"]) == 0
+    with pytest.raises(IndexError):
+        q.ButtonSetText(refused["button"], "x")
+    # The window takes controls again.
+    assert q.WindowNewButton(window, "Go", 10, 20) > 0
+
+
 def test_controls_of_a_closed_window_answer_neutrally(tmp_path):
     out = run_python(CLOSED, tmp_path, timeout=120)
     assert out.returncode == 0 and "ended" in out.stdout, out.stdout[-2000:] + out.stderr[-2000:]

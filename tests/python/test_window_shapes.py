@@ -94,7 +94,7 @@ BAD = [
     (q.WindowDrawEllipse, (5, 5, 5, None, "red", True), "Radius values must be an integer or float value."),
     (q.WindowDrawRectangle, ("5", 5, 5, 5, "red", True), "X and Y values must be either integer or float values."),
     (q.WindowDrawRectangle, (5, 5, 5, "h", "red", True), "Width and Height values must be an integer or float value."),
-    (q.WindowDrawLine, (5, 5, 5, 2**31, "red"), "X and Y values must be either integer or float values."),
+    (q.WindowDrawLine, (5, 5, 5, "9", "red"), "X and Y values must be either integer or float values."),
     (q.WindowDrawLineTo, (None, 5, "red"), "X and Y values must be either integer or float values."),
     (q.WindowDrawLineToEx, (True, 5, "y", "red"), "X and Y values must be either integer or float values."),
     (q.WindowDrawArc, ("x", 5, 5, 5, 0, 90, "red", 0), "X and Y values must both be integer or float values."),
@@ -114,6 +114,18 @@ BAD = [
     (q.WindowDrawQuadrangleFast, (P, P, P, 5, "red", "red", 1, True),
      "p1,p2,p3,p4 need to be (x,y) list or tuple values (may be float or int vlaues)."),
 ]
+
+
+def test_a_coordinate_past_32_bits_is_read_as_minus_one(canvas):
+    # Numbers are read as 32-bit values: an int the reading cannot hold is -1, not an error.
+    blank(canvas)
+    q.WindowDrawLine(canvas[0], 5, 40, 30, -1, "red")
+    expected = picture(canvas).data
+    blank(canvas)
+    q.WindowDrawLine(canvas[0], 5, 40, 30, 2**31, "red")
+    assert picture(canvas).data == expected
+    blank(canvas)
+    assert picture(canvas).data != expected
 
 
 @pytest.mark.parametrize("fn, args, text", BAD, ids=[f"{b[0].__name__}-{i}" for i, b in enumerate(BAD)])

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "script/Compile.h"
 #include "script/Instructions.h"
 #include "script/ScriptError.h"
+#include "script/Statements.h"
 #include "script/Symbols.h"
 #include "support/ScriptRunner.h"
 
@@ -118,6 +120,31 @@ TEST_F(CompileTest, SourcesThatCannotBeReadGiveNoProgram) {
   EXPECT_EQ(Outcome(huge.c_str()), "HardExit: Source text is too large.");
   r.engine.sourceFileName = "/nonexistent/script.txt";
   EXPECT_EQ(Outcome(nullptr), "HardExit: Couldn't open /nonexistent/script.txt");
+}
+
+TEST_F(CompileTest, WorkBuffersThatCannotBeAllocatedGiveNoProgram) {
+  // Every compile takes its initialiser block first, then its source buffer.
+  static int s_calls, s_failAt;
+  const struct {
+    int failAt;
+    const char* outcome;
+  } cases[] = {
+      {1, "Could not allocate global initializer"},
+      {2, "HardExit: Could not malloc sSource"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    s_calls = 0;
+    s_failAt = c.failAt;
+    ScriptMessageText().Set("");
+    WorkBufferAllocFn previous = SetWorkBufferAllocatorForTest([](size_t bytes) -> void* {
+      return bytes == (size_t)kWorkBufferBytes && ++s_calls == s_failAt ? nullptr : std::malloc(bytes);
+    });
+    EXPECT_EQ(Outcome("x = 1; Begin x = x + 1; End;"), c.outcome);
+    SetWorkBufferAllocatorForTest(previous);
+    EXPECT_EQ(s_calls, c.failAt) << "nothing more is taken after the failure";
+  }
+  EXPECT_EQ(Outcome("x = 1; Begin x = x + 1; End;"), "ok") << "the next compile has its buffers";
 }
 
 TEST_F(CompileTest, CodeAndInitialiserBuffersAreBounded) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <vector>
 
 #include "controls/Button.h"
@@ -48,6 +49,23 @@ int LiveButtons(CWindow* w) {
   for (stEngineControl_t* r = Engine()->controlList.load(); r; r = r->next)
     if (r->IsLive() && r->kind == kKindButton && r->window == record) n++;
   return n;
+}
+
+// The window's live buttons captioned "abcde", and how many of them are visible.
+struct stMeasuring_t {
+  int count = 0, visible = 0;
+};
+stMeasuring_t MeasuringButtons(CWindow* w) {
+  stEngineWindow_t* record = RecordOf(w);
+  stMeasuring_t m;
+  for (stEngineControl_t* r = Engine()->controlList.load(); r; r = r->next) {
+    if (!r->IsLive() || r->kind != kKindButton || r->window != record) continue;
+    const wchar_t* caption = r->Block<stButtonData_t>().caption.GetText();
+    if (!caption || std::wcscmp(caption, L"abcde") != 0) continue;
+    m.count++;
+    if (IsWindowVisible(r->hWnd)) m.visible++;
+  }
+  return m;
 }
 
 }  // namespace
@@ -214,16 +232,20 @@ TEST(ButtonGroups, RefusalsAndAClearedHandle) {
   EXPECT_EQ(w->ButtonGroupGetChecked(1), 0);
 }
 
-// The hidden button that measures what a button adds to its text goes again: a group leaves
-// exactly its own buttons, however many groups are made.
-TEST(ButtonGroups, MeasuringLeavesNoButtonBehind) {
+// Each group measures what a button adds to its text on a button of its own style, which stays in
+// the window, hidden, beside the group's own buttons (also when the group's sizes are given).
+TEST(ButtonGroups, TheMeasuringButtonStaysHidden) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   const char* items[] = {"a", nullptr, "c"};
   ASSERT_TRUE(w->NewButtonGroup("holes", 0, 3, 10, 10, 0, 0, items, 3, kDefaultGaps, kw::Checkbox(true)));
   ASSERT_TRUE(w->NewButtonGroup("more", 0, 3, 10, 50, 0, 0, items, 3, kDefaultGaps));
+  ASSERT_TRUE(w->NewButtonGroup("sized", 0, 3, 10, 90, 60, 20, items, 3, kDefaultGaps));
   WaitIdle();
-  EXPECT_EQ(LiveButtons(w), 4);
+  EXPECT_EQ(LiveButtons(w), 9);
+  stMeasuring_t measuring = MeasuringButtons(w);
+  EXPECT_EQ(measuring.count, 3);
+  EXPECT_EQ(measuring.visible, 0);
   // The empty slot still counts: the third item's value is 2.
   int number = w->GetButtonGroup("holes").groupId;
   EXPECT_TRUE(w->ButtonGroupSetChecked(number, 2));
@@ -247,6 +269,6 @@ TEST(ButtonGroups, NeverReleasesALockItDidNotTake) {
   EXPECT_EQ(r->drawHoldNesting, 0);
   EXPECT_TRUE(r->EndDrawHold());
   EXPECT_FALSE(r->drawLock->IsHeld());
-  EXPECT_EQ(LiveButtons(w), 6);
+  EXPECT_EQ(LiveButtons(w), 8);  // two groups of three and their measuring buttons
   DestroyBound(w);
 }

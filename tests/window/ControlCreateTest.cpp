@@ -65,10 +65,11 @@ TEST(ControlCreate, AWindowThatIsGoneGivesEachKindsEmptyObject) {
   for (const auto& c : kCases) EXPECT_EQ(c.make(), c.empty) << c.what;
 }
 
-// A control the engine refuses gives the kind's empty object as well; the input box comes back as
-// a front end of its own that is bound to nothing. The engine refuses every control while the
-// window record has lost its handle.
-TEST(ControlCreate, ARefusedControlGivesTheEmptyObjectNotNull) {
+// A control the engine refuses gives null, so the caller learns that no control was made (the forms
+// with items and the slider's settings then do nothing); the input box comes back as a front end
+// of its own that is bound to nothing. The engine refuses every control while the window record
+// has lost its handle.
+TEST(ControlCreate, ARefusedControlGivesNullAndAnUnboundInputBox) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   stEngineWindow_t* r = RecordOf(w);
@@ -77,18 +78,17 @@ TEST(ControlCreate, ARefusedControlGivesTheEmptyObjectNotNull) {
   const struct {
     const char* what;
     std::function<void*()> make;
-    void* empty;
   } kCases[] = {
-      {"button", [&] { return (void*)w->NewButton(5, 5, "a"); }, &EmptyButton()},
-      {"checkbox", [&] { return (void*)w->NewCheckbox(5, 5, 80, "a"); }, &EmptyButton()},
-      {"combo box", [&] { return (void*)w->NewComboBox(5, 5, 100); }, &EmptyComboBox()},
-      {"combo box with items", [&] { return (void*)w->NewComboBox(5, 5, 100, "a\nb", kw::Default(1)); },
-       &EmptyComboBox()},
-      {"list box", [&] { return (void*)w->NewListBox(nullptr, 5, 5, 100, 80); }, &EmptyListBox()},
-      {"list box with items", [&] { return (void*)w->NewListBox(5, 5, 100, 80, "a\nb"); }, &EmptyListBox()},
-      {"slider", [&] { return (void*)w->NewSlider(5, 5, 100, "s"); }, &EmptySlider()},
+      {"button", [&] { return (void*)w->NewButton(5, 5, "a"); }},
+      {"checkbox", [&] { return (void*)w->NewCheckbox(5, 5, 80, "a"); }},
+      {"button core", [&] { return (void*)w->NewButtonCore(nullptr, 2, 5, 5, 0, 0, L"a"); }},
+      {"combo box", [&] { return (void*)w->NewComboBox(5, 5, 100); }},
+      {"combo box with items", [&] { return (void*)w->NewComboBox(5, 5, 100, "a\nb", kw::Default(1)); }},
+      {"list box", [&] { return (void*)w->NewListBox(nullptr, 5, 5, 100, 80); }},
+      {"list box with items", [&] { return (void*)w->NewListBox(5, 5, 100, 80, "a\nb", kw::Default(1)); }},
+      {"slider", [&] { return (void*)w->NewSlider(5, 5, 100, "s"); }},
   };
-  for (const auto& c : kCases) EXPECT_EQ(c.make(), c.empty) << c.what;
+  for (const auto& c : kCases) EXPECT_EQ(c.make(), nullptr) << c.what;
   CEditBox* box = w->NewInputBoxCore(nullptr, 5, 5, 0, 0, "text", kw::Label("x"));
   CQuorkit::RunOnGuiThread([&] { r->hWnd = saved; });
   ASSERT_NE(box, nullptr);
