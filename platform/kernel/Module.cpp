@@ -52,8 +52,10 @@ std::atomic<int> g_cleanupCount{0};
 
 // The signals that end a process by default and that a handler can catch. SIGINT is not among
 // them: the break path owns it while a keyboard hook is installed, and Python's own handler
-// otherwise (its KeyboardInterrupt ends the process through the exit handlers).
-constexpr int kEndingSignals[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGPIPE,
+// otherwise (its KeyboardInterrupt ends the process through the exit handlers). Nor is SIGPIPE:
+// the x11 display ignores it when it finds it at its default, to learn of a closed connection
+// from the write that failed.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV,
                                   SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS};
 
 void OnEndingSignal(int signal) {
