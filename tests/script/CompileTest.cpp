@@ -101,6 +101,7 @@ TEST_F(CompileTest, AnIncludeCycleNamesTheIncludesLine) {
       {"without one, more after it", "\nInclude " + name + "\n\n\nx = 1;\n", 2},
       {"without one, a comment after it", "\n\nInclude " + name + " // again\n\nx = 1;\n", 3},
       {"the name on the next line", "Include\n" + name + "\n\nx = 1;\n", 1},
+      {"the last thing in the file", "\nInclude " + name, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
