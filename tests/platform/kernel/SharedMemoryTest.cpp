@@ -161,14 +161,18 @@ TEST(SharedMemoryTest, EveryNameGoesWhenTheCreatorEnds) {
         else
           CloseHandle(h);
       }
-      // A name nobody holds is made anew each time.
-      for (int i = 0; i < kNames; i++)
-        CloseHandle(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64,
-                                       (base + "again").c_str()));
+      // A name nobody holds is made anew each time; the last one made is held to the end.
+      HANDLE again = nullptr;
+      for (int i = 0; i < kNames; i++) {
+        if (again) CloseHandle(again);
+        again = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64,
+                                   (base + "again").c_str());
+      }
       std::printf("%d", PosixNameExists(base + "0") && PosixNameExists(base + "again") ? 1 : 0);
       std::fflush(nullptr);
       if (sig) raise(sig);
       (void)kept;
+      (void)again;
       std::exit(0);
     });
     EXPECT_EQ(r.output, "1");
