@@ -174,8 +174,9 @@ int MakeNamedBlock(const std::string& path, size_t size) {
     if (fd < 0 && errno == EEXIST) continue;  // left by an earlier process of the same id
     if (fd < 0) return -1;
     // Another process's sweep may remove the temporary name before the hold takes: then the block
-    // is made again.
+    // is made again. (The temporary name is this process's alone: nobody else makes it.)
     if (!Hold(fd)) {
+      unlink(temporary);
       close(fd);
       continue;
     }
