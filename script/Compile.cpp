@@ -264,15 +264,19 @@ stScriptProgram_t* Compile(stParseHolder_t* holder, int reuse, stScriptProgram_t
           errors.Close();
           holder->errorFlag = nullptr;
           return program;
-        case tInclude:
+        case tInclude: {
+          // Reading the name also reads past the blanks after it (an adjacent literal would join
+          // it), so a refusal names the line counted before.
+          int32_t directiveLine = TokenCounters().line;
           tokenizer->includeNameMode = 1;
           t = tokenizer->GetToken(0);
           tokenizer->includeNameMode = 0;
           if (t->id != tIncludeName) {
             cError::ReportMessage("include filenames need to be surrounded by quotes, e.g. \"file.inc\"");
           }
-          tokenizer->InsertFile(tokenizer->tokenText);
+          tokenizer->InsertFile(tokenizer->tokenText, directiveLine);
           break;
+        }
         default:
           if (errors.reporting) cError::ReportMessage("WebDriver_Error -> Not ready to handle anything else");
       }

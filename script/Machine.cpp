@@ -2451,6 +2451,9 @@ int CWebDriver::Run(stParseHolder_t* holder, stScriptProgram_t* program) {
 
 int CQuorScript::RunMain() {
   if (!program) return 0;
+  // Each run starts on a clean stack, so that nothing an earlier run left there (a temporary's
+  // text past a String's end, a result a function never set) shows through in this one.
+  if (dataStack) std::memset(dataStack, 0, kStackBytes);
   stScriptRun_t record{program->mainEntry,   (int32_t)kStackBytes, program->code, dataStack,
                        (int32_t)kStackBytes, registerStack,        program};
   run = &record;

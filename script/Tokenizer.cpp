@@ -571,7 +571,7 @@ void CToken::ScanString(stToken_t* t, const char* lexeme) {
 
 // [SECTION] Include files
 
-int CToken::InsertFile(const char* fileName) {
+int CToken::InsertFile(const char* fileName, int32_t directiveLine) {
   cError context("InsertFile");
   try {
     std::unique_ptr<FILE, int (*)(FILE*)> file(fileName ? std::fopen(fileName, "rb") : nullptr, &std::fclose);
@@ -583,9 +583,9 @@ int CToken::InsertFile(const char* fileName) {
     for (const TokenInsert_t* open = includes; open; open = open->next) {
       if (open->device != (uint64_t)info.st_dev || open->inode != (uint64_t)info.st_ino) continue;
       const char* where = includes->name.c_str();
-      std::string text = std::string("Include file \"") + fileName +
-                         "\" is already being read: included again at line " +
-                         std::to_string(TokenCounters().line) + " of \"" + where + "\".";
+      std::string text =
+          std::string("Include file \"") + fileName + "\" is already being read: included again at line " +
+          std::to_string(directiveLine > 0 ? directiveLine : TokenCounters().line) + " of \"" + where + "\".";
       cError::ReportMessage(text.c_str());
     }
     long size = -1;

@@ -138,8 +138,9 @@ class CToken {
   // Skips blanks, counting lines and columns: 0 at the end of the text, else 1.
   int SkipWhiteSpace();
   // Makes the file's text the current text until it ends; answers 1 (0 when refused). A file that
-  // is not a regular file, or one already being read by an open INCLUDE, is refused.
-  int InsertFile(const char* fileName);
+  // is not a regular file, or one already being read by an open INCLUDE, is refused, naming
+  // directiveLine (the INCLUDE's own line; 0: the line read up to).
+  int InsertFile(const char* fileName, int32_t directiveLine = 0);
 
   stToken_t token = {};
   stToken_t lastToken = {};

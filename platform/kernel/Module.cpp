@@ -1,11 +1,14 @@
 // Module path and instance, and the end of the process.
 #include "platform/kernel/Module.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/base/Fail.h"
@@ -47,11 +50,54 @@ constexpr int kMaxCleanups = 16;
 std::atomic<void (*)()> g_cleanups[kMaxCleanups];
 std::atomic<int> g_cleanupCount{0};
 
+// The signals that end a process by default and that a handler can catch. SIGINT is not among
+// them: the break path owns it while a keyboard hook is installed, and Python's own handler
+// otherwise (its KeyboardInterrupt ends the process through the exit handlers). Nor is SIGPIPE:
+// the x11 display ignores it when it finds it at its default, to learn of a closed connection
+// from the write that failed.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV,
+                                  SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS};
+
+void OnEndingSignal(int signal) {
+  // Only async-signal-safe calls: the interrupted thread may hold any lock.
+  int savedErrno = errno;
+  Plat::RunTerminateCleanups();
+  // Ended as the signal ends it, so the parent sees the same status: the default action comes
+  // back, and the signal raised again is delivered as this handler returns (a fault's
+  // instruction faults again).
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+  errno = savedErrno;
+}
+
+// The cleanups also run when one of the ending signals arrives, for each that is at its default
+// action: a handler the program or a tool (a sanitizer, a crash reporter) installed is left as it
+// is, and one installed later replaces ours.
+void CatchEndingSignals() {
+  for (int signal : kEndingSignals) {
+    struct sigaction current;
+    if (sigaction(signal, nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
 
 namespace Plat {
 
 void AddTerminateCleanup(void (*cleanup)()) {
+  static std::once_flag s_signals;
+  std::call_once(s_signals, CatchEndingSignals);
   for (int i = 0; i < g_cleanupCount.load(); i++)
     if (g_cleanups[i].load() == cleanup) return;
   int slot = g_cleanupCount.fetch_add(1);

@@ -24,8 +24,10 @@ void ExitProcess(UINT code);
 
 namespace Plat {
 
-// Adds a function that TerminateProcess and the break path run before the process ends. It must
-// be async-signal-safe: the break path calls it from a signal handler.
+// Adds a function that TerminateProcess, the break path and the signals that end a process run
+// before it ends (those signals whose action is the default when the first cleanup is added: SIGTERM,
+// SIGHUP, SIGQUIT, SIGABRT, SIGSEGV and the like; the process then ends by the signal as before).
+// It must be async-signal-safe: it runs in signal handlers.
 void AddTerminateCleanup(void (*cleanup)());
 // Runs the cleanups added above; async-signal-safe.
 void RunTerminateCleanups();

@@ -3,8 +3,11 @@
 // Invariants:
 // - Only page-file mappings (file INVALID_HANDLE_VALUE) exist; names map to "/quorlet.<name>"
 //   with '/' and '\' replaced.
-// - A name this process created is removed when the process ends, also through TerminateProcess
-//   and the break path; one it only opened is left to its creator.
+// - A name this process created is removed when the process ends, also through TerminateProcess,
+//   the break path and a signal that ends it; one it only opened is left to its creator.
+// - A name lives while some handle or view anywhere holds it, and is held from the moment it
+//   exists. One nobody holds (its creator killed, or every handle closed) is dead: the next
+//   process to make or open a name removes it.
 #pragma once
 
 #include "platform/base/Types.h"

@@ -347,7 +347,7 @@ int CheckedAnswer(int given, UINT type, const std::string& caption) {
   std::fprintf(stderr,
                "quorlet: the answer %d given for the message box \"%s\" is none of its buttons; "
                "it is answered with %s\n",
-               given, caption.c_str(), ButtonName(DefaultAnswer(type)).c_str());
+               given, OneSafeLine(caption.c_str()).c_str(), ButtonName(DefaultAnswer(type)).c_str());
   std::fflush(stderr);
   return DefaultAnswer(type);
 }

@@ -90,24 +90,40 @@ int ExpectInputAnswer(int delta) {
   return q.inputAnswers;
 }
 
+// No text of a script may move the terminal's cursor, retitle it or ring its bell.
+std::string OneSafeLine(const char* text) {
+  std::string line;
+  if (!text) return line;
+  for (const unsigned char* c = (const unsigned char*)text; *c; c++) {
+    char escape[8];
+    if (*c == '\r' || *c == '\n') {
+      if (c[0] == '\r' && c[1] == '\n') c++;
+      line += " / ";
+    } else if (*c == '\t') {
+      line += "\\t";
+    } else if (*c < 0x20 || *c == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", *c);
+      line += escape;
+    } else if (*c == 0xC2 && c[1] >= 0x80 && c[1] <= 0x9F) {
+      // U+0080..U+009F: some terminals take U+009B as the start of an escape sequence.
+      std::snprintf(escape, sizeof escape, "\\u%04x", c[1]);
+      line += escape;
+      c++;
+    } else {
+      line += (char)*c;
+    }
+  }
+  while (line.size() >= 3 && line.compare(line.size() - 3, 3, " / ") == 0) line.resize(line.size() - 3);
+  return line;
+}
+
 void SayAnsweredAlone(const char* title, const char* text, const char* answer) {
   // One line, written at once, so that questions asked on two threads never interleave and a log
-  // reader sees each question whole; the text's own line breaks become " / ".
-  std::string said = std::string("[") + (title ? title : "") + "] ";
-  if (text) {
-    std::string flat;
-    for (const char* c = text; *c; c++) {
-      if (*c == '\r') continue;
-      if (*c == '\n')
-        flat += " / ";
-      else
-        flat += *c;
-    }
-    while (flat.size() >= 3 && flat.compare(flat.size() - 3, 3, " / ") == 0) flat.resize(flat.size() - 3);
-    if (!flat.empty()) said += flat + " ";
-  }
-  said +=
-      std::string("(answered ") + (answer ? answer : "") + ": no one can answer on the headless display)\n";
+  // reader sees each question whole.
+  std::string said = "[" + OneSafeLine(title) + "] ";
+  std::string flat = OneSafeLine(text);
+  if (!flat.empty()) said += flat + " ";
+  said += "(answered " + OneSafeLine(answer) + ": no one can answer on the headless display)\n";
   std::fputs(said.c_str(), stderr);
   std::fflush(stderr);
 }

@@ -42,8 +42,12 @@ bool SetQuestionsWait(bool wait);
 // it arms one, -1 once given or given up); answers how many are coming.
 int ExpectInputAnswer(int delta);
 // Writes a question that answers itself to standard error as one line: "[title]", its text when
-// there is one (its line breaks shown as " / "), and the answer taken.
+// there is one, and the answer taken, each as OneSafeLine shows it.
 void SayAnsweredAlone(const char* title, const char* text, const char* answer);
+// A script's text as one line that a terminal shows as written: line breaks (CR LF, LF or CR) as
+// " / ", none at the end, and every control character (C0, DEL, C1) as an escape ("\x1b", "\t",
+// "\u009b").
+std::string OneSafeLine(const char* text);
 
 // Runs the calling thread's messages until done() answers true, the dialog is gone or the thread
 // is asked to quit (the quit is posted again for the outer loop). keys sees each message first and

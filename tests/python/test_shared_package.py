@@ -3,6 +3,7 @@
 import ctypes
 import os
 import pathlib
+import signal
 import struct
 import sys
 
@@ -74,6 +75,34 @@ def test_block_is_removed_when_the_process_ends():
     out = run_python("import os, _quorlet; print(os.getpid())")
     assert out.returncode == 0, out.stderr
     assert not pathlib.Path(f"/dev/shm/quorlet._QuorMap_{out.stdout.strip()}_Map_").exists()
+
+
+def _package_path(pid):
+    return pathlib.Path(f"/dev/shm/quorlet._QuorMap_{pid}_Map_")
+
+
+@pytest.mark.parametrize("end, status", [
+    ("os.kill(os.getpid(), signal.SIGTERM)", -signal.SIGTERM),
+    ("os.kill(os.getpid(), signal.SIGHUP)", -signal.SIGHUP),
+    ("os.kill(os.getpid(), signal.SIGSEGV)", -signal.SIGSEGV),
+    ("os.abort()", -signal.SIGABRT),
+    ("ctypes.string_at(0)", -signal.SIGSEGV),
+    ("import threading; t = threading.Thread(target=os.kill, args=(os.getpid(), signal.SIGTERM)); t.start(); t.join()",
+     -signal.SIGTERM),
+])
+def test_block_is_removed_when_a_signal_ends_the_process(end, status):
+    out = run_python(f"import ctypes, os, signal, sys, _quorlet; print(os.getpid(), flush=True); {end}")
+    assert out.returncode == status, out.stderr
+    assert not _package_path(out.stdout.strip()).exists()
+
+
+@pytest.mark.parametrize("end", ["os._exit(0)", "os.kill(os.getpid(), signal.SIGKILL)"])
+def test_block_left_by_a_process_that_could_not_remove_it_goes_with_the_next_import(end):
+    out = run_python(f"import os, signal, _quorlet; print(os.getpid(), flush=True); {end}")
+    left = _package_path(out.stdout.strip())
+    later = run_python("import _quorlet")
+    assert later.returncode == 0, later.stderr
+    assert not left.exists(), "nobody holds it: the next process to import the module removes it"
 
 
 def test_info_callback_shows_its_text_as_data_in_the_information_dialog(block):

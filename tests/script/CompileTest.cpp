@@ -89,6 +89,33 @@ TEST_F(CompileTest, AnIncludeCycleIsAnError) {
                          "\" is already being read: included again at line 2 of \"" + path.string() + "\".");
 }
 
+// The refusal names the INCLUDE's own line, whatever follows the file name and on which line.
+TEST_F(CompileTest, AnIncludeCycleNamesTheIncludesLine) {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("quor_self_include_line_" + std::to_string(::getpid()) + ".inc");
+  const std::string name = "\"" + path.string() + "\"";
+  const struct {
+    const char* what;
+    std::string text;  // the file, which includes itself
+    int line;
+  } cases[] = {
+      {"with a semicolon", "\nInclude " + name + ";\n\nx = 1;\n", 2},
+      {"without one, more after it", "\nInclude " + name + "\n\n\nx = 1;\n", 2},
+      {"without one, a comment after it", "\n\nInclude " + name + " // again\n\nx = 1;\n", 3},
+      {"the name on the next line", "Include\n" + name + "\n\nx = 1;\n", 1},
+      {"the last thing in the file", "\nInclude " + name, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    std::string text = "Include " + name + "; Begin End;";
+    EXPECT_EQ(Outcome(text.c_str()), "Include file " + name +
+                                         " is already being read: included again at line " +
+                                         std::to_string(c.line) + " of " + name + ".");
+  }
+  std::filesystem::remove(path);
+}
+
 TEST_F(CompileTest, ReuseCompilesTheDefaultSourceIntoTheSameProgram) {
   ASSERT_TRUE(r.Compile("Begin;End;"));
   stScriptProgram_t* program = r.engine.program;

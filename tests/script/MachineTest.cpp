@@ -115,6 +115,35 @@ TEST_F(MachineTest, CharAndShortLocalsSurviveACall) {
   EXPECT_EQ(r.Int("x"), 321);
 }
 
+// A program runs alike whatever ran before it in the process: the stack it reads without having
+// written (a String's bytes past its end, copied from a temporary; the result of a function that
+// never set it) holds nothing an earlier run left there.
+TEST_F(MachineTest, EachRunStartsFromTheSameState) {
+  const char* probe =
+      "Var s : String; x, y : int; Function f(a : int) : int; Begin End;"
+      "Begin s = s + 'ab'; x = f(1); IF f(2) THEN y = 1; ELSE y = 2; End;";
+  const char* litter =
+      "Var u, t : String; i, n : int; Function g(a : int) : int; Begin g = 12345; End;"
+      "Begin u = u + 'an earlier text, longer than the next'; t = ''; FOR i = 1 TO 60 DO t = t + 'junk'; n = "
+      "g(1) + g(2); t = t + n; End;";
+  auto runProbe = [probe](CScriptRunner& runner) {
+    EXPECT_TRUE(runner.Run(probe)) << ScriptErrorText();
+    EXPECT_EQ(runner.Result(), 0);
+    const Quor::stVariable_t* s = runner.Global("s");
+    if (!s) return std::string("(no s)");
+    const char* bytes =
+        reinterpret_cast<const char*>(runner.engine.program->globalScope->dataBase) + s->offset;
+    return std::string(bytes, 256) + " x=" + std::to_string(runner.Int("x")) +
+           " y=" + std::to_string(runner.Int("y"));
+  };
+  CScriptRunner fresh;
+  const std::string first = runProbe(fresh);
+  for (int round = 0; round < 2; ++round) {
+    RunOk(litter);
+    EXPECT_EQ(runProbe(r), first) << "after another program, round " << round;
+  }
+}
+
 TEST_F(MachineTest, StringsAndTheirCuts) {
   std::string a200(200, 'a'), b200(200, 'b');
   std::string text = "Var a, b, c, d, e : String; n, x : int; Begin a = '" + a200 + "'; b = '" + b200 +

@@ -48,6 +48,7 @@ stChildResult_t RunInChild(const std::function<void()>& body, int timeoutSeconds
   waitpid(pid, &status, 0);
   result.exited = WIFEXITED(status);
   result.status = result.exited ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (WIFSIGNALED(status)) std::fprintf(stderr, "child ended by signal %d\n", WTERMSIG(status));
   return result;
 }

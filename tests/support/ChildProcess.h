@@ -10,6 +10,7 @@ namespace QuorTest {
 struct stChildResult_t {
   bool exited = false;  // ended by exit or _exit (not by a signal)
   int status = -1;      // exit status when exited
+  int signal = 0;       // the signal that ended it, when one did
   std::string output;   // what the child wrote to standard output
 };
 

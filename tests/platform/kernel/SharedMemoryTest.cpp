@@ -2,8 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <new>
 
 #include <csignal>
 #include <cstdio>
@@ -12,6 +18,7 @@
 
 #include "platform/Win32.h"
 #include "support/ChildProcess.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -74,7 +81,8 @@ TEST(SharedMemoryTest, ANameLivesWhileSomeProcessHoldsIt) {
     return std::make_pair(h, error);
   };
 
-  // Killed while it held the name: the name stays behind, and the next creator starts afresh.
+  // Killed while it held the name: the name may stay behind (until some process removes it), and
+  // the next creator starts afresh.
   std::string killed = UniqueName("QuorKilledHolder");
   QuorTest::stChildResult_t r = QuorTest::RunInChild([&] {
     char* v = nullptr;
@@ -83,7 +91,6 @@ TEST(SharedMemoryTest, ANameLivesWhileSomeProcessHoldsIt) {
     raise(SIGKILL);
   });
   EXPECT_FALSE(r.exited);
-  ASSERT_TRUE(PosixNameExists(killed));
   char* v = nullptr;
   auto [h, error] = create(killed, &v);
   ASSERT_NE(v, nullptr);
@@ -105,6 +112,131 @@ TEST(SharedMemoryTest, ANameLivesWhileSomeProcessHoldsIt) {
   EXPECT_TRUE(PosixNameExists(killed));
   EXPECT_TRUE(UnmapViewOfFile(v));
   shm_unlink(("/quorlet." + killed).c_str());
+}
+
+// A creator that ends without removing its names (killed, or ended without exit handlers) leaves
+// names nobody holds: the next process to make a name removes them, whoever made them.
+TEST(SharedMemoryTest, StaleNamesAreRemovedByTheNextProcess) {
+  const struct {
+    const char* what;
+    void (*end)();
+  } endings[] = {
+      {"killed", [] { raise(SIGKILL); }},
+      {"ended without exit handlers", [] { _exit(0); }},
+  };
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.what);
+    std::string stale = UniqueName("QuorStale") + "-" + std::to_string(&e - endings);
+    QuorTest::RunInChild([&] {
+      HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, stale.c_str());
+      MapViewOfFile(h, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+      e.end();
+    });
+    QuorTest::stChildResult_t later = QuorTest::RunInChild([&] {
+      HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64,
+                                    UniqueName("QuorLater").c_str());
+      std::printf("%d", h ? 1 : 0);
+    });
+    EXPECT_EQ(later.output, "1");
+    EXPECT_FALSE(PosixNameExists(stale));
+    shm_unlink(("/quorlet." + stale).c_str());
+  }
+}
+
+// A signal that ends the process removes the names it made, and the process still ends by that
+// signal; every name is removed, however many it made and however often it made one again.
+TEST(SharedMemoryTest, EveryNameGoesWhenTheCreatorEnds) {
+  const int signals[] = {0, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1};  // 0: exit
+  constexpr int kNames = 40;
+  for (int sig : signals) {
+    SCOPED_TRACE(sig);
+    std::string base = UniqueName("QuorMany") + "-" + std::to_string(sig) + "-";
+    QuorTest::stChildResult_t r = QuorTest::RunInChild([&] {
+      HANDLE kept = nullptr;
+      for (int i = 0; i < kNames; i++) {
+        HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64,
+                                      (base + std::to_string(i)).c_str());
+        if (i == 0)
+          kept = h;
+        else
+          CloseHandle(h);
+      }
+      // A name nobody holds is made anew each time; the last one made is held to the end.
+      HANDLE again = nullptr;
+      for (int i = 0; i < kNames; i++) {
+        if (again) CloseHandle(again);
+        again = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64,
+                                   (base + "again").c_str());
+      }
+      std::printf("%d", PosixNameExists(base + "0") && PosixNameExists(base + "again") ? 1 : 0);
+      std::fflush(nullptr);
+      if (sig) raise(sig);
+      (void)kept;
+      (void)again;
+      std::exit(0);
+    });
+    EXPECT_EQ(r.output, "1");
+    EXPECT_EQ(r.signal, sig) << "ended by the same signal";
+    int left = 0;
+    for (int i = 0; i < kNames; i++) left += PosixNameExists(base + std::to_string(i)) ? 1 : 0;
+    EXPECT_EQ(left, 0);
+    EXPECT_FALSE(PosixNameExists(base + "again"));
+    for (int i = 0; i < kNames; i++) shm_unlink(("/quorlet." + base + std::to_string(i)).c_str());
+    shm_unlink(("/quorlet." + base + "again").c_str());
+  }
+}
+
+// A name is held from the moment it exists: a process that removes any name it finds nobody
+// holding (as a creator does with a stale one) never removes one under a creator that holds it.
+TEST(SharedMemoryTest, ANameIsHeldFromTheMomentItExists) {
+  QUOR_WATCHDOG(120);
+  std::string name = UniqueName("QuorBorn");
+  std::string path = "/dev/shm/quorlet." + name;
+  auto* stop = static_cast<std::atomic<int>*>(
+      mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(stop, MAP_FAILED);
+  new (stop) std::atomic<int>(0);
+  pid_t remover = fork();
+  ASSERT_GE(remover, 0);
+  if (remover == 0) {
+    while (!stop->load()) {
+      int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      // As every remover does: only the file it found nobody holding, should the name name it still.
+      struct stat found, named;
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &found) == 0 && stat(path.c_str(), &named) == 0 &&
+          found.st_ino == named.st_ino)
+        unlink(path.c_str());
+      close(fd);
+    }
+    _exit(0);
+  }
+  struct stStopRemover_t {
+    std::atomic<int>* stop;
+    pid_t pid;
+    ~stStopRemover_t() {
+      stop->store(1);
+      waitpid(pid, nullptr, 0);
+      munmap(stop, sizeof(std::atomic<int>));
+    }
+  } stopRemover{stop, remover};
+  // Each round writes its own mark into the block and reads it back through the name.
+  int lost = 0;
+  for (int round = 0; round < 3000; round++) {
+    HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str());
+    ASSERT_NE(h, nullptr);
+    auto* view = static_cast<int*>(MapViewOfFile(h, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    *view = round + 1;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int named = 0;
+    if (fd < 0 || pread(fd, &named, sizeof named, 0) != (ssize_t)sizeof named || named != round + 1) lost++;
+    if (fd >= 0) close(fd);
+    UnmapViewOfFile(view);
+    CloseHandle(h);
+  }
+  shm_unlink(("/quorlet." + name).c_str());
+  EXPECT_EQ(lost, 0) << "rounds whose name was removed while the creator held it";
 }
 
 TEST(SharedMemoryTest, UnnamedAndFileMappingsArguments) {

@@ -69,6 +69,36 @@ TEST(MessageBoxTest, TheToolkitsQuestionsFollowTheSameRule) {
   EXPECT_TRUE(QuestionAnswersItself("T", "alone again", "Ok"));
 }
 
+// The line written to standard error shows a script's title, text and answer as text: no control
+// character reaches the terminal, and the title's line breaks are shown as the text's are.
+TEST(MessageBoxTest, TheAnswerLineShowsControlCharactersEscaped) {
+  const struct {
+    const char* title;
+    const char* text;
+    const char* answer;
+    const char* line;
+  } cases[] = {
+      {"T\x1b]0;retitled\x07\r\nsecond line", "a\x07\x08\x1b[31mred\r\n\tb", "Ok",
+       "[T\\x1b]0;retitled\\x07 / second line] a\\x07\\x08\\x1b[31mred / \\tb (answered Ok"},
+      {"one\ntwo\rthree\r\n",
+       "del\x7f, C1 csi \xc2\x9b"
+       "2J, \xc3\xa9t\xc3\xa9\n\n",
+       "Ok with \"\x1b[2J\"",
+       "[one / two / three] del\\x7f, C1 csi \\u009b2J, \xc3\xa9t\xc3\xa9 (answered Ok with \"\\x1b[2J\""},
+      {"\x1b", "\r\n", "Cancel", "[\\x1b] (answered Cancel"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(QuestionAnswersItself(c.title, c.text, c.answer));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(c.line) + ": no one can answer on the headless display)\n");
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "beep\a", "bell\a", MB_OK), IDOK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[bell\\x07] beep\\x07 (answered OK: no one can answer on the headless display)\n");
+}
+
 TEST(MessageBoxTest, AnswersGivenInAdvanceComeInOrder) {
   QUOR_WATCHDOG(30);
   int before = GetLastMessageBoxForTest().count;
