@@ -498,3 +498,40 @@ TEST(ControlProcs, SystemCommandsEndTheProcessOrReachTheMenuHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press handler that stays inside its call until the test lets it go; it keeps its state
+// outside the object, which the test frees while the call runs.
+std::atomic<bool> g_pressEntered{false}, g_pressRelease{false}, g_pressReturned{false};
+
+class CStuckPress : public CButtonHandler {
+ public:
+  int OnButtonPress() override {
+    g_pressEntered = true;
+    while (!g_pressRelease.load()) Sleep(1);
+    g_pressReturned = true;
+    return 1;
+  }
+};
+
+}  // namespace
+
+TEST(ControlProcs, DestroyingAControlHandlerGivesUpWaitingForACallThatDoesNotReturn) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t b = MakeButton(w, 1, 10, 10, L"Stuck", "");
+  auto* stuck = new CStuckPress();
+  ASSERT_TRUE(Engine()->SetButtonHandler(b.record->index, stuck, nullptr));
+  RECT r{};
+  GetClientRect(b.record->hWnd, &r);
+  PostMessageW(b.record->hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+  while (!g_pressEntered.load()) Sleep(1);
+  delete stuck;  // returns while the call still runs on the GUI thread
+  EXPECT_EQ(b.record->Block<CButtonHandler*>(), nullptr);
+  // The call ends after its object is gone: the engine's end of the call must not touch it.
+  g_pressRelease = true;
+  while (!g_pressReturned.load()) Sleep(1);
+  SendMessageW(b.record->hWnd, WM_NULL, 0, 0);  // the GUI thread has left the press
+  EXPECT_EQ(Flag(b.block->pressed), 1);
+}
