@@ -229,11 +229,19 @@ int ButtonMessage(stWinMsgContext_t& c) {
   UINT msg = c.msg;
   for (;;) {
     switch (msg) {
+      case WM_PAINT:
+        // A button is painted whole, background first: its face and backdrop are drawn as one.
+        InvalidateRect(c.hwnd, nullptr, TRUE);
+        return kGoesOn;
       case WM_ERASEBKGND: {
         c.result = 1;
         if (b.ownerDrawn && !b.drawnByStyle) EraseButton(c, b);
         return kHandled;
       }
+      case WM_CAPTURECHANGED:
+        // The tip holds the capture while it shows; whoever takes it ends the tip.
+        EndHoverTip(c, r, -1);
+        return kGoesOn;
       case WM_SETCURSOR:
         if (!Flag(b.hot)) {
           TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, c.hwnd, 0};
@@ -506,6 +514,10 @@ int TrackbarMessage(stWinMsgContext_t& c) {
       SendMessageW(c.hwnd, WM_UPDATEUISTATE, MAKEWPARAM(s.noFocusBox ? UIS_SET : UIS_CLEAR, UISF_HIDEFOCUS),
                    0);
       return kHandled;
+    case WM_PAINT:
+      // Painted whole: the title and value text lie over the captured background rows.
+      InvalidateRect(c.hwnd, nullptr, TRUE);
+      return kGoesOn;
     case WM_ERASEBKGND:
       c.result = 1;
       return kHandled;

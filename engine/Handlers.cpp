@@ -17,10 +17,31 @@ namespace Quor {
 
 namespace {
 CSpinLock g_handlerLock;
+stHandlerCallLink_t* g_callsInFlight = nullptr;  // guarded by g_handlerLock
 }  // namespace
 
 void LockHandlers() { g_handlerLock.Lock(); }
 void UnlockHandlers() { g_handlerLock.Unlock(); }
+
+void BeginHandlerCall(stHandlerCallLink_t* call, CHandlerState* handler) {
+  call->counted = handler;
+  call->prev = nullptr;
+  call->next = g_callsInFlight;
+  if (g_callsInFlight) g_callsInFlight->prev = call;
+  g_callsInFlight = call;
+  handler->busy.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void EndHandlerCall(stHandlerCallLink_t* call) {
+  LockHandlers();
+  if (call->prev)
+    call->prev->next = call->next;
+  else
+    g_callsInFlight = call->next;
+  if (call->next) call->next->prev = call->prev;
+  if (call->counted) call->counted->busy.fetch_sub(1, std::memory_order_acq_rel);
+  UnlockHandlers();
+}
 
 // [SECTION] Detaching
 
@@ -52,7 +73,21 @@ void CHandlerState::Detach(int kind, const void* self) {
   // No new call can start now. Calls in flight on the GUI thread finish before the object goes;
   // on the GUI thread itself they are this destructor's own callers.
   if (engine->OnGuiThread()) return;
-  while (busy.load(std::memory_order_acquire) > 0) Sleep(0);
+  if (kind == 0) {
+    while (busy.load(std::memory_order_acquire) > 0) Sleep(0);
+    return;
+  }
+  const ULONGLONG start = GetTickCount64();
+  while (busy.load(std::memory_order_acquire) > 0) {
+    if (GetTickCount64() - start > kHandlerWaitMs) break;
+    Sleep(0);
+  }
+  // The calls still running are left to finish on their own: their ends must not count down a
+  // freed object.
+  LockHandlers();
+  for (stHandlerCallLink_t* call = g_callsInFlight; call; call = call->next)
+    if (call->counted == this) call->counted = nullptr;
+  UnlockHandlers();
 }
 
 // [SECTION] Window handler calls

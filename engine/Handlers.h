@@ -7,6 +7,9 @@
 //   the destructor has let go of the lock, no new call can start, and the wait covers the rest.
 // - A destructor running on the GUI thread (inside a handler call or a window's teardown) does not
 //   wait: the calls in flight are its own callers on the same thread.
+// - A control handler's destructor waits at most kHandlerWaitMs for calls in flight, so a call
+//   that never returns cannot hang its caller; the calls it stops waiting for are disowned and
+//   end without touching the object. A window handler's destructor waits for them all.
 #pragma once
 
 #include <atomic>
@@ -54,6 +57,10 @@ class CHandlerState {
   // links); self: the handler as the links hold it.
   CHandlerState(int kind, const void* self) : m_kind(kind), m_self(self) {}
   void Detach(int kind, const void* self);
+
+ public:
+  // How long a control handler's destructor waits for calls in flight.
+  static constexpr DWORD kHandlerWaitMs = 250;
 
  private:
   int m_kind = 0;
@@ -181,6 +188,18 @@ void StoreHandlerLink(H** link, H* handler) {
   UnlockHandlers();
 }
 
+// A handler call in flight, listed under the handler lock. A control handler's destructor that
+// stops waiting for it clears counted, so the end of the call leaves the freed object alone.
+struct stHandlerCallLink_t {
+  CHandlerState* counted = nullptr;
+  stHandlerCallLink_t* prev = nullptr;
+  stHandlerCallLink_t* next = nullptr;
+};
+// The first, under the handler lock its caller holds, lists the call and raises the busy count;
+// the second takes the lock, unlists the call and lowers the count unless it was disowned.
+void BeginHandlerCall(stHandlerCallLink_t* call, CHandlerState* handler);
+void EndHandlerCall(stHandlerCallLink_t* call);
+
 // A counted call of one handler for a scope; handler() is null when the link was empty.
 template <class H>
 class CHandlerCall {
@@ -188,11 +207,11 @@ class CHandlerCall {
   explicit CHandlerCall(H* const* link) {
     LockHandlers();
     m_handler = *link;
-    if (m_handler) m_handler->busy.fetch_add(1, std::memory_order_acq_rel);
+    if (m_handler) BeginHandlerCall(&m_call, m_handler);
     UnlockHandlers();
   }
   ~CHandlerCall() {
-    if (m_handler) m_handler->busy.fetch_sub(1, std::memory_order_acq_rel);
+    if (m_handler) EndHandlerCall(&m_call);
   }
   CHandlerCall(const CHandlerCall&) = delete;
   CHandlerCall& operator=(const CHandlerCall&) = delete;
@@ -200,6 +219,7 @@ class CHandlerCall {
 
  private:
   H* m_handler = nullptr;
+  stHandlerCallLink_t m_call;
 };
 
 }  // namespace Quor

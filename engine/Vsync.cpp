@@ -16,7 +16,6 @@ namespace Quor {
 
 namespace {
 
-constexpr int kFramePeriodMs = 1000 / kFrameRate;
 constexpr int kMinWakeMs = 2;
 constexpr int kLateWakeMs = 18;
 
@@ -38,14 +37,26 @@ struct stVsyncState_t {
 
 stVsyncState_t g_vsync;
 
+// The display's frame period in milliseconds, from its refresh rate, read once per process.
+long FramePeriodMs() {
+  static const long period = [] {
+    HDC screen = GetDC(nullptr);
+    int rate = screen ? GetDeviceCaps(screen, VREFRESH) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return 1000L / (rate > 0 ? rate : kFrameRate);
+  }();
+  return period;
+}
+
 // Waits for one frame; sleeps out the rest of a frame when the wait fails or returns at once.
 // Answers the wake time.
 long WaitOneFrame(long lastWake) {
   HRESULT waited = g_vsync.frameWait.load()();
   long now = QuorClockMs();
   if (waited != S_OK || now - lastWake < kMinWakeMs) {
-    long rest = kFramePeriodMs - (now - lastWake);
-    Sleep((DWORD)(rest > 0 && rest <= kFramePeriodMs ? rest : kFramePeriodMs));
+    const long period = FramePeriodMs();
+    long rest = period - (now - lastWake);
+    Sleep((DWORD)(rest > 0 && rest <= period ? rest : period));
     now = QuorClockMs();
   }
   return now;
@@ -122,7 +133,8 @@ bool CVsync::Stop() {
 }
 
 bool CVsync::WaitFrame() {
-  if (g_vsync.frameWait.load()() != S_OK) Sleep(kFramePeriodMs);
+  const long period = FramePeriodMs();
+  if (g_vsync.frameWait.load()() != S_OK) Sleep((DWORD)period);
   return true;
 }
 

@@ -9,7 +9,7 @@ set -euo pipefail
 DEB_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcairo2-dev libpixman-1-dev libfontconfig1-dev libfreetype-dev
-  libpng-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libxtst-dev
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev libxext-dev libxtst-dev libxrandr-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev googletest
   xvfb xauth x11-utils

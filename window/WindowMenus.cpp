@@ -156,6 +156,8 @@ stMenuBuildResult_t BuildMenuFromText(CWindow* window, const char* text, int* ne
 
 // [SECTION] Listing
 
+// Every line goes to the console and to the debug output window; the window has no column stop,
+// so there the id is padded to eight places instead.
 int ListMenuItems(HMENU menu, const char* prefix, int depth, bool& headerShown) {
   int printed = 0;
   int count = menu ? GetMenuItemCount(menu) : 0;
@@ -165,22 +167,29 @@ int ListMenuItems(HMENU menu, const char* prefix, int depth, bool& headerShown) 
     GetMenuStringA(menu, (UINT)i, text, (int)sizeof(text) - 1, MF_BYPOSITION);
     if (!headerShown) {
       CConsole::printf("\n{y}Window Menu Items Found:\n\n");
+      CQuorkit::DebugPrintf("\n{y}Window Menu Items Found:\n\n");
       headerShown = true;
     }
     HMENU sub = GetSubMenu(menu, i);
     if (id == -1 && text[0] && sub) {
       CConsole::printf("ID: {p}%d{}{x=10}-> \"{cyan}%s%s{}\" {g}(submenu)\n", MenuData(sub), prefix, text);
+      CQuorkit::DebugPrintf("ID: {p}%-8d{}-> \"{cyan}%s%s{}\" {g}(submenu)\n", MenuData(sub), prefix, text);
       printed++;
       std::string deeper = std::string(prefix) + text + ":";
       printed += ListMenuItems(sub, deeper.c_str(), depth + 1, headerShown);
     } else {
       CConsole::printf("ID: {p}%d{}{x=10}-> \"{cyan}%s%s{}\"\n", id, prefix, text);
+      CQuorkit::DebugPrintf("ID: {p}%-8d{}-> \"{cyan}%s%s{}\"\n", id, prefix, text);
       printed++;
     }
   }
   if (depth == 0) {
-    if (!printed) CConsole::printf("\n{cyan}No Window Menu Items Found.");
+    if (!printed) {
+      CConsole::printf("\n{cyan}No Window Menu Items Found.");
+      CQuorkit::DebugPrintf("\n{cyan}No Window Menu Items Found.");
+    }
     CConsole::printf("\n");
+    CQuorkit::DebugPrintf("\n");
   }
   return printed;
 }

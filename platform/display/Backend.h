@@ -35,6 +35,7 @@ struct stDisplayConfig_t {
   int screenHeight;
   RECT workArea;            // the part of the screen windows may fill (no task bars)
   const char* snapshotDir;  // QUORLET_SNAPSHOT_DIR, or null
+  int refreshRate = 60;     // frames per second of the screen, where the display can tell
 };
 
 struct stDisplayBackend_t {
@@ -57,6 +58,10 @@ struct stDisplayBackend_t {
   // Whether the screen shows a layered window's per-pixel alpha blended over what lies beneath it
   // as it changes; null: it does (the backend composes the screen itself).
   bool (*BlendsAlpha)();
+  // What the screen shows now, read from the real display into pixels (BGRX, rows top first,
+  // stride in pixels) of the screen's size; called without the lock. Null, or false: the display
+  // composes the screen from the layer's own windows.
+  bool (*ReadScreen)(uint32_t* pixels, int width, int height, int stride);
 };
 
 extern const stDisplayBackend_t g_headlessBackend;

@@ -24,6 +24,7 @@ struct stDisplayState_t {
   const stDisplayBackend_t* backend = nullptr;
   SIZE screen{1920, 1080};
   RECT workArea{0, 0, 1920, 1080};
+  int refreshRate = 60;
 };
 
 stDisplayState_t g_display;
@@ -77,6 +78,7 @@ void OpenDisplay() {
     if (backend->Open) backend->Open(config);
   }
   g_display.screen = SIZE{config.screenWidth, config.screenHeight};
+  if (config.refreshRate > 0) g_display.refreshRate = config.refreshRate;
   // A work area outside the screen (or empty) says nothing: the whole screen is used.
   RECT whole{0, 0, config.screenWidth, config.screenHeight}, work;
   g_display.workArea = IntersectRect(&work, &config.workArea, &whole) ? work : whole;
@@ -100,6 +102,11 @@ SIZE ScreenSize() {
 RECT WorkArea() {
   Backend();
   return g_display.workArea;
+}
+
+int RefreshRate() {
+  Backend();
+  return g_display.refreshRate;
 }
 
 // [SECTION] Notices
@@ -389,6 +396,17 @@ bool ComposeWindowAt(HWND hwnd, POINT origin, uint32_t* pixels, int width, int h
                stride, origin, RECT{origin.x, origin.y, origin.x + width, origin.y + height}};
   DrawTree(c, w, true, ActiveUnlocked());
   return true;
+}
+
+void ReadScreen(stImage_t* out) {
+  if (auto slot = Backend().ReadScreen) {
+    SIZE s = ScreenSize();
+    out->width = s.cx;
+    out->height = s.cy;
+    out->pixels.assign((size_t)s.cx * s.cy, kDesktopColour);
+    if (slot(out->pixels.data(), s.cx, s.cy, s.cx)) return;
+  }
+  ComposeDesktop(out);
 }
 
 void ComposeDesktop(stImage_t* out) {

@@ -32,6 +32,8 @@ SIZE ScreenSize();
 // The part of the screen that windows may fill: all of it, unless a real display's desktop keeps
 // some for its panels.
 RECT WorkArea();
+// Frames per second of the screen: a real display's refresh rate where it can be read, else 60.
+int RefreshRate();
 
 // Notices from the window manager to the backend (see Backend.h for when they come).
 void DisplayWindowCreated(HWND hwnd);
@@ -56,6 +58,9 @@ bool ComposeWindowPart(HWND hwnd, RECT area, uint32_t* pixels, int width, int he
 bool ComposeWindowAt(HWND hwnd, POINT origin, uint32_t* pixels, int width, int height, int stride);
 // The whole screen: every visible top-level window over the desktop's colour.
 void ComposeDesktop(stImage_t* out);
+// The whole screen as it shows: read from a real display, which also shows other programs'
+// windows, where it can; else composed as ComposeDesktop does.
+void ReadScreen(stImage_t* out);
 // The desktop's colour where no window is.
 constexpr uint32_t kDesktopColour = 0x003A6EA5;
 

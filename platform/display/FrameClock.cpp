@@ -3,12 +3,18 @@
 
 #include <chrono>
 
+#include "platform/display/Display.h"
 #include "platform/kernel/Wait.h"
+
+long long FramePeriodUs() {
+  static const long long period = 1000000LL / Plat::RefreshRate();
+  return period;
+}
 
 HRESULT DwmFlush() {
   using namespace std::chrono;
+  const long long periodUs = FramePeriodUs();
   long long nowUs = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-  const long long periodUs = 1000000LL / kFrameRate;
   long long waitUs = periodUs - nowUs % periodUs;
   // Sleep counts whole milliseconds; the last fraction is spun off by yielding.
   if (waitUs >= 1000) Sleep((DWORD)(waitUs / 1000));

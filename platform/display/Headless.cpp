@@ -263,7 +263,7 @@ void Destroying(HWND hwnd) {
 
 const stDisplayBackend_t g_headlessBackend = {
     "headless",     Open,    nullptr,  Created, Destroying, Changed,
-    SurfaceChanged, nullptr, FlushAll, Hiding,  nullptr,
+    SurfaceChanged, nullptr, FlushAll, Hiding,  nullptr,    nullptr,
 };
 
 }  // namespace Plat

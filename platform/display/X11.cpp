@@ -58,6 +58,7 @@
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace Plat {
 namespace {
@@ -128,6 +129,7 @@ struct stConnection_t {
 };
 // Never destroyed: the connection's thread runs until the process ends, past static destructors.
 stConnection_t& g_x = *new stConnection_t;
+std::string& g_displayName = *new std::string;  // DISPLAY as opened
 
 // [SECTION] Notes from the layer
 
@@ -337,6 +339,18 @@ void FindCompositor() {
   }
 }
 
+// The refresh rate of the screen's current mode, from the RandR extension; 0 when the server gives
+// none (a virtual server's mode has no timing) or an implausible one.
+int ReadRefreshRate() {
+  int event = 0, error = 0;
+  if (!XRRQueryExtension(g_x.dpy, &event, &error)) return 0;
+  XRRScreenConfiguration* info = XRRGetScreenInfo(g_x.dpy, g_x.root);
+  if (!info) return 0;
+  int rate = XRRConfigCurrentRate(info);
+  XRRFreeScreenConfigInfo(info);
+  return rate > 0 && rate <= 1000 ? rate : 0;
+}
+
 bool OpenConnection(stDisplayConfig_t& config) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
@@ -350,6 +364,7 @@ bool OpenConnection(stDisplayConfig_t& config) {
     return false;
   }
   g_x.dpy = dpy;
+  g_displayName = name;
   g_x.screen = DefaultScreen(dpy);
   g_x.root = RootWindow(dpy, g_x.screen);
   g_x.visual = DefaultVisual(dpy, g_x.screen);
@@ -397,6 +412,7 @@ bool OpenConnection(stDisplayConfig_t& config) {
   X11::OpenKeyboard(dpy);
   config.screenWidth = DisplayWidth(dpy, g_x.screen);
   config.screenHeight = DisplayHeight(dpy, g_x.screen);
+  if (int rate = ReadRefreshRate()) config.refreshRate = rate;
   config.workArea = ReadWorkArea(config.screenWidth, config.screenHeight);
   return true;
 }
@@ -1439,11 +1455,40 @@ void Flush() {
 // as the windows beneath change.
 bool BlendsAlpha() { return g_x.argbVisual != nullptr; }
 
+// The screen as the server shows it, other programs' windows included, read down a connection of
+// its own: the main one belongs to the passes, and a pass may be waiting for a lock the reader
+// holds. The area is the whole screen, so the server never refuses it.
+std::mutex g_readerLock;
+Display* g_reader = nullptr;  // guarded by g_readerLock; opened on first need, kept
+
+bool ReadServerScreen(uint32_t* pixels, int width, int height, int stride) {
+  std::lock_guard lock(g_readerLock);
+  if (!g_reader) g_reader = XOpenDisplay(g_displayName.c_str());
+  if (!g_reader) return false;
+  int screen = DefaultScreen(g_reader);
+  width = std::min(width, DisplayWidth(g_reader, screen));
+  height = std::min(height, DisplayHeight(g_reader, screen));
+  if (width < 1 || height < 1) return false;
+  XImage* image = XGetImage(g_reader, RootWindow(g_reader, screen), 0, 0, (unsigned)width, (unsigned)height,
+                            AllPlanes, ZPixmap);
+  if (!image) return false;
+  for (int y = 0; y < height; y++) {
+    uint32_t* row = pixels + (size_t)y * stride;
+    if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst)
+      std::memcpy(row, image->data + (size_t)y * image->bytes_per_line, (size_t)width * 4);
+    else
+      for (int x = 0; x < width; x++) row[x] = (uint32_t)XGetPixel(image, x, y);
+    for (int x = 0; x < width; x++) row[x] &= 0xFFFFFF;
+  }
+  XDestroyImage(image);
+  return true;
+}
+
 }  // namespace
 
 const stDisplayBackend_t g_x11Backend = {
     "x11",          Open,          nullptr, Created, Destroying,  Changed,
-    SurfaceChanged, CursorChanged, Flush,   nullptr, BlendsAlpha,
+    SurfaceChanged, CursorChanged, Flush,   nullptr, BlendsAlpha, ReadServerScreen,
 };
 
 }  // namespace Plat

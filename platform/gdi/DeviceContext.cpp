@@ -250,7 +250,7 @@ int GetDeviceCaps(HDC, int index) {
     case COLORRES:
       return 24;
     case VREFRESH:
-      return 60;
+      return Plat::RefreshRate();
     case SHADEBLENDCAPS:
       return SB_CONST_ALPHA | SB_PIXEL_ALPHA | SB_GRAD_RECT;
     default:

@@ -57,11 +57,11 @@ class CWindowSource : public ISurfaceSource {
   std::shared_ptr<Plat::CWindowSurface> surface_;
 };
 
-// The screen as the display composes it, afresh for every call that reads it.
+// The screen as the display shows it, afresh for every call that reads it.
 class CScreenSource : public ISurfaceSource {
  public:
   bool Acquire(stSurface_t& out) override {
-    Plat::ComposeDesktop(&image_);
+    Plat::ReadScreen(&image_);
     if (image_.pixels.empty()) return false;
     out = stSurface_t{};
     out.top = reinterpret_cast<uint8_t*>(image_.pixels.data());

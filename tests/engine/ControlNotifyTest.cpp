@@ -210,6 +210,30 @@ TEST(ControlNotify, SliderMovesAndTheEndOfADragAreReported) {
   e->SetSliderHandler(r->index, nullptr, nullptr);
 }
 
+// Back at its start a floating-point slider records where its thumb is (its value is exactly the
+// default): the integer reading of its default text (0 for 0.5) would make the next notice look
+// like a move from position 0.
+TEST(ControlNotify, AFloatSliderBackAtItsStartRecordsItsThumb) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stEngineControl_t* r = MakeSlider(w, 10, 200, "AsFloat, MinValue=0, MaxValue=1, Default=0.5");
+  stSliderData_t& s = r->Block<stSliderData_t>();
+  CSliderRecorder h;
+  Engine()->SetSliderHandler(r->index, &h, nullptr);
+  const int start = s.startPosition;
+  ASSERT_NE(start, s.defaultInt);
+  for (int to : {start + 5, start}) {
+    SendMessageW(r->hWnd, TBM_SETPOS, TRUE, to);
+    SendMessageW(w.hwnd, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 0), (LPARAM)r->hWnd);
+  }
+  EXPECT_EQ(Flag(s.position), start);
+  EXPECT_DOUBLE_EQ(s.value, 0.5);
+  h.moves.clear();
+  SendMessageW(w.hwnd, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), (LPARAM)r->hWnd);
+  EXPECT_TRUE(h.moves.empty());
+  Engine()->SetSliderHandler(r->index, nullptr, nullptr);
+}
+
 TEST(ControlNotify, TheWheelStepsASliderAndWrapsWhenAsked) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);

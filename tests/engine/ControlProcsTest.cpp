@@ -498,3 +498,107 @@ TEST(ControlProcs, SystemCommandsEndTheProcessOrReachTheMenuHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press handler that stays inside its call until the test lets it go; it keeps its state
+// outside the object, which the test frees while the call runs.
+std::atomic<bool> g_pressEntered{false}, g_pressRelease{false}, g_pressReturned{false};
+
+class CStuckPress : public CButtonHandler {
+ public:
+  int OnButtonPress() override {
+    g_pressEntered = true;
+    while (!g_pressRelease.load()) Sleep(1);
+    g_pressReturned = true;
+    return 1;
+  }
+};
+
+}  // namespace
+
+TEST(ControlProcs, DestroyingAControlHandlerGivesUpWaitingForACallThatDoesNotReturn) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t b = MakeButton(w, 1, 10, 10, L"Stuck", "");
+  auto* stuck = new CStuckPress();
+  ASSERT_TRUE(Engine()->SetButtonHandler(b.record->index, stuck, nullptr));
+  RECT r{};
+  GetClientRect(b.record->hWnd, &r);
+  PostMessageW(b.record->hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+  while (!g_pressEntered.load()) Sleep(1);
+  delete stuck;  // returns while the call still runs on the GUI thread
+  EXPECT_EQ(b.record->Block<CButtonHandler*>(), nullptr);
+  // The call ends after its object is gone: the engine's end of the call must not touch it.
+  g_pressRelease = true;
+  while (!g_pressReturned.load()) Sleep(1);
+  SendMessageW(b.record->hWnd, WM_NULL, 0, 0);  // the GUI thread has left the press
+  EXPECT_EQ(Flag(b.block->pressed), 1);
+}
+
+namespace {
+
+std::atomic<int> g_tipsOn{0}, g_tipsOff{0};
+bool CountTip(CEngineHost*, bool on, const char*) {
+  (on ? g_tipsOn : g_tipsOff)++;
+  return true;
+}
+
+// Counts the erase messages a control's raw hook sees.
+template <class H>
+class CEraseCounter : public H {
+ public:
+  int OnMessage(UINT msg, WPARAM, LPARAM, LRESULT*) override {
+    if (msg == WM_ERASEBKGND) erases++;
+    return 0;
+  }
+  std::atomic<int> erases{0};
+};
+
+}  // namespace
+
+TEST(ControlProcs, AButtonsHoverTipEndsWhenTheCaptureGoesElsewhere) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t b = MakeButton(w, 0, 10, 10, L"Tip", "");
+  int host = 0;
+  b.record->SetHoverCallback(reinterpret_cast<CEngineHost*>(&host), &CountTip);
+  ASSERT_TRUE(b.record->SetHoverText("a tip"));
+  const LPARAM at = MAKELPARAM(5, 5);
+  SendMessageW(b.record->hWnd, WM_MOUSEMOVE, 0, at);
+  SendMessageW(b.record->hWnd, WM_MOUSEHOVER, 0, at);
+  ASSERT_EQ(b.record->tipShown, 1);
+  ASSERT_EQ(g_tipsOn.load(), 1);
+  // The window takes the capture from the button (on the GUI thread, where the button holds it).
+  SendMessageW(w.hwnd, kEngineMessage, kRequestCapture, (LPARAM)w.hwnd);
+  EXPECT_EQ(b.record->tipShown, 0);
+  EXPECT_EQ(g_tipsOff.load(), 1);
+  SendMessageW(w.hwnd, kEngineMessage, kRequestReleaseCapture, 0);
+  b.record->SetHoverCallback(nullptr, nullptr);
+  b.record->hoverText.Free();
+}
+
+// A button or slider repainted for a part of it is erased and painted whole.
+TEST(ControlProcs, APaintOfAButtonOrSliderCoversAllOfIt) {
+  QUOR_WATCHDOG(60);
+  CTestWindow w("", 300, 200);
+  stButton_t b = MakeButton(w, 0, 10, 10, L"Paint", "");
+  CEraseCounter<CButtonHandler> button;
+  ASSERT_TRUE(Engine()->SetButtonHandler(b.record->index, &button, nullptr));
+  int sliderId = Engine()->CreateSlider(w.window, 10, 80, 200, 200, L"", "", 0, nullptr);
+  stEngineControl_t* slider = Engine()->FindById(sliderId);
+  ASSERT_NE(slider, nullptr);
+  ShowWindow(slider->hWnd, SW_SHOW);
+  CEraseCounter<CSliderHandler> bar;
+  Engine()->SetSliderHandler(slider->index, &bar, nullptr);
+  for (HWND hwnd : {b.record->hWnd, slider->hWnd}) {
+    UpdateWindow(hwnd);
+    button.erases = bar.erases = 0;
+    RECT part{0, 0, 2, 2};
+    InvalidateRect(hwnd, &part, FALSE);  // a small part, not to be erased
+    UpdateWindow(hwnd);
+    EXPECT_EQ(button.erases.load() + bar.erases.load(), 1) << (hwnd == slider->hWnd ? "slider" : "button");
+  }
+  Engine()->SetButtonHandler(b.record->index, nullptr, nullptr);
+  Engine()->SetSliderHandler(slider->index, nullptr, nullptr);
+}

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/CQuorkit.h"
+#include "app/ProcessWindow.h"
 #include "options/KwFactories.h"
 #include "support/EngineFixture.h"
 #include "support/HostWindow.h"
+#include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 #include "window/MenuBuilder.h"
 #include "window/NameMaps.h"
@@ -190,6 +193,38 @@ TEST_F(CWindowMenus, ListingPrintsEveryItemWithItsPath) {
   }
   EXPECT_EQ(out.find("No Window Menu Items Found."), std::string::npos);
   EXPECT_LT(out.find("Recent:One"), out.find("Help"));
+}
+
+// The debug output window receives the same listing, ids padded instead of placed at a column.
+TEST_F(CWindowMenus, ListingAlsoReachesTheDebugOutputWindow) {
+  QUOR_WATCHDOG(60);
+  CProcessWindow* debug = CQuorkit::GetStaticQuorkit()->GetProcessWindow();
+  ASSERT_NE(debug, nullptr);
+  ASSERT_TRUE(w->CreateMenuFromString("File[Open],Help=40"));
+  CQuorkit::DebugWrite("");  // started before counting, so the count below is the listing's alone
+  WaitIdle();
+  const int before = debug->LinesWritten();
+  {
+    CStdoutCapture quiet;
+    w->PrintMenuItems();
+  }
+  WaitIdle();
+  std::string lines;
+  for (int i = before; i < debug->LinesWritten(); i++) {
+    const stProcessLine_t& line = debug->Ring()[i % CProcessWindow::kRingLines];
+    for (int c = 0; c < stProcessLine_t::kLineCodeMax && line.code[c];) {
+      unsigned char code = line.code[c];
+      if (code == CProcessWindow::kItemColour)
+        c += 4;
+      else if (code == CProcessWindow::kItemX || code == CProcessWindow::kItemTabPos)
+        c += 3;
+      else
+        c++, lines += code >= 32 ? (char)code : ' ';
+    }
+    lines += '\n';
+  }
+  for (const char* text : {"Window Menu Items Found:", "ID: ", "5001    ", "File:Open", "40      ", "Help"})
+    EXPECT_NE(lines.find(text), std::string::npos) << text << "\n" << lines;
 }
 
 TEST_F(CWindowMenus, SystemMenuItemsReportTheirIdsUntilTheRangeEnds) {

@@ -17,6 +17,7 @@
 
 #include "platform/Win32.h"
 #include "platform/display/Display.h"
+#include "platform/display/FrameClock.h"
 #include "platform/testing/TestEntry.h"
 #include "platform/user/Look.h"
 #include "platform/user/Surface.h"
@@ -33,6 +34,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 
 using namespace QuorTest;
 
@@ -873,6 +875,84 @@ TEST(X11Test, ScreenAndWorkAreaComeFromTheServer) {
       EXPECT_TRUE(EqualRect(&info.rcWork, &c.work));
       RECT screen{0, 0, 1280, 720};
       EXPECT_TRUE(EqualRect(&info.rcMonitor, &screen));
+    });
+  }
+}
+
+// The screen's device context reads what the server shows, so a window of another program beneath
+// a hover tip is its backdrop, not the desktop's colour.
+TEST(X11Test, TheScreenReadsWhatTheServerShowsOtherProgramsWindowsToo) {
+  CXvfb server(800, 600);
+  QUOR_REQUIRE_XVFB(server);
+  CTestConnection x(server.Name());
+  ASSERT_TRUE(x.dpy);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = 0xC03020;
+  Window foreign = XCreateWindow(x.dpy, x.Root(), 100, 120, 200, 150, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(x.dpy, foreign);
+  XSync(x.dpy, False);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return ScreenPixels(x.dpy, RECT{150, 150, 151, 151}) == std::vector<uint32_t>{0xC03020}; },
+      20000));
+  RunOnX(server, [&] {
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 150, 150), RGB(0xC0, 0x30, 0x20));
+    // The hover tip's way: a copy of the screen's rectangle into a bitmap of its own.
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 10);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    EXPECT_TRUE(BitBlt(memory, 0, 0, 10, 10, screen, 295, 265, SRCCOPY | CAPTUREBLT));
+    EXPECT_EQ(GetPixel(memory, 4, 4), RGB(0xC0, 0x30, 0x20));  // inside the foreign window
+    EXPECT_NE(GetPixel(memory, 6, 6), RGB(0xC0, 0x30, 0x20));  // past its corner
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+  });
+  XDestroyWindow(x.dpy, foreign);
+}
+
+// The server's refresh rate paces the frame clock; a mode without timing (a virtual server's
+// own) leaves 60 frames a second.
+TEST(X11Test, TheFrameClockFollowsTheServersRefreshRate) {
+  CXvfb server(800, 600);
+  QUOR_REQUIRE_XVFB(server);
+  CTestConnection x(server.Name());
+  ASSERT_TRUE(x.dpy);
+  struct stCase_t {
+    int rate;  // 0: the server's own mode
+    int expected;
+  };
+  for (const stCase_t& c : {stCase_t{0, 60}, stCase_t{75, 75}}) {
+    SCOPED_TRACE(c.rate);
+    if (c.rate) {
+      // A mode of the rate asked, on the server's one output; it lasts while this connection does.
+      XRRScreenResources* res = XRRGetScreenResourcesCurrent(x.dpy, x.Root());
+      ASSERT_TRUE(res && res->noutput > 0 && res->ncrtc > 0);
+      char name[] = "quor-rate";
+      XRRModeInfo mode{};
+      mode.width = 800;
+      mode.height = 600;
+      mode.hTotal = 1000;
+      mode.vTotal = 800;
+      mode.dotClock = 1000UL * 800 * (unsigned long)c.rate;
+      mode.name = name;
+      mode.nameLength = (unsigned)std::strlen(name);
+      RRMode id = XRRCreateMode(x.dpy, x.Root(), &mode);
+      XRRAddOutputMode(x.dpy, res->outputs[0], id);
+      ASSERT_EQ(XRRSetCrtcConfig(x.dpy, res, res->crtcs[0], CurrentTime, 0, 0, id, RR_Rotate_0,
+                                 &res->outputs[0], 1),
+                0);
+      XRRFreeScreenResources(res);
+      XSync(x.dpy, False);
+    }
+    RunOnX(server, [&] {
+      HDC screen = GetDC(nullptr);
+      EXPECT_EQ(GetDeviceCaps(screen, VREFRESH), c.expected);
+      ReleaseDC(nullptr, screen);
+      EXPECT_EQ(FramePeriodUs(), 1000000LL / c.expected);
     });
   }
 }
