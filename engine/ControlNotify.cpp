@@ -99,13 +99,14 @@ int stWinMsgContext_t::OnHScroll() {
     moveAnswer = CallControlHandler<CSliderHandler>(
         control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
     if (moveAnswer != 0) {
-      SetFlag(s.moved, uint8_t(1));
       s.UpdateLinks(now);
       recorded = true;
     }
   }
   SetFlag(s.position, (int32_t)now);
   s.ValueFromPosition(now);
+  // The moved flag after the position and value: a caller that sees it reads the new position.
+  if (read != old && moveAnswer != 0) SetFlag(s.moved, uint8_t(1));
   if (recorded) {
     InvalidateRect(bar, nullptr, FALSE);
     engine->RaiseEvent(11, hwnd, record);

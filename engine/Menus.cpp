@@ -115,7 +115,7 @@ int CWinEngine::AddMenuItem(int menuId, const char* text, uintptr_t itemId, cons
 int CWinEngine::GetSelectedMenuItem(int index) {
   stEngineControl_t* r = FindControl(index);
   if (!r || r->kind != kKindWindow || !r->window) return 0;
-  return r->window->menuId;
+  return r->window->menuId.load(std::memory_order_acquire);
 }
 
 bool CWinEngine::MenuItemSelected(int index, bool peek) {

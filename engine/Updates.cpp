@@ -22,6 +22,20 @@ namespace {
 
 constexpr int kBlitTries = 100;
 
+// Copies the top-left client-sized part of the back buffer to the window. A clip set on the window
+// limits drawing, so it sits in the window DC too (direct drawing goes there); the copy of what the
+// back buffer already holds is lifted out of it, else drawing done before the clip, or outside it
+// before a later drawing target switch, would never reach the screen while the clip lasts, and
+// whether it did would hang on when the window's first paint came. Runs under the draw lock.
+int CopyBackToWindow(stEngineWindow_t* window) {
+  HRGN clip = window->clipOn ? window->hClipRegion : nullptr;
+  if (clip) SelectClipRgn(window->hWindowDC, nullptr);
+  int result = BitBlt(window->hWindowDC, 0, 0, window->clientRect.right, window->clientRect.bottom,
+                      window->hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
+  if (clip) SelectClipRgn(window->hWindowDC, clip);
+  return result;
+}
+
 // Retries the copy while it fails; answers the last result.
 int BlitRetried(stEngineWindow_t* window) {
   int result = 0;
@@ -106,8 +120,7 @@ int stEngineWindow_t::Blit(bool bForce) {
   if (!((onBackBuffer && dirty) || (bForce && syncAck == 0))) return 1;
   LockBlit();
   dirty = 0;
-  int result =
-      BitBlt(hWindowDC, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
+  int result = CopyBackToWindow(this);
   if (realTime) {
     // The one-pixel read-back waits for the copy to reach the window; its result is not asked.
     result = 1;
@@ -281,7 +294,8 @@ bool stEngineWindow_t::IsObscured() {
     if (result != ERROR) break;
     Sleep(0);
   }
-  if (clipOn) SelectClipRgn(hWindowDC, hDefaultClip);
+  // The window DC keeps the clip it had: direct drawing after the test must stay inside it.
+  if (clipOn) SelectClipRgn(hWindowDC, hClipRegion ? hClipRegion : hDefaultClip);
   if (result == COMPLEXREGION) return true;
   return box.left != clientRect.left || box.top != clientRect.top || box.right != clientRect.right ||
          box.bottom != clientRect.bottom;
@@ -314,7 +328,7 @@ void stEngineWindow_t::DrawToWindow() {
   bool toWindow = mode == 1 || (mode == 0 && !IsObscured());
   if (toWindow) {
     LockDraw(30);
-    BitBlt(hWindowDC, 0, 0, clientRect.right, clientRect.bottom, hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
+    CopyBackToWindow(this);
     hDrawDC = hWindowDC;
     onBackBuffer = 0;
     UnlockDraw();

@@ -198,8 +198,10 @@ int stWinMsgContext_t::OnCommand() {
   int answer = record->CallWindowHandler(18, id);
   if (answer == 0) return kGoesOn;
   if (answer != 2) {
-    window->menuPicked = 1;
-    window->menuId = id;
+    // The id before the flag: a caller that sees the flag must find this choice's id, not the
+    // one before it.
+    window->menuId.store(id, std::memory_order_release);
+    window->menuPicked.store(1, std::memory_order_release);
     Raise(12);
     if (answer == 3) record->CallWindowHandlerAgain(18, id);
   }

@@ -185,8 +185,9 @@ int stWinMsgContext_t::OnMouseMove() {
       result = 0;
       return kReturns;
     }
-    w->mouseSeen = 1;
+    // The position before the flags that announce it.
     w->mousePos = POINT{x, y};
+    w->mouseSeen = 1;
     // One compare-and-swap step: the caller clears bits at any moment, and a bit it cleared
     // since the read above must stay cleared unless this move sets it anew.
     uint16_t current = w->mouseState.load();

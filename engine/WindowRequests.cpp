@@ -62,8 +62,10 @@ int SizeRequest(stWinMsgContext_t& c) {
       w->heightNegative = 0;
       return kReturns;
     }
-    w->resizeDone = 1;
+    // The count before the flag, as the other size notices do: a caller that sees the flag finds
+    // the count that goes with it.
     w->resizeDoneCount++;
+    w->resizeDone = 1;
     c.engine->RaiseEvent(13, c.hwnd, c.record);
     if (answer == 3) c.record->CallWindowHandlerAgain(25, width, height);
   }

@@ -175,6 +175,33 @@ uintptr_t quor_test_find_window(const char* utf8_title) {
   return 0;
 }
 
+int quor_test_shown_windows(uintptr_t* out, int capacity) {
+  UserGuard guard(UserLock());
+  int count = 0;
+  for (CWindowObject* w : Desktop()->children) {
+    if (!(w->style & WS_VISIBLE)) continue;
+    if (out && count < capacity) out[count] = (uintptr_t)w->hwnd;
+    count++;
+  }
+  return count;
+}
+
+int quor_test_hide_window(uintptr_t hwnd) {
+  HWND window = (HWND)hwnd;
+  if (!window || !IsWindow(window)) return 0;
+  ShowWindow(window, SW_HIDE);
+  return 1;
+}
+
+int quor_test_bring_to_top(uintptr_t hwnd) {
+  HWND window = (HWND)hwnd;
+  if (!window || !IsWindow(window)) return 0;
+  HWND top = GetAncestor(window, GA_ROOT);
+  if (!top) top = window;
+  SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return 1;
+}
+
 int quor_test_client_origin(uintptr_t hwnd, int* x, int* y) {
   HWND window = (HWND)hwnd;
   if (!window || !IsWindow(window)) return 0;

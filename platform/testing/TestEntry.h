@@ -60,6 +60,16 @@ long long quor_test_snapshot_desktop(void* buffer, long long capacity, int* widt
 
 // The topmost top-level window with this exact title, or 0.
 uintptr_t quor_test_find_window(const char* utf8_title);
+// The shown top-level windows, topmost first: writes up to capacity handles to out and answers how
+// many there are. Tests note them to put away the windows a test left shown.
+int quor_test_shown_windows(uintptr_t* out, int capacity);
+// Hides a top-level window as its owner would (it keeps its state and can be shown again); answers
+// 1, or 0 when there is no such window.
+int quor_test_hide_window(uintptr_t hwnd);
+// Puts the top-level window that holds hwnd above every other window of its kind (a window kept on
+// top stays above the others), as a person's click on it would, so that input a test injects at
+// its place reaches it; answers 1, or 0 when there is no such window.
+int quor_test_bring_to_top(uintptr_t hwnd);
 // The screen position of the window's client area (its top-left pixel); answers 1, or 0 (x and y
 // untouched) when there is no such window.
 int quor_test_client_origin(uintptr_t hwnd, int* x, int* y);

@@ -2,6 +2,16 @@
 // chose, and the searches by id and by path.
 #include <gtest/gtest.h>
 
+#include <linux/hw_breakpoint.h>
+#include <linux/perf_event.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 
@@ -97,6 +107,72 @@ TEST(Menus, MenuRecordsBecomeTheMenuBarAndReportTheChoice) {
   EXPECT_EQ(e->GetSelectedMenuItem(m.bar - 1), 0);
   EXPECT_FALSE(e->MenuItemSelected(m.bar - 1, false));
   EXPECT_EQ(e->GetSelectedMenuItem(-1), 0);
+}
+
+// A caller that sees a choice flagged must find that choice's id, never the one before it, so the
+// GUI thread writes the id before the flag. The order is watched, not raced for: a hardware write
+// watch on the flag stops the GUI thread right after it writes the flag, and the id is read there.
+std::atomic<stEngineWindow_t*> g_watched{nullptr};
+std::atomic<int> g_idAtFlag{-1};
+
+void OnFlagWritten(int, siginfo_t*, void*) {
+  stEngineWindow_t* w = g_watched.load();
+  if (w && w->menuPicked.load() == 1) g_idAtFlag.store(w->menuId.load());
+}
+
+// Raises SIGTRAP on the calling thread right after each write it makes to the 4-byte word at
+// address; answers the watch's descriptor, or -1 (errno set) where the system offers none.
+int WatchWrites(void* address) {
+#if defined(PERF_ATTR_SIZE_VER7)
+  perf_event_attr a{};
+  a.type = PERF_TYPE_BREAKPOINT;
+  a.size = sizeof(a);
+  a.bp_type = HW_BREAKPOINT_W;
+  a.bp_addr = (uintptr_t)address;
+  a.bp_len = HW_BREAKPOINT_LEN_4;
+  a.sample_period = 1;
+  a.exclude_kernel = 1;
+  a.exclude_hv = 1;
+  a.sigtrap = 1;
+  a.remove_on_exec = 1;
+  return (int)syscall(SYS_perf_event_open, &a, 0, -1, -1, PERF_FLAG_FD_CLOEXEC);
+#else
+  (void)address;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+TEST(Menus, AChoicesIdIsWrittenBeforeItsFlag) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  const int index = w.id - 1;
+  struct sigaction trap{}, before{};
+  trap.sa_sigaction = OnFlagWritten;
+  trap.sa_flags = SA_SIGINFO;
+  ASSERT_EQ(sigaction(SIGTRAP, &trap, &before), 0);
+  g_watched = w.window;
+  int fd = -1, why = 0;
+  GuiCallable watch = [&] {
+    fd = WatchWrites(&w.window->menuPicked);
+    why = errno;
+  };
+  e->CallOnGuiThread(&watch);
+  if (fd >= 0) {
+    for (int id : {200, 5003, 201}) {
+      g_idAtFlag = -1;
+      ASSERT_TRUE(PostMessageW(w.hwnd, WM_COMMAND, (WPARAM)id, 0));
+      WaitMenuPicked(w.window);
+      EXPECT_EQ(g_idAtFlag.load(), id) << "the id a caller could read as the flag was written";
+      EXPECT_EQ(e->GetSelectedMenuItem(index), id);
+      EXPECT_TRUE(e->MenuItemSelected(index, false));
+    }
+    close(fd);
+  }
+  g_watched = nullptr;
+  sigaction(SIGTRAP, &before, nullptr);
+  if (fd < 0) GTEST_SKIP() << "no hardware write watch on this system: " << std::strerror(why);
 }
 
 TEST(Menus, IdsThatAChoiceCannotCarryAreRefused) {

@@ -221,6 +221,46 @@ TEST(Updates, AHiddenWindowIsNotClearedByItsFirstPaint) {
   EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kBlue));
 }
 
+// The places a clip of (10, 10)-(20, 20) shows: what was drawn outside it before stays, what is drawn
+// after it lands inside only.
+struct stClipPoint_t {
+  int x, y;
+  bool inside;
+};
+const stClipPoint_t kClipPoints[] = {{5, 5, false},  {9, 15, false},  {15, 9, false},  {10, 10, true},
+                                     {19, 19, true}, {20, 15, false}, {15, 20, false}, {35, 25, false}};
+
+// A clip set on a window made a moment before, after its first paint, limits drawing and nothing
+// else: what the back buffer held outside it reaches the screen with the next update, and direct
+// drawing stays inside it after the test of whether the window is covered has run.
+TEST(Updates, AClipOnANewWindowLimitsDrawingButNotTheCopyToTheScreen) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("");
+  stEngineWindow_t* r = w.window;
+  QuorTest::WaitIdle();
+  ASSERT_EQ(r->firstPaintDone, 1);
+  r->SetAutoUpdate(false, false);
+  DrawRect(r, kAll, kRed);  // in the back buffer only
+  ASSERT_TRUE(stEngineWindow_t::ClipWindow(r, 10, 10, 20, 20, false));
+  r->SetAutoUpdate(true, false);
+  r->SetUpdateMode(true);
+  DrawRect(r, kAll, kGreen);
+  for (const stClipPoint_t& p : kClipPoints) {
+    const uint32_t want = Bgrx(p.inside ? kGreen : kRed);
+    EXPECT_EQ(BufferPixel(r, p.x, p.y), want) << p.x << "," << p.y;
+    EXPECT_EQ(ScreenPixel(w.hwnd, p.x, p.y), want) << p.x << "," << p.y;
+  }
+  r->drawMode = 0;
+  r->DrawToWindow();  // the clip does not cover the client area: the window counts as covered
+  EXPECT_EQ(r->onBackBuffer.load(), 1);
+  ASSERT_TRUE(Engine()->SetEngineMode1(w.id));
+  ASSERT_EQ(r->hDrawDC.load(), r->hWindowDC);
+  DrawRect(r, kAll, kBlue);
+  for (const stClipPoint_t& p : kClipPoints)
+    EXPECT_EQ(ScreenPixel(w.hwnd, p.x, p.y), Bgrx(p.inside ? kBlue : kRed)) << p.x << "," << p.y;
+  EXPECT_TRUE(stEngineWindow_t::ClearClipRegion(r));
+}
+
 TEST(Updates, DrawingTargetFollowsTheModeWord) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();

@@ -2,9 +2,49 @@ import os
 import pathlib
 import sys
 
+import pytest
+
 # The helpers beside the tests (quortest) import by name.
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 # The tests compare pixels and inject input on the headless display, also on a desktop where
 # DISPLAY would otherwise bring up real windows.
 os.environ["QUORLET_DISPLAY"] = "headless"
+
+
+# A test, and a test file, put away the windows they leave shown: a window left on the screen would
+# take the clicks a later test injects at its own window's place. Windows shown before stay as they
+# are (a file's shared window lives through the file). Only processes that use the module do this.
+def _put_away_windows_shown_since(before):
+    if "_quorlet" not in sys.modules:
+        return
+    import quortest
+
+    layer = quortest.load()
+    layer.wait_idle(10000)
+    for hwnd in layer.shown():
+        if hwnd not in before:
+            layer.hide_window(hwnd)
+    layer.wait_idle(10000)
+
+
+def _shown_windows():
+    if "_quorlet" not in sys.modules:
+        return set()
+    import quortest
+
+    return set(quortest.load().shown())
+
+
+@pytest.fixture(autouse=True, scope="module")
+def _each_file_puts_away_its_windows():
+    before = _shown_windows()
+    yield
+    _put_away_windows_shown_since(before)
+
+
+@pytest.fixture(autouse=True)
+def _each_test_puts_away_its_windows():
+    before = _shown_windows()
+    yield
+    _put_away_windows_shown_since(before)

@@ -50,6 +50,9 @@ _ENTRY_POINTS = {
     ),
     "quor_test_find_window": (ctypes.c_size_t, [ctypes.c_char_p]),
     "quor_test_wait_idle": (ctypes.c_int, [ctypes.c_int]),
+    "quor_test_shown_windows": (ctypes.c_int, [ctypes.POINTER(ctypes.c_size_t), ctypes.c_int]),
+    "quor_test_hide_window": (ctypes.c_int, [ctypes.c_size_t]),
+    "quor_test_bring_to_top": (ctypes.c_int, [ctypes.c_size_t]),
     "quor_test_client_origin": (
         ctypes.c_int, [ctypes.c_size_t, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]),
     "quor_test_flush_snapshots": (ctypes.c_int, []),
@@ -114,6 +117,14 @@ class Layer:
         if not self.client_origin(hwnd, ctypes.byref(x), ctypes.byref(y)):
             return None
         return x.value, y.value
+
+    def shown(self):
+        """The handles of the shown top-level windows, topmost first."""
+        while True:
+            count = self.shown_windows(None, 0)
+            out = (ctypes.c_size_t * max(count, 1))()
+            if self.shown_windows(out, count) == count:
+                return list(out[:count])
 
     def desktop(self):
         """The whole screen as a Picture."""

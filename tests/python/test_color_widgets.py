@@ -36,6 +36,7 @@ class Selector:
 
     def click_button(self, right_of_client):
         """Ok and Cancel sit on the bottom row, placed from the right edge of the client area."""
+        assert self.layer.bring_to_top(self.hwnd) == 1
         pic = self.client()
         x, y = self.origin()
         assert self.layer.click(0, x + pic.width - right_of_client, y + pic.height - 21) == 1
@@ -262,6 +263,8 @@ def test_wheel_set_get_and_value_changed(wheel):
     assert str(e.value) == COLOR_TEXT
     layer = quortest.load()
     hwnd = quortest.binding().color_wheel_handle(wheel)
+    assert layer.bring_to_top(hwnd) == 1
+    layer.wait_idle(10000)
     pic = layer.window(hwnd, client_only=True)
     x, y = layer.origin(hwnd)
     q.ColorWheel_ValueChanged(wheel)

@@ -176,6 +176,7 @@ def test_a_compare_window_closed_by_its_close_box(layer):
     pair = q.ImgBeforeAfter(top_red_array(), top_red_array())
     hwnd, _ = viewer(layer, pair, BEFORE_AFTER)
     assert q.ImgBeforeAfterWindowCloseEvent(pair) is False
+    assert layer.bring_to_top(hwnd) == 1
     assert layer.click_close_box(hwnd) == 1
     layer.wait_idle(10000)
     assert q.ImgBeforeAfterWindowClosed(pair) is True

@@ -96,6 +96,7 @@ def test_a_chosen_combobox_item_is_seen_once_and_peek_keeps_it(win):
     assert q.ComboboxItemSelected(box) is False
     lay = layer()
     hwnd = control_hwnd(box, COMBOBOX)
+    assert lay.bring_to_top(hwnd) == 1 and lay.wait_idle(10000) == 1
     x, y = lay.origin(hwnd)
     # Open the list with a click on the box, then choose the second line.
     assert lay.click(0, x + 10, y + 8) == 1
@@ -129,8 +130,9 @@ def test_a_double_clicked_listbox_line_is_seen_once_and_peek_keeps_it(win):
     box = new_control(win, LISTBOX, 250, 200, 200, 150, text="red\ngreen\nblue")
     assert q.ListboxItemSelected(box) is False
     lay = layer()
-    x, y = lay.origin(control_hwnd(box, LISTBOX))
-    assert lay.wait_idle(10000) == 1
+    hwnd = control_hwnd(box, LISTBOX)
+    assert lay.bring_to_top(hwnd) == 1 and lay.wait_idle(10000) == 1
+    x, y = lay.origin(hwnd)
     line = q.ListboxGetNumItems(box)
     assert line == 3
     # Lines are a little under 20 pixels high: the middle of the second line.

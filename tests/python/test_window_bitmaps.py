@@ -268,6 +268,8 @@ def test_image_arrays_scaled(frame_window, keywords, size):
 
 def test_image_arrays_inside_a_clip(frame_window):
     array = pixels(40, 30, 40, 3)
+    # A clear inside the clip fills the clip alone: the rest of the window is filled first.
+    q.WindowCls(frame_window.id, FILL)
     assert q.WindowClipWindow(frame_window.id, 20, 15, 25, 10) is True
     try:
         direct = shown(frame_window, q.WindowDisplayBitmap, array, at=(10, 10))
@@ -278,6 +280,25 @@ def test_image_arrays_inside_a_clip(frame_window):
     p = quortest.Picture(FRAME_W, FRAME_H, direct)
     assert p.pixel(19, 20) == FILL and p.pixel(20, 14) == FILL and p.pixel(45, 20) == FILL
     assert p.pixel(20, 15) == tuple(int(v) for v in array[29 - 5, 10])
+
+
+def test_a_clip_set_on_a_window_made_a_moment_before():
+    # Its first paint has come; the clear is not copied to the screen by itself, and the drawing in
+    # the clip copies the whole back buffer, the clear outside the clip with it.
+    canvas = Canvas(q.NewWindow("Clipped", Opt("AutoUpdate=3,innersize"), size=(FRAME_W, FRAME_H)))
+    try:
+        canvas.picture()
+        q.WindowCls(canvas.id, FILL)
+        assert q.WindowClipWindow(canvas.id, 20, 15, 25, 10) is True
+        array = pixels(41, 30, 40, 3)
+        assert q.WindowDisplayBitmap(canvas.id, array, at=(10, 10)) is True
+        p = canvas.picture()
+        assert [p.pixel(x, y) for x, y in [(19, 20), (20, 14), (45, 20), (20, 25), (5, 5), (100, 100)]] == [FILL] * 6
+        assert p.pixel(20, 15) == tuple(int(v) for v in array[29 - 5, 10])
+        assert p.pixel(44, 24) == tuple(int(v) for v in array[29 - 14, 34])
+    finally:
+        q.WindowResetClip(canvas.id)
+        quortest.binding().close_window(canvas.id)
 
 
 def test_window_sizes(canvas):

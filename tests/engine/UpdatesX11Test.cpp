@@ -1,0 +1,88 @@
+// Screen updates on the x11 display, on an X server of the test's own: a clip set on a window made a
+// moment before limits drawing, and the server shows what the back buffer holds outside it. The
+// display opens once per process, so the engine runs in a child.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/display/Display.h"
+#include "support/EngineFixture.h"
+#include "support/OnX.h"
+#include "support/Xvfb.h"
+
+#if QUOR_HAVE_X11
+
+#include <X11/Xlib.h>
+
+using namespace Quor;
+using namespace QuorTest;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 200, 0);
+
+struct stClipPoint_t {
+  int x, y;
+  bool inside;  // of the clip (10, 10)-(20, 20)
+};
+const stClipPoint_t kClipPoints[] = {{5, 5, false},  {9, 15, false},  {15, 9, false},  {10, 10, true},
+                                     {19, 19, true}, {20, 15, false}, {15, 20, false}, {35, 25, false}};
+
+// The client pixel (BGRX) the server shows.
+uint32_t ServerPixel(Display* dpy, HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  std::vector<uint32_t> one = ScreenPixels(dpy, RECT{p.x, p.y, p.x + 1, p.y + 1});
+  return one.empty() ? 0xFFFFFFFFu : one[0];
+}
+
+// Whether the server shows every point in the colour it should, waiting (about 20 seconds at most)
+// for the pictures still on their way.
+bool ServerShows(Display* dpy, HWND hwnd, COLORREF in, COLORREF out) {
+  for (int attempt = 0; attempt < 2000; attempt++) {
+    WaitIdle();
+    Plat::DisplayFlush();
+    bool all = true;
+    for (const stClipPoint_t& p : kClipPoints)
+      all = all && ServerPixel(dpy, hwnd, p.x, p.y) == Bgrx(p.inside ? in : out);
+    if (all) return true;
+    usleep(10000);
+  }
+  for (const stClipPoint_t& p : kClipPoints)
+    std::printf("%d,%d shows %06x, wanted %06x\n", p.x, p.y, ServerPixel(dpy, hwnd, p.x, p.y),
+                Bgrx(p.inside ? in : out));
+  return false;
+}
+
+TEST(UpdatesX11, AClipOnANewWindowLimitsDrawingButNotWhatTheServerShows) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [](Display* dpy) {
+    CTestWindow w("", 120, 80, 60, 60, "Clipped");
+    stEngineWindow_t* r = w.window;
+    if (!IsWindowVisible(w.hwnd)) {
+      GuiCallable show = [&] { ShowWindow(w.hwnd, SW_SHOW); };
+      Engine()->CallOnGuiThread(&show);
+    }
+    WaitIdle();
+    r->SetAutoUpdate(false, false);
+    DrawRect(r, RECT{0, 0, 40, 30}, kRed);  // in the back buffer only
+    ASSERT_TRUE(stEngineWindow_t::ClipWindow(r, 10, 10, 20, 20, false));
+    r->SetAutoUpdate(true, false);
+    r->SetUpdateMode(true);
+    DrawRect(r, RECT{0, 0, 40, 30}, kGreen);
+    EXPECT_TRUE(ServerShows(dpy, w.hwnd, kGreen, kRed));
+    EXPECT_TRUE(stEngineWindow_t::ClearClipRegion(r));
+    std::fflush(stdout);
+    XCloseDisplay(dpy);
+    // Ends here: the engine's threads are not taken down one by one in a child.
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  });
+}
+
+}  // namespace
+
+#endif
