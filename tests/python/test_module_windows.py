@@ -15,8 +15,13 @@ def handle(win):
 
 
 def test_canceled_is_false_after_load():
-    assert q.Canceled() is False
-    assert q.Canceled(1, "ignored") is False
+    # A fresh process: a dialog answered earlier in this one leaves the flag as it answered.
+    out = run_python("""
+        import _quorlet as q
+        print(q.Canceled(), q.Canceled(1, "ignored"))
+    """)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split() == ["False", "False"]
 
 
 def test_new_window_registers_a_fresh_id_and_bears_its_title():
