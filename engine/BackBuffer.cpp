@@ -419,26 +419,22 @@ void stEngineWindow_t::Retire() {
   markupBuffer = nullptr;
   if (IDialogLayout* own = dialog.load(std::memory_order_acquire)) own->ClearItems();
   if (engine) {
-    for (stWindowNode_t* node = engine->windowList; node; node = node->next) {
-      if (node->window != this) continue;
+    for (stWindowNode_t* node = engine->windowList.load(); node; node = node->next.load()) {
+      if (node != &listNode) continue;
+      // Only the neighbours' links change: a walker on the caller's thread standing on this node
+      // goes on through its next link, and the node itself lives as long as this record.
+      stWindowNode_t* after = node->next.load();
       if (node->prev)
-        node->prev->next = node->next;
+        node->prev->next.store(after, std::memory_order_release);
       else
-        engine->windowList = node->next;
-      if (node->next) node->next->prev = node->prev;
+        engine->windowList.store(after, std::memory_order_release);
+      if (after) after->prev = node->prev;
+      node->prev = nullptr;
       if (engine->statusWindow == this) engine->statusWindow = nullptr;
-      delete node;
       break;
     }
   }
   FreeKeptObjects();
-  EndTeardownHold();
-}
-
-void stEngineWindow_t::DropBackBuffer() {
-  if (retired) return;
-  BeginTeardownHold();
-  if (hBackDC && hBackDC != hWindowDC && hDib) FreeDibHeld();
   EndTeardownHold();
 }
 

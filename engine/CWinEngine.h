@@ -160,6 +160,11 @@ class CWinEngine {
 
   // [SECTION] Records and requests (engine/Requests.cpp)
   stEngineControl_t* NewControlRecord(stEngineWindow_t* window);
+  // GUI thread, once a record is torn down: takes it out of the control list, so that lookups
+  // walk only the records of windows and controls that still exist. The record stays allocated
+  // and readable for the front ends that hold it; the list's first record (the status window's)
+  // always stays.
+  void UnlinkControlRecord(stEngineControl_t* record);
   // Makes what the template describes; answers the new control's id, or 0 when nothing was made.
   int ExecCreateRequest();
   // Sends the create request (or runs it here on the GUI thread) and answers the new id or 0.
@@ -527,17 +532,23 @@ class CWinEngine {
   // The secondary handler of the live window with that index, asked before its primary one.
   bool SetSecondaryHandler(int index, CWindowHandler* handler, void* served);
   // The front end lets go of its control: hides it, withdraws the destroy callback (owner must be
-  // its argument when given) and marks the record inactive. The window stays until its parent goes.
+  // its argument when given) and marks the record inactive. A control stays until its parent
+  // goes; a window is destroyed (see DestroyClosedWindow).
   bool ReleaseControl(int index, void* owner);
   // Marks a control or window closed; a window's controls and child windows go with it (see
-  // DetachWindowControls). The window itself stays, hidden and inactive.
+  // DetachWindowControls). A window's destroy callback is withdrawn (its front end stays closed,
+  // never called back) and the window is destroyed (see DestroyClosedWindow).
   bool CloseControl(stEngineControl_t* record);
   // On the GUI thread: every control inside the window (its own and its child windows') hears
   // its destroy callback, as at a real teardown, and is left released; child windows are closed
-  // in turn. Nothing is freed and no handle is destroyed.
+  // in turn.
   void DetachWindowControls(stEngineControl_t* window);
-  // GUI thread, at WM_DESTROY of a control: unbinds the window and frees the per-kind resources;
-  // the record stays in the list, inactive. False when the record is not in the list.
+  // Destroys a window that is never shown again, on the GUI thread once the handler running now
+  // has returned: its pixels, DCs and back buffer go, its records leave the lists (WM_DESTROY).
+  void DestroyClosedWindow(stEngineControl_t* record);
+  // GUI thread, at WM_DESTROY of a control: unbinds the window, frees the per-kind resources and
+  // takes the record out of the list (it stays readable, inactive). False when the record is not
+  // in the list.
   bool DestroyControlRecord(stEngineControl_t* record);
   // Removes the event hooks owned by key, from the front, up to the first of them marked skip
   // (which stays, with everything after it, and gets its position in index); answers false.
@@ -599,7 +610,7 @@ class CWinEngine {
   FARPROC pDwmEnableComposition = nullptr;
   FARPROC pDwmSetWindowAttribute = nullptr;
   FARPROC pDwmGetWindowAttribute = nullptr;
-  stWindowNode_t* windowList = nullptr;  // owned nodes
+  std::atomic<stWindowNode_t*> windowList{nullptr};  // nodes held by the window records
   stEngineWindow_t* statusWindow = nullptr;
   stEngineSurface_t surface;
   HWND hEngineWindow = nullptr;
@@ -609,13 +620,17 @@ class CWinEngine {
   int recordTotal = 0;
   HPEN hPenWhite = nullptr, hPenDark = nullptr, hPenGray = nullptr;
   stEngineControl_t createTemplate;
-  std::atomic<stEngineControl_t*> controlList{nullptr};  // owned records, kept for the process's life
+  // Records of the windows and controls that exist, oldest first; torn down ones move to
+  // retiredRecords (UnlinkControlRecord). Both owned and kept for the process's life.
+  std::atomic<stEngineControl_t*> controlList{nullptr};
   stEngineControl_t* controlListTail = nullptr;
   stEngineColor_t* colorList = nullptr;  // owned entries
   stEngineColor_t* colorListTail = nullptr;
   stFontRecord_t* fontList = nullptr;  // owned records
-  // Window records of destroyed windows, kept readable for the process's life (GUI thread only).
+  // Window records of destroyed windows, and control records taken out of the list, kept readable
+  // for the process's life (GUI thread only).
   std::vector<stEngineWindow_t*> retiredWindows;
+  std::vector<stEngineControl_t*> retiredRecords;
   int lastControlRect[4] = {0, 0, 0, 0};
   // Combo boxes and their drop-down lists (GUI thread only).
   struct stComboList_t {
@@ -630,7 +645,8 @@ class CWinEngine {
 
 template <class Fn>
 void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
-  for (stWindowNode_t* node = windowList; node; node = node->next) {
+  for (stWindowNode_t* node = windowList.load(std::memory_order_acquire); node;
+       node = node->next.load(std::memory_order_acquire)) {
     if (!node->window || node->window->parentHwnd != parent) continue;
     stEngineControl_t* record = FindControlByHwnd(node->window->hWnd);
     if (record && record->window) fn(record->window);

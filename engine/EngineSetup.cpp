@@ -436,7 +436,8 @@ stEngineWindow_t* CWinEngine::CreateEngineWindow(int x, int y, int width, int he
   stEngineWindow_t* result = status ? status->window : nullptr;
 
   surface.hasContent = 1;
-  statusWindow = windowList ? windowList->window : nullptr;
+  stWindowNode_t* first = windowList.load();
+  statusWindow = first ? first->window : nullptr;
   hEngineWindow = engineWindow;
   surface.hasContent2 = 1;
   if (hEngineWindow) {

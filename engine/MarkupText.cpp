@@ -221,10 +221,16 @@ bool InkBandColour(stEngineWindow_t* w, COLORREF& colour) {
 // Scrolls the text area up by dy, moving only the columns that can hold more than the background
 // colour where that is known (a scroll per line of a full window would otherwise move the whole
 // area every line). The pixels are those of a scroll of the whole area: background moved over
-// background is unchanged.
+// background is unchanged. What is known covers only the area's part on the canvas: rows past the
+// canvas hold no pixels, and a window may be far larger than its canvas.
 void ScrollTextArea(stEngineWindow_t* w, int dy) {
   stEngineWindow_t::stTextInk_t& ink = w->textInk;
-  const RECT& area = w->textArea;
+  RECT area{};
+  const RECT canvas{0, 0, w->dibWidth, w->dibHeight};
+  if (!IntersectRect(&area, &w->textArea, &canvas)) {
+    ink.known = false;
+    return;  // nothing of the area is on the canvas: no pixel moves
+  }
   COLORREF colour = 0;
   const bool keep = InkBandColour(w, colour);
   const int rows = area.bottom - area.top;
@@ -236,7 +242,7 @@ void ScrollTextArea(stEngineWindow_t* w, int dy) {
     ink.right.assign((size_t)rows, area.right);
   }
   ink.known = keep;
-  RECT moved = area;
+  RECT moved = w->textArea;
   if (keep) moved.right = *std::max_element(ink.right.begin(), ink.right.end());
   if (moved.right > moved.left) ScrollDC(w->hDrawDC, 0, -dy, &moved, &moved, nullptr, nullptr);
   if (keep && dy > 0 && dy < rows) {

@@ -43,16 +43,16 @@ void BindWindow(CWinEngine* engine, HWND hwnd) {
   window->InitDCs(t.width, t.height);
   if (block.noClose) window->noClose = 1;
 
-  stWindowNode_t* node = new stWindowNode_t();
+  stWindowNode_t* node = &window->listNode;
   node->window = window;
-  stWindowNode_t** link = &engine->windowList;
-  stWindowNode_t* last = nullptr;
-  while (*link) {
-    last = *link;
-    link = &(*link)->next;
-  }
+  stWindowNode_t* last = engine->windowList.load();
+  while (last && last->next.load()) last = last->next.load();
   node->prev = last;
-  *link = node;
+  // Published last: a walker sees the node complete or not at all.
+  if (last)
+    last->next.store(node, std::memory_order_release);
+  else
+    engine->windowList.store(node, std::memory_order_release);
   window->sizingAllowed = (uint8_t)block.resizeable;
 
   stEngineControl_t* record = engine->NewControlRecord(window);
@@ -113,6 +113,7 @@ LRESULT Destroy(stWinMsgContext_t& c) {
   if (callback) callback(user);
   window->Retire();
   c.engine->retiredWindows.push_back(window);
+  c.engine->UnlinkControlRecord(record);
   return 0;
 }
 

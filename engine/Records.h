@@ -343,6 +343,17 @@ struct stEngineControl_t {
 // [SECTION] Window record
 
 // The sizes of the size requests (kRequestSize and kRequestCanvasSize).
+// A node of the engine's list of window records, one per live user window; each window record
+// holds its own, so a node lives as long as its record (for the process's life). The GUI thread
+// links and unlinks nodes while the caller's thread may walk the list (ForEachChildWindow), so the
+// link a walker follows is published with release and read with acquire, and an unlinked node
+// keeps its next link for a walker standing on it.
+struct stWindowNode_t {
+  tSharedWord<stWindowNode_t*> next{nullptr};
+  stWindowNode_t* prev = nullptr;
+  stEngineWindow_t* window = nullptr;  // not owned
+};
+
 struct stSizeRequest_t {
   int width = 0;
   int height = 0;
@@ -517,10 +528,9 @@ struct stEngineWindow_t {
   // window is destroyed; the record stays readable.
   void Retire();
   std::atomic<uint8_t> retired{0};
-  // Frees the back buffer's pixels of a window the script has closed (GUI thread): its DCs stay
-  // and draw into nothing, so that a caller still holding the record is safe.
-  void DropBackBuffer();
-  // Retire and DropBackBuffer: the switch word and both locks, held while DCs or pixels go.
+  // This window's place in the engine's window list (linked at WM_CREATE, unlinked by Retire).
+  stWindowNode_t listNode;
+  // Retire: the switch word and both locks, held while DCs or pixels go.
   void BeginTeardownHold();
   void EndTeardownHold();
   // With the hold: puts the back DC's first bitmap back and frees the DIB.
@@ -926,13 +936,6 @@ struct stEventHook_t {
   uint8_t skip = 0;
   void* ownerKey = nullptr;
   int index = 0;
-};
-
-// A node of the engine's list of window records, one per live user window.
-struct stWindowNode_t {
-  stWindowNode_t* next = nullptr;
-  stWindowNode_t* prev = nullptr;
-  stEngineWindow_t* window = nullptr;  // not owned
 };
 
 // Request blocks of kRequestCompatibleBitmap, kRequestDcFunction and kRequestDibSection.

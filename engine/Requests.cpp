@@ -58,6 +58,25 @@ stEngineControl_t* CWinEngine::NewControlRecord(stEngineWindow_t* window) {
   return record;
 }
 
+void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
+  // The head is the status window's record, made first: control placement compares against it.
+  stEngineControl_t* head = controlList.load();
+  if (!record || record == head) return;
+  bool listed = false;
+  for (stEngineControl_t* r = head; r && !listed; r = r->next) listed = r == record;
+  if (!listed) return;
+  // Only the neighbours' links change: a walker standing on the record still finds its way on
+  // through record->next, which is never written again (the record is no longer the tail).
+  stEngineControl_t* after = record->next.load();
+  record->prev->next.store(after, std::memory_order_release);
+  if (after)
+    after->prev = record->prev;
+  else
+    controlListTail = record->prev;
+  record->prev = nullptr;
+  retiredRecords.push_back(record);
+}
+
 void CWinEngine::ClearCreateTemplate() {
   stEngineControl_t& t = createTemplate;
   t.name.Free();

@@ -1,12 +1,14 @@
 // Control teardown and attachment: destroy callbacks and handlers attached by the front ends, the
 // front end letting go of its control, and what the engine frees when a control's window goes.
 // Invariants:
-// - Records are never freed or unlinked: the caller's thread walks the list without a lock. A torn
-//   down record is inactive, unbound from its window (user data 0) and keeps its readable fields.
+// - Records are never freed: the caller's thread walks the list without a lock and front ends keep
+//   pointers to them. A torn down record leaves the list (so lookups cost what is open, not what
+//   was ever made), is inactive, unbound from its window (user data 0) and keeps its readable
+//   fields.
 // - The destroy callback is taken with an exchange by whichever side ends the relation first
 //   (teardown on the GUI thread, release on the caller's), so it runs at most once.
-// - A window closed without being destroyed still detaches every front end inside it, on the GUI
-//   thread, through the same callbacks.
+// - A window closed or let go is never shown again: its front ends inside are detached at once, on
+//   the GUI thread, through the same callbacks, and the window is destroyed just after.
 // Sections: Attachment, Release, Per-kind resources, Teardown
 #include <algorithm>
 #include <cstdlib>
@@ -114,6 +116,8 @@ bool CWinEngine::ReleaseControl(int index, void* owner) {
   record->active = 0;
   record->callback.exchange(nullptr, std::memory_order_acq_rel);
   record->callbackUser = nullptr;
+  // Nobody can reach a window whose front end let go: it would hold its pixels to the end.
+  if (record->kind == kKindWindow) DestroyClosedWindow(record);
   return true;
 }
 
@@ -125,19 +129,27 @@ bool CWinEngine::CloseControl(stEngineControl_t* record) {
   windowRegistry.MarkClosed(record->index);
   if (record->kind == kKindWindow && record->window) RemoveAutoUpdate(record->window);
   record->destroying = 1;
-  // A closed window is never shown again, but its record, handle and DCs stay: its back buffer's
-  // pixels go now rather than at the end of the process. Posted, so that a handler closing its own
-  // window finishes drawing first; the record is never freed.
-  if (record->kind == kKindWindow && record->window) {
-    stEngineWindow_t* window = record->window;
-    PostToGuiThread(new GuiCallable([window] { window->DropBackBuffer(); }));
+  if (record->kind == kKindWindow) {
+    // The front end stays closed and is never called back: its owner may delete it before the
+    // window's destruction below reaches it.
+    record->callback.exchange(nullptr, std::memory_order_acq_rel);
+    DestroyClosedWindow(record);
   }
   return true;
 }
 
-// A closed window keeps its handle and its children's (handles are never reused), so its controls
-// get no WM_DESTROY: their front ends are told here instead, or they would go on acting on hidden
-// controls of a window the script has closed.
+void CWinEngine::DestroyClosedWindow(stEngineControl_t* record) {
+  HWND hwnd = record ? record->hWnd : nullptr;
+  if (!hwnd) return;
+  // Posted, so that a handler closing its own window finishes drawing first. Handles are never
+  // reused, so a window destroyed meanwhile (with its parent) is simply no window any more.
+  PostToGuiThread(new GuiCallable([hwnd] {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  }));
+}
+
+// The front ends inside a closing window are told here, at once, rather than at the window's
+// destruction just after: the script must find them unbound as soon as the close returns.
 void CWinEngine::DetachWindowControls(stEngineControl_t* window) {
   HWND top = window ? window->hWnd : nullptr;
   if (!top) return;
@@ -266,6 +278,7 @@ bool CWinEngine::DestroyControlRecord(stEngineControl_t* record) {
   record->destroying = 0;
   // The handle stays in the record: the caller's thread reads it without a lock, and an inactive
   // record is found by no lookup.
+  UnlinkControlRecord(record);
   return true;
 }
 

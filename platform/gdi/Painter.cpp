@@ -229,22 +229,28 @@ RECT RectNormal(const RECT& r) {
 namespace {
 
 // The device column and row up to which a call reaching `reach` (logical; null: everything) may
-// draw on or read the DC's bitmap.
+// draw on or read the DC's bitmap: the reach cut to the bitmap and the clip on all four sides, so
+// that a call reaching only past the bitmap's edges or outside the clip lays out nothing ({0, 0}).
 POINT ReachEnd(const CDc& dc, const CBitmapObj& bitmap, const RECT* reach) {
-  POINT end{bitmap.Width(), bitmap.Height()};
+  int64_t left = 0, top = 0, right = bitmap.Width(), bottom = bitmap.Height();
   if (reach) {
     const RECT r = RectNormal(*reach);
     if (RectEmpty(r)) return {0, 0};
     const POINT o = dc.Origin();
-    end.x = (LONG)std::min<int64_t>(end.x, (int64_t)r.right + o.x);
-    end.y = (LONG)std::min<int64_t>(end.y, (int64_t)r.bottom + o.y);
+    left = std::max<int64_t>(left, (int64_t)r.left + o.x);
+    top = std::max<int64_t>(top, (int64_t)r.top + o.y);
+    right = std::min<int64_t>(right, (int64_t)r.right + o.x);
+    bottom = std::min<int64_t>(bottom, (int64_t)r.bottom + o.y);
   }
   if (dc.state.clip) {
     const pixman_box32_t* box = pixman_region32_extents(&dc.state.clip->region);
-    end.x = std::min<LONG>(end.x, box->x2);
-    end.y = std::min<LONG>(end.y, box->y2);
+    left = std::max<int64_t>(left, box->x1);
+    top = std::max<int64_t>(top, box->y1);
+    right = std::min<int64_t>(right, box->x2);
+    bottom = std::min<int64_t>(bottom, box->y2);
   }
-  return end;
+  if (left >= right || top >= bottom) return {0, 0};
+  return {(LONG)right, (LONG)bottom};
 }
 
 }  // namespace
@@ -267,10 +273,18 @@ CPainter::CPainter(CDc& dc, const RECT* reach) : dc_(dc) { Resolve(reach); }
 
 void CPainter::ReachFurther(const RECT& device) {
   const CBitmapObj* b = dc_.source ? nullptr : dc_.state.bitmap.get();
-  if (!b || !b->narrow || !surface_.Valid() || RectEmpty(device)) return;
-  if (device.right <= surface_.width && device.bottom <= surface_.height) return;
+  if (!b || !b->narrow || !surface_.Valid()) return;
+  // Only the part on the bitmap and within the clip needs laying out; ink wholly past either needs
+  // none.
+  RECT on = RectIntersect(device, {0, 0, b->Width(), b->Height()});
+  if (dc_.state.clip) {
+    const pixman_box32_t* box = pixman_region32_extents(&dc_.state.clip->region);
+    on = RectIntersect(on, {box->x1, box->y1, box->x2, box->y2});
+  }
+  if (RectEmpty(on)) return;
+  if (on.right <= surface_.width && on.bottom <= surface_.height) return;
   // The clip and surface are made again over the larger layout; what was drawn moved with it.
-  const RECT logical = RectOffset(RectUnion(device, clipBox_), -origin_.x, -origin_.y);
+  const RECT logical = RectOffset(RectUnion(on, clipBox_), -origin_.x, -origin_.y);
   manyClips_.clear();
   clip_ = {};
   clipBox_ = {0, 0, 0, 0};

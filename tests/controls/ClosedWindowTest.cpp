@@ -1,7 +1,8 @@
-// Controls of a window closed with CWindow::CloseWindow: the window stays (hidden, its handle kept),
-// so its controls get no WM_DESTROY; their front ends must still be detached, for every kind and
-// for controls inside the window's child windows, and calls racing the close must meet either the
-// live control or the unbound one (run under AddressSanitizer and ThreadSanitizer too).
+// Controls of a window closed with CWindow::CloseWindow: their front ends are detached as the close
+// returns, for every kind and for controls inside the window's child windows, before the window and
+// its controls are destroyed just after (their records stay readable); and calls racing the close
+// must meet either the live control or the unbound one (run under AddressSanitizer and
+// ThreadSanitizer too).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -88,7 +89,7 @@ std::vector<stKindCase_t> Kinds() {
 
 class ClosedWindow : public ::testing::TestWithParam<stKindCase_t> {};
 
-TEST_P(ClosedWindow, ItsControlsAreDetachedAndTheirRecordsAndHandlesStay) {
+TEST_P(ClosedWindow, ItsControlsAreDetachedThenDestroyedAndTheirRecordsStay) {
   QUOR_WATCHDOG(120);
   CWindow* w = NewWindow(640, 480);
   std::function<bool()> acts = GetParam().make(w);
@@ -105,13 +106,17 @@ TEST_P(ClosedWindow, ItsControlsAreDetachedAndTheirRecordsAndHandlesStay) {
   for (auto [record, hwnd] : inside) {
     EXPECT_FALSE(record->IsLive());
     EXPECT_EQ(record->callback.load(), nullptr);
-    // Nothing was destroyed: the record keeps its handle and the handle its window.
-    EXPECT_EQ(record->hWnd, hwnd);
-    EXPECT_TRUE(IsWindow(hwnd));
   }
-  // The window's later destruction finds nothing left to call back.
-  DestroyWindow(w);
+  // The window's destruction, just after, finds nothing left to call back; every handle inside goes
+  // with it, and the records keep theirs, readable.
+  WaitIdle();
   EXPECT_FALSE(acts());
+  EXPECT_FALSE(IsWindow(top));
+  for (auto [record, hwnd] : inside) {
+    EXPECT_FALSE(record->IsLive());
+    EXPECT_EQ(record->hWnd, hwnd);
+    EXPECT_FALSE(IsWindow(hwnd));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ClosedWindow, ::testing::ValuesIn(Kinds()),

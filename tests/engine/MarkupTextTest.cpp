@@ -275,6 +275,50 @@ TEST(MarkupText, TextWithoutTagsGivesTheParsersPixels) {
     }
 }
 
+// A text area reaching past the canvas (a window sized far larger than its buffer can be): the
+// writer keeps knowledge only of the rows on the canvas, so a line written far past it costs no
+// more than the canvas, and scrolling still gives the pixels of a whole scroll.
+TEST(MarkupText, ATextAreaPastTheCanvasKnowsOnlyTheCanvasRows) {
+  QUOR_WATCHDOG(60);
+  stPage_t fast, whole;
+  constexpr int kFar = 1 << 28;
+  auto lines = [](stEngineWindow_t* r, int count) {
+    for (int i = 0; i < count; i++) r->WriteMarkupText(("line " + std::to_string(i) + "\n").c_str(), false);
+  };
+  const std::vector<std::function<void(stEngineWindow_t*)>> steps = {
+      [&](stEngineWindow_t* r) { lines(r, 12); },
+      [&](stEngineWindow_t* r) {
+        r->textArea = RECT{0, 0, kFar, kFar};
+        r->writePos = {kFar, kFar};
+        r->WriteMarkupText("far", false);
+      },
+      [&](stEngineWindow_t* r) {
+        r->textArea = RECT{0, 0, 300, r->dibHeight + 40};
+        r->writePos = {0, r->dibHeight - 30};
+        lines(r, 6);
+      },
+      [&](stEngineWindow_t* r) {
+        r->textArea = RECT{0, r->dibHeight + 10, 300, r->dibHeight + 400};
+        r->writePos = {0, r->dibHeight + 380};
+        lines(r, 3);
+      },
+  };
+  for (const auto& step : steps) {
+    step(fast.r);
+    EXPECT_LE(fast.r->textInk.right.size(), (size_t)fast.r->dibHeight);
+    ASSERT_TRUE(whole.r->BeginDrawHold(2));
+    step(whole.r);
+    whole.r->EndDrawHold();
+  }
+  ASSERT_EQ(fast.r->dibWidth, whole.r->dibWidth);
+  ASSERT_EQ(fast.r->dibHeight, whole.r->dibHeight);
+  int differing = 0;
+  for (int y = 0; y < fast.r->dibHeight; y++)
+    for (int x = 0; x < fast.r->dibWidth; x++)
+      if (QuorTest::BufferPixel(fast.r, x, y) != QuorTest::BufferPixel(whole.r, x, y)) differing++;
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(MarkupText, ExpandingAndDeeplyNestedTagsStayInBounds) {
   QUOR_WATCHDOG(30);
   stPage_t page;

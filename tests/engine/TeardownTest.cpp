@@ -131,6 +131,66 @@ TEST(Teardown, AReleaseRacingTheWindowsDestructionCallsBackAtMostOnce) {
   }
 }
 
+// Whether the engine's lists that lookups walk still hold a record or a window.
+bool Listed(CWinEngine* e, const stEngineControl_t* record) {
+  for (stEngineControl_t* r = e->controlList.load(); r; r = r->next)
+    if (r == record) return true;
+  return false;
+}
+
+bool Listed(CWinEngine* e, const stEngineWindow_t* window) {
+  for (stWindowNode_t* node = e->windowList.load(); node; node = node->next)
+    if (node->window == window) return true;
+  return false;
+}
+
+// A window the script closes, or whose front end lets it go, is never shown again: its handle and
+// its controls' handles are destroyed (their pixels and DCs go with them), and its records leave
+// the lists every lookup walks, staying readable for front ends that still hold them.
+TEST(Teardown, AClosedOrReleasedWindowIsDestroyedAndLeavesTheLists) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  const struct {
+    const char* name;
+    void (*end)(CWinEngine*, stEngineControl_t*);
+  } ways[] = {
+      {"closed", [](CWinEngine* engine, stEngineControl_t* r) { EXPECT_TRUE(engine->CloseControl(r)); }},
+      {"released", [](CWinEngine* engine,
+                      stEngineControl_t* r) { EXPECT_TRUE(engine->ReleaseControl(r->index, nullptr)); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto* w = new CTestWindow("", 300, 200);
+    stEngineControl_t* records[3] = {
+        w->record, e->FindById(e->CreateButton(w->window, 0, 5, 5, 0, 0, L"B", "Name=Goes")),
+        e->FindById(e->CreateEditBox(w->window, 5, 40, 60, 0, "", false))};
+    HWND handles[3] = {};
+    for (int i = 0; i < 3; i++) {
+      ASSERT_NE(records[i], nullptr);
+      handles[i] = records[i]->hWnd;
+      EXPECT_TRUE(Listed(e, records[i]));
+    }
+    stEngineWindow_t* window = w->window;
+    EXPECT_TRUE(Listed(e, window));
+    way.end(e, w->record);
+    WaitIdle();
+    for (int i = 0; i < 3; i++) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(IsWindow(handles[i]));
+      EXPECT_FALSE(Listed(e, records[i]));
+      EXPECT_FALSE(records[i]->IsLive());
+      EXPECT_EQ(e->FindById(records[i]->index + 1), nullptr);
+      EXPECT_EQ(records[i]->hWnd, handles[i]);  // still readable
+    }
+    EXPECT_FALSE(Listed(e, window));
+    EXPECT_EQ(window->hBackDC, nullptr);
+    EXPECT_EQ(records[1]->kind, kKindButton);
+    EXPECT_STREQ(records[1]->name.GetText(), "Goes");
+    w->hwnd = nullptr;  // already destroyed
+    delete w;
+  }
+}
+
 TEST(Teardown, LinkedVariablesAreLetGo) {
   QUOR_WATCHDOG(60);
   CWinEngine* e = Engine();

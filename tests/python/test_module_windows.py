@@ -118,6 +118,37 @@ def test_waits_return_at_once_without_windows_and_get_event_ends_when_the_last_w
     assert "ended" in out.stdout
 
 
+@pytest.mark.parametrize("shown", [False, True], ids=["hidden", "shown"])
+def test_closed_windows_give_back_their_memory(shown):
+    """Closing a window frees its pixels, hidden or shown: 200 windows of 1200 x 800 (3.7 MB of
+    surface each), drawn on and closed one after another, grow the process by far less than one
+    surface each. Measured in a fresh process after a first window, so start-up is not counted."""
+    out = run_python(
+        f"""
+        import _quorlet as q, quortest
+        binding, layer = quortest.binding(), quortest.load()
+        def rss_mb():
+            return int(open("/proc/self/status").read().split("VmRSS:")[1].split()[0]) // 1024
+        def one(title):
+            w = q.NewWindow(title, size=(1200, 800), hidden={not shown})
+            q.WindowDrawRectangle(w, 10, 10, 1100, 700, "red", True)
+            q.WindowUpdate(w)
+            layer.wait_idle(10000)
+            assert binding.close_window(w) == 1
+            layer.wait_idle(10000)
+        one("first")
+        start = rss_mb()
+        for i in range(200):
+            one(f"closed {{i}}")
+        print("grown", rss_mb() - start)
+        """,
+        timeout=300,
+    )
+    assert out.returncode == 0, out.stdout + out.stderr
+    grown = int(out.stdout.split("grown")[1])
+    assert grown < 100, f"200 closed windows kept {grown} MB"
+
+
 def test_interactive_window_goes_to_the_right_edge_and_stays_on_top():
     layer = quortest.load()
     win = q.NewWindow("interactive", Opt("interactive"), size=(200, 100))

@@ -141,3 +141,25 @@ def test_unknown_keyword_warns_and_the_write_goes_on(win):
         warnings.simplefilter("always")
         assert q.WindowWrite(win, "still written", colour="red") is True
     assert any('Do not recognize keyword "colour"' in str(w.message) for w in record)
+
+
+def test_text_far_past_a_huge_windows_canvas_costs_no_memory():
+    """A window's client area can be far larger than its canvas: a text written wholly past the
+    canvas lays nothing out and keeps no note per row of the client area (in a fresh process, whose
+    peak resident size is read around the write)."""
+    out = quortest.run_python(
+        """
+        import resource
+        import _quorlet as q
+        w = q.NewWindow("far", size=(200, 150))
+        q.WindowSetWindowSize(w, 1 << 28, 1 << 28, False)
+        q.WindowWriteXY(w, 5, 5, "near")
+        before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+        assert q.WindowWriteXY(w, 1 << 28, 1 << 28, "far") is True
+        print("grown", (resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before) // 1024)
+        """,
+        timeout=120,
+    )
+    assert out.returncode == 0, out.stdout + out.stderr
+    grown = int(out.stdout.split("grown")[1])
+    assert grown < 200, f"one text past the canvas took {grown} MB"

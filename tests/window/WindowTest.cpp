@@ -169,11 +169,13 @@ TEST(CWindow, ClosedWindowAnswersNeutrallyButStaysValid) {
   EXPECT_FALSE(IsWindowVisible(hwnd));
   EXPECT_EQ(record->WindowBlock().primaryHandler, nullptr);
   EXPECT_TRUE(record->destroying);
-  // Kept as the toolkit defines it: the index, engine and record are still set.
+  // Kept as the toolkit defines it: the index, engine and record are still set, and the engine
+  // never calls back into a closed window's object, so it stays so once the window is destroyed
+  // (which the close asks for, just after).
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(record->callback.load(), nullptr);
   EXPECT_TRUE(w->isValid());
   ExpectNeutral(*w);
-  DestroyOnGuiThread(hwnd);
-  EXPECT_FALSE(w->isValid());
 }
 
 TEST(CWindow, ClosingAWindowGivesUpItsBackBuffer) {

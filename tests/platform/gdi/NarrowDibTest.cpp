@@ -227,4 +227,51 @@ TEST(NarrowDibTest, DrawingWithinTheLaidOutPartLaysOutNoMore) {
   EXPECT_TRUE(p.Same());
 }
 
+TEST(NarrowDibTest, DrawingWhollyPastTheSectionLaysNothingOut) {
+  // Calls whose every pixel lies past the section's right or bottom edge, or outside the clip:
+  // each draws nothing, so it must lay out nothing, however far it reaches.
+  const struct {
+    const char* name;
+    std::function<void(HDC)> draw;
+  } cases[] = {
+      {"text past the right edge", [](HDC dc) { TextOutW(dc, kWidth + 20, 10, L"far", 3); }},
+      {"text past the bottom edge", [](HDC dc) { TextOutW(dc, 10, kHeight + 20, L"far", 3); }},
+      {"text past both edges", [](HDC dc) { TextOutW(dc, kWidth * 4, kHeight * 4, L"far", 3); }},
+      {"opaque text past both edges",
+       [](HDC dc) {
+         SetBkMode(dc, OPAQUE);
+         TextOutW(dc, kWidth + 20, kHeight + 20, L"far", 3);
+       }},
+      {"text right of the clip",
+       [](HDC dc) {
+         IntersectClipRect(dc, 0, 0, 20, kHeight);
+         TextOutW(dc, 100, 50, L"far", 3);
+         SelectClipRgn(dc, nullptr);
+       }},
+      {"text below the clip",
+       [](HDC dc) {
+         IntersectClipRect(dc, 0, 0, kWidth, 20);
+         TextOutW(dc, 100, 50, L"far", 3);
+         SelectClipRgn(dc, nullptr);
+       }},
+      {"fill past both edges",
+       [](HDC dc) {
+         const RECT r{kWidth + 1, kHeight + 1, kWidth + 40, kHeight + 40};
+         FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+       }},
+      {"rectangle past the right edge", [](HDC dc) { Rectangle(dc, kWidth + 20, 5, kWidth + 40, 25); }},
+      {"pixel past both edges", [](HDC dc) { SetPixel(dc, kWidth + 3, kHeight + 3, RGB(1, 2, 3)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stPair_t p;
+    p.Both([](HDC dc) { FillWhole(dc, RGB(0, 0, 90)); });
+    p.Both([](HDC dc) { SetTextColor(dc, RGB(255, 255, 255)); });
+    p.Both(c.draw);
+    EXPECT_EQ(p.layout->columns.load(), kKeptW);
+    EXPECT_EQ(p.layout->rows.load(), kKeptH);
+    EXPECT_TRUE(p.Same());
+  }
+}
+
 }  // namespace
