@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/base/Utf.h"
 #include "platform/gdi/TextInternal.h"
 
@@ -46,9 +50,9 @@ bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text,
 // Cairo draws a run of glyphs on an image surface by compositing each glyph's coverage mask with
 // pixman, over the target, in the source colour; where the glyphs' boxes overlap it first adds
 // their masks into one and composites that instead. Where no two glyphs' inks share a pixel both
-// give the same pixels, and this path makes the first with pixman directly, from masks taken
-// once per glyph from Cairo's own drawing of it, without Cairo's context, clip and pattern set-up
-// around every call. Runs it cannot draw so are left to Cairo.
+// give the same pixels, and this path makes the first itself, with pixman's arithmetic, from masks
+// taken once per glyph from Cairo's own drawing of it, without Cairo's context, clip and pattern
+// set-up around every call nor pixman's per glyph. Runs it cannot draw so are left to Cairo.
 
 std::atomic<bool> gDirectGlyphs{true};
 std::atomic<uint64_t> gDirectRuns{0};
@@ -184,34 +188,102 @@ bool InksMeet(const stGlyphMask_t& a, int ax, int ay, const stGlyphMask_t& b, in
   return false;
 }
 
+struct stPlaced_t {
+  const stGlyphMask_t* mask;
+  int x, y;   // the mask's top left corner on the surface
+  int reach;  // the right edge of the inks placed up to this one
+};
+
 struct stDirectDraw_t {
-  pixman_glyph_cache_t* cache;
-  const std::vector<pixman_glyph_t>* glyphs;
+  const std::vector<stPlaced_t>* placed;
   COLORREF color;
 };
 
-void CompositeGlyphs(void* context, pixman_image_t* target, const RECT& area) {
-  const auto& d = *static_cast<const stDirectDraw_t*>(context);
-  pixman_region32_t clip;
-  pixman_region32_init_rect(&clip, area.left, area.top, (unsigned)(area.right - area.left),
-                            (unsigned)(area.bottom - area.top));
-  const bool clipped = pixman_image_set_clip_region32(target, &clip);
-  pixman_region32_fini(&clip);
-  // The colour as Cairo makes its solid source of it: each 8-bit value spread over 16 bits.
-  const pixman_color_t colour{(uint16_t)(GetRValue(d.color) * 257), (uint16_t)(GetGValue(d.color) * 257),
-                              (uint16_t)(GetBValue(d.color) * 257), 0xFFFF};
-  pixman_image_t* source = clipped ? pixman_image_create_solid_fill(&colour) : nullptr;
-  if (!source) return;
-  pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, source, target, 0, 0, 0, 0, d.cache, (int)d.glyphs->size(),
-                                  d.glyphs->data());
-  pixman_image_unref(source);
+// pixman's product of two 8-bit values over 255, rounded, done on the two bytes of the low and
+// third byte lanes of x at once: each lane has room for the product.
+[[gnu::always_inline]] inline uint32_t MulPair(uint32_t x, uint32_t a) {
+  uint32_t t = (x & 0xFF00FFu) * a + 0x800080u;
+  t = (t + ((t >> 8) & 0xFF00FFu)) >> 8;
+  return t & 0xFF00FFu;
 }
 
-struct stPlaced_t {
-  const stGlyphMask_t* mask;
-  int x, y;
-  int reach;  // the right edge of the inks placed up to this one
-};
+#if defined(__SSE2__)
+// The same product on eight 16-bit lanes.
+[[gnu::always_inline]] inline __m128i Mul16(__m128i a, __m128i b) {
+  const __m128i t = _mm_adds_epu16(_mm_mullo_epi16(a, b), _mm_set1_epi16(0x80));
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(0x101));
+}
+#endif
+
+// Composites the placed glyphs over the area in the colour as pixman composites a solid opaque
+// source through an 8-bit mask over 32-bit pixels (what Cairo asks of it for a run of glyphs):
+// full coverage takes the colour, none leaves the pixel, and a part c gives each channel
+// colour*c/255 + pixel*(255-c)/255, each product rounded as pixman rounds it and the sum held at
+// 255. The fourth byte is left 0 (the area's were cleared before).
+void CompositeGlyphs(void* context, uint8_t* top, ptrdiff_t pitch, const RECT& area) {
+  const auto& d = *static_cast<const stDirectDraw_t*>(context);
+  const uint32_t solid =
+      (uint32_t)GetRValue(d.color) << 16 | (uint32_t)GetGValue(d.color) << 8 | GetBValue(d.color);
+  const uint32_t solidG = GetGValue(d.color);
+#if defined(__SSE2__)
+  const __m128i solid4 = _mm_set1_epi32((int)solid), keep = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i solid16 = _mm_unpacklo_epi8(solid4, _mm_setzero_si128()), full16 = _mm_set1_epi16(0xFF);
+#endif
+  for (const stPlaced_t& g : *d.placed) {
+    const stGlyphMask_t& mask = *g.mask;
+    const int x0 = std::max<int>(g.x, area.left), x1 = std::min<int>(g.x + mask.width, area.right);
+    const int y0 = std::max<int>(g.y, area.top), y1 = std::min<int>(g.y + mask.height, area.bottom);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(mask.image));
+    const ptrdiff_t stride = pixman_image_get_stride(mask.image);
+    for (int y = y0; y < y1; y++) {
+      const uint8_t* m = bits + (ptrdiff_t)(y - g.y) * stride + (x0 - g.x);
+      uint32_t* px = reinterpret_cast<uint32_t*>(top + (ptrdiff_t)y * pitch) + x0;
+      const int n = x1 - x0;
+      int i = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time: the same sums in 16-bit lanes (the product over 255 as t*257 >> 16 of
+      // t = a*b + 128, which equals pixman's rounding for every 8-bit a and b), the sum held at 255
+      // by the packing.
+      for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, m + i, 4);
+        if (!four) continue;
+        auto* at = reinterpret_cast<__m128i*>(px + i);
+        if (four == 0xFFFFFFFFu) {
+          _mm_storeu_si128(at, solid4);
+          continue;
+        }
+        __m128i cover = _mm_cvtsi32_si128((int)four);
+        cover = _mm_unpacklo_epi8(cover, cover);
+        cover = _mm_unpacklo_epi16(cover, cover);  // each pixel's coverage in its four bytes
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i coverLo = _mm_unpacklo_epi8(cover, zero), coverHi = _mm_unpackhi_epi8(cover, zero);
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i lo = _mm_add_epi16(
+            Mul16(solid16, coverLo), Mul16(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(full16, coverLo)));
+        const __m128i hi = _mm_add_epi16(
+            Mul16(solid16, coverHi), Mul16(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full16, coverHi)));
+        _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(lo, hi), keep));
+      }
+#endif
+      for (; i < n; i++) {
+        const uint32_t c = m[i];
+        if (!c) continue;
+        if (c == 0xFF) {
+          px[i] = solid;
+          continue;
+        }
+        const uint32_t p = px[i], rest = 0xFF - c;
+        uint32_t rb = MulPair(solid, c) + MulPair(p, rest);
+        rb |= 0x1000100u - ((rb >> 8) & 0xFF00FFu);
+        uint32_t green = MulPair(solidG, c) + MulPair((p >> 8) & 0xFFu, rest);
+        green = std::min<uint32_t>(green, 0xFF);
+        px[i] = (rb & 0xFF00FFu) | green << 8;
+      }
+    }
+  }
+}
 
 // Draws the run's glyphs (device positions, whole pixels) directly; false, with nothing drawn,
 // where the run is left to Cairo. As Cairo does, glyphs placed more than ten ems outside the
@@ -224,58 +296,33 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
                y2 = p.Surface().height + reach10;
   const RECT area = RectIntersect(bounds, p.ClipBox());
   std::lock_guard<std::mutex> hold(font.masksLock);
-  if (!font.maskCache && !(font.maskCache = pixman_glyph_cache_create())) return false;
-  std::vector<pixman_glyph_t> list;
-  std::vector<stPlaced_t> placed;
-  list.reserve(glyphs.size());
-  placed.reserve(glyphs.size());
-  pixman_glyph_cache_freeze(font.maskCache);
-  bool ok = true;
+  thread_local std::vector<stPlaced_t> placed;
+  placed.clear();
   int reached = INT_MIN;  // the right edge of the inks placed so far
-  for (size_t i = 0; i < glyphs.size() && ok; i++) {
+  for (size_t i = 0; i < glyphs.size(); i++) {
     const cairo_glyph_t& g = glyphs[i];
     if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
-    const uint64_t key = MaskKey(faces[i], (unsigned)g.index);
     const stGlyphMask_t* found = FindMask(font, faces[i], (unsigned)g.index);
     // Masks are made before the surface is locked (PrepareRun); a glyph without one is left to Cairo.
-    if (!found || found->kind == stGlyphMask_t::eKind::Cairo) {
-      ok = false;
-      break;
-    }
+    if (!found || found->kind == stGlyphMask_t::eKind::Cairo) return false;
     const stGlyphMask_t& mask = *found;
     if (mask.kind != stGlyphMask_t::eKind::Ink) continue;
-    const int x = (int)g.x, y = (int)g.y;
-    const int left = x + mask.left, top = y + mask.top;
+    const int left = (int)g.x + mask.left, top = (int)g.y + mask.top;
     // A glyph wholly outside what may change is cut away whatever it meets (a long text run past
     // the window's edge).
     if (left >= area.right || top >= area.bottom || left + mask.width <= area.left ||
         top + mask.height <= area.top)
       continue;
-    const void* cached = pixman_glyph_cache_lookup(font.maskCache, &font, reinterpret_cast<void*>(key));
-    if (!cached)
-      cached = pixman_glyph_cache_insert(font.maskCache, &font, reinterpret_cast<void*>(key), -mask.left,
-                                         -mask.top, mask.image);
-    if (!cached) {
-      ok = false;
-      break;
-    }
     // Only glyphs placed after the last whose inks all end left of this one can meet it.
     for (size_t k = placed.size(); k-- > 0 && placed[k].reach > left;)
-      if (InksMeet(mask, left, top, *placed[k].mask, placed[k].x, placed[k].y)) {
-        ok = false;
-        break;
-      }
+      if (InksMeet(mask, left, top, *placed[k].mask, placed[k].x, placed[k].y)) return false;
     reached = std::max(reached, left + mask.width);
     placed.push_back({&mask, left, top, reached});
-    list.push_back({x, y, cached});
   }
-  if (ok) {
-    stDirectDraw_t draw{font.maskCache, &list, color};
-    ok = p.WithPixman(bounds, CompositeGlyphs, &draw);
-    if (ok) gDirectRuns.fetch_add(1, std::memory_order_relaxed);
-  }
-  pixman_glyph_cache_thaw(font.maskCache);
-  return ok;
+  stDirectDraw_t draw{&placed, color};
+  if (!p.WithPixels(bounds, CompositeGlyphs, &draw)) return false;
+  gDirectRuns.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace

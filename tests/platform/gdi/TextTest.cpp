@@ -333,7 +333,7 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
     stTextCanvas_t direct(kWidth, kHeight, font()), cairo(kWidth, kHeight, font());
     for (int y = 0; y < kHeight; y++)
       for (int x = 0; x < kWidth; x++) {
-        const uint32_t v = (uint32_t)random() & 0xFFFFFFu;
+        const uint32_t v = (uint32_t)random();  // fourth bytes too: both clear them alike
         std::memcpy(direct.canvas.Row(y) + x * 4, &v, 4);
         std::memcpy(cairo.canvas.Row(y) + x * 4, &v, 4);
       }
