@@ -305,11 +305,11 @@ TEST(TextTest, GlyphsReachingPastTheirCellAreDrawnWholeAndLeaveZeroInTheFourthBy
   }
 }
 
-// Runs of glyphs whose inks do not meet are composited with pixman directly, from masks taken from
-// Cairo's drawing of each glyph: every byte must be what Cairo's drawing of the same runs gives.
+// Runs of glyphs whose inks do not meet are composited directly, from masks taken from Cairo's
+// drawing of each glyph: every byte must be what Cairo's drawing of the same runs gives.
 // Random texts (letters, digits, punctuation, accented letters, some characters from fallback
 // faces), colours and places, in several fonts, on a random background, some cut by the canvas's
-// edges, one through a clip rectangle, with opaque and transparent backgrounds.
+// edges, one through a clip rectangle, with opaque and transparent backgrounds, some squeezed.
 TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
   constexpr int kWidth = 260, kHeight = 120;
   // Each canvas takes a font of its own (and deletes it).
@@ -345,13 +345,18 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
       const int x = pick(kWidth + 40) - 30, y = pick(kHeight + 30) - 25;
       const bool opaque = i % 5 == 0, clipped = i % 6 == 0;
       const RECT clip{20, 10, 200, 90};
+      // Every fourth text squeezed to advances of 0 to 6 pixels: glyphs whose inks meet, which the path
+      // leaves to Cairo.
+      std::vector<INT> squeezed;
+      if (i % 4 == 1)
+        for (size_t k = 0; k < text.size(); k++) squeezed.push_back(pick(7));
       for (stTextCanvas_t* c : {&direct, &cairo}) {
         Gdi::SetDirectGlyphs(c == &direct);
         SetTextColor(c->Dc(), colour);
         SetBkColor(c->Dc(), RGB(10, 200, 30));
         SetBkMode(c->Dc(), opaque ? OPAQUE : TRANSPARENT);
         ExtTextOutW(c->Dc(), x, y, clipped ? ETO_CLIPPED : 0, clipped ? &clip : nullptr, text.c_str(),
-                    (UINT)text.size(), nullptr);
+                    (UINT)text.size(), squeezed.empty() ? nullptr : squeezed.data());
       }
       Gdi::SetDirectGlyphs(true);
       for (int row = 0; row < kHeight; row++)
