@@ -190,12 +190,19 @@ bool InksMeet(const stGlyphMask_t& a, int ax, int ay, const stGlyphMask_t& b, in
 
 struct stPlaced_t {
   const stGlyphMask_t* mask;
-  int x, y;   // the mask's top left corner on the surface
-  int reach;  // the right edge of the inks placed up to this one
+  int x, y;  // the mask's top left corner on the surface
+};
+
+// A coverage mask placed on the surface: one glyph's, or the sum of the glyphs of a cluster whose
+// inks meet.
+struct stPiece_t {
+  const uint8_t* bits;
+  ptrdiff_t stride;
+  int x, y, width, height;
 };
 
 struct stDirectDraw_t {
-  const std::vector<stPlaced_t>* placed;
+  const std::vector<stPiece_t>* pieces;
   COLORREF color;
 };
 
@@ -229,13 +236,12 @@ void CompositeGlyphs(void* context, uint8_t* top, ptrdiff_t pitch, const RECT& a
   const __m128i solid4 = _mm_set1_epi32((int)solid), keep = _mm_set1_epi32(0x00FFFFFF);
   const __m128i solid16 = _mm_unpacklo_epi8(solid4, _mm_setzero_si128()), full16 = _mm_set1_epi16(0xFF);
 #endif
-  for (const stPlaced_t& g : *d.placed) {
-    const stGlyphMask_t& mask = *g.mask;
-    const int x0 = std::max<int>(g.x, area.left), x1 = std::min<int>(g.x + mask.width, area.right);
-    const int y0 = std::max<int>(g.y, area.top), y1 = std::min<int>(g.y + mask.height, area.bottom);
+  for (const stPiece_t& g : *d.pieces) {
+    const int x0 = std::max<int>(g.x, area.left), x1 = std::min<int>(g.x + g.width, area.right);
+    const int y0 = std::max<int>(g.y, area.top), y1 = std::min<int>(g.y + g.height, area.bottom);
     if (x0 >= x1 || y0 >= y1) continue;
-    const auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(mask.image));
-    const ptrdiff_t stride = pixman_image_get_stride(mask.image);
+    const uint8_t* bits = g.bits;
+    const ptrdiff_t stride = g.stride;
     for (int y = y0; y < y1; y++) {
       const uint8_t* m = bits + (ptrdiff_t)(y - g.y) * stride + (x0 - g.x);
       uint32_t* px = reinterpret_cast<uint32_t*>(top + (ptrdiff_t)y * pitch) + x0;
@@ -296,11 +302,122 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
                y2 = p.Surface().height + reach10;
   const RECT area = RectIntersect(bounds, p.ClipBox());
   std::lock_guard<std::mutex> hold(font.masksLock);
+  // Cairo composites each face's part of a run in turn. Within a part, when a glyph's metric box
+  // (in its 1/256 pixel) overlaps the box of the glyphs before it, it adds all the part's masks
+  // (held at 255) and composites the sum; otherwise it composites glyph after glyph. The two differ
+  // only where inks meet.
+  thread_local std::vector<char> summing;  // by glyph: whether Cairo sums its part
+  summing.assign(glyphs.size(), 0);
+  for (size_t from = 0; from < glyphs.size();) {
+    size_t to = from;
+    bool overlap = false;
+    int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (; to < glyphs.size() && faces[to] == faces[from]; to++) {
+      const cairo_glyph_t& g = glyphs[to];
+      if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
+      const stGlyphMask_t* found = FindMask(font, faces[to], (unsigned)g.index);
+      if (!found || found->kind == stGlyphMask_t::eKind::Cairo) return false;
+      const int32_t gx = (int32_t)g.x * 256, gy = (int32_t)g.y * 256;
+      const int32_t l = gx + found->box[0], t = gy + found->box[1], r = gx + found->box[2],
+                    b = gy + found->box[3];
+      if (!overlap && l != r && t != b) overlap = r > box[0] && l < box[2] && b > box[1] && t < box[3];
+      box[0] = std::min(box[0], l), box[1] = std::min(box[1], t);
+      box[2] = std::max(box[2], r), box[3] = std::max(box[3], b);
+    }
+    if (overlap) std::fill(summing.begin() + (ptrdiff_t)from, summing.begin() + (ptrdiff_t)to, 1);
+    from = to;
+  }
   thread_local std::vector<stPlaced_t> placed;
+  thread_local std::vector<stPiece_t> pieces;
+  thread_local std::vector<uint8_t> sums;  // the summed masks of clusters whose inks meet
   placed.clear();
-  int reached = INT_MIN;  // the right edge of the inks placed so far
+  pieces.clear();
+  sums.clear();
+  thread_local std::vector<size_t> sumAt;  // where each summed piece's mask begins in sums
+  sumAt.clear();
+  // The glyphs of one part, placed: sorted by their masks' left edges they fall in clusters of
+  // masks that overlap one another's columns. Inks meet only within a cluster; a cluster whose
+  // inks meet is summed when Cairo sums the part, and the run is left to Cairo otherwise.
+  size_t first = 0;  // the open part's first glyph in placed
+  bool refused = false;
+  thread_local std::vector<size_t> order;
+  auto emit = [&](const stPlaced_t& g) {
+    const stGlyphMask_t& mask = *g.mask;
+    pieces.push_back({reinterpret_cast<const uint8_t*>(pixman_image_get_data(mask.image)),
+                      pixman_image_get_stride(mask.image), g.x, g.y, mask.width, mask.height});
+  };
+  auto cluster = [&](size_t from, size_t to, bool sum) {
+    // A large cluster is taken as meeting without looking (a sum gives the same pixels either way).
+    constexpr size_t kLooked = 16;
+    bool meet = to - from > kLooked;
+    for (size_t i = from + 1; i < to && !meet; i++)
+      for (size_t k = from; k < i && !meet; k++) {
+        const stPlaced_t &a = placed[order[i]], &b = placed[order[k]];
+        if (b.x + b.mask->width > a.x) meet = InksMeet(*a.mask, a.x, a.y, *b.mask, b.x, b.y);
+      }
+    if (!meet) {
+      for (size_t i = from; i < to; i++) emit(placed[order[i]]);
+      return;
+    }
+    if (!sum) {
+      refused = true;
+      return;
+    }
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (size_t i = from; i < to; i++) {
+      const stPlaced_t& g = placed[order[i]];
+      left = std::min(left, g.x), top = std::min(top, g.y);
+      right = std::max(right, g.x + g.mask->width), bottom = std::max(bottom, g.y + g.mask->height);
+    }
+    const int w = right - left, h = bottom - top;
+    if ((int64_t)w * h > (int64_t{1} << 24)) {  // glyphs strewn far: left to Cairo
+      refused = true;
+      return;
+    }
+    const size_t at = sums.size();
+    sums.resize(at + (size_t)w * (size_t)h, 0);
+    for (size_t i = from; i < to; i++) {
+      const stPlaced_t& g = placed[order[i]];
+      const auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(g.mask->image));
+      const ptrdiff_t stride = pixman_image_get_stride(g.mask->image);
+      for (int y = 0; y < g.mask->height; y++) {
+        uint8_t* to = sums.data() + at + (size_t)(g.y - top + y) * (size_t)w + (size_t)(g.x - left);
+        const uint8_t* from = bits + (ptrdiff_t)y * stride;
+        for (int x = 0; x < g.mask->width; x++) to[x] = (uint8_t)std::min(0xFF, to[x] + from[x]);
+      }
+    }
+    // Its mask is found once every sum is made: the buffer may still move.
+    sumAt.push_back(at);
+    pieces.push_back({nullptr, w, left, top, w, h});
+  };
+  auto close = [&](bool sum) {
+    order.clear();
+    for (size_t k = first; k < placed.size(); k++) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return placed[a].x < placed[b].x; });
+    size_t from = 0;
+    int reach = INT_MIN;
+    for (size_t i = 0; i < order.size(); i++) {
+      const stPlaced_t& g = placed[order[i]];
+      if (g.x >= reach && i > from) {
+        cluster(from, i, sum);
+        from = i;
+      }
+      reach = std::max(reach, g.x + g.mask->width);
+    }
+    if (from < order.size()) cluster(from, order.size(), sum);
+    first = placed.size();
+  };
+  int placedFace = -1;  // the face of the open part
+  bool placedSum = false;
   for (size_t i = 0; i < glyphs.size(); i++) {
     const cairo_glyph_t& g = glyphs[i];
+    // Each face's part is Cairo's own drawing, whichever of its glyphs are left out.
+    if (faces[i] != placedFace) {
+      close(placedSum);
+      placedFace = faces[i];
+      placedSum = summing[i];
+    }
     if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
     const stGlyphMask_t* found = FindMask(font, faces[i], (unsigned)g.index);
     // Masks are made before the surface is locked (PrepareRun); a glyph without one is left to Cairo.
@@ -313,13 +430,14 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     if (left >= area.right || top >= area.bottom || left + mask.width <= area.left ||
         top + mask.height <= area.top)
       continue;
-    // Only glyphs placed after the last whose inks all end left of this one can meet it.
-    for (size_t k = placed.size(); k-- > 0 && placed[k].reach > left;)
-      if (InksMeet(mask, left, top, *placed[k].mask, placed[k].x, placed[k].y)) return false;
-    reached = std::max(reached, left + mask.width);
-    placed.push_back({&mask, left, top, reached});
+    placed.push_back({&mask, left, top});
   }
-  stDirectDraw_t draw{&placed, color};
+  close(placedSum);
+  if (refused) return false;
+  size_t summed = 0;
+  for (stPiece_t& piece : pieces)
+    if (!piece.bits) piece.bits = sums.data() + sumAt[summed++];
+  stDirectDraw_t draw{&pieces, color};
   if (!p.WithPixels(bounds, CompositeGlyphs, &draw)) return false;
   gDirectRuns.fetch_add(1, std::memory_order_relaxed);
   return true;

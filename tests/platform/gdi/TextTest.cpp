@@ -305,8 +305,8 @@ TEST(TextTest, GlyphsReachingPastTheirCellAreDrawnWholeAndLeaveZeroInTheFourthBy
   }
 }
 
-// Runs of glyphs whose inks do not meet are composited directly, from masks taken from Cairo's
-// drawing of each glyph: every byte must be what Cairo's drawing of the same runs gives.
+// Runs of glyphs are composited directly, from masks taken from Cairo's drawing of each glyph:
+// every byte must be what Cairo's drawing of the same runs gives, where inks meet too.
 // Random texts (letters, digits, punctuation, accented letters, some characters from fallback
 // faces), colours and places, in several fonts, on a random background, some cut by the canvas's
 // edges, one through a clip rectangle, with opaque and transparent backgrounds, some squeezed.
@@ -345,8 +345,8 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
       const int x = pick(kWidth + 40) - 30, y = pick(kHeight + 30) - 25;
       const bool opaque = i % 5 == 0, clipped = i % 6 == 0;
       const RECT clip{20, 10, 200, 90};
-      // Every fourth text squeezed to advances of 0 to 6 pixels: glyphs whose inks meet, which the path
-      // leaves to Cairo.
+      // Every fourth text squeezed to advances of 0 to 6 pixels: glyphs whose inks meet, which Cairo
+      // adds up before compositing or composites one after the other, as their boxes lie.
       std::vector<INT> squeezed;
       if (i % 4 == 1)
         for (size_t k = 0; k < text.size(); k++) squeezed.push_back(pick(7));
@@ -364,8 +364,9 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
             << "row " << row << " after text " << i;
     }
   }
-  // Most runs took the direct path (the rest, glyphs whose inks meet, were left to Cairo).
-  EXPECT_GT(Gdi::DirectGlyphRuns() - before, 150u);
+  // Most runs took the direct path (the rest, glyphs whose inks meet where Cairo composites one
+  // after the other, or with a glyph of no plain mask, were left to Cairo).
+  EXPECT_GT(Gdi::DirectGlyphRuns() - before, 300u);
 }
 
 TEST(TextTest, OpaqueTextFillsExactlyItsCell) {
