@@ -335,9 +335,9 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   sums.clear();
   thread_local std::vector<size_t> sumAt;  // where each summed piece's mask begins in sums
   sumAt.clear();
-  // The glyphs of one part, placed: sorted by their masks' left edges they fall in clusters of
-  // masks that overlap one another's columns. Inks meet only within a cluster; a cluster whose
-  // inks meet is summed when Cairo sums the part, and the run is left to Cairo otherwise.
+  // The glyphs of one part that Cairo sums, placed: sorted by their masks' left edges they fall in
+  // clusters of masks that overlap one another's columns. Inks meet only within a cluster; a
+  // cluster whose inks meet is summed, the other glyphs composited one by one.
   size_t first = 0;  // the open part's first glyph in placed
   bool refused = false;
   thread_local std::vector<size_t> order;
@@ -346,7 +346,7 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     pieces.push_back({reinterpret_cast<const uint8_t*>(pixman_image_get_data(mask.image)),
                       pixman_image_get_stride(mask.image), g.x, g.y, mask.width, mask.height});
   };
-  auto cluster = [&](size_t from, size_t to, bool sum) {
+  auto cluster = [&](size_t from, size_t to) {
     // A large cluster is taken as meeting without looking (a sum gives the same pixels either way).
     constexpr size_t kLooked = 16;
     bool meet = to - from > kLooked;
@@ -357,10 +357,6 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
       }
     if (!meet) {
       for (size_t i = from; i < to; i++) emit(placed[order[i]]);
-      return;
-    }
-    if (!sum) {
-      refused = true;
       return;
     }
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
@@ -391,6 +387,12 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     pieces.push_back({nullptr, w, left, top, w, h});
   };
   auto close = [&](bool sum) {
+    if (!sum) {
+      // Composited glyph after glyph, in the run's order, where inks meet too.
+      for (size_t k = first; k < placed.size(); k++) emit(placed[k]);
+      first = placed.size();
+      return;
+    }
     order.clear();
     for (size_t k = first; k < placed.size(); k++) order.push_back(k);
     std::stable_sort(order.begin(), order.end(),
@@ -400,12 +402,12 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     for (size_t i = 0; i < order.size(); i++) {
       const stPlaced_t& g = placed[order[i]];
       if (g.x >= reach && i > from) {
-        cluster(from, i, sum);
+        cluster(from, i);
         from = i;
       }
       reach = std::max(reach, g.x + g.mask->width);
     }
-    if (from < order.size()) cluster(from, order.size(), sum);
+    if (from < order.size()) cluster(from, order.size());
     first = placed.size();
   };
   int placedFace = -1;  // the face of the open part
