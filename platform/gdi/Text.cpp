@@ -49,10 +49,11 @@ bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text,
 //
 // Cairo draws a run of glyphs on an image surface by compositing each glyph's coverage mask with
 // pixman, over the target, in the source colour; where the glyphs' boxes overlap it first adds
-// their masks into one and composites that instead. Where no two glyphs' inks share a pixel both
-// give the same pixels, and this path makes the first itself, with pixman's arithmetic, from masks
-// taken once per glyph from Cairo's own drawing of it, without Cairo's context, clip and pattern
-// set-up around every call nor pixman's per glyph. Runs it cannot draw so are left to Cairo.
+// their masks into one and composites that instead. This path makes the same pixels itself, with
+// pixman's arithmetic, from masks taken once per glyph from Cairo's own drawing of it, without
+// Cairo's context, clip and pattern set-up around every call nor pixman's per glyph: glyph after
+// glyph, or summed where Cairo sums and inks meet (elsewhere both give the same). Runs with a glyph
+// that is no plain coverage mask are left to Cairo.
 
 std::atomic<bool> gDirectGlyphs{true};
 std::atomic<uint64_t> gDirectRuns{0};
