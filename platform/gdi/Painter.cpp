@@ -416,20 +416,16 @@ void CPainter::FillRect(const RECT& device, uint32_t native, eMix mix) {
   Touch(device);
 }
 
-bool CPainter::WithPixman(const RECT& bounds, void (*draw)(void*, pixman_image_t*, const RECT&),
+bool CPainter::WithPixels(const RECT& bounds, void (*draw)(void*, uint8_t*, ptrdiff_t, const RECT&),
                           void* context) {
   if (!ok_ || !plain_ || surface_.bpp != 32 || surface_.pitch <= 0 || surface_.pitch % 4 != 0) return false;
   const RECT area = RectIntersect(bounds, clipBox_);
   if (RectEmpty(area)) return true;
-  pixman_image_t* target =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, surface_.width, surface_.height,
-                               reinterpret_cast<uint32_t*>(surface_.top), (int)surface_.pitch);
-  if (!target) return false;
-  draw(context, target, area);
-  pixman_image_unref(target);
-  // As after WithCairo: the composite leaves coverage in the fourth byte.
+  // What WithCairo leaves in the area's fourth bytes; cleared first, the rows are at hand for the
+  // drawing after.
   ClearRows(surface_.top + (ptrdiff_t)area.top * surface_.pitch + (ptrdiff_t)area.left * 4, surface_.pitch,
             area.bottom - area.top, area.right - area.left);
+  draw(context, surface_.top, surface_.pitch, area);
   Touch(area);
   return true;
 }

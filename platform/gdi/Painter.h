@@ -98,12 +98,14 @@ class CPainter {
   // The context is in device coordinates. False when nothing of bounds is visible. rows, when
   // given, holds for rows of bounds the columns the drawing may reach on each.
   bool WithCairo(const RECT& bounds, CCairoDraw draw, const stDcRowSpans_t* rows = nullptr);
-  // For a drawing that composites with pixman itself what Cairo would composite (a run of glyphs):
-  // draw gets a pixman image over the 32-bit surface and the device area it may change, bounds
-  // within the clip box, and clips itself to it; then the fourth bytes of that area are cleared and
-  // the area noted as changed, as after WithCairo. False, with nothing drawn, unless the surface is
-  // 32-bit top-down memory under one clip rectangle.
-  bool WithPixman(const RECT& bounds, void (*draw)(void* context, pixman_image_t* target, const RECT& area),
+  // For a drawing that composites by itself what Cairo would composite (a run of glyphs): the
+  // fourth bytes of the device area it may change (bounds within the clip box) are cleared, as
+  // after WithCairo, then draw gets the 32-bit surface's first row, its pitch and that area, writes
+  // within the area only and leaves 0 in the fourth byte of what it writes; the area is noted as
+  // changed. False, with nothing drawn, unless the surface is 32-bit top-down memory under one clip
+  // rectangle.
+  bool WithPixels(const RECT& bounds,
+                  void (*draw)(void* context, uint8_t* top, ptrdiff_t pitch, const RECT& area),
                   void* context);
 
  private:

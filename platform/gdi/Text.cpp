@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/base/Utf.h"
 #include "platform/gdi/TextInternal.h"
 
@@ -45,10 +49,11 @@ bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text,
 //
 // Cairo draws a run of glyphs on an image surface by compositing each glyph's coverage mask with
 // pixman, over the target, in the source colour; where the glyphs' boxes overlap it first adds
-// their masks into one and composites that instead. Where no two glyphs' inks share a pixel both
-// give the same pixels, and this path makes the first with pixman directly, from masks taken
-// once per glyph from Cairo's own drawing of it, without Cairo's context, clip and pattern set-up
-// around every call. Runs it cannot draw so are left to Cairo.
+// their masks into one and composites that instead. This path makes the same pixels itself, with
+// pixman's arithmetic, from masks taken once per glyph from Cairo's own drawing of it, without
+// Cairo's context, clip and pattern set-up around every call nor pixman's per glyph: glyph after
+// glyph, or summed where Cairo sums and inks meet (elsewhere both give the same). Runs with a glyph
+// that is no plain coverage mask are left to Cairo.
 
 std::atomic<bool> gDirectGlyphs{true};
 std::atomic<uint64_t> gDirectRuns{0};
@@ -184,34 +189,108 @@ bool InksMeet(const stGlyphMask_t& a, int ax, int ay, const stGlyphMask_t& b, in
   return false;
 }
 
+struct stPlaced_t {
+  const stGlyphMask_t* mask;
+  int x, y;  // the mask's top left corner on the surface
+};
+
+// A coverage mask placed on the surface: one glyph's, or the sum of the glyphs of a cluster whose
+// inks meet.
+struct stPiece_t {
+  const uint8_t* bits;
+  ptrdiff_t stride;
+  int x, y, width, height;
+};
+
 struct stDirectDraw_t {
-  pixman_glyph_cache_t* cache;
-  const std::vector<pixman_glyph_t>* glyphs;
+  const std::vector<stPiece_t>* pieces;
   COLORREF color;
 };
 
-void CompositeGlyphs(void* context, pixman_image_t* target, const RECT& area) {
-  const auto& d = *static_cast<const stDirectDraw_t*>(context);
-  pixman_region32_t clip;
-  pixman_region32_init_rect(&clip, area.left, area.top, (unsigned)(area.right - area.left),
-                            (unsigned)(area.bottom - area.top));
-  const bool clipped = pixman_image_set_clip_region32(target, &clip);
-  pixman_region32_fini(&clip);
-  // The colour as Cairo makes its solid source of it: each 8-bit value spread over 16 bits.
-  const pixman_color_t colour{(uint16_t)(GetRValue(d.color) * 257), (uint16_t)(GetGValue(d.color) * 257),
-                              (uint16_t)(GetBValue(d.color) * 257), 0xFFFF};
-  pixman_image_t* source = clipped ? pixman_image_create_solid_fill(&colour) : nullptr;
-  if (!source) return;
-  pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, source, target, 0, 0, 0, 0, d.cache, (int)d.glyphs->size(),
-                                  d.glyphs->data());
-  pixman_image_unref(source);
+// pixman's product of two 8-bit values over 255, rounded, done on the two bytes of the low and
+// third byte lanes of x at once: each lane has room for the product.
+[[gnu::always_inline]] inline uint32_t MulPair(uint32_t x, uint32_t a) {
+  uint32_t t = (x & 0xFF00FFu) * a + 0x800080u;
+  t = (t + ((t >> 8) & 0xFF00FFu)) >> 8;
+  return t & 0xFF00FFu;
 }
 
-struct stPlaced_t {
-  const stGlyphMask_t* mask;
-  int x, y;
-  int reach;  // the right edge of the inks placed up to this one
-};
+#if defined(__SSE2__)
+// The same product on eight 16-bit lanes.
+[[gnu::always_inline]] inline __m128i Mul16(__m128i a, __m128i b) {
+  const __m128i t = _mm_adds_epu16(_mm_mullo_epi16(a, b), _mm_set1_epi16(0x80));
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(0x101));
+}
+#endif
+
+// Composites the placed glyphs over the area in the colour as pixman composites a solid opaque
+// source through an 8-bit mask over 32-bit pixels (what Cairo asks of it for a run of glyphs):
+// full coverage takes the colour, none leaves the pixel, and a part c gives each channel
+// colour*c/255 + pixel*(255-c)/255, each product rounded as pixman rounds it and the sum held at
+// 255. The fourth byte is left 0 (the area's were cleared before).
+void CompositeGlyphs(void* context, uint8_t* top, ptrdiff_t pitch, const RECT& area) {
+  const auto& d = *static_cast<const stDirectDraw_t*>(context);
+  const uint32_t solid =
+      (uint32_t)GetRValue(d.color) << 16 | (uint32_t)GetGValue(d.color) << 8 | GetBValue(d.color);
+  const uint32_t solidG = GetGValue(d.color);
+#if defined(__SSE2__)
+  const __m128i solid4 = _mm_set1_epi32((int)solid), keep = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i solid16 = _mm_unpacklo_epi8(solid4, _mm_setzero_si128()), full16 = _mm_set1_epi16(0xFF);
+#endif
+  for (const stPiece_t& g : *d.pieces) {
+    const int x0 = std::max<int>(g.x, area.left), x1 = std::min<int>(g.x + g.width, area.right);
+    const int y0 = std::max<int>(g.y, area.top), y1 = std::min<int>(g.y + g.height, area.bottom);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const uint8_t* bits = g.bits;
+    const ptrdiff_t stride = g.stride;
+    for (int y = y0; y < y1; y++) {
+      const uint8_t* m = bits + (ptrdiff_t)(y - g.y) * stride + (x0 - g.x);
+      uint32_t* px = reinterpret_cast<uint32_t*>(top + (ptrdiff_t)y * pitch) + x0;
+      const int n = x1 - x0;
+      int i = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time: the same sums in 16-bit lanes (the product over 255 as t*257 >> 16 of
+      // t = a*b + 128, which equals pixman's rounding for every 8-bit a and b), the sum held at 255
+      // by the packing.
+      for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, m + i, 4);
+        if (!four) continue;
+        auto* at = reinterpret_cast<__m128i*>(px + i);
+        if (four == 0xFFFFFFFFu) {
+          _mm_storeu_si128(at, solid4);
+          continue;
+        }
+        __m128i cover = _mm_cvtsi32_si128((int)four);
+        cover = _mm_unpacklo_epi8(cover, cover);
+        cover = _mm_unpacklo_epi16(cover, cover);  // each pixel's coverage in its four bytes
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i coverLo = _mm_unpacklo_epi8(cover, zero), coverHi = _mm_unpackhi_epi8(cover, zero);
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i lo = _mm_add_epi16(
+            Mul16(solid16, coverLo), Mul16(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(full16, coverLo)));
+        const __m128i hi = _mm_add_epi16(
+            Mul16(solid16, coverHi), Mul16(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full16, coverHi)));
+        _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(lo, hi), keep));
+      }
+#endif
+      for (; i < n; i++) {
+        const uint32_t c = m[i];
+        if (!c) continue;
+        if (c == 0xFF) {
+          px[i] = solid;
+          continue;
+        }
+        const uint32_t p = px[i], rest = 0xFF - c;
+        uint32_t rb = MulPair(solid, c) + MulPair(p, rest);
+        rb |= 0x1000100u - ((rb >> 8) & 0xFF00FFu);
+        uint32_t green = MulPair(solidG, c) + MulPair((p >> 8) & 0xFFu, rest);
+        green = std::min<uint32_t>(green, 0xFF);
+        px[i] = (rb & 0xFF00FFu) | green << 8;
+      }
+    }
+  }
+}
 
 // Draws the run's glyphs (device positions, whole pixels) directly; false, with nothing drawn,
 // where the run is left to Cairo. As Cairo does, glyphs placed more than ten ems outside the
@@ -224,58 +303,147 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
                y2 = p.Surface().height + reach10;
   const RECT area = RectIntersect(bounds, p.ClipBox());
   std::lock_guard<std::mutex> hold(font.masksLock);
-  if (!font.maskCache && !(font.maskCache = pixman_glyph_cache_create())) return false;
-  std::vector<pixman_glyph_t> list;
-  std::vector<stPlaced_t> placed;
-  list.reserve(glyphs.size());
-  placed.reserve(glyphs.size());
-  pixman_glyph_cache_freeze(font.maskCache);
-  bool ok = true;
-  int reached = INT_MIN;  // the right edge of the inks placed so far
-  for (size_t i = 0; i < glyphs.size() && ok; i++) {
+  // Cairo composites each face's part of a run in turn. Within a part, when a glyph's metric box
+  // (in its 1/256 pixel) overlaps the box of the glyphs before it, it adds all the part's masks
+  // (held at 255) and composites the sum; otherwise it composites glyph after glyph. The two differ
+  // only where inks meet.
+  thread_local std::vector<char> summing;  // by glyph: whether Cairo sums its part
+  summing.assign(glyphs.size(), 0);
+  for (size_t from = 0; from < glyphs.size();) {
+    size_t to = from;
+    bool overlap = false;
+    int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (; to < glyphs.size() && faces[to] == faces[from]; to++) {
+      const cairo_glyph_t& g = glyphs[to];
+      if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
+      const stGlyphMask_t* found = FindMask(font, faces[to], (unsigned)g.index);
+      if (!found || found->kind == stGlyphMask_t::eKind::Cairo) return false;
+      const int32_t gx = (int32_t)g.x * 256, gy = (int32_t)g.y * 256;
+      const int32_t l = gx + found->box[0], t = gy + found->box[1], r = gx + found->box[2],
+                    b = gy + found->box[3];
+      if (!overlap && l != r && t != b) overlap = r > box[0] && l < box[2] && b > box[1] && t < box[3];
+      box[0] = std::min(box[0], l), box[1] = std::min(box[1], t);
+      box[2] = std::max(box[2], r), box[3] = std::max(box[3], b);
+    }
+    if (overlap) std::fill(summing.begin() + (ptrdiff_t)from, summing.begin() + (ptrdiff_t)to, 1);
+    from = to;
+  }
+  thread_local std::vector<stPlaced_t> placed;
+  thread_local std::vector<stPiece_t> pieces;
+  thread_local std::vector<uint8_t> sums;  // the summed masks of clusters whose inks meet
+  placed.clear();
+  pieces.clear();
+  sums.clear();
+  thread_local std::vector<size_t> sumAt;  // where each summed piece's mask begins in sums
+  sumAt.clear();
+  // The glyphs of one part that Cairo sums, placed: sorted by their masks' left edges they fall in
+  // clusters of masks that overlap one another's columns. Inks meet only within a cluster; a
+  // cluster whose inks meet is summed, the other glyphs composited one by one.
+  size_t first = 0;  // the open part's first glyph in placed
+  bool refused = false;
+  thread_local std::vector<size_t> order;
+  auto emit = [&](const stPlaced_t& g) {
+    const stGlyphMask_t& mask = *g.mask;
+    pieces.push_back({reinterpret_cast<const uint8_t*>(pixman_image_get_data(mask.image)),
+                      pixman_image_get_stride(mask.image), g.x, g.y, mask.width, mask.height});
+  };
+  auto cluster = [&](size_t from, size_t to) {
+    // A large cluster is taken as meeting without looking (a sum gives the same pixels either way).
+    constexpr size_t kLooked = 16;
+    bool meet = to - from > kLooked;
+    for (size_t i = from + 1; i < to && !meet; i++)
+      for (size_t k = from; k < i && !meet; k++) {
+        const stPlaced_t &a = placed[order[i]], &b = placed[order[k]];
+        if (b.x + b.mask->width > a.x) meet = InksMeet(*a.mask, a.x, a.y, *b.mask, b.x, b.y);
+      }
+    if (!meet) {
+      for (size_t i = from; i < to; i++) emit(placed[order[i]]);
+      return;
+    }
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (size_t i = from; i < to; i++) {
+      const stPlaced_t& g = placed[order[i]];
+      left = std::min(left, g.x), top = std::min(top, g.y);
+      right = std::max(right, g.x + g.mask->width), bottom = std::max(bottom, g.y + g.mask->height);
+    }
+    const int w = right - left, h = bottom - top;
+    if ((int64_t)w * h > (int64_t{1} << 24)) {  // glyphs strewn far: left to Cairo
+      refused = true;
+      return;
+    }
+    const size_t at = sums.size();
+    sums.resize(at + (size_t)w * (size_t)h, 0);
+    for (size_t i = from; i < to; i++) {
+      const stPlaced_t& g = placed[order[i]];
+      const auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(g.mask->image));
+      const ptrdiff_t stride = pixman_image_get_stride(g.mask->image);
+      for (int y = 0; y < g.mask->height; y++) {
+        uint8_t* to = sums.data() + at + (size_t)(g.y - top + y) * (size_t)w + (size_t)(g.x - left);
+        const uint8_t* from = bits + (ptrdiff_t)y * stride;
+        for (int x = 0; x < g.mask->width; x++) to[x] = (uint8_t)std::min(0xFF, to[x] + from[x]);
+      }
+    }
+    // Its mask is found once every sum is made: the buffer may still move.
+    sumAt.push_back(at);
+    pieces.push_back({nullptr, w, left, top, w, h});
+  };
+  auto close = [&](bool sum) {
+    if (!sum) {
+      // Composited glyph after glyph, in the run's order, where inks meet too.
+      for (size_t k = first; k < placed.size(); k++) emit(placed[k]);
+      first = placed.size();
+      return;
+    }
+    order.clear();
+    for (size_t k = first; k < placed.size(); k++) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return placed[a].x < placed[b].x; });
+    size_t from = 0;
+    int reach = INT_MIN;
+    for (size_t i = 0; i < order.size(); i++) {
+      const stPlaced_t& g = placed[order[i]];
+      if (g.x >= reach && i > from) {
+        cluster(from, i);
+        from = i;
+      }
+      reach = std::max(reach, g.x + g.mask->width);
+    }
+    if (from < order.size()) cluster(from, order.size());
+    first = placed.size();
+  };
+  int placedFace = -1;  // the face of the open part
+  bool placedSum = false;
+  for (size_t i = 0; i < glyphs.size(); i++) {
     const cairo_glyph_t& g = glyphs[i];
+    // Each face's part is Cairo's own drawing, whichever of its glyphs are left out.
+    if (faces[i] != placedFace) {
+      close(placedSum);
+      placedFace = faces[i];
+      placedSum = summing[i];
+    }
     if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
-    const uint64_t key = MaskKey(faces[i], (unsigned)g.index);
     const stGlyphMask_t* found = FindMask(font, faces[i], (unsigned)g.index);
     // Masks are made before the surface is locked (PrepareRun); a glyph without one is left to Cairo.
-    if (!found || found->kind == stGlyphMask_t::eKind::Cairo) {
-      ok = false;
-      break;
-    }
+    if (!found || found->kind == stGlyphMask_t::eKind::Cairo) return false;
     const stGlyphMask_t& mask = *found;
     if (mask.kind != stGlyphMask_t::eKind::Ink) continue;
-    const int x = (int)g.x, y = (int)g.y;
-    const int left = x + mask.left, top = y + mask.top;
+    const int left = (int)g.x + mask.left, top = (int)g.y + mask.top;
     // A glyph wholly outside what may change is cut away whatever it meets (a long text run past
     // the window's edge).
     if (left >= area.right || top >= area.bottom || left + mask.width <= area.left ||
         top + mask.height <= area.top)
       continue;
-    const void* cached = pixman_glyph_cache_lookup(font.maskCache, &font, reinterpret_cast<void*>(key));
-    if (!cached)
-      cached = pixman_glyph_cache_insert(font.maskCache, &font, reinterpret_cast<void*>(key), -mask.left,
-                                         -mask.top, mask.image);
-    if (!cached) {
-      ok = false;
-      break;
-    }
-    // Only glyphs placed after the last whose inks all end left of this one can meet it.
-    for (size_t k = placed.size(); k-- > 0 && placed[k].reach > left;)
-      if (InksMeet(mask, left, top, *placed[k].mask, placed[k].x, placed[k].y)) {
-        ok = false;
-        break;
-      }
-    reached = std::max(reached, left + mask.width);
-    placed.push_back({&mask, left, top, reached});
-    list.push_back({x, y, cached});
+    placed.push_back({&mask, left, top});
   }
-  if (ok) {
-    stDirectDraw_t draw{font.maskCache, &list, color};
-    ok = p.WithPixman(bounds, CompositeGlyphs, &draw);
-    if (ok) gDirectRuns.fetch_add(1, std::memory_order_relaxed);
-  }
-  pixman_glyph_cache_thaw(font.maskCache);
-  return ok;
+  close(placedSum);
+  if (refused) return false;
+  size_t summed = 0;
+  for (stPiece_t& piece : pieces)
+    if (!piece.bits) piece.bits = sums.data() + sumAt[summed++];
+  stDirectDraw_t draw{&pieces, color};
+  if (!p.WithPixels(bounds, CompositeGlyphs, &draw)) return false;
+  gDirectRuns.fetch_add(1, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace

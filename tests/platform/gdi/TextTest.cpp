@@ -305,11 +305,11 @@ TEST(TextTest, GlyphsReachingPastTheirCellAreDrawnWholeAndLeaveZeroInTheFourthBy
   }
 }
 
-// Runs of glyphs whose inks do not meet are composited with pixman directly, from masks taken from
-// Cairo's drawing of each glyph: every byte must be what Cairo's drawing of the same runs gives.
+// Runs of glyphs are composited directly, from masks taken from Cairo's drawing of each glyph:
+// every byte must be what Cairo's drawing of the same runs gives, where inks meet too.
 // Random texts (letters, digits, punctuation, accented letters, some characters from fallback
 // faces), colours and places, in several fonts, on a random background, some cut by the canvas's
-// edges, one through a clip rectangle, with opaque and transparent backgrounds.
+// edges, one through a clip rectangle, with opaque and transparent backgrounds, some squeezed.
 TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
   constexpr int kWidth = 260, kHeight = 120;
   // Each canvas takes a font of its own (and deletes it).
@@ -333,7 +333,7 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
     stTextCanvas_t direct(kWidth, kHeight, font()), cairo(kWidth, kHeight, font());
     for (int y = 0; y < kHeight; y++)
       for (int x = 0; x < kWidth; x++) {
-        const uint32_t v = (uint32_t)random() & 0xFFFFFFu;
+        const uint32_t v = (uint32_t)random();  // fourth bytes too: both clear them alike
         std::memcpy(direct.canvas.Row(y) + x * 4, &v, 4);
         std::memcpy(cairo.canvas.Row(y) + x * 4, &v, 4);
       }
@@ -345,13 +345,18 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
       const int x = pick(kWidth + 40) - 30, y = pick(kHeight + 30) - 25;
       const bool opaque = i % 5 == 0, clipped = i % 6 == 0;
       const RECT clip{20, 10, 200, 90};
+      // Every fourth text squeezed to advances of 0 to 6 pixels: glyphs whose inks meet, which Cairo
+      // adds up before compositing or composites one after the other, as their boxes lie.
+      std::vector<INT> squeezed;
+      if (i % 4 == 1)
+        for (size_t k = 0; k < text.size(); k++) squeezed.push_back(pick(7));
       for (stTextCanvas_t* c : {&direct, &cairo}) {
         Gdi::SetDirectGlyphs(c == &direct);
         SetTextColor(c->Dc(), colour);
         SetBkColor(c->Dc(), RGB(10, 200, 30));
         SetBkMode(c->Dc(), opaque ? OPAQUE : TRANSPARENT);
         ExtTextOutW(c->Dc(), x, y, clipped ? ETO_CLIPPED : 0, clipped ? &clip : nullptr, text.c_str(),
-                    (UINT)text.size(), nullptr);
+                    (UINT)text.size(), squeezed.empty() ? nullptr : squeezed.data());
       }
       Gdi::SetDirectGlyphs(true);
       for (int row = 0; row < kHeight; row++)
@@ -359,8 +364,9 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
             << "row " << row << " after text " << i;
     }
   }
-  // Most runs took the direct path (the rest, glyphs whose inks meet, were left to Cairo).
-  EXPECT_GT(Gdi::DirectGlyphRuns() - before, 150u);
+  // Most runs took the direct path (the rest, glyphs whose inks meet where Cairo composites one
+  // after the other, or with a glyph of no plain mask, were left to Cairo).
+  EXPECT_GT(Gdi::DirectGlyphRuns() - before, 300u);
 }
 
 TEST(TextTest, OpaqueTextFillsExactlyItsCell) {
