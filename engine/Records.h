@@ -897,6 +897,10 @@ struct stEngineWindow_t {
     return PostToWindow(w, target, sender, value);
   }
   void SetWritePosXY(int x, int y) { SetWritePos(x, y); }
+  bool SetWritePosX(int x) {
+    writePos.x = x;
+    return true;
+  }
   static bool GetGroupPressed(stEngineWindow_t* w, int key, bool bKeep, int* out) {
     return GroupPressed(w, key, bKeep, out);
   }

@@ -153,7 +153,7 @@ void CWindow::Write(const char* text, const kwType::ckw& options) {
     r->SetOpaqueText(true);
   }
   if (o.textColorSet) SetFgColor(o.textColor);
-  if (o.xSet) r->writePos.x = o.x;
+  if (o.xSet) r->SetWritePosX(o.x);
   if (o.xSet || o.ySet) r->SetWritePos(o.xSet ? o.x : remembered.x, o.ySet ? o.y : remembered.y);
 
   // The text goes where the caller put it, cut to the clip.
