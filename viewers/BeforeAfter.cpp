@@ -241,7 +241,7 @@ void ImageZoomerBeforeAfter::UpdateTitle() {
 
 bool ImageZoomerBeforeAfter::BoxClosing() {
   stPaneZoomBox_t* box = m_controller ? m_controller->GetBox() : nullptr;
-  return box && box->isValid() && box->GetBoxWindow()->WindowClosing();
+  return box && box->TakeClosing();
 }
 
 void ImageZoomerBeforeAfter::Relayout() {

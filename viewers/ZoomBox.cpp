@@ -266,6 +266,8 @@ int CZoomBox::WindowHandler::OnEvent() {
   return 1;
 }
 
+bool CImageZoomer::CSubZoomBox::TakeClosing() { return isValid() && GetBoxWindow()->WindowClosing(); }
+
 bool CImageZoomer::CSubZoomBox::Update() {
   if (m_handlerInstalled && owner) return owner->Poll(false);
   return UpdateBox();

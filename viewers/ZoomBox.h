@@ -103,6 +103,8 @@ class CImageZoomer {
    public:
     using CZoomBox::CZoomBox;
     bool Update() override;
+    // True while the box's window is being closed by its user (a compare viewer then closes).
+    bool TakeClosing();
     CImageZoomer* owner = nullptr;
   };
 
