@@ -196,8 +196,7 @@ bool ImageZoomerBeforeAfter::Create(const char* title, const stBitmap24_t* befor
   if (flag(kwId::Option232)) {
     m_window->SetMessageHandler(&m_handler, this);
     if (stPaneZoomBox_t* box = m_controller->GetBox(); box && box->isValid()) {
-      box->GetBoxWindow()->AddMessageHandler(&m_boxHandler, this);
-      box->GetThumbWindow()->AddMessageHandler(&m_thumbHandler, this);
+      box->LinkToWindow(&m_boxHandler, &m_thumbHandler, this);
     }
     m_handlersLinked = true;
   }
