@@ -369,6 +369,10 @@ ImageZoomerBeforeAfter::~ImageZoomerBeforeAfter() {
 
 int ImageZoomerBeforeAfter::LiveCount() { return g_liveViewers.load(); }
 
+bool ImageZoomerBeforeAfter::TakeCloseEvent(stBeforeAfterState_t& state) {
+  return (state.closed.load() || state.boxClosing.load()) && !state.closeEventReported.exchange(true);
+}
+
 }  // namespace Primerlets
 
 // [SECTION] Handle
@@ -449,7 +453,7 @@ bool ImgBeforeAfter::WindowCloseEvent() {
   if (!Closing()) return false;
   m_closeEventReported = true;
   // Reported once for the viewer, whichever handle asks first.
-  return !m_state->closeEventReported.exchange(true);
+  return Primerlets::ImageZoomerBeforeAfter::TakeCloseEvent(*m_state);
 }
 
 void ImgBeforeAfter::Release() {
