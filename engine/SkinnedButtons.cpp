@@ -274,9 +274,8 @@ stBitmap24_t OverWindowPixels(stEngineControl_t* record, const stButtonImages_t*
   return out;
 }
 
-}  // namespace
-
-int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+// Every style kind is painted on one path: the state's image, then a static style's caption.
+int PaintStyleImage(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   stButtonData_t& b = record->Block<stButtonData_t>();
   stButtonImages_t* images = b.styleImages;
   if (!images) return 1;
@@ -305,6 +304,18 @@ int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   if (images->kind == kStyleStatic) DrawStaticCaption(b, images, item->hDC, state, checked || press, image);
   over.Free();
   return 1;
+}
+
+}  // namespace
+
+int DrawCompositeButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+  return PaintStyleImage(record, item);
+}
+
+int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+  const stButtonImages_t* images = record->Block<stButtonData_t>().styleImages;
+  if (images && images->kind != kStyleStatic) return DrawCompositeButton(record, item);
+  return PaintStyleImage(record, item);
 }
 
 }  // namespace Quor
