@@ -310,6 +310,8 @@ bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineCont
 void FreeButtonImages(stButtonData_t& block);
 // Paints the image of the button's state; answers 1.
 int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item);
+// The composite button and checkbox part of DrawStyledButton.
+int DrawCompositeButton(stEngineControl_t* record, DRAWITEMSTRUCT* item);
 
 // The slider's skin, read once at start-up.
 struct stSliderSkin_t {

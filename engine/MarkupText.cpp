@@ -39,6 +39,8 @@ enum eMarkupCode {
   kReset = 9,
 };
 
+}  // namespace
+
 struct stMarkupItem_t {
   int code = kText;
   std::string text;
@@ -46,6 +48,8 @@ struct stMarkupItem_t {
   int x = 0;
   stFontRecord_t* font = nullptr;
 };
+
+namespace {
 
 const char* const kTagWords[] = {"FG", "LBG", "BG", "ITALIC", "BOLD", "X"};
 constexpr int kTagCodes[] = {kTextColor, kLineBackground, kBackground, kItalic, kBold, kColumn};
@@ -146,7 +150,10 @@ eTagResult ConvertTag(stEngineWindow_t* w, const std::string& content, stMarkupI
 // False when the text is to be written as it stands. A text with a "{{" or a tag is converted;
 // where the parse ends (an open brace, a setting without "="), what was converted is written and
 // the rest of the text is dropped.
-bool ConvertMarkup(stEngineWindow_t* w, const char* text, std::vector<stMarkupItem_t>& out) {
+}  // namespace
+
+bool stEngineWindow_t::ParseMarkupTag(const char* text, std::vector<stMarkupItem_t>& out) {
+  stEngineWindow_t* w = this;
   size_t length = std::strlen(text);
   if (length > 999) return false;
   bool converted = false;
@@ -185,6 +192,8 @@ bool ConvertMarkup(stEngineWindow_t* w, const char* text, std::vector<stMarkupIt
   flush();
   return true;
 }
+
+namespace {
 
 // [SECTION] Writing
 
@@ -550,7 +559,7 @@ void stEngineWindow_t::WriteMarkupText(const char* text, bool keep) {
     writer.WritePlain(text, keep);
   } else {
     std::vector<stMarkupItem_t> items;
-    if (!ConvertMarkup(this, text, items)) {
+    if (!ParseMarkupTag(text, items)) {
       items.clear();
       stMarkupItem_t whole;
       whole.text = text;

@@ -62,6 +62,7 @@ class CEngineHost;
 class CWindowHandler;
 struct stEngineWindow_t;
 struct stEngineControl_t;
+struct stMarkupItem_t;
 
 // An atomic word that a plain record may still copy member-wise: the copy takes the value. The
 // create template is copied into each new control record; nothing else copies these.
@@ -658,6 +659,8 @@ struct stEngineWindow_t {
   // {X=..}, {} resets, {{ a brace) at the write position, wrapping and scrolling the text area.
   // With keep the last font and text colour stay current.
   void WriteMarkupText(const char* text, bool keep);
+  // Converts a text into its pieces and tags; false when it is to be written as it stands.
+  bool ParseMarkupTag(const char* text, std::vector<stMarkupItem_t>& out);
   // INT_MIN leaves a coordinate as it is.
   void SetWritePos(int x, int y);
   bool PushColors(COLORREF text, COLORREF background);
@@ -907,6 +910,10 @@ struct stEngineWindow_t {
     return PostToWindow(w, target, sender, value);
   }
   void SetWritePosXY(int x, int y) { SetWritePos(x, y); }
+  bool SetWritePosX(int x) {
+    writePos.x = x;
+    return true;
+  }
   static bool GetGroupPressed(stEngineWindow_t* w, int key, bool bKeep, int* out) {
     return GroupPressed(w, key, bKeep, out);
   }

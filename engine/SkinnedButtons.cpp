@@ -141,19 +141,10 @@ bool ApplyStaticButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngi
   return true;
 }
 
-}  // namespace
-
-bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record,
-                      bool atCreation) {
+// The composite button and checkbox share one path, which composes by the node's kind.
+bool ApplyCompositeStyle(stEngineWindow_t* window, stEngineControl_t* record, stStyleNode_t* node,
+                         bool atCreation) {
   stButtonData_t& b = record->Block<stButtonData_t>();
-  const char* name = b.styleName.GetText();
-  stStyleNode_t* node = name && *name ? engine->FindStyle(kStyleKeyButton, name) : nullptr;
-  if (node && node->kind == kStyleKindStaticButton)
-    return ApplyStaticButtonStyle(engine, window, record, node, atCreation);
-  if (!node || (node->kind != kStyleKindCompButton && node->kind != kStyleKindCompCheckbox)) {
-    if (atCreation) b.styleName.Free();
-    return false;
-  }
   const stButtonStyle_t registered = RecordOf<stButtonStyle_t>(node->data);
   const stButtonStyle_t* style = &registered;
   auto* images = new (std::nothrow) stButtonImages_t();
@@ -178,6 +169,33 @@ bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineCont
   b.styled = 1;
   b.styleKind = images->kind;
   return true;
+}
+
+bool ApplyCompButtonStyle(stEngineWindow_t* window, stEngineControl_t* record, stStyleNode_t* node,
+                          bool atCreation) {
+  return ApplyCompositeStyle(window, record, node, atCreation);
+}
+
+bool ApplyCompCheckboxStyle(stEngineWindow_t* window, stEngineControl_t* record, stStyleNode_t* node,
+                            bool atCreation) {
+  return ApplyCompositeStyle(window, record, node, atCreation);
+}
+
+}  // namespace
+
+bool ApplyButtonStyle(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record,
+                      bool atCreation) {
+  stButtonData_t& b = record->Block<stButtonData_t>();
+  const char* name = b.styleName.GetText();
+  stStyleNode_t* node = name && *name ? engine->FindStyle(kStyleKeyButton, name) : nullptr;
+  if (node && node->kind == kStyleKindStaticButton)
+    return ApplyStaticButtonStyle(engine, window, record, node, atCreation);
+  if (node && node->kind == kStyleKindCompButton)
+    return ApplyCompButtonStyle(window, record, node, atCreation);
+  if (node && node->kind == kStyleKindCompCheckbox)
+    return ApplyCompCheckboxStyle(window, record, node, atCreation);
+  if (atCreation) b.styleName.Free();
+  return false;
 }
 
 void FreeButtonImages(stButtonData_t& b) {
@@ -256,9 +274,8 @@ stBitmap24_t OverWindowPixels(stEngineControl_t* record, const stButtonImages_t*
   return out;
 }
 
-}  // namespace
-
-int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+// Every style kind is painted on one path: the state's image, then a static style's caption.
+int PaintStyleImage(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   stButtonData_t& b = record->Block<stButtonData_t>();
   stButtonImages_t* images = b.styleImages;
   if (!images) return 1;
@@ -287,6 +304,18 @@ int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   if (images->kind == kStyleStatic) DrawStaticCaption(b, images, item->hDC, state, checked || press, image);
   over.Free();
   return 1;
+}
+
+}  // namespace
+
+int DrawCompositeButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+  return PaintStyleImage(record, item);
+}
+
+int DrawStyledButton(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+  const stButtonImages_t* images = record->Block<stButtonData_t>().styleImages;
+  if (images && images->kind != kStyleStatic) return DrawCompositeButton(record, item);
+  return PaintStyleImage(record, item);
 }
 
 }  // namespace Quor

@@ -38,7 +38,7 @@ const char* Prefixed(char (&out)[kMessageBuffer], const char* tag, const char* f
 }  // namespace
 
 void Utils::SetCurrentFunction(const char* name) { g_currentFunction = name; }
-const char* Utils::CurrentFunction() { return g_currentFunction; }
+const char* Utils::CurrentFuncName() { return g_currentFunction; }
 const char** Utils::CurrentFunctionSlot() { return &g_currentFunction; }
 
 int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {

@@ -29,7 +29,7 @@ constexpr int kMaxArgs = kArgSlots - 1;
 namespace Utils {
 
 void SetCurrentFunction(const char* name);
-const char* CurrentFunction();
+const char* CurrentFuncName();
 // The slot's own address, for other modules of the process (the shared package).
 const char** CurrentFunctionSlot();
 

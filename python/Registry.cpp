@@ -88,7 +88,7 @@ void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
   }
   if (found || !excType) return found;
   *excType = failType;
-  const char* name = Utils::CurrentFunction();
+  const char* name = Utils::CurrentFuncName();
   std::string text = std::string(name ? name : "") + "() --> Bad Control Type.  Should be a " +
                      GetControlTypeName(kind) + ", but is something else.";
   PyErr_SetString(failType, text.c_str());

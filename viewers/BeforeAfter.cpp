@@ -196,8 +196,7 @@ bool ImageZoomerBeforeAfter::Create(const char* title, const stBitmap24_t* befor
   if (flag(kwId::Option232)) {
     m_window->SetMessageHandler(&m_handler, this);
     if (stPaneZoomBox_t* box = m_controller->GetBox(); box && box->isValid()) {
-      box->GetBoxWindow()->AddMessageHandler(&m_boxHandler, this);
-      box->GetThumbWindow()->AddMessageHandler(&m_thumbHandler, this);
+      box->LinkToWindow(&m_boxHandler, &m_thumbHandler, this);
     }
     m_handlersLinked = true;
   }
@@ -241,7 +240,7 @@ void ImageZoomerBeforeAfter::UpdateTitle() {
 
 bool ImageZoomerBeforeAfter::BoxClosing() {
   stPaneZoomBox_t* box = m_controller ? m_controller->GetBox() : nullptr;
-  return box && box->isValid() && box->GetBoxWindow()->WindowClosing();
+  return box && box->TakeClosing();
 }
 
 void ImageZoomerBeforeAfter::Relayout() {
@@ -370,6 +369,10 @@ ImageZoomerBeforeAfter::~ImageZoomerBeforeAfter() {
 
 int ImageZoomerBeforeAfter::LiveCount() { return g_liveViewers.load(); }
 
+bool ImageZoomerBeforeAfter::TakeCloseEvent(stBeforeAfterState_t& state) {
+  return (state.closed.load() || state.boxClosing.load()) && !state.closeEventReported.exchange(true);
+}
+
 }  // namespace Primerlets
 
 // [SECTION] Handle
@@ -450,7 +453,7 @@ bool ImgBeforeAfter::WindowCloseEvent() {
   if (!Closing()) return false;
   m_closeEventReported = true;
   // Reported once for the viewer, whichever handle asks first.
-  return !m_state->closeEventReported.exchange(true);
+  return Primerlets::ImageZoomerBeforeAfter::TakeCloseEvent(*m_state);
 }
 
 void ImgBeforeAfter::Release() {

@@ -79,6 +79,9 @@ class ImageZoomerBeforeAfter {
   CWindow* GetRightPane() const { return m_rightPane; }
   // How many viewers exist (made and not yet freed).
   static int LiveCount();
+  // True once per viewer, to the first asker after the viewer or its zoom box was closed; it reads
+  // only the shared state, so a handle may ask after the viewer is gone.
+  static bool TakeCloseEvent(stBeforeAfterState_t& state);
 
  private:
   // Routes the window's events (its panes' included) and those of the zoom box's windows to the

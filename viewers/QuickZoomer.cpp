@@ -39,6 +39,10 @@ CQuickZoomer::CQuickZoomer(stPaneTag_t, CWindow* pane, const stBitmap24_t* bitma
   m_handler.zoomer = this;
   m_pane = m_suppliedWindow = true;
   m_labelFont = "20";
+  Init(pane, bitmap);
+}
+
+void CQuickZoomer::Init(CWindow* pane, const stBitmap24_t* bitmap) {
   if (!bitmap || !bitmap->pixels || bitmap->IsInvalid() || bitmap->width <= 0 || bitmap->height == 0) return;
   if (!pane || !pane->isValid() || pane == &CWindow::Fallback()) return;
   m_bitmap = bitmap;

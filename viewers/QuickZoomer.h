@@ -97,6 +97,8 @@ class CQuickZoomer {
   // window), draws neither title nor label, is polled by that viewer and never closes the window.
   struct stPaneTag_t {};
   CQuickZoomer(stPaneTag_t, CWindow* pane, const stBitmap24_t* bitmap);
+  // A pane's set-up over its panel: sizes, the fitting zoom, the panel's settings, a first draw.
+  void Init(CWindow* pane, const stBitmap24_t* bitmap);
 
   // The handler linked to the zoomer's window: routes the window's events to the zoomer.
   class WindowHandler : public CWindowHandler {

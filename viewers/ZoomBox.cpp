@@ -266,6 +266,14 @@ int CZoomBox::WindowHandler::OnEvent() {
   return 1;
 }
 
+bool CImageZoomer::CSubZoomBox::TakeClosing() { return isValid() && GetBoxWindow()->WindowClosing(); }
+
+void CImageZoomer::CSubZoomBox::LinkToWindow(CWindowHandler* boxHandler, CWindowHandler* thumbHandler,
+                                             void* user) {
+  GetBoxWindow()->AddMessageHandler(boxHandler, user);
+  GetThumbWindow()->AddMessageHandler(thumbHandler, user);
+}
+
 bool CImageZoomer::CSubZoomBox::Update() {
   if (m_handlerInstalled && owner) return owner->Poll(false);
   return UpdateBox();

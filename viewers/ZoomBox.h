@@ -103,6 +103,10 @@ class CImageZoomer {
    public:
     using CZoomBox::CZoomBox;
     bool Update() override;
+    // True while the box's window is being closed by its user (a compare viewer then closes).
+    bool TakeClosing();
+    // Has the box's and its thumbnail's window events go to the handlers, as the viewer's own do.
+    void LinkToWindow(CWindowHandler* boxHandler, CWindowHandler* thumbHandler, void* user);
     CImageZoomer* owner = nullptr;
   };
 

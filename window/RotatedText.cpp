@@ -223,14 +223,7 @@ void CWindow::WriteShadowed(int x, int y, const char* text, const kwType::ckw& o
   // The engine's own colour words are kept, so a colour of none comes back as none.
   const COLORREF textColor = r->fgColor;
   const COLORREF bgColor = r->bgColor;
-  const bool wasOpaque = r->hDrawDC && GetBkMode(r->hDrawDC) == OPAQUE;
-  if (o.fontSet) r->SetFont(o.font);
-  if (o.bgSet) {
-    r->SetTextBkColor(o.bgColor.ToColorRef());
-    r->SetOpaqueText(true);
-  }
-  if (o.textColorSet) SetFgColor(o.textColor);
-  if (o.xSet || o.ySet) r->SetWritePos(o.xSet ? o.x : r->writePos.x, o.ySet ? o.y : r->writePos.y);
+  const bool wasOpaque = ApplyWriteOptions(r, o);
 
   // Placed text goes line by line; otherwise the whole text at the position (moved into the
   // region when one is given).

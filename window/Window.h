@@ -1025,6 +1025,8 @@ class CWindow : public CWindowHandler {
   // gives no lines to place (then it is written plainly). Shadowed pieces go to the shadowed
   // renderer, which does not advance the position.
   bool WritePlaced(stBinding_t& b, const char* text, stWriteOptions_t& o, bool shadowed = false);
+  // Applies a write's font, colours and position to the record (undone by the caller).
+  bool ApplyWriteOptions(stEngineWindow_t* r, const stWriteOptions_t& o);
   // A clip region lent to one text call: set from region (x, y, width, height) when active, and
   // the window's own clip, or none, given back by ReturnClip. The write position stays where it
   // was, since setting a clip moves it to the window's corner.

@@ -123,6 +123,21 @@ stWriteOptions_t& CWindow::ParseWriteOptions(stWriteOptions_t& out, const kwType
 
 // [SECTION] Writing
 
+// Makes the options' font, background colour (with opaque text), text colour and position
+// current, in that order; answers whether the text background was opaque before, for the undo.
+bool CWindow::ApplyWriteOptions(stEngineWindow_t* r, const stWriteOptions_t& o) {
+  const bool wasOpaque = r->hDrawDC && GetBkMode(r->hDrawDC) == OPAQUE;
+  if (o.fontSet) r->SetFont(o.font);
+  if (o.bgSet) {
+    r->SetTextBkColor(o.bgColor.ToColorRef());
+    r->SetOpaqueText(true);
+  }
+  if (o.textColorSet) SetFgColor(o.textColor);
+  if (o.xSet) r->SetWritePosX(o.x);
+  if (o.xSet || o.ySet) r->SetWritePos(o.xSet ? o.x : r->writePos.x, o.ySet ? o.y : r->writePos.y);
+  return wasOpaque;
+}
+
 void CWindow::Write(const char* text, const kwType::ckw& options) {
   if (!text || !*text) return;
   stBinding_t b;
@@ -145,16 +160,7 @@ void CWindow::Write(const char* text, const kwType::ckw& options) {
   const POINT remembered = r->writePos;
   const COLORREF textColor = r->fgColor;
   const COLORREF bgColor = r->bgColor;
-  bool wasOpaque = false;
-  if (o.fontSet) r->SetFont(o.font);
-  if (o.bgSet) {
-    wasOpaque = r->hDrawDC && GetBkMode(r->hDrawDC) == OPAQUE;
-    r->SetTextBkColor(o.bgColor.ToColorRef());
-    r->SetOpaqueText(true);
-  }
-  if (o.textColorSet) SetFgColor(o.textColor);
-  if (o.xSet) r->writePos.x = o.x;
-  if (o.xSet || o.ySet) r->SetWritePos(o.xSet ? o.x : remembered.x, o.ySet ? o.y : remembered.y);
+  const bool wasOpaque = ApplyWriteOptions(r, o);
 
   // The text goes where the caller put it, cut to the clip.
   stLentClip_t clip = LendClip(r, o.regionGiven && o.regionKind == 1, o.region);

@@ -295,13 +295,17 @@ PyObject* WindowDrawPixel(PyObject*, PyObject* args) {
       });
 }
 
-// The window named by the two halves of the handle WindowGetWindowPointer gives: slot 0 the low
-// 32 bits, slot 1 the high. The joined value is looked up as a window id; halves that are not ints
-// name no window.
-PyObject* WindowDrawTriangle_Test(PyObject*, PyObject* args, PyObject* keywords) {
-  static const char kName[] = "DrawTriangle_Test";
+}  // namespace
+
+namespace Utils {
+
+// The window function frame for a window named by the two halves of the handle
+// WindowGetWindowPointer gives: slot 0 the low 32 bits, slot 1 the high. The joined value is looked
+// up as a window id; halves that are not ints name no window. body(window, args, &excType).
+template <class Body>
+PyObject* CallWindowPtrFunc(const char* name, const char* usage, int minArgs, PyObject* args, Body&& body) {
   detail::stCall_t call;
-  if (!detail::BeginCall(call, kName, "(ptr1,ptr2,p1,p2,p3,color1,bOpen)", 7, args)) return nullptr;
+  if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
   bool r = detail::RunBody(
       call,
       [&]() -> bool {
@@ -316,22 +320,36 @@ PyObject* WindowDrawTriangle_Test(PyObject*, PyObject* args, PyObject* keywords)
             detail::LookupObject(call, id ? id : Py_None, ControlType::Window, kNotWindowText));
         Py_XDECREF(id);
         if (!window) throw kNotWindowText;
-        KwList list;
-        Quor::CString optionText;
-        Utils::ProcessKeywords(s, list, optionText, keywords);
-        CfPointf f[3];
-        bool ok = FloatPoints(s, 2, 3, f);
-        stColorGradient_t color = Color(s[5], kUnset);
-        bool open = OpenFlag(s[6]);
-        if (!ok) Fail(&call.excType, kThreePointsText);
-        CPoint p[3];
-        for (int k = 0; k < 3; ++k) p[k] = CPoint(Utils::TruncateFloat(f[k].x), Utils::TruncateFloat(f[k].y));
-        open ? window->DrawTriangle(p[0], p[1], p[2], color, list.Head())
-             : window->FillTriangle(p[0], p[1], p[2], color, list.Head());
-        return true;
+        return body(*window, s, &call.excType);
       },
       false);
   return detail::Finish(call, r);
+}
+
+}  // namespace Utils
+
+namespace {
+
+PyObject* WindowDrawTriangle_Test(PyObject*, PyObject* args, PyObject* keywords) {
+  return Utils::CallWindowPtrFunc("DrawTriangle_Test", "(ptr1,ptr2,p1,p2,p3,color1,bOpen)", 7, args,
+                                  [&](CWindow& w, PyObject** s, PyObject** exc) -> bool {
+                                    CWindow* window = &w;
+                                    KwList list;
+                                    Quor::CString optionText;
+                                    Utils::ProcessKeywords(s, list, optionText, keywords);
+                                    CfPointf f[3];
+                                    bool ok = FloatPoints(s, 2, 3, f);
+                                    stColorGradient_t color = Color(s[5], kUnset);
+                                    bool open = OpenFlag(s[6]);
+                                    if (!ok) Fail(exc, kThreePointsText);
+                                    CPoint p[3];
+                                    for (int k = 0; k < 3; ++k)
+                                      p[k] =
+                                          CPoint(Utils::TruncateFloat(f[k].x), Utils::TruncateFloat(f[k].y));
+                                    open ? window->DrawTriangle(p[0], p[1], p[2], color, list.Head())
+                                         : window->FillTriangle(p[0], p[1], p[2], color, list.Head());
+                                    return true;
+                                  });
 }
 
 // [SECTION] Fast family

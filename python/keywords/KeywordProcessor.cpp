@@ -479,7 +479,7 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
   text = "";
   // Python code run during the pass may make module calls of its own, which name themselves as the
   // current function: this call's messages keep naming the caller.
-  const char* caller = Utils::CurrentFunction();
+  const char* caller = Utils::CurrentFuncName();
   Quor::CQuorkit* app = Quor::CQuorkit::GetStaticQuorkit();
   Quor::CWindow* main = app ? app->GetMainWindow() : nullptr;
   if (main) text = Utils::GetOptsText(slots).GetText();
