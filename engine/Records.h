@@ -498,7 +498,7 @@ struct stEngineWindow_t {
   std::atomic<uint8_t> resizeDone{0};
   stFontRecord_t* fontRecord = nullptr;  // not owned: the engine's font list owns it
   int noClose = 0;
-  uint8_t autoCapture = 0;
+  uint8_t captureOnClick = 0;
   int64_t textSlotWord1 = 0;
   CString textSlot1;
   int64_t textSlotWord2 = 0;
