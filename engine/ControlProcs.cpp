@@ -587,22 +587,11 @@ int TrackbarMessage(stWinMsgContext_t& c) {
 
 // [SECTION] Class procedures
 
-// The common frame for one kind: H is its handler type, Process its own processing.
+// The common frame of every kind's dispatcher: H is its handler type, Process its own processing.
 template <class H, int (*Process)(stWinMsgContext_t&)>
-LRESULT ControlFrame(int slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT DispatchControlMessage(int slot, stWinMsgContext_t& c, stEngineControl_t* r, HWND hwnd, UINT msg,
+                               WPARAM wParam, LPARAM lParam) {
   WNDPROC base = SuperclassBaseProc(slot);
-  auto* r = reinterpret_cast<stEngineControl_t*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  bool bound = r && (r->active || r->destroying) && (!r->destroying || msg == WM_DESTROY) &&
-               r->hWnd == hwnd && (r->kind != kKindButton || r->window);
-  if (!bound)
-    return base ? CallWindowProcW(base, hwnd, msg, wParam, lParam)
-                : DefWindowProcW(hwnd, msg, wParam, lParam);
-
-  // The break accelerator reaches the focused control; the parent decides what it means.
-  if (msg == WM_COMMAND && LOWORD(wParam) == kCtrlCCommand && HIWORD(wParam) == 1 && r->hParent)
-    return SendMessageW(r->hParent, WM_COMMAND, wParam, 0);
-
-  stWinMsgContext_t c;
   c.hwnd = hwnd;
   c.wParam = wParam;
   c.lParam = lParam;
@@ -630,20 +619,63 @@ LRESULT ControlFrame(int slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 
 int NoProcessing(stWinMsgContext_t&) { return kGoesOn; }
 
+// The kinds' dispatchers.
+LRESULT DispatchButtonMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
+                              LPARAM l) {
+  return DispatchControlMessage<CButtonHandler, ButtonMessage>(kSuperButton, c, r, h, m, w, l);
+}
+LRESULT DispatchEditMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DispatchControlMessage<CEditBoxHandler, EditMessage>(kSuperEdit, c, r, h, m, w, l);
+}
+LRESULT DispatchTrackbarMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
+                                LPARAM l) {
+  return DispatchControlMessage<CSliderHandler, TrackbarMessage>(kSuperTrackbar, c, r, h, m, w, l);
+}
+LRESULT DispatchListBoxMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
+                               LPARAM l) {
+  return DispatchControlMessage<CListBoxHandler, NoProcessing>(kSuperListBox, c, r, h, m, w, l);
+}
+LRESULT DispatchComboBoxMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
+                                LPARAM l) {
+  return DispatchControlMessage<CComboBoxHandler, NoProcessing>(kSuperComboBox, c, r, h, m, w, l);
+}
+
+using ControlDispatcher = LRESULT (*)(stWinMsgContext_t&, stEngineControl_t*, HWND, UINT, WPARAM, LPARAM);
+
+// The superclass procedure for one kind: messages of a window without a bound record go to the
+// base procedure, the others to the kind's dispatcher with a fresh context.
+template <ControlDispatcher Dispatch>
+LRESULT ControlFrame(int slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WNDPROC base = SuperclassBaseProc(slot);
+  auto* r = reinterpret_cast<stEngineControl_t*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  bool bound = r && (r->active || r->destroying) && (!r->destroying || msg == WM_DESTROY) &&
+               r->hWnd == hwnd && (r->kind != kKindButton || r->window);
+  if (!bound)
+    return base ? CallWindowProcW(base, hwnd, msg, wParam, lParam)
+                : DefWindowProcW(hwnd, msg, wParam, lParam);
+
+  // The break accelerator reaches the focused control; the parent decides what it means.
+  if (msg == WM_COMMAND && LOWORD(wParam) == kCtrlCCommand && HIWORD(wParam) == 1 && r->hParent)
+    return SendMessageW(r->hParent, WM_COMMAND, wParam, 0);
+
+  stWinMsgContext_t c;
+  return Dispatch(c, r, hwnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK ButtonClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CButtonHandler, ButtonMessage>(kSuperButton, h, m, w, l);
+  return ControlFrame<DispatchButtonMessage>(kSuperButton, h, m, w, l);
 }
 LRESULT CALLBACK EditClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CEditBoxHandler, EditMessage>(kSuperEdit, h, m, w, l);
+  return ControlFrame<DispatchEditMessage>(kSuperEdit, h, m, w, l);
 }
 LRESULT CALLBACK TrackbarClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CSliderHandler, TrackbarMessage>(kSuperTrackbar, h, m, w, l);
+  return ControlFrame<DispatchTrackbarMessage>(kSuperTrackbar, h, m, w, l);
 }
 LRESULT CALLBACK ListBoxClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CListBoxHandler, NoProcessing>(kSuperListBox, h, m, w, l);
+  return ControlFrame<DispatchListBoxMessage>(kSuperListBox, h, m, w, l);
 }
 LRESULT CALLBACK ComboBoxClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CComboBoxHandler, NoProcessing>(kSuperComboBox, h, m, w, l);
+  return ControlFrame<DispatchComboBoxMessage>(kSuperComboBox, h, m, w, l);
 }
 
 }  // namespace
