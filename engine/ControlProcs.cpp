@@ -588,7 +588,7 @@ int TrackbarMessage(stWinMsgContext_t& c) {
 // [SECTION] Class procedures
 
 // The common frame of every kind's dispatcher: H is its handler type, Process its own processing.
-template <class H, int (*Process)(stWinMsgContext_t&)>
+template <class H, int (*Process)(stWinMsgContext_t&), void (stEngineControl_t::*StampHandler)()>
 LRESULT DispatchControlMessage(int slot, stWinMsgContext_t& c, stEngineControl_t* r, HWND hwnd, UINT msg,
                                WPARAM wParam, LPARAM lParam) {
   WNDPROC base = SuperclassBaseProc(slot);
@@ -603,7 +603,7 @@ LRESULT DispatchControlMessage(int slot, stWinMsgContext_t& c, stEngineControl_t
   c.parentRecord = r->window ? r->window->controlRecord : nullptr;
   if (!c.engine) return CallWindowProcW(base, hwnd, msg, wParam, lParam);
 
-  Stamp<H>(r);
+  (r->*StampHandler)();
   LRESULT hooked = 0;
   int raw = OfferRaw<H>(r, msg, wParam, lParam, &hooked);
   if (raw == 2) return CallWindowProcW(base, hwnd, msg, wParam, lParam);
@@ -622,22 +622,27 @@ int NoProcessing(stWinMsgContext_t&) { return kGoesOn; }
 // The kinds' dispatchers.
 LRESULT DispatchButtonMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
                               LPARAM l) {
-  return DispatchControlMessage<CButtonHandler, ButtonMessage>(kSuperButton, c, r, h, m, w, l);
+  return DispatchControlMessage<CButtonHandler, ButtonMessage, &stEngineControl_t::StampButtonHandler>(
+      kSuperButton, c, r, h, m, w, l);
 }
 LRESULT DispatchEditMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DispatchControlMessage<CEditBoxHandler, EditMessage>(kSuperEdit, c, r, h, m, w, l);
+  return DispatchControlMessage<CEditBoxHandler, EditMessage, &stEngineControl_t::StampEditHandler>(
+      kSuperEdit, c, r, h, m, w, l);
 }
 LRESULT DispatchTrackbarMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
                                 LPARAM l) {
-  return DispatchControlMessage<CSliderHandler, TrackbarMessage>(kSuperTrackbar, c, r, h, m, w, l);
+  return DispatchControlMessage<CSliderHandler, TrackbarMessage, &stEngineControl_t::StampSliderHandler>(
+      kSuperTrackbar, c, r, h, m, w, l);
 }
 LRESULT DispatchListBoxMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
                                LPARAM l) {
-  return DispatchControlMessage<CListBoxHandler, NoProcessing>(kSuperListBox, c, r, h, m, w, l);
+  return DispatchControlMessage<CListBoxHandler, NoProcessing, &stEngineControl_t::StampListBoxHandler>(
+      kSuperListBox, c, r, h, m, w, l);
 }
 LRESULT DispatchComboBoxMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
                                 LPARAM l) {
-  return DispatchControlMessage<CComboBoxHandler, NoProcessing>(kSuperComboBox, c, r, h, m, w, l);
+  return DispatchControlMessage<CComboBoxHandler, NoProcessing, &stEngineControl_t::StampComboBoxHandler>(
+      kSuperComboBox, c, r, h, m, w, l);
 }
 
 using ControlDispatcher = LRESULT (*)(stWinMsgContext_t&, stEngineControl_t*, HWND, UINT, WPARAM, LPARAM);
@@ -679,6 +684,12 @@ LRESULT CALLBACK ComboBoxClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 }  // namespace
+
+void stEngineControl_t::StampButtonHandler() { Stamp<CButtonHandler>(this); }
+void stEngineControl_t::StampEditHandler() { Stamp<CEditBoxHandler>(this); }
+void stEngineControl_t::StampSliderHandler() { Stamp<CSliderHandler>(this); }
+void stEngineControl_t::StampListBoxHandler() { Stamp<CListBoxHandler>(this); }
+void stEngineControl_t::StampComboBoxHandler() { Stamp<CComboBoxHandler>(this); }
 
 WNDPROC ControlClassProc(int slot) {
   switch (slot) {

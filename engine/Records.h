@@ -325,6 +325,13 @@ struct stEngineControl_t {
   // primary or secondary handler.
   void RefreshHandlerInfo();
   void RefreshSecondaryHandlerInfo();
+  // Writes the message information (id, name, front end) into the control's handler of that kind
+  // (engine/ControlProcs.cpp).
+  void StampButtonHandler();
+  void StampEditHandler();
+  void StampSliderHandler();
+  void StampListBoxHandler();
+  void StampComboBoxHandler();
 
   // [SECTION] Geometry, visibility and hover text (engine/WindowOps.cpp, engine/ControlOps.cpp)
   void Redraw();
