@@ -173,7 +173,7 @@ static int ButtonPressed(stWinMsgContext_t& c) {
     c.result = 0;
     return 0;
   }
-  int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+  int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
   // A handler that ignores the press lets the base procedure have it unprocessed.
   if (answer == 0) return 1;
   bool pushButton = !b.isCheckbox && !b.isRadio;
@@ -185,8 +185,7 @@ static int ButtonPressed(stWinMsgContext_t& c) {
   EndHoverTip(c, r, -1);
   b.tipArmed = 0;
   if (b.isRadio && Flag(b.checked)) {
-    if (answer == 3)
-      CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+    if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
     return 1;
   }
   int32_t now = !Flag(b.checked);
@@ -216,8 +215,7 @@ static int ButtonPressed(stWinMsgContext_t& c) {
   }
   if (b.closeOnPress) SendMessageW(b.closeOnPress, WM_CLOSE, 0, 0);
   if (answer != 2) RaiseForParent(c, 6);
-  if (answer == 3)
-    CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+  if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
   return 1;
 }
 
@@ -251,26 +249,23 @@ int ButtonMessage(stWinMsgContext_t& c) {
         return kGoesOn;
       case WM_CHAR: {
         int ch = (int)(c.wParam & 0xFF);
-        int answer = CallControlHandler<CButtonHandler>(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
+        int answer = CallButtonHandler(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
         if (answer == 0) return kGoesOn;
         if (c.wParam == ' ' || c.wParam == '\r') {
           msg = WM_LBUTTONDOWN;
           continue;
         }
-        if (answer == 3)
-          CallControlHandlerAgain<CButtonHandler>(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
+        if (answer == 3) CallButtonHandlerAgain(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
         return kGoesOn;
       }
       case WM_MOUSEMOVE: {
-        int answer =
-            CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
+        int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
         if (answer == 0) return kGoesOn;
         if (c.wParam & MK_LBUTTON)
           b.tipArmed = 0;
         else if (HoverTipEnabled(r))
           b.tipArmed = ArmHoverTip(c, r, c.lParam) ? 1 : 0;
-        if (answer == 3)
-          CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
+        if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
         return kGoesOn;
       }
       case WM_LBUTTONDOWN:
@@ -279,14 +274,13 @@ int ButtonMessage(stWinMsgContext_t& c) {
       case WM_LBUTTONUP: {
         bool wasTracking = b.tracking;
         StopTracking(c, b);
-        int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
+        int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
         if (answer == 0) return kGoesOn;
         if (answer != 2) {
           SetFlag(b.released, int32_t(1));
           RaiseForParent(c, 6);
         }
-        if (answer == 3)
-          CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
+        if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
         if (wasTracking) InvalidateRect(c.hwnd, nullptr, FALSE);
         return kGoesOn;
       }
@@ -295,27 +289,23 @@ int ButtonMessage(stWinMsgContext_t& c) {
           msg = WM_LBUTTONDOWN;
           continue;
         }
-        int answer =
-            CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
+        int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
         if (answer != 0) {
           EndHoverTip(c, r, -1);
           b.tipArmed = 0;
         }
-        if (answer == 3)
-          CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
+        if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
         return kGoesOn;
       }
       case WM_MOUSEHOVER:
         if (b.tracking && (GetKeyState(VK_LBUTTON) < 0) && !b.isCheckbox && !b.isRadio) {
           StartTracking(c, b, TME_HOVER | TME_LEAVE, 25);
-          int answer =
-              CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+          int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
           if (answer == 1 || answer == 3) {
             SetFlag(b.pressed, int32_t(1));
             RaiseForParent(c, 6);
           }
-          if (answer == 3)
-            CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+          if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
         } else if (!b.tracking && b.tipArmed && HoverTipEnabled(r)) {
           BeginHoverTip(c, r, c.lParam);
         }
@@ -378,7 +368,7 @@ int EditChar(stWinMsgContext_t& c) {
   c.result = 0;
   if (e.readOnly) return kHandled;
   int ch = (int)(c.wParam & 0xFF);
-  int answer = CallControlHandler<CEditBoxHandler>(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
+  int answer = CallEditHandler(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
   if (answer == 0) return kGoesOn;
   WPARAM key = c.wParam;
   if (key == '\t') {
@@ -424,8 +414,7 @@ int EditChar(stWinMsgContext_t& c) {
     if (pressesButton) SendMessageW(e.hLinkedButton, WM_LBUTTONDOWN, kPressFromEditBox, 0);
     return kHandled;
   }
-  if (answer == 3)
-    CallControlHandlerAgain<CEditBoxHandler>(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
+  if (answer == 3) CallEditHandlerAgain(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
   return kGoesOn;
 }
 
@@ -434,8 +423,7 @@ void EditWheel(stWinMsgContext_t& c) {
   stEditBoxData_t& e = r->Block<stEditBoxData_t>();
   int delta = (int16_t)HIWORD(c.wParam);
   int steps = delta / -120;
-  int answer =
-      CallControlHandler<CEditBoxHandler>(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
+  int answer = CallEditHandler(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
   if (answer == 0 || answer == 2) return;
   e.wheelSteps = steps;
   if (!e.floatWheel && !e.intWheel) {
@@ -471,9 +459,7 @@ void EditWheel(stWinMsgContext_t& c) {
   // Raised in the box's window, as a key is: a step stands for a Return, and the window's handler
   // (a panel that follows its boxes) must hear of it as it hears of a Return.
   RaiseForParent(c, 18);
-  if (answer == 3)
-    CallControlHandlerAgain<CEditBoxHandler>(r,
-                                             [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
+  if (answer == 3) CallEditHandlerAgain(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
 }
 
 int EditMessage(stWinMsgContext_t& c) {
