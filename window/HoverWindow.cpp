@@ -99,11 +99,11 @@ bool CHoverWindow::LoadSkin(const void* packageData, uint32_t size) {
   if (m_skin[kLeft].stride != m_skin[kRight].stride) complete = false;
 
   if (HWND hwnd = GetWindowHandle()) SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
-  m_screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
-  m_screenRight = m_screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  m_screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  m_screenBottom = m_screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  m_screenWidth = std::clamp(std::abs(m_screenRight - m_screenLeft), 1600, 5000);
+  screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  screenRight = screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  screenBottom = screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  m_screenWidth = std::clamp(std::abs(screenRight - screenLeft), 1600, 5000);
   m_screenHeight = std::clamp(std::abs(GetSystemMetrics(SM_CYVIRTUALSCREEN)), 1200, 5000);
   m_primaryWidth = GetSystemMetrics(SM_CXSCREEN);
   m_primaryHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -149,16 +149,16 @@ bool CHoverWindow::ShowText(bool hide, const char* text) {
   // edge and moves up out of the pointer's way (down when that would leave the screen's top).
   const int W = tw + 32;
   if (W < 1 || W > kMaxWidth) return fail();
-  int left = std::max<int>(cursor.x + 5, m_screenLeft);
-  int top = std::max<int>(cursor.y + 5, m_screenTop);
-  if (left + W >= m_screenRight) {
-    left = m_screenRight - W;
+  int left = std::max<int>(cursor.x + 5, screenLeft);
+  int top = std::max<int>(cursor.y + 5, screenTop);
+  if (left + W >= screenRight) {
+    left = screenRight - W;
     top -= 50;
-    if (top < m_screenTop) top += 100;
+    if (top < screenTop) top += 100;
   }
-  if (top + kHeight >= m_screenBottom) top = m_screenBottom - kHeight;
-  left = std::max(left, m_screenLeft);
-  top = std::max(top, m_screenTop);
+  if (top + kHeight >= screenBottom) top = screenBottom - kHeight;
+  left = std::max(left, screenLeft);
+  top = std::max(top, screenTop);
   SetWindowPos(hwnd, HWND_TOP, left, top, std::min(W, m_primaryWidth), std::min(kHeight, m_primaryHeight),
                SWP_NOACTIVATE);
 

@@ -48,12 +48,12 @@ class CHoverWindow : public CWindow, public IHoverView {
   int OnMouseMove(int x, int y) override;
 
   // The virtual screen's bounds as read by LoadSkin.
-  RECT GetScreenBounds() const { return RECT{m_screenLeft, m_screenTop, m_screenRight, m_screenBottom}; }
+  RECT GetScreenBounds() const { return RECT{screenLeft, screenTop, screenRight, screenBottom}; }
 
  private:
   void HideTip();
 
-  int m_screenLeft = 0, m_screenRight = 0, m_screenTop = 0, m_screenBottom = 0;
+  int screenLeft = 0, screenRight = 0, screenTop = 0, screenBottom = 0;
   int m_screenWidth = 0, m_screenHeight = 0;
   int m_primaryWidth = 0, m_primaryHeight = 0;
   int m_moveCount = 0;
