@@ -105,8 +105,8 @@ bool CHoverWindow::LoadSkin(const void* packageData, uint32_t size) {
   screenBottom = screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN);
   m_screenWidth = std::clamp(std::abs(screenRight - screenLeft), 1600, 5000);
   m_screenHeight = std::clamp(std::abs(GetSystemMetrics(SM_CYVIRTUALSCREEN)), 1200, 5000);
-  m_primaryWidth = GetSystemMetrics(SM_CXSCREEN);
-  m_primaryHeight = GetSystemMetrics(SM_CYSCREEN);
+  primaryWidth = GetSystemMetrics(SM_CXSCREEN);
+  primaryHeight = GetSystemMetrics(SM_CYSCREEN);
   m_notReady = !complete;
   return complete;
 }
@@ -159,7 +159,7 @@ bool CHoverWindow::ShowText(bool hide, const char* text) {
   if (top + kHeight >= screenBottom) top = screenBottom - kHeight;
   left = std::max(left, screenLeft);
   top = std::max(top, screenTop);
-  SetWindowPos(hwnd, HWND_TOP, left, top, std::min(W, m_primaryWidth), std::min(kHeight, m_primaryHeight),
+  SetWindowPos(hwnd, HWND_TOP, left, top, std::min(W, primaryWidth), std::min(kHeight, primaryHeight),
                SWP_NOACTIVATE);
 
   const size_t stride = (size_t)stBitmap24_t::StrideFor(W);

@@ -55,7 +55,7 @@ class CHoverWindow : public CWindow, public IHoverView {
 
   int screenLeft = 0, screenRight = 0, screenTop = 0, screenBottom = 0;
   int m_screenWidth = 0, m_screenHeight = 0;
-  int m_primaryWidth = 0, m_primaryHeight = 0;
+  int primaryWidth = 0, primaryHeight = 0;
   int m_moveCount = 0;
   bool m_armed = false;
   bool m_composing = false;
