@@ -118,7 +118,7 @@ bool CHoverWindow::ShowText(bool hide, const char* text) {
   m_cancel = false;
   POINT cursor{0, 0};
   GetCursorPos(&cursor);
-  m_moveCount = 0;
+  moveCount = 0;
   if (hide) {
     if (m_shown) {
       Hide(true);
@@ -373,7 +373,7 @@ int CHoverWindow::OnMouseMove(int x, int y) {
   (void)x, (void)y;
   if (!m_armed) return 1;
   // The pointer came over the tip itself: after a few moves the tip gets out of the way.
-  if (m_moveCount++ > 3) {
+  if (moveCount++ > 3) {
     HideTip();
     ReleaseCapture();
   }

@@ -56,7 +56,7 @@ class CHoverWindow : public CWindow, public IHoverView {
   int screenLeft = 0, screenRight = 0, screenTop = 0, screenBottom = 0;
   int m_screenWidth = 0, m_screenHeight = 0;
   int primaryWidth = 0, primaryHeight = 0;
-  int m_moveCount = 0;
+  int moveCount = 0;
   bool m_armed = false;
   bool m_composing = false;
   // The skin: shadow left, middle, right; body left, middle, right; two wallpapers.
