@@ -83,7 +83,7 @@ bool CHoverWindow::LoadSkin(const void* packageData, uint32_t size) {
   }
   CPgrPackage package;
   if (package.OpenMem(packageData, size) != 0) {
-    m_notReady = true;
+    notReady = true;
     return false;
   }
   bool complete = true;
@@ -107,14 +107,14 @@ bool CHoverWindow::LoadSkin(const void* packageData, uint32_t size) {
   m_screenHeight = std::clamp(std::abs(GetSystemMetrics(SM_CYVIRTUALSCREEN)), 1200, 5000);
   primaryWidth = GetSystemMetrics(SM_CXSCREEN);
   primaryHeight = GetSystemMetrics(SM_CYSCREEN);
-  m_notReady = !complete;
+  notReady = !complete;
   return complete;
 }
 
 // [SECTION] Composing
 
 bool CHoverWindow::ShowText(bool hide, const char* text) {
-  if (m_notReady || (!hide && (!text || !*text))) return false;
+  if (notReady || (!hide && (!text || !*text))) return false;
   m_cancel = false;
   POINT cursor{0, 0};
   GetCursorPos(&cursor);

@@ -31,7 +31,7 @@ class CHoverWindow : public CWindow, public IHoverView {
   // and the screen's bounds. False, and not ready, when the package cannot be read or an entry is
   // missing or smaller than the composition needs.
   bool LoadSkin(const void* packageData = nullptr, uint32_t size = 0);
-  bool IsReady() const { return !m_notReady; }
+  bool IsReady() const { return !notReady; }
   bool IsShown() const { return m_shown; }
 
   // Hides (hide true) or composes and fades in the text by the pointer. True when done or when
@@ -61,7 +61,7 @@ class CHoverWindow : public CWindow, public IHoverView {
   bool m_composing = false;
   // The skin: shadow left, middle, right; body left, middle, right; two wallpapers.
   CBitmap m_skin[8];
-  bool m_notReady = true;
+  bool notReady = true;
   bool m_cancel = false;
   bool m_shown = false;
 };
