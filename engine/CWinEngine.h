@@ -531,6 +531,15 @@ class CWinEngine {
   bool SetComboBoxHandler(int index, CComboBoxHandler* handler, void* served);
   // The secondary handler of the live window with that index, asked before its primary one.
   bool SetSecondaryHandler(int index, CWindowHandler* handler, void* served);
+  // Clear the link of every active record of the handler's kind that holds the handler; a window's
+  // primary handler takes its secondary one with it, a secondary one goes alone. A null engine does
+  // nothing. The caller holds the handler lock (engine/Handlers.cpp).
+  static void DetachButtonHandler(CWinEngine* engine, const CButtonHandler* handler);
+  static void DetachComboBoxHandler(CWinEngine* engine, const CComboBoxHandler* handler);
+  static void DetachEditBoxHandler(CWinEngine* engine, const CEditBoxHandler* handler);
+  static void DetachListBoxHandler(CWinEngine* engine, const CListBoxHandler* handler);
+  static void DetachSliderHandler(CWinEngine* engine, const CSliderHandler* handler);
+  static void DetachWindowHandler(CWinEngine* engine, const CWindowHandler* handler);
   // The front end lets go of its control: hides it, withdraws the destroy callback (owner must be
   // its argument when given) and marks the record inactive. A control stays until its parent
   // goes; a window is destroyed (see DestroyClosedWindow).

@@ -27,8 +27,7 @@ int stWinMsgContext_t::OnControlCommand(stEngineControl_t* control) {
   HWND hwndControl = control->hWnd;
   if (control->kind == kKindComboBox && code == CBN_SELCHANGE) {
     int index = (int)SendMessageW(hwndControl, CB_GETCURSEL, 0, 0);
-    int answer = CallControlHandler<CComboBoxHandler>(
-        control, [index](CComboBoxHandler* h) { return h->OnSelect(index); });
+    int answer = CallComboBoxHandler(control, [index](CComboBoxHandler* h) { return h->OnSelect(index); });
     if (answer == 1 || answer == 3) {
       stComboBoxData_t& b = control->Block<stComboBoxData_t>();
       SetFlag(b.selection, (int32_t)index);
@@ -44,12 +43,11 @@ int stWinMsgContext_t::OnControlCommand(stEngineControl_t* control) {
     stListBoxData_t& b = control->Block<stListBoxData_t>();
     int index = (int)SendMessageW(hwndControl, LB_GETCURSEL, 0, 0);
     if (code == LBN_SELCHANGE) {
-      CallControlHandler<CListBoxHandler>(control,
-                                          [index](CListBoxHandler* h) { return h->OnSelect(index); });
+      CallListBoxHandler(control, [index](CListBoxHandler* h) { return h->OnSelect(index); });
       SetFlag(b.selection, (int32_t)index);
     } else {
-      int answer = CallControlHandler<CListBoxHandler>(
-          control, [index](CListBoxHandler* h) { return h->OnDoubleClick(index); });
+      int answer =
+          CallListBoxHandler(control, [index](CListBoxHandler* h) { return h->OnDoubleClick(index); });
       if (answer == 1 || answer == 3) {
         SetFlag(b.doubleClicked, (int32_t)index);
         SetFlag(b.selection, (int32_t)index);
@@ -88,16 +86,16 @@ int stWinMsgContext_t::OnHScroll() {
   bool recorded = false;
   int endAnswer = 1, moveAnswer = 1;
   if (LOWORD(wParam) == SB_ENDSCROLL) {
-    endAnswer = CallControlHandler<CSliderHandler>(
-        control, [now, old](CSliderHandler* h) { return h->OnSliderEnd(now, old); });
+    endAnswer =
+        CallSliderHandler(control, [now, old](CSliderHandler* h) { return h->OnSliderEnd(now, old); });
     if (endAnswer != 0) {
       s.UpdateLinks(now);
       recorded = true;
     }
   }
   if (read != old) {
-    moveAnswer = CallControlHandler<CSliderHandler>(
-        control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
+    moveAnswer =
+        CallSliderHandler(control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
     if (moveAnswer != 0) {
       s.UpdateLinks(now);
       recorded = true;
@@ -112,11 +110,9 @@ int stWinMsgContext_t::OnHScroll() {
     engine->RaiseEvent(11, hwnd, record);
   }
   if (endAnswer == 3)
-    CallControlHandlerAgain<CSliderHandler>(
-        control, [now, old](CSliderHandler* h) { return h->OnSliderEnd(now, old); });
+    CallSliderHandlerAgain(control, [now, old](CSliderHandler* h) { return h->OnSliderEnd(now, old); });
   if (moveAnswer == 3)
-    CallControlHandlerAgain<CSliderHandler>(
-        control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
+    CallSliderHandlerAgain(control, [now, old](CSliderHandler* h) { return h->OnSliderMove(now, old); });
   return kReturns;
 }
 

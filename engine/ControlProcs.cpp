@@ -173,7 +173,7 @@ static int ButtonPressed(stWinMsgContext_t& c) {
     c.result = 0;
     return 0;
   }
-  int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+  int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
   // A handler that ignores the press lets the base procedure have it unprocessed.
   if (answer == 0) return 1;
   bool pushButton = !b.isCheckbox && !b.isRadio;
@@ -185,8 +185,7 @@ static int ButtonPressed(stWinMsgContext_t& c) {
   EndHoverTip(c, r, -1);
   b.tipArmed = 0;
   if (b.isRadio && Flag(b.checked)) {
-    if (answer == 3)
-      CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+    if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
     return 1;
   }
   int32_t now = !Flag(b.checked);
@@ -216,8 +215,7 @@ static int ButtonPressed(stWinMsgContext_t& c) {
   }
   if (b.closeOnPress) SendMessageW(b.closeOnPress, WM_CLOSE, 0, 0);
   if (answer != 2) RaiseForParent(c, 6);
-  if (answer == 3)
-    CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+  if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
   return 1;
 }
 
@@ -251,26 +249,23 @@ int ButtonMessage(stWinMsgContext_t& c) {
         return kGoesOn;
       case WM_CHAR: {
         int ch = (int)(c.wParam & 0xFF);
-        int answer = CallControlHandler<CButtonHandler>(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
+        int answer = CallButtonHandler(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
         if (answer == 0) return kGoesOn;
         if (c.wParam == ' ' || c.wParam == '\r') {
           msg = WM_LBUTTONDOWN;
           continue;
         }
-        if (answer == 3)
-          CallControlHandlerAgain<CButtonHandler>(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
+        if (answer == 3) CallButtonHandlerAgain(r, [ch](CButtonHandler* h) { return h->OnKey(ch); });
         return kGoesOn;
       }
       case WM_MOUSEMOVE: {
-        int answer =
-            CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
+        int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
         if (answer == 0) return kGoesOn;
         if (c.wParam & MK_LBUTTON)
           b.tipArmed = 0;
         else if (HoverTipEnabled(r))
           b.tipArmed = ArmHoverTip(c, r, c.lParam) ? 1 : 0;
-        if (answer == 3)
-          CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
+        if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnMouseMove(0, 0); });
         return kGoesOn;
       }
       case WM_LBUTTONDOWN:
@@ -279,14 +274,13 @@ int ButtonMessage(stWinMsgContext_t& c) {
       case WM_LBUTTONUP: {
         bool wasTracking = b.tracking;
         StopTracking(c, b);
-        int answer = CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
+        int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
         if (answer == 0) return kGoesOn;
         if (answer != 2) {
           SetFlag(b.released, int32_t(1));
           RaiseForParent(c, 6);
         }
-        if (answer == 3)
-          CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
+        if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnButtonUp(); });
         if (wasTracking) InvalidateRect(c.hwnd, nullptr, FALSE);
         return kGoesOn;
       }
@@ -295,27 +289,23 @@ int ButtonMessage(stWinMsgContext_t& c) {
           msg = WM_LBUTTONDOWN;
           continue;
         }
-        int answer =
-            CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
+        int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
         if (answer != 0) {
           EndHoverTip(c, r, -1);
           b.tipArmed = 0;
         }
-        if (answer == 3)
-          CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
+        if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnDoubleClick(); });
         return kGoesOn;
       }
       case WM_MOUSEHOVER:
         if (b.tracking && (GetKeyState(VK_LBUTTON) < 0) && !b.isCheckbox && !b.isRadio) {
           StartTracking(c, b, TME_HOVER | TME_LEAVE, 25);
-          int answer =
-              CallControlHandler<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+          int answer = CallButtonHandler(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
           if (answer == 1 || answer == 3) {
             SetFlag(b.pressed, int32_t(1));
             RaiseForParent(c, 6);
           }
-          if (answer == 3)
-            CallControlHandlerAgain<CButtonHandler>(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
+          if (answer == 3) CallButtonHandlerAgain(r, [](CButtonHandler* h) { return h->OnButtonPress(); });
         } else if (!b.tracking && b.tipArmed && HoverTipEnabled(r)) {
           BeginHoverTip(c, r, c.lParam);
         }
@@ -378,7 +368,7 @@ int EditChar(stWinMsgContext_t& c) {
   c.result = 0;
   if (e.readOnly) return kHandled;
   int ch = (int)(c.wParam & 0xFF);
-  int answer = CallControlHandler<CEditBoxHandler>(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
+  int answer = CallEditHandler(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
   if (answer == 0) return kGoesOn;
   WPARAM key = c.wParam;
   if (key == '\t') {
@@ -424,8 +414,7 @@ int EditChar(stWinMsgContext_t& c) {
     if (pressesButton) SendMessageW(e.hLinkedButton, WM_LBUTTONDOWN, kPressFromEditBox, 0);
     return kHandled;
   }
-  if (answer == 3)
-    CallControlHandlerAgain<CEditBoxHandler>(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
+  if (answer == 3) CallEditHandlerAgain(r, [ch](CEditBoxHandler* h) { return h->OnKey(ch); });
   return kGoesOn;
 }
 
@@ -434,8 +423,7 @@ void EditWheel(stWinMsgContext_t& c) {
   stEditBoxData_t& e = r->Block<stEditBoxData_t>();
   int delta = (int16_t)HIWORD(c.wParam);
   int steps = delta / -120;
-  int answer =
-      CallControlHandler<CEditBoxHandler>(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
+  int answer = CallEditHandler(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
   if (answer == 0 || answer == 2) return;
   e.wheelSteps = steps;
   if (!e.floatWheel && !e.intWheel) {
@@ -471,9 +459,7 @@ void EditWheel(stWinMsgContext_t& c) {
   // Raised in the box's window, as a key is: a step stands for a Return, and the window's handler
   // (a panel that follows its boxes) must hear of it as it hears of a Return.
   RaiseForParent(c, 18);
-  if (answer == 3)
-    CallControlHandlerAgain<CEditBoxHandler>(r,
-                                             [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
+  if (answer == 3) CallEditHandlerAgain(r, [steps](CEditBoxHandler* h) { return h->OnMouseWheel(steps); });
 }
 
 int EditMessage(stWinMsgContext_t& c) {
@@ -587,22 +573,11 @@ int TrackbarMessage(stWinMsgContext_t& c) {
 
 // [SECTION] Class procedures
 
-// The common frame for one kind: H is its handler type, Process its own processing.
-template <class H, int (*Process)(stWinMsgContext_t&)>
-LRESULT ControlFrame(int slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// The common frame of every kind's dispatcher: H is its handler type, Process its own processing.
+template <class H, int (*Process)(stWinMsgContext_t&), void (stEngineControl_t::*StampHandler)()>
+LRESULT DispatchControlMessage(int slot, stWinMsgContext_t& c, stEngineControl_t* r, HWND hwnd, UINT msg,
+                               WPARAM wParam, LPARAM lParam) {
   WNDPROC base = SuperclassBaseProc(slot);
-  auto* r = reinterpret_cast<stEngineControl_t*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  bool bound = r && (r->active || r->destroying) && (!r->destroying || msg == WM_DESTROY) &&
-               r->hWnd == hwnd && (r->kind != kKindButton || r->window);
-  if (!bound)
-    return base ? CallWindowProcW(base, hwnd, msg, wParam, lParam)
-                : DefWindowProcW(hwnd, msg, wParam, lParam);
-
-  // The break accelerator reaches the focused control; the parent decides what it means.
-  if (msg == WM_COMMAND && LOWORD(wParam) == kCtrlCCommand && HIWORD(wParam) == 1 && r->hParent)
-    return SendMessageW(r->hParent, WM_COMMAND, wParam, 0);
-
-  stWinMsgContext_t c;
   c.hwnd = hwnd;
   c.wParam = wParam;
   c.lParam = lParam;
@@ -614,7 +589,7 @@ LRESULT ControlFrame(int slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   c.parentRecord = r->window ? r->window->controlRecord : nullptr;
   if (!c.engine) return CallWindowProcW(base, hwnd, msg, wParam, lParam);
 
-  Stamp<H>(r);
+  (r->*StampHandler)();
   LRESULT hooked = 0;
   int raw = OfferRaw<H>(r, msg, wParam, lParam, &hooked);
   if (raw == 2) return CallWindowProcW(base, hwnd, msg, wParam, lParam);
@@ -630,23 +605,77 @@ LRESULT ControlFrame(int slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 
 int NoProcessing(stWinMsgContext_t&) { return kGoesOn; }
 
+// The kinds' dispatchers.
+LRESULT DispatchButtonMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
+                              LPARAM l) {
+  return DispatchControlMessage<CButtonHandler, ButtonMessage, &stEngineControl_t::StampButtonHandler>(
+      kSuperButton, c, r, h, m, w, l);
+}
+LRESULT DispatchEditMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DispatchControlMessage<CEditBoxHandler, EditMessage, &stEngineControl_t::StampEditHandler>(
+      kSuperEdit, c, r, h, m, w, l);
+}
+LRESULT DispatchTrackbarMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
+                                LPARAM l) {
+  return DispatchControlMessage<CSliderHandler, TrackbarMessage, &stEngineControl_t::StampSliderHandler>(
+      kSuperTrackbar, c, r, h, m, w, l);
+}
+LRESULT DispatchListBoxMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
+                               LPARAM l) {
+  return DispatchControlMessage<CListBoxHandler, NoProcessing, &stEngineControl_t::StampListBoxHandler>(
+      kSuperListBox, c, r, h, m, w, l);
+}
+LRESULT DispatchComboBoxMessage(stWinMsgContext_t& c, stEngineControl_t* r, HWND h, UINT m, WPARAM w,
+                                LPARAM l) {
+  return DispatchControlMessage<CComboBoxHandler, NoProcessing, &stEngineControl_t::StampComboBoxHandler>(
+      kSuperComboBox, c, r, h, m, w, l);
+}
+
+using ControlDispatcher = LRESULT (*)(stWinMsgContext_t&, stEngineControl_t*, HWND, UINT, WPARAM, LPARAM);
+
+// The superclass procedure for one kind: messages of a window without a bound record go to the
+// base procedure, the others to the kind's dispatcher with a fresh context.
+template <ControlDispatcher Dispatch>
+LRESULT ControlFrame(int slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WNDPROC base = SuperclassBaseProc(slot);
+  auto* r = reinterpret_cast<stEngineControl_t*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  bool bound = r && (r->active || r->destroying) && (!r->destroying || msg == WM_DESTROY) &&
+               r->hWnd == hwnd && (r->kind != kKindButton || r->window);
+  if (!bound)
+    return base ? CallWindowProcW(base, hwnd, msg, wParam, lParam)
+                : DefWindowProcW(hwnd, msg, wParam, lParam);
+
+  // The break accelerator reaches the focused control; the parent decides what it means.
+  if (msg == WM_COMMAND && LOWORD(wParam) == kCtrlCCommand && HIWORD(wParam) == 1 && r->hParent)
+    return SendMessageW(r->hParent, WM_COMMAND, wParam, 0);
+
+  stWinMsgContext_t c;
+  return Dispatch(c, r, hwnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK ButtonClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CButtonHandler, ButtonMessage>(kSuperButton, h, m, w, l);
+  return ControlFrame<DispatchButtonMessage>(kSuperButton, h, m, w, l);
 }
 LRESULT CALLBACK EditClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CEditBoxHandler, EditMessage>(kSuperEdit, h, m, w, l);
+  return ControlFrame<DispatchEditMessage>(kSuperEdit, h, m, w, l);
 }
 LRESULT CALLBACK TrackbarClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CSliderHandler, TrackbarMessage>(kSuperTrackbar, h, m, w, l);
+  return ControlFrame<DispatchTrackbarMessage>(kSuperTrackbar, h, m, w, l);
 }
 LRESULT CALLBACK ListBoxClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CListBoxHandler, NoProcessing>(kSuperListBox, h, m, w, l);
+  return ControlFrame<DispatchListBoxMessage>(kSuperListBox, h, m, w, l);
 }
 LRESULT CALLBACK ComboBoxClassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return ControlFrame<CComboBoxHandler, NoProcessing>(kSuperComboBox, h, m, w, l);
+  return ControlFrame<DispatchComboBoxMessage>(kSuperComboBox, h, m, w, l);
 }
 
 }  // namespace
+
+void stEngineControl_t::StampButtonHandler() { Stamp<CButtonHandler>(this); }
+void stEngineControl_t::StampEditHandler() { Stamp<CEditBoxHandler>(this); }
+void stEngineControl_t::StampSliderHandler() { Stamp<CSliderHandler>(this); }
+void stEngineControl_t::StampListBoxHandler() { Stamp<CListBoxHandler>(this); }
+void stEngineControl_t::StampComboBoxHandler() { Stamp<CComboBoxHandler>(this); }
 
 WNDPROC ControlClassProc(int slot) {
   switch (slot) {

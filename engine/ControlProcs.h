@@ -44,6 +44,40 @@ void CallControlHandlerAgain(stEngineControl_t* record, Fn fn) {
   fn(call.handler());
 }
 
+// The calls of each kind's handler.
+template <class Fn>
+int CallButtonHandler(stEngineControl_t* record, Fn fn) {
+  return CallControlHandler<CButtonHandler>(record, fn);
+}
+template <class Fn>
+int CallEditHandler(stEngineControl_t* record, Fn fn) {
+  return CallControlHandler<CEditBoxHandler>(record, fn);
+}
+template <class Fn>
+int CallSliderHandler(stEngineControl_t* record, Fn fn) {
+  return CallControlHandler<CSliderHandler>(record, fn);
+}
+template <class Fn>
+int CallListBoxHandler(stEngineControl_t* record, Fn fn) {
+  return CallControlHandler<CListBoxHandler>(record, fn);
+}
+template <class Fn>
+int CallComboBoxHandler(stEngineControl_t* record, Fn fn) {
+  return CallControlHandler<CComboBoxHandler>(record, fn);
+}
+template <class Fn>
+void CallButtonHandlerAgain(stEngineControl_t* record, Fn fn) {
+  CallControlHandlerAgain<CButtonHandler>(record, fn);
+}
+template <class Fn>
+void CallEditHandlerAgain(stEngineControl_t* record, Fn fn) {
+  CallControlHandlerAgain<CEditBoxHandler>(record, fn);
+}
+template <class Fn>
+void CallSliderHandlerAgain(stEngineControl_t* record, Fn fn) {
+  CallControlHandlerAgain<CSliderHandler>(record, fn);
+}
+
 // The slider's notification processing (custom drawing) passed on by its parent window.
 LRESULT DispatchTrackbarNotify(stWinMsgContext_t& c, NMHDR* header);
 

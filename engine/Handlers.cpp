@@ -45,28 +45,79 @@ void EndHandlerCall(stHandlerCallLink_t* call) {
 
 // [SECTION] Detaching
 
+namespace {
+
+void ClearControlLinks(CWinEngine* engine, int kind, const void* handler) {
+  if (!engine) return;
+  for (stEngineControl_t* r = engine->controlList.load(std::memory_order_acquire); r;
+       r = r->next.load(std::memory_order_acquire)) {
+    if (!r->active || r->kind != kind) continue;
+    void*& link = r->Block<void*>();
+    if (link == handler) link = nullptr;
+  }
+}
+
+}  // namespace
+
+void CWinEngine::DetachButtonHandler(CWinEngine* engine, const CButtonHandler* handler) {
+  ClearControlLinks(engine, kKindButton, handler);
+}
+void CWinEngine::DetachComboBoxHandler(CWinEngine* engine, const CComboBoxHandler* handler) {
+  ClearControlLinks(engine, kKindComboBox, handler);
+}
+void CWinEngine::DetachEditBoxHandler(CWinEngine* engine, const CEditBoxHandler* handler) {
+  ClearControlLinks(engine, kKindEditBox, handler);
+}
+void CWinEngine::DetachListBoxHandler(CWinEngine* engine, const CListBoxHandler* handler) {
+  ClearControlLinks(engine, kKindListBox, handler);
+}
+void CWinEngine::DetachSliderHandler(CWinEngine* engine, const CSliderHandler* handler) {
+  ClearControlLinks(engine, kKindSlider, handler);
+}
+
+void CWinEngine::DetachWindowHandler(CWinEngine* engine, const CWindowHandler* handler) {
+  if (!engine) return;
+  for (stEngineControl_t* r = engine->controlList.load(std::memory_order_acquire); r;
+       r = r->next.load(std::memory_order_acquire)) {
+    if (!r->active || r->kind != kKindWindow) continue;
+    stWindowBlock_t& block = r->WindowBlock();
+    // A window whose primary handler goes loses its secondary one with it; a secondary handler
+    // that goes is unlinked alone, so no message reaches a freed object.
+    if (block.primaryHandler == handler) {
+      block.primaryHandler = nullptr;
+      block.secondaryHandler = nullptr;
+    } else if (block.secondaryHandler == handler) {
+      block.secondaryHandler = nullptr;
+    }
+  }
+}
+
 void CHandlerState::Detach(int kind, const void* self) {
   CWinEngine* engine = engineLink;
   if (!engine) return;
   LockHandlers();
-  for (stEngineControl_t* r = engine->controlList.load(std::memory_order_acquire); r;
-       r = r->next.load(std::memory_order_acquire)) {
-    if (!r->active) continue;
-    if (kind == 0) {
-      if (r->kind != kKindWindow) continue;
-      stWindowBlock_t& block = r->WindowBlock();
-      // A window whose primary handler goes loses its secondary one with it; a secondary handler
-      // that goes is unlinked alone, so no message reaches a freed object.
-      if (block.primaryHandler == self) {
-        block.primaryHandler = nullptr;
-        block.secondaryHandler = nullptr;
-      } else if (block.secondaryHandler == self) {
-        block.secondaryHandler = nullptr;
-      }
-    } else if (r->kind == kind) {
-      void*& link = r->Block<void*>();
-      if (link == self) link = nullptr;
-    }
+  switch (kind) {
+    case 0:
+      CWinEngine::DetachWindowHandler(engine, static_cast<const CWindowHandler*>(self));
+      break;
+    case kKindButton:
+      CWinEngine::DetachButtonHandler(engine, static_cast<const CButtonHandler*>(self));
+      break;
+    case kKindComboBox:
+      CWinEngine::DetachComboBoxHandler(engine, static_cast<const CComboBoxHandler*>(self));
+      break;
+    case kKindEditBox:
+      CWinEngine::DetachEditBoxHandler(engine, static_cast<const CEditBoxHandler*>(self));
+      break;
+    case kKindListBox:
+      CWinEngine::DetachListBoxHandler(engine, static_cast<const CListBoxHandler*>(self));
+      break;
+    case kKindSlider:
+      CWinEngine::DetachSliderHandler(engine, static_cast<const CSliderHandler*>(self));
+      break;
+    default:
+      ClearControlLinks(engine, kind, self);
+      break;
   }
   UnlockHandlers();
   engineLink = nullptr;

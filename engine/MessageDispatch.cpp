@@ -207,7 +207,7 @@ int Route(stWinMsgContext_t& c) {
   }
 }
 
-LRESULT Dispatch(stWinMsgContext_t& c) {
+LRESULT DispatchWindowMessage(stWinMsgContext_t& c) {
   if (c.msg == WM_DESTROY) return Destroy(c);
   if (c.msg == WM_PAINT) return Paint(c);
   c.record->RefreshHandlerInfo();
@@ -248,7 +248,7 @@ LRESULT DispatchLocked(stWinMsgContext_t& c) {
   }
   stPaintLockFrame_t frame{window, t_paintLockFrames};
   t_paintLockFrames = &frame;
-  LRESULT result = Dispatch(c);
+  LRESULT result = DispatchWindowMessage(c);
   t_paintLockFrames = frame.outer;
   if (tookPaintLock && window->paintLock) window->paintLock->Release();
   return result;
@@ -276,7 +276,7 @@ LRESULT CWinEngine::UserWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   }
 
   stWinMsgContext_t c = MakeContext(this, record, record->window, hwnd, msg, wParam, lParam);
-  if (msg == WM_DESTROY) return Dispatch(c);
+  if (msg == WM_DESTROY) return DispatchWindowMessage(c);
 
   stEngineWindow_t* window = record->window;
   if (msg == WM_PAINT && !window->TryLockDrawForPaint(100)) {

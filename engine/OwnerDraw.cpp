@@ -281,8 +281,7 @@ LRESULT DispatchTrackbarNotify(stWinMsgContext_t& c, NMHDR* header) {
   stEngineControl_t* r = c.record;
   stSliderData_t& s = r->Block<stSliderData_t>();
   auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(header);
-  int answer = CallControlHandler<CSliderHandler>(
-      r, [draw](CSliderHandler* h) { return h->OnCustomDraw(draw, 0, 0); });
+  int answer = CallSliderHandler(r, [draw](CSliderHandler* h) { return h->OnCustomDraw(draw, 0, 0); });
   if (answer == 0) return CDRF_DODEFAULT;
   LRESULT out = CDRF_DODEFAULT;
   HWND bar = r->hWnd;
@@ -319,8 +318,7 @@ LRESULT DispatchTrackbarNotify(stWinMsgContext_t& c, NMHDR* header) {
     SelectObject(dc, oldFont);
   }
   if (answer == 3)
-    CallControlHandlerAgain<CSliderHandler>(
-        r, [draw](CSliderHandler* h) { return h->OnCustomDraw(draw, 0, 0); });
+    CallSliderHandlerAgain(r, [draw](CSliderHandler* h) { return h->OnCustomDraw(draw, 0, 0); });
   return out;
 }
 

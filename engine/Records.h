@@ -326,6 +326,13 @@ struct stEngineControl_t {
   // primary or secondary handler.
   void RefreshHandlerInfo();
   void RefreshSecondaryHandlerInfo();
+  // Writes the message information (id, name, front end) into the control's handler of that kind
+  // (engine/ControlProcs.cpp).
+  void StampButtonHandler();
+  void StampEditHandler();
+  void StampSliderHandler();
+  void StampListBoxHandler();
+  void StampComboBoxHandler();
 
   // [SECTION] Geometry, visibility and hover text (engine/WindowOps.cpp, engine/ControlOps.cpp)
   void Redraw();
@@ -510,7 +517,7 @@ struct stEngineWindow_t {
   std::atomic<uint8_t> resizeDone{0};
   stFontRecord_t* fontRecord = nullptr;  // not owned: the engine's font list owns it
   int noClose = 0;
-  uint8_t autoCapture = 0;
+  uint8_t captureOnClick = 0;
   int64_t textSlotWord1 = 0;
   CString textSlot1;
   int64_t textSlotWord2 = 0;

@@ -285,7 +285,7 @@ void CWinEngine::DoCreateWindow() {
   HWND parentHwnd = block.parentHwnd;
   stEngineWindow_t* record = new stEngineWindow_t(&t, parentHwnd, this);
   record->parentHwnd = parentHwnd;
-  record->autoCapture = block.autoCapture;
+  record->captureOnClick = block.autoCapture;
   block.windowRecord = record;
   t.createFailed = 0;
 

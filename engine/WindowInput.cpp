@@ -78,7 +78,7 @@ int stWinMsgContext_t::OnLButtonDown() {
   stEngineWindow_t* w = window;
   int x = LowSigned(lParam), y = HighSigned(lParam);
   g_leftPresses++;
-  if (w->autoCapture) w->CaptureMouse(true);
+  if (w->captureOnClick) w->CaptureMouse(true);
   w->clickPos = {x, y};
   w->mousePos = POINT{x, y};
   SetBits(w, kMouseLeftDown);

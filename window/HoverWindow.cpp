@@ -83,7 +83,7 @@ bool CHoverWindow::LoadSkin(const void* packageData, uint32_t size) {
   }
   CPgrPackage package;
   if (package.OpenMem(packageData, size) != 0) {
-    m_notReady = true;
+    notReady = true;
     return false;
   }
   bool complete = true;
@@ -99,26 +99,26 @@ bool CHoverWindow::LoadSkin(const void* packageData, uint32_t size) {
   if (m_skin[kLeft].stride != m_skin[kRight].stride) complete = false;
 
   if (HWND hwnd = GetWindowHandle()) SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
-  m_screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
-  m_screenRight = m_screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  m_screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  m_screenBottom = m_screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  m_screenWidth = std::clamp(std::abs(m_screenRight - m_screenLeft), 1600, 5000);
+  screenLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  screenRight = screenLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  screenTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  screenBottom = screenTop + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  m_screenWidth = std::clamp(std::abs(screenRight - screenLeft), 1600, 5000);
   m_screenHeight = std::clamp(std::abs(GetSystemMetrics(SM_CYVIRTUALSCREEN)), 1200, 5000);
-  m_primaryWidth = GetSystemMetrics(SM_CXSCREEN);
-  m_primaryHeight = GetSystemMetrics(SM_CYSCREEN);
-  m_notReady = !complete;
+  primaryWidth = GetSystemMetrics(SM_CXSCREEN);
+  primaryHeight = GetSystemMetrics(SM_CYSCREEN);
+  notReady = !complete;
   return complete;
 }
 
 // [SECTION] Composing
 
 bool CHoverWindow::ShowText(bool hide, const char* text) {
-  if (m_notReady || (!hide && (!text || !*text))) return false;
+  if (notReady || (!hide && (!text || !*text))) return false;
   m_cancel = false;
   POINT cursor{0, 0};
   GetCursorPos(&cursor);
-  m_moveCount = 0;
+  moveCount = 0;
   if (hide) {
     if (m_shown) {
       Hide(true);
@@ -149,17 +149,17 @@ bool CHoverWindow::ShowText(bool hide, const char* text) {
   // edge and moves up out of the pointer's way (down when that would leave the screen's top).
   const int W = tw + 32;
   if (W < 1 || W > kMaxWidth) return fail();
-  int left = std::max<int>(cursor.x + 5, m_screenLeft);
-  int top = std::max<int>(cursor.y + 5, m_screenTop);
-  if (left + W >= m_screenRight) {
-    left = m_screenRight - W;
+  int left = std::max<int>(cursor.x + 5, screenLeft);
+  int top = std::max<int>(cursor.y + 5, screenTop);
+  if (left + W >= screenRight) {
+    left = screenRight - W;
     top -= 50;
-    if (top < m_screenTop) top += 100;
+    if (top < screenTop) top += 100;
   }
-  if (top + kHeight >= m_screenBottom) top = m_screenBottom - kHeight;
-  left = std::max(left, m_screenLeft);
-  top = std::max(top, m_screenTop);
-  SetWindowPos(hwnd, HWND_TOP, left, top, std::min(W, m_primaryWidth), std::min(kHeight, m_primaryHeight),
+  if (top + kHeight >= screenBottom) top = screenBottom - kHeight;
+  left = std::max(left, screenLeft);
+  top = std::max(top, screenTop);
+  SetWindowPos(hwnd, HWND_TOP, left, top, std::min(W, primaryWidth), std::min(kHeight, primaryHeight),
                SWP_NOACTIVATE);
 
   const size_t stride = (size_t)stBitmap24_t::StrideFor(W);
@@ -373,7 +373,7 @@ int CHoverWindow::OnMouseMove(int x, int y) {
   (void)x, (void)y;
   if (!m_armed) return 1;
   // The pointer came over the tip itself: after a few moves the tip gets out of the way.
-  if (m_moveCount++ > 3) {
+  if (moveCount++ > 3) {
     HideTip();
     ReleaseCapture();
   }

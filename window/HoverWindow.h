@@ -31,7 +31,7 @@ class CHoverWindow : public CWindow, public IHoverView {
   // and the screen's bounds. False, and not ready, when the package cannot be read or an entry is
   // missing or smaller than the composition needs.
   bool LoadSkin(const void* packageData = nullptr, uint32_t size = 0);
-  bool IsReady() const { return !m_notReady; }
+  bool IsReady() const { return !notReady; }
   bool IsShown() const { return m_shown; }
 
   // Hides (hide true) or composes and fades in the text by the pointer. True when done or when
@@ -48,20 +48,20 @@ class CHoverWindow : public CWindow, public IHoverView {
   int OnMouseMove(int x, int y) override;
 
   // The virtual screen's bounds as read by LoadSkin.
-  RECT GetScreenBounds() const { return RECT{m_screenLeft, m_screenTop, m_screenRight, m_screenBottom}; }
+  RECT GetScreenBounds() const { return RECT{screenLeft, screenTop, screenRight, screenBottom}; }
 
  private:
   void HideTip();
 
-  int m_screenLeft = 0, m_screenRight = 0, m_screenTop = 0, m_screenBottom = 0;
+  int screenLeft = 0, screenRight = 0, screenTop = 0, screenBottom = 0;
   int m_screenWidth = 0, m_screenHeight = 0;
-  int m_primaryWidth = 0, m_primaryHeight = 0;
-  int m_moveCount = 0;
+  int primaryWidth = 0, primaryHeight = 0;
+  int moveCount = 0;
   bool m_armed = false;
   bool m_composing = false;
   // The skin: shadow left, middle, right; body left, middle, right; two wallpapers.
   CBitmap m_skin[8];
-  bool m_notReady = true;
+  bool notReady = true;
   bool m_cancel = false;
   bool m_shown = false;
 };
