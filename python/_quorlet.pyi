@@ -366,7 +366,7 @@ def InputBoxGetFloat(box: int, /) -> float:
     """The box's text read as a number (0 when it is not one)."""
 
 def InputBoxGetInteger(box: int, /) -> int:
-    """The box's text read as a whole number."""
+    """The box's text read as a whole number: the number it starts with ("12x" gives 12, "3.9" gives 3), 0 for a text that starts with none."""
 
 def InputBoxGetMouseWheelValue(box: int, /) -> int:
     """The steps of the last wheel turn over the box."""
@@ -561,7 +561,7 @@ def SliderMoved(slider: int, /) -> bool:
     """True when the user moved the slider since the last call."""
 
 def SliderSetPos(slider: int, position: int, /) -> bool:
-    """Moves the slider; False when the id or the position is not an int."""
+    """Moves the slider, to the nearest end of its range for a position outside it; False when the id or the position is not an int. A move by the script is no move of the user: `SliderMoved` stays False."""
 
 def SliderSetPosf(slider: int, position: float, /) -> float:
     """Moves the slider and returns the position it took."""
