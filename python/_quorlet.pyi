@@ -366,7 +366,7 @@ def InputBoxGetFloat(box: int, /) -> float:
     """The box's text read as a number (0 when it is not one)."""
 
 def InputBoxGetInteger(box: int, /) -> int:
-    """The box's text read as a whole number."""
+    """The box's text read as a whole number: the number it starts with ("12x" gives 12, "3.9" gives 3), 0 for a text that starts with none."""
 
 def InputBoxGetMouseWheelValue(box: int, /) -> int:
     """The steps of the last wheel turn over the box."""
@@ -519,7 +519,7 @@ def PleaseWaitSetProgress(percent: float, /) -> bool:
     """Sets the Please Wait window's bar, 0 to 100."""
 
 def PleaseWaitWindow(text: str = ..., /, *opts: Any, **keywords: Any) -> bool:
-    """Shows a "Please Wait" window while the script works; `progressbar=True` adds a bar, `cancelok=True` a Cancel button."""
+    """Shows a "Please Wait" window while the script works; `progressbar=True` adds a bar, `cancelok=True` a Cancel button. Give it a title as the other dialogs take one (`"+Title\\nText"` or `title=`): its snapshot file is named after that title."""
 
 def QuickButton(text: str, title: str = ..., /) -> bool:
     """Shows the text with one "Ok" button, under the given title, and waits for the button."""
@@ -561,7 +561,7 @@ def SliderMoved(slider: int, /) -> bool:
     """True when the user moved the slider since the last call."""
 
 def SliderSetPos(slider: int, position: int, /) -> bool:
-    """Moves the slider; False when the id or the position is not an int."""
+    """Moves the slider, to the nearest end of its range for a position outside it; False when the id or the position is not an int. A move by the script is no move of the user: `SliderMoved` stays False."""
 
 def SliderSetPosf(slider: int, position: float, /) -> float:
     """Moves the slider and returns the position it took."""
@@ -612,7 +612,7 @@ def WinTurtleGenColorValue(turtle: int, command: float, color: Color, opacity: A
     """A turtle command with a colour: 0 begin a fill (with `opacity` when it is a number; None keeps the colour's own), 1 pen colour (opacity not used)."""
 
 def WinTurtleGenMixedValue(turtle: int, command: float, value: float, /) -> bool:
-    """A turtle command with a number: 0 turn left (degrees), 1 turn right, 2 pen size, 3 heading (0 right, 90 down), 4 speed, 5 forward (pixels; a float distance is cut to a whole number, the position keeps its fractions)."""
+    """A turtle command with a number: 0 turn left (degrees), 1 turn right, 2 pen size, 3 heading (0 right, 90 down), 4 speed, 5 forward (pixels; a float distance is cut to a whole number, the position keeps its fractions). The speed is a pause in milliseconds after each move drawn with the pen down (forward, `WinTurtleSetPos`, `WinTurtleCircle`), 25 at first: 0 draws at once, and a bigger number is slower."""
 
 def WinTurtleGetFloat(turtle: int, query: float, /) -> float:
     """Query 0: the turtle's heading."""
@@ -894,7 +894,7 @@ def WindowSetWritePadding(window: int, padding: float, /) -> bool:
     """Sets the extra space between text lines."""
 
 def WindowSetWritePos(window: int, x: float, y: float, /) -> bool:
-    """Moves the write position (where `WindowWrite` writes next) to (x, y)."""
+    """Moves the write position (where `WindowWrite` writes next) to (x, y). Only the current line starts at x: the lines after a `WindowWriteln` start at the left margin (`WindowSetWriteIndent`)."""
 
 def WindowShowMenu(window: int, show: bool | int, /) -> bool:
     """Shows the window's menu bar (hides it with False)."""
