@@ -57,6 +57,15 @@ struct stPage_t {
   RECT All() const { return RECT{0, 0, r->dibWidth, r->dibHeight}; }
 };
 
+// How many pixels of two pages' whole back buffers differ.
+int DifferingPixels(const stPage_t& a, const stPage_t& b) {
+  int differing = 0;
+  for (int y = 0; y < a.r->dibHeight; y++)
+    for (int x = 0; x < a.r->dibWidth; x++)
+      if (QuorTest::BufferPixel(a.r, x, y) != QuorTest::BufferPixel(b.r, x, y)) differing++;
+  return differing;
+}
+
 TEST(MarkupText, ColourTagsColourTheirWordsOnly) {
   QUOR_WATCHDOG(30);
   stPage_t page;
@@ -234,11 +243,7 @@ TEST(MarkupText, ScrollingOnlyWhatHoldsInkGivesTheWholeScrollsPixels) {
   EXPECT_FALSE(whole.r->textInk.known);
   ASSERT_EQ(fast.r->dibWidth, whole.r->dibWidth);
   ASSERT_EQ(fast.r->dibHeight, whole.r->dibHeight);
-  int differing = 0;
-  for (int y = 0; y < fast.r->dibHeight; y++)
-    for (int x = 0; x < fast.r->dibWidth; x++)
-      if (QuorTest::BufferPixel(fast.r, x, y) != QuorTest::BufferPixel(whole.r, x, y)) differing++;
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingPixels(fast, whole), 0);
 }
 
 // A text without a brace skips the markup parser. The same text with an empty tag after it goes
@@ -267,11 +272,7 @@ TEST(MarkupText, TextWithoutTagsGivesTheParsersPixels) {
       }
       EXPECT_EQ(plain.r->writePos.x, parsed.r->writePos.x);
       EXPECT_EQ(plain.r->writePos.y, parsed.r->writePos.y);
-      int differing = 0;
-      for (int y = 0; y < plain.r->dibHeight; y++)
-        for (int x = 0; x < plain.r->dibWidth; x++)
-          if (QuorTest::BufferPixel(plain.r, x, y) != QuorTest::BufferPixel(parsed.r, x, y)) differing++;
-      EXPECT_EQ(differing, 0);
+      EXPECT_EQ(DifferingPixels(plain, parsed), 0);
     }
 }
 
@@ -312,11 +313,7 @@ TEST(MarkupText, ATextAreaPastTheCanvasKnowsOnlyTheCanvasRows) {
   }
   ASSERT_EQ(fast.r->dibWidth, whole.r->dibWidth);
   ASSERT_EQ(fast.r->dibHeight, whole.r->dibHeight);
-  int differing = 0;
-  for (int y = 0; y < fast.r->dibHeight; y++)
-    for (int x = 0; x < fast.r->dibWidth; x++)
-      if (QuorTest::BufferPixel(fast.r, x, y) != QuorTest::BufferPixel(whole.r, x, y)) differing++;
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingPixels(fast, whole), 0);
 }
 
 TEST(MarkupText, ExpandingAndDeeplyNestedTagsStayInBounds) {
