@@ -144,6 +144,11 @@ int WatchWrites(void* address) {
 }
 
 TEST(Menus, AChoicesIdIsWrittenBeforeItsFlag) {
+#if defined(__SANITIZE_THREAD__)
+  // The thread sanitizer makes each atomic store inside a lock of its own, so the trap arrives with
+  // that lock held and the handler's load of the same word waits for it forever.
+  GTEST_SKIP() << "a write watch cannot run inside the thread sanitizer's atomic operations";
+#endif
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("", 300, 200);
