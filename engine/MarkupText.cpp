@@ -10,6 +10,7 @@
 //   takes the draw lock, which forgets it; the writer's own holds (CWriterLock) keep it.
 // Sections: Conversion, Writing, Write position and colours
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -24,6 +25,7 @@ namespace Quor {
 namespace {
 
 CSpinLock g_textOutputLock;
+std::atomic<bool> g_holdBackScrolls{true};
 
 // [SECTION] Conversion
 
@@ -227,17 +229,193 @@ bool InkBandColour(stEngineWindow_t* w, COLORREF& colour) {
   return true;
 }
 
+// [SECTION] Held-back scrolls
+
+// Rows the side bitmap keeps past the area's bottom for the run's scrolls before it is packed
+// again, at least: a run of lines then moves the area's rows once per this many scrolled rows.
+constexpr int kSideSpareRows = 256;
+
+// Whether the area's scrolls may be held back in the side bitmap: the writer alone has drawn
+// since (keep), the area starts at column 0, lies on the canvas and has a row to scroll, and the
+// back buffer's DC maps logical to device pixels one to one (the side is drawn through it with
+// only its row offset).
+bool CanHoldBack(stEngineWindow_t* w) {
+  const RECT& a = w->textArea;
+  if (!w->dibBits || a.left != 0 || a.top < 0 || a.bottom - a.top < 2 || a.right <= 0 ||
+      a.right > w->dibWidth || a.bottom > w->dibHeight)
+    return false;
+  POINT viewport{}, origin{};
+  if (!GetViewportOrgEx(w->hBackDC, &viewport) || !GetWindowOrgEx(w->hBackDC, &origin)) return false;
+  return !viewport.x && !viewport.y && !origin.x && !origin.y;
+}
+
+// Moves the area's rows to the side's top rows again (the offset back to 0).
+void PackSide(stEngineWindow_t::stPendingScroll_t& s) {
+  if (s.offset == 0) return;
+  const size_t width = (size_t)s.sideWidth;
+  std::memmove(s.sideBits + (size_t)s.area.top * width, s.sideBits + (size_t)(s.area.top + s.offset) * width,
+               (size_t)(s.area.bottom - s.area.top) * width * 4);
+  s.offset = 0;
+}
+
+// Starts a run: the side bitmap (made when missing or of another size) gets the area's rows.
+bool StartRun(stEngineWindow_t* w) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  const RECT a = w->textArea;
+  // The side is drawn on without a clip: the back buffer's DC must have none either (a clip
+  // region is only ever set under the draw lock, which ends the run).
+  if (HRGN clip = CreateRectRgn(0, 0, 0, 0)) {
+    const int clipped = GetClipRgn(w->hBackDC, clip);
+    DeleteObject(clip);
+    if (clipped != 0) return false;
+  }
+  const int height = a.bottom + std::max((a.bottom - a.top) / 2, kSideSpareRows);
+  if (!s.side || s.sideWidth != a.right || s.sideHeight != height) {
+    if (s.side) DeleteObject(s.side);
+    s.side = nullptr;
+    s.sideBits = nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = a.right;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP side = CreateDIBSection(w->hBackDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!side || !bits) {
+      if (side) DeleteObject(side);
+      return false;
+    }
+    s.side = side;
+    s.sideBits = static_cast<uint32_t*>(bits);
+    s.sideWidth = a.right;
+    s.sideHeight = height;
+  }
+  const size_t rowWords = w->DibRowWords(a.right, a.bottom);
+  for (int y = a.top; y < a.bottom; y++)
+    std::memcpy(s.sideBits + (size_t)y * (size_t)a.right, w->dibBits + (size_t)y * rowWords,
+                (size_t)a.right * 4);
+  s.area = a;
+  s.offset = 0;
+  s.active = true;
+  return true;
+}
+
+// Holds back a scroll of dy whose band (filled next) starts at row bandTop: true when the run
+// (started here when none is) takes it. A band reaching above the area fills rows the side does
+// not hold.
+bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  if (s.active && !EqualRect(&s.area, &w->textArea)) w->ApplyPendingScroll();
+  if (!CanHoldBack(w) || bandTop < w->textArea.top) {
+    w->ApplyPendingScroll();
+    return false;
+  }
+  if (!s.active && !StartRun(w)) return false;
+  s.offset += dy;
+  if (s.area.bottom + s.offset > s.sideHeight) PackSide(s);
+  if (s.area.bottom + s.offset > s.sideHeight) {
+    // A scroll by more than the side's spare rows: the back buffer takes it at once.
+    s.offset -= dy;
+    w->ApplyPendingScroll();
+    return false;
+  }
+  return true;
+}
+
+// While a run is held back, the writer's drawing goes to the side bitmap: selected into the back
+// buffer's DC for the call, with the DC's rows moved by the run's offset, so that every setting
+// of the DC (font, colours, modes, alignment) applies unchanged.
+class CSideTarget {
+ public:
+  explicit CSideTarget(stEngineWindow_t* w) : m_w(w) {
+    stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+    if (!s.active) return;
+    SelectObject(w->hBackDC, s.side);
+    SetViewportOrgEx(w->hBackDC, 0, s.offset, nullptr);
+    m_on = true;
+  }
+  ~CSideTarget() {
+    if (!m_on) return;
+    SetViewportOrgEx(m_w->hBackDC, 0, 0, nullptr);
+    SelectObject(m_w->hBackDC, m_w->hDib);
+  }
+  CSideTarget(const CSideTarget&) = delete;
+  CSideTarget& operator=(const CSideTarget&) = delete;
+
+ private:
+  stEngineWindow_t* m_w;
+  bool m_on = false;
+};
+
+// Text that may ink `box` (back-buffer pixels) while a run is held back: true when it can be drawn
+// on the side, after `below` is set to the box's rows under the area that lie on the canvas (the
+// side holds copies of them for the call, see CBelowRows); otherwise the run is applied and the
+// text goes to the back buffer.
+bool TextFitsSide(stEngineWindow_t* w, const RECT& box, RECT& below) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  if (!s.active) return false;
+  const RECT& a = s.area;
+  if (EqualRect(&a, &w->textArea) && CanHoldBack(w) && box.top >= a.top && box.right <= a.right) {
+    if (box.bottom + s.offset > s.sideHeight) PackSide(s);
+    if (box.bottom + s.offset <= s.sideHeight) {
+      below = RECT{std::max<LONG>(box.left, 0), std::max(box.top, a.bottom), box.right,
+                   std::min<LONG>(box.bottom, w->dibHeight)};
+      return true;
+    }
+  }
+  w->ApplyPendingScroll();
+  return false;
+}
+
+// Rows under the area are not scrolled: ink text puts there belongs to the back buffer's own rows.
+// For a call drawn on the side they are copied there first, so that the text blends with the
+// back buffer's pixels, and whatever the call changed goes back.
+class CBelowRows {
+ public:
+  CBelowRows(stEngineWindow_t* w, const RECT& rows) : m_w(w), m_rows(rows) {
+    if (m_rows.right <= m_rows.left || m_rows.bottom <= m_rows.top) return;
+    m_on = true;
+    const stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+    m_rowWords = w->DibRowWords(m_rows.right, m_rows.bottom);
+    for (int y = m_rows.top; y < m_rows.bottom; y++) std::memcpy(Side(s, y), Back(y), Bytes());
+  }
+  ~CBelowRows() {
+    if (!m_on) return;
+    const stEngineWindow_t::stPendingScroll_t& s = m_w->pendingScroll;
+    for (int y = m_rows.top; y < m_rows.bottom; y++)
+      if (std::memcmp(Side(s, y), Back(y), Bytes())) std::memcpy(Back(y), Side(s, y), Bytes());
+  }
+  CBelowRows(const CBelowRows&) = delete;
+  CBelowRows& operator=(const CBelowRows&) = delete;
+
+ private:
+  uint32_t* Side(const stEngineWindow_t::stPendingScroll_t& s, int y) const {
+    return s.sideBits + (size_t)(y + s.offset) * (size_t)s.sideWidth + (size_t)m_rows.left;
+  }
+  uint32_t* Back(int y) const { return m_w->dibBits + (size_t)y * m_rowWords + (size_t)m_rows.left; }
+  size_t Bytes() const { return (size_t)(m_rows.right - m_rows.left) * 4; }
+
+  stEngineWindow_t* m_w;
+  RECT m_rows;
+  bool m_on = false;
+  size_t m_rowWords = 0;
+};
+
 // Scrolls the text area up by dy, moving only the columns that can hold more than the background
 // colour where that is known (a scroll per line of a full window would otherwise move the whole
 // area every line). The pixels are those of a scroll of the whole area: background moved over
 // background is unchanged. What is known covers only the area's part on the canvas: rows past the
-// canvas hold no pixels, and a window may be far larger than its canvas.
-void ScrollTextArea(stEngineWindow_t* w, int dy) {
+// canvas hold no pixels, and a window may be far larger than its canvas. Where the writer may hold
+// the scroll back, only the run's offset moves.
+void ScrollTextArea(stEngineWindow_t* w, int dy, int bandTop) {
   stEngineWindow_t::stTextInk_t& ink = w->textInk;
   RECT area{};
   const RECT canvas{0, 0, w->dibWidth, w->dibHeight};
   if (!IntersectRect(&area, &w->textArea, &canvas)) {
     ink.known = false;
+    w->ApplyPendingScroll();
     return;  // nothing of the area is on the canvas: no pixel moves
   }
   COLORREF colour = 0;
@@ -251,9 +429,14 @@ void ScrollTextArea(stEngineWindow_t* w, int dy) {
     ink.right.assign((size_t)rows, area.right);
   }
   ink.known = keep;
-  RECT moved = w->textArea;
-  if (keep) moved.right = *std::max_element(ink.right.begin(), ink.right.end());
-  if (moved.right > moved.left) ScrollDC(w->hDrawDC, 0, -dy, &moved, &moved, nullptr, nullptr);
+  const bool heldBack =
+      keep && g_holdBackScrolls.load(std::memory_order_relaxed) && HoldBackScroll(w, dy, bandTop);
+  if (!heldBack) {
+    w->ApplyPendingScroll();
+    RECT moved = w->textArea;
+    if (keep) moved.right = *std::max_element(ink.right.begin(), ink.right.end());
+    if (moved.right > moved.left) ScrollDC(w->hDrawDC, 0, -dy, &moved, &moved, nullptr, nullptr);
+  }
   if (keep && dy > 0 && dy < rows) {
     // The rows moved up take their columns along; the uncovered rows keep theirs (and pixels).
     std::copy(ink.right.begin() + dy, ink.right.end(), ink.right.begin());
@@ -339,10 +522,12 @@ void CMarkupWriter::ScrollCheck() {
   if (!allowed || bottom <= w->textArea.bottom) return;
   int overflow = bottom - w->textArea.bottom;
   int dy = overflow < l ? overflow : l;
-  ScrollTextArea(w, dy);
+  ScrollTextArea(w, dy, w->textArea.bottom - l);
   w->writePos.y = w->textArea.bottom - l;
   RECT band{0, w->writePos.y, w->textArea.right, w->textArea.bottom};
   if (w->hBgBrush) {
+    // A held-back run holds the area's rows, the band's among them (the area starts at column 0).
+    CSideTarget side(w);
     FillRect(w->hDrawDC, &band, w->hBgBrush);
     NoteBand(w, band.top);
   }
@@ -382,11 +567,23 @@ void CMarkupWriter::WriteRun(std::string_view run) {
       width = size.cx;
     }
     ScrollCheck();
-    TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
     // The ink stays within a cell's height above and below the cell, and a cell's height right of
     // the text's extent (overhangs, the rim of anti-aliased glyphs), with room to spare.
     const int cell = std::max<int>(size.cy, 1);
-    NoteInk(w, w->writePos.y - cell, w->writePos.y + 2 * cell, (int64_t)w->writePos.x + width + 2 * cell + 2);
+    const int64_t inkRight = (int64_t)w->writePos.x + width + 2 * cell + 2;
+    RECT below{};
+    const RECT box{(LONG)std::clamp<int64_t>((int64_t)w->writePos.x - cell, INT_MIN, INT_MAX),
+                   (LONG)std::clamp<int64_t>((int64_t)w->writePos.y - cell, INT_MIN, INT_MAX),
+                   (LONG)std::clamp<int64_t>(inkRight, INT_MIN, INT_MAX),
+                   (LONG)std::clamp<int64_t>((int64_t)w->writePos.y + 2 * cell, INT_MIN, INT_MAX)};
+    if (w->pendingScroll.active && TextFitsSide(w, box, below)) {
+      CBelowRows rows(w, below);
+      CSideTarget side(w);
+      TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+    } else {
+      TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+    }
+    NoteInk(w, w->writePos.y - cell, w->writePos.y + 2 * cell, inkRight);
     if (count > 0) w->writtenOnLine = 1;
     w->writePos.x += width;
     p += count;
@@ -571,6 +768,26 @@ void stEngineWindow_t::WriteMarkupText(const char* text, bool keep) {
   AfterDrawUpdate();
   g_textOutputLock.Unlock();
 }
+
+void stEngineWindow_t::ApplyPendingScroll() {
+  stPendingScroll_t& s = pendingScroll;
+  if (!s.active) return;
+  s.active = false;
+  const RECT a = s.area;
+  if (!dibBits || !s.sideBits || a.right > dibWidth || a.bottom > dibHeight) return;
+  const size_t rowWords = DibRowWords(a.right, a.bottom);
+  for (int y = a.top; y < a.bottom; y++)
+    std::memcpy(dibBits + (size_t)y * rowWords, s.sideBits + (size_t)(y + s.offset) * (size_t)s.sideWidth,
+                (size_t)a.right * 4);
+}
+
+void stEngineWindow_t::FreePendingScroll() {
+  ApplyPendingScroll();
+  if (pendingScroll.side) DeleteObject(pendingScroll.side);
+  pendingScroll = stPendingScroll_t{};
+}
+
+void stEngineWindow_t::HoldBackTextScrolls(bool on) { g_holdBackScrolls.store(on); }
 
 void stEngineWindow_t::WriteText(const char* text, int, bool keep) {
   if (text && *text) WriteMarkupText(text, keep);
