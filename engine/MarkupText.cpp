@@ -249,17 +249,38 @@ bool CanHoldBack(stEngineWindow_t* w) {
   return !viewport.x && !viewport.y && !origin.x && !origin.y;
 }
 
-// Moves the area's rows to the side's top rows again (the offset back to 0).
+// Moves the area's rows to the side's top rows again (the offset back to 0): of each row only the
+// columns that may differ from the row it lands on. Rows go top first, so that a row is read
+// before a row above it lands there.
 void PackSide(stEngineWindow_t::stPendingScroll_t& s) {
   if (s.offset == 0) return;
   const size_t width = (size_t)s.sideWidth;
-  std::memmove(s.sideBits + (size_t)s.area.top * width, s.sideBits + (size_t)(s.area.top + s.offset) * width,
-               (size_t)(s.area.bottom - s.area.top) * width * 4);
+  for (int y = s.area.top; y < s.area.bottom; y++) {
+    int& to = s.right[(size_t)y];
+    const int from = s.right[(size_t)(y + s.offset)];
+    const int n = std::max(to, from);
+    if (n > 0)
+      std::memmove(s.sideBits + (size_t)y * width, s.sideBits + (size_t)(y + s.offset) * width,
+                   (size_t)n * 4);
+    to = from;
+  }
   s.offset = 0;
 }
 
-// Starts a run: the side bitmap (made when missing or of another size) gets the area's rows.
-bool StartRun(stEngineWindow_t* w) {
+// Side rows from `top` to `bottom` (back-buffer rows) may hold more than the band colour up to
+// column `right`.
+void NoteSideInk(stEngineWindow_t::stPendingScroll_t& s, int top, int bottom, int right) {
+  const int r = std::clamp(right, 0, s.sideWidth);
+  for (int y = std::max(top + s.offset, 0); y < std::min(bottom + s.offset, s.sideHeight); y++) {
+    int& edge = s.right[(size_t)y];
+    edge = std::max(edge, r);
+  }
+}
+
+// Starts a run: the side bitmap (made when missing or of another size) gets the area's rows, of
+// each row what may differ from the side's row (textInk tells where each of the area's rows turns
+// to the band colour `colour` for good).
+bool StartRun(stEngineWindow_t* w, COLORREF colour) {
   stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
   const RECT a = w->textArea;
   // The side is drawn on without a clip: the back buffer's DC must have none either (a clip
@@ -269,7 +290,7 @@ bool StartRun(stEngineWindow_t* w) {
     DeleteObject(clip);
     if (clipped != 0) return false;
   }
-  const int height = a.bottom + std::max((a.bottom - a.top) / 2, kSideSpareRows);
+  const int height = a.bottom + std::max(2 * (a.bottom - a.top), kSideSpareRows);
   if (!s.side || s.sideWidth != a.right || s.sideHeight != height) {
     if (s.side) DeleteObject(s.side);
     s.side = nullptr;
@@ -291,11 +312,24 @@ bool StartRun(stEngineWindow_t* w) {
     s.sideBits = static_cast<uint32_t*>(bits);
     s.sideWidth = a.right;
     s.sideHeight = height;
+    s.right.assign((size_t)height, a.right);
   }
+  if (s.colour != colour) {
+    s.right.assign((size_t)s.sideHeight, a.right);
+    s.colour = colour;
+  }
+  const stEngineWindow_t::stTextInk_t& ink = w->textInk;
+  const bool inkKnown = ink.known && ink.colour == colour && EqualRect(&ink.area, &a) &&
+                        ink.right.size() == (size_t)(a.bottom - a.top);
   const size_t rowWords = w->DibRowWords(a.right, a.bottom);
-  for (int y = a.top; y < a.bottom; y++)
-    std::memcpy(s.sideBits + (size_t)y * (size_t)a.right, w->dibBits + (size_t)y * rowWords,
-                (size_t)a.right * 4);
+  for (int y = a.top; y < a.bottom; y++) {
+    int& edge = s.right[(size_t)y];
+    const int known = inkKnown ? std::clamp(ink.right[(size_t)(y - a.top)], 0, (int)a.right) : (int)a.right;
+    const int n = std::max(edge, known);
+    if (n > 0)
+      std::memcpy(s.sideBits + (size_t)y * (size_t)a.right, w->dibBits + (size_t)y * rowWords, (size_t)n * 4);
+    edge = known;
+  }
   s.area = a;
   s.offset = 0;
   s.active = true;
@@ -305,14 +339,17 @@ bool StartRun(stEngineWindow_t* w) {
 // Holds back a scroll of dy whose band (filled next) starts at row bandTop: true when the run
 // (started here when none is) takes it. A band reaching above the area fills rows the side does
 // not hold.
-bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop) {
+bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop, COLORREF colour) {
   stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
-  if (s.active && !EqualRect(&s.area, &w->textArea)) w->ApplyPendingScroll();
-  if (!CanHoldBack(w) || bandTop < w->textArea.top) {
-    w->ApplyPendingScroll();
-    return false;
+  if (s.active && (!EqualRect(&s.area, &w->textArea) || bandTop < s.area.top)) w->ApplyPendingScroll();
+  // A run's DC settings stay as they were when it started: whoever changes them takes the draw
+  // lock, which applies the run.
+  if (!s.active && (bandTop < w->textArea.top || !CanHoldBack(w) || !StartRun(w, colour))) return false;
+  if (s.colour != colour) {
+    // A new background brush: nothing is known of the side's rows in its colour.
+    s.right.assign((size_t)s.sideHeight, s.sideWidth);
+    s.colour = colour;
   }
-  if (!s.active && !StartRun(w)) return false;
   s.offset += dy;
   if (s.area.bottom + s.offset > s.sideHeight) PackSide(s);
   if (s.area.bottom + s.offset > s.sideHeight) {
@@ -325,29 +362,22 @@ bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop) {
 }
 
 // While a run is held back, the writer's drawing goes to the side bitmap: selected into the back
-// buffer's DC for the call, with the DC's rows moved by the run's offset, so that every setting
-// of the DC (font, colours, modes, alignment) applies unchanged.
-class CSideTarget {
- public:
-  explicit CSideTarget(stEngineWindow_t* w) : m_w(w) {
-    stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
-    if (!s.active) return;
+// buffer's DC, with the DC's rows moved by the run's offset, so that every setting of the DC
+// (font, colours, modes, alignment) applies unchanged. It stays selected until the write ends or
+// the run is applied (stEngineWindow_t::DeselectSide), both under the draw lock.
+void SelectSide(stEngineWindow_t* w) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  if (!s.active) return;
+  if (!s.selected) {
     SelectObject(w->hBackDC, s.side);
+    s.selected = true;
+    s.selectedOffset = INT_MIN;
+  }
+  if (s.selectedOffset != s.offset) {
     SetViewportOrgEx(w->hBackDC, 0, s.offset, nullptr);
-    m_on = true;
+    s.selectedOffset = s.offset;
   }
-  ~CSideTarget() {
-    if (!m_on) return;
-    SetViewportOrgEx(m_w->hBackDC, 0, 0, nullptr);
-    SelectObject(m_w->hBackDC, m_w->hDib);
-  }
-  CSideTarget(const CSideTarget&) = delete;
-  CSideTarget& operator=(const CSideTarget&) = delete;
-
- private:
-  stEngineWindow_t* m_w;
-  bool m_on = false;
-};
+}
 
 // Text that may ink `box` (back-buffer pixels) while a run is held back: true when it can be drawn
 // on the side, after `below` is set to the box's rows under the area that lie on the canvas (the
@@ -357,7 +387,7 @@ bool TextFitsSide(stEngineWindow_t* w, const RECT& box, RECT& below) {
   stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
   if (!s.active) return false;
   const RECT& a = s.area;
-  if (EqualRect(&a, &w->textArea) && CanHoldBack(w) && box.top >= a.top && box.right <= a.right) {
+  if (EqualRect(&a, &w->textArea) && box.top >= a.top && box.right <= a.right) {
     if (box.bottom + s.offset > s.sideHeight) PackSide(s);
     if (box.bottom + s.offset <= s.sideHeight) {
       below = RECT{std::max<LONG>(box.left, 0), std::max(box.top, a.bottom), box.right,
@@ -430,7 +460,7 @@ void ScrollTextArea(stEngineWindow_t* w, int dy, int bandTop) {
   }
   ink.known = keep;
   const bool heldBack =
-      keep && g_holdBackScrolls.load(std::memory_order_relaxed) && HoldBackScroll(w, dy, bandTop);
+      keep && g_holdBackScrolls.load(std::memory_order_relaxed) && HoldBackScroll(w, dy, bandTop, colour);
   if (!heldBack) {
     w->ApplyPendingScroll();
     RECT moved = w->textArea;
@@ -527,8 +557,23 @@ void CMarkupWriter::ScrollCheck() {
   RECT band{0, w->writePos.y, w->textArea.right, w->textArea.bottom};
   if (w->hBgBrush) {
     // A held-back run holds the area's rows, the band's among them (the area starts at column 0).
-    CSideTarget side(w);
-    FillRect(w->hDrawDC, &band, w->hBgBrush);
+    stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+    if (s.active) {
+      // On the side only the columns that may differ from the band colour are filled: the same
+      // pixels as the whole band.
+      int differs = 0;
+      for (int y = std::max<int>(band.top + s.offset, 0);
+           y < std::min<int>(band.bottom + s.offset, s.sideHeight); y++)
+        differs = std::max(differs, s.right[(size_t)y]);
+      band.right = std::min<LONG>(band.right, differs);
+      SelectSide(w);
+      if (band.right > band.left) FillRect(w->hDrawDC, &band, w->hBgBrush);
+      for (int y = std::max<int>(band.top + s.offset, 0);
+           y < std::min<int>(band.bottom + s.offset, s.sideHeight); y++)
+        s.right[(size_t)y] = 0;
+    } else {
+      FillRect(w->hDrawDC, &band, w->hBgBrush);
+    }
     NoteBand(w, band.top);
   }
   w->writtenOnLine = 0;
@@ -577,9 +622,12 @@ void CMarkupWriter::WriteRun(std::string_view run) {
                    (LONG)std::clamp<int64_t>(inkRight, INT_MIN, INT_MAX),
                    (LONG)std::clamp<int64_t>((int64_t)w->writePos.y + 2 * cell, INT_MIN, INT_MAX)};
     if (w->pendingScroll.active && TextFitsSide(w, box, below)) {
-      CBelowRows rows(w, below);
-      CSideTarget side(w);
-      TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+      SelectSide(w);
+      {
+        CBelowRows rows(w, below);
+        TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+      }
+      NoteSideInk(w->pendingScroll, box.top, box.bottom, box.right);
     } else {
       TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
     }
@@ -725,6 +773,7 @@ void CMarkupWriter::Finish(bool keep) {
   const HFONT startFont = m_startFont;
   stFontRecord_t* const startRecord = m_startRecord;
   CWriterLock hold(w, 34);
+  w->DeselectSide();
   HDC dc = w->hDrawDC;
   HFONT now = Current();
   if (now != startFont) {
@@ -765,12 +814,23 @@ void stEngineWindow_t::WriteMarkupText(const char* text, bool keep) {
     writer.Write(items, keep);
   }
   switchBusy = 0;
-  AfterDrawUpdate();
+  // The writer's draw lock was let go with its last piece: releasing it again here would free a
+  // lock another thread (a paint) may hold by now.
+  AfterDrawUnlocked();
   g_textOutputLock.Unlock();
+}
+
+void stEngineWindow_t::DeselectSide() {
+  stPendingScroll_t& s = pendingScroll;
+  if (!s.selected) return;
+  SetViewportOrgEx(hBackDC, 0, 0, nullptr);
+  SelectObject(hBackDC, hDib);
+  s.selected = false;
 }
 
 void stEngineWindow_t::ApplyPendingScroll() {
   stPendingScroll_t& s = pendingScroll;
+  DeselectSide();
   if (!s.active) return;
   s.active = false;
   const RECT a = s.area;

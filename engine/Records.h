@@ -708,7 +708,16 @@ struct stEngineWindow_t {
     HBITMAP side = nullptr;
     uint32_t* sideBits = nullptr;
     int sideWidth = 0, sideHeight = 0;
+    bool selected = false;  // the side is selected in hBackDC (with selectedOffset as its origin)
+    int selectedOffset = 0;
+    // From column right[r] on, side row r is all the band colour `colour` (as textInk knows the
+    // area's rows), so that band fills and packing move only what may differ.
+    COLORREF colour = 0;
+    std::vector<int> right;
   } pendingScroll;
+  // Selects the back buffer's own bitmap into hBackDC again, with no origin, when the writer left
+  // the side there.
+  void DeselectSide();
   // Copies the area back into the back buffer as the run's scrolls leave it; the caller holds the
   // draw lock.
   void ApplyPendingScroll();

@@ -325,16 +325,6 @@ TEST(MarkupText, HeldBackScrollsGiveTheImmediateScrollsBytes) {
        true},
       {"text past the right edge",
        [](stEngineWindow_t* r) { BottomLines(r, 99, 3, "a long line past the right edge "); }, false},
-      {"text under the area",
-       [](stEngineWindow_t* r) {
-         BottomLines(r, 102, 3);
-         r->noScrolling = 1;
-         r->writePos = {40, r->textArea.bottom - 4};
-         r->WriteMarkupText("gjpqy under", false);
-         r->noScrolling = 0;
-         BottomLines(r, 105, 3);
-       },
-       true},
       {"text at the top",
        [](stEngineWindow_t* r) {
          BottomLines(r, 108, 3);
@@ -346,6 +336,16 @@ TEST(MarkupText, HeldBackScrollsGiveTheImmediateScrollsBytes) {
        [](stEngineWindow_t* r) {
          r->textArea = RECT{0, 20, 220, 100};
          BottomLines(r, 111, 12);
+       },
+       true},
+      {"text under a smaller area",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 102, 3);
+         r->noScrolling = 1;
+         r->writePos = {40, r->textArea.bottom - 4};
+         r->WriteMarkupText("gjpqy under", false);
+         r->noScrolling = 0;
+         BottomLines(r, 105, 2);
        },
        true},
       {"an area off the left edge",
