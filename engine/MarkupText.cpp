@@ -8,7 +8,9 @@
 //   the saved states of one write are capped at 100 (further pushes are ignored).
 // - What the writer knows of its area's pixels (textInk) is true only because every other draw
 //   takes the draw lock, which forgets it; the writer's own holds (CWriterLock) keep it.
-// Sections: Conversion, Writing, Write position and colours
+// - Scrolls the writer holds back (pendingScroll) are likewise its own: every other taker of the
+//   draw lock applies them first, so nothing else ever sees the back buffer without them.
+// Sections: Conversion, Writing (with Held-back scrolls), Write position and colours
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -241,8 +243,8 @@ constexpr int kSideSpareRows = 256;
 // only its row offset).
 bool CanHoldBack(stEngineWindow_t* w) {
   const RECT& a = w->textArea;
-  if (!w->dibBits || a.left != 0 || a.top < 0 || a.bottom - a.top < 2 || a.right <= 0 ||
-      a.right > w->dibWidth || a.bottom > w->dibHeight)
+  if (!w->dibBits || !w->hBackDC || w->hBackDC == w->hWindowDC || a.left != 0 || a.top < 0 ||
+      a.bottom - a.top < 2 || a.right <= 0 || a.right > w->dibWidth || a.bottom > w->dibHeight)
     return false;
   POINT viewport{}, origin{};
   if (!GetViewportOrgEx(w->hBackDC, &viewport) || !GetWindowOrgEx(w->hBackDC, &origin)) return false;
@@ -365,11 +367,15 @@ bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop, COLORREF colour) {
 // buffer's DC, with the DC's rows moved by the run's offset, so that every setting of the DC
 // (font, colours, modes, alignment) applies unchanged. It stays selected until the write ends or
 // the run is applied (stEngineWindow_t::DeselectSide), both under the draw lock.
-void SelectSide(stEngineWindow_t* w) {
+// False, with the run applied, when the side cannot be selected.
+bool SelectSide(stEngineWindow_t* w) {
   stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
-  if (!s.active) return;
+  if (!s.active) return false;
   if (!s.selected) {
-    SelectObject(w->hBackDC, s.side);
+    if (!SelectObject(w->hBackDC, s.side)) {
+      w->ApplyPendingScroll();
+      return false;
+    }
     s.selected = true;
     s.selectedOffset = INT_MIN;
   }
@@ -377,6 +383,7 @@ void SelectSide(stEngineWindow_t* w) {
     SetViewportOrgEx(w->hBackDC, 0, s.offset, nullptr);
     s.selectedOffset = s.offset;
   }
+  return true;
 }
 
 // Text that may ink `box` (back-buffer pixels) while a run is held back: true when it can be drawn
@@ -558,7 +565,7 @@ void CMarkupWriter::ScrollCheck() {
   if (w->hBgBrush) {
     // A held-back run holds the area's rows, the band's among them (the area starts at column 0).
     stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
-    if (s.active) {
+    if (s.active && SelectSide(w)) {
       // On the side only the columns that may differ from the band colour are filled: the same
       // pixels as the whole band.
       int differs = 0;
@@ -566,7 +573,6 @@ void CMarkupWriter::ScrollCheck() {
            y < std::min<int>(band.bottom + s.offset, s.sideHeight); y++)
         differs = std::max(differs, s.right[(size_t)y]);
       band.right = std::min<LONG>(band.right, differs);
-      SelectSide(w);
       if (band.right > band.left) FillRect(w->hDrawDC, &band, w->hBgBrush);
       for (int y = std::max<int>(band.top + s.offset, 0);
            y < std::min<int>(band.bottom + s.offset, s.sideHeight); y++)
@@ -621,8 +627,7 @@ void CMarkupWriter::WriteRun(std::string_view run) {
                    (LONG)std::clamp<int64_t>((int64_t)w->writePos.y - cell, INT_MIN, INT_MAX),
                    (LONG)std::clamp<int64_t>(inkRight, INT_MIN, INT_MAX),
                    (LONG)std::clamp<int64_t>((int64_t)w->writePos.y + 2 * cell, INT_MIN, INT_MAX)};
-    if (w->pendingScroll.active && TextFitsSide(w, box, below)) {
-      SelectSide(w);
+    if (w->pendingScroll.active && TextFitsSide(w, box, below) && SelectSide(w)) {
       {
         CBelowRows rows(w, below);
         TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
