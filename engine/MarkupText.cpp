@@ -234,7 +234,8 @@ bool InkBandColour(stEngineWindow_t* w, COLORREF& colour) {
 // [SECTION] Held-back scrolls
 
 // Rows the side bitmap keeps past the area's bottom for the run's scrolls before it is packed
-// again, at least: a run of lines then moves the area's rows once per this many scrolled rows.
+// again: as many as the area has, and at least these. A run of lines then moves the area's rows
+// once per area height scrolled, where each scroll at once moves them all.
 constexpr int kSideSpareRows = 256;
 
 // Whether the area's scrolls may be held back in the side bitmap: the writer alone has drawn
@@ -292,7 +293,7 @@ bool StartRun(stEngineWindow_t* w, COLORREF colour) {
     DeleteObject(clip);
     if (clipped != 0) return false;
   }
-  const int height = a.bottom + std::max(2 * (a.bottom - a.top), kSideSpareRows);
+  const int height = a.bottom + std::max(a.bottom - a.top, kSideSpareRows);
   if (!s.side || s.sideWidth != a.right || s.sideHeight != height) {
     if (s.side) DeleteObject(s.side);
     s.side = nullptr;
