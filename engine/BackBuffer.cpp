@@ -38,6 +38,7 @@ void stEngineWindow_t::LockDraw(int reason) {
   if (!drawLock) return;
   LockDrawForText(reason);
   textInk.known = false;
+  ApplyPendingScroll();
 }
 
 void stEngineWindow_t::LockDrawForText(int reason) {
@@ -60,6 +61,7 @@ bool stEngineWindow_t::TryLockDraw(int reason) {
   if (OwnsDrawHold()) {
     ++drawHoldNesting;
     textInk.known = false;
+    ApplyPendingScroll();
     return true;
   }
   if (drawLock->IsHeld())
@@ -67,6 +69,7 @@ bool stEngineWindow_t::TryLockDraw(int reason) {
   lockReason.store(reason, std::memory_order_relaxed);
   if (!drawLock->TryTake()) return false;
   textInk.known = false;
+  ApplyPendingScroll();
   return true;
 }
 
@@ -397,6 +400,7 @@ void stEngineWindow_t::Retire() {
   if (engine) engine->RemoveAutoUpdate(this);
   if (hWnd) ::ShowWindow(hWnd, SW_HIDE);
   BeginTeardownHold();
+  FreePendingScroll();
   if (hWindowDC) {
     SelectObject(hWindowDC, GetStockObject(SYSTEM_FONT));
     SelectObject(hWindowDC, GetStockObject(BLACK_BRUSH));

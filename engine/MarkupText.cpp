@@ -8,8 +8,11 @@
 //   the saved states of one write are capped at 100 (further pushes are ignored).
 // - What the writer knows of its area's pixels (textInk) is true only because every other draw
 //   takes the draw lock, which forgets it; the writer's own holds (CWriterLock) keep it.
-// Sections: Conversion, Writing, Write position and colours
+// - Scrolls the writer holds back (pendingScroll) are likewise its own: every other taker of the
+//   draw lock applies them first, so nothing else ever sees the back buffer without them.
+// Sections: Conversion, Writing (with Held-back scrolls), Write position and colours
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -24,6 +27,7 @@ namespace Quor {
 namespace {
 
 CSpinLock g_textOutputLock;
+std::atomic<bool> g_holdBackScrolls{true};
 
 // [SECTION] Conversion
 
@@ -227,17 +231,229 @@ bool InkBandColour(stEngineWindow_t* w, COLORREF& colour) {
   return true;
 }
 
+// [SECTION] Held-back scrolls
+
+// Rows the side bitmap keeps past the area's bottom for the run's scrolls before it is packed
+// again: as many as the area has, and at least these. A run of lines then moves the area's rows
+// once per area height scrolled, where each scroll at once moves them all.
+constexpr int kSideSpareRows = 256;
+
+// Whether the area's scrolls may be held back in the side bitmap: the writer alone has drawn
+// since (keep), the area starts at column 0, lies on the canvas and has a row to scroll, and the
+// back buffer's DC maps logical to device pixels one to one (the side is drawn through it with
+// only its row offset).
+bool CanHoldBack(stEngineWindow_t* w) {
+  const RECT& a = w->textArea;
+  if (!w->dibBits || !w->hBackDC || w->hBackDC == w->hWindowDC || a.left != 0 || a.top < 0 ||
+      a.bottom - a.top < 2 || a.right <= 0 || a.right > w->dibWidth || a.bottom > w->dibHeight)
+    return false;
+  POINT viewport{}, origin{};
+  if (!GetViewportOrgEx(w->hBackDC, &viewport) || !GetWindowOrgEx(w->hBackDC, &origin)) return false;
+  return !viewport.x && !viewport.y && !origin.x && !origin.y;
+}
+
+// Moves the area's rows to the side's top rows again (the offset back to 0): of each row only the
+// columns that may differ from the row it lands on. Rows go top first, so that a row is read
+// before a row above it lands there.
+void PackSide(stEngineWindow_t::stPendingScroll_t& s) {
+  if (s.offset == 0) return;
+  const size_t width = (size_t)s.sideWidth;
+  for (int y = s.area.top; y < s.area.bottom; y++) {
+    int& to = s.right[(size_t)y];
+    const int from = s.right[(size_t)(y + s.offset)];
+    const int n = std::max(to, from);
+    if (n > 0)
+      std::memmove(s.sideBits + (size_t)y * width, s.sideBits + (size_t)(y + s.offset) * width,
+                   (size_t)n * 4);
+    to = from;
+  }
+  s.offset = 0;
+}
+
+// Side rows from `top` to `bottom` (back-buffer rows) may hold more than the band colour up to
+// column `right`.
+void NoteSideInk(stEngineWindow_t::stPendingScroll_t& s, int top, int bottom, int right) {
+  const int r = std::clamp(right, 0, s.sideWidth);
+  for (int y = std::max(top + s.offset, 0); y < std::min(bottom + s.offset, s.sideHeight); y++) {
+    int& edge = s.right[(size_t)y];
+    edge = std::max(edge, r);
+  }
+}
+
+// Starts a run: the side bitmap (made when missing or of another size) gets the area's rows, of
+// each row what may differ from the side's row (textInk tells where each of the area's rows turns
+// to the band colour `colour` for good).
+bool StartRun(stEngineWindow_t* w, COLORREF colour) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  const RECT a = w->textArea;
+  // The side is drawn on without a clip: the back buffer's DC must have none either (a clip
+  // region is only ever set under the draw lock, which ends the run).
+  if (HRGN clip = CreateRectRgn(0, 0, 0, 0)) {
+    const int clipped = GetClipRgn(w->hBackDC, clip);
+    DeleteObject(clip);
+    if (clipped != 0) return false;
+  }
+  const int height = a.bottom + std::max(a.bottom - a.top, kSideSpareRows);
+  if (!s.side || s.sideWidth != a.right || s.sideHeight != height) {
+    if (s.side) DeleteObject(s.side);
+    s.side = nullptr;
+    s.sideBits = nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = a.right;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP side = CreateDIBSection(w->hBackDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!side || !bits) {
+      if (side) DeleteObject(side);
+      return false;
+    }
+    s.side = side;
+    s.sideBits = static_cast<uint32_t*>(bits);
+    s.sideWidth = a.right;
+    s.sideHeight = height;
+    s.right.assign((size_t)height, a.right);
+  }
+  if (s.colour != colour) {
+    s.right.assign((size_t)s.sideHeight, a.right);
+    s.colour = colour;
+  }
+  const stEngineWindow_t::stTextInk_t& ink = w->textInk;
+  const bool inkKnown = ink.known && ink.colour == colour && EqualRect(&ink.area, &a) &&
+                        ink.right.size() == (size_t)(a.bottom - a.top);
+  const size_t rowWords = w->DibRowWords(a.right, a.bottom);
+  for (int y = a.top; y < a.bottom; y++) {
+    int& edge = s.right[(size_t)y];
+    const int known = inkKnown ? std::clamp(ink.right[(size_t)(y - a.top)], 0, (int)a.right) : (int)a.right;
+    const int n = std::max(edge, known);
+    if (n > 0)
+      std::memcpy(s.sideBits + (size_t)y * (size_t)a.right, w->dibBits + (size_t)y * rowWords, (size_t)n * 4);
+    edge = known;
+  }
+  s.area = a;
+  s.offset = 0;
+  s.active = true;
+  return true;
+}
+
+// Holds back a scroll of dy whose band (filled next) starts at row bandTop: true when the run
+// (started here when none is) takes it. A band reaching above the area fills rows the side does
+// not hold.
+bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop, COLORREF colour) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  if (s.active && (!EqualRect(&s.area, &w->textArea) || bandTop < s.area.top)) w->ApplyPendingScroll();
+  // A run's DC settings stay as they were when it started: whoever changes them takes the draw
+  // lock, which applies the run.
+  if (!s.active && (bandTop < w->textArea.top || !CanHoldBack(w) || !StartRun(w, colour))) return false;
+  if (s.colour != colour) {
+    // A new background brush: nothing is known of the side's rows in its colour.
+    s.right.assign((size_t)s.sideHeight, s.sideWidth);
+    s.colour = colour;
+  }
+  s.offset += dy;
+  if (s.area.bottom + s.offset > s.sideHeight) PackSide(s);
+  if (s.area.bottom + s.offset > s.sideHeight) {
+    // A scroll by more than the side's spare rows: the back buffer takes it at once.
+    s.offset -= dy;
+    w->ApplyPendingScroll();
+    return false;
+  }
+  return true;
+}
+
+// While a run is held back, the writer's drawing goes to the side bitmap: selected into the back
+// buffer's DC, with the DC's rows moved by the run's offset, so that every setting of the DC
+// (font, colours, modes, alignment) applies unchanged. It stays selected until the write ends or
+// the run is applied (stEngineWindow_t::DeselectSide), both under the draw lock.
+// False, with the run applied, when the side cannot be selected.
+bool SelectSide(stEngineWindow_t* w) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  if (!s.active) return false;
+  if (!s.selected) {
+    if (!SelectObject(w->hBackDC, s.side)) {
+      w->ApplyPendingScroll();
+      return false;
+    }
+    s.selected = true;
+    s.selectedOffset = INT_MIN;
+  }
+  if (s.selectedOffset != s.offset) {
+    SetViewportOrgEx(w->hBackDC, 0, s.offset, nullptr);
+    s.selectedOffset = s.offset;
+  }
+  return true;
+}
+
+// Text that may ink `box` (back-buffer pixels) while a run is held back: true when it can be drawn
+// on the side, after `below` is set to the box's rows under the area that lie on the canvas (the
+// side holds copies of them for the call, see CBelowRows); otherwise the run is applied and the
+// text goes to the back buffer.
+bool TextFitsSide(stEngineWindow_t* w, const RECT& box, RECT& below) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  if (!s.active) return false;
+  const RECT& a = s.area;
+  if (EqualRect(&a, &w->textArea) && box.top >= a.top && box.right <= a.right) {
+    if (box.bottom + s.offset > s.sideHeight) PackSide(s);
+    if (box.bottom + s.offset <= s.sideHeight) {
+      below = RECT{std::max<LONG>(box.left, 0), std::max(box.top, a.bottom), box.right,
+                   std::min<LONG>(box.bottom, w->dibHeight)};
+      return true;
+    }
+  }
+  w->ApplyPendingScroll();
+  return false;
+}
+
+// Rows under the area are not scrolled: ink text puts there belongs to the back buffer's own rows.
+// For a call drawn on the side they are copied there first, so that the text blends with the
+// back buffer's pixels, and whatever the call changed goes back.
+class CBelowRows {
+ public:
+  CBelowRows(stEngineWindow_t* w, const RECT& rows) : m_w(w), m_rows(rows) {
+    if (m_rows.right <= m_rows.left || m_rows.bottom <= m_rows.top) return;
+    m_on = true;
+    const stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+    m_rowWords = w->DibRowWords(m_rows.right, m_rows.bottom);
+    for (int y = m_rows.top; y < m_rows.bottom; y++) std::memcpy(Side(s, y), Back(y), Bytes());
+  }
+  ~CBelowRows() {
+    if (!m_on) return;
+    const stEngineWindow_t::stPendingScroll_t& s = m_w->pendingScroll;
+    for (int y = m_rows.top; y < m_rows.bottom; y++)
+      if (std::memcmp(Side(s, y), Back(y), Bytes())) std::memcpy(Back(y), Side(s, y), Bytes());
+  }
+  CBelowRows(const CBelowRows&) = delete;
+  CBelowRows& operator=(const CBelowRows&) = delete;
+
+ private:
+  uint32_t* Side(const stEngineWindow_t::stPendingScroll_t& s, int y) const {
+    return s.sideBits + (size_t)(y + s.offset) * (size_t)s.sideWidth + (size_t)m_rows.left;
+  }
+  uint32_t* Back(int y) const { return m_w->dibBits + (size_t)y * m_rowWords + (size_t)m_rows.left; }
+  size_t Bytes() const { return (size_t)(m_rows.right - m_rows.left) * 4; }
+
+  stEngineWindow_t* m_w;
+  RECT m_rows;
+  bool m_on = false;
+  size_t m_rowWords = 0;
+};
+
 // Scrolls the text area up by dy, moving only the columns that can hold more than the background
 // colour where that is known (a scroll per line of a full window would otherwise move the whole
 // area every line). The pixels are those of a scroll of the whole area: background moved over
 // background is unchanged. What is known covers only the area's part on the canvas: rows past the
-// canvas hold no pixels, and a window may be far larger than its canvas.
-void ScrollTextArea(stEngineWindow_t* w, int dy) {
+// canvas hold no pixels, and a window may be far larger than its canvas. Where the writer may hold
+// the scroll back, only the run's offset moves.
+void ScrollTextArea(stEngineWindow_t* w, int dy, int bandTop) {
   stEngineWindow_t::stTextInk_t& ink = w->textInk;
   RECT area{};
   const RECT canvas{0, 0, w->dibWidth, w->dibHeight};
   if (!IntersectRect(&area, &w->textArea, &canvas)) {
     ink.known = false;
+    w->ApplyPendingScroll();
     return;  // nothing of the area is on the canvas: no pixel moves
   }
   COLORREF colour = 0;
@@ -251,9 +467,14 @@ void ScrollTextArea(stEngineWindow_t* w, int dy) {
     ink.right.assign((size_t)rows, area.right);
   }
   ink.known = keep;
-  RECT moved = w->textArea;
-  if (keep) moved.right = *std::max_element(ink.right.begin(), ink.right.end());
-  if (moved.right > moved.left) ScrollDC(w->hDrawDC, 0, -dy, &moved, &moved, nullptr, nullptr);
+  const bool heldBack =
+      keep && g_holdBackScrolls.load(std::memory_order_relaxed) && HoldBackScroll(w, dy, bandTop, colour);
+  if (!heldBack) {
+    w->ApplyPendingScroll();
+    RECT moved = w->textArea;
+    if (keep) moved.right = *std::max_element(ink.right.begin(), ink.right.end());
+    if (moved.right > moved.left) ScrollDC(w->hDrawDC, 0, -dy, &moved, &moved, nullptr, nullptr);
+  }
   if (keep && dy > 0 && dy < rows) {
     // The rows moved up take their columns along; the uncovered rows keep theirs (and pixels).
     std::copy(ink.right.begin() + dy, ink.right.end(), ink.right.begin());
@@ -339,11 +560,27 @@ void CMarkupWriter::ScrollCheck() {
   if (!allowed || bottom <= w->textArea.bottom) return;
   int overflow = bottom - w->textArea.bottom;
   int dy = overflow < l ? overflow : l;
-  ScrollTextArea(w, dy);
+  ScrollTextArea(w, dy, w->textArea.bottom - l);
   w->writePos.y = w->textArea.bottom - l;
   RECT band{0, w->writePos.y, w->textArea.right, w->textArea.bottom};
   if (w->hBgBrush) {
-    FillRect(w->hDrawDC, &band, w->hBgBrush);
+    // A held-back run holds the area's rows, the band's among them (the area starts at column 0).
+    stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+    if (s.active && SelectSide(w)) {
+      // On the side only the columns that may differ from the band colour are filled: the same
+      // pixels as the whole band.
+      int differs = 0;
+      for (int y = std::max<int>(band.top + s.offset, 0);
+           y < std::min<int>(band.bottom + s.offset, s.sideHeight); y++)
+        differs = std::max(differs, s.right[(size_t)y]);
+      band.right = std::min<LONG>(band.right, differs);
+      if (band.right > band.left) FillRect(w->hDrawDC, &band, w->hBgBrush);
+      for (int y = std::max<int>(band.top + s.offset, 0);
+           y < std::min<int>(band.bottom + s.offset, s.sideHeight); y++)
+        s.right[(size_t)y] = 0;
+    } else {
+      FillRect(w->hDrawDC, &band, w->hBgBrush);
+    }
     NoteBand(w, band.top);
   }
   w->writtenOnLine = 0;
@@ -382,11 +619,25 @@ void CMarkupWriter::WriteRun(std::string_view run) {
       width = size.cx;
     }
     ScrollCheck();
-    TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
     // The ink stays within a cell's height above and below the cell, and a cell's height right of
     // the text's extent (overhangs, the rim of anti-aliased glyphs), with room to spare.
     const int cell = std::max<int>(size.cy, 1);
-    NoteInk(w, w->writePos.y - cell, w->writePos.y + 2 * cell, (int64_t)w->writePos.x + width + 2 * cell + 2);
+    const int64_t inkRight = (int64_t)w->writePos.x + width + 2 * cell + 2;
+    RECT below{};
+    const RECT box{(LONG)std::clamp<int64_t>((int64_t)w->writePos.x - cell, INT_MIN, INT_MAX),
+                   (LONG)std::clamp<int64_t>((int64_t)w->writePos.y - cell, INT_MIN, INT_MAX),
+                   (LONG)std::clamp<int64_t>(inkRight, INT_MIN, INT_MAX),
+                   (LONG)std::clamp<int64_t>((int64_t)w->writePos.y + 2 * cell, INT_MIN, INT_MAX)};
+    if (w->pendingScroll.active && TextFitsSide(w, box, below) && SelectSide(w)) {
+      {
+        CBelowRows rows(w, below);
+        TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+      }
+      NoteSideInk(w->pendingScroll, box.top, box.bottom, box.right);
+    } else {
+      TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+    }
+    NoteInk(w, w->writePos.y - cell, w->writePos.y + 2 * cell, inkRight);
     if (count > 0) w->writtenOnLine = 1;
     w->writePos.x += width;
     p += count;
@@ -528,6 +779,7 @@ void CMarkupWriter::Finish(bool keep) {
   const HFONT startFont = m_startFont;
   stFontRecord_t* const startRecord = m_startRecord;
   CWriterLock hold(w, 34);
+  w->DeselectSide();
   HDC dc = w->hDrawDC;
   HFONT now = Current();
   if (now != startFont) {
@@ -568,9 +820,40 @@ void stEngineWindow_t::WriteMarkupText(const char* text, bool keep) {
     writer.Write(items, keep);
   }
   switchBusy = 0;
-  AfterDrawUpdate();
+  // The writer's draw lock was let go with its last piece: releasing it again here would free a
+  // lock another thread (a paint) may hold by now.
+  AfterDrawUnlocked();
   g_textOutputLock.Unlock();
 }
+
+void stEngineWindow_t::DeselectSide() {
+  stPendingScroll_t& s = pendingScroll;
+  if (!s.selected) return;
+  SetViewportOrgEx(hBackDC, 0, 0, nullptr);
+  SelectObject(hBackDC, hDib);
+  s.selected = false;
+}
+
+void stEngineWindow_t::ApplyPendingScroll() {
+  stPendingScroll_t& s = pendingScroll;
+  DeselectSide();
+  if (!s.active) return;
+  s.active = false;
+  const RECT a = s.area;
+  if (!dibBits || !s.sideBits || a.right > dibWidth || a.bottom > dibHeight) return;
+  const size_t rowWords = DibRowWords(a.right, a.bottom);
+  for (int y = a.top; y < a.bottom; y++)
+    std::memcpy(dibBits + (size_t)y * rowWords, s.sideBits + (size_t)(y + s.offset) * (size_t)s.sideWidth,
+                (size_t)a.right * 4);
+}
+
+void stEngineWindow_t::FreePendingScroll() {
+  ApplyPendingScroll();
+  if (pendingScroll.side) DeleteObject(pendingScroll.side);
+  pendingScroll = stPendingScroll_t{};
+}
+
+void stEngineWindow_t::HoldBackTextScrolls(bool on) { g_holdBackScrolls.store(on); }
 
 void stEngineWindow_t::WriteText(const char* text, int, bool keep) {
   if (text && *text) WriteMarkupText(text, keep);

@@ -694,6 +694,39 @@ struct stEngineWindow_t {
     COLORREF colour = 0;
     std::vector<int> right;
   } textInk;
+  // Scrolls of the text area the writer has not yet applied to the back buffer. A line written
+  // across the area's bottom scrolls the whole area; a run of such lines would move every pixel of
+  // the area once per line. Instead the area lives, for the run, in a taller side bitmap where a
+  // scroll only moves a row offset, and the writer draws there (through hBackDC, with the side
+  // bitmap selected in it while the writer draws, never past the end of a write). Whoever takes
+  // the draw lock next finds the back buffer as the scrolls would have left it: LockDraw and
+  // TryLockDraw apply the run first. The side is kept for the window's life once made (the area's
+  // width by its bottom plus its height, at least 256, rows). Only under the draw lock.
+  struct stPendingScroll_t {
+    bool active = false;
+    RECT area{0, 0, 0, 0};  // the text area of the run; the side holds its rows, columns from 0
+    int offset = 0;         // side row = back-buffer row + offset
+    HBITMAP side = nullptr;
+    uint32_t* sideBits = nullptr;
+    int sideWidth = 0, sideHeight = 0;
+    bool selected = false;  // the side is selected in hBackDC (with selectedOffset as its origin)
+    int selectedOffset = 0;
+    // From column right[r] on, side row r is all the band colour `colour` (as textInk knows the
+    // area's rows), so that band fills and packing move only what may differ.
+    COLORREF colour = 0;
+    std::vector<int> right;
+  } pendingScroll;
+  // Selects the back buffer's own bitmap into hBackDC again, with no origin, when the writer left
+  // the side there.
+  void DeselectSide();
+  // Copies the area back into the back buffer as the run's scrolls leave it; the caller holds the
+  // draw lock.
+  void ApplyPendingScroll();
+  // Applies the run and frees the side bitmap.
+  void FreePendingScroll();
+  // On (the default), runs of scrolls are held back as above; off, every scroll moves the back
+  // buffer's pixels at once. For tests that compare the two.
+  static void HoldBackTextScrolls(bool on);
   int leftMargin = 0;
   int lineGap = 0;
   int tallestLine = 0;

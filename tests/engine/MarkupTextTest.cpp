@@ -2,10 +2,12 @@
 // scrolling keep the text in the text area, and tags that expand or nest deeply stay in bounds.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/EngineFixture.h"
@@ -244,6 +246,198 @@ TEST(MarkupText, ScrollingOnlyWhatHoldsInkGivesTheWholeScrollsPixels) {
   ASSERT_EQ(fast.r->dibWidth, whole.r->dibWidth);
   ASSERT_EQ(fast.r->dibHeight, whole.r->dibHeight);
   EXPECT_EQ(DifferingPixels(fast, whole), 0);
+}
+
+// Whole back buffers, every byte of every pixel, as whoever takes the draw lock finds them.
+bool SameBuffers(stEngineWindow_t* a, stEngineWindow_t* b) {
+  if (a->dibWidth != b->dibWidth || a->dibHeight != b->dibHeight) return false;
+  CDrawLock holdA(a, 2), holdB(b, 2);
+  const size_t wordsA = a->DibRowWords(a->dibWidth, a->dibHeight);
+  const size_t wordsB = b->DibRowWords(b->dibWidth, b->dibHeight);
+  for (int y = 0; y < a->dibHeight; y++)
+    if (std::memcmp(a->dibBits + (size_t)y * wordsA, b->dibBits + (size_t)y * wordsB,
+                    (size_t)a->dibWidth * 4))
+      return false;
+  return true;
+}
+
+// Lines written across the text area's bottom, as WindowWriteXY writes them.
+void BottomLines(stEngineWindow_t* r, int from, int count, const char* tags = "") {
+  for (int i = from; i < from + count; i++) {
+    r->writePos = {(i * 37) % 120, r->textArea.bottom - 6};
+    r->WriteMarkupText((std::string(tags) + "bottom " + std::to_string(i)).c_str(), false);
+  }
+}
+
+// A run of lines written across the bottom holds its scrolls back; every step below, run on a
+// page as a script runs it and on a page whose every scroll moves the back buffer at once, must
+// leave the same bytes in both buffers: runs broken by other drawing, reads, clears, presents,
+// clips, smaller text areas, text outside the area and changes of font, colour and mode.
+TEST(MarkupText, HeldBackScrollsGiveTheImmediateScrollsBytes) {
+  QUOR_WATCHDOG(120);
+  stPage_t held, direct;
+  struct stStep_t {
+    const char* what;
+    std::function<void(stEngineWindow_t*)> run;
+    bool leavesRun;  // the step ends with lines held back
+  };
+  const std::vector<stStep_t> steps = {
+      {"plain lines", [](stEngineWindow_t* r) { BottomLines(r, 0, 40); }, true},
+      {"a read", [](stEngineWindow_t* r) { (void)BufferPixel(r, 20, 110); }, false},
+      {"colour tags", [](stEngineWindow_t* r) { BottomLines(r, 40, 12, "{red}x{}{BG=yellow}y{}"); }, true},
+      {"a rectangle",
+       [](stEngineWindow_t* r) { QuorTest::DrawRect(r, RECT{100, 60, 160, 118}, RGB(0, 0, 255)); }, false},
+      {"size tags", [](stEngineWindow_t* r) { BottomLines(r, 52, 9, "{22}big{}"); }, true},
+      {"opaque text",
+       [](stEngineWindow_t* r) {
+         SetBkMode(r->hBackDC, OPAQUE);
+         BottomLines(r, 61, 10, "{BG=cyan}");
+         SetBkMode(r->hBackDC, TRANSPARENT);
+       },
+       true},
+      {"a line inside, then more",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 71, 5);
+         r->writePos = {30, 50};
+         r->WriteMarkupText("{green}inside{} the area", false);
+         BottomLines(r, 76, 5);
+       },
+       true},
+      {"a present", [](stEngineWindow_t* r) { r->Blit(true); }, false},
+      {"bigger font lines",
+       [](stEngineWindow_t* r) {
+         r->MakeFont("Arial,26", nullptr, nullptr, 0);
+         BottomLines(r, 81, 6, "{LBG=pink}");
+         BottomLines(r, 87, 6);
+         r->MakeFont("Arial,15", nullptr, nullptr, 0);
+         BottomLines(r, 93, 6);
+       },
+       true},
+      {"line feeds and wrapping",
+       [](stEngineWindow_t* r) {
+         r->wrapOn = 1;
+         for (int i = 0; i < 6; i++)
+           r->WriteMarkupText(
+               ("wrapped text that is wider than the window, line " + std::to_string(i) + "\n").c_str(),
+               false);
+         r->wrapOn = 0;
+       },
+       true},
+      {"text past the right edge",
+       [](stEngineWindow_t* r) { BottomLines(r, 99, 3, "a long line past the right edge "); }, false},
+      {"text at the top",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 108, 3);
+         r->writePos = {10, 0};
+         r->WriteMarkupText("top", false);
+       },
+       false},
+      {"a smaller area",
+       [](stEngineWindow_t* r) {
+         r->textArea = RECT{0, 20, 220, 100};
+         BottomLines(r, 111, 12);
+       },
+       true},
+      {"text under a smaller area",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 102, 3);
+         r->noScrolling = 1;
+         r->writePos = {40, r->textArea.bottom - 4};
+         r->WriteMarkupText("gjpqy under", false);
+         r->noScrolling = 0;
+         BottomLines(r, 105, 2);
+       },
+       true},
+      {"an area off the left edge",
+       [](stEngineWindow_t* r) {
+         r->textArea = RECT{30, 10, 250, 90};
+         BottomLines(r, 123, 6);
+         r->textArea = r->clientRect;
+       },
+       false},
+      {"a clip",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 129, 3);
+         stEngineWindow_t::ClipWindow(r, 10, 10, 280, 110, true);
+         BottomLines(r, 132, 6);
+         stEngineWindow_t::ClearClipRegion(r);
+         r->textArea = r->clientRect;
+       },
+       false},
+      {"a new brush",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 138, 4);
+         DeleteObject(r->hBgBrush);
+         r->hBgBrush = CreateSolidBrush(RGB(230, 240, 200));
+         BottomLines(r, 142, 30);
+       },
+       true},
+      {"a clear", [](stEngineWindow_t* r) { r->Cls(-1, -1); }, false},
+      {"lines after the clear", [](stEngineWindow_t* r) { BottomLines(r, 172, 20); }, true},
+  };
+  for (const stStep_t& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run(held.r);
+    if (step.leavesRun) {
+      EXPECT_TRUE(held.r->pendingScroll.active);
+    }
+    stEngineWindow_t::HoldBackTextScrolls(false);
+    step.run(direct.r);
+    stEngineWindow_t::HoldBackTextScrolls(true);
+    EXPECT_FALSE(direct.r->pendingScroll.active);
+    EXPECT_EQ(held.r->writePos.x, direct.r->writePos.x);
+    EXPECT_EQ(held.r->writePos.y, direct.r->writePos.y);
+    ASSERT_TRUE(SameBuffers(held.r, direct.r));
+  }
+}
+
+// The client area as the window's surface shows it and as the back buffer holds it (BGRX).
+std::vector<uint32_t> ShownClient(stEngineWindow_t* r) {
+  int width = 0, height = 0;
+  const long long bytes = quor_test_snapshot_window((uintptr_t)r->hWnd, 1, nullptr, 0, &width, &height);
+  std::vector<uint32_t> pixels(bytes > 0 ? (size_t)bytes / 4 : 0);
+  if (bytes > 0) quor_test_snapshot_window((uintptr_t)r->hWnd, 1, pixels.data(), bytes, &width, &height);
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+std::vector<uint32_t> BufferClient(stEngineWindow_t* r) {
+  CDrawLock hold(r, 2);
+  const int width = r->clientRect.right, height = r->clientRect.bottom;
+  const size_t words = r->DibRowWords(width, height);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) pixels.push_back(r->dibBits[(size_t)y * words + (size_t)x] & 0xFFFFFF);
+  return pixels;
+}
+
+// The GUI thread paints the window while the caller writes a run of bottom lines: each paint
+// takes the draw lock and so applies what is held back first. The buffer ends as the immediate
+// scrolls leave it, and the screen shows it.
+TEST(MarkupText, PaintsDuringHeldBackScrollsShowAndKeepTheImmediateBytes) {
+  QUOR_WATCHDOG(120);
+  stPage_t held, direct;
+  std::atomic<bool> writing{true};
+  std::atomic<int> invalidated{0};
+  std::thread painter([&] {
+    while (writing.load()) {
+      InvalidateRect(held.r->hWnd, nullptr, FALSE);
+      invalidated.fetch_add(1);
+      Sleep(0);
+    }
+  });
+  // The painter has asked for a paint at least once before the lines start.
+  while (invalidated.load() == 0) Sleep(0);
+  BottomLines(held.r, 0, 300, "{red}r{}");
+  writing.store(false);
+  painter.join();
+  stEngineWindow_t::HoldBackTextScrolls(false);
+  BottomLines(direct.r, 0, 300, "{red}r{}");
+  stEngineWindow_t::HoldBackTextScrolls(true);
+  EXPECT_TRUE(SameBuffers(held.r, direct.r));
+  held.r->Blit(true);
+  QuorTest::WaitIdle();
+  EXPECT_EQ(ShownClient(held.r), BufferClient(held.r));
 }
 
 // A text without a brace skips the markup parser. The same text with an empty tag after it goes

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/display/Display.h"
 #include "support/EngineFixture.h"
@@ -79,6 +81,55 @@ TEST(UpdatesX11, AClipOnANewWindowLimitsDrawingButNotWhatTheServerShows) {
     std::fflush(stdout);
     XCloseDisplay(dpy);
     // Ends here: the engine's threads are not taken down one by one in a child.
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  });
+}
+
+// Lines written across a window's bottom hold their scrolls back in the writer; a present takes
+// the draw lock, which applies them, so the server shows what the back buffer holds.
+TEST(UpdatesX11, HeldBackTextScrollsReachTheServer) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [](Display* dpy) {
+    CTestWindow w("", 200, 100, 60, 60, "Bottom lines");
+    stEngineWindow_t* r = w.window;
+    if (!IsWindowVisible(w.hwnd)) {
+      GuiCallable show = [&] { ShowWindow(w.hwnd, SW_SHOW); };
+      Engine()->CallOnGuiThread(&show);
+    }
+    WaitIdle();
+    r->SetAutoUpdate(false, false);
+    r->MakeFont("Arial,15", nullptr, nullptr, 0);
+    for (int i = 0; i < 40; i++) {
+      r->writePos = {(i * 29) % 120, r->textArea.bottom - 6};
+      r->WriteMarkupText(("{red}line{} " + std::to_string(i)).c_str(), false);
+    }
+    EXPECT_TRUE(r->pendingScroll.active);
+    r->SetAutoUpdate(true, false);
+    r->Blit(true);
+    EXPECT_FALSE(r->pendingScroll.active);
+    std::vector<uint32_t> buffer;
+    {
+      CDrawLock hold(r, 2);
+      const size_t words = r->DibRowWords(200, 100);
+      for (int y = 0; y < 100; y++)
+        for (int x = 0; x < 200; x++) buffer.push_back(r->dibBits[(size_t)y * words + (size_t)x] & 0xFFFFFF);
+    }
+    POINT origin{0, 0};
+    ClientToScreen(w.hwnd, &origin);
+    bool shown = false;
+    for (int attempt = 0; attempt < 2000 && !shown; attempt++) {
+      WaitIdle();
+      Plat::DisplayFlush();
+      std::vector<uint32_t> server =
+          ScreenPixels(dpy, RECT{origin.x, origin.y, origin.x + 200, origin.y + 100});
+      for (uint32_t& p : server) p &= 0xFFFFFF;
+      shown = server == buffer;
+      if (!shown) usleep(10000);
+    }
+    EXPECT_TRUE(shown);
+    std::fflush(stdout);
+    XCloseDisplay(dpy);
     _exit(::testing::Test::HasFailure() ? 1 : 0);
   });
 }

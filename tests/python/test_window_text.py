@@ -163,3 +163,26 @@ def test_text_far_past_a_huge_windows_canvas_costs_no_memory():
     assert out.returncode == 0, out.stdout + out.stderr
     grown = int(out.stdout.split("grown")[1])
     assert grown < 200, f"one text past the canvas took {grown} MB"
+
+
+BOTTOM_TAGS = [
+    ("plain", ""),
+    ("colour tags", "{red}r{}{BG=yellow}b{} "),
+    ("a size tag", "{24}big{} "),
+]
+
+
+@pytest.mark.parametrize("name, tags", BOTTOM_TAGS)
+def test_lines_across_the_bottom_show_as_when_each_is_shown_at_once(name, tags):
+    # One window takes a run of lines written across its bottom edge and is shown once at the end;
+    # the other is shown after every line. Both must show the same picture.
+    run, stepped = (q.NewWindow(f"Bottom lines {name} {kind}", size=(300, 160)) for kind in ("run", "stepped"))
+    for i in range(60):
+        for w in (run, stepped):
+            q.WindowWriteXY(w, (i * 37) % 150, 154, f"{tags}line {i}")
+        q.WindowUpdate(stepped)
+    q.WindowUpdate(run)
+    shown = [picture(w) for w in (run, stepped)]
+    assert shown[0].width == shown[1].width and shown[0].height == shown[1].height
+    assert shown[0].data == shown[1].data
+    assert inked(shown[0], 0, 130, 300, 160, shown[0].pixel(299, 0)) > 0
