@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/base/Utf.h"
 #include "platform/gdi/TextInternal.h"
@@ -56,7 +59,12 @@ bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text,
 // that is no plain coverage mask are left to Cairo.
 
 std::atomic<bool> gDirectGlyphs{true};
+std::atomic<bool> gWideGlyphRows{true};
 std::atomic<uint64_t> gDirectRuns{0};
+
+// Coverage is read eight bytes at a time from any pixel of a mask's row: every mask has this many
+// bytes after its last row, so that no read passes its end (what is read past a row is not used).
+constexpr int kMaskSlack = 8;
 
 uint64_t MaskKey(int face, unsigned index) { return (uint64_t)(uint32_t)face << 32 | index; }
 
@@ -153,7 +161,8 @@ stGlyphMask_t CaptureMask(cairo_scaled_font_t* scaled, unsigned index, double em
       left + box.right > ceilPixel(mask.box[2]) || top + box.bottom > ceilPixel(mask.box[3]))
     return mask;
   const int w = box.right - box.left, h = box.bottom - box.top;
-  pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
+  // Rows after the last (every stride is at least four bytes) give the slack the compositor reads.
+  pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8, w, h + kMaskSlack / 4, nullptr, 0);
   if (!image) return mask;
   auto* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(image));
   const int stride = pixman_image_get_stride(image);
@@ -205,6 +214,7 @@ struct stPiece_t {
 struct stDirectDraw_t {
   const std::vector<stPiece_t>* pieces;
   COLORREF color;
+  int rowPixels;  // how many pixels of each row may be read (the surface's width)
 };
 
 // pixman's product of two 8-bit values over 255, rounded, done on the two bytes of the low and
@@ -290,6 +300,90 @@ void CompositeGlyphs(void* context, uint8_t* top, ptrdiff_t pitch, const RECT& a
       }
     }
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// CompositeGlyphs eight pixels at a time, with the same sums in 16-bit lanes, so that a glyph's row
+// costs one or two steps and none a pixel at a time. A row's last step reads eight coverage bytes
+// and eight pixels whole where they lie on the mask and the surface (a read through a lane mask
+// would wait for the stores of the glyph before), uses the ones of its pixels and writes only
+// those, through a lane mask.
+[[gnu::target("avx2")]] inline __m256i MulWide(__m256i a, __m256i b) {
+  const __m256i t = _mm256_adds_epu16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x101));
+}
+
+[[gnu::target("avx2")]] void CompositeGlyphsWide(void* context, uint8_t* top, ptrdiff_t pitch,
+                                                 const RECT& area) {
+  const auto& d = *static_cast<const stDirectDraw_t*>(context);
+  const uint32_t solid =
+      (uint32_t)GetRValue(d.color) << 16 | (uint32_t)GetGValue(d.color) << 8 | GetBValue(d.color);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i solid8 = _mm256_set1_epi32((int)solid), keep = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i solid16 = _mm256_unpacklo_epi8(solid8, zero), full16 = _mm256_set1_epi16(0xFF);
+  // Each of eight coverage bytes spread over its pixel's four bytes (every 128-bit half holds the
+  // eight bytes: the low half takes bytes 0-3, the high half 4-7).
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5,
+                                          5, 6, 6, 6, 6, 7, 7, 7, 7);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (const stPiece_t& g : *d.pieces) {
+    const int x0 = std::max<int>(g.x, area.left), x1 = std::min<int>(g.x + g.width, area.right);
+    const int y0 = std::max<int>(g.y, area.top), y1 = std::min<int>(g.y + g.height, area.bottom);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const int n = x1 - x0;
+    // The rows' last step: its pixels, and the lanes it reads and writes.
+    const int lastAt = (n - 1) & ~7, lastCount = n - lastAt;
+    const __m256i lastLanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(lastCount), lane);
+    const uint8_t* m = g.bits + (ptrdiff_t)(y0 - g.y) * g.stride + (x0 - g.x);
+    uint8_t* row = top + (ptrdiff_t)y0 * pitch + (ptrdiff_t)x0 * 4;
+    for (int y = y0; y < y1; y++, m += g.stride, row += pitch) {
+      for (int i = 0; i < n; i += 8) {
+        const bool whole = i != lastAt || lastCount == 8;
+        uint64_t eight;
+        std::memcpy(&eight, m + i, 8);
+        if (!whole) eight &= ~uint64_t{0} >> (64 - 8 * lastCount);
+        if (!eight) continue;
+        auto* at = reinterpret_cast<__m256i*>(row + (ptrdiff_t)i * 4);
+        if (whole && eight == ~uint64_t{0}) {
+          _mm256_storeu_si256(at, solid8);
+          continue;
+        }
+        const __m256i cover = _mm256_shuffle_epi8(_mm256_set1_epi64x((long long)eight), spread);
+        const __m256i pixels = whole || x0 + i + 8 <= d.rowPixels
+                                   ? _mm256_loadu_si256(at)
+                                   : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lastLanes);
+        const __m256i coverLo = _mm256_unpacklo_epi8(cover, zero),
+                      coverHi = _mm256_unpackhi_epi8(cover, zero);
+        const __m256i lo =
+            _mm256_add_epi16(MulWide(solid16, coverLo),
+                             MulWide(_mm256_unpacklo_epi8(pixels, zero), _mm256_sub_epi16(full16, coverLo)));
+        const __m256i hi =
+            _mm256_add_epi16(MulWide(solid16, coverHi),
+                             MulWide(_mm256_unpackhi_epi8(pixels, zero), _mm256_sub_epi16(full16, coverHi)));
+        const __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), keep);
+        if (whole)
+          _mm256_storeu_si256(at, out);
+        else
+          _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lastLanes, out);
+      }
+    }
+  }
+}
+
+bool HasWideRows() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+bool HasWideRows() { return false; }
+#endif
+
+// The compositor for this processor (and the test's choice).
+void (*Compositor())(void*, uint8_t*, ptrdiff_t, const RECT&) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasWideRows() && gWideGlyphRows.load(std::memory_order_relaxed)) return CompositeGlyphsWide;
+#endif
+  return CompositeGlyphs;
 }
 
 // Draws the run's glyphs (device positions, whole pixels) directly; false, with nothing drawn,
@@ -437,11 +531,12 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   }
   close(placedSum);
   if (refused) return false;
+  sums.resize(sums.size() + kMaskSlack, 0);
   size_t summed = 0;
   for (stPiece_t& piece : pieces)
     if (!piece.bits) piece.bits = sums.data() + sumAt[summed++];
-  stDirectDraw_t draw{&pieces, color};
-  if (!p.WithPixels(bounds, CompositeGlyphs, &draw)) return false;
+  stDirectDraw_t draw{&pieces, color, p.Surface().width};
+  if (!p.WithPixels(bounds, Compositor(), &draw)) return false;
   gDirectRuns.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
@@ -449,6 +544,10 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
 }  // namespace
 
 void SetDirectGlyphs(bool on) { gDirectGlyphs.store(on); }
+bool SetWideGlyphRows(bool on) {
+  gWideGlyphRows.store(on);
+  return HasWideRows();
+}
 uint64_t DirectGlyphRuns() { return gDirectRuns.load(); }
 
 void LayoutRun(CFontObj& font, const wchar_t* text, int count, const INT* dx, stRun_t& run) {

@@ -42,6 +42,9 @@ void PrepareRun(CFontObj& font, const stRun_t& run);
 // and how many runs were drawn so: a test compares the pixels with Cairo's drawing of the same runs.
 void SetDirectGlyphs(bool on);
 uint64_t DirectGlyphRuns();
+// Whether the direct path composites eight pixels at a time where the processor can (the default)
+// or four; answers whether the processor can. A test compares both with Cairo's drawing.
+bool SetWideGlyphRows(bool on);
 
 // Draws a run with its first glyph's origin at device (x, baseline), in a colour, within the
 // device rectangle `limit` (the whole surface when null); underline and strike-out as the font
