@@ -55,6 +55,8 @@ constexpr int kPrintfBuffer = 10240;
 
 stWriteOptions_t& CWindow::ParseWriteOptions(stWriteOptions_t& out, const kwType::ckw& options) {
   out = stWriteOptions_t{};
+  // No options at all (most writes): nothing to look up.
+  if (options.id < 0 && !options.next) return out;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
   CString fontText = KeywordValueText(table, nullptr);

@@ -576,22 +576,36 @@ void PrepareRun(CFontObj& font, const stRun_t& run) {
   }
 }
 
-void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int baseline, COLORREF color,
-             const RECT* limit, int underlined) {
-  const TEXTMETRICW& tm = font.metrics;
-  const int width = run.RoundedWidth();
-  const int left = (int)std::floor(x);
-  // The glyphs by face, each part with its scaled font.
+namespace {
+
+struct stRunGlyphs_t {
   struct stPart_t {
     cairo_scaled_font_t* scaled;
     size_t from, to;
   };
   std::vector<cairo_glyph_t> glyphs;
-  std::vector<int> faces;  // each glyph's face
+  std::vector<int> faces;
   std::vector<stPart_t> parts;
+};
+thread_local stRunGlyphs_t tRunGlyphs;
+
+}  // namespace
+
+void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int baseline, COLORREF color,
+             const RECT* limit, int underlined) {
+  const TEXTMETRICW& tm = font.metrics;
+  const int width = run.RoundedWidth();
+  const int left = (int)std::floor(x);
+  // The glyphs by face, each part with its scaled font, in the thread's lists (kept from run to run:
+  // most texts are short, and making the lists cost as much as using them).
+  stRunGlyphs_t& lists = tRunGlyphs;
+  std::vector<cairo_glyph_t>& glyphs = lists.glyphs;
+  std::vector<int>& faces = lists.faces;  // each glyph's face
+  std::vector<stRunGlyphs_t::stPart_t>& parts = lists.parts;
+  glyphs.clear();
+  faces.clear();
+  parts.clear();
   const size_t n = run.glyphs.size();
-  glyphs.reserve(n);
-  faces.reserve(n);
   for (size_t i = 0; i < n;) {
     const int face = run.glyphs[i].face;
     const size_t from = glyphs.size();
@@ -612,7 +626,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   constexpr int kRim = 2;
   const int margin = (int)std::ceil(font.em) + 2;
   RECT bounds{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent};
-  for (const stPart_t& part : parts) {
+  for (const stRunGlyphs_t::stPart_t& part : parts) {
     cairo_text_extents_t ink;
     cairo_scaled_font_glyph_extents(part.scaled, glyphs.data() + part.from, (int)(part.to - part.from), &ink);
     if (cairo_scaled_font_status(part.scaled) != CAIRO_STATUS_SUCCESS || !std::isfinite(ink.x_bearing) ||
@@ -644,7 +658,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   if (!lines && DrawGlyphsDirect(p, font, glyphs, faces, color, bounds)) return;
   p.WithCairo(bounds, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-    for (const stPart_t& part : parts) {
+    for (const stRunGlyphs_t::stPart_t& part : parts) {
       cairo_set_scaled_font(cr, part.scaled);
       cairo_show_glyphs(cr, glyphs.data() + part.from, (int)(part.to - part.from));
     }

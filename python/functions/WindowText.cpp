@@ -82,18 +82,23 @@ PyObject* WindowWriteXY(PyObject*, PyObject* args, PyObject* keywords) {
         auto x = Coordinate(slots[1]);
         auto y = Coordinate(slots[2]);
         auto text = Utils::GetPyString(slots[3]);
+        auto write = [&](const Quor::kwType::ckw& options) -> PyObject* {
+          if (x && y && text) {
+            window.WriteXY(*x, *y, text->GetText(), options);
+            Py_RETURN_TRUE;
+          }
+          *excType = PyExc_AttributeError;
+          const char* message = !x || !y ? "(x,y) values must be valid integer or float values."
+                                         : "text value must be a valid string.";
+          Debug(kDebugFatal, Utils::FormatFuncMsg("%s", message));
+          throw message;
+        };
+        // Most writes bring no options: they skip the keyword list, set up and torn down per call.
+        if (Utils::WithoutOptions(slots, keywords)) return write(Quor::kwType::kNoOptions);
         KwList list;
         Quor::CString optionText;
         Utils::ProcessKeywords(slots, list, optionText, keywords);
-        if (x && y && text) {
-          window.WriteXY(*x, *y, text->GetText(), list.Head());
-          Py_RETURN_TRUE;
-        }
-        *excType = PyExc_AttributeError;
-        const char* message = !x || !y ? "(x,y) values must be valid integer or float values."
-                                       : "text value must be a valid string.";
-        Debug(kDebugFatal, Utils::FormatFuncMsg("%s", message));
-        throw message;
+        return write(list.Head());
       });
 }
 
