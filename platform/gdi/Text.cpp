@@ -82,6 +82,8 @@ stGlyphMask_t CaptureMask(cairo_scaled_font_t* scaled, unsigned index, double em
       !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) || !std::isfinite(ink.height) ||
       std::abs(ink.x_bearing) + ink.width > 1e6 || std::abs(ink.y_bearing) + ink.height > 1e6)
     return mask;
+  mask.inkKnown = true;
+  mask.ink[0] = ink.x_bearing, mask.ink[1] = ink.y_bearing, mask.ink[2] = ink.width, mask.ink[3] = ink.height;
   // Cairo's fixed point: 1/256 pixel, to the nearest (ties to even).
   auto fixed = [](double v) { return (int32_t)std::nearbyint(v * 256.0); };
   mask.box[0] = fixed(ink.x_bearing), mask.box[1] = fixed(ink.y_bearing);
@@ -541,6 +543,38 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   return true;
 }
 
+// The ink extents of a face's glyphs as Cairo measures them together (the union of each glyph's
+// box at its place, glyphs without ink left out, from the first glyph's origin), from the boxes
+// kept with the glyphs' masks instead of a look-up in Cairo's glyph cache per glyph; false when a
+// glyph has none kept.
+bool KeptInkExtents(CFontObj& font, int face, const cairo_glyph_t* glyphs, size_t count,
+                    cairo_text_extents_t& out) {
+  if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias || !count) return false;
+  std::lock_guard<std::mutex> hold(font.masksLock);
+  bool visible = false;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (size_t i = 0; i < count; i++) {
+    const stGlyphMask_t* mask = FindMask(font, face, (unsigned)glyphs[i].index);
+    if (!mask || !mask->inkKnown) return false;
+    if (mask->ink[2] == 0 || mask->ink[3] == 0) continue;
+    const double left = mask->ink[0] + glyphs[i].x, right = left + mask->ink[2];
+    const double top = mask->ink[1] + glyphs[i].y, bottom = top + mask->ink[3];
+    if (!visible) {
+      visible = true;
+      minX = left, maxX = right, minY = top, maxY = bottom;
+      continue;
+    }
+    minX = std::min(minX, left), maxX = std::max(maxX, right);
+    minY = std::min(minY, top), maxY = std::max(maxY, bottom);
+  }
+  out = cairo_text_extents_t{};
+  if (visible) {
+    out.x_bearing = minX - glyphs[0].x, out.y_bearing = minY - glyphs[0].y;
+    out.width = maxX - minX, out.height = maxY - minY;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetDirectGlyphs(bool on) { gDirectGlyphs.store(on); }
@@ -628,9 +662,14 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   RECT bounds{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent};
   for (const stRunGlyphs_t::stPart_t& part : parts) {
     cairo_text_extents_t ink;
-    cairo_scaled_font_glyph_extents(part.scaled, glyphs.data() + part.from, (int)(part.to - part.from), &ink);
-    if (cairo_scaled_font_status(part.scaled) != CAIRO_STATUS_SUCCESS || !std::isfinite(ink.x_bearing) ||
-        !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) || !std::isfinite(ink.height)) {
+    const bool kept =
+        KeptInkExtents(font, faces[part.from], glyphs.data() + part.from, part.to - part.from, ink);
+    if (!kept)
+      cairo_scaled_font_glyph_extents(part.scaled, glyphs.data() + part.from, (int)(part.to - part.from),
+                                      &ink);
+    if ((!kept && cairo_scaled_font_status(part.scaled) != CAIRO_STATUS_SUCCESS) ||
+        !std::isfinite(ink.x_bearing) || !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) ||
+        !std::isfinite(ink.height)) {
       bounds = RECT{left - margin, baseline - tm.tmAscent - margin, left + width + margin,
                     baseline + tm.tmDescent + margin};
       break;
@@ -675,11 +714,24 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   });
 }
 
+void WideInto(const char* text, size_t n, std::wstring& out) {
+  size_t ascii = 0;
+  while (ascii < n && (unsigned char)text[ascii] < 0x80) ascii++;
+  if (ascii == n) {
+    // Most text is ASCII alone: each byte is its character.
+    out.resize(n);
+    for (size_t i = 0; i < n; i++) out[i] = (wchar_t)(unsigned char)text[i];
+    return;
+  }
+  out.resize(Utf::WideLength(text, n));
+  Utf::Utf8ToWide(text, n, out.data(), out.size());
+}
+
 std::wstring WideOf(const char* text, int count, std::vector<int>* bytesOf) {
   if (!text) return {};
   const size_t n = count < 0 ? std::strlen(text) : (size_t)count;
-  std::wstring wide(Utf::WideLength(text, n), L'\0');
-  Utf::Utf8ToWide(text, n, wide.data(), wide.size());
+  std::wstring wide;
+  WideInto(text, n, wide);
   if (bytesOf) {
     // The bytes of each character: the longest prefix (up to 4 bytes) that still decodes to one.
     bytesOf->clear();
@@ -752,7 +804,14 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
                  const INT* dx) {
   if (count && !text) return FALSE;
   std::vector<int> bytes;
-  std::wstring wide = WideOf(text, (int)count, dx ? &bytes : nullptr);
+  // The wide text in the thread's buffer, kept from call to call, unless advances come with it.
+  thread_local std::wstring kept;
+  std::wstring local;
+  std::wstring& wide = dx ? local : kept;
+  if (dx)
+    wide = WideOf(text, (int)count, &bytes);
+  else
+    WideInto(text ? text : "", count, wide);
   // Advances are given per byte: a character takes those of all its bytes.
   std::vector<INT> wideDx;
   if (dx) {
@@ -809,7 +868,8 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
   if (!size || count < 0 || (count && !text)) return FALSE;
-  std::wstring wide = WideOf(text, count);
+  thread_local std::wstring wide;  // kept from call to call
+  WideInto(text ? text : "", (size_t)count, wide);
   return Measure(dc, wide.c_str(), (int)wide.size(), nullptr, size);
 }
 

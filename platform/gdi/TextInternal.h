@@ -55,5 +55,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
 // The UTF-8 text of count bytes (all of it when count is -1) as wide text; when bytesOf is given,
 // it receives for each wide character the number of bytes it came from.
 std::wstring WideOf(const char* text, int count, std::vector<int>* bytesOf = nullptr);
+// The n bytes of UTF-8 text as wide text into out, whose memory is used again.
+void WideInto(const char* text, size_t n, std::wstring& out);
 
 }  // namespace Gdi
