@@ -78,6 +78,8 @@ struct stGlyphMask_t {
   // it could: a run's ink extents are found from these without asking Cairo glyph by glyph.
   bool inkKnown = false;
   double ink[4] = {0, 0, 0, 0};
+  // Whether the ink passes the box rounded out to whole pixels (hinting moved it).
+  bool passesBox = false;
 };
 
 class CFontObj : public CObject {

@@ -66,6 +66,10 @@ std::atomic<uint64_t> gDirectRuns{0};
 // bytes after its last row, so that no read passes its end (what is read past a row is not used).
 constexpr int kMaskSlack = 8;
 
+// Whole pixels of Cairo's fixed point (1/256 pixel), rounded down and up.
+int FloorPixel(int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+int CeilPixel(int32_t v) { return v >= 0 ? (v + 255) / 256 : -((-v) / 256); }
+
 uint64_t MaskKey(int face, unsigned index) { return (uint64_t)(uint32_t)face << 32 | index; }
 
 // The mask of a glyph, from Cairo's drawing of it in white and in black on clear 32-bit surfaces:
@@ -155,13 +159,11 @@ stGlyphMask_t CaptureMask(cairo_scaled_font_t* scaled, unsigned index, double em
     return mask;
   }
   // Cairo cuts what it draws of a run to the pixels round its glyphs' metric boxes (a box may end
-  // short of a hinted glyph's ink); a glyph whose ink passes its own box is left to Cairo, so that
-  // the cut never takes ink from a run drawn here.
-  auto floorPixel = [](int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); };
-  auto ceilPixel = [](int32_t v) { return v >= 0 ? (v + 255) / 256 : -((-v) / 256); };
-  if (left + box.left < floorPixel(mask.box[0]) || top + box.top < floorPixel(mask.box[1]) ||
-      left + box.right > ceilPixel(mask.box[2]) || top + box.bottom > ceilPixel(mask.box[3]))
-    return mask;
+  // short of a hinted glyph's ink); a glyph whose ink passes its own box is marked, and a run with
+  // one is drawn here only where the boxes of its part hold all such ink, so that the cut never
+  // takes ink from a run drawn here.
+  mask.passesBox = left + box.left < FloorPixel(mask.box[0]) || top + box.top < FloorPixel(mask.box[1]) ||
+                   left + box.right > CeilPixel(mask.box[2]) || top + box.bottom > CeilPixel(mask.box[3]);
   const int w = box.right - box.left, h = box.bottom - box.top;
   // Rows after the last (every stride is at least four bytes) give the slack the compositor reads.
   pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8, w, h + kMaskSlack / 4, nullptr, 0);
@@ -409,6 +411,10 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     size_t to = from;
     bool overlap = false;
     int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    // The part's boxes that are not empty, and the ink of its glyphs that passes their own boxes:
+    // that ink must lie within those boxes (rounded out to whole pixels), or Cairo may cut it.
+    int32_t inner[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    RECT passing{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (; to < glyphs.size() && faces[to] == faces[from]; to++) {
       const cairo_glyph_t& g = glyphs[to];
       if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
@@ -420,7 +426,21 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
       if (!overlap && l != r && t != b) overlap = r > box[0] && l < box[2] && b > box[1] && t < box[3];
       box[0] = std::min(box[0], l), box[1] = std::min(box[1], t);
       box[2] = std::max(box[2], r), box[3] = std::max(box[3], b);
+      if (l != r && t != b) {
+        inner[0] = std::min(inner[0], l), inner[1] = std::min(inner[1], t);
+        inner[2] = std::max(inner[2], r), inner[3] = std::max(inner[3], b);
+      }
+      if (found->passesBox) {
+        const int left = (int)g.x + found->left, top = (int)g.y + found->top;
+        passing = RECT{std::min<LONG>(passing.left, left), std::min<LONG>(passing.top, top),
+                       std::max<LONG>(passing.right, left + found->width),
+                       std::max<LONG>(passing.bottom, top + found->height)};
+      }
     }
+    if (passing.left < passing.right &&
+        (inner[0] > inner[2] || passing.left < FloorPixel(inner[0]) || passing.top < FloorPixel(inner[1]) ||
+         passing.right > CeilPixel(inner[2]) || passing.bottom > CeilPixel(inner[3])))
+      return false;
     if (overlap) std::fill(summing.begin() + (ptrdiff_t)from, summing.begin() + (ptrdiff_t)to, 1);
     from = to;
   }

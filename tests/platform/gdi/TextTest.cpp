@@ -375,6 +375,37 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
   Gdi::SetWideGlyphRows(true);
 }
 
+// Hinting lifts the ink of some glyphs of bold Arial at 16 pixels (that of "r") a pixel over their
+// boxes. Among taller glyphs that ink is within the run's boxes, which Cairo cuts its drawing
+// to, and the run is composited directly; alone, the glyph's ink passes every box and Cairo cuts
+// it. Both give Cairo's pixels.
+TEST(TextTest, HintedInkPastItsBoxIsCompositedDirectlyWhereTheRunHoldsIt) {
+  struct stCase_t {
+    const wchar_t* text;
+    bool direct;
+  } const cases[] = {
+      {L"the quick brown fox", true},
+      {L"0000.00 the", true},
+      {L"rr", false},
+  };
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << "text \"" << std::wstring(c.text).size() << " characters\"");
+    stTextCanvas_t direct(200, 40, Font(-16, L"Arial", FW_BOLD)),
+        cairo(200, 40, Font(-16, L"Arial", FW_BOLD));
+    const uint64_t before = Gdi::DirectGlyphRuns();
+    for (stTextCanvas_t* canvas : {&direct, &cairo}) {
+      Gdi::SetDirectGlyphs(canvas == &direct);
+      SetTextColor(canvas->Dc(), RGB(250, 240, 230));
+      SetBkMode(canvas->Dc(), TRANSPARENT);
+      TextOutW(canvas->Dc(), 7, 11, c.text, (int)std::wcslen(c.text));
+    }
+    Gdi::SetDirectGlyphs(true);
+    EXPECT_EQ(Gdi::DirectGlyphRuns() - before, c.direct ? 1u : 0u);
+    for (int row = 0; row < 40; row++)
+      ASSERT_EQ(std::memcmp(direct.canvas.Row(row), cairo.canvas.Row(row), 200 * 4), 0) << "row " << row;
+  }
+}
+
 TEST(TextTest, OpaqueTextFillsExactlyItsCell) {
   stTextCanvas_t c(100, 30, Font(-15));
   SetBkColor(c.Dc(), RGB(255, 255, 0));
