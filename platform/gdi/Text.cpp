@@ -215,6 +215,17 @@ struct stPiece_t {
   int x, y, width, height;
 };
 
+// The lists a direct drawing works in.
+struct stDirectLists_t {
+  std::vector<char> summing;
+  std::vector<stPlaced_t> placed;
+  std::vector<stPiece_t> pieces;
+  std::vector<uint8_t> sums;
+  std::vector<size_t> sumAt;
+  std::vector<size_t> order;
+};
+thread_local stDirectLists_t tDirectLists;
+
 struct stDirectDraw_t {
   const std::vector<stPiece_t>* pieces;
   COLORREF color;
@@ -405,7 +416,9 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   // (in its 1/256 pixel) overlaps the box of the glyphs before it, it adds all the part's masks
   // (held at 255) and composites the sum; otherwise it composites glyph after glyph. The two differ
   // only where inks meet.
-  thread_local std::vector<char> summing;  // by glyph: whether Cairo sums its part
+  // The lists are the thread's, kept from run to run, each reached once here.
+  stDirectLists_t& lists = tDirectLists;
+  std::vector<char>& summing = lists.summing;  // by glyph: whether Cairo sums its part
   summing.assign(glyphs.size(), 0);
   for (size_t from = 0; from < glyphs.size();) {
     size_t to = from;
@@ -444,20 +457,20 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     if (overlap) std::fill(summing.begin() + (ptrdiff_t)from, summing.begin() + (ptrdiff_t)to, 1);
     from = to;
   }
-  thread_local std::vector<stPlaced_t> placed;
-  thread_local std::vector<stPiece_t> pieces;
-  thread_local std::vector<uint8_t> sums;  // the summed masks of clusters whose inks meet
+  std::vector<stPlaced_t>& placed = lists.placed;
+  std::vector<stPiece_t>& pieces = lists.pieces;
+  std::vector<uint8_t>& sums = lists.sums;  // the summed masks of clusters whose inks meet
   placed.clear();
   pieces.clear();
   sums.clear();
-  thread_local std::vector<size_t> sumAt;  // where each summed piece's mask begins in sums
+  std::vector<size_t>& sumAt = lists.sumAt;  // where each summed piece's mask begins in sums
   sumAt.clear();
   // The glyphs of one part that Cairo sums, placed: sorted by their masks' left edges they fall in
   // clusters of masks that overlap one another's columns. Inks meet only within a cluster; a
   // cluster whose inks meet is summed, the other glyphs composited one by one.
   size_t first = 0;  // the open part's first glyph in placed
   bool refused = false;
-  thread_local std::vector<size_t> order;
+  std::vector<size_t>& order = lists.order;
   auto emit = [&](const stPlaced_t& g) {
     const stGlyphMask_t& mask = *g.mask;
     pieces.push_back({reinterpret_cast<const uint8_t*>(pixman_image_get_data(mask.image)),
@@ -512,8 +525,21 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     }
     order.clear();
     for (size_t k = first; k < placed.size(); k++) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return placed[a].x < placed[b].x; });
+    // Stably by left edge: glyphs come mostly left to right, so each moves a place or two at most,
+    // and a run that asks for many more moves is sorted the general way.
+    const size_t budget = 16 * order.size();
+    size_t moves = 0;
+    for (size_t i = 1; i < order.size(); i++) {
+      if (moves > budget) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return placed[a].x < placed[b].x; });
+        break;
+      }
+      const size_t k = order[i];
+      size_t j = i;
+      for (; j > 0 && placed[order[j - 1]].x > placed[k].x; j--, moves++) order[j] = order[j - 1];
+      order[j] = k;
+    }
     size_t from = 0;
     int reach = INT_MIN;
     for (size_t i = 0; i < order.size(); i++) {
