@@ -188,6 +188,19 @@ const stGlyphMask_t* FindMask(CFontObj& font, int face, unsigned index) {
   return found == font.masks.end() ? nullptr : &found->second;
 }
 
+// Adds n coverage bytes into to, each sum held at 255.
+void AddHeld(uint8_t* to, const uint8_t* from, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 16 <= n; x += 16) {
+    auto* at = reinterpret_cast<__m128i*>(to + x);
+    _mm_storeu_si128(
+        at, _mm_adds_epu8(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x))));
+  }
+#endif
+  for (; x < n; x++) to[x] = (uint8_t)std::min(0xFF, to[x] + from[x]);
+}
+
 // Whether two placed masks have a pixel both cover.
 bool InksMeet(const stGlyphMask_t& a, int ax, int ay, const stGlyphMask_t& b, int bx, int by) {
   const int left = std::max(ax, bx), right = std::min(ax + a.width, bx + b.width);
@@ -224,7 +237,12 @@ struct stDirectLists_t {
   std::vector<size_t> sumAt;
   std::vector<size_t> order;
 };
-thread_local stDirectLists_t tDirectLists;
+// Reached through a call: the compiler would otherwise look the thread's copy up again at many
+// of its uses (each a call into the dynamic linker, in a shared module).
+[[gnu::noinline]] stDirectLists_t& DirectLists() {
+  thread_local stDirectLists_t lists;
+  return lists;
+}
 
 struct stDirectDraw_t {
   const std::vector<stPiece_t>* pieces;
@@ -417,7 +435,7 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   // (held at 255) and composites the sum; otherwise it composites glyph after glyph. The two differ
   // only where inks meet.
   // The lists are the thread's, kept from run to run, each reached once here.
-  stDirectLists_t& lists = tDirectLists;
+  stDirectLists_t& lists = DirectLists();
   std::vector<char>& summing = lists.summing;  // by glyph: whether Cairo sums its part
   summing.assign(glyphs.size(), 0);
   for (size_t from = 0; from < glyphs.size();) {
@@ -509,7 +527,7 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
       for (int y = 0; y < g.mask->height; y++) {
         uint8_t* to = sums.data() + at + (size_t)(g.y - top + y) * (size_t)w + (size_t)(g.x - left);
         const uint8_t* from = bits + (ptrdiff_t)y * stride;
-        for (int x = 0; x < g.mask->width; x++) to[x] = (uint8_t)std::min(0xFF, to[x] + from[x]);
+        AddHeld(to, from, g.mask->width);
       }
     }
     // Its mask is found once every sum is made: the buffer may still move.
@@ -667,7 +685,11 @@ struct stRunGlyphs_t {
   std::vector<int> faces;
   std::vector<stPart_t> parts;
 };
-thread_local stRunGlyphs_t tRunGlyphs;
+// As DirectLists.
+[[gnu::noinline]] stRunGlyphs_t& RunGlyphs() {
+  thread_local stRunGlyphs_t lists;
+  return lists;
+}
 
 }  // namespace
 
@@ -678,7 +700,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   const int left = (int)std::floor(x);
   // The glyphs by face, each part with its scaled font, in the thread's lists (kept from run to run:
   // most texts are short, and making the lists cost as much as using them).
-  stRunGlyphs_t& lists = tRunGlyphs;
+  stRunGlyphs_t& lists = RunGlyphs();
   std::vector<cairo_glyph_t>& glyphs = lists.glyphs;
   std::vector<int>& faces = lists.faces;  // each glyph's face
   std::vector<stRunGlyphs_t::stPart_t>& parts = lists.parts;
