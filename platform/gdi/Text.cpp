@@ -346,59 +346,79 @@ void CompositeGlyphs(void* context, uint8_t* top, ptrdiff_t pitch, const RECT& a
   return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x101));
 }
 
+// The colour and the constants of the eight-pixel steps.
+struct stWideSteps_t {
+  __m256i zero, solid8, keep, solid16, full16, spread;
+};
+
+// One step: eight pixels at `at` under eight coverage bytes (none past the step's pixels), all
+// written when whole, else those of `lanes`; read whole when readWhole.
+template <bool kWhole>
+[[gnu::target("avx2"), gnu::always_inline]] inline void CompositeEight(const stWideSteps_t& c, uint64_t eight,
+                                                                       uint8_t* to, bool readWhole,
+                                                                       __m256i lanes) {
+  auto* at = reinterpret_cast<__m256i*>(to);
+  if (kWhole && eight == ~uint64_t{0}) {
+    _mm256_storeu_si256(at, c.solid8);
+    return;
+  }
+  const __m256i cover = _mm256_shuffle_epi8(_mm256_set1_epi64x((long long)eight), c.spread);
+  const __m256i pixels = kWhole || readWhole ? _mm256_loadu_si256(at)
+                                             : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lanes);
+  const __m256i coverLo = _mm256_unpacklo_epi8(cover, c.zero), coverHi = _mm256_unpackhi_epi8(cover, c.zero);
+  const __m256i lo =
+      _mm256_add_epi16(MulWide(c.solid16, coverLo),
+                       MulWide(_mm256_unpacklo_epi8(pixels, c.zero), _mm256_sub_epi16(c.full16, coverLo)));
+  const __m256i hi =
+      _mm256_add_epi16(MulWide(c.solid16, coverHi),
+                       MulWide(_mm256_unpackhi_epi8(pixels, c.zero), _mm256_sub_epi16(c.full16, coverHi)));
+  const __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), c.keep);
+  if (kWhole)
+    _mm256_storeu_si256(at, out);
+  else
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lanes, out);
+}
+
 [[gnu::target("avx2")]] void CompositeGlyphsWide(void* context, uint8_t* top, ptrdiff_t pitch,
                                                  const RECT& area) {
   const auto& d = *static_cast<const stDirectDraw_t*>(context);
   const uint32_t solid =
       (uint32_t)GetRValue(d.color) << 16 | (uint32_t)GetGValue(d.color) << 8 | GetBValue(d.color);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i solid8 = _mm256_set1_epi32((int)solid), keep = _mm256_set1_epi32(0x00FFFFFF);
-  const __m256i solid16 = _mm256_unpacklo_epi8(solid8, zero), full16 = _mm256_set1_epi16(0xFF);
+  stWideSteps_t c;
+  c.zero = _mm256_setzero_si256();
+  c.solid8 = _mm256_set1_epi32((int)solid), c.keep = _mm256_set1_epi32(0x00FFFFFF);
+  c.solid16 = _mm256_unpacklo_epi8(c.solid8, c.zero), c.full16 = _mm256_set1_epi16(0xFF);
   // Each of eight coverage bytes spread over its pixel's four bytes (every 128-bit half holds the
   // eight bytes: the low half takes bytes 0-3, the high half 4-7).
-  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5,
-                                          5, 6, 6, 6, 6, 7, 7, 7, 7);
+  c.spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6,
+                              6, 7, 7, 7, 7);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (const stPiece_t& g : *d.pieces) {
     const int x0 = std::max<int>(g.x, area.left), x1 = std::min<int>(g.x + g.width, area.right);
     const int y0 = std::max<int>(g.y, area.top), y1 = std::min<int>(g.y + g.height, area.bottom);
     if (x0 >= x1 || y0 >= y1) continue;
     const int n = x1 - x0;
-    // The rows' last step: its pixels, and the lanes it reads and writes.
+    // The rows' last step: where it starts, its pixels, the coverage bytes and lanes it uses, and
+    // whether its eight pixels lie on the surface.
     const int lastAt = (n - 1) & ~7, lastCount = n - lastAt;
+    const uint64_t lastBytes = ~uint64_t{0} >> (64 - 8 * lastCount);
     const __m256i lastLanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(lastCount), lane);
+    const bool lastReadWhole = x0 + lastAt + 8 <= d.rowPixels;
     const uint8_t* m = g.bits + (ptrdiff_t)(y0 - g.y) * g.stride + (x0 - g.x);
     uint8_t* row = top + (ptrdiff_t)y0 * pitch + (ptrdiff_t)x0 * 4;
     for (int y = y0; y < y1; y++, m += g.stride, row += pitch) {
-      for (int i = 0; i < n; i += 8) {
-        const bool whole = i != lastAt || lastCount == 8;
-        uint64_t eight;
+      uint64_t eight;
+      for (int i = 0; i < lastAt; i += 8) {
         std::memcpy(&eight, m + i, 8);
-        if (!whole) eight &= ~uint64_t{0} >> (64 - 8 * lastCount);
-        if (!eight) continue;
-        auto* at = reinterpret_cast<__m256i*>(row + (ptrdiff_t)i * 4);
-        if (whole && eight == ~uint64_t{0}) {
-          _mm256_storeu_si256(at, solid8);
-          continue;
-        }
-        const __m256i cover = _mm256_shuffle_epi8(_mm256_set1_epi64x((long long)eight), spread);
-        const __m256i pixels = whole || x0 + i + 8 <= d.rowPixels
-                                   ? _mm256_loadu_si256(at)
-                                   : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lastLanes);
-        const __m256i coverLo = _mm256_unpacklo_epi8(cover, zero),
-                      coverHi = _mm256_unpackhi_epi8(cover, zero);
-        const __m256i lo =
-            _mm256_add_epi16(MulWide(solid16, coverLo),
-                             MulWide(_mm256_unpacklo_epi8(pixels, zero), _mm256_sub_epi16(full16, coverLo)));
-        const __m256i hi =
-            _mm256_add_epi16(MulWide(solid16, coverHi),
-                             MulWide(_mm256_unpackhi_epi8(pixels, zero), _mm256_sub_epi16(full16, coverHi)));
-        const __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), keep);
-        if (whole)
-          _mm256_storeu_si256(at, out);
-        else
-          _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lastLanes, out);
+        if (eight) CompositeEight<true>(c, eight, row + (ptrdiff_t)i * 4, true, lane);
       }
+      std::memcpy(&eight, m + lastAt, 8);
+      eight &= lastBytes;
+      if (!eight) continue;
+      if (lastCount == 8)
+        CompositeEight<true>(c, eight, row + (ptrdiff_t)lastAt * 4, true, lane);
+      else
+        CompositeEight<false>(c, eight, row + (ptrdiff_t)lastAt * 4, lastReadWhole, lastLanes);
     }
   }
 }
