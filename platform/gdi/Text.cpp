@@ -188,17 +188,21 @@ const stGlyphMask_t* FindMask(CFontObj& font, int face, unsigned index) {
   return found == font.masks.end() ? nullptr : &found->second;
 }
 
-// Adds n coverage bytes into to, each sum held at 255.
+// Adds n coverage bytes into to, each sum held at 255, eight at a time: the last step reads eight
+// bytes of both and writes eight of to, which must be there (the slack after every mask), adding
+// nothing to those past n.
 void AddHeld(uint8_t* to, const uint8_t* from, int n) {
-  int x = 0;
 #if defined(__SSE2__)
-  for (; x + 16 <= n; x += 16) {
+  for (int x = 0; x < n; x += 8) {
+    uint64_t add;
+    std::memcpy(&add, from + x, 8);
+    if (n - x < 8) add &= ~uint64_t{0} >> (64 - 8 * (n - x));
     auto* at = reinterpret_cast<__m128i*>(to + x);
-    _mm_storeu_si128(
-        at, _mm_adds_epu8(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x))));
+    _mm_storel_epi64(at, _mm_adds_epu8(_mm_loadl_epi64(at), _mm_cvtsi64_si128((long long)add)));
   }
+#else
+  for (int x = 0; x < n; x++) to[x] = (uint8_t)std::min(0xFF, to[x] + from[x]);
 #endif
-  for (; x < n; x++) to[x] = (uint8_t)std::min(0xFF, to[x] + from[x]);
 }
 
 // Whether two placed masks have a pixel both cover.
@@ -539,7 +543,7 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
       return;
     }
     const size_t at = sums.size();
-    sums.resize(at + (size_t)w * (size_t)h, 0);
+    sums.resize(at + (size_t)w * (size_t)h + kMaskSlack, 0);
     for (size_t i = from; i < to; i++) {
       const stPlaced_t& g = placed[order[i]];
       const auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(g.mask->image));
@@ -617,7 +621,6 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   }
   close(placedSum);
   if (refused) return false;
-  sums.resize(sums.size() + kMaskSlack, 0);
   size_t summed = 0;
   for (stPiece_t& piece : pieces)
     if (!piece.bits) piece.bits = sums.data() + sumAt[summed++];
