@@ -36,15 +36,20 @@ struct stMeasured_t {
 };
 thread_local stMeasured_t tMeasured;
 
+// Whether the kept font is this one, told by their shared owner without touching its counts (an
+// owner stays while a weak pointer holds it, so another font never has the same one).
+bool SameFont(const std::weak_ptr<CFontObj>& kept, const std::shared_ptr<CFontObj>& font) {
+  return !kept.owner_before(font) && !font.owner_before(kept);
+}
+
 // Moves the kept layout into run when it is of this text in this font.
 bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text, int count, stRun_t& run) {
   stMeasured_t& kept = tMeasured;
-  if (kept.run.pen.empty() || kept.font.lock() != font || kept.text.size() != (size_t)count ||
+  if (kept.run.pen.empty() || !SameFont(kept.font, font) || kept.text.size() != (size_t)count ||
       (count && std::wmemcmp(kept.text.data(), text, (size_t)count) != 0))
     return false;
   run = std::move(kept.run);
   kept.run = stRun_t{};
-  kept.font.reset();
   return true;
 }
 
@@ -445,7 +450,7 @@ void (*Compositor())(void*, uint8_t*, ptrdiff_t, const RECT&) {
 
 // Draws the run's glyphs (device positions, whole pixels) directly; false, with nothing drawn,
 // where the run is left to Cairo. As Cairo does, glyphs placed more than ten ems outside the
-// surface are left out.
+// surface are left out. With masksLock held.
 bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph_t>& glyphs,
                       const std::vector<int>& faces, COLORREF color, const RECT& bounds) {
   if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias) return false;
@@ -453,7 +458,6 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   const double x1 = -reach10, y1 = -reach10, x2 = p.Surface().width + reach10,
                y2 = p.Surface().height + reach10;
   const RECT area = RectIntersect(bounds, p.ClipBox());
-  std::lock_guard<std::mutex> hold(font.masksLock);
   // Cairo composites each face's part of a run in turn. Within a part, when a glyph's metric box
   // (in its 1/256 pixel) overlaps the box of the glyphs before it, it adds all the part's masks
   // (held at 255) and composites the sum; otherwise it composites glyph after glyph. The two differ
@@ -633,11 +637,10 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
 // The ink extents of a face's glyphs as Cairo measures them together (the union of each glyph's
 // box at its place, glyphs without ink left out, from the first glyph's origin), from the boxes
 // kept with the glyphs' masks instead of a look-up in Cairo's glyph cache per glyph; false when a
-// glyph has none kept.
+// glyph has none kept. With masksLock held.
 bool KeptInkExtents(CFontObj& font, int face, const cairo_glyph_t* glyphs, size_t count,
                     cairo_text_extents_t& out) {
   if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias || !count) return false;
-  std::lock_guard<std::mutex> hold(font.masksLock);
   bool visible = false;
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   for (size_t i = 0; i < count; i++) {
@@ -751,6 +754,9 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   constexpr int kRim = 2;
   const int margin = (int)std::ceil(font.em) + 2;
   RECT bounds{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent};
+  // The glyphs' masks are read under their lock from here to the direct drawing (taken once); a
+  // run left to Cairo is drawn without it.
+  std::unique_lock<std::mutex> masks(font.masksLock);
   for (const stRunGlyphs_t::stPart_t& part : parts) {
     cairo_text_extents_t ink;
     const bool kept =
@@ -786,6 +792,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   const bool lines =
       font.logFont.lfUnderline || font.logFont.lfStrikeOut || (underlined >= 0 && (size_t)underlined < n);
   if (!lines && DrawGlyphsDirect(p, font, glyphs, faces, color, bounds)) return;
+  masks.unlock();
   p.WithCairo(bounds, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
     for (const stRunGlyphs_t::stPart_t& part : parts) {
@@ -939,7 +946,7 @@ BOOL Measure(HDC dc, const wchar_t* text, int count, std::vector<int>* cumulativ
   auto font = DcFont(*d);
   if (!font) return FALSE;
   stMeasured_t& kept = tMeasured;
-  kept.font = font;
+  if (!SameFont(kept.font, font)) kept.font = font;
   kept.text.assign(text ? text : L"", (size_t)count);
   stRun_t& run = kept.run;
   LayoutRun(*font, kept.text.c_str(), count, nullptr, run);
