@@ -2,7 +2,8 @@
 (so that nothing may be kept from the frame before), at 10, 19, 50 and 200 characters, against
 pycairo's show_text on an ImageSurface and pygame's font.render + blit (anti-aliased, dummy video
 driver). Every library writes the same texts at the same points in bold Liberation Sans at 16 pixels
-an em (what the window's default font, Arial bold of 18-pixel cells, resolves to). The three take
+an em, anti-aliased: the window's font is set so once ("Arial,16,bold"; the default font, Arial bold
+of 18-pixel cells and 7-pixel average width, is the same face squeezed to 7/8 of its width). The three take
 turns frame by frame, the order changing every round, so that a busy moment of the machine falls on
 all of them; the median frame of each counts. pygame and pycairo are installed from PyPI here when
 missing.
@@ -46,10 +47,18 @@ def bold_font_file():
     return out.stdout.strip()
 
 
+class FontOption:
+    """An option object carrying a font text, as WindowSetFont takes it."""
+
+    def __init__(self, text):
+        self._opt__text = text
+
+
 def quorlet():
     import _quorlet as q
 
     win = q.NewWindow("short text bench", size=(WIDTH, HEIGHT))
+    q.WindowSetFont(win, FontOption("font='Arial,16,bold'"))
 
     def frame(lines):
         for (x, y), text in zip(POINTS, lines):

@@ -55,6 +55,8 @@ constexpr int kPrintfBuffer = 10240;
 
 stWriteOptions_t& CWindow::ParseWriteOptions(stWriteOptions_t& out, const kwType::ckw& options) {
   out = stWriteOptions_t{};
+  // No options at all (most writes): nothing to look up.
+  if (options.id < 0 && !options.next) return out;
   stKwTable_t table;
   kwType::BuildKwTable(&options, &table);
   CString fontText = KeywordValueText(table, nullptr);
@@ -126,7 +128,8 @@ stWriteOptions_t& CWindow::ParseWriteOptions(stWriteOptions_t& out, const kwType
 // Makes the options' font, background colour (with opaque text), text colour and position
 // current, in that order; answers whether the text background was opaque before, for the undo.
 bool CWindow::ApplyWriteOptions(stEngineWindow_t* r, const stWriteOptions_t& o) {
-  const bool wasOpaque = r->hDrawDC && GetBkMode(r->hDrawDC) == OPAQUE;
+  // Asked only when a background colour makes the text opaque, which the undo puts back.
+  const bool wasOpaque = o.bgSet && r->hDrawDC && GetBkMode(r->hDrawDC) == OPAQUE;
   if (o.fontSet) r->SetFont(o.font);
   if (o.bgSet) {
     r->SetTextBkColor(o.bgColor.ToColorRef());

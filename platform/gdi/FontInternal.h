@@ -74,6 +74,12 @@ struct stGlyphMask_t {
   int left = 0, top = 0, width = 0, height = 0;
   // The box of the glyph's ink by its metrics, from its origin, in 1/256 pixel as Cairo keeps it.
   int32_t box[4] = {0, 0, 0, 0};  // left, top, right, bottom
+  // The same box as Cairo measures the glyph at the origin (x and y bearing, width, height), when
+  // it could: a run's ink extents are found from these without asking Cairo glyph by glyph.
+  bool inkKnown = false;
+  double ink[4] = {0, 0, 0, 0};
+  // Whether the ink passes the box rounded out to whole pixels (hinting moved it).
+  bool passesBox = false;
 };
 
 class CFontObj : public CObject {

@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/base/Utf.h"
 #include "platform/gdi/TextInternal.h"
@@ -33,15 +36,20 @@ struct stMeasured_t {
 };
 thread_local stMeasured_t tMeasured;
 
+// Whether the kept font is this one, told by their shared owner without touching its counts (an
+// owner stays while a weak pointer holds it, so another font never has the same one).
+bool SameFont(const std::weak_ptr<CFontObj>& kept, const std::shared_ptr<CFontObj>& font) {
+  return !kept.owner_before(font) && !font.owner_before(kept);
+}
+
 // Moves the kept layout into run when it is of this text in this font.
 bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text, int count, stRun_t& run) {
   stMeasured_t& kept = tMeasured;
-  if (kept.run.pen.empty() || kept.font.lock() != font || kept.text.size() != (size_t)count ||
+  if (kept.run.pen.empty() || !SameFont(kept.font, font) || kept.text.size() != (size_t)count ||
       (count && std::wmemcmp(kept.text.data(), text, (size_t)count) != 0))
     return false;
   run = std::move(kept.run);
   kept.run = stRun_t{};
-  kept.font.reset();
   return true;
 }
 
@@ -56,7 +64,16 @@ bool TakeMeasuredRun(const std::shared_ptr<CFontObj>& font, const wchar_t* text,
 // that is no plain coverage mask are left to Cairo.
 
 std::atomic<bool> gDirectGlyphs{true};
+std::atomic<bool> gWideGlyphRows{true};
 std::atomic<uint64_t> gDirectRuns{0};
+
+// Coverage is read eight bytes at a time from any pixel of a mask's row: every mask has this many
+// bytes after its last row, so that no read passes its end (what is read past a row is not used).
+constexpr int kMaskSlack = 8;
+
+// Whole pixels of Cairo's fixed point (1/256 pixel), rounded down and up.
+int FloorPixel(int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+int CeilPixel(int32_t v) { return v >= 0 ? (v + 255) / 256 : -((-v) / 256); }
 
 uint64_t MaskKey(int face, unsigned index) { return (uint64_t)(uint32_t)face << 32 | index; }
 
@@ -74,6 +91,8 @@ stGlyphMask_t CaptureMask(cairo_scaled_font_t* scaled, unsigned index, double em
       !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) || !std::isfinite(ink.height) ||
       std::abs(ink.x_bearing) + ink.width > 1e6 || std::abs(ink.y_bearing) + ink.height > 1e6)
     return mask;
+  mask.inkKnown = true;
+  mask.ink[0] = ink.x_bearing, mask.ink[1] = ink.y_bearing, mask.ink[2] = ink.width, mask.ink[3] = ink.height;
   // Cairo's fixed point: 1/256 pixel, to the nearest (ties to even).
   auto fixed = [](double v) { return (int32_t)std::nearbyint(v * 256.0); };
   mask.box[0] = fixed(ink.x_bearing), mask.box[1] = fixed(ink.y_bearing);
@@ -145,15 +164,14 @@ stGlyphMask_t CaptureMask(cairo_scaled_font_t* scaled, unsigned index, double em
     return mask;
   }
   // Cairo cuts what it draws of a run to the pixels round its glyphs' metric boxes (a box may end
-  // short of a hinted glyph's ink); a glyph whose ink passes its own box is left to Cairo, so that
-  // the cut never takes ink from a run drawn here.
-  auto floorPixel = [](int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); };
-  auto ceilPixel = [](int32_t v) { return v >= 0 ? (v + 255) / 256 : -((-v) / 256); };
-  if (left + box.left < floorPixel(mask.box[0]) || top + box.top < floorPixel(mask.box[1]) ||
-      left + box.right > ceilPixel(mask.box[2]) || top + box.bottom > ceilPixel(mask.box[3]))
-    return mask;
+  // short of a hinted glyph's ink); a glyph whose ink passes its own box is marked, and a run with
+  // one is drawn here only where the boxes of its part hold all such ink, so that the cut never
+  // takes ink from a run drawn here.
+  mask.passesBox = left + box.left < FloorPixel(mask.box[0]) || top + box.top < FloorPixel(mask.box[1]) ||
+                   left + box.right > CeilPixel(mask.box[2]) || top + box.bottom > CeilPixel(mask.box[3]);
   const int w = box.right - box.left, h = box.bottom - box.top;
-  pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
+  // Rows after the last (every stride is at least four bytes) give the slack the compositor reads.
+  pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8, w, h + kMaskSlack / 4, nullptr, 0);
   if (!image) return mask;
   auto* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(image));
   const int stride = pixman_image_get_stride(image);
@@ -173,6 +191,23 @@ const stGlyphMask_t* FindMask(CFontObj& font, int face, unsigned index) {
   if (face == 0 && index < font.maskIndex.size()) return font.maskIndex[index];
   auto found = font.masks.find(MaskKey(face, index));
   return found == font.masks.end() ? nullptr : &found->second;
+}
+
+// Adds n coverage bytes into to, each sum held at 255, eight at a time: the last step reads eight
+// bytes of both and writes eight of to, which must be there (the slack after every mask), adding
+// nothing to those past n.
+void AddHeld(uint8_t* to, const uint8_t* from, int n) {
+#if defined(__SSE2__)
+  for (int x = 0; x < n; x += 8) {
+    uint64_t add;
+    std::memcpy(&add, from + x, 8);
+    if (n - x < 8) add &= ~uint64_t{0} >> (64 - 8 * (n - x));
+    auto* at = reinterpret_cast<__m128i*>(to + x);
+    _mm_storel_epi64(at, _mm_adds_epu8(_mm_loadl_epi64(at), _mm_cvtsi64_si128((long long)add)));
+  }
+#else
+  for (int x = 0; x < n; x++) to[x] = (uint8_t)std::min(0xFF, to[x] + from[x]);
+#endif
 }
 
 // Whether two placed masks have a pixel both cover.
@@ -202,9 +237,26 @@ struct stPiece_t {
   int x, y, width, height;
 };
 
+// The lists a direct drawing works in.
+struct stDirectLists_t {
+  std::vector<char> summing;
+  std::vector<stPlaced_t> placed;
+  std::vector<stPiece_t> pieces;
+  std::vector<uint8_t> sums;
+  std::vector<size_t> sumAt;
+  std::vector<size_t> order;
+};
+// Reached through a call: the compiler would otherwise look the thread's copy up again at many
+// of its uses (each a call into the dynamic linker, in a shared module).
+[[gnu::noinline]] stDirectLists_t& DirectLists() {
+  thread_local stDirectLists_t lists;
+  return lists;
+}
+
 struct stDirectDraw_t {
   const std::vector<stPiece_t>* pieces;
   COLORREF color;
+  int rowPixels;  // how many pixels of each row may be read (the surface's width)
 };
 
 // pixman's product of two 8-bit values over 255, rounded, done on the two bytes of the low and
@@ -292,9 +344,113 @@ void CompositeGlyphs(void* context, uint8_t* top, ptrdiff_t pitch, const RECT& a
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// CompositeGlyphs eight pixels at a time, with the same sums in 16-bit lanes, so that a glyph's row
+// costs one or two steps and none a pixel at a time. A row's last step reads eight coverage bytes
+// and eight pixels whole where they lie on the mask and the surface (a read through a lane mask
+// would wait for the stores of the glyph before), uses the ones of its pixels and writes only
+// those, through a lane mask.
+[[gnu::target("avx2")]] inline __m256i MulWide(__m256i a, __m256i b) {
+  const __m256i t = _mm256_adds_epu16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x101));
+}
+
+// The colour and the constants of the eight-pixel steps.
+struct stWideSteps_t {
+  __m256i zero, solid8, keep, solid16, full16, spread;
+};
+
+// One step: eight pixels at `at` under eight coverage bytes (none past the step's pixels), all
+// written when whole, else those of `lanes`; read whole when readWhole.
+template <bool kWhole>
+[[gnu::target("avx2"), gnu::always_inline]] inline void CompositeEight(const stWideSteps_t& c, uint64_t eight,
+                                                                       uint8_t* to, bool readWhole,
+                                                                       __m256i lanes) {
+  auto* at = reinterpret_cast<__m256i*>(to);
+  if (kWhole && eight == ~uint64_t{0}) {
+    _mm256_storeu_si256(at, c.solid8);
+    return;
+  }
+  const __m256i cover = _mm256_shuffle_epi8(_mm256_set1_epi64x((long long)eight), c.spread);
+  const __m256i pixels = kWhole || readWhole ? _mm256_loadu_si256(at)
+                                             : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lanes);
+  const __m256i coverLo = _mm256_unpacklo_epi8(cover, c.zero), coverHi = _mm256_unpackhi_epi8(cover, c.zero);
+  const __m256i lo =
+      _mm256_add_epi16(MulWide(c.solid16, coverLo),
+                       MulWide(_mm256_unpacklo_epi8(pixels, c.zero), _mm256_sub_epi16(c.full16, coverLo)));
+  const __m256i hi =
+      _mm256_add_epi16(MulWide(c.solid16, coverHi),
+                       MulWide(_mm256_unpackhi_epi8(pixels, c.zero), _mm256_sub_epi16(c.full16, coverHi)));
+  const __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), c.keep);
+  if (kWhole)
+    _mm256_storeu_si256(at, out);
+  else
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lanes, out);
+}
+
+[[gnu::target("avx2")]] void CompositeGlyphsWide(void* context, uint8_t* top, ptrdiff_t pitch,
+                                                 const RECT& area) {
+  const auto& d = *static_cast<const stDirectDraw_t*>(context);
+  const uint32_t solid =
+      (uint32_t)GetRValue(d.color) << 16 | (uint32_t)GetGValue(d.color) << 8 | GetBValue(d.color);
+  stWideSteps_t c;
+  c.zero = _mm256_setzero_si256();
+  c.solid8 = _mm256_set1_epi32((int)solid), c.keep = _mm256_set1_epi32(0x00FFFFFF);
+  c.solid16 = _mm256_unpacklo_epi8(c.solid8, c.zero), c.full16 = _mm256_set1_epi16(0xFF);
+  // Each of eight coverage bytes spread over its pixel's four bytes (every 128-bit half holds the
+  // eight bytes: the low half takes bytes 0-3, the high half 4-7).
+  c.spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6,
+                              6, 7, 7, 7, 7);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (const stPiece_t& g : *d.pieces) {
+    const int x0 = std::max<int>(g.x, area.left), x1 = std::min<int>(g.x + g.width, area.right);
+    const int y0 = std::max<int>(g.y, area.top), y1 = std::min<int>(g.y + g.height, area.bottom);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const int n = x1 - x0;
+    // The rows' last step: where it starts, its pixels, the coverage bytes and lanes it uses, and
+    // whether its eight pixels lie on the surface.
+    const int lastAt = (n - 1) & ~7, lastCount = n - lastAt;
+    const uint64_t lastBytes = ~uint64_t{0} >> (64 - 8 * lastCount);
+    const __m256i lastLanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(lastCount), lane);
+    const bool lastReadWhole = x0 + lastAt + 8 <= d.rowPixels;
+    const uint8_t* m = g.bits + (ptrdiff_t)(y0 - g.y) * g.stride + (x0 - g.x);
+    uint8_t* row = top + (ptrdiff_t)y0 * pitch + (ptrdiff_t)x0 * 4;
+    for (int y = y0; y < y1; y++, m += g.stride, row += pitch) {
+      uint64_t eight;
+      for (int i = 0; i < lastAt; i += 8) {
+        std::memcpy(&eight, m + i, 8);
+        if (eight) CompositeEight<true>(c, eight, row + (ptrdiff_t)i * 4, true, lane);
+      }
+      std::memcpy(&eight, m + lastAt, 8);
+      eight &= lastBytes;
+      if (!eight) continue;
+      if (lastCount == 8)
+        CompositeEight<true>(c, eight, row + (ptrdiff_t)lastAt * 4, true, lane);
+      else
+        CompositeEight<false>(c, eight, row + (ptrdiff_t)lastAt * 4, lastReadWhole, lastLanes);
+    }
+  }
+}
+
+bool HasWideRows() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+bool HasWideRows() { return false; }
+#endif
+
+// The compositor for this processor (and the test's choice).
+void (*Compositor())(void*, uint8_t*, ptrdiff_t, const RECT&) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasWideRows() && gWideGlyphRows.load(std::memory_order_relaxed)) return CompositeGlyphsWide;
+#endif
+  return CompositeGlyphs;
+}
+
 // Draws the run's glyphs (device positions, whole pixels) directly; false, with nothing drawn,
 // where the run is left to Cairo. As Cairo does, glyphs placed more than ten ems outside the
-// surface are left out.
+// surface are left out. With masksLock held.
 bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph_t>& glyphs,
                       const std::vector<int>& faces, COLORREF color, const RECT& bounds) {
   if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias) return false;
@@ -302,17 +458,22 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   const double x1 = -reach10, y1 = -reach10, x2 = p.Surface().width + reach10,
                y2 = p.Surface().height + reach10;
   const RECT area = RectIntersect(bounds, p.ClipBox());
-  std::lock_guard<std::mutex> hold(font.masksLock);
   // Cairo composites each face's part of a run in turn. Within a part, when a glyph's metric box
   // (in its 1/256 pixel) overlaps the box of the glyphs before it, it adds all the part's masks
   // (held at 255) and composites the sum; otherwise it composites glyph after glyph. The two differ
   // only where inks meet.
-  thread_local std::vector<char> summing;  // by glyph: whether Cairo sums its part
+  // The lists are the thread's, kept from run to run, each reached once here.
+  stDirectLists_t& lists = DirectLists();
+  std::vector<char>& summing = lists.summing;  // by glyph: whether Cairo sums its part
   summing.assign(glyphs.size(), 0);
   for (size_t from = 0; from < glyphs.size();) {
     size_t to = from;
     bool overlap = false;
     int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    // The part's boxes that are not empty, and the ink of its glyphs that passes their own boxes:
+    // that ink must lie within those boxes (rounded out to whole pixels), or Cairo may cut it.
+    int32_t inner[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    RECT passing{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (; to < glyphs.size() && faces[to] == faces[from]; to++) {
       const cairo_glyph_t& g = glyphs[to];
       if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
@@ -324,24 +485,38 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
       if (!overlap && l != r && t != b) overlap = r > box[0] && l < box[2] && b > box[1] && t < box[3];
       box[0] = std::min(box[0], l), box[1] = std::min(box[1], t);
       box[2] = std::max(box[2], r), box[3] = std::max(box[3], b);
+      if (l != r && t != b) {
+        inner[0] = std::min(inner[0], l), inner[1] = std::min(inner[1], t);
+        inner[2] = std::max(inner[2], r), inner[3] = std::max(inner[3], b);
+      }
+      if (found->passesBox) {
+        const int left = (int)g.x + found->left, top = (int)g.y + found->top;
+        passing = RECT{std::min<LONG>(passing.left, left), std::min<LONG>(passing.top, top),
+                       std::max<LONG>(passing.right, left + found->width),
+                       std::max<LONG>(passing.bottom, top + found->height)};
+      }
     }
+    if (passing.left < passing.right &&
+        (inner[0] > inner[2] || passing.left < FloorPixel(inner[0]) || passing.top < FloorPixel(inner[1]) ||
+         passing.right > CeilPixel(inner[2]) || passing.bottom > CeilPixel(inner[3])))
+      return false;
     if (overlap) std::fill(summing.begin() + (ptrdiff_t)from, summing.begin() + (ptrdiff_t)to, 1);
     from = to;
   }
-  thread_local std::vector<stPlaced_t> placed;
-  thread_local std::vector<stPiece_t> pieces;
-  thread_local std::vector<uint8_t> sums;  // the summed masks of clusters whose inks meet
+  std::vector<stPlaced_t>& placed = lists.placed;
+  std::vector<stPiece_t>& pieces = lists.pieces;
+  std::vector<uint8_t>& sums = lists.sums;  // the summed masks of clusters whose inks meet
   placed.clear();
   pieces.clear();
   sums.clear();
-  thread_local std::vector<size_t> sumAt;  // where each summed piece's mask begins in sums
+  std::vector<size_t>& sumAt = lists.sumAt;  // where each summed piece's mask begins in sums
   sumAt.clear();
   // The glyphs of one part that Cairo sums, placed: sorted by their masks' left edges they fall in
   // clusters of masks that overlap one another's columns. Inks meet only within a cluster; a
   // cluster whose inks meet is summed, the other glyphs composited one by one.
   size_t first = 0;  // the open part's first glyph in placed
   bool refused = false;
-  thread_local std::vector<size_t> order;
+  std::vector<size_t>& order = lists.order;
   auto emit = [&](const stPlaced_t& g) {
     const stGlyphMask_t& mask = *g.mask;
     pieces.push_back({reinterpret_cast<const uint8_t*>(pixman_image_get_data(mask.image)),
@@ -372,7 +547,7 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
       return;
     }
     const size_t at = sums.size();
-    sums.resize(at + (size_t)w * (size_t)h, 0);
+    sums.resize(at + (size_t)w * (size_t)h + kMaskSlack, 0);
     for (size_t i = from; i < to; i++) {
       const stPlaced_t& g = placed[order[i]];
       const auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(g.mask->image));
@@ -380,7 +555,7 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
       for (int y = 0; y < g.mask->height; y++) {
         uint8_t* to = sums.data() + at + (size_t)(g.y - top + y) * (size_t)w + (size_t)(g.x - left);
         const uint8_t* from = bits + (ptrdiff_t)y * stride;
-        for (int x = 0; x < g.mask->width; x++) to[x] = (uint8_t)std::min(0xFF, to[x] + from[x]);
+        AddHeld(to, from, g.mask->width);
       }
     }
     // Its mask is found once every sum is made: the buffer may still move.
@@ -396,8 +571,21 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     }
     order.clear();
     for (size_t k = first; k < placed.size(); k++) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return placed[a].x < placed[b].x; });
+    // Stably by left edge: glyphs come mostly left to right, so each moves a place or two at most,
+    // and a run that asks for many more moves is sorted the general way.
+    const size_t budget = 16 * order.size();
+    size_t moves = 0;
+    for (size_t i = 1; i < order.size(); i++) {
+      if (moves > budget) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return placed[a].x < placed[b].x; });
+        break;
+      }
+      const size_t k = order[i];
+      size_t j = i;
+      for (; j > 0 && placed[order[j - 1]].x > placed[k].x; j--, moves++) order[j] = order[j - 1];
+      order[j] = k;
+    }
     size_t from = 0;
     int reach = INT_MIN;
     for (size_t i = 0; i < order.size(); i++) {
@@ -440,15 +628,50 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
   size_t summed = 0;
   for (stPiece_t& piece : pieces)
     if (!piece.bits) piece.bits = sums.data() + sumAt[summed++];
-  stDirectDraw_t draw{&pieces, color};
-  if (!p.WithPixels(bounds, CompositeGlyphs, &draw)) return false;
+  stDirectDraw_t draw{&pieces, color, p.Surface().width};
+  if (!p.WithPixels(bounds, Compositor(), &draw)) return false;
   gDirectRuns.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+// The ink extents of a face's glyphs as Cairo measures them together (the union of each glyph's
+// box at its place, glyphs without ink left out, from the first glyph's origin), from the boxes
+// kept with the glyphs' masks instead of a look-up in Cairo's glyph cache per glyph; false when a
+// glyph has none kept. With masksLock held.
+bool KeptInkExtents(CFontObj& font, int face, const cairo_glyph_t* glyphs, size_t count,
+                    cairo_text_extents_t& out) {
+  if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias || !count) return false;
+  bool visible = false;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (size_t i = 0; i < count; i++) {
+    const stGlyphMask_t* mask = FindMask(font, face, (unsigned)glyphs[i].index);
+    if (!mask || !mask->inkKnown) return false;
+    if (mask->ink[2] == 0 || mask->ink[3] == 0) continue;
+    const double left = mask->ink[0] + glyphs[i].x, right = left + mask->ink[2];
+    const double top = mask->ink[1] + glyphs[i].y, bottom = top + mask->ink[3];
+    if (!visible) {
+      visible = true;
+      minX = left, maxX = right, minY = top, maxY = bottom;
+      continue;
+    }
+    minX = std::min(minX, left), maxX = std::max(maxX, right);
+    minY = std::min(minY, top), maxY = std::max(maxY, bottom);
+  }
+  out = cairo_text_extents_t{};
+  if (visible) {
+    out.x_bearing = minX - glyphs[0].x, out.y_bearing = minY - glyphs[0].y;
+    out.width = maxX - minX, out.height = maxY - minY;
+  }
   return true;
 }
 
 }  // namespace
 
 void SetDirectGlyphs(bool on) { gDirectGlyphs.store(on); }
+bool SetWideGlyphRows(bool on) {
+  gWideGlyphRows.store(on);
+  return HasWideRows();
+}
 uint64_t DirectGlyphRuns() { return gDirectRuns.load(); }
 
 void LayoutRun(CFontObj& font, const wchar_t* text, int count, const INT* dx, stRun_t& run) {
@@ -477,22 +700,40 @@ void PrepareRun(CFontObj& font, const stRun_t& run) {
   }
 }
 
-void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int baseline, COLORREF color,
-             const RECT* limit, int underlined) {
-  const TEXTMETRICW& tm = font.metrics;
-  const int width = run.RoundedWidth();
-  const int left = (int)std::floor(x);
-  // The glyphs by face, each part with its scaled font.
+namespace {
+
+struct stRunGlyphs_t {
   struct stPart_t {
     cairo_scaled_font_t* scaled;
     size_t from, to;
   };
   std::vector<cairo_glyph_t> glyphs;
-  std::vector<int> faces;  // each glyph's face
+  std::vector<int> faces;
   std::vector<stPart_t> parts;
+};
+// As DirectLists.
+[[gnu::noinline]] stRunGlyphs_t& RunGlyphs() {
+  thread_local stRunGlyphs_t lists;
+  return lists;
+}
+
+}  // namespace
+
+void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int baseline, COLORREF color,
+             const RECT* limit, int underlined) {
+  const TEXTMETRICW& tm = font.metrics;
+  const int width = run.RoundedWidth();
+  const int left = (int)std::floor(x);
+  // The glyphs by face, each part with its scaled font, in the thread's lists (kept from run to run:
+  // most texts are short, and making the lists cost as much as using them).
+  stRunGlyphs_t& lists = RunGlyphs();
+  std::vector<cairo_glyph_t>& glyphs = lists.glyphs;
+  std::vector<int>& faces = lists.faces;  // each glyph's face
+  std::vector<stRunGlyphs_t::stPart_t>& parts = lists.parts;
+  glyphs.clear();
+  faces.clear();
+  parts.clear();
   const size_t n = run.glyphs.size();
-  glyphs.reserve(n);
-  faces.reserve(n);
   for (size_t i = 0; i < n;) {
     const int face = run.glyphs[i].face;
     const size_t from = glyphs.size();
@@ -513,11 +754,19 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   constexpr int kRim = 2;
   const int margin = (int)std::ceil(font.em) + 2;
   RECT bounds{left, baseline - tm.tmAscent, left + width, baseline + tm.tmDescent};
-  for (const stPart_t& part : parts) {
+  // The glyphs' masks are read under their lock from here to the direct drawing (taken once); a
+  // run left to Cairo is drawn without it.
+  std::unique_lock<std::mutex> masks(font.masksLock);
+  for (const stRunGlyphs_t::stPart_t& part : parts) {
     cairo_text_extents_t ink;
-    cairo_scaled_font_glyph_extents(part.scaled, glyphs.data() + part.from, (int)(part.to - part.from), &ink);
-    if (cairo_scaled_font_status(part.scaled) != CAIRO_STATUS_SUCCESS || !std::isfinite(ink.x_bearing) ||
-        !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) || !std::isfinite(ink.height)) {
+    const bool kept =
+        KeptInkExtents(font, faces[part.from], glyphs.data() + part.from, part.to - part.from, ink);
+    if (!kept)
+      cairo_scaled_font_glyph_extents(part.scaled, glyphs.data() + part.from, (int)(part.to - part.from),
+                                      &ink);
+    if ((!kept && cairo_scaled_font_status(part.scaled) != CAIRO_STATUS_SUCCESS) ||
+        !std::isfinite(ink.x_bearing) || !std::isfinite(ink.y_bearing) || !std::isfinite(ink.width) ||
+        !std::isfinite(ink.height)) {
       bounds = RECT{left - margin, baseline - tm.tmAscent - margin, left + width + margin,
                     baseline + tm.tmDescent + margin};
       break;
@@ -543,9 +792,10 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   const bool lines =
       font.logFont.lfUnderline || font.logFont.lfStrikeOut || (underlined >= 0 && (size_t)underlined < n);
   if (!lines && DrawGlyphsDirect(p, font, glyphs, faces, color, bounds)) return;
+  masks.unlock();
   p.WithCairo(bounds, [&](cairo_t* cr) {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-    for (const stPart_t& part : parts) {
+    for (const stRunGlyphs_t::stPart_t& part : parts) {
       cairo_set_scaled_font(cr, part.scaled);
       cairo_show_glyphs(cr, glyphs.data() + part.from, (int)(part.to - part.from));
     }
@@ -562,11 +812,24 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
   });
 }
 
+void WideInto(const char* text, size_t n, std::wstring& out) {
+  size_t ascii = 0;
+  while (ascii < n && (unsigned char)text[ascii] < 0x80) ascii++;
+  if (ascii == n) {
+    // Most text is ASCII alone: each byte is its character.
+    out.resize(n);
+    for (size_t i = 0; i < n; i++) out[i] = (wchar_t)(unsigned char)text[i];
+    return;
+  }
+  out.resize(Utf::WideLength(text, n));
+  Utf::Utf8ToWide(text, n, out.data(), out.size());
+}
+
 std::wstring WideOf(const char* text, int count, std::vector<int>* bytesOf) {
   if (!text) return {};
   const size_t n = count < 0 ? std::strlen(text) : (size_t)count;
-  std::wstring wide(Utf::WideLength(text, n), L'\0');
-  Utf::Utf8ToWide(text, n, wide.data(), wide.size());
+  std::wstring wide;
+  WideInto(text, n, wide);
   if (bytesOf) {
     // The bytes of each character: the longest prefix (up to 4 bytes) that still decodes to one.
     bytesOf->clear();
@@ -639,7 +902,14 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
                  const INT* dx) {
   if (count && !text) return FALSE;
   std::vector<int> bytes;
-  std::wstring wide = WideOf(text, (int)count, dx ? &bytes : nullptr);
+  // The wide text in the thread's buffer, kept from call to call, unless advances come with it.
+  thread_local std::wstring kept;
+  std::wstring local;
+  std::wstring& wide = dx ? local : kept;
+  if (dx)
+    wide = WideOf(text, (int)count, &bytes);
+  else
+    WideInto(text ? text : "", count, wide);
   // Advances are given per byte: a character takes those of all its bytes.
   std::vector<INT> wideDx;
   if (dx) {
@@ -676,7 +946,7 @@ BOOL Measure(HDC dc, const wchar_t* text, int count, std::vector<int>* cumulativ
   auto font = DcFont(*d);
   if (!font) return FALSE;
   stMeasured_t& kept = tMeasured;
-  kept.font = font;
+  if (!SameFont(kept.font, font)) kept.font = font;
   kept.text.assign(text ? text : L"", (size_t)count);
   stRun_t& run = kept.run;
   LayoutRun(*font, kept.text.c_str(), count, nullptr, run);
@@ -696,7 +966,8 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
   if (!size || count < 0 || (count && !text)) return FALSE;
-  std::wstring wide = WideOf(text, count);
+  thread_local std::wstring wide;  // kept from call to call
+  WideInto(text ? text : "", (size_t)count, wide);
   return Measure(dc, wide.c_str(), (int)wide.size(), nullptr, size);
 }
 

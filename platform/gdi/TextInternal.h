@@ -42,6 +42,9 @@ void PrepareRun(CFontObj& font, const stRun_t& run);
 // and how many runs were drawn so: a test compares the pixels with Cairo's drawing of the same runs.
 void SetDirectGlyphs(bool on);
 uint64_t DirectGlyphRuns();
+// Whether the direct path composites eight pixels at a time where the processor can (the default)
+// or four; answers whether the processor can. A test compares both with Cairo's drawing.
+bool SetWideGlyphRows(bool on);
 
 // Draws a run with its first glyph's origin at device (x, baseline), in a colour, within the
 // device rectangle `limit` (the whole surface when null); underline and strike-out as the font
@@ -52,5 +55,7 @@ void DrawRun(CPainter& p, CFontObj& font, const stRun_t& run, double x, int base
 // The UTF-8 text of count bytes (all of it when count is -1) as wide text; when bytesOf is given,
 // it receives for each wide character the number of bytes it came from.
 std::wstring WideOf(const char* text, int count, std::vector<int>* bytesOf = nullptr);
+// The n bytes of UTF-8 text as wide text into out, whose memory is used again.
+void WideInto(const char* text, size_t n, std::wstring& out);
 
 }  // namespace Gdi

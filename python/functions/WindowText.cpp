@@ -75,25 +75,43 @@ std::optional<int32_t> Coordinate(PyObject* value) {
   return std::nullopt;
 }
 
+// A str's UTF-8 text as the str keeps it, without a copy (the str outlives the call, held by its
+// arguments); null for anything else.
+const char* Utf8Argument(PyObject* value) {
+  if (!value || !PyUnicode_Check(value)) return nullptr;
+  Py_ssize_t length = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(value, &length);
+  if (!utf8) {
+    PyErr_Clear();
+    return nullptr;
+  }
+  return length <= INT32_MAX ? utf8 : "";
+}
+
 PyObject* WindowWriteXY(PyObject*, PyObject* args, PyObject* keywords) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
       "WriteXY", "(id,x,y,text,options)", 4, args, kNotWindowText,
       [&](CWindow& window, PyObject** slots, PyObject** excType) -> PyObject* {
         auto x = Coordinate(slots[1]);
         auto y = Coordinate(slots[2]);
-        auto text = Utils::GetPyString(slots[3]);
+        const char* text = Utf8Argument(slots[3]);
+        auto write = [&](const Quor::kwType::ckw& options) -> PyObject* {
+          if (x && y && text) {
+            window.WriteXY(*x, *y, text, options);
+            Py_RETURN_TRUE;
+          }
+          *excType = PyExc_AttributeError;
+          const char* message = !x || !y ? "(x,y) values must be valid integer or float values."
+                                         : "text value must be a valid string.";
+          Debug(kDebugFatal, Utils::FormatFuncMsg("%s", message));
+          throw message;
+        };
+        // Most writes bring no options: they skip the keyword list, set up and torn down per call.
+        if (Utils::WithoutOptions(slots, keywords)) return write(Quor::kwType::kNoOptions);
         KwList list;
         Quor::CString optionText;
         Utils::ProcessKeywords(slots, list, optionText, keywords);
-        if (x && y && text) {
-          window.WriteXY(*x, *y, text->GetText(), list.Head());
-          Py_RETURN_TRUE;
-        }
-        *excType = PyExc_AttributeError;
-        const char* message = !x || !y ? "(x,y) values must be valid integer or float values."
-                                       : "text value must be a valid string.";
-        Debug(kDebugFatal, Utils::FormatFuncMsg("%s", message));
-        throw message;
+        return write(list.Head());
       });
 }
 

@@ -326,47 +326,84 @@ TEST(TextTest, GlyphsCompositedDirectlyGiveCairosPixels) {
   const std::wstring alphabet =
       L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:!?'\"()[]{}<>/\\|-_=+*&^%$#@~`"
       L"\u00e9\u00fc\u00df\u00c5\u00f1\u00e7\u0416\u03a9\u2192\u4e2d\u6587ffiflTyWAVAYoLT";
-  std::mt19937 random(58);
-  auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
-  const uint64_t before = Gdi::DirectGlyphRuns();
-  for (auto font : fonts) {
-    stTextCanvas_t direct(kWidth, kHeight, font()), cairo(kWidth, kHeight, font());
-    for (int y = 0; y < kHeight; y++)
-      for (int x = 0; x < kWidth; x++) {
-        const uint32_t v = (uint32_t)random();  // fourth bytes too: both clear them alike
-        std::memcpy(direct.canvas.Row(y) + x * 4, &v, 4);
-        std::memcpy(cairo.canvas.Row(y) + x * 4, &v, 4);
+  // The compositor that takes eight pixels at a time, then the one that takes four, on the same texts.
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+    if (!Gdi::SetWideGlyphRows(wide) && wide) continue;  // a processor without the wider registers
+    std::mt19937 random(58);
+    auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
+    const uint64_t before = Gdi::DirectGlyphRuns();
+    for (auto font : fonts) {
+      stTextCanvas_t direct(kWidth, kHeight, font()), cairo(kWidth, kHeight, font());
+      for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+          const uint32_t v = (uint32_t)random();  // fourth bytes too: both clear them alike
+          std::memcpy(direct.canvas.Row(y) + x * 4, &v, 4);
+          std::memcpy(cairo.canvas.Row(y) + x * 4, &v, 4);
+        }
+      for (int i = 0; i < 80; i++) {
+        std::wstring text;
+        for (int n = 1 + pick(i % 7 == 0 ? 60 : 14); n > 0; n--)
+          text += alphabet[(size_t)pick((int)alphabet.size())];
+        const COLORREF colour = RGB(pick(256), pick(256), pick(256));
+        const int x = pick(kWidth + 40) - 30, y = pick(kHeight + 30) - 25;
+        const bool opaque = i % 5 == 0, clipped = i % 6 == 0;
+        const RECT clip{20, 10, 200, 90};
+        // Every fourth text squeezed to advances of 0 to 6 pixels: glyphs whose inks meet, which Cairo
+        // adds up before compositing or composites one after the other, as their boxes lie.
+        std::vector<INT> squeezed;
+        if (i % 4 == 1)
+          for (size_t k = 0; k < text.size(); k++) squeezed.push_back(pick(7));
+        for (stTextCanvas_t* c : {&direct, &cairo}) {
+          Gdi::SetDirectGlyphs(c == &direct);
+          SetTextColor(c->Dc(), colour);
+          SetBkColor(c->Dc(), RGB(10, 200, 30));
+          SetBkMode(c->Dc(), opaque ? OPAQUE : TRANSPARENT);
+          ExtTextOutW(c->Dc(), x, y, clipped ? ETO_CLIPPED : 0, clipped ? &clip : nullptr, text.c_str(),
+                      (UINT)text.size(), squeezed.empty() ? nullptr : squeezed.data());
+        }
+        Gdi::SetDirectGlyphs(true);
+        for (int row = 0; row < kHeight; row++)
+          ASSERT_EQ(std::memcmp(direct.canvas.Row(row), cairo.canvas.Row(row), (size_t)kWidth * 4), 0)
+              << "row " << row << " after text " << i;
       }
-    for (int i = 0; i < 80; i++) {
-      std::wstring text;
-      for (int n = 1 + pick(i % 7 == 0 ? 60 : 14); n > 0; n--)
-        text += alphabet[(size_t)pick((int)alphabet.size())];
-      const COLORREF colour = RGB(pick(256), pick(256), pick(256));
-      const int x = pick(kWidth + 40) - 30, y = pick(kHeight + 30) - 25;
-      const bool opaque = i % 5 == 0, clipped = i % 6 == 0;
-      const RECT clip{20, 10, 200, 90};
-      // Every fourth text squeezed to advances of 0 to 6 pixels: glyphs whose inks meet, which Cairo
-      // adds up before compositing or composites one after the other, as their boxes lie.
-      std::vector<INT> squeezed;
-      if (i % 4 == 1)
-        for (size_t k = 0; k < text.size(); k++) squeezed.push_back(pick(7));
-      for (stTextCanvas_t* c : {&direct, &cairo}) {
-        Gdi::SetDirectGlyphs(c == &direct);
-        SetTextColor(c->Dc(), colour);
-        SetBkColor(c->Dc(), RGB(10, 200, 30));
-        SetBkMode(c->Dc(), opaque ? OPAQUE : TRANSPARENT);
-        ExtTextOutW(c->Dc(), x, y, clipped ? ETO_CLIPPED : 0, clipped ? &clip : nullptr, text.c_str(),
-                    (UINT)text.size(), squeezed.empty() ? nullptr : squeezed.data());
-      }
-      Gdi::SetDirectGlyphs(true);
-      for (int row = 0; row < kHeight; row++)
-        ASSERT_EQ(std::memcmp(direct.canvas.Row(row), cairo.canvas.Row(row), (size_t)kWidth * 4), 0)
-            << "row " << row << " after text " << i;
     }
+    // Most runs took the direct path (the rest, glyphs whose inks meet where Cairo composites one
+    // after the other, or with a glyph of no plain mask, were left to Cairo).
+    EXPECT_GT(Gdi::DirectGlyphRuns() - before, 300u);
   }
-  // Most runs took the direct path (the rest, glyphs whose inks meet where Cairo composites one
-  // after the other, or with a glyph of no plain mask, were left to Cairo).
-  EXPECT_GT(Gdi::DirectGlyphRuns() - before, 300u);
+  Gdi::SetWideGlyphRows(true);
+}
+
+// Hinting lifts the ink of some glyphs of bold Arial at 16 pixels (that of "r") a pixel over their
+// boxes. Among taller glyphs that ink is within the run's boxes, which Cairo cuts its drawing
+// to, and the run is composited directly; alone, the glyph's ink passes every box and Cairo cuts
+// it. Both give Cairo's pixels.
+TEST(TextTest, HintedInkPastItsBoxIsCompositedDirectlyWhereTheRunHoldsIt) {
+  struct stCase_t {
+    const wchar_t* text;
+    bool direct;
+  } const cases[] = {
+      {L"the quick brown fox", true},
+      {L"0000.00 the", true},
+      {L"rr", false},
+  };
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << "text \"" << std::wstring(c.text).size() << " characters\"");
+    stTextCanvas_t direct(200, 40, Font(-16, L"Arial", FW_BOLD)),
+        cairo(200, 40, Font(-16, L"Arial", FW_BOLD));
+    const uint64_t before = Gdi::DirectGlyphRuns();
+    for (stTextCanvas_t* canvas : {&direct, &cairo}) {
+      Gdi::SetDirectGlyphs(canvas == &direct);
+      SetTextColor(canvas->Dc(), RGB(250, 240, 230));
+      SetBkMode(canvas->Dc(), TRANSPARENT);
+      TextOutW(canvas->Dc(), 7, 11, c.text, (int)std::wcslen(c.text));
+    }
+    Gdi::SetDirectGlyphs(true);
+    EXPECT_EQ(Gdi::DirectGlyphRuns() - before, c.direct ? 1u : 0u);
+    for (int row = 0; row < 40; row++)
+      ASSERT_EQ(std::memcmp(direct.canvas.Row(row), cairo.canvas.Row(row), 200 * 4), 0) << "row " << row;
+  }
 }
 
 TEST(TextTest, OpaqueTextFillsExactlyItsCell) {
