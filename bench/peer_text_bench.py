@@ -97,12 +97,12 @@ def quorlet():
     win = q.NewWindow("text bench", size=(WIDTH, HEIGHT))
     q.WindowSetFont(win, FontOption(f"font='{FONT}'"))
 
-    def writes(frame):
-        for (x, y), text in zip(POINTS, texts(frame)):
+    def writes(frame_texts):
+        for (x, y), text in zip(POINTS, frame_texts):
             q.WindowWriteXY(win, x, y, text)
 
-    def lines(frame):
-        for text in texts(frame):
+    def lines(frame_texts):
+        for text in frame_texts:
             q.WindowWriteln(win, text)
         # A run of scrolls is held back beside the back buffer until the buffer is next drawn on: a
         # pixel of the background where no text reaches brings the frame's lines into the buffer,
@@ -122,13 +122,13 @@ def pygame_peer(step):
     state = {"y": 0}
     ink = font.render(SAMPLE, True, white).get_bounding_rect().width
 
-    def writes(frame):
-        for (x, y), text in zip(POINTS, texts(frame)):
+    def writes(frame_texts):
+        for (x, y), text in zip(POINTS, frame_texts):
             screen.blit(font.render(text, True, white), (x, y))
         pygame.display.flip()
 
-    def lines(frame):
-        for text in texts(frame):
+    def lines(frame_texts):
+        for text in frame_texts:
             if state["y"] + step > HEIGHT:
                 screen.scroll(0, -step)
                 screen.fill((0, 0, 0), (0, HEIGHT - step, WIDTH, step))
@@ -162,8 +162,8 @@ def cairo_peer():
     ctx = context(surface)
     ascent = ctx.font_extents()[0]
 
-    def writes(frame):
-        for (x, y), text in zip(POINTS, texts(frame)):
+    def writes(frame_texts):
+        for (x, y), text in zip(POINTS, frame_texts):
             ctx.move_to(x, y + ascent)
             ctx.show_text(text)
         surface.flush()
@@ -176,15 +176,16 @@ def run(contenders):
     times = {name: [] for name, _ in contenders}
     frame_number = 0
     for name, frame in contenders:  # warm-up: fonts and glyph caches, and a full window to scroll
-        frame(frame_number)
+        frame(texts(frame_number))
         frame_number += 1
     for round_number in range(ROUNDS):
         order = contenders if round_number % 2 == 0 else contenders[::-1]
         for name, frame in order:
-            start = time.perf_counter()
-            frame(frame_number)
-            times[name].append(time.perf_counter() - start)
+            lines = texts(frame_number)
             frame_number += 1
+            start = time.perf_counter()
+            frame(lines)
+            times[name].append(time.perf_counter() - start)
     return {name: statistics.median(t) for name, t in times.items()}
 
 
