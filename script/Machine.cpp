@@ -10,6 +10,12 @@
 // Sections: Memory, Threads, Interpreter, Decoding, RunLoop, RunMain
 #include "script/Machine.h"
 
+// The interpreter loop keeps the running thread's state in separate locals; GCC's pairing of
+// neighbouring locals into vector registers moves them through memory on every call and return.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -153,7 +159,7 @@ namespace {
   X(hCallStoreThroughThenAfter) X(hCallReadThroughThenStore) X(hSumThenCallStoreThrough) \
   X(hProductThenCallReadThrough) X(hAddressThenProductThenCallReadThrough) \
   X(hMoveThenLoadFrameStore) X(hMoveThenLoadFrameTwiceAddStore) X(hDataImmMulThenPush) \
-  X(hElementPut) X(hElementGet) \
+  X(hElementPut) X(hElementGet) X(hSumToGlobal) X(hForStep) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -1229,6 +1235,20 @@ void CInterpreter::Decode() {
         sameFrame(m_leafCalls[m_decoded[at + 12].c], kElementGetFrame) &&
         m_decoded[m_decoded[at + 12].b / 4 + 2].a == 0)
       d.fused = hElementGet;
+  }
+  // Two statements every loop has, in the same registers: a sum of two globals stored to a global
+  // (a0 its address, d0 and d1 the words), and a FOR loop's step and test (a0 the counter's
+  // address, d0 the step and the counter, d1 the end). The global stored to lies in the data space
+  // (the counter is the global its test loads).
+  for (uint32_t at = 0; at + 15 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused == hAddressThenLoadDataTwiceAddStore && d.a == 0 && (uint64_t)d.b + 4 <= m_memory.dataSize &&
+        m_decoded[at + 3].a == 0 && m_decoded[at + 6].a == 1 && usual(at + 9, 0, 1) &&
+        m_decoded[at + 12].a == 0)
+      d.fused = hSumToGlobal;
+    if (d.fused == hStepThenCmpGtJz && d.a == 0 && m_decoded[at + 3].a == 0 && m_decoded[at + 9].a == 0 &&
+        m_decoded[at + 12].a == 1 && usual(at + 15, 0, 1))
+      d.fused = hForStep;
   }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
   for (uint32_t at = 0; at < count; ++at)
@@ -2429,6 +2449,43 @@ counted:
   d += 3;
   QUOR_LOAD_WITH_NUMBER(hStepThenCmpGtJz, QUOR_STEP_THEN_LOAD, loaded, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
 #undef QUOR_STEP_THEN_LOAD
+  // The same in the usual registers (see Decoding): d0 left with the compare's result, d1 with the
+  // end.
+  QUOR_HANDLER(hForStep, {
+    const uint32_t counterAt = d->b, end = (d + 12)->b;
+    window[kAddressFile][0] = counterAt;
+    last[kAddressFile] = 0;
+    uint32_t counter;
+    std::memcpy(&counter, data + counterAt, 4);
+    counter += (d + 3)->b;
+    std::memcpy(data + counterAt, &counter, 4);
+    uint32_t* const regs = window[kDataFile];
+    regs[1] = end;
+    flag = counter > end ? 1u : 0u;
+    regs[0] = flag;
+    last[kDataFile] = 0;
+    d += 15;
+    if (!flag) {
+      d = code + d->c;
+      QUOR_NEXT;
+    }
+    d += d->kinds >> 2;
+    QUOR_NEXT;
+  })
+  // A sum of two globals stored to a global in the usual registers (see Decoding).
+  QUOR_HANDLER(hSumToGlobal, {
+    const uint32_t target = d->b;
+    window[kAddressFile][0] = target;
+    last[kAddressFile] = 0;
+    const uint32_t y = dataWord((d + 6)->b), sum = dataWord((d + 3)->b) + y;
+    uint32_t* const regs = window[kDataFile];
+    regs[1] = y;
+    regs[0] = sum;
+    last[kDataFile] = 0;
+    std::memcpy(data + target, &sum, 4);
+    d += 15;
+    QUOR_NEXT;
+  })
 #undef QUOR_FROM_DATA
 #undef QUOR_FROM_FRAME
 #undef QUOR_LOAD_WITH_NUMBER
