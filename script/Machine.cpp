@@ -10,6 +10,12 @@
 // Sections: Memory, Threads, Interpreter, Decoding, RunLoop, RunMain
 #include "script/Machine.h"
 
+// The interpreter loop keeps the running thread's state in separate locals; GCC's pairing of
+// neighbouring locals into vector registers moves them through memory on every call and return.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -153,6 +159,7 @@ namespace {
   X(hCallStoreThroughThenAfter) X(hCallReadThroughThenStore) X(hSumThenCallStoreThrough) \
   X(hProductThenCallReadThrough) X(hAddressThenProductThenCallReadThrough) \
   X(hMoveThenLoadFrameStore) X(hMoveThenLoadFrameTwiceAddStore) X(hDataImmMulThenPush) \
+  X(hElementPut) X(hElementGet) X(hSumToGlobal) X(hForStep) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -178,6 +185,10 @@ bool IsMathBuiltin(int32_t id) { return (id >= kBuiltinTrunc && id <= kBuiltinSi
 // check of the register file while both windows have room for it; past that every instruction
 // takes the generic step, which checks each register it names.
 constexpr uint32_t kMaxFastRegister = 63;
+// The windows' bases below which the handlers run unchecked: low enough that a call's windows,
+// which start past the last register named (at most kMaxFastRegister on), still hold every
+// number a handler names. So an array helper's call, run whole, needs no look at the room.
+constexpr uint32_t kRoomyBelow = kRegisterFileCells - 2 * kMaxFastRegister - 1;
 
 struct stDecoded_t {
   const void* label;         // where the running loop goes for it: its handler, or the counting
@@ -201,6 +212,13 @@ struct stLeafCall_t {
   uint32_t registers[4];  // put: the address and the value loaded; get: the result's address,
                           // the reference, the word read and the value
 };
+
+// The array helpers' frames as the code generator makes them for
+//   Procedure put(@cell : int, x : int); Begin cell = x; End;
+//   Function get(@cell : int) : int; Begin get = cell; End;
+// the callee's registers all d0 and a0.
+constexpr stLeafCall_t kElementPutFrame{16, 0, 0, {12, 8}, {0, 0, 0, 0}};
+constexpr stLeafCall_t kElementGetFrame{16, 4, 0, {12, 0}, {0, 0, 0, 0}};
 
 class CInterpreter {
  public:
@@ -1190,6 +1208,48 @@ void CInterpreter::Decode() {
         at + 16 < count && m_decoded[m_decoded[at + 12].b / 4 + 4].a == d.a)
       d.fused = hAddressThenProductThenCallReadThrough;
   }
+  // The same calls as the code generator writes them for an element stored and an element read
+  // (a[i] = x + y; z = a[i]): the helper's frame as above, d0 and d1 for the words worked out
+  // and a0 for the address stored at. Known in advance, the frame's offsets and the register
+  // numbers are constants in their handlers rather than words read from the records. The element
+  // stored also takes the product pushed before its sum (its reference) in the same step; the
+  // element read stores to a global whose four bytes lie in the data space.
+  auto usual = [&](uint32_t at, uint32_t a, uint32_t b) {
+    return m_decoded[at].a == a && m_decoded[at].b == b;
+  };
+  auto sameFrame = [](const stLeafCall_t& x, const stLeafCall_t& y) {
+    return x.span == y.span && x.locals == y.locals && x.result == y.result && x.read[0] == y.read[0] &&
+           x.read[1] == y.read[1] && std::equal(x.registers, x.registers + 4, y.registers);
+  };
+  for (uint32_t at = 0; at + 23 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused == hDataImmMulThenPush && d.a == 0 && m_decoded[at + 3].a == 1 && usual(at + 6, 0, 1) &&
+        m_decoded[at + 9].a == 0 && m_decoded[at + 11].fused == hSumThenCallStoreThrough &&
+        m_decoded[at + 11].a == 0 && m_decoded[at + 14].a == 1 && usual(at + 17, 0, 1) &&
+        m_decoded[at + 20].a == 0 && sameFrame(m_leafCalls[m_decoded[at + 20].c], kElementPutFrame) &&
+        m_decoded[m_decoded[at + 20].b / 4 + 2].a == 0)
+      d.fused = hElementPut;
+    if (d.fused == hAddressThenProductThenCallReadThrough && d.a == 0 &&
+        (uint64_t)d.b + 4 <= m_memory.dataSize && m_decoded[at + 3].a == 0 && m_decoded[at + 6].a == 1 &&
+        usual(at + 9, 0, 1) && m_decoded[at + 12].a == 0 &&
+        sameFrame(m_leafCalls[m_decoded[at + 12].c], kElementGetFrame) &&
+        m_decoded[m_decoded[at + 12].b / 4 + 2].a == 0)
+      d.fused = hElementGet;
+  }
+  // Two statements every loop has, in the same registers: a sum of two globals stored to a global
+  // (a0 its address, d0 and d1 the words), and a FOR loop's step and test (a0 the counter's
+  // address, d0 the step and the counter, d1 the end). The global stored to lies in the data space
+  // (the counter is the global its test loads).
+  for (uint32_t at = 0; at + 15 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    if (d.fused == hAddressThenLoadDataTwiceAddStore && d.a == 0 && (uint64_t)d.b + 4 <= m_memory.dataSize &&
+        m_decoded[at + 3].a == 0 && m_decoded[at + 6].a == 1 && usual(at + 9, 0, 1) &&
+        m_decoded[at + 12].a == 0)
+      d.fused = hSumToGlobal;
+    if (d.fused == hStepThenCmpGtJz && d.a == 0 && m_decoded[at + 3].a == 0 && m_decoded[at + 9].a == 0 &&
+        m_decoded[at + 12].a == 1 && usual(at + 15, 0, 1))
+      d.fused = hForStep;
+  }
   // A fused compare's words up to past its jump, above the files' two bits (at most 7 words).
   for (uint32_t at = 0; at < count; ++at)
     m_decoded[at].kinds = (uint8_t)(m_decoded[at].kinds | goesOn[at] << 2);
@@ -1361,7 +1421,6 @@ int CInterpreter::Run() {
   // Whether both windows hold every register number a handler names (a window starting outside
   // the file holds none).
   auto roomy = [&]() QUOR_INLINE {
-    constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;
     return (uint32_t)base[kDataFile] < kRoomyBelow && (uint32_t)base[kAddressFile] < kRoomyBelow;
   };
 
@@ -1389,7 +1448,14 @@ int CInterpreter::Run() {
   const void* const genericLabel = kLabels[4 * hGeneric];
   auto setCounting = [&]() QUOR_COLD {
     const bool on = limit || m_active > 0;
-    const auto mode = on ? kCounting : roomy() ? kFast : kChecking;
+    // The handlers run only while the windows of a call made now would have room as well: the
+    // last registers named are among the handlers' numbers. Only the generic step names others,
+    // and this is asked after it with the working record as it left it (and after a call, whose
+    // windows have no room when this is asked).
+    constexpr uint32_t kNamed = kMaxFastRegister + 1;
+    const bool namedLow = (uint32_t)(w.lastData - w.dataBase + 1) <= kNamed &&
+                          (uint32_t)(w.lastAddress - w.addressBase + 1) <= kNamed;
+    const auto mode = on ? kCounting : roomy() && namedLow ? kFast : kChecking;
     if (mode == labelled && m_decoded.front().label) return;
     labelled = mode;
     // Without counting a compare and the conditional jump after it run as one.
@@ -1422,7 +1488,6 @@ int CInterpreter::Run() {
     window[kAddressFile] = t->addressRegs + calleeAddress;
     // After a call (which runs in this loop only with the labels fast or counting) the labels
     // follow the windows' room.
-    constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;
     if ((uint32_t)calleeData >= kRoomyBelow || (uint32_t)calleeAddress >= kRoomyBelow) [[unlikely]]
       setCounting();
     ++depth;
@@ -2001,22 +2066,23 @@ counted:
   // windows, main stack) takes the ordinary path, as does a return to somewhere off the code.
 #define QUOR_LEAF_CALL_START(ordinary) QUOR_LEAF_CALL_START_WITH(ordinary, kA, kB, window[kA][d->a])
   // (The same with the argument pushed known, as worked out just before: see below.)
-#define QUOR_LEAF_CALL_START_WITH(ordinary, kA, kB, argument)                                       \
-  const stLeafCall_t& leaf = leafCalls[d->c];                                                       \
-  const uint32_t frame = sp - 12 - leaf.locals - kMainStackBase;                                    \
-  constexpr uint32_t kRoomyBelow = kRegisterFileCells - kMaxFastRegister;                           \
-  const uint32_t v = (argument);                                                                    \
-  last[kA] = (int32_t)d->a;                                                                         \
-  if (depth >= kMaxCallDepth || (uint32_t)(base[kDataFile] + last[kDataFile] + 1) >= kRoomyBelow || \
-      (uint32_t)(base[kAddressFile] + last[kAddressFile] + 1) >= kRoomyBelow ||                     \
-      (uint64_t)frame + leaf.span > (uint64_t)stackEnd + 3) [[unlikely]]                            \
-    goto* kLabels[4 * (ordinary) + 2 * kA + kB];                                                    \
-  uint32_t* const calleeData = window[kDataFile] + (last[kDataFile] + 1);                           \
-  uint32_t* const calleeAddress = window[kAddressFile] + (last[kAddressFile] + 1);                  \
-  uint8_t* const words = mainStack + frame;                                                         \
-  uint8_t* const pushed = words + leaf.locals;                                                      \
-  std::memcpy(pushed + 8, &v, 4);                                                                   \
-  std::memcpy(pushed + 4, &d->b, 4);                                                                \
+#define QUOR_LEAF_CALL_START_WITH(ordinary, kA, kB, argument) \
+  QUOR_LEAF_CALL_START_AS(ordinary, kA, kB, argument, leafCalls[d->c], d->a)
+  // (And with the helper's frame and the register pushed known: see Decoding. The windows need no
+  // look: the labels are fast only while a call's windows have room, see roomy.)
+#define QUOR_LEAF_CALL_START_AS(ordinary, kA, kB, argument, record, pushedRegister)                \
+  const stLeafCall_t& leaf = (record);                                                             \
+  const uint32_t frame = sp - 12 - leaf.locals - kMainStackBase;                                   \
+  const uint32_t v = (argument);                                                                   \
+  last[kA] = (int32_t)(pushedRegister);                                                            \
+  if (depth >= kMaxCallDepth || (uint64_t)frame + leaf.span > (uint64_t)stackEnd + 3) [[unlikely]] \
+    goto* kLabels[4 * (ordinary) + 2 * kA + kB];                                                   \
+  uint32_t* const calleeData = window[kDataFile] + (last[kDataFile] + 1);                          \
+  uint32_t* const calleeAddress = window[kAddressFile] + (last[kAddressFile] + 1);                 \
+  uint8_t* const words = mainStack + frame;                                                        \
+  uint8_t* const pushed = words + leaf.locals;                                                     \
+  std::memcpy(pushed + 8, &v, 4);                                                                  \
+  std::memcpy(pushed + 4, &d->b, 4);                                                               \
   std::memcpy(pushed, &bp, 4);
   // The return with the frame's words as the call left them: BP as it was, back after the call.
 #define QUOR_LEAF_CALL_BACK                  \
@@ -2048,18 +2114,24 @@ counted:
   // store, the exit. A store onto the frame's BP or return address takes them from there, as the
   // exit does, and goes back wherever the word says.
 #define QUOR_STORE_THROUGH QUOR_STORE_THROUGH_WITH(kA, kB, window[kA][d->a])
-#define QUOR_STORE_THROUGH_WITH(kA, kB, argument)                                   \
-  QUOR_LEAF_CALL_START_WITH(hPushCallEnter, kA, kB, argument)                       \
-  auto word = [words](uint32_t offset) QUOR_INLINE {                                \
-    uint32_t value;                                                                 \
-    std::memcpy(&value, words + offset, 4);                                         \
-    return value;                                                                   \
-  };                                                                                \
-  const uint32_t address = word(leaf.read[0]);                                      \
-  calleeAddress[leaf.registers[0]] = address;                                       \
-  calleeData[leaf.registers[1]] = v;                                                \
-  write(address, v);                                                                \
-  if ((uint32_t)(address - (sp - 12)) < 12) [[unlikely]] {                          \
+#define QUOR_STORE_THROUGH_WITH(kA, kB, argument)             \
+  QUOR_LEAF_CALL_START_WITH(hPushCallEnter, kA, kB, argument) \
+  QUOR_FRAME_WORDS                                            \
+  const uint32_t address = word(leaf.read[0]);                \
+  calleeAddress[leaf.registers[0]] = address;                 \
+  calleeData[leaf.registers[1]] = v;                          \
+  write(address, v);                                          \
+  QUOR_STORED_ONTO_FRAME(address)
+#define QUOR_FRAME_WORDS                             \
+  auto word = [words](uint32_t offset) QUOR_INLINE { \
+    uint32_t value;                                  \
+    std::memcpy(&value, words + offset, 4);          \
+    return value;                                    \
+  };
+  // (A store onto the three words the call pushed, at SP - 12 up: BP and the return address as
+  // the exit reads them.)
+#define QUOR_STORED_ONTO_FRAME(address)                                             \
+  if ((uint32_t)((address) - (sp - 12)) < 12) [[unlikely]] {                        \
     bp = word(0);                                                                   \
     const uint32_t to = word(4);                                                    \
     if (to % 4 || to / 4 >= count) {                                                \
@@ -2128,6 +2200,83 @@ counted:
         QUOR_LEAF_CALL_BACK_THEN_STORE_AT((reg(kAddressFile, (d + 4)->a, true), target)))
   })
 #undef QUOR_PRODUCT_THEN_CALL_READ_THROUGH
+  // The same calls in the code generator's usual form (see Decoding): the registers d0, d1 and a0
+  // and the helpers' frames known. An element stored: a global times a number pushed as the
+  // reference, a sum of two globals as the value, then put's call whole and its arguments
+  // dropped. The words pushed are checked at once; with too little room the reference is pushed
+  // alone and the call takes the ordinary path.
+  QUOR_HANDLER(hElementPut, {
+    uint32_t* const regs = window[kDataFile];
+    const uint32_t reference = dataWord(d->b) * (d + 3)->b;
+    const uint32_t y = dataWord((d + 14)->b), v = dataWord((d + 11)->b) + y;
+    regs[1] = y;
+    regs[0] = v;
+    last[kDataFile] = 0;
+    sp -= 4;
+    d += 20;
+    const uint32_t frame = sp - 12 - kMainStackBase;
+    if (depth >= kMaxCallDepth || (uint64_t)frame + kElementPutFrame.span > (uint64_t)stackEnd + 3)
+        [[unlikely]] {
+      writeStack(sp, reference);
+      goto* kLabels[4 * hPushCallEnter];
+    }
+    uint8_t* const words = mainStack + frame;
+    std::memcpy(words + 12, &reference, 4);
+    std::memcpy(words + 8, &v, 4);
+    std::memcpy(words + 4, &d->b, 4);
+    std::memcpy(words, &bp, 4);
+    // The helper's a0 and d0 lie just past the last registers named.
+    window[kAddressFile][last[kAddressFile] + 1] = reference;
+    regs[1] = v;
+    write(reference, v);
+    QUOR_FRAME_WORDS
+    QUOR_STORED_ONTO_FRAME(reference)
+    sp -= 4;
+    last[kAddressFile] = -1;
+    d = code + d->b / 4;
+    sp += d->a;
+    regs[0] = r;
+    d += 4;
+    QUOR_NEXT;
+  })
+  // An element read and stored to a global: the global's address into a0, a global times a
+  // number pushed as the reference, get's call whole, its argument dropped and its result stored.
+  QUOR_HANDLER(hElementGet, {
+    uint32_t* const regs = window[kDataFile];
+    uint32_t* const addresses = window[kAddressFile];
+    const uint32_t target = d->b;
+    addresses[0] = target;
+    last[kAddressFile] = 0;
+    const uint32_t y = (d + 6)->b, reference = dataWord((d + 3)->b) * y;
+    regs[1] = y;
+    regs[0] = reference;
+    last[kDataFile] = 0;
+    d += 12;
+    constexpr uint32_t kLocals = kElementGetFrame.locals;
+    const uint32_t frame = sp - 12 - kLocals - kMainStackBase;
+    if (depth >= kMaxCallDepth || (uint64_t)frame + kElementGetFrame.span > (uint64_t)stackEnd + 3)
+        [[unlikely]]
+      goto* kLabels[4 * hPushCallEnterLocals];
+    uint8_t* const words = mainStack + frame;
+    std::memcpy(words + kLocals + 8, &reference, 4);
+    std::memcpy(words + kLocals + 4, &d->b, 4);
+    std::memcpy(words + kLocals, &bp, 4);
+    // The helper's a0 (its result's address) and d0 (the reference, then the word read).
+    addresses[1] = sp - 12 - kLocals + kElementGetFrame.result;
+    const uint32_t element = read(reference);
+    std::memcpy(words + kElementGetFrame.result, &element, 4);
+    regs[1] = element;
+    r = element;
+    sp -= 4;
+    d = code + d->b / 4;
+    sp += d->a;
+    regs[0] = element;
+    std::memcpy(data + target, &element, 4);
+    d += 7;
+    QUOR_NEXT;
+  })
+#undef QUOR_FRAME_WORDS
+#undef QUOR_STORED_ONTO_FRAME
 #undef QUOR_STORE_THROUGH
 #undef QUOR_STORE_THROUGH_WITH
 #undef QUOR_READ_THROUGH
@@ -2282,14 +2431,15 @@ counted:
                         QUOR_THEN_JUMP(false))
   // A loop counter's step (a global's address into an address register, a number into a data
   // register, the one added to the word at the other), then the counter read back, compared with
-  // its end and the jump: the word read back is the one just stepped (see Decoding). (Written out
+  // its end and the jump: the word read back is the one just stepped, a global whose four bytes
+  // lie in the data space as the compare's load was decoded (see Decoding). (Written out
   // apart from the step alone: as a shared helper the compiler keeps less of the loop's state in
   // registers.)
 #define QUOR_STEP_THEN_LOAD                     \
   const stDecoded_t* const number = d + 3;      \
   *reg(kAddressFile, d->a, true) = d->b;        \
   *reg(kDataFile, number->a, true) = number->b; \
-  uint8_t* const counter = at(d->b);            \
+  uint8_t* const counter = data + d->b;         \
   uint32_t loaded;                              \
   std::memcpy(&loaded, counter, 4);             \
   loaded += number->b;                          \
@@ -2299,6 +2449,43 @@ counted:
   d += 3;
   QUOR_LOAD_WITH_NUMBER(hStepThenCmpGtJz, QUOR_STEP_THEN_LOAD, loaded, x > y ? 1u : 0u, QUOR_THEN_JUMP(false))
 #undef QUOR_STEP_THEN_LOAD
+  // The same in the usual registers (see Decoding): d0 left with the compare's result, d1 with the
+  // end.
+  QUOR_HANDLER(hForStep, {
+    const uint32_t counterAt = d->b, end = (d + 12)->b;
+    window[kAddressFile][0] = counterAt;
+    last[kAddressFile] = 0;
+    uint32_t counter;
+    std::memcpy(&counter, data + counterAt, 4);
+    counter += (d + 3)->b;
+    std::memcpy(data + counterAt, &counter, 4);
+    uint32_t* const regs = window[kDataFile];
+    regs[1] = end;
+    flag = counter > end ? 1u : 0u;
+    regs[0] = flag;
+    last[kDataFile] = 0;
+    d += 15;
+    if (!flag) {
+      d = code + d->c;
+      QUOR_NEXT;
+    }
+    d += d->kinds >> 2;
+    QUOR_NEXT;
+  })
+  // A sum of two globals stored to a global in the usual registers (see Decoding).
+  QUOR_HANDLER(hSumToGlobal, {
+    const uint32_t target = d->b;
+    window[kAddressFile][0] = target;
+    last[kAddressFile] = 0;
+    const uint32_t y = dataWord((d + 6)->b), sum = dataWord((d + 3)->b) + y;
+    uint32_t* const regs = window[kDataFile];
+    regs[1] = y;
+    regs[0] = sum;
+    last[kDataFile] = 0;
+    std::memcpy(data + target, &sum, 4);
+    d += 15;
+    QUOR_NEXT;
+  })
 #undef QUOR_FROM_DATA
 #undef QUOR_FROM_FRAME
 #undef QUOR_LOAD_WITH_NUMBER

@@ -350,6 +350,14 @@ TEST_F(MachineTest, RunsWithAndWithoutAStepLimitLeaveTheSameDataSpace) {
       "IF n < d THEN p((n + 1) * (1 + n - n)); m = m + 1; End; Begin d = 950; m = 0; p(0); End;",
       "Var d, m : int; Procedure p(n : int); Var a : int; Begin a = n * 2; IF a > m THEN m = a;"
       "IF n < d THEN p((n + 1) * (1 + n - n)); m = m + 1; End; Begin d = 999; m = 0; p(0); End;",
+      // FOR loops over a global counter and sums of two globals stored to a global: a start below
+      // zero (the compare is unsigned), the counter changed inside the loop, an end at the largest
+      // number (the counter wraps past it), loops run once and never, and a sum stored to one of
+      // its own operands or to another global.
+      "Var i, j, h, g, k, t : int; Begin h = 0; g = 0; k = 0; FOR i = 0 - 5 TO 3 DO h = h + i;"
+      "FOR i = 1 TO 100 DO BEGIN g = g + i; i = i + g; END FOR j = 2147483640 TO 2147483647 DO k = k + j;"
+      "FOR i = 5 TO 5 DO h = h + g; FOR i = 6 TO 5 DO h = h + k; FOR i = 0 TO 9 DO FOR j = i TO 9 DO "
+      "BEGIN k = k + j; t = j + k; END End;",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -417,7 +425,25 @@ TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
       helpers +
           "Procedure p(n : int); Begin g = n MOD 256; put(g * 4, g + h); h = get(g * 4); p(n + 1); End;"
           "Begin h = 0; p(0); End;",
+      // The same statements with the element's index below zero, on the globals (g and h are at
+      // 1024 and 1028), at the data space's end and past it, for elements of Floats, and in a
+      // recursion that runs out of stack at every depth a helper can find it.
+      helpers + "Begin g = 0 - 1; h = get(g * 4); End;",
+      helpers + "Begin g = 0 - 1; h = 5; put(g * 4, g + h); End;",
+      helpers + "Begin g = 257; h = 9; i = 1; put(g * 4, h + i); g = 256; h = get(g * 4); End;",
+      helpers + "Begin FOR i = 0 TO 2000 DO BEGIN g = i; h = get(g * 2048); put(g * 2048, g + h); END End;",
+      helpers +
+          "Var e, f : Float; Procedure putF(@cell : Float, x : Float); Begin cell = x; End;"
+          "Function getF(@cell : Float) : Float; Begin getF = cell; End;"
+          "Begin e = 0.25; FOR i = 0 TO 63 DO BEGIN g = i; f = getF(g * 4); putF(g * 4, f + e); END End;",
   };
+  for (int locals = 0; locals < 8; ++locals) {
+    std::string spare;
+    for (int k = 0; k < locals; ++k) spare += ", w" + std::to_string(k);
+    programs.push_back(helpers + "Procedure q(n : int); Var t : String; u" + spare +
+                       " : int; Begin g = n MOD 200; put(g * 4, g + h); h = get(g * 4); q(n + 1); End;"
+                       "Begin h = 0; q(0); End;");
+  }
   for (int64_t k = 4; k <= 48; k += 4) {
     const std::string at = std::to_string(kTop - k);
     // 3 is no instruction's address: a return through it stops the run.
@@ -430,6 +456,10 @@ TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
     programs.push_back(helpers + "Begin g = 1; h = 2; put(" + at + ", g + h); g = 5; End;");
     programs.push_back(helpers + "Begin g = " + std::to_string((kTop - k) / 4) + "; i = 3; put(" + at +
                        ", i); h = get(g * 4); End;");
+    // The element's index times four lands there, the value a sum: 3, or the index itself.
+    const std::string index = std::to_string((kTop - k) / 4);
+    programs.push_back(helpers + "Begin g = " + index + "; h = 1; i = 2; put(g * 4, h + i); g = 5; End;");
+    programs.push_back(helpers + "Begin g = " + index + "; h = 0; put(g * 4, g + h); h = 7; End;");
   }
   // The return address made the main program's last instruction: the run ends there, early.
   std::string early = helpers + "Begin g = 7; put(" + std::to_string(kTop - 12) + ", 0000); g = 1; End;";
@@ -437,6 +467,13 @@ TEST_F(MachineTest, ArrayHelperCallsLeaveWhatTheirInstructionsLeave) {
   const std::string last = std::to_string(r.engine.program->codeSize - 4);
   early.replace(early.find("0000"), 4, std::string(4 - last.size(), '0') + last);
   programs.push_back(early);
+  // The same through an element stored, the index and the value worked out from globals.
+  std::string earlyElement = helpers + "Begin g = " + std::to_string((kTop - 12) / 4) +
+                             "; h = 0; i = 0000; put(g * 4, h + i); g = 1; End;";
+  ASSERT_TRUE(r.Compile(earlyElement.c_str())) << ScriptErrorText();
+  const std::string lastOfIt = std::to_string(r.engine.program->codeSize - 4);
+  earlyElement.replace(earlyElement.find("0000"), 4, std::string(4 - lastOfIt.size(), '0') + lastOfIt);
+  programs.push_back(earlyElement);
   for (const std::string& text : programs) {
     SCOPED_TRACE(text);
     // The runner without a limit leaves the settings as at start (no limit) when it goes.
