@@ -183,6 +183,30 @@ TEST_F(PaintTest, UpdateWindowFromAnotherThreadGivesNoPaintToAWindowPaintedMeanw
   gui.Run([w] { return (LRESULT)DestroyWindow(w); });
 }
 
+// The same on the owner's thread: a child painted by its parent's paint (here the parent brings its
+// child up to date first) is not painted again by the UpdateWindow that painted the parent.
+TEST_F(PaintTest, UpdateWindowGivesNoPaintToAChildPaintedByItsParentsPaint) {
+  HWND parent = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  HWND child = CreateWindowExW(0, L"QuorPaintTest", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, parent, nullptr,
+                               nullptr, nullptr);
+  Pump();
+  Log().ClearMessages();
+  CAnswer answer([parent, child](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (msg != WM_PAINT) return std::nullopt;
+    if (h == parent) UpdateWindow(child);
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    return 0;
+  });
+  InvalidateRect(parent, nullptr, TRUE);  // the child too: the parent does not clip it out
+  UpdateWindow(parent);
+  EXPECT_EQ(Log().Count(parent, WM_PAINT), 1);
+  EXPECT_EQ(Log().Count(child, WM_PAINT), 1);
+  EXPECT_EQ(Log().Count(child, WM_ERASEBKGND), 1);
+  DestroyWindow(parent);
+}
+
 TEST_F(PaintTest, RedrawWindowFlags) {
   HWND w = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
   Pump();
