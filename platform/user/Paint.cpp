@@ -173,6 +173,26 @@ bool RegionRect(HRGN region, RECT* box) {
   return s.RegionBox && s.RegionBox(region, box);
 }
 
+// Sends WM_PAINT to h if it still has something to paint when its turn comes. The list of windows
+// to paint is made before any of them is painted: meanwhile the owner's own message loop (or an
+// earlier window's paint) may have painted h, and a second WM_PAINT would paint it again, whole
+// for a window that widens every paint. The check runs on the owner's thread, where no paint of h
+// can come between it and the WM_PAINT.
+void PaintIfStillDue(HWND h) {
+  std::shared_ptr<CWindowObject> w = FindWindowObject(h);
+  if (!w) return;
+  auto due = [h] {
+    UserGuard guard(UserLock());
+    CWindowObject* c = WindowUnlocked(h);
+    return c && IsVisibleUnlocked(c) && HasUpdateUnlocked(c);
+  };
+  if (w->thread == CurrentThreadRecord()) {
+    if (due()) SendMessageW(h, WM_PAINT, 0, 0);
+    return;
+  }
+  RunOnOwner(w, [w, due] { return due() ? Deliver(w, WM_PAINT, 0, 0) : 0; });
+}
+
 BOOL Redraw(HWND hwnd, const RECT* rect, UINT flags) {
   std::vector<HWND> paintNow;
   {
@@ -208,7 +228,7 @@ BOOL Redraw(HWND hwnd, const RECT* rect, UINT flags) {
     }
   }
   if (flags & RDW_FRAME && hwnd) DisplayWindowChanged(hwnd, kWindowStyle);
-  for (HWND h : paintNow) SendMessageW(h, WM_PAINT, 0, 0);
+  for (HWND h : paintNow) PaintIfStillDue(h);
   return TRUE;
 }
 

@@ -592,11 +592,16 @@ TEST(ControlProcs, APaintOfAButtonOrSliderCoversAllOfIt) {
   CEraseCounter<CSliderHandler> bar;
   Engine()->SetSliderHandler(slider->index, &bar, nullptr);
   for (HWND hwnd : {b.record->hWnd, slider->hWnd}) {
-    UpdateWindow(hwnd);
+    // What the controls' creation left to the GUI thread is done before counting: their first
+    // paints, and the leave notice a new button gets while the pointer is elsewhere, which repaints it.
+    WaitIdle();
     button.erases = bar.erases = 0;
     RECT part{0, 0, 2, 2};
     InvalidateRect(hwnd, &part, FALSE);  // a small part, not to be erased
     UpdateWindow(hwnd);
+    // The GUI thread's own loop may have taken the paint first: UpdateWindow then finds nothing to
+    // paint and returns while that paint may still be running.
+    WaitIdle();
     EXPECT_EQ(button.erases.load() + bar.erases.load(), 1) << (hwnd == slider->hWnd ? "slider" : "button");
   }
   Engine()->SetButtonHandler(b.record->index, nullptr, nullptr);

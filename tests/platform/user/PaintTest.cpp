@@ -2,7 +2,10 @@
 // for, visibility, children, and resizing by class style.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/user/Surface.h"
+#include "platform/user/UserInternal.h"
 #include "support/GuiThread.h"
 #include "support/Watchdog.h"
 
@@ -147,6 +150,61 @@ TEST_F(PaintTest, InvalidateFromAnotherThreadWakesTheOwner) {
   // The paint is logged as it arrives; its erase comes from BeginPaint inside it, on the GUI thread.
   EXPECT_TRUE(PumpUntil([&] { return Log().Count(w, WM_ERASEBKGND) >= 2; }));
   EXPECT_EQ(Log().Count(w, WM_ERASEBKGND), 2);
+}
+
+// UpdateWindow from another thread hands each paint to the window's owner; a window the owner
+// painted by itself before it took that hand-over has nothing left to paint and gets no WM_PAINT.
+TEST_F(PaintTest, UpdateWindowFromAnotherThreadGivesNoPaintToAWindowPaintedMeanwhile) {
+  QUOR_WATCHDOG(30);
+  CGuiThread gui;
+  HWND w = (HWND)gui.Run([this] { return (LRESULT)Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE); });
+  ASSERT_TRUE(PumpUntil([&] { return Log().Count(w, WM_PAINT) == 1; }));
+  // The owner invalidates the window and stays busy until this thread's UpdateWindow has handed it
+  // the paint; then it paints the window itself, before it serves the hand-over.
+  HANDLE invalid = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  gui.Post([&] {
+    InvalidateRect(w, nullptr, TRUE);
+    SetEvent(invalid);
+    std::shared_ptr<Plat::CThreadRecord> self = Plat::CurrentThreadRecord();
+    for (;;) {
+      {
+        std::lock_guard lock(self->m);
+        if (!Plat::QueueOf(*self)->sentIn.empty()) break;
+      }
+      std::this_thread::yield();
+    }
+    UpdateWindow(w);
+  });
+  ASSERT_EQ(WaitForSingleObject(invalid, INFINITE), WAIT_OBJECT_0);
+  UpdateWindow(w);
+  EXPECT_EQ(Log().Count(w, WM_PAINT), 2);
+  EXPECT_EQ(Log().Count(w, WM_ERASEBKGND), 2);
+  CloseHandle(invalid);
+  gui.Run([w] { return (LRESULT)DestroyWindow(w); });
+}
+
+// The same on the owner's thread: a child painted by its parent's paint (here the parent brings its
+// child up to date first) is not painted again by the UpdateWindow that painted the parent.
+TEST_F(PaintTest, UpdateWindowGivesNoPaintToAChildPaintedByItsParentsPaint) {
+  HWND parent = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  HWND child = CreateWindowExW(0, L"QuorPaintTest", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, parent, nullptr,
+                               nullptr, nullptr);
+  Pump();
+  Log().ClearMessages();
+  CAnswer answer([parent, child](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (msg != WM_PAINT) return std::nullopt;
+    if (h == parent) UpdateWindow(child);
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    return 0;
+  });
+  InvalidateRect(parent, nullptr, TRUE);  // the child too: the parent does not clip it out
+  UpdateWindow(parent);
+  EXPECT_EQ(Log().Count(parent, WM_PAINT), 1);
+  EXPECT_EQ(Log().Count(child, WM_PAINT), 1);
+  EXPECT_EQ(Log().Count(child, WM_ERASEBKGND), 1);
+  DestroyWindow(parent);
 }
 
 TEST_F(PaintTest, RedrawWindowFlags) {
