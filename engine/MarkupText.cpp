@@ -260,15 +260,28 @@ uint32_t* SideRow(const stEngineWindow_t::stPendingScroll_t& s, int row) {
   return s.sideBits + (size_t)row * (size_t)s.sideWidth;
 }
 
-// Back-buffer rows from `top` to `bottom` may hold more than the band colour on the side up to
-// column `right`.
-void NoteSideInk(stEngineWindow_t::stPendingScroll_t& s, int top, int bottom, int right) {
-  const int r = std::clamp(right, 0, s.sideWidth);
+// Back-buffer rows from `top` to `bottom` may hold more than the band colour on the side from
+// column `left` to column `right`.
+void NoteSideInk(stEngineWindow_t::stPendingScroll_t& s, int top, int bottom, int left, int right) {
+  const int l = std::clamp(left, 0, s.sideWidth), r = std::clamp(right, 0, s.sideWidth);
+  if (r <= l) return;
   top = std::max(top, 0);
   for (int y = top; y < std::min(bottom, top + s.period); y++) {
-    int& edge = s.right[(size_t)RingRow(s, y)];
-    edge = std::max(edge, r);
+    const size_t row = (size_t)RingRow(s, y);
+    if (s.right[row] <= s.left[row]) {
+      s.left[row] = l;
+      s.right[row] = r;
+    } else {
+      s.left[row] = std::min(s.left[row], l);
+      s.right[row] = std::max(s.right[row], r);
+    }
   }
+}
+
+// Nothing is known of the ring rows in the band colour: any column may differ.
+void ForgetSideInk(stEngineWindow_t::stPendingScroll_t& s) {
+  s.left.assign((size_t)s.period, 0);
+  s.right.assign((size_t)s.period, s.sideWidth);
 }
 
 // Starts a run: the side bitmap (made when missing or of another size) gets the area's rows, of
@@ -308,10 +321,10 @@ bool StartRun(stEngineWindow_t* w, COLORREF colour) {
     s.sideWidth = a.right;
     s.sideHeight = height;
     s.period = period;
-    s.right.assign((size_t)period, a.right);
+    ForgetSideInk(s);
   }
   if (s.colour != colour) {
-    s.right.assign((size_t)s.period, a.right);
+    ForgetSideInk(s);
     s.colour = colour;
   }
   const stEngineWindow_t::stTextInk_t& ink = w->textInk;
@@ -326,6 +339,7 @@ bool StartRun(stEngineWindow_t* w, COLORREF colour) {
     const int known = inkKnown ? std::clamp(ink.right[(size_t)(y - a.top)], 0, (int)a.right) : (int)a.right;
     const int n = std::max(edge, known);
     if (n > 0) std::memcpy(SideRow(s, y), w->dibBits + (size_t)y * rowWords, (size_t)n * 4);
+    s.left[(size_t)y] = 0;
     edge = known;
   }
   s.area = a;
@@ -344,7 +358,7 @@ bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop, COLORREF colour) {
   if (!s.active && (bandTop < w->textArea.top || !CanHoldBack(w) || !StartRun(w, colour))) return false;
   if (s.colour != colour) {
     // A new background brush: nothing is known of the side's rows in its colour.
-    s.right.assign((size_t)s.period, s.sideWidth);
+    ForgetSideInk(s);
     s.colour = colour;
   }
   // The rows scrolled out at the top become the ring rows past the area's new bottom.
@@ -583,12 +597,17 @@ void CMarkupWriter::ScrollCheck() {
     if (side.On()) {
       // On the side only the columns that may differ from the band colour are filled: the same
       // pixels as the whole band.
-      int differs = 0;
-      for (int y = band.top; y < band.bottom; y++)
-        differs = std::max(differs, s.right[(size_t)RingRow(s, y)]);
-      band.right = std::min<LONG>(band.right, differs);
+      LONG from = band.right, to = 0;
+      for (int y = band.top; y < band.bottom; y++) {
+        const size_t row = (size_t)RingRow(s, y);
+        if (s.right[row] <= s.left[row]) continue;
+        from = std::min<LONG>(from, s.left[row]);
+        to = std::max<LONG>(to, s.right[row]);
+        s.left[row] = s.right[row] = 0;
+      }
+      band.left = from;
+      band.right = std::min(band.right, to);
       if (band.right > band.left) FillRect(w->hDrawDC, &band, w->hBgBrush);
-      for (int y = band.top; y < band.bottom; y++) s.right[(size_t)RingRow(s, y)] = 0;
     } else {
       FillRect(w->hDrawDC, &band, w->hBgBrush);
     }
@@ -647,7 +666,7 @@ void CMarkupWriter::WriteRun(std::string_view run) {
           CBelowRows rows(w, side, below);
           TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
         }
-        NoteSideInk(w->pendingScroll, box.top, box.bottom, box.right);
+        NoteSideInk(w->pendingScroll, box.top, box.bottom, box.left, box.right);
         onSide = true;
       }
     }

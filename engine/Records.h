@@ -715,10 +715,11 @@ struct stEngineWindow_t {
     int period = 0;         // rows of the ring; the rows after it are the guard
     bool selected = false;  // the side is selected in hBackDC (with selectedOffset as its origin)
     int selectedOffset = 0;
-    // From column right[r] on, ring row r is all the band colour `colour` (as textInk knows the
-    // area's rows), so that band fills and copies move only what may differ.
+    // Ring row r is all the band colour `colour` left of column left[r] and from column right[r]
+    // on (all of it when right[r] <= left[r]), so that band fills and copies touch only what may
+    // differ.
     COLORREF colour = 0;
-    std::vector<int> right;
+    std::vector<int> left, right;
   } pendingScroll;
   // Selects the back buffer's own bitmap into hBackDC again, with no origin, when the writer left
   // the side there.
