@@ -366,18 +366,20 @@ bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop, COLORREF colour) {
   return true;
 }
 
-// A draw of back-buffer rows `top` to `bottom` on the side while a run is held back: the side is
+// A draw of back-buffer rows `top` to `bottom`, columns `left` to `right`, on the side while a
+// run is held back: the side is
 // selected into the back buffer's DC, with the DC's rows moved so that the draw's top row lands on
 // its ring row and its rows follow it without a break, so that every setting of the DC (font,
 // colours, modes, alignment) applies unchanged. Rows that run past the ring's end land on the
-// guard rows: the ring rows they stand for are copied there first and back when the draw ends.
+// guard rows: the draw's columns of the ring rows they stand for are copied there first and back
+// when the draw ends.
 // The side stays selected until the write ends or the run is applied
 // (stEngineWindow_t::DeselectSide), both under the draw lock. Not on (with the run applied) when
 // the rows do not fit: more rows than the guard has, rows above the area, or rows so far under it
 // that their ring rows would be the area's own, or when the side cannot be selected.
 class CSideDraw {
  public:
-  CSideDraw(stEngineWindow_t* w, int top, int bottom) : m_s(w->pendingScroll) {
+  CSideDraw(stEngineWindow_t* w, int top, int bottom, int left, int right) : m_s(w->pendingScroll) {
     stEngineWindow_t::stPendingScroll_t& s = m_s;
     if (!s.active) return;
     if (top < s.area.top || bottom - top > kSideGuardRows || bottom - s.area.top > s.period) {
@@ -399,13 +401,13 @@ class CSideDraw {
       s.selectedOffset = origin;
     }
     m_wrapped = std::max(first + (bottom - top) - s.period, 0);
-    for (int row = 0; row < m_wrapped; row++)
-      std::memcpy(SideRow(s, s.period + row), SideRow(s, row), (size_t)s.sideWidth * 4);
+    m_left = std::clamp(left, 0, s.sideWidth);
+    m_right = std::clamp(right, m_left, s.sideWidth);
+    for (int row = 0; row < m_wrapped; row++) Copy(row, s.period + row);
     m_on = true;
   }
   ~CSideDraw() {
-    for (int row = 0; row < m_wrapped; row++)
-      std::memcpy(SideRow(m_s, row), SideRow(m_s, m_s.period + row), (size_t)m_s.sideWidth * 4);
+    for (int row = 0; row < m_wrapped; row++) Copy(m_s.period + row, row);
   }
   CSideDraw(const CSideDraw&) = delete;
   CSideDraw& operator=(const CSideDraw&) = delete;
@@ -414,9 +416,14 @@ class CSideDraw {
   int Row(int y) const { return y + m_s.selectedOffset; }
 
  private:
+  void Copy(int from, int to) const {
+    if (m_right > m_left)
+      std::memcpy(SideRow(m_s, to) + m_left, SideRow(m_s, from) + m_left, (size_t)(m_right - m_left) * 4);
+  }
+
   stEngineWindow_t::stPendingScroll_t& m_s;
   bool m_on = false;
-  int m_wrapped = 0;
+  int m_wrapped = 0, m_left = 0, m_right = 0;
 };
 
 // Text that may ink `box` (back-buffer pixels) while a run is held back: true when it can be drawn
@@ -593,20 +600,24 @@ void CMarkupWriter::ScrollCheck() {
   if (w->hBgBrush) {
     // A held-back run holds the area's rows, the band's among them (the area starts at column 0).
     stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
-    CSideDraw side(w, band.top, band.bottom);
-    if (side.On()) {
-      // On the side only the columns that may differ from the band colour are filled: the same
-      // pixels as the whole band.
-      LONG from = band.right, to = 0;
-      for (int y = band.top; y < band.bottom; y++) {
+    // On the side only the columns that may differ from the band colour are filled: the same
+    // pixels as the whole band.
+    LONG from = band.right, to = 0;
+    if (s.active)
+      for (int y = std::max(band.top, s.area.top); y < band.bottom; y++) {
         const size_t row = (size_t)RingRow(s, y);
         if (s.right[row] <= s.left[row]) continue;
         from = std::min<LONG>(from, s.left[row]);
         to = std::max<LONG>(to, s.right[row]);
+      }
+    CSideDraw side(w, band.top, band.bottom, from, to);
+    if (side.On()) {
+      for (int y = band.top; y < band.bottom; y++) {
+        const size_t row = (size_t)RingRow(s, y);
         s.left[row] = s.right[row] = 0;
       }
       band.left = from;
-      band.right = std::min(band.right, to);
+      band.right = std::min<LONG>(band.right, to);
       if (band.right > band.left) FillRect(w->hDrawDC, &band, w->hBgBrush);
     } else {
       FillRect(w->hDrawDC, &band, w->hBgBrush);
@@ -660,7 +671,7 @@ void CMarkupWriter::WriteRun(std::string_view run) {
                    (LONG)std::clamp<int64_t>((int64_t)w->writePos.y + 2 * cell, INT_MIN, INT_MAX)};
     bool onSide = false;
     if (w->pendingScroll.active && TextFitsSide(w, box, below)) {
-      CSideDraw side(w, box.top, box.bottom);
+      CSideDraw side(w, box.top, box.bottom, box.left, box.right);
       if (side.On()) {
         {
           CBelowRows rows(w, side, below);
