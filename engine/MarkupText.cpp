@@ -256,6 +256,11 @@ bool CanHoldBack(stEngineWindow_t* w) {
 // The ring row of back-buffer row y (y >= 0).
 int RingRow(const stEngineWindow_t::stPendingScroll_t& s, int y) { return (y + s.offset) % s.period; }
 
+// The ring row after ring row `row` (loops walk the ring this way rather than divide per row).
+int NextRingRow(const stEngineWindow_t::stPendingScroll_t& s, int row) {
+  return row + 1 == s.period ? 0 : row + 1;
+}
+
 uint32_t* SideRow(const stEngineWindow_t::stPendingScroll_t& s, int row) {
   return s.sideBits + (size_t)row * (size_t)s.sideWidth;
 }
@@ -266,8 +271,9 @@ void NoteSideInk(stEngineWindow_t::stPendingScroll_t& s, int top, int bottom, in
   const int l = std::clamp(left, 0, s.sideWidth), r = std::clamp(right, 0, s.sideWidth);
   if (r <= l) return;
   top = std::max(top, 0);
-  for (int y = top; y < std::min(bottom, top + s.period); y++) {
-    const size_t row = (size_t)RingRow(s, y);
+  for (int y = top, ring = RingRow(s, top); y < std::min(bottom, top + s.period);
+       y++, ring = NextRingRow(s, ring)) {
+    const size_t row = (size_t)ring;
     if (s.right[row] <= s.left[row]) {
       s.left[row] = l;
       s.right[row] = r;
@@ -604,18 +610,17 @@ void CMarkupWriter::ScrollCheck() {
     // pixels as the whole band.
     LONG from = band.right, to = 0;
     if (s.active)
-      for (int y = std::max(band.top, s.area.top); y < band.bottom; y++) {
-        const size_t row = (size_t)RingRow(s, y);
+      for (int y = std::max(band.top, s.area.top), ring = RingRow(s, y); y < band.bottom;
+           y++, ring = NextRingRow(s, ring)) {
+        const size_t row = (size_t)ring;
         if (s.right[row] <= s.left[row]) continue;
         from = std::min<LONG>(from, s.left[row]);
         to = std::max<LONG>(to, s.right[row]);
       }
     CSideDraw side(w, band.top, band.bottom, from, to);
     if (side.On()) {
-      for (int y = band.top; y < band.bottom; y++) {
-        const size_t row = (size_t)RingRow(s, y);
-        s.left[row] = s.right[row] = 0;
-      }
+      for (int y = band.top, ring = RingRow(s, y); y < band.bottom; y++, ring = NextRingRow(s, ring))
+        s.left[(size_t)ring] = s.right[(size_t)ring] = 0;
       band.left = from;
       band.right = std::min<LONG>(band.right, to);
       if (band.right > band.left) FillRect(w->hDrawDC, &band, w->hBgBrush);
@@ -887,8 +892,8 @@ void stEngineWindow_t::ApplyPendingScroll() {
   const RECT a = s.area;
   if (!dibBits || !s.sideBits || a.right > dibWidth || a.bottom > dibHeight) return;
   const size_t rowWords = DibRowWords(a.right, a.bottom);
-  for (int y = a.top; y < a.bottom; y++)
-    std::memcpy(dibBits + (size_t)y * rowWords, SideRow(s, RingRow(s, y)), (size_t)a.right * 4);
+  for (int y = a.top, ring = RingRow(s, y); y < a.bottom; y++, ring = NextRingRow(s, ring))
+    std::memcpy(dibBits + (size_t)y * rowWords, SideRow(s, ring), (size_t)a.right * 4);
 }
 
 void stEngineWindow_t::FreePendingScroll() {
