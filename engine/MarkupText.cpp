@@ -233,10 +233,11 @@ bool InkBandColour(stEngineWindow_t* w, COLORREF& colour) {
 
 // [SECTION] Held-back scrolls
 
-// Rows the side bitmap keeps past the area's bottom for the run's scrolls before it is packed
-// again: as many as the area has, and at least these. A run of lines then moves the area's rows
-// once per area height scrolled, where each scroll at once moves them all.
+// Ring rows the side keeps past the area's bottom (room for the rows a text draws under the area),
+// and guard rows after the ring (room for a draw whose rows run past the ring's end). A draw on the
+// side spans at most the guard's rows.
 constexpr int kSideSpareRows = 256;
+constexpr int kSideGuardRows = 256;
 
 // Whether the area's scrolls may be held back in the side bitmap: the writer alone has drawn
 // since (keep), the area starts at column 0, lies on the canvas and has a row to scroll, and the
@@ -252,32 +253,41 @@ bool CanHoldBack(stEngineWindow_t* w) {
   return !viewport.x && !viewport.y && !origin.x && !origin.y;
 }
 
-// Moves the area's rows to the side's top rows again (the offset back to 0): of each row only the
-// columns that may differ from the row it lands on. Rows go top first, so that a row is read
-// before a row above it lands there.
-void PackSide(stEngineWindow_t::stPendingScroll_t& s) {
-  if (s.offset == 0) return;
-  const size_t width = (size_t)s.sideWidth;
-  for (int y = s.area.top; y < s.area.bottom; y++) {
-    int& to = s.right[(size_t)y];
-    const int from = s.right[(size_t)(y + s.offset)];
-    const int n = std::max(to, from);
-    if (n > 0)
-      std::memmove(s.sideBits + (size_t)y * width, s.sideBits + (size_t)(y + s.offset) * width,
-                   (size_t)n * 4);
-    to = from;
-  }
-  s.offset = 0;
+// The ring row of back-buffer row y (y >= 0).
+int RingRow(const stEngineWindow_t::stPendingScroll_t& s, int y) { return (y + s.offset) % s.period; }
+
+// The ring row after ring row `row` (loops walk the ring this way rather than divide per row).
+int NextRingRow(const stEngineWindow_t::stPendingScroll_t& s, int row) {
+  return row + 1 == s.period ? 0 : row + 1;
 }
 
-// Side rows from `top` to `bottom` (back-buffer rows) may hold more than the band colour up to
-// column `right`.
-void NoteSideInk(stEngineWindow_t::stPendingScroll_t& s, int top, int bottom, int right) {
-  const int r = std::clamp(right, 0, s.sideWidth);
-  for (int y = std::max(top + s.offset, 0); y < std::min(bottom + s.offset, s.sideHeight); y++) {
-    int& edge = s.right[(size_t)y];
-    edge = std::max(edge, r);
+uint32_t* SideRow(const stEngineWindow_t::stPendingScroll_t& s, int row) {
+  return s.sideBits + (size_t)row * (size_t)s.sideWidth;
+}
+
+// Back-buffer rows from `top` to `bottom` may hold more than the band colour on the side from
+// column `left` to column `right`.
+void NoteSideInk(stEngineWindow_t::stPendingScroll_t& s, int top, int bottom, int left, int right) {
+  const int l = std::clamp(left, 0, s.sideWidth), r = std::clamp(right, 0, s.sideWidth);
+  if (r <= l) return;
+  top = std::max(top, 0);
+  for (int y = top, ring = RingRow(s, top); y < std::min(bottom, top + s.period);
+       y++, ring = NextRingRow(s, ring)) {
+    const size_t row = (size_t)ring;
+    if (s.right[row] <= s.left[row]) {
+      s.left[row] = l;
+      s.right[row] = r;
+    } else {
+      s.left[row] = std::min(s.left[row], l);
+      s.right[row] = std::max(s.right[row], r);
+    }
   }
+}
+
+// Nothing is known of the ring rows in the band colour: any column may differ.
+void ForgetSideInk(stEngineWindow_t::stPendingScroll_t& s) {
+  s.left.assign((size_t)s.period, 0);
+  s.right.assign((size_t)s.period, s.sideWidth);
 }
 
 // Starts a run: the side bitmap (made when missing or of another size) gets the area's rows, of
@@ -293,7 +303,8 @@ bool StartRun(stEngineWindow_t* w, COLORREF colour) {
     DeleteObject(clip);
     if (clipped != 0) return false;
   }
-  const int height = a.bottom + std::max(a.bottom - a.top, kSideSpareRows);
+  const int period = a.bottom + kSideSpareRows;
+  const int height = period + kSideGuardRows;
   if (!s.side || s.sideWidth != a.right || s.sideHeight != height) {
     if (s.side) DeleteObject(s.side);
     s.side = nullptr;
@@ -315,26 +326,29 @@ bool StartRun(stEngineWindow_t* w, COLORREF colour) {
     s.sideBits = static_cast<uint32_t*>(bits);
     s.sideWidth = a.right;
     s.sideHeight = height;
-    s.right.assign((size_t)height, a.right);
+    s.period = period;
+    ForgetSideInk(s);
   }
   if (s.colour != colour) {
-    s.right.assign((size_t)s.sideHeight, a.right);
+    ForgetSideInk(s);
     s.colour = colour;
   }
   const stEngineWindow_t::stTextInk_t& ink = w->textInk;
   const bool inkKnown = ink.known && ink.colour == colour && EqualRect(&ink.area, &a) &&
                         ink.right.size() == (size_t)(a.bottom - a.top);
   const size_t rowWords = w->DibRowWords(a.right, a.bottom);
+  // With the offset at 0 every row of the area is its own ring row (the ring is taller than the
+  // area's bottom).
+  s.offset = 0;
   for (int y = a.top; y < a.bottom; y++) {
     int& edge = s.right[(size_t)y];
     const int known = inkKnown ? std::clamp(ink.right[(size_t)(y - a.top)], 0, (int)a.right) : (int)a.right;
     const int n = std::max(edge, known);
-    if (n > 0)
-      std::memcpy(s.sideBits + (size_t)y * (size_t)a.right, w->dibBits + (size_t)y * rowWords, (size_t)n * 4);
+    if (n > 0) std::memcpy(SideRow(s, y), w->dibBits + (size_t)y * rowWords, (size_t)n * 4);
+    s.left[(size_t)y] = 0;
     edge = known;
   }
   s.area = a;
-  s.offset = 0;
   s.active = true;
   return true;
 }
@@ -350,42 +364,73 @@ bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop, COLORREF colour) {
   if (!s.active && (bandTop < w->textArea.top || !CanHoldBack(w) || !StartRun(w, colour))) return false;
   if (s.colour != colour) {
     // A new background brush: nothing is known of the side's rows in its colour.
-    s.right.assign((size_t)s.sideHeight, s.sideWidth);
+    ForgetSideInk(s);
     s.colour = colour;
   }
-  s.offset += dy;
-  if (s.area.bottom + s.offset > s.sideHeight) PackSide(s);
-  if (s.area.bottom + s.offset > s.sideHeight) {
-    // A scroll by more than the side's spare rows: the back buffer takes it at once.
-    s.offset -= dy;
-    w->ApplyPendingScroll();
-    return false;
-  }
+  // The rows scrolled out at the top become the ring rows past the area's new bottom.
+  s.offset = (int)(((int64_t)s.offset + dy) % s.period);
   return true;
 }
 
-// While a run is held back, the writer's drawing goes to the side bitmap: selected into the back
-// buffer's DC, with the DC's rows moved by the run's offset, so that every setting of the DC
-// (font, colours, modes, alignment) applies unchanged. It stays selected until the write ends or
-// the run is applied (stEngineWindow_t::DeselectSide), both under the draw lock.
-// False, with the run applied, when the side cannot be selected.
-bool SelectSide(stEngineWindow_t* w) {
-  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
-  if (!s.active) return false;
-  if (!s.selected) {
-    if (!SelectObject(w->hBackDC, s.side)) {
+// A draw of back-buffer rows `top` to `bottom`, columns `left` to `right`, on the side while a
+// run is held back: the side is
+// selected into the back buffer's DC, with the DC's rows moved so that the draw's top row lands on
+// its ring row and its rows follow it without a break, so that every setting of the DC (font,
+// colours, modes, alignment) applies unchanged. Rows that run past the ring's end land on the
+// guard rows: the draw's columns of the ring rows they stand for are copied there first and back
+// when the draw ends.
+// The side stays selected until the write ends or the run is applied
+// (stEngineWindow_t::DeselectSide), both under the draw lock. Not on (with the run applied) when
+// the rows do not fit: more rows than the guard has, rows above the area, or rows so far under it
+// that their ring rows would be the area's own, or when the side cannot be selected.
+class CSideDraw {
+ public:
+  CSideDraw(stEngineWindow_t* w, int top, int bottom, int left, int right) : m_s(w->pendingScroll) {
+    stEngineWindow_t::stPendingScroll_t& s = m_s;
+    if (!s.active) return;
+    if (top < s.area.top || bottom - top > kSideGuardRows || bottom - s.area.top > s.period) {
       w->ApplyPendingScroll();
-      return false;
+      return;
     }
-    s.selected = true;
-    s.selectedOffset = INT_MIN;
+    if (!s.selected) {
+      if (!SelectObject(w->hBackDC, s.side)) {
+        w->ApplyPendingScroll();
+        return;
+      }
+      s.selected = true;
+      s.selectedOffset = INT_MIN;
+    }
+    const int first = RingRow(s, top);
+    const int origin = first - top;
+    if (s.selectedOffset != origin) {
+      SetViewportOrgEx(w->hBackDC, 0, origin, nullptr);
+      s.selectedOffset = origin;
+    }
+    m_wrapped = std::max(first + (bottom - top) - s.period, 0);
+    m_left = std::clamp(left, 0, s.sideWidth);
+    m_right = std::clamp(right, m_left, s.sideWidth);
+    for (int row = 0; row < m_wrapped; row++) Copy(row, s.period + row);
+    m_on = true;
   }
-  if (s.selectedOffset != s.offset) {
-    SetViewportOrgEx(w->hBackDC, 0, s.offset, nullptr);
-    s.selectedOffset = s.offset;
+  ~CSideDraw() {
+    for (int row = 0; row < m_wrapped; row++) Copy(m_s.period + row, row);
   }
-  return true;
-}
+  CSideDraw(const CSideDraw&) = delete;
+  CSideDraw& operator=(const CSideDraw&) = delete;
+  bool On() const { return m_on; }
+  // The side row back-buffer row y (inside the draw's rows) is drawn on.
+  int Row(int y) const { return y + m_s.selectedOffset; }
+
+ private:
+  void Copy(int from, int to) const {
+    if (m_right > m_left)
+      std::memcpy(SideRow(m_s, to) + m_left, SideRow(m_s, from) + m_left, (size_t)(m_right - m_left) * 4);
+  }
+
+  stEngineWindow_t::stPendingScroll_t& m_s;
+  bool m_on = false;
+  int m_wrapped = 0, m_left = 0, m_right = 0;
+};
 
 // Text that may ink `box` (back-buffer pixels) while a run is held back: true when it can be drawn
 // on the side, after `below` is set to the box's rows under the area that lie on the canvas (the
@@ -396,12 +441,9 @@ bool TextFitsSide(stEngineWindow_t* w, const RECT& box, RECT& below) {
   if (!s.active) return false;
   const RECT& a = s.area;
   if (EqualRect(&a, &w->textArea) && box.top >= a.top && box.right <= a.right) {
-    if (box.bottom + s.offset > s.sideHeight) PackSide(s);
-    if (box.bottom + s.offset <= s.sideHeight) {
-      below = RECT{std::max<LONG>(box.left, 0), std::max(box.top, a.bottom), box.right,
-                   std::min<LONG>(box.bottom, w->dibHeight)};
-      return true;
-    }
+    below = RECT{std::max<LONG>(box.left, 0), std::max(box.top, a.bottom), box.right,
+                 std::min<LONG>(box.bottom, w->dibHeight)};
+    return true;
   }
   w->ApplyPendingScroll();
   return false;
@@ -412,30 +454,28 @@ bool TextFitsSide(stEngineWindow_t* w, const RECT& box, RECT& below) {
 // back buffer's pixels, and whatever the call changed goes back.
 class CBelowRows {
  public:
-  CBelowRows(stEngineWindow_t* w, const RECT& rows) : m_w(w), m_rows(rows) {
+  CBelowRows(stEngineWindow_t* w, const CSideDraw& side, const RECT& rows)
+      : m_w(w), m_side(side), m_rows(rows) {
     if (m_rows.right <= m_rows.left || m_rows.bottom <= m_rows.top) return;
     m_on = true;
-    const stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
     m_rowWords = w->DibRowWords(m_rows.right, m_rows.bottom);
-    for (int y = m_rows.top; y < m_rows.bottom; y++) std::memcpy(Side(s, y), Back(y), Bytes());
+    for (int y = m_rows.top; y < m_rows.bottom; y++) std::memcpy(Side(y), Back(y), Bytes());
   }
   ~CBelowRows() {
     if (!m_on) return;
-    const stEngineWindow_t::stPendingScroll_t& s = m_w->pendingScroll;
     for (int y = m_rows.top; y < m_rows.bottom; y++)
-      if (std::memcmp(Side(s, y), Back(y), Bytes())) std::memcpy(Back(y), Side(s, y), Bytes());
+      if (std::memcmp(Side(y), Back(y), Bytes())) std::memcpy(Back(y), Side(y), Bytes());
   }
   CBelowRows(const CBelowRows&) = delete;
   CBelowRows& operator=(const CBelowRows&) = delete;
 
  private:
-  uint32_t* Side(const stEngineWindow_t::stPendingScroll_t& s, int y) const {
-    return s.sideBits + (size_t)(y + s.offset) * (size_t)s.sideWidth + (size_t)m_rows.left;
-  }
+  uint32_t* Side(int y) const { return SideRow(m_w->pendingScroll, m_side.Row(y)) + (size_t)m_rows.left; }
   uint32_t* Back(int y) const { return m_w->dibBits + (size_t)y * m_rowWords + (size_t)m_rows.left; }
   size_t Bytes() const { return (size_t)(m_rows.right - m_rows.left) * 4; }
 
   stEngineWindow_t* m_w;
+  const CSideDraw& m_side;
   RECT m_rows;
   bool m_on = false;
   size_t m_rowWords = 0;
@@ -566,18 +606,24 @@ void CMarkupWriter::ScrollCheck() {
   if (w->hBgBrush) {
     // A held-back run holds the area's rows, the band's among them (the area starts at column 0).
     stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
-    if (s.active && SelectSide(w)) {
-      // On the side only the columns that may differ from the band colour are filled: the same
-      // pixels as the whole band.
-      int differs = 0;
-      for (int y = std::max<int>(band.top + s.offset, 0);
-           y < std::min<int>(band.bottom + s.offset, s.sideHeight); y++)
-        differs = std::max(differs, s.right[(size_t)y]);
-      band.right = std::min<LONG>(band.right, differs);
+    // On the side only the columns that may differ from the band colour are filled: the same
+    // pixels as the whole band.
+    LONG from = band.right, to = 0;
+    if (s.active)
+      for (int y = std::max(band.top, s.area.top), ring = RingRow(s, y); y < band.bottom;
+           y++, ring = NextRingRow(s, ring)) {
+        const size_t row = (size_t)ring;
+        if (s.right[row] <= s.left[row]) continue;
+        from = std::min<LONG>(from, s.left[row]);
+        to = std::max<LONG>(to, s.right[row]);
+      }
+    CSideDraw side(w, band.top, band.bottom, from, to);
+    if (side.On()) {
+      for (int y = band.top, ring = RingRow(s, y); y < band.bottom; y++, ring = NextRingRow(s, ring))
+        s.left[(size_t)ring] = s.right[(size_t)ring] = 0;
+      band.left = from;
+      band.right = std::min<LONG>(band.right, to);
       if (band.right > band.left) FillRect(w->hDrawDC, &band, w->hBgBrush);
-      for (int y = std::max<int>(band.top + s.offset, 0);
-           y < std::min<int>(band.bottom + s.offset, s.sideHeight); y++)
-        s.right[(size_t)y] = 0;
     } else {
       FillRect(w->hDrawDC, &band, w->hBgBrush);
     }
@@ -628,15 +674,19 @@ void CMarkupWriter::WriteRun(std::string_view run) {
                    (LONG)std::clamp<int64_t>((int64_t)w->writePos.y - cell, INT_MIN, INT_MAX),
                    (LONG)std::clamp<int64_t>(inkRight, INT_MIN, INT_MAX),
                    (LONG)std::clamp<int64_t>((int64_t)w->writePos.y + 2 * cell, INT_MIN, INT_MAX)};
-    if (w->pendingScroll.active && TextFitsSide(w, box, below) && SelectSide(w)) {
-      {
-        CBelowRows rows(w, below);
-        TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+    bool onSide = false;
+    if (w->pendingScroll.active && TextFitsSide(w, box, below)) {
+      CSideDraw side(w, box.top, box.bottom, box.left, box.right);
+      if (side.On()) {
+        {
+          CBelowRows rows(w, side, below);
+          TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
+        }
+        NoteSideInk(w->pendingScroll, box.top, box.bottom, box.left, box.right);
+        onSide = true;
       }
-      NoteSideInk(w->pendingScroll, box.top, box.bottom, box.right);
-    } else {
-      TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
     }
+    if (!onSide) TextOutA(dc, w->writePos.x, w->writePos.y, p, count);
     NoteInk(w, w->writePos.y - cell, w->writePos.y + 2 * cell, inkRight);
     if (count > 0) w->writtenOnLine = 1;
     w->writePos.x += width;
@@ -842,9 +892,8 @@ void stEngineWindow_t::ApplyPendingScroll() {
   const RECT a = s.area;
   if (!dibBits || !s.sideBits || a.right > dibWidth || a.bottom > dibHeight) return;
   const size_t rowWords = DibRowWords(a.right, a.bottom);
-  for (int y = a.top; y < a.bottom; y++)
-    std::memcpy(dibBits + (size_t)y * rowWords, s.sideBits + (size_t)(y + s.offset) * (size_t)s.sideWidth,
-                (size_t)a.right * 4);
+  for (int y = a.top, ring = RingRow(s, y); y < a.bottom; y++, ring = NextRingRow(s, ring))
+    std::memcpy(dibBits + (size_t)y * rowWords, SideRow(s, ring), (size_t)a.right * 4);
 }
 
 void stEngineWindow_t::FreePendingScroll() {

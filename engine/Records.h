@@ -696,25 +696,30 @@ struct stEngineWindow_t {
   } textInk;
   // Scrolls of the text area the writer has not yet applied to the back buffer. A line written
   // across the area's bottom scrolls the whole area; a run of such lines would move every pixel of
-  // the area once per line. Instead the area lives, for the run, in a taller side bitmap where a
-  // scroll only moves a row offset, and the writer draws there (through hBackDC, with the side
-  // bitmap selected in it while the writer draws, never past the end of a write). Whoever takes
-  // the draw lock next finds the back buffer as the scrolls would have left it: LockDraw and
-  // TryLockDraw apply the run first. The side is kept for the window's life once made (the area's
-  // width by its bottom plus its height, at least 256, rows). Only under the draw lock.
+  // the area once per line. Instead the area lives, for the run, in a side bitmap whose first
+  // `period` rows are a ring: a scroll only turns the ring's row offset, and no row of the area
+  // moves until the run ends. The writer draws there (through hBackDC, with the side bitmap
+  // selected in it while the writer draws, never past the end of a write); a draw whose rows run
+  // past the ring's end has the ring's first rows copied to the guard rows after it for the call,
+  // and back after it. Whoever takes the draw lock next finds the back buffer as the scrolls would
+  // have left it: LockDraw and TryLockDraw apply the run first. The side is kept for the window's
+  // life once made (the area's width by its bottom plus 256 ring rows plus 256 guard rows). Only
+  // under the draw lock.
   struct stPendingScroll_t {
     bool active = false;
     RECT area{0, 0, 0, 0};  // the text area of the run; the side holds its rows, columns from 0
-    int offset = 0;         // side row = back-buffer row + offset
+    int offset = 0;         // side row = (back-buffer row + offset) modulo period
     HBITMAP side = nullptr;
     uint32_t* sideBits = nullptr;
     int sideWidth = 0, sideHeight = 0;
+    int period = 0;         // rows of the ring; the rows after it are the guard
     bool selected = false;  // the side is selected in hBackDC (with selectedOffset as its origin)
     int selectedOffset = 0;
-    // From column right[r] on, side row r is all the band colour `colour` (as textInk knows the
-    // area's rows), so that band fills and packing move only what may differ.
+    // Ring row r is all the band colour `colour` left of column left[r] and from column right[r]
+    // on (all of it when right[r] <= left[r]), so that band fills and copies touch only what may
+    // differ.
     COLORREF colour = 0;
-    std::vector<int> right;
+    std::vector<int> left, right;
   } pendingScroll;
   // Selects the back buffer's own bitmap into hBackDC again, with no origin, when the writer left
   // the side there.

@@ -283,6 +283,12 @@ TEST(MarkupText, HeldBackScrollsGiveTheImmediateScrollsBytes) {
   };
   const std::vector<stStep_t> steps = {
       {"plain lines", [](stEngineWindow_t* r) { BottomLines(r, 0, 40); }, true},
+      {"a long run of lines of two heights",
+       [](stEngineWindow_t* r) {
+         // Enough lines for the side's rows to come round several times, each at another row.
+         for (int i = 0; i < 12; i++) BottomLines(r, 200 + 7 * i, 7, i % 2 ? "{22}big{}" : "");
+       },
+       true},
       {"a read", [](stEngineWindow_t* r) { (void)BufferPixel(r, 20, 110); }, false},
       {"colour tags", [](stEngineWindow_t* r) { BottomLines(r, 40, 12, "{red}x{}{BG=yellow}y{}"); }, true},
       {"a rectangle",
