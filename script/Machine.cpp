@@ -12,8 +12,11 @@
 
 // The interpreter loop keeps the running thread's state in separate locals; GCC's pairing of
 // neighbouring locals into vector registers moves them through memory on every call and return.
+// Its global common-subexpression pass, across the handlers of one computed-goto loop, keeps values
+// alive from one handler into the next and pushes the loop's state out of registers (about a
+// tenth more instructions on calls and float arithmetic).
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-tree-slp-vectorize")
+#pragma GCC optimize("no-tree-slp-vectorize", "no-gcse")
 #endif
 
 #include <algorithm>
