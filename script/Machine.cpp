@@ -12,8 +12,11 @@
 
 // The interpreter loop keeps the running thread's state in separate locals; GCC's pairing of
 // neighbouring locals into vector registers moves them through memory on every call and return.
+// Its global common-subexpression pass, across the handlers of one computed-goto loop, keeps values
+// alive from one handler into the next and pushes the loop's state out of registers (about a
+// tenth more instructions on calls and float arithmetic).
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-tree-slp-vectorize")
+#pragma GCC optimize("no-tree-slp-vectorize", "no-gcse")
 #endif
 
 #include <algorithm>
@@ -160,6 +163,7 @@ namespace {
   X(hProductThenCallReadThrough) X(hAddressThenProductThenCallReadThrough) \
   X(hMoveThenLoadFrameStore) X(hMoveThenLoadFrameTwiceAddStore) X(hDataImmMulThenPush) \
   X(hElementPut) X(hElementGet) X(hSumToGlobal) X(hForStep) \
+  X(hFrameImmSubThenCallEnter) X(hFrameImmSubThenCallEnterLocals) X(hFrameImmAddThenCallEnter) X(hFrameImmAddThenCallEnterLocals) \
   X(hAddStore) X(hSubStore) X(hMulStore) X(hFAddStore) X(hFSubStore) X(hFMulStore) X(hFDivStore) \
   X(hDataImmAdd) X(hFrameImmAdd) X(hDataImmSub) X(hFrameImmSub) X(hDataImmMul) X(hFrameImmMul) X(hDataImmMod) X(hFrameImmMod) X(hDataImmCmpEqJz) X(hFrameImmCmpEqJz) X(hDataImmCmpNeqJz) X(hFrameImmCmpNeqJz) X(hDataImmCmpLtJz) X(hFrameImmCmpLtJz) X(hDataImmCmpGtJz) X(hFrameImmCmpGtJz) X(hDataImmFCmpGtJz) X(hFrameImmFCmpGtJz)
 enum Handler : uint8_t {
@@ -1105,6 +1109,29 @@ void CInterpreter::Decode() {
       if (m_decoded[at + 5].fused == hPushCallEnterLocals) d.fused = hPushLeaBpThenCallEnterLocals;
     }
   }
+  // A frame word plus or minus a number, then pushed as the first of two arguments (the second a
+  // frame address) with the call and the function's entry: how a recursive call passes a
+  // parameter worked out from its own (the word pushed names the operation's register).
+  struct stWorkedOutCall_t {
+    uint8_t operation, call, fused;
+  };
+  constexpr stWorkedOutCall_t kWorkedOutCall[] = {
+      {hFrameImmSub, hPushLeaBpThenCallEnter, hFrameImmSubThenCallEnter},
+      {hFrameImmSub, hPushLeaBpThenCallEnterLocals, hFrameImmSubThenCallEnterLocals},
+      {hFrameImmAdd, hPushLeaBpThenCallEnter, hFrameImmAddThenCallEnter},
+      {hFrameImmAdd, hPushLeaBpThenCallEnterLocals, hFrameImmAddThenCallEnterLocals},
+  };
+  for (uint32_t at = 0; at + 9 < count; ++at) {
+    stDecoded_t& d = m_decoded[at];
+    const stDecoded_t& call = m_decoded[at + 9];
+    if (call.kinds != 0 || call.a != m_decoded[at + 6].a) continue;
+    for (const stWorkedOutCall_t& e : kWorkedOutCall) {
+      if (d.fused == e.operation && call.fused == e.call) {
+        d.fused = e.fused;
+        break;
+      }
+    }
+  }
   // A loop's counter stepped, then read and compared with its end (a FOR loop's step and test).
   for (uint32_t at = 0; at + 9 < count; ++at) {
     if (m_decoded[at].fused == hAddToGlobal && m_decoded[at + 9].fused == hDataImmCmpGtJz &&
@@ -1446,6 +1473,7 @@ int CInterpreter::Run() {
   enum { kFast, kCounting, kChecking } labelled = kFast;
   const void* const countedLabel = &&counted;
   const void* const genericLabel = kLabels[4 * hGeneric];
+  const void* const afterCallLabel = kLabels[4 * hAfterCall];
   auto setCounting = [&]() QUOR_COLD {
     const bool on = limit || m_active > 0;
     // The handlers run only while the windows of a call made now would have room as well: the
@@ -1692,19 +1720,30 @@ counted:
     d = callFrom(d);
     QUOR_NEXT;
   })
+  // The return to the code word back (checked: on the code, at an instruction's start) with its
+  // address popped.
+#define QUOR_RETURN_TO(back)                                                                     \
+  --depth;                                                                                       \
+  base[kDataFile] = thread->savedDataBases[depth];                                               \
+  base[kAddressFile] = thread->savedAddressBases[depth];                                         \
+  last[kDataFile] = last[kAddressFile] = -1;                                                     \
+  /* The windows go back to where they were before the call, no further on: they keep room. */   \
+  setWindows();                                                                                  \
+  d = code + (back) / 4;                                                                         \
+  sp += 4;                                                                                       \
+  /* Back at the arguments dropped and the result taken, as most calls are, while the labels are \
+     fast: they run on without a dispatch of their own. */                                       \
+  if (d->label == afterCallLabel) {                                                              \
+    sp += d->a;                                                                                  \
+    *reg(kDataFile, (d + 2)->a, true) = r;                                                       \
+    d += 4;                                                                                      \
+  }                                                                                              \
+  QUOR_NEXT;
   QUOR_HANDLER(hRet, {
     // The outermost return, and a return to somewhere off the code, are the generic step's.
     uint32_t back = depth > 0 ? readStack(sp) : 1;
     if (back % 4 || back / 4 >= count) QUOR_GENERIC
-    --depth;
-    base[kDataFile] = thread->savedDataBases[depth];
-    base[kAddressFile] = thread->savedAddressBases[depth];
-    last[kDataFile] = last[kAddressFile] = -1;
-    // The windows go back to where they were before the call, no further on: they keep room.
-    setWindows();
-    d = code + back / 4;
-    sp += 4;
-    QUOR_NEXT;
+    QUOR_RETURN_TO(back)
   })
   QUOR_HANDLER(hMovRsr, {
     r = *reg(kA, d->a, true);
@@ -1938,7 +1977,7 @@ counted:
   QUOR_HANDLER(hPushLeaBpThenCallEnter, {
     const uint32_t v = *reg(kDataFile, d->a, true);
     if (const uint32_t frame = sp - 16 - kMainStackBase;
-        frame < stackEnd && frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] {
+        (uint64_t)frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] {
       QUOR_PUSH_TWO_AND_CALL
       d += 8;
       QUOR_NEXT;
@@ -1953,7 +1992,7 @@ counted:
   QUOR_HANDLER(hPushLeaBpThenCallEnterLocals, {
     const uint32_t v = *reg(kDataFile, d->a, true);
     if (const uint32_t frame = sp - 16 - kMainStackBase;
-        frame < stackEnd && frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] {
+        (uint64_t)frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] {
       QUOR_PUSH_TWO_AND_CALL
       sp -= (d + 8)->b;
       d += 11;
@@ -1966,6 +2005,28 @@ counted:
     d += 3;
     goto L_hPushCallEnterLocals_00;
   })
+  // A frame word plus or minus a number, then the two pushes, the call and the entry as above with
+  // the word pushed as worked out (it is the operation's register: see Decoding); with too little
+  // room, on to the pushes one by one.
+#define QUOR_WORKED_OUT_CALL(sign, thenEnter, ordinary)                      \
+  const uint32_t loaded = readStack(bp + d->b), y = (d + 3)->b;              \
+  window[kDataFile][(d + 3)->a] = y;                                         \
+  const uint32_t v = loaded sign y;                                          \
+  *reg(kDataFile, (d + 6)->a, true) = v;                                     \
+  d += 9;                                                                    \
+  if (const uint32_t frame = sp - 16 - kMainStackBase;                       \
+      (uint64_t)frame + 12 < stackEnd && depth < kMaxCallDepth) [[likely]] { \
+    QUOR_PUSH_TWO_AND_CALL                                                   \
+    thenEnter QUOR_NEXT;                                                     \
+  }                                                                          \
+  goto L_##ordinary##_00;
+  QUOR_HANDLER(hFrameImmSubThenCallEnter, { QUOR_WORKED_OUT_CALL(-, d += 8;, hPushLeaBpThenCallEnter) })
+  QUOR_HANDLER(hFrameImmAddThenCallEnter, { QUOR_WORKED_OUT_CALL(+, d += 8;, hPushLeaBpThenCallEnter) })
+  QUOR_HANDLER(hFrameImmSubThenCallEnterLocals,
+               { QUOR_WORKED_OUT_CALL(-, sp -= (d + 8)->b; d += 11;, hPushLeaBpThenCallEnterLocals) })
+  QUOR_HANDLER(hFrameImmAddThenCallEnterLocals,
+               { QUOR_WORKED_OUT_CALL(+, sp -= (d + 8)->b; d += 11;, hPushLeaBpThenCallEnterLocals) })
+#undef QUOR_WORKED_OUT_CALL
   QUOR_HANDLER(hAddToGlobal, {
     const stDecoded_t *number = d + 3, *add = d + 6;
     *reg(kAddressFile, d->a, true) = d->b;
@@ -1992,8 +2053,20 @@ counted:
     d += 11;
     QUOR_NEXT;
   })
+  // BP and the return address popped with one look at the main stack when both lie in it and the
+  // return is an ordinary one; otherwise one by one.
   QUOR_HANDLER(hLeaveLocals, {
     sp += d->b;
+    if (const uint32_t offset = sp - kMainStackBase; (uint64_t)offset + 4 < stackEnd && depth > 0)
+        [[likely]] {
+      uint32_t back;
+      std::memcpy(&back, mainStack + offset + 4, 4);
+      if (back % 4 == 0 && back / 4 < count) [[likely]] {
+        std::memcpy(&bp, mainStack + offset, 4);
+        sp += 4;
+        QUOR_RETURN_TO(back)
+      }
+    }
     bp = readStack(sp);
     sp += 4;
     d += 5;
@@ -2005,6 +2078,7 @@ counted:
     d += 2;
     goto L_hRet_00;
   })
+#undef QUOR_RETURN_TO
   QUOR_HANDLER(hPushCall, {
     const uint32_t v = *reg(kA, d->a, true);
     sp -= 4;
@@ -2015,15 +2089,15 @@ counted:
   // The argument at v, the return address of the call two words on and BP pushed with one check
   // of the main stack's room for all three, when the call depth has room for one more; then the
   // rest. Otherwise on to the pushes one by one, each with its check.
-#define QUOR_PUSH_CALL_FRAME(...)                                          \
-  if (const uint32_t frame = sp - 12 - kMainStackBase;                     \
-      frame < stackEnd && frame + 8 < stackEnd && depth < kMaxCallDepth) { \
-    uint8_t* const words = mainStack + frame;                              \
-    std::memcpy(words + 8, &v, 4);                                         \
-    std::memcpy(words + 4, &(d + 2)->b, 4);                                \
-    std::memcpy(words, &bp, 4);                                            \
-    sp -= 12;                                                              \
-    __VA_ARGS__                                                            \
+#define QUOR_PUSH_CALL_FRAME(...)                                \
+  if (const uint32_t frame = sp - 12 - kMainStackBase;           \
+      (uint64_t)frame + 8 < stackEnd && depth < kMaxCallDepth) { \
+    uint8_t* const words = mainStack + frame;                    \
+    std::memcpy(words + 8, &v, 4);                               \
+    std::memcpy(words + 4, &(d + 2)->b, 4);                      \
+    std::memcpy(words, &bp, 4);                                  \
+    sp -= 12;                                                    \
+    __VA_ARGS__                                                  \
   }
   // The entry touches no register: it runs the same whatever labels the call leaves.
   QUOR_HANDLER(hPushCallEnter, {

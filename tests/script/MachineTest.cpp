@@ -358,6 +358,41 @@ TEST_F(MachineTest, RunsWithAndWithoutAStepLimitLeaveTheSameDataSpace) {
       "FOR i = 1 TO 100 DO BEGIN g = g + i; i = i + g; END FOR j = 2147483640 TO 2147483647 DO k = k + j;"
       "FOR i = 5 TO 5 DO h = h + g; FOR i = 6 TO 5 DO h = h + k; FOR i = 0 TO 9 DO FOR j = i TO 9 DO "
       "BEGIN k = k + j; t = j + k; END End;",
+      // Recursive calls whose first argument is a parameter plus or minus a number and whose
+      // second is a frame address, with and without locals; values read back after each return.
+      "Var m, d : int; Procedure up(n : int, r : *int); Begin IF n > d THEN RETURN; *r = n; up(n + 1, @n);"
+      "m = m * 3 + n; End; Begin d = 300; m = 0; up(0, @m); End;",
+      "Var m : int; Procedure down(n : int, r : *int); Var a, b : int; Begin IF n < 3 THEN BEGIN *r = n; "
+      "RETURN; END down(n - 1, @a); down(n - 3, @b); *r = a * 7 + b; End; Begin down(16, @m); End;",
+      // Such recursion running out of register windows (each call takes a cell of each file) at
+      // different points, with and without locals.
+      "Var m, d : int; Procedure up(n : int, r : *int); Begin IF n > d THEN RETURN; *r = n; up(n + 1, @n);"
+      "m = m + n; End; Begin d = 997; m = 0; up(0, @m); End;",
+      "Var m, d : int; Procedure up(n : int, r : *int); Begin IF n > d THEN RETURN; *r = n; up(n + 1, @n);"
+      "m = m + n; End; Begin d = 998; m = 0; up(0, @m); End;",
+      "Var m, d : int; Procedure up(n : int, r : *int); Var t : int; Begin IF n > d THEN RETURN; up(n + 1, "
+      "@t); m = m + t + n; End; Begin d = 999; m = 0; up(0, @m); End;",
+      "Var m, d : int; Procedure up(n : int, r : *int); Var t : int; Begin IF n > d THEN RETURN; up(n + 1, "
+      "@t); m = m + t + n; End; Begin d = 1500; m = 0; up(0, @m); End;",
+      // The main stack running out: frames of a String and one to four words, so that the room
+      // ends at each of the four words a call pushes.
+      "Var m : int; Procedure deep(n : int, r : *int); Var s : String; t1 : int; Begin IF n < 1 THEN "
+      "RETURN; m = n; deep(n - 1, @t1); *r = t1 + 1; End; Begin deep(999, @m); End;",
+      "Var m : int; Procedure deep(n : int, r : *int); Var s : String; t1, t2 : int; Begin IF n < 1 THEN "
+      "RETURN; m = n; deep(n - 1, @t1); *r = t1 + 1; End; Begin deep(999, @m); End;",
+      "Var m : int; Procedure deep(n : int, r : *int); Var s : String; t1, t2, t3 : int; Begin IF n < 1 "
+      "THEN RETURN; m = n; deep(n - 1, @t1); *r = t1 + 1; End; Begin deep(999, @m); End;",
+      "Var m : int; Procedure deep(n : int, r : *int); Var s : String; t1, t2, t3, t4 : int; Begin IF n < "
+      "1 THEN RETURN; m = n; deep(n - 1, @t1); *r = t1 + 1; End; Begin deep(999, @m); End;",
+      // An error inside such a call, several calls down.
+      "Var m : int; Procedure dv(n : int, r : *int); Var t : int; Begin IF n < 1 THEN RETURN; m = m + 100 "
+      "DIV (n - 5); dv(n - 1, @t); End; Begin m = 0; dv(9, @m); End;",
+      // Floats and Strings returned from functions called the same way, inside the recursion.
+      "Var f : Float; s : String; g, k : int; Function half(n : int, q : *int) : Float; Begin half = Real(n)"
+      " * 0.5 + Real(*q); End; Function named(n : int, q : *int) : String; Begin named = 'n' + n; End;"
+      "Procedure walk(n : int, r : *int); Var t : int; Begin IF n < 1 THEN RETURN; t = n; f = f + half(n - "
+      "1, @t); s = named(n + 2, @t); walk(n - 1, @t); *r = t; End; Begin f = 0.0; walk(20, @g); k = "
+      "Trunc(f * 4.0); End;",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
