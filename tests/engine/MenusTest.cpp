@@ -114,8 +114,10 @@ TEST(Menus, MenuRecordsBecomeTheMenuBarAndReportTheChoice) {
 // watch on the flag stops the GUI thread right after it writes the flag, and the id is read there.
 std::atomic<stEngineWindow_t*> g_watched{nullptr};
 std::atomic<int> g_idAtFlag{-1};
+std::atomic<int> g_traps{0};
 
 void OnFlagWritten(int, siginfo_t*, void*) {
+  g_traps++;
   stEngineWindow_t* w = g_watched.load();
   if (w && w->menuPicked.load() == 1) g_idAtFlag.store(w->menuId.load());
 }
@@ -166,12 +168,17 @@ TEST(Menus, AChoicesIdIsWrittenBeforeItsFlag) {
   e->CallOnGuiThread(&watch);
   if (fd >= 0) {
     for (int id : {200, 5003, 201}) {
-      g_idAtFlag = -1;
-      ASSERT_TRUE(PostMessageW(w.hwnd, WM_COMMAND, (WPARAM)id, 0));
-      WaitMenuPicked(w.window);
+      // The kernel may drop a watch event when it throttles them on a busy machine; then the choice
+      // is made again until a write of the flag is seen (the watchdog bounds the wait).
+      do {
+        g_idAtFlag = -1;
+        g_traps = 0;
+        ASSERT_TRUE(PostMessageW(w.hwnd, WM_COMMAND, (WPARAM)id, 0));
+        WaitMenuPicked(w.window);
+        EXPECT_EQ(e->GetSelectedMenuItem(index), id);
+        EXPECT_TRUE(e->MenuItemSelected(index, false));
+      } while (g_traps.load() == 0);
       EXPECT_EQ(g_idAtFlag.load(), id) << "the id a caller could read as the flag was written";
-      EXPECT_EQ(e->GetSelectedMenuItem(index), id);
-      EXPECT_TRUE(e->MenuItemSelected(index, false));
     }
     close(fd);
   }
