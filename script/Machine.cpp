@@ -192,7 +192,8 @@ constexpr uint32_t kMaxFastRegister = 63;
 // The windows' bases below which the handlers run unchecked: low enough that a call's windows,
 // which start past the last register named (at most kMaxFastRegister on), still hold every
 // number a handler names. So an array helper's call, run whole, needs no look at the room.
-constexpr uint32_t kRoomyBelow = kRegisterFileCells - 2 * kMaxFastRegister - 1;
+// (Only the decoded loop reads it, which clang builds do not have.)
+[[maybe_unused]] constexpr uint32_t kRoomyBelow = kRegisterFileCells - 2 * kMaxFastRegister - 1;
 
 struct stDecoded_t {
   const void* label;         // where the running loop goes for it: its handler, or the counting
