@@ -56,3 +56,16 @@ class XServer:
         if self.process:
             self.process.terminate()
             self.process.wait()
+
+
+def bold_font_file():
+    """The file of bold Liberation Sans, the face the text benchmarks draw on every side."""
+    out = subprocess.run(["fc-match", "-f", "%{file}", "Liberation Sans:bold"], capture_output=True, text=True)
+    return out.stdout.strip()
+
+
+class FontOption:
+    """An option object carrying a font text, as WindowSetFont takes it."""
+
+    def __init__(self, text):
+        self._opt__text = text

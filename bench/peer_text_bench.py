@@ -23,7 +23,6 @@ pygame and 1.0 against pycairo; scrolling lines at most 1.0 against pygame).
 import os
 import pathlib
 import statistics
-import subprocess
 import sys
 import time
 
@@ -31,7 +30,7 @@ os.environ.setdefault("QUORLET_DISPLAY", "headless")
 os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 os.environ.setdefault("SDL_VIDEODRIVER", "dummy")
 
-from benchlib import ensure  # noqa: E402
+from benchlib import FontOption, bold_font_file, ensure  # noqa: E402
 
 WIDTH, HEIGHT, LINES, EM, ROUNDS = 1200, 800, 100, 16, 40
 FONT = "Arial,16,bold"
@@ -42,18 +41,6 @@ SAMPLE = "0000.00 the quick brown fox jumps over the lazy dog"
 def texts(frame):
     """The frame's 100 texts, all of the sample's length, none seen in another frame."""
     return [f"{frame:04d}.{i:02d} the quick brown fox jumps over the lazy dog" for i in range(LINES)]
-
-
-def bold_font_file():
-    out = subprocess.run(["fc-match", "-f", "%{file}", "Liberation Sans:bold"], capture_output=True, text=True)
-    return out.stdout.strip()
-
-
-class FontOption:
-    """An option object carrying a font text, as WindowSetFont takes it."""
-
-    def __init__(self, text):
-        self._opt__text = text
 
 
 def ink_columns(width, height, inked):

@@ -17,14 +17,13 @@ window's back buffer (update mode off, the default).
 
 import os
 import statistics
-import subprocess
 import time
 
 os.environ.setdefault("QUORLET_DISPLAY", "headless")
 os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 os.environ.setdefault("SDL_VIDEODRIVER", "dummy")
 
-from benchlib import ensure  # noqa: E402
+from benchlib import FontOption, bold_font_file, ensure  # noqa: E402
 
 WIDTH, HEIGHT, WRITES, EM, ROUNDS = 1200, 800, 100, 16, 40
 LENGTHS = ((10, 0.8), (19, 0.8), (50, 0.8), (200, 1.0))
@@ -40,18 +39,6 @@ def texts(length, frame):
         body = (head + WORDS * (1 + length // len(WORDS)))[:length]
         out.append(body)
     return out
-
-
-def bold_font_file():
-    out = subprocess.run(["fc-match", "-f", "%{file}", "Liberation Sans:bold"], capture_output=True, text=True)
-    return out.stdout.strip()
-
-
-class FontOption:
-    """An option object carrying a font text, as WindowSetFont takes it."""
-
-    def __init__(self, text):
-        self._opt__text = text
 
 
 def quorlet():

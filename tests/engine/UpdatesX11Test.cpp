@@ -33,6 +33,16 @@ struct stClipPoint_t {
 const stClipPoint_t kClipPoints[] = {{5, 5, false},  {9, 15, false},  {15, 9, false},  {10, 10, true},
                                      {19, 19, true}, {20, 15, false}, {15, 20, false}, {35, 25, false}};
 
+// Shows the window (on the GUI thread) if it is not shown yet, and waits until the GUI thread has
+// nothing left to do.
+void ShowAndSettle(HWND hwnd) {
+  if (!IsWindowVisible(hwnd)) {
+    GuiCallable show = [&] { ShowWindow(hwnd, SW_SHOW); };
+    Engine()->CallOnGuiThread(&show);
+  }
+  WaitIdle();
+}
+
 // The client pixel (BGRX) the server shows.
 uint32_t ServerPixel(Display* dpy, HWND hwnd, int x, int y) {
   POINT p{x, y};
@@ -65,11 +75,7 @@ TEST(UpdatesX11, AClipOnANewWindowLimitsDrawingButNotWhatTheServerShows) {
   RunOnX(server, [](Display* dpy) {
     CTestWindow w("", 120, 80, 60, 60, "Clipped");
     stEngineWindow_t* r = w.window;
-    if (!IsWindowVisible(w.hwnd)) {
-      GuiCallable show = [&] { ShowWindow(w.hwnd, SW_SHOW); };
-      Engine()->CallOnGuiThread(&show);
-    }
-    WaitIdle();
+    ShowAndSettle(w.hwnd);
     r->SetAutoUpdate(false, false);
     DrawRect(r, RECT{0, 0, 40, 30}, kRed);  // in the back buffer only
     ASSERT_TRUE(stEngineWindow_t::ClipWindow(r, 10, 10, 20, 20, false));
@@ -93,11 +99,7 @@ TEST(UpdatesX11, HeldBackTextScrollsReachTheServer) {
   RunOnX(server, [](Display* dpy) {
     CTestWindow w("", 200, 100, 60, 60, "Bottom lines");
     stEngineWindow_t* r = w.window;
-    if (!IsWindowVisible(w.hwnd)) {
-      GuiCallable show = [&] { ShowWindow(w.hwnd, SW_SHOW); };
-      Engine()->CallOnGuiThread(&show);
-    }
-    WaitIdle();
+    ShowAndSettle(w.hwnd);
     r->SetAutoUpdate(false, false);
     r->MakeFont("Arial,15", nullptr, nullptr, 0);
     for (int i = 0; i < 40; i++) {
