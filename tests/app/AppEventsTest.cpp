@@ -72,9 +72,18 @@ class CBroadcastCounter : public CWindowHandler {
   std::atomic<int> count{0}, lastValue{0};
 };
 
+// The held window's handler: it outlives the window, as handlers must.
+CBroadcastCounter g_heldCounter;
+
+// Each test starts with nothing counted, whatever ran before it in the process.
+class AppEvents : public ::testing::Test {
+ protected:
+  void SetUp() override { g_heldCounter.count = g_heldCounter.lastValue = 0; }
+};
+
 }  // namespace
 
-TEST(AppEvents, WaitsReturnAtOnceWithNothingOpen) {
+TEST_F(AppEvents, WaitsReturnAtOnceWithNothingOpen) {
   QUOR_WATCHDOG(60);
   ASSERT_NE(Engine(), nullptr);
   Engine()->CountVisibleWindows(false);
@@ -85,7 +94,7 @@ TEST(AppEvents, WaitsReturnAtOnceWithNothingOpen) {
   EXPECT_FALSE(CQuorkit::IsInWaitPending());
 }
 
-TEST(AppEvents, WaitCloseAnyEndsWhenEitherOfTwoWindowsIsClosed) {
+TEST_F(AppEvents, WaitCloseAnyEndsWhenEitherOfTwoWindowsIsClosed) {
   QUOR_WATCHDOG(60);
   // Side by side: each close box is hit on its own window.
   CWindow* first = NewPrimary("first", 100);
@@ -106,7 +115,7 @@ TEST(AppEvents, WaitCloseAnyEndsWhenEitherOfTwoWindowsIsClosed) {
   CloseAll({first, second});
 }
 
-TEST(AppEvents, WaitCloseAnyTimesOut) {
+TEST_F(AppEvents, WaitCloseAnyTimesOut) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewPrimary();
   Engine()->QueryWindowClosed(false);
@@ -120,7 +129,7 @@ TEST(AppEvents, WaitCloseAnyTimesOut) {
   CloseAll({w});
 }
 
-TEST(AppEvents, CloseWhileNoWaitRanEndsTheNextWaitAtOnce) {
+TEST_F(AppEvents, CloseWhileNoWaitRanEndsTheNextWaitAtOnce) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewPrimary();
   CWindow* other = NewPrimary("other", 400);
@@ -132,7 +141,7 @@ TEST(AppEvents, CloseWhileNoWaitRanEndsTheNextWaitAtOnce) {
   CloseAll({w, other});
 }
 
-TEST(AppEvents, WaitPendingEndsWhenTheLastPrimaryWindowGoes) {
+TEST_F(AppEvents, WaitPendingEndsWhenTheLastPrimaryWindowGoes) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewPrimary();
   int elapsed = -1;
@@ -146,7 +155,7 @@ TEST(AppEvents, WaitPendingEndsWhenTheLastPrimaryWindowGoes) {
   CloseAll({w});
 }
 
-TEST(AppEvents, GetEventWithEndCheckEndsAfterTheLastPrimaryWindowClosed) {
+TEST_F(AppEvents, GetEventWithEndCheckEndsAfterTheLastPrimaryWindowClosed) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewPrimary();
   CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
@@ -161,14 +170,14 @@ TEST(AppEvents, GetEventWithEndCheckEndsAfterTheLastPrimaryWindowClosed) {
   CloseAll({});
 }
 
-TEST(AppEvents, HeldWindowsAloneGetTheClosingNoticeOnce) {
+TEST_F(AppEvents, HeldWindowsAloneGetTheClosingNoticeOnce) {
   QUOR_WATCHDOG(60);
   CWindow* primary = NewPrimary();
   kwType::ckw text = kw::Options("");
   CWindow* held = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(300, 120, 120, 80, "held", &text);
   WaitIdle();
   ASSERT_TRUE(Engine()->MakeToolWindow(held->GetWindowIndex() - 1, true));
-  static CBroadcastCounter counter;
+  CBroadcastCounter& counter = g_heldCounter;
   ASSERT_TRUE(held->SetSecondaryMessageHandler(&counter, nullptr));
   ASSERT_TRUE(CQuorkit::GetStaticQuorkit()->GetMainWindow()->SendWidgetEvent(nullptr));
   EXPECT_TRUE(CQuorkit::GetEvent(true));  // sees the primary window
@@ -183,7 +192,7 @@ TEST(AppEvents, HeldWindowsAloneGetTheClosingNoticeOnce) {
   CloseAll({held});
 }
 
-TEST(AppEvents, EventPendingPeeksOrTakes) {
+TEST_F(AppEvents, EventPendingPeeksOrTakes) {
   QUOR_WATCHDOG(60);
   CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
   ASSERT_TRUE(main->SendWidgetEvent(nullptr));
@@ -195,7 +204,7 @@ TEST(AppEvents, EventPendingPeeksOrTakes) {
   EXPECT_TRUE(CQuorkit::EventPending(false));
 }
 
-TEST(AppEvents, UpdateTimerPeriodIsKeptInItsRange) {
+TEST_F(AppEvents, UpdateTimerPeriodIsKeptInItsRange) {
   int saved = g_winUpdateTimerMs.load();
   struct {
     int ms;
@@ -212,7 +221,7 @@ TEST(AppEvents, UpdateTimerPeriodIsKeptInItsRange) {
   g_winUpdateTimerMs = saved;
 }
 
-TEST(AppEvents, MouseRegionWindowsRegisterAndUnregisterOneEntryAtATime) {
+TEST_F(AppEvents, MouseRegionWindowsRegisterAndUnregisterOneEntryAtATime) {
   int base = CQuorkit::MouseRegionWindowCount();
   {
     CWindow a, b;
@@ -233,7 +242,7 @@ TEST(AppEvents, MouseRegionWindowsRegisterAndUnregisterOneEntryAtATime) {
   EXPECT_EQ(CQuorkit::MouseRegionWindowCount(), base);
 }
 
-TEST(AppEvents, LiveWindowEntriesAreFreshNeverTheSharedDefault) {
+TEST_F(AppEvents, LiveWindowEntriesAreFreshNeverTheSharedDefault) {
   CWindowRegistry* registry = CQuorkit::GetLiveWindowRegistry();
   ASSERT_NE(registry, nullptr);
   EXPECT_EQ(registry, &Engine()->windowRegistry);
@@ -252,7 +261,7 @@ TEST(AppEvents, LiveWindowEntriesAreFreshNeverTheSharedDefault) {
   EXPECT_EQ(entry->key, key);
 }
 
-TEST(AppEvents, IsWindowOpenFollowsTheWindow) {
+TEST_F(AppEvents, IsWindowOpenFollowsTheWindow) {
   QUOR_WATCHDOG(60);
   kwType::ckw text = kw::Options("");
   CWindow* w = CQuorkit::GetStaticQuorkit()->GetEngineHost()->NewWindow(120, 120, 100, 60, "open", &text);
@@ -266,7 +275,7 @@ TEST(AppEvents, IsWindowOpenFollowsTheWindow) {
   EXPECT_FALSE(CQuorkit::IsWindowOpen(w));
 }
 
-TEST(AppEvents, VSyncWaitAnswersTrueAndTakesTheAllClosedByte) {
+TEST_F(AppEvents, VSyncWaitAnswersTrueAndTakesTheAllClosedByte) {
   QUOR_WATCHDOG(60);
   ASSERT_NE(Engine(), nullptr);
   Engine()->allClosed = 0;
@@ -282,7 +291,7 @@ std::atomic<int> g_callbacks{0};
 void CountCallback(void*, void*) { g_callbacks++; }
 }  // namespace
 
-TEST(AppEvents, EventCallbackRunsOnEventsUntilCleared) {
+TEST_F(AppEvents, EventCallbackRunsOnEventsUntilCleared) {
   QUOR_WATCHDOG(60);
   CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
   CQuorkit::SetEventCallback(&CountCallback);
@@ -296,7 +305,7 @@ TEST(AppEvents, EventCallbackRunsOnEventsUntilCleared) {
   CQuorkit::EventPending(false);
 }
 
-TEST(AppEvents, StartVSyncRunsTheThreadForTheWindow) {
+TEST_F(AppEvents, StartVSyncRunsTheThreadForTheWindow) {
   QUOR_WATCHDOG(60);
   CWindow* main = CQuorkit::GetStaticQuorkit()->GetMainWindow();
   ASSERT_TRUE(CQuorkit::StartVSync(main));

@@ -26,9 +26,35 @@ CEngineHost* Host() {
   return g_engineHost.load();
 }
 
-TEST(CEngineHost, RegisteredIntegerKeepsItsIdWhateverItsValue) {
+std::vector<int> g_calls;
+CEngineHost* g_host = nullptr;
+int g_readded = 0;
+
+// The host lives as long as the process. A test that registers integers or adds widgets of its
+// own (on its stack) leaves the host's lists as it found them, and starts with nothing recorded
+// by the callbacks, whatever ran before it in the process.
+class CEngineHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = Host();
+    g_host = host;
+    g_calls.clear();
+    g_readded = 0;
+    savedInts = host->registeredInts;
+    savedWidgets = host->widgets;
+  }
+  void TearDown() override {
+    host->registeredInts = savedInts;
+    host->widgets = savedWidgets;
+  }
+
+  CEngineHost* host = nullptr;
+  std::vector<CEngineHost::stRegisteredInt_t> savedInts;
+  std::vector<CEngineHost::stWidget_t> savedWidgets;
+};
+
+TEST_F(CEngineHostTest, RegisteredIntegerKeepsItsIdWhateverItsValue) {
   QUOR_WATCHDOG(30);
-  CEngineHost* host = Host();
   // The host registered the start-up integer while it was built.
   EXPECT_EQ(host->RegisterGlobalInt(&g_startupInt), g_startupInt);
   int value = 0;
@@ -41,14 +67,8 @@ TEST(CEngineHost, RegisteredIntegerKeepsItsIdWhateverItsValue) {
   EXPECT_EQ(host->registeredInts.size(), before + 1);
 }
 
-std::vector<int> g_calls;
-CEngineHost* g_host = nullptr;
-int g_readded = 0;
-
-TEST(CEngineHost, WidgetsOfAWindowGoWithTheirCallbacks) {
+TEST_F(CEngineHostTest, WidgetsOfAWindowGoWithTheirCallbacks) {
   QUOR_WATCHDOG(30);
-  CEngineHost* host = Host();
-  g_host = host;
   int windowA = 0, windowB = 0;
   int objects[5] = {0, 1, 2, 3, 4};
   auto record = [](void* object) { g_calls.push_back(*static_cast<int*>(object)); };

@@ -27,7 +27,20 @@ stButton_t MakeButton(CTestWindow& w, int type, int x, int y, const wchar_t* cap
   return {id, r, r ? &r->Block<stButtonData_t>() : nullptr};
 }
 
-TEST(ControlProcs, EveryKindOfButtonRecordsItsPressAndRelease) {
+// The stuck press handler's steps, and the hover tips shown and ended.
+std::atomic<bool> g_pressEntered{false}, g_pressRelease{false}, g_pressReturned{false};
+std::atomic<int> g_tipsOn{0}, g_tipsOff{0};
+
+// Each test starts with no step taken and nothing counted, whatever ran before it in the process.
+class ControlProcs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_pressEntered = g_pressRelease = g_pressReturned = false;
+    g_tipsOn = g_tipsOff = 0;
+  }
+};
+
+TEST_F(ControlProcs, EveryKindOfButtonRecordsItsPressAndRelease) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 420, 320);
   const char* styles[] = {"", "system", "themed", "nothemes", "Style=Panel", "Style=Panel3", "Style=Windows"};
@@ -58,7 +71,7 @@ TEST(ControlProcs, EveryKindOfButtonRecordsItsPressAndRelease) {
   }
 }
 
-TEST(ControlProcs, RadioButtonsOfAButtonGroupUncheckEachOther) {
+TEST_F(ControlProcs, RadioButtonsOfAButtonGroupUncheckEachOther) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stButton_t a = MakeButton(w, 2, 10, 10, L"A", "Group=Colors");
@@ -91,7 +104,7 @@ TEST(ControlProcs, RadioButtonsOfAButtonGroupUncheckEachOther) {
   EXPECT_EQ(Flag(radio.block->checked), 0);
 }
 
-TEST(ControlProcs, HandlerAnswersShapeThePress) {
+TEST_F(ControlProcs, HandlerAnswersShapeThePress) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stButton_t b = MakeButton(w, 1, 10, 10, L"Box", "");
@@ -116,7 +129,7 @@ TEST(ControlProcs, HandlerAnswersShapeThePress) {
   Engine()->SetButtonHandler(b.record->index, nullptr, nullptr);
 }
 
-TEST(ControlProcs, SpaceOnAFocusedButtonPressesIt) {
+TEST_F(ControlProcs, SpaceOnAFocusedButtonPressesIt) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stButton_t b = MakeButton(w, 0, 10, 10, L"Go", "");
@@ -140,7 +153,7 @@ TEST(ControlProcs, SpaceOnAFocusedButtonPressesIt) {
 
 // Held down, an auto-repeating push button presses again and again: first after its interval, then
 // while the pointer rests; the release or the pointer leaving ends it.
-TEST(ControlProcs, AutoRepeatPressesWhileHeldUntilReleasedOrLeft) {
+TEST_F(ControlProcs, AutoRepeatPressesWhileHeldUntilReleasedOrLeft) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stButton_t b = MakeButton(w, 0, 10, 10, L"Repeat", "Style=Windows");
@@ -200,7 +213,7 @@ stEdit_t MakeEdit(CTestWindow& w, int y, const char* options) {
   return {r, r ? &r->Block<stEditBoxData_t>() : nullptr, r ? r->hWnd : nullptr};
 }
 
-TEST(ControlProcs, NumericBoxesFilterTypingAndEscapeEmptiesAnyBox) {
+TEST_F(ControlProcs, NumericBoxesFilterTypingAndEscapeEmptiesAnyBox) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stEdit_t numeric = MakeEdit(w, 10, "numbersonly");
@@ -221,7 +234,7 @@ TEST(ControlProcs, NumericBoxesFilterTypingAndEscapeEmptiesAnyBox) {
   EXPECT_EQ(TextOf(plain.hwnd), "");
 }
 
-TEST(ControlProcs, ReturnValidatesAndPressesTheLinkedButtonOnly) {
+TEST_F(ControlProcs, ReturnValidatesAndPressesTheLinkedButtonOnly) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 260);
   stButton_t ok = MakeButton(w, 0, 200, 10, L"OK", "Name=OKButton");
@@ -262,7 +275,7 @@ TEST(ControlProcs, ReturnValidatesAndPressesTheLinkedButtonOnly) {
   EXPECT_EQ(named.block->handler, nullptr);  // its block was left alone
 }
 
-TEST(ControlProcs, ValidationExplainsTheRange) {
+TEST_F(ControlProcs, ValidationExplainsTheRange) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 260);
   struct {
@@ -297,7 +310,7 @@ TEST(ControlProcs, ValidationExplainsTheRange) {
   }
 }
 
-TEST(ControlProcs, TheWheelStepsAnEditBoxWithinItsRange) {
+TEST_F(ControlProcs, TheWheelStepsAnEditBoxWithinItsRange) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stEdit_t e = MakeEdit(w, 10, "");
@@ -344,7 +357,7 @@ class CSysCommandRecorder : public CWindowHandler {
   std::vector<int> commands;
 };
 
-TEST(ControlProcs, ControlCReachesTheParentOnlyWhenTheSwitchAllowsIt) {
+TEST_F(ControlProcs, ControlCReachesTheParentOnlyWhenTheSwitchAllowsIt) {
   QUOR_WATCHDOG(60);
   CWinEngine* e = Engine();
   CTestWindow w("", 300, 200);
@@ -400,7 +413,7 @@ TEST(ControlProcs, ControlCReachesTheParentOnlyWhenTheSwitchAllowsIt) {
 // path: the control forwards the break to its parent as system command 32, the parent's handler
 // hears it and the command ends the process. The child has no accelerator and no keyboard hook,
 // so no other break path can end it first.
-TEST(ControlProcs, ControlCInAChildProcessEndsItThroughTheSystemCommand) {
+TEST_F(ControlProcs, ControlCInAChildProcessEndsItThroughTheSystemCommand) {
   if (g_guiState.load() != kGuiStarting)
     GTEST_SKIP() << "needs a process whose engine has not started (run it through ctest)";
   // No watchdog thread here: a fork while a thread of it is still starting can leave the child
@@ -433,7 +446,7 @@ TEST(ControlProcs, ControlCInAChildProcessEndsItThroughTheSystemCommand) {
   EXPECT_EQ(child.output, "system command 32\n");
 }
 
-TEST(ControlProcs, TheBreakCommandOfAFocusedControlGoesToItsParent) {
+TEST_F(ControlProcs, TheBreakCommandOfAFocusedControlGoesToItsParent) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stButton_t button = MakeButton(w, 0, 10, 10, L"B", "");
@@ -462,7 +475,7 @@ TEST(ControlProcs, TheBreakCommandOfAFocusedControlGoesToItsParent) {
   StoreHandlerLink(&w.record->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(nullptr));
 }
 
-TEST(ControlProcs, SystemCommandsEndTheProcessOrReachTheMenuHandler) {
+TEST_F(ControlProcs, SystemCommandsEndTheProcessOrReachTheMenuHandler) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   auto run = [&](int command) {
@@ -502,9 +515,7 @@ TEST(ControlProcs, SystemCommandsEndTheProcessOrReachTheMenuHandler) {
 namespace {
 
 // A press handler that stays inside its call until the test lets it go; it keeps its state
-// outside the object, which the test frees while the call runs.
-std::atomic<bool> g_pressEntered{false}, g_pressRelease{false}, g_pressReturned{false};
-
+// outside the object (g_press*, above), which the test frees while the call runs.
 class CStuckPress : public CButtonHandler {
  public:
   int OnButtonPress() override {
@@ -517,7 +528,7 @@ class CStuckPress : public CButtonHandler {
 
 }  // namespace
 
-TEST(ControlProcs, DestroyingAControlHandlerGivesUpWaitingForACallThatDoesNotReturn) {
+TEST_F(ControlProcs, DestroyingAControlHandlerGivesUpWaitingForACallThatDoesNotReturn) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stButton_t b = MakeButton(w, 1, 10, 10, L"Stuck", "");
@@ -538,7 +549,6 @@ TEST(ControlProcs, DestroyingAControlHandlerGivesUpWaitingForACallThatDoesNotRet
 
 namespace {
 
-std::atomic<int> g_tipsOn{0}, g_tipsOff{0};
 bool CountTip(CEngineHost*, bool on, const char*) {
   (on ? g_tipsOn : g_tipsOff)++;
   return true;
@@ -557,7 +567,7 @@ class CEraseCounter : public H {
 
 }  // namespace
 
-TEST(ControlProcs, AButtonsHoverTipEndsWhenTheCaptureGoesElsewhere) {
+TEST_F(ControlProcs, AButtonsHoverTipEndsWhenTheCaptureGoesElsewhere) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stButton_t b = MakeButton(w, 0, 10, 10, L"Tip", "");
@@ -579,7 +589,7 @@ TEST(ControlProcs, AButtonsHoverTipEndsWhenTheCaptureGoesElsewhere) {
 }
 
 // A button or slider repainted for a part of it is erased and painted whole.
-TEST(ControlProcs, APaintOfAButtonOrSliderCoversAllOfIt) {
+TEST_F(ControlProcs, APaintOfAButtonOrSliderCoversAllOfIt) {
   QUOR_WATCHDOG(60);
   CTestWindow w("", 300, 200);
   stButton_t b = MakeButton(w, 0, 10, 10, L"Paint", "");

@@ -27,7 +27,20 @@ bool WaitParked(CWinEngine* e) {
   return true;
 }
 
-TEST(Events, WaitRefusesWhatIsNoWindow) {
+// What the hooks and the event callback count; the tests' callbacks are plain functions.
+std::atomic<int> g_hookRuns{0};
+std::atomic<int> g_notifications{0};
+
+// Each test starts with nothing counted, whatever ran before it in the process.
+class Events : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_hookRuns = 0;
+    g_notifications = 0;
+  }
+};
+
+TEST_F(Events, WaitRefusesWhatIsNoWindow) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");
@@ -44,7 +57,7 @@ TEST(Events, WaitRefusesWhatIsNoWindow) {
   EXPECT_EQ(g_eventLock.load(), 0);  // every refusal let the lock go
 }
 
-TEST(Events, PendingEventsEndTheNextWaitAtOnceAndAreConsumedTogether) {
+TEST_F(Events, PendingEventsEndTheNextWaitAtOnceAndAreConsumedTogether) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");
@@ -66,7 +79,7 @@ TEST(Events, PendingEventsEndTheNextWaitAtOnceAndAreConsumedTogether) {
   EXPECT_EQ(e->suspended.load(), 0);
 }
 
-TEST(Events, QueryEventPendingPeeksOrClears) {
+TEST_F(Events, QueryEventPendingPeeksOrClears) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");
@@ -78,7 +91,7 @@ TEST(Events, QueryEventPendingPeeksOrClears) {
   EXPECT_FALSE(w.window->QueryEventPending(false));
 }
 
-TEST(Events, AnEventDuringTheHandOverIsNotLost) {
+TEST_F(Events, AnEventDuringTheHandOverIsNotLost) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");
@@ -104,10 +117,7 @@ TEST(Events, AnEventDuringTheHandOverIsNotLost) {
   EXPECT_EQ(g_eventLock.load(), 0);
 }
 
-std::atomic<int> g_hookRuns{0};
-std::atomic<int> g_notifications{0};
-
-TEST(Events, RaiseWithoutRecordRunsHooksAndWakesButNotifiesNoWindow) {
+TEST_F(Events, RaiseWithoutRecordRunsHooksAndWakesButNotifiesNoWindow) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");
@@ -139,7 +149,7 @@ TEST(Events, RaiseWithoutRecordRunsHooksAndWakesButNotifiesNoWindow) {
   e->eventFunction = nullptr;
 }
 
-TEST(Events, HaltNeedsAWaiterAndResumeEndsIt) {
+TEST_F(Events, HaltNeedsAWaiterAndResumeEndsIt) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");
@@ -170,7 +180,7 @@ TEST(Events, HaltNeedsAWaiterAndResumeEndsIt) {
 
 // The hook after a window's handlers: run on the GUI thread for a raised event and for an engine
 // request to the window, not after it is cleared; only its owner's clear removes it.
-TEST(Events, AfterHandlersHookRunsOnTheGuiThreadUntilCleared) {
+TEST_F(Events, AfterHandlersHookRunsOnTheGuiThreadUntilCleared) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");
@@ -206,7 +216,7 @@ TEST(Events, AfterHandlersHookRunsOnTheGuiThreadUntilCleared) {
 
 // A clear from the caller's thread returns only once a run in progress has finished, so the owner
 // may go at once.
-TEST(Events, ClearingTheAfterHandlersHookWaitsForARunInProgress) {
+TEST_F(Events, ClearingTheAfterHandlersHookWaitsForARunInProgress) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");

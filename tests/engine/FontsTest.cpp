@@ -2,6 +2,7 @@
 // again, record names, and the window's current font with its ring.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cwchar>
 #include <string>
 
@@ -124,10 +125,17 @@ TEST(Fonts, TheCacheAnswersAgainAndNamesFindTheirRecords) {
   EXPECT_EQ(Of(record->italic).lfItalic, 1);
   EXPECT_EQ(Of(record->boldItalic).lfWeight, 900);
   EXPECT_EQ(r->MakeFont("Arial,29", nullptr, nullptr, 1), regular);
-  // NAME= makes a record of that name even when a shared one fits.
-  HFONT titled = r->MakeFont("Arial,31,name=Title9", nullptr, nullptr, 1);
-  ASSERT_NE(e->FindFontRecord("title9"), nullptr);
-  EXPECT_EQ(e->FindFontRecord("title9")->regular, titled);
+  // NAME= makes a record of that name even when a shared one fits. The engine keeps its records
+  // for the process's life, and a second NAME= record of a name is found after the first: each
+  // run of the test names a record of its own.
+  static int runs = 0;
+  const std::string title = "Title9r" + std::to_string(runs++);
+  std::string lower = title;
+  for (char& c : lower) c = (char)std::tolower((unsigned char)c);
+  ASSERT_EQ(e->FindFontRecord(lower.c_str()), nullptr) << "a record of the name was made before";
+  HFONT titled = r->MakeFont(("Arial,31,name=" + title).c_str(), nullptr, nullptr, 1);
+  ASSERT_NE(e->FindFontRecord(lower.c_str()), nullptr);
+  EXPECT_EQ(e->FindFontRecord(lower.c_str())->regular, titled);
   // A record named like a face does not answer descriptions of that face.
   r->MakeFont("Times New Roman,30", "Arial", nullptr, 1);
   EXPECT_EQ(Of(r->MakeFont("Arial,31", nullptr, nullptr, 1)).lfHeight, -31);

@@ -47,9 +47,9 @@ stInk_t Ink(stEngineWindow_t* w, COLORREF colour, RECT r) {
 }
 
 struct stPage_t {
-  CTestWindow w{"", 300, 120};
+  CTestWindow w;
   stEngineWindow_t* r = w.window;
-  stPage_t() {
+  explicit stPage_t(int width = 300, int height = 120) : w("", width, height) {
     r->ClsBuffer((int)kWhite, -1);
     r->SetTextColor(kBlack);
     r->SetTextBkColor(kWhite);
@@ -269,19 +269,41 @@ void BottomLines(stEngineWindow_t* r, int from, int count, const char* tags = ""
   }
 }
 
+struct stHeldStep_t {
+  const char* what;
+  std::function<void(stEngineWindow_t*)> run;
+  bool leavesRun;  // the step ends with lines held back
+};
+
+// Runs every step on two pages of the size given: one as a script runs it, and one whose every
+// scroll moves the back buffer at once. After each step both buffers hold the same bytes and the
+// write positions agree; a step that leaves lines held back leaves a run on the first page, and
+// with `exact` a step that does not leaves none.
+void CheckHeldBackSteps(const std::vector<stHeldStep_t>& steps, SIZE page, bool exact) {
+  stPage_t held(page.cx, page.cy), direct(page.cx, page.cy);
+  for (const stHeldStep_t& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run(held.r);
+    if (step.leavesRun || exact) {
+      EXPECT_EQ(held.r->pendingScroll.active, step.leavesRun);
+    }
+    stEngineWindow_t::HoldBackTextScrolls(false);
+    step.run(direct.r);
+    stEngineWindow_t::HoldBackTextScrolls(true);
+    EXPECT_FALSE(direct.r->pendingScroll.active);
+    EXPECT_EQ(held.r->writePos.x, direct.r->writePos.x);
+    EXPECT_EQ(held.r->writePos.y, direct.r->writePos.y);
+    ASSERT_TRUE(SameBuffers(held.r, direct.r));
+  }
+}
+
 // A run of lines written across the bottom holds its scrolls back; every step below, run on a
 // page as a script runs it and on a page whose every scroll moves the back buffer at once, must
 // leave the same bytes in both buffers: runs broken by other drawing, reads, clears, presents,
 // clips, smaller text areas, text outside the area and changes of font, colour and mode.
 TEST(MarkupText, HeldBackScrollsGiveTheImmediateScrollsBytes) {
   QUOR_WATCHDOG(120);
-  stPage_t held, direct;
-  struct stStep_t {
-    const char* what;
-    std::function<void(stEngineWindow_t*)> run;
-    bool leavesRun;  // the step ends with lines held back
-  };
-  const std::vector<stStep_t> steps = {
+  const std::vector<stHeldStep_t> steps = {
       {"plain lines", [](stEngineWindow_t* r) { BottomLines(r, 0, 40); }, true},
       {"a long run of lines of two heights",
        [](stEngineWindow_t* r) {
@@ -381,20 +403,46 @@ TEST(MarkupText, HeldBackScrollsGiveTheImmediateScrollsBytes) {
       {"a clear", [](stEngineWindow_t* r) { r->Cls(-1, -1); }, false},
       {"lines after the clear", [](stEngineWindow_t* r) { BottomLines(r, 172, 20); }, true},
   };
-  for (const stStep_t& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.run(held.r);
-    if (step.leavesRun) {
-      EXPECT_TRUE(held.r->pendingScroll.active);
-    }
-    stEngineWindow_t::HoldBackTextScrolls(false);
-    step.run(direct.r);
-    stEngineWindow_t::HoldBackTextScrolls(true);
-    EXPECT_FALSE(direct.r->pendingScroll.active);
-    EXPECT_EQ(held.r->writePos.x, direct.r->writePos.x);
-    EXPECT_EQ(held.r->writePos.y, direct.r->writePos.y);
-    ASSERT_TRUE(SameBuffers(held.r, direct.r));
-  }
+  CheckHeldBackSteps(steps, SIZE{300, 120}, false);
+}
+
+// One line of the Arial size given written across the text area's bottom, ended by a line feed
+// (which draws nothing), so that the next line is measured by its own font.
+void TallLine(stEngineWindow_t* r, int size) {
+  r->writePos = {12, r->textArea.bottom - 6};
+  r->WriteMarkupText(("{" + std::to_string(size) + "}Tgjq{}\n").c_str(), false);
+}
+
+// The side's guard rows hold a draw that runs past the ring's end, up to their number (256) of
+// rows; a line whose ink may span more rows than that, or whose band is taller than that, is not
+// drawn on the side: the run is applied first and the line drawn on the back buffer. On a page
+// tall enough for such lines to scroll inside the area, lines either side of that height, after
+// runs of small lines of every length (so that they start all round the ring, across its end
+// among them), must leave the immediate scrolls' bytes. Arial 76 inks at most 255 rows and stays
+// on the side, 77 may ink 258 and does not; Arial 250's band alone is 279 rows.
+TEST(MarkupText, HeldBackScrollsOfLinesTallerThanTheGuardGiveTheImmediateScrollsBytes) {
+  QUOR_WATCHDOG(120);
+  auto runsEndedBy = [](int size, int longest) {
+    return [=](stEngineWindow_t* r) {
+      for (int lines = 0; lines <= longest; lines++) {
+        BottomLines(r, 300 + lines, lines);
+        TallLine(r, size);
+        ASSERT_EQ(r->pendingScroll.active, false) << lines << " lines before the tall one";
+      }
+    };
+  };
+  const std::vector<stHeldStep_t> steps = {
+      {"small lines", [](stEngineWindow_t* r) { BottomLines(r, 0, 40); }, true},
+      {"a line whose ink fits the guard", [](stEngineWindow_t* r) { TallLine(r, 76); }, true},
+      {"small lines after it", [](stEngineWindow_t* r) { BottomLines(r, 40, 10); }, true},
+      {"a line whose ink may not fit the guard", [](stEngineWindow_t* r) { TallLine(r, 77); }, false},
+      {"small lines after that", [](stEngineWindow_t* r) { BottomLines(r, 50, 10); }, true},
+      {"runs of every length, each ended by a line taller than the guard", runsEndedBy(90, 60), false},
+      {"runs ended by a line whose band is taller than the guard", runsEndedBy(250, 12), false},
+      {"colour tags after them",
+       [](stEngineWindow_t* r) { BottomLines(r, 60, 12, "{red}x{}{BG=yellow}y{}"); }, true},
+  };
+  CheckHeldBackSteps(steps, SIZE{600, 600}, true);
 }
 
 // The client area as the window's surface shows it and as the back buffer holds it (BGRX).

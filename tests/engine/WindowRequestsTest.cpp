@@ -27,7 +27,16 @@ T OnGui(const std::function<T()>& fn) {
   return result;
 }
 
-TEST(WindowRequests, DrawingStateRequests) {
+// What the engine's event callback counts (10 for a call passed the engine, 1 otherwise).
+std::atomic<int> g_notified{0};
+
+// Each test starts with nothing counted, whatever ran before it in the process.
+class WindowRequests : public ::testing::Test {
+ protected:
+  void SetUp() override { g_notified = 0; }
+};
+
+TEST_F(WindowRequests, DrawingStateRequests) {
   QUOR_WATCHDOG(30);
   CTestWindow w("");
   stEngineWindow_t* r = w.window;
@@ -43,7 +52,7 @@ TEST(WindowRequests, DrawingStateRequests) {
   EXPECT_EQ(Request(w, 99), 0);  // unknown: goes on, changes nothing
 }
 
-TEST(WindowRequests, GdiObjectsAreMadeOnTheGuiThread) {
+TEST_F(WindowRequests, GdiObjectsAreMadeOnTheGuiThread) {
   QUOR_WATCHDOG(30);
   CTestWindow w("");
   HDC dc = (HDC)Request(w, 17, (LPARAM)w.window->hWindowDC);
@@ -65,7 +74,7 @@ TEST(WindowRequests, GdiObjectsAreMadeOnTheGuiThread) {
   DeleteDC(dc);
 }
 
-TEST(WindowRequests, PlacementAndZOrderRequests) {
+TEST_F(WindowRequests, PlacementAndZOrderRequests) {
   QUOR_WATCHDOG(30);
   CTestWindow w("", 80, 60, 10, 10);
   stPositionRequest_t at{220, 130};
@@ -90,7 +99,7 @@ TEST(WindowRequests, PlacementAndZOrderRequests) {
   EXPECT_TRUE(IsIconic(w.hwnd));
 }
 
-TEST(WindowRequests, CaptureAndFocusRequests) {
+TEST_F(WindowRequests, CaptureAndFocusRequests) {
   QUOR_WATCHDOG(30);
   CTestWindow w("");
   EXPECT_EQ(Request(w, 20, (LPARAM)w.hwnd), 1);
@@ -102,17 +111,16 @@ TEST(WindowRequests, CaptureAndFocusRequests) {
   EXPECT_EQ(OnGui<HWND>([] { return GetFocus(); }), w.hwnd);
 }
 
-TEST(WindowRequests, EventRequests) {
+TEST_F(WindowRequests, EventRequests) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("");
-  static std::atomic<int> notified{0};
-  e->eventFunction = [](void* user, void*) { notified += user == g_engine.load() ? 10 : 1; };
+  e->eventFunction = [](void* user, void*) { g_notified += user == g_engine.load() ? 10 : 1; };
   e->eventPassEngine = 1;
   e->eventPending = 0;
   EXPECT_EQ(Request(w, 6, 15), 0);
   EXPECT_TRUE(w.window->QueryEventPending(false));
-  EXPECT_EQ(notified.load(), 10);  // the event notified the window: with the engine passed
+  EXPECT_EQ(g_notified.load(), 10);  // the event notified the window: with the engine passed
   // 22: the widget message raises an event only when it comes from another window.
   stWidgetMessage_t message{nullptr, 5, 0};
   Request(w, 22, (LPARAM)&message);
@@ -123,10 +131,10 @@ TEST(WindowRequests, EventRequests) {
   Request(w, 22, (LPARAM)&message);
   EXPECT_TRUE(w.window->QueryEventPending(false));
   // 23 is the notification itself; 43 the broadcast (goes on).
-  notified = 0;
+  g_notified = 0;
   e->eventPassEngine = 0;
   Request(w, 23);
-  EXPECT_EQ(notified.load(), 1);
+  EXPECT_EQ(g_notified.load(), 1);
   EXPECT_EQ(Request(w, 43, 3), 0);
   EXPECT_TRUE(e->NotifyAllWindows(4));
   e->eventFunction = nullptr;
@@ -136,7 +144,7 @@ TEST(WindowRequests, EventRequests) {
   w.window->syncAck = 0;
 }
 
-TEST(WindowRequests, UpdateRequests) {
+TEST_F(WindowRequests, UpdateRequests) {
   QUOR_WATCHDOG(30);
   CTestWindow w("");
   stEngineWindow_t* r = w.window;
@@ -160,7 +168,7 @@ TEST(WindowRequests, UpdateRequests) {
   Request(w, 31, (LPARAM)w.hwnd);
 }
 
-TEST(WindowRequests, SizeRequestSizesTheWindowEvenWhenTheUserMayNot) {
+TEST_F(WindowRequests, SizeRequestSizesTheWindowEvenWhenTheUserMayNot) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   // Each row: options, whether the user may resize.

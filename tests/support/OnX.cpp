@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,20 @@ std::vector<uint32_t> ScreenPixels(_XDisplay* dpy, RECT r) {
   (void)r;
 #endif
   return out;
+}
+
+bool WaitOnServer(_XDisplay* dpy, const std::function<bool()>& done, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+#if QUOR_HAVE_X11
+    XSync(dpy, False);  // the server has handled everything asked of it so far
+#else
+    (void)dpy;
+#endif
+    if (!done()) usleep(1000);
+  }
+  return true;
 }
 
 }  // namespace QuorTest

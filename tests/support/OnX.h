@@ -38,4 +38,10 @@ stChildResult_t RunOnX(const CXvfb& server, const std::function<void(_XDisplay*)
 // gives none.
 std::vector<uint32_t> ScreenPixels(_XDisplay* dpy, RECT r);
 
+// For a test's own process before RunOnX: waits until done() (which asks the server, through dpy,
+// what it shows), at most timeoutMs; answers done(). Between looks it waits for the server and
+// runs nothing of the layer: running any of it (pumping its messages, say) opens the layer's
+// display in this process, and a piece forked after that cannot open the x11 display.
+bool WaitOnServer(_XDisplay* dpy, const std::function<bool()>& done, int timeoutMs = 20000);
+
 }  // namespace QuorTest

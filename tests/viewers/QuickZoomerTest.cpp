@@ -58,6 +58,11 @@ std::unique_ptr<CDibCanvas> Snapshot(CWindow* w, const std::string& name) {
   return SnapshotCanvas(w->GetWindowHandle(), "quor-zoomer-" + name);
 }
 
+// Where the tests that move the mouse over the window place it. Unplaced bitmap windows follow a
+// cascade that walks right for as long as the process makes them, past the screen's edge after a
+// few hundred (a process that runs the tests again makes that many), and no input reaches there.
+const int64_t kOnScreen = PackPair(60, 60);
+
 // The bitmap pixel (from the top) that lies under a client point.
 POINT PixelUnder(const CQuickZoomer& z, int x, int y) {
   const POINT o = z.GetImageOrigin();
@@ -114,7 +119,7 @@ TEST(CQuickZoomer, WheelZoomsAboutTheMouse) {
   StartApp();
   CBitmap bitmap = Quarters(400, 300);
   kwType::ckw self = kw::Option232(true);
-  CQuickZoomer z(&bitmap, kZoomUnsetPair, PackPair(400, 300), self);
+  CQuickZoomer z(&bitmap, kOnScreen, PackPair(400, 300), self);
   WaitIdle();
   ASSERT_TRUE(z.isValid());
   CMouse input(z.GetWindow());
@@ -175,7 +180,7 @@ TEST(CQuickZoomer, DragsKeepSmallImagesCentredAndStopAtEdges) {
   StartApp();
   CBitmap bitmap = Quarters(300, 200);
   kwType::ckw self = kw::Option232(true);
-  CQuickZoomer z(&bitmap, kZoomUnsetPair, PackPair(300, 200), self);
+  CQuickZoomer z(&bitmap, kOnScreen, PackPair(300, 200), self);
   WaitIdle();
   ASSERT_TRUE(z.isValid());
   CMouse input(z.GetWindow());
@@ -220,7 +225,7 @@ TEST(CQuickZoomer, WheelDuringADragKeepsThePixelUnderTheMouse) {
   StartApp();
   CBitmap bitmap = Quarters(600, 400);
   kwType::ckw self = kw::Option232(true);
-  CQuickZoomer z(&bitmap, kZoomUnsetPair, PackPair(300, 200), self);
+  CQuickZoomer z(&bitmap, kOnScreen, PackPair(300, 200), self);
   WaitIdle();
   ASSERT_TRUE(z.isValid());
   z.SetZoomAt(1.0, PackPair(150, 100));
@@ -248,7 +253,7 @@ TEST(CQuickZoomer, ResizeFitsTheWholeImageAndRightClickFills) {
   StartApp();
   CBitmap bitmap = Quarters(400, 200);
   kwType::ckw self = kw::Option232(true);
-  CQuickZoomer z(&bitmap, kZoomUnsetPair, PackPair(400, 200), self);
+  CQuickZoomer z(&bitmap, kOnScreen, PackPair(400, 200), self);
   WaitIdle();
   ASSERT_TRUE(z.isValid());
   CWindow* w = z.GetWindow();

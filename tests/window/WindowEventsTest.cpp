@@ -119,15 +119,28 @@ class CEventRecorder : public CWindowHandler {
   std::atomic<int> lastMessage{0}, messages{0}, lastBroadcast{0}, broadcasts{0};
 };
 
+// The widget message test's handler: it outlives the window, as handlers must.
+CEventRecorder g_widgetRecorder;
+
+// Each test starts with nothing recorded, whatever ran before it in the process.
+class CWindowEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_widgetRecorder.lastSender = nullptr;
+    g_widgetRecorder.lastMessage = g_widgetRecorder.messages = 0;
+    g_widgetRecorder.lastBroadcast = g_widgetRecorder.broadcasts = 0;
+  }
+};
+
 }  // namespace
 
-TEST(CWindowEvents, UnboundWindowAnswersNeutrally) {
+TEST_F(CWindowEvents, UnboundWindowAnswersNeutrally) {
   QUOR_WATCHDOG(60);
   CWindow w;
   ExpectEventsNeutral(w);
 }
 
-TEST(CWindowEvents, FirstGetEventReturnsAtOnceThenWaitsForAnEvent) {
+TEST_F(CWindowEvents, FirstGetEventReturnsAtOnceThenWaitsForAnEvent) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   ASSERT_TRUE(w->isValid());
@@ -147,7 +160,7 @@ TEST(CWindowEvents, FirstGetEventReturnsAtOnceThenWaitsForAnEvent) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, CloseBoxDuringAWaitEndsTheLoopAfterOneMoreTrue) {
+TEST_F(CWindowEvents, CloseBoxDuringAWaitEndsTheLoopAfterOneMoreTrue) {
   QUOR_WATCHDOG(120);
   CWindow* w = NewBound();
   EXPECT_TRUE(w->GetEvent());
@@ -178,7 +191,7 @@ TEST(CWindowEvents, CloseBoxDuringAWaitEndsTheLoopAfterOneMoreTrue) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, WindowThatHidesOnCloseNeverBecomesClosing) {
+TEST_F(CWindowEvents, WindowThatHidesOnCloseNeverBecomesClosing) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   ASSERT_TRUE(w->SetHideOnClose(true));
@@ -198,7 +211,7 @@ TEST(CWindowEvents, WindowThatHidesOnCloseNeverBecomesClosing) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, HaltedEngineCountsQuickReturnsAndWarnsOnce) {
+TEST_F(CWindowEvents, HaltedEngineCountsQuickReturnsAndWarnsOnce) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   EXPECT_TRUE(w->GetEvent());
@@ -221,7 +234,7 @@ TEST(CWindowEvents, HaltedEngineCountsQuickReturnsAndWarnsOnce) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, WindowTheEngineCannotWaitOnShowsItsBoxOnceAndEndsTheLoop) {
+TEST_F(CWindowEvents, WindowTheEngineCannotWaitOnShowsItsBoxOnceAndEndsTheLoop) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   EXPECT_TRUE(w->GetEvent());
@@ -245,7 +258,7 @@ TEST(CWindowEvents, WindowTheEngineCannotWaitOnShowsItsBoxOnceAndEndsTheLoop) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, WindowDestroyedUnderAWaitingCallerEndsItsLoopAndAnswersNeutrally) {
+TEST_F(CWindowEvents, WindowDestroyedUnderAWaitingCallerEndsItsLoopAndAnswersNeutrally) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   EXPECT_TRUE(w->GetEvent());
@@ -264,7 +277,7 @@ TEST(CWindowEvents, WindowDestroyedUnderAWaitingCallerEndsItsLoopAndAnswersNeutr
   ExpectEventsNeutral(*w);
 }
 
-TEST(CWindowEvents, WidgetEventFromAnotherThreadWakesTheWaiter) {
+TEST_F(CWindowEvents, WidgetEventFromAnotherThreadWakesTheWaiter) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   CWindow* other = NewBound();
@@ -280,11 +293,11 @@ TEST(CWindowEvents, WidgetEventFromAnotherThreadWakesTheWaiter) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, WidgetMessagesReachTheTargetsHandler) {
+TEST_F(CWindowEvents, WidgetMessagesReachTheTargetsHandler) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   CWindow* target = NewBound();
-  static CEventRecorder recorder;  // outlives the window, as handlers must
+  CEventRecorder& recorder = g_widgetRecorder;
   ASSERT_TRUE(target->SetMessageHandler(&recorder, nullptr));
   EXPECT_EQ(recorder.ownerObject, target);
   ClearPending();
@@ -305,7 +318,7 @@ TEST(CWindowEvents, WidgetMessagesReachTheTargetsHandler) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, ResizeEventsFollowTheEnginesCounters) {
+TEST_F(CWindowEvents, ResizeEventsFollowTheEnginesCounters) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound("resizable");
   CWindow::stResizeEvents_t before = w->GetResizeEvents();
@@ -320,7 +333,7 @@ TEST(CWindowEvents, ResizeEventsFollowTheEnginesCounters) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, WaitforCloseShowsTheWindowAndReturnsItsValueOnTheCloseBox) {
+TEST_F(CWindowEvents, WaitforCloseShowsTheWindowAndReturnsItsValueOnTheCloseBox) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound("hidden");
   HWND hwnd = w->GetWindowHandle();
@@ -339,7 +352,7 @@ TEST(CWindowEvents, WaitforCloseShowsTheWindowAndReturnsItsValueOnTheCloseBox) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, StickyWindowClosedFlag) {
+TEST_F(CWindowEvents, StickyWindowClosedFlag) {
   ClearWindowClosedFlag();
   EXPECT_FALSE(SetWindowClosedFlag(false));
   EXPECT_TRUE(SetWindowClosedFlag(true));
@@ -379,7 +392,7 @@ void OpenOneFrame() {
 
 }  // namespace
 
-TEST(CWindowEvents, VsyncThreadWakesTheOwnersWaitingCallerEachFrame) {
+TEST_F(CWindowEvents, VsyncThreadWakesTheOwnersWaitingCallerEachFrame) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   EXPECT_TRUE(w->GetEvent());
@@ -398,7 +411,7 @@ TEST(CWindowEvents, VsyncThreadWakesTheOwnersWaitingCallerEachFrame) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, VsyncReadyPeeksOrTakesTheFrameFlagAndSwitchesOwners) {
+TEST_F(CWindowEvents, VsyncReadyPeeksOrTakesTheFrameFlagAndSwitchesOwners) {
   QUOR_WATCHDOG(60);
   CWindow* first = NewBound();
   CWindow* second = NewBound();
@@ -427,7 +440,7 @@ TEST(CWindowEvents, VsyncReadyPeeksOrTakesTheFrameFlagAndSwitchesOwners) {
   first->CloseWindow();
 }
 
-TEST(CWindowEvents, VsyncWaitStopsTheThreadAndReportsClosing) {
+TEST_F(CWindowEvents, VsyncWaitStopsTheThreadAndReportsClosing) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   ASSERT_TRUE(w->VsyncStartThread());
@@ -438,7 +451,7 @@ TEST(CWindowEvents, VsyncWaitStopsTheThreadAndReportsClosing) {
   w->CloseWindow();
 }
 
-TEST(CWindowEvents, DestroyedOwnerStopsTheVsyncThread) {
+TEST_F(CWindowEvents, DestroyedOwnerStopsTheVsyncThread) {
   QUOR_WATCHDOG(60);
   auto* w = new CWindow();
   kwType::ckw text = kw::Options("");

@@ -893,9 +893,9 @@ TEST(X11Test, TheScreenReadsWhatTheServerShowsOtherProgramsWindowsToo) {
                                  CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
   XMapRaised(x.dpy, foreign);
   XSync(x.dpy, False);
-  ASSERT_TRUE(PumpUntil(
-      [&] { return ScreenPixels(x.dpy, RECT{150, 150, 151, 151}) == std::vector<uint32_t>{0xC03020}; },
-      20000));
+  ASSERT_TRUE(WaitOnServer(x.dpy, [&] {
+    return ScreenPixels(x.dpy, RECT{150, 150, 151, 151}) == std::vector<uint32_t>{0xC03020};
+  }));
   RunOnX(server, [&] {
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(GetPixel(screen, 150, 150), RGB(0xC0, 0x30, 0x20));
@@ -912,6 +912,20 @@ TEST(X11Test, TheScreenReadsWhatTheServerShowsOtherProgramsWindowsToo) {
     ReleaseDC(nullptr, screen);
   });
   XDestroyWindow(x.dpy, foreign);
+}
+
+// A test that waits for its server before running a piece on it, and whose wait goes round
+// (what it waits for is not there at the first look), still gets a piece on the x11 display:
+// nothing of the layer runs in the test's own process meanwhile.
+TEST(X11Test, AWaitThatGoesRoundBeforeAPieceLeavesTheX11DisplayToThePiece) {
+  CXvfb server(800, 600);
+  QUOR_REQUIRE_XVFB(server);
+  CTestConnection x(server.Name());
+  ASSERT_TRUE(x.dpy);
+  int looks = 0;
+  ASSERT_TRUE(WaitOnServer(x.dpy, [&] { return ++looks >= 3; }));
+  stChildResult_t r = RunOnX(server, [] { std::printf("%s\n", Plat::DisplayName()); });
+  EXPECT_EQ(r.output, "x11\n");
 }
 
 // The server's refresh rate paces the frame clock; a mode without timing (a virtual server's

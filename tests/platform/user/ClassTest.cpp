@@ -17,7 +17,20 @@ LRESULT CALLBACK SuperButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return CallWindowProcW(g_baseButton, hwnd, msg, wParam, lParam);
 }
 
-TEST(ClassTest, BuiltInControlClassesExistWithTheirStyles) {
+// Classes live as long as the process: each test starts without the classes the tests register
+// (a run before it in the process may have left them) and with nothing seen.
+class ClassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const wchar_t* name :
+         {L"QuorClassRules", L"QuorSuperButton", L"QuorStaticCopy", L"QuorUserFromCopy"})
+      UnregisterClassW(name, nullptr);
+    g_baseButton = nullptr;
+    g_superSeen.clear();
+  }
+};
+
+TEST_F(ClassTest, BuiltInControlClassesExistWithTheirStyles) {
   // Each row: class, whether it makes double clicks.
   struct stCase_t {
     const wchar_t* name;
@@ -35,7 +48,7 @@ TEST(ClassTest, BuiltInControlClassesExistWithTheirStyles) {
   }
 }
 
-TEST(ClassTest, RegistrationRules) {
+TEST_F(ClassTest, RegistrationRules) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = DefWindowProcW;
@@ -61,7 +74,7 @@ TEST(ClassTest, RegistrationRules) {
   EXPECT_FALSE(UnregisterClassW(L"Button", nullptr));  // built-in classes stay
 }
 
-TEST(ClassTest, SuperclassChainsToTheBaseProcedureAndKeepsItsStyleAndExtraBytes) {
+TEST_F(ClassTest, SuperclassChainsToTheBaseProcedureAndKeepsItsStyleAndExtraBytes) {
   WNDCLASSW wc{};
   ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), L"Button", &wc));
   g_baseButton = wc.lpfnWndProc;
@@ -92,7 +105,7 @@ TEST(ClassTest, SuperclassChainsToTheBaseProcedureAndKeepsItsStyleAndExtraBytes)
   EXPECT_EQ(g_superSeen.back(), (UINT)WM_NCDESTROY);
 }
 
-TEST(ClassTest, SuperclassOfASuperclassWithTheDefaultProcedure) {
+TEST_F(ClassTest, SuperclassOfASuperclassWithTheDefaultProcedure) {
   // A class copied from another registered class, with DefWindowProcW as its procedure.
   WNDCLASSW wc{};
   ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), L"STATIC", &wc));
