@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -79,6 +80,7 @@ bool CAreaRaster::Begin(const RECT& limit) {
   limit_ = limit;
   width_ = (int)width;
   height_ = (int)height;
+  held_ = false;
   pieces_.clear();
   outlineEnds_.clear();
   if (spans_.size() < height) {
@@ -89,6 +91,11 @@ bool CAreaRaster::Begin(const RECT& limit) {
 }
 
 void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
+  AddHeldRing();
+  AddEdge(x0, y0, x1, y1);
+}
+
+void CAreaRaster::AddEdge(double x0, double y0, double x1, double y1) {
   // To the limit's own coordinates: rows 0 .. height, columns 0 .. right (the extra column).
   x0 -= limit_.left;
   x1 -= limit_.left;
@@ -141,11 +148,12 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
 }
 
 void CAreaRaster::Polygon(const double* xy, int count) {
+  AddHeldRing();
   for (int i = 0; i < count; ++i) {
     const int j = i + 1 == count ? 0 : i + 1;
-    Edge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
+    AddEdge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
   }
-  EndOutline();
+  outlineEnds_.push_back(pieces_.size());
 }
 
 int CAreaRaster::Chords(double radius, double angle, int least) {
@@ -156,6 +164,11 @@ int CAreaRaster::Chords(double radius, double angle, int least) {
 }
 
 void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx, double by, bool reverse) {
+  AddHeldRing();
+  AddEllipse(cx, cy, ax, ay, bx, by, reverse);
+}
+
+void CAreaRaster::AddEllipse(double cx, double cy, double ax, double ay, double bx, double by, bool reverse) {
   const int chords = Chords(std::max(std::hypot(ax, ay), std::hypot(bx, by)), 2 * M_PI, 8);
   const double step = (reverse ? -2 : 2) * M_PI / chords;
   const double c = std::cos(step), s = std::sin(step);
@@ -169,11 +182,11 @@ void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx,
     u = nu;
     v = nv;
     const double qx = cx + ax * u + bx * v, qy = cy + ay * u + by * v;
-    Edge(px, py, qx, qy);
+    AddEdge(px, py, qx, qy);
     px = qx;
     py = qy;
   }
-  EndOutline();
+  outlineEnds_.push_back(pieces_.size());
 }
 
 int CAreaRaster::First(const stRowSpan_t& span) {
@@ -257,7 +270,7 @@ void CAreaRaster::Walk(const stPiece_t& piece, int pair, const stPixelTarget_t* 
   }
 }
 
-RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha) {
+RECT CAreaRaster::BlendPieces(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha) {
   rgb &= 0xFFFFFF;
   alpha = std::clamp(alpha, 0, 255);
   // The rows' column ranges, then their cells packed in row order, then the areas; a small limit
@@ -421,6 +434,196 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
   }
   if (written.left > written.right) written = RECT{0, 0, 0, 0};
   return written;
+}
+
+// [SECTION] Kept rings
+//
+// Why a ring's bytes may be kept: every number the raster works with after Edge is relative to the
+// limit's top-left corner (pieces, cells, row ranges, the visible width, dense or not), so the
+// coverage bytes are a function of the edges' positions in the limit, the limit's size, the alpha
+// and the fill rule. The edges' corners are worked out in device pixels, c + r * u, and only then
+// moved into the limit, so their last bits hang on where the ring lies: the sum is rounded to the
+// spacing of doubles at its size. Where every corner, the centre and the limit's corner lie in one
+// binade [2^k, 2^(k+1)), the spacing is the same 2^(k-52) for all, the corner (a whole number) is a
+// multiple of twice it, and the sum rounds exactly as the relative centre plus r * u does on that
+// spacing; the move into the limit is exact. So the relative centre, the radii and k fix every
+// piece to the bit. Elsewhere (a ring across a power of two, or at negative coordinates) the key
+// takes the centre and the corner as they are, and only the same ring in the same place replays.
+
+void CAreaRaster::Ring(double cx, double cy, double outer, double inner) {
+  if (keepRings_ && pieces_.empty() && outlineEnds_.empty() && !held_) {
+    held_ = true;
+    heldCx_ = cx;
+    heldCy_ = cy;
+    heldOuter_ = outer;
+    heldInner_ = inner;
+    return;
+  }
+  AddHeldRing();
+  AddEllipse(cx, cy, outer, 0, 0, outer, false);
+  if (inner > 0) AddEllipse(cx, cy, inner, 0, 0, inner, true);
+}
+
+void CAreaRaster::AddHeldRingNow() {
+  held_ = false;
+  AddEllipse(heldCx_, heldCy_, heldOuter_, 0, 0, heldOuter_, false);
+  if (heldInner_ > 0) AddEllipse(heldCx_, heldCy_, heldInner_, 0, 0, heldInner_, true);
+}
+
+void CAreaRaster::KeepRings(bool on) {
+  keepRings_ = on;
+  if (!on) {
+    rings_.clear();
+    ringBytes_ = 0;
+    seen_.clear();
+  }
+}
+
+bool CAreaRaster::stRingKey_t::operator==(const stRingKey_t& o) const {
+  // Bit for bit: two numbers that compare equal but differ in their bits (0 and -0) are not taken
+  // as the same.
+  return std::memcmp(this, &o, sizeof(*this)) == 0;
+}
+
+size_t CAreaRaster::stRingKeyHash_t::operator()(const stRingKey_t& key) const {
+  static_assert(sizeof(stRingKey_t) == 64, "the key has no padding: its bytes are compared and hashed");
+  uint64_t words[sizeof(stRingKey_t) / 8];
+  std::memcpy(words, &key, sizeof(key));
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (uint64_t w : words) {
+    h ^= w;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  return (size_t)h;
+}
+
+bool CAreaRaster::RingKey(bool winding, int alpha, stRingKey_t* key) const {
+  // A ring is kept only in a limit small enough for the one-walk cells (also the size of the blank
+  // buffer KeepRing draws into).
+  if ((size_t)width_ * height_ > kDenseCells) return false;
+  if (!std::isfinite(heldCx_) || !std::isfinite(heldCy_) || !(heldOuter_ > 0) || !std::isfinite(heldOuter_) ||
+      !std::isfinite(heldInner_))
+    return false;
+  // The corners stand at most sqrt(step / sin step) (1.054 for the fewest chords, 8) times the
+  // radius from the centre: this reach holds them all with room to spare.
+  const double reach = heldOuter_ * 1.1 + 1;
+  auto anchor = [&](double c, LONG corner, double* relative, int64_t* anchor) {
+    const double lo = c - reach, hi = c + reach;
+    if (lo > 0 && corner >= 0) {
+      const int k = std::ilogb(lo);
+      if (k < 48 && std::ilogb(hi) == k && (double)corner < std::ldexp(1.0, k + 1)) {
+        *relative = c - corner;
+        *anchor = k;
+        return;
+      }
+    }
+    *relative = c;
+    *anchor = (int64_t(1) << 40) + corner;
+  };
+  std::memset(key, 0, sizeof(*key));
+  anchor(heldCx_, limit_.left, &key->cx, &key->anchorX);
+  anchor(heldCy_, limit_.top, &key->cy, &key->anchorY);
+  key->outer = heldOuter_;
+  key->inner = heldInner_ > 0 ? heldInner_ : 0.0;
+  key->width = width_;
+  key->height = height_;
+  key->alpha = alpha;
+  key->winding = winding;
+  return true;
+}
+
+RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha) {
+  if (held_) {
+    rgb &= 0xFFFFFF;
+    alpha = std::clamp(alpha, 0, 255);
+    if (stRingKey_t key; RingKey(winding, alpha, &key)) {
+      ++ringDraws_;
+      if (auto found = rings_.find(key); found != rings_.end()) {
+        held_ = false;
+        found->second.used = ringDraws_;
+        return Replay(found->second, target, rgb);
+      }
+      // Kept on the second sighting: a ring drawn once pays only for the look-up.
+      if (seen_.empty()) seen_.assign(kSeenSlots, 0);
+      const uint64_t hash = stRingKeyHash_t{}(key);
+      uint64_t& slot = seen_[hash % kSeenSlots];
+      if (slot != hash) {
+        slot = hash;
+      } else {
+        slot = 0;
+        return Replay(KeepRing(key, winding, alpha), target, rgb);
+      }
+    }
+    AddHeldRingNow();
+  }
+  return BlendPieces(target, winding, rgb, alpha);
+}
+
+const CAreaRaster::stKeptRing_t& CAreaRaster::KeepRing(const stRingKey_t& key, bool winding, int alpha) {
+  AddHeldRingNow();
+  // White blended at coverage a over black leaves a in each colour byte, and every pixel written
+  // has its fourth byte cleared: the set fourth byte marks the pixels left alone.
+  const int w = width_ - 2, h = height_;
+  scratch_.assign((size_t)w * h, 0xFF000000u);
+  const RECT limit = limit_;
+  limit_ = RECT{0, 0, w, h};
+  const RECT written = BlendPieces({reinterpret_cast<unsigned char*>(scratch_.data()), (ptrdiff_t)w * 4},
+                                   winding, 0xFFFFFF, alpha);
+  limit_ = limit;
+  stKeptRing_t ring;
+  ring.written = written;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = scratch_.data() + (size_t)y * w;
+    for (int x = 0; x < w;) {
+      if (row[x] >> 24) {
+        ++x;
+        continue;
+      }
+      stRingRun_t run{(uint16_t)y, (uint16_t)x, 0, (uint32_t)ring.coverage.size()};
+      for (; x < w && !(row[x] >> 24); ++x) ring.coverage.push_back((uint8_t)row[x]);
+      run.n = (uint16_t)(ring.coverage.size() - run.at);
+      ring.runs.push_back(run);
+    }
+  }
+  const size_t bytes = ring.Bytes();
+  if (bytes > kRingBytes / 16) {
+    unkept_ = std::move(ring);
+    return unkept_;
+  }
+  while (ringBytes_ + bytes > kRingBytes && !rings_.empty()) ForgetOldRings();
+  ring.used = ringDraws_;
+  ringBytes_ += bytes;
+  return rings_.emplace(key, std::move(ring)).first->second;
+}
+
+void CAreaRaster::ForgetOldRings() {
+  // The half used longest ago (at least one ring).
+  std::vector<uint64_t> used;
+  used.reserve(rings_.size());
+  for (const auto& [key, ring] : rings_) used.push_back(ring.used);
+  std::nth_element(used.begin(), used.begin() + used.size() / 2, used.end());
+  const uint64_t oldest = used[used.size() / 2];
+  for (auto it = rings_.begin(); it != rings_.end();) {
+    if (it->second.used <= oldest) {
+      ringBytes_ -= it->second.Bytes();
+      it = rings_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+RECT CAreaRaster::Replay(const stKeptRing_t& ring, const stPixelTarget_t& target, uint32_t rgb) const {
+  for (const stRingRun_t& run : ring.runs) {
+    auto* px = reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + run.y) * target.stride) +
+               limit_.left + run.x;
+    const uint8_t* a = ring.coverage.data() + run.at;
+    for (int i = 0; i < run.n; ++i) px[i] = Lerp(rgb, px[i], a[i]);
+  }
+  const RECT& w = ring.written;
+  if (w.right <= w.left) return RECT{0, 0, 0, 0};
+  return RECT{w.left + limit_.left, w.top + limit_.top, w.right + limit_.left, w.bottom + limit_.top};
 }
 
 CAreaRaster& ThreadAreaRaster() {

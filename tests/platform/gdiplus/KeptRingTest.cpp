@@ -1,0 +1,189 @@
+// Rings replayed from the raster's kept coverage against the same rings drawn afresh: every byte of
+// the pixels and every answered rectangle must be the same, for rings at many places (so that a
+// ring kept at one place is replayed at others), whole and fractional centres and radii, pens of 1
+// to 4 pixels, partial alpha, both fill rules, limits cut by the target's edge, places across
+// powers of two and at negative coordinates; and through the drawing layer, with world transforms
+// and a clip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/gdiplus/AreaRaster.h"
+#include "tests/platform/gdiplus/DrawFixture.h"
+
+using GdiplusLayer::CAreaRaster;
+using GdiplusLayer::stPixelTarget_t;
+
+namespace {
+
+// A canvas of noise, the fourth bytes included (a pixel the raster leaves alone keeps all four).
+struct stNoise_t {
+  int width, height;
+  std::vector<uint32_t> pixels;
+  stNoise_t(int w, int h, uint32_t seed) : width(w), height(h), pixels(size_t(w) * h) {
+    std::mt19937 rng(seed);
+    for (uint32_t& p : pixels) p = rng();
+  }
+  stPixelTarget_t Target() { return {reinterpret_cast<unsigned char*>(pixels.data()), ptrdiff_t(width) * 4}; }
+};
+
+// The limit the drawing layer gives a ring: its box grown by a pixel, cut to the target.
+RECT Limit(double cx, double cy, double outer, int width, int height) {
+  return RECT{std::max<LONG>(0, (LONG)std::floor(cx - outer) - 1),
+              std::max<LONG>(0, (LONG)std::floor(cy - outer) - 1),
+              std::min<LONG>(width, (LONG)std::ceil(cx + outer) + 1),
+              std::min<LONG>(height, (LONG)std::ceil(cy + outer) + 1)};
+}
+
+std::string Describe(double cx, double cy, double outer, double inner, int alpha, bool winding) {
+  char text[160];
+  std::snprintf(text, sizeof text, "ring at (%.17g, %.17g) radii %.17g / %.17g alpha %d %s", cx, cy, outer,
+                inner, alpha, winding ? "nonzero" : "even-odd");
+  return text;
+}
+
+}  // namespace
+
+TEST(KeptRing, ReplayWritesTheBytesAndRectangleOfAFreshDraw) {
+  // Wide and tall enough for places in several binades (64, 128, 256, 512 and across them).
+  constexpr int kWidth = 700, kHeight = 560;
+  struct {
+    const char* name;
+    double fraction;   // of the centre; negative: a random fraction per ring
+    bool wholeRadius;  // a whole radius, else a random fractional one
+    int alpha;
+    bool winding;
+  } groups[] = {
+      {"whole centre and radius, opaque", 0, true, 255, true},
+      {"whole centre, half alpha", 0, true, 128, true},
+      {"half-pixel centre, fractional radius", 0.5, false, 200, true},
+      {"quarter-pixel centre, faint", 0.25, true, 37, true},
+      {"random centre and radius", -1, false, 255, true},
+      {"random centre, even-odd", -1, false, 90, false},
+  };
+  std::mt19937 rng(20261215);
+  std::uniform_real_distribution<double> unit(0, 1);
+  CAreaRaster fresh, kept;
+  fresh.KeepRings(false);
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.name);
+    stNoise_t expected(kWidth, kHeight, 1), actual(kWidth, kHeight, 1);
+    for (int shape = 0; shape < 40; ++shape) {
+      const double radius = group.wholeRadius ? 3 + (int)(unit(rng) * 60) : 2 + unit(rng) * 60;
+      const double pen = 1 + shape % 4;
+      const double outer = radius + pen / 2, inner = radius - pen / 2;
+      const double fx = group.fraction < 0 ? unit(rng) : group.fraction;
+      const double fy = group.fraction < 0 ? unit(rng) : group.fraction;
+      // The same ring at eight places: seen, kept, then replayed. Some places cut the limit at the
+      // target's edges or lie partly at negative coordinates.
+      for (int place = 0; place < 8; ++place) {
+        const double cx = (int)(unit(rng) * (kWidth + 40)) - 20 + fx;
+        const double cy = (int)(unit(rng) * (kHeight + 40)) - 20 + fy;
+        const RECT limit = Limit(cx, cy, outer, kWidth, kHeight);
+        if (limit.right <= limit.left || limit.bottom <= limit.top) continue;
+        SCOPED_TRACE(Describe(cx, cy, outer, inner, group.alpha, group.winding));
+        const uint32_t rgb = rng() & 0xFFFFFF;
+        ASSERT_TRUE(fresh.Begin(limit));
+        fresh.Ring(cx, cy, outer, inner);
+        const RECT want = fresh.Blend(expected.Target(), group.winding, rgb, group.alpha);
+        ASSERT_TRUE(kept.Begin(limit));
+        kept.Ring(cx, cy, outer, inner);
+        const RECT got = kept.Blend(actual.Target(), group.winding, rgb, group.alpha);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+            << "rectangle " << got.left << "," << got.top << "," << got.right << "," << got.bottom << " not "
+            << want.left << "," << want.top << "," << want.right << "," << want.bottom;
+        ASSERT_EQ(expected.pixels, actual.pixels);
+      }
+    }
+  }
+  // The replays above came from kept rings, and they stay within the bound.
+  EXPECT_GT(kept.KeptRingBytes(), 0u);
+  EXPECT_LE(kept.KeptRingBytes(), CAreaRaster::kRingBytes);
+}
+
+TEST(KeptRing, ARingSharingItsShapeWithOtherOutlinesIsDrawnAsEdges) {
+  // A ring before or after a polygon in one shape: the held ring's edges must come first, in their
+  // place, whatever is added after it.
+  constexpr int kWidth = 120, kHeight = 100;
+  const double square[] = {20, 20, 90, 25, 85, 80, 25, 75};
+  CAreaRaster fresh, kept;
+  fresh.KeepRings(false);
+  stNoise_t expected(kWidth, kHeight, 2), actual(kWidth, kHeight, 2);
+  const RECT limit{0, 0, kWidth, kHeight};
+  for (int round = 0; round < 3; ++round) {
+    for (bool ringFirst : {true, false}) {
+      for (CAreaRaster* raster : {&fresh, &kept}) {
+        ASSERT_TRUE(raster->Begin(limit));
+        if (!ringFirst) raster->Polygon(square, 4);
+        raster->Ring(60.5, 50, 30.5, 29.5);
+        if (ringFirst) raster->Polygon(square, 4);
+        raster->Blend((raster == &fresh ? expected : actual).Target(), false, 0x336699, 180);
+      }
+      ASSERT_EQ(expected.pixels, actual.pixels) << "ring first " << ringFirst;
+    }
+  }
+  EXPECT_EQ(kept.KeptRingBytes(), 0u);
+}
+
+namespace GdiplusTest {
+
+class KeptRingLayerTest : public DrawFixture {
+ protected:
+  void TearDown() override {
+    GdiplusLayer::ThreadAreaRaster().KeepRings(true);
+    DrawFixture::TearDown();
+  }
+  // Circles of several sizes and pens, each at three places, under a few transforms and a clip.
+  void DrawAll() {
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> unit(0, 1);
+    struct {
+      float dx, dy, angle;
+      bool clip;
+    } settings[] = {
+        {0, 0, 0, false}, {0.5f, 0.25f, 0, false}, {3, -2, 90, false}, {40, 10, 30, false}, {0, 0, 0, true}};
+    for (const auto& s : settings) {
+      ASSERT_EQ(GdipResetWorldTransform(graphics), Ok);
+      ASSERT_EQ(GdipTranslateWorldTransform(graphics, s.dx, s.dy, MatrixOrderAppend), Ok);
+      ASSERT_EQ(GdipRotateWorldTransform(graphics, s.angle, MatrixOrderPrepend), Ok);
+      if (s.clip) {
+        ASSERT_EQ(GdipSetClipRectI(graphics, 30, 20, 200, 150, CombineModeReplace), Ok);
+      } else {
+        ASSERT_EQ(GdipResetClip(graphics), Ok);
+      }
+      for (int i = 0; i < 24; ++i) {
+        const float radius = i % 3 ? float(3 + (int)(unit(rng) * 40)) : 2 + unit(rng) * 40;
+        const ARGB color = (i % 2 ? 0xFF000000u : 0x70000000u) | (rng() & 0xFFFFFF);
+        GpPen* pen = Pen(color, float(1 + i % 4));
+        for (int place = 0; place < 3; ++place) {
+          const float x = float((int)(unit(rng) * (width + 40)) - 20),
+                      y = float((int)(unit(rng) * (height + 40)) - 20);
+          ASSERT_EQ(GdipDrawEllipse(graphics, pen, x - radius, y - radius, 2 * radius, 2 * radius), Ok);
+        }
+      }
+    }
+  }
+};
+
+TEST_F(KeptRingLayerTest, CircleOutlinesDrawTheSameBytesWithRingsKept) {
+  MakeSurface(400, 300);
+  GdiplusLayer::ThreadAreaRaster().KeepRings(false);
+  DrawAll();
+  const std::vector<DWORD> expected = pixels;
+  MakeSurface(400, 300);
+  GdiplusLayer::ThreadAreaRaster().KeepRings(true);
+  DrawAll();
+  EXPECT_GT(GdiplusLayer::ThreadAreaRaster().KeptRingBytes(), 0u);
+  int differ = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != expected[i];
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace GdiplusTest
