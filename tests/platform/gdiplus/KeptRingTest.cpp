@@ -54,48 +54,53 @@ std::string Describe(double cx, double cy, double outer, double inner, int alpha
 TEST(KeptRing, ReplayWritesTheBytesAndRectangleOfAFreshDraw) {
   // Wide and tall enough for places in several binades (64, 128, 256, 512 and across them).
   constexpr int kWidth = 700, kHeight = 560;
+  // Each ring (an outer radius) is drawn at many places, each place with a centre fraction, pen,
+  // alpha and fill rule picked from the group's: rings that share all of them are replayed from
+  // one another, and rings that differ in one only must not be.
   struct {
     const char* name;
-    double fraction;   // of the centre; negative: a random fraction per ring
-    bool wholeRadius;  // a whole radius, else a random fractional one
-    int alpha;
-    bool winding;
+    std::vector<double> fractions;  // of the centre; -1: a new random one each place
+    bool wholeRadius;               // a whole radius, else a random fractional one
+    std::vector<double> pens;
+    std::vector<int> alphas;
+    std::vector<bool> windings;
   } groups[] = {
-      {"whole centre and radius, opaque", 0, true, 255, true},
-      {"whole centre, half alpha", 0, true, 128, true},
-      {"half-pixel centre, fractional radius", 0.5, false, 200, true},
-      {"quarter-pixel centre, faint", 0.25, true, 37, true},
-      {"random centre and radius", -1, false, 255, true},
-      {"random centre, even-odd", -1, false, 90, false},
+      {"whole centre and radius, pen 1, opaque", {0}, true, {1}, {255}, {true}},
+      {"whole centre and radius, pens and alphas", {0}, true, {1, 2, 3, 4}, {255, 128}, {true}},
+      {"whole centre, alphas", {0}, true, {1}, {255, 128, 37}, {true}},
+      {"fractions, pens and fill rules", {0, 0.5}, false, {1, 2.5}, {200}, {true, false}},
+      {"quarter fractions", {0, 0.25, 0.75}, true, {1}, {255}, {true}},
+      {"a new random centre each time", {-1}, false, {1, 3}, {255, 90}, {true, false}},
   };
   std::mt19937 rng(20261215);
   std::uniform_real_distribution<double> unit(0, 1);
+  auto pick = [&](const auto& list) { return list[rng() % list.size()]; };
   CAreaRaster fresh, kept;
   fresh.KeepRings(false);
   for (const auto& group : groups) {
     SCOPED_TRACE(group.name);
     stNoise_t expected(kWidth, kHeight, 1), actual(kWidth, kHeight, 1);
-    for (int shape = 0; shape < 40; ++shape) {
-      const double radius = group.wholeRadius ? 3 + (int)(unit(rng) * 60) : 2 + unit(rng) * 60;
-      const double pen = 1 + shape % 4;
-      const double outer = radius + pen / 2, inner = radius - pen / 2;
-      const double fx = group.fraction < 0 ? unit(rng) : group.fraction;
-      const double fy = group.fraction < 0 ? unit(rng) : group.fraction;
-      // The same ring at eight places: seen, kept, then replayed. Some places cut the limit at the
-      // target's edges or lie partly at negative coordinates.
-      for (int place = 0; place < 8; ++place) {
+    for (int shape = 0; shape < 24; ++shape) {
+      const double outer = group.wholeRadius ? 3.5 + (int)(unit(rng) * 60) : 2.5 + unit(rng) * 60;
+      // Some places cut the limit at the target's edges or lie partly at negative coordinates.
+      for (int place = 0; place < 24; ++place) {
+        const double pen = pick(group.pens), inner = outer - pen;
+        double fx = pick(group.fractions), fy = fx;
+        if (fx < 0) fx = unit(rng), fy = unit(rng);
+        const int alpha = pick(group.alphas);
+        const bool winding = pick(group.windings);
         const double cx = (int)(unit(rng) * (kWidth + 40)) - 20 + fx;
         const double cy = (int)(unit(rng) * (kHeight + 40)) - 20 + fy;
         const RECT limit = Limit(cx, cy, outer, kWidth, kHeight);
         if (limit.right <= limit.left || limit.bottom <= limit.top) continue;
-        SCOPED_TRACE(Describe(cx, cy, outer, inner, group.alpha, group.winding));
+        SCOPED_TRACE(Describe(cx, cy, outer, inner, alpha, winding));
         const uint32_t rgb = rng() & 0xFFFFFF;
         ASSERT_TRUE(fresh.Begin(limit));
         fresh.Ring(cx, cy, outer, inner);
-        const RECT want = fresh.Blend(expected.Target(), group.winding, rgb, group.alpha);
+        const RECT want = fresh.Blend(expected.Target(), winding, rgb, alpha);
         ASSERT_TRUE(kept.Begin(limit));
         kept.Ring(cx, cy, outer, inner);
-        const RECT got = kept.Blend(actual.Target(), group.winding, rgb, group.alpha);
+        const RECT got = kept.Blend(actual.Target(), winding, rgb, alpha);
         EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0)
             << "rectangle " << got.left << "," << got.top << "," << got.right << "," << got.bottom << " not "
             << want.left << "," << want.top << "," << want.right << "," << want.bottom;
