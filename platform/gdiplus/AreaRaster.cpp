@@ -547,9 +547,10 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
       // Kept on the second sighting: a ring drawn once pays only for the look-up.
       if (seen_.empty()) seen_.assign(kSeenSlots, 0);
       const uint64_t hash = stRingKeyHash_t{}(key);
-      uint64_t& slot = seen_[hash % kSeenSlots];
-      if (slot != hash) {
-        slot = hash;
+      uint32_t& slot = seen_[hash % kSeenSlots];
+      const uint32_t tag = (uint32_t)(hash >> 32);
+      if (slot != tag) {
+        slot = tag;
       } else {
         slot = 0;
         return Replay(KeepRing(key, winding, alpha), target, rgb);
@@ -580,10 +581,9 @@ const CAreaRaster::stKeptRing_t& CAreaRaster::KeepRing(const stRingKey_t& key, b
         ++x;
         continue;
       }
-      stRingRun_t run{(uint16_t)y, (uint16_t)x, 0, (uint32_t)ring.coverage.size()};
+      const int start = x;
       for (; x < w && !(row[x] >> 24); ++x) ring.coverage.push_back((uint8_t)row[x]);
-      run.n = (uint16_t)(ring.coverage.size() - run.at);
-      ring.runs.push_back(run);
+      ring.runs.push_back({(uint16_t)y, (uint16_t)start, (uint16_t)(x - start)});
     }
   }
   const size_t bytes = ring.Bytes();
@@ -615,11 +615,12 @@ void CAreaRaster::ForgetOldRings() {
 }
 
 RECT CAreaRaster::Replay(const stKeptRing_t& ring, const stPixelTarget_t& target, uint32_t rgb) const {
+  const uint8_t* a = ring.coverage.data();
   for (const stRingRun_t& run : ring.runs) {
     auto* px = reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + run.y) * target.stride) +
                limit_.left + run.x;
-    const uint8_t* a = ring.coverage.data() + run.at;
     for (int i = 0; i < run.n; ++i) px[i] = Lerp(rgb, px[i], a[i]);
+    a += run.n;
   }
   const RECT& w = ring.written;
   if (w.right <= w.left) return RECT{0, 0, 0, 0};

@@ -70,7 +70,7 @@ class CAreaRaster {
   // Bytes the kept rings hold now (their coverage and runs), at most kRingBytes.
   size_t KeptRingBytes() const { return ringBytes_; }
   // Most bytes a raster keeps for rings; the oldest used half goes when a new one would pass it.
-  static constexpr size_t kRingBytes = size_t(1) << 20;
+  static constexpr size_t kRingBytes = size_t(2) << 20;
   // Chords for an arc of `angle` radians on a circle of `radius` device pixels so that none strays
   // more than a twentieth of a pixel inside it; at least `least`.
   static int Chords(double radius, double angle, int least);
@@ -102,11 +102,10 @@ class CAreaRaster {
   struct stRingKeyHash_t {
     size_t operator()(const stRingKey_t& key) const;
   };
-  // Pixels of one row, one after the other from column x (limit coordinates), with their bytes
-  // from `at` in the ring's coverage.
+  // Pixels of one row, one after the other from column x (limit coordinates); their bytes follow
+  // those of the runs before in the ring's coverage.
   struct stRingRun_t {
     uint16_t y, x, n;
-    uint32_t at;
   };
   struct stKeptRing_t {
     std::vector<stRingRun_t> runs;
@@ -134,8 +133,8 @@ class CAreaRaster {
   uint64_t ringDraws_ = 0;
   // Hashes of keys seen once and not kept: a ring is kept on its second sighting, so that shapes
   // drawn once each (a changing radius) pay no more than the look-up.
-  static constexpr size_t kSeenSlots = 1024;
-  std::vector<uint64_t> seen_;
+  static constexpr size_t kSeenSlots = 16384;
+  std::vector<uint32_t> seen_;
   std::vector<uint32_t> scratch_;  // the blank buffer KeepRing draws into
   stKeptRing_t unkept_;
   struct stPiece_t {
