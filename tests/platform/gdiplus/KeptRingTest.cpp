@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdiplus/AreaRaster.h"
+#include "support/DibCanvas.h"
 #include "tests/platform/gdiplus/DrawFixture.h"
 
 using GdiplusLayer::CAreaRaster;
@@ -146,7 +147,7 @@ class KeptRingLayerTest : public DrawFixture {
     DrawFixture::TearDown();
   }
   // Circles of several sizes and pens, each at three places, under a few transforms and a clip.
-  void DrawAll() {
+  void DrawAll(GpGraphics* g) {
     std::mt19937 rng(77);
     std::uniform_real_distribution<float> unit(0, 1);
     struct {
@@ -155,22 +156,25 @@ class KeptRingLayerTest : public DrawFixture {
     } settings[] = {
         {0, 0, 0, false}, {0.5f, 0.25f, 0, false}, {3, -2, 90, false}, {40, 10, 30, false}, {0, 0, 0, true}};
     for (const auto& s : settings) {
-      ASSERT_EQ(GdipResetWorldTransform(graphics), Ok);
-      ASSERT_EQ(GdipTranslateWorldTransform(graphics, s.dx, s.dy, MatrixOrderAppend), Ok);
-      ASSERT_EQ(GdipRotateWorldTransform(graphics, s.angle, MatrixOrderPrepend), Ok);
+      ASSERT_EQ(GdipResetWorldTransform(g), Ok);
+      ASSERT_EQ(GdipTranslateWorldTransform(g, s.dx, s.dy, MatrixOrderAppend), Ok);
+      ASSERT_EQ(GdipRotateWorldTransform(g, s.angle, MatrixOrderPrepend), Ok);
       if (s.clip) {
-        ASSERT_EQ(GdipSetClipRectI(graphics, 30, 20, 200, 150, CombineModeReplace), Ok);
+        ASSERT_EQ(GdipSetClipRectI(g, 30, 20, 200, 150, CombineModeReplace), Ok);
       } else {
-        ASSERT_EQ(GdipResetClip(graphics), Ok);
+        ASSERT_EQ(GdipResetClip(g), Ok);
       }
       for (int i = 0; i < 24; ++i) {
         const float radius = i % 3 ? float(3 + (int)(unit(rng) * 40)) : 2 + unit(rng) * 40;
         const ARGB color = (i % 2 ? 0xFF000000u : 0x70000000u) | (rng() & 0xFFFFFF);
         GpPen* pen = Pen(color, float(1 + i % 4));
-        for (int place = 0; place < 3; ++place) {
-          const float x = float((int)(unit(rng) * (width + 40)) - 20),
-                      y = float((int)(unit(rng) * (height + 40)) - 20);
-          ASSERT_EQ(GdipDrawEllipse(graphics, pen, x - radius, y - radius, 2 * radius, 2 * radius), Ok);
+        // Three places a few pixels apart (mostly drawn from one kept ring), anywhere on the
+        // target and across its edges.
+        const float x0 = float((int)(unit(rng) * (width + 40)) - 20),
+                    y0 = float((int)(unit(rng) * (height + 40)) - 20);
+        for (const float step : {0.0f, 3.0f, -5.0f}) {
+          const float x = x0 + step, y = y0 - step;
+          ASSERT_EQ(GdipDrawEllipse(g, pen, x - radius, y - radius, 2 * radius, 2 * radius), Ok);
         }
       }
     }
@@ -180,15 +184,35 @@ class KeptRingLayerTest : public DrawFixture {
 TEST_F(KeptRingLayerTest, CircleOutlinesDrawTheSameBytesWithRingsKept) {
   MakeSurface(400, 300);
   GdiplusLayer::ThreadAreaRaster().KeepRings(false);
-  DrawAll();
+  DrawAll(graphics);
   const std::vector<DWORD> expected = pixels;
   MakeSurface(400, 300);
   GdiplusLayer::ThreadAreaRaster().KeepRings(true);
-  DrawAll();
+  DrawAll(graphics);
   EXPECT_GT(GdiplusLayer::ThreadAreaRaster().KeptRingBytes(), 0u);
   int differ = 0;
   for (size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != expected[i];
   EXPECT_EQ(differ, 0);
+}
+
+TEST_F(KeptRingLayerTest, CircleOutlinesOnADeviceContextDrawTheSameBytesWithRingsKept) {
+  std::vector<unsigned char> expected;
+  for (const bool keep : {false, true}) {
+    GdiplusLayer::ThreadAreaRaster().KeepRings(keep);
+    CDibCanvas canvas(400, 300, RGB(200, 210, 190));
+    GpGraphics* dc = nullptr;
+    ASSERT_EQ(GdipCreateFromHDC(canvas.Dc(), &dc), Ok);
+    ASSERT_EQ(GdipSetSmoothingMode(dc, SmoothingModeAntiAlias), Ok);
+    DrawAll(dc);
+    GdipDeleteGraphics(dc);
+    const std::vector<unsigned char> bytes(canvas.Bits(), canvas.Bits() + size_t(400) * 300 * 4);
+    if (keep) {
+      EXPECT_GT(GdiplusLayer::ThreadAreaRaster().KeptRingBytes(), 0u);
+      EXPECT_TRUE(bytes == expected);
+    } else {
+      expected = bytes;
+    }
+  }
 }
 
 }  // namespace GdiplusTest
