@@ -114,6 +114,39 @@ TEST(KeptRing, ReplayWritesTheBytesAndRectangleOfAFreshDraw) {
   EXPECT_LE(kept.KeptRingBytes(), CAreaRaster::kRingBytes);
 }
 
+TEST(KeptRing, KeptRingsStayWithinTheirBoundAndOldOnesAreForgotten) {
+  // More large rings than the bound holds, each drawn three times (seen, kept, replayed) and then
+  // once more after many others: the oldest are forgotten as new ones come, and every draw still
+  // writes what a fresh draw writes.
+  constexpr int kWidth = 300, kHeight = 300;
+  CAreaRaster fresh, kept;
+  fresh.KeepRings(false);
+  stNoise_t expected(kWidth, kHeight, 4), actual(kWidth, kHeight, 4);
+  size_t most = 0;
+  bool forgot = false;
+  auto draw = [&](double outer, double pen) {
+    const double cx = 150.5, cy = 149.5, inner = outer - pen;
+    const RECT limit = Limit(cx, cy, outer, kWidth, kHeight);
+    ASSERT_TRUE(fresh.Begin(limit));
+    fresh.Ring(cx, cy, outer, inner);
+    fresh.Blend(expected.Target(), true, 0x102030, 255);
+    const size_t before = kept.KeptRingBytes();
+    ASSERT_TRUE(kept.Begin(limit));
+    kept.Ring(cx, cy, outer, inner);
+    kept.Blend(actual.Target(), true, 0x102030, 255);
+    forgot = forgot || kept.KeptRingBytes() < before;
+    most = std::max(most, kept.KeptRingBytes());
+    ASSERT_EQ(expected.pixels, actual.pixels) << "outer " << outer << " pen " << pen;
+  };
+  for (int ring = 0; ring < 400; ++ring) {
+    const double outer = 60 + ring * 0.2, pen = 40;
+    for (int time = 0; time < 3; ++time) draw(outer, pen);
+    if (ring >= 200) draw(outer - 40, pen);
+  }
+  EXPECT_TRUE(forgot);
+  EXPECT_LE(most, CAreaRaster::kRingBytes);
+}
+
 TEST(KeptRing, ARingSharingItsShapeWithOtherOutlinesIsDrawnAsEdges) {
   // A ring before or after a polygon in one shape: the held ring's edges must come first, in their
   // place, whatever is added after it.
