@@ -65,6 +65,20 @@ inline void FillPixels(uint32_t* px, int n, uint32_t rgb) {
   for (; i < n; ++i) px[i] = rgb;
 }
 
+// The first pixel from `x` on (below `end`, else `end`) whose fourth byte is clear.
+inline int NextWritten(const uint32_t* px, int x, int end) {
+#if defined(__SSE2__)
+  // The fourth byte of a pixel left alone is 0xFF: its sign bit is set.
+  for (; x + 4 <= end; x += 4) {
+    const int mask =
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + x))));
+    if (mask != 0xF) return x + __builtin_ctz((unsigned)~mask);
+  }
+#endif
+  while (x < end && (px[x] >> 24)) ++x;
+  return x;
+}
+
 // A limit of at most this many cells gives every row the whole width, so that one walk over the
 // pieces both finds the rows' column ranges and adds their areas.
 constexpr size_t kDenseCells = size_t(1) << 16;
@@ -566,7 +580,8 @@ const CAreaRaster::stKeptRing_t& CAreaRaster::KeepRing(const stRingKey_t& key, b
   // White blended at coverage a over black leaves a in each colour byte, and every pixel written
   // has its fourth byte cleared: the set fourth byte marks the pixels left alone.
   const int w = width_ - 2, h = height_;
-  scratch_.assign((size_t)w * h, 0xFF000000u);
+  if (scratch_.size() < (size_t)w * h) scratch_.resize((size_t)w * h);
+  FillPixels(scratch_.data(), w * h, 0xFF000000u);
   const RECT limit = limit_;
   limit_ = RECT{0, 0, w, h};
   const RECT written = BlendPieces({reinterpret_cast<unsigned char*>(scratch_.data()), (ptrdiff_t)w * 4},
@@ -574,16 +589,15 @@ const CAreaRaster::stKeptRing_t& CAreaRaster::KeepRing(const stRingKey_t& key, b
   limit_ = limit;
   stKeptRing_t ring;
   ring.written = written;
-  for (int y = 0; y < h; ++y) {
+  // Only the rows and columns Blend answers can hold written pixels.
+  for (int y = written.top; y < written.bottom; ++y) {
     const uint32_t* row = scratch_.data() + (size_t)y * w;
-    for (int x = 0; x < w;) {
-      if (row[x] >> 24) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      for (; x < w && !(row[x] >> 24); ++x) ring.coverage.push_back((uint8_t)row[x]);
-      ring.runs.push_back({(uint16_t)y, (uint16_t)start, (uint16_t)(x - start)});
+    for (int x = NextWritten(row, written.left, written.right); x < written.right;) {
+      int end = x + 1;
+      while (end < written.right && !(row[end] >> 24)) ++end;
+      ring.runs.push_back({(uint16_t)y, (uint16_t)x, (uint16_t)(end - x)});
+      for (; x < end; ++x) ring.coverage.push_back((uint8_t)row[x]);
+      x = NextWritten(row, end, written.right);
     }
   }
   const size_t bytes = ring.Bytes();
