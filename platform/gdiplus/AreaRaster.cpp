@@ -28,6 +28,41 @@ inline uint32_t Lerp(uint32_t s, uint32_t d, uint32_t a) {
   return rb | (g << 8);
 }
 
+#if defined(__SSE2__)
+// Lerp of two pixels held as 16-bit channels (d), each at its own coverage (a, one value per
+// channel), toward s: every channel's sum stays below 65536 and the shifts are the ones Lerp
+// makes, so each byte comes out as Lerp gives it.
+inline __m128i Lerp2(__m128i s, __m128i d, __m128i a) {
+  const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  __m128i v =
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na)), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+#endif
+
+// px[i] = Lerp(rgb, px[i], a[i]) for n pixels, four at a time where the processor has the
+// registers for it.
+inline void LerpRun(uint32_t* px, const uint8_t* a, int n, uint32_t rgb) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32((int)rgb), zero);
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);  // Lerp leaves the fourth byte 0
+  for (; i + 4 <= n; i += 4) {
+    int four;
+    std::memcpy(&four, a + i, 4);
+    // Each pixel's coverage in its four 16-bit channels.
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+    const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+    const __m128i lo = Lerp2(s, _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i hi = Lerp2(s, _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
+  }
+#endif
+  for (; i < n; ++i) px[i] = Lerp(rgb, px[i], a[i]);
+}
+
 // The byte of coverage for the running sum of a row's areas: `scale` (0-255) times the part of
 // the pixel covered under the fill rule, rounded.
 template <bool kWinding>
@@ -509,6 +544,13 @@ size_t CAreaRaster::stRingKeyHash_t::operator()(const stRingKey_t& key) const {
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
   }
+  // The numbers differ mostly in their high bits: mixed down into every bit of the result, for
+  // the buckets that take the low ones.
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
   return (size_t)h;
 }
 
@@ -558,17 +600,21 @@ RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rg
         found->second.used = ringDraws_;
         return Replay(found->second, target, rgb);
       }
-      // Kept on the second sighting: a ring drawn once pays only for the look-up.
+      // Kept on the second sighting: a ring drawn once pays only for the look-up. A key seen once
+      // leaves a tag in a bucket of a few, the oldest going first, so that keys meeting in one
+      // bucket do not push each other out before they are seen again.
       if (seen_.empty()) seen_.assign(kSeenSlots, 0);
       const uint64_t hash = stRingKeyHash_t{}(key);
-      uint32_t& slot = seen_[hash % kSeenSlots];
-      const uint32_t tag = (uint32_t)(hash >> 32);
-      if (slot != tag) {
-        slot = tag;
-      } else {
-        slot = 0;
-        return Replay(KeepRing(key, winding, alpha), target, rgb);
+      uint32_t* bucket = seen_.data() + hash % (kSeenSlots / kSeenWays) * kSeenWays;
+      const uint32_t tag = (uint32_t)(hash >> 32) | 1;  // 0 is an empty place
+      for (size_t way = 0; way < kSeenWays; ++way) {
+        if (bucket[way] == tag) {
+          bucket[way] = 0;
+          return Replay(KeepRing(key, winding, alpha), target, rgb);
+        }
       }
+      for (size_t way = kSeenWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
+      bucket[0] = tag;
     }
     AddHeldRingNow();
   }
@@ -633,7 +679,7 @@ RECT CAreaRaster::Replay(const stKeptRing_t& ring, const stPixelTarget_t& target
   for (const stRingRun_t& run : ring.runs) {
     auto* px = reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + run.y) * target.stride) +
                limit_.left + run.x;
-    for (int i = 0; i < run.n; ++i) px[i] = Lerp(rgb, px[i], a[i]);
+    LerpRun(px, a, run.n, rgb);
     a += run.n;
   }
   const RECT& w = ring.written;

@@ -67,8 +67,9 @@ class CAreaRaster {
   void Ring(double cx, double cy, double outer, double inner);
   // Whether this raster keeps rings (it does unless told otherwise); off also forgets those kept.
   void KeepRings(bool on);
-  // Bytes the kept rings hold now (their coverage and runs), at most kRingBytes.
+  // Bytes the kept rings hold now (their coverage and runs), at most kRingBytes, and how many.
   size_t KeptRingBytes() const { return ringBytes_; }
+  size_t KeptRings() const { return rings_.size(); }
   // Most bytes a raster keeps for rings; the oldest used half goes when a new one would pass it.
   static constexpr size_t kRingBytes = size_t(2) << 20;
   // Chords for an arc of `angle` radians on a circle of `radius` device pixels so that none strays
@@ -133,7 +134,7 @@ class CAreaRaster {
   uint64_t ringDraws_ = 0;
   // Hashes of keys seen once and not kept: a ring is kept on its second sighting, so that shapes
   // drawn once each (a changing radius) pay no more than the look-up.
-  static constexpr size_t kSeenSlots = 16384;
+  static constexpr size_t kSeenSlots = 16384, kSeenWays = 4;
   std::vector<uint32_t> seen_;
   std::vector<uint32_t> scratch_;  // the blank buffer KeepRing draws into
   stKeptRing_t unkept_;

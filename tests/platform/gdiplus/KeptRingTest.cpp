@@ -147,6 +147,23 @@ TEST(KeptRing, KeptRingsStayWithinTheirBoundAndOldOnesAreForgotten) {
   EXPECT_LE(most, CAreaRaster::kRingBytes);
 }
 
+TEST(KeptRing, EveryRingOfAFrameDrawnAgainIsKept) {
+  // A frame of a thousand different rings, drawn again: each is on its second sighting and kept,
+  // however their keys fall in the table of rings seen once.
+  constexpr int kWidth = 200, kHeight = 200;
+  CAreaRaster kept;
+  stNoise_t canvas(kWidth, kHeight, 5);
+  for (int frame = 0; frame < 2; ++frame) {
+    for (int ring = 0; ring < 1000; ++ring) {
+      const double cx = 100 + ring % 7, cy = 100.5 + ring % 5, outer = 3 + ring * 0.01;
+      ASSERT_TRUE(kept.Begin(Limit(cx, cy, outer, kWidth, kHeight)));
+      kept.Ring(cx, cy, outer, outer - 1);
+      kept.Blend(canvas.Target(), true, 0x204060, 255);
+    }
+  }
+  EXPECT_EQ(kept.KeptRings(), 1000u);
+}
+
 TEST(KeptRing, ARingSharingItsShapeWithOtherOutlinesIsDrawnAsEdges) {
   // A ring before or after a polygon in one shape: the held ring's edges must come first, in their
   // place, whatever is added after it.
