@@ -70,7 +70,9 @@ class CAreaRaster {
   // Bytes the kept rings hold now (their coverage and runs), at most kRingBytes, and how many.
   size_t KeptRingBytes() const { return ringBytes_; }
   size_t KeptRings() const { return rings_.size(); }
-  // Most bytes a raster keeps for rings; the oldest used half goes when a new one would pass it.
+  // Most bytes a raster keeps for rings; the half used longest ago goes when a new one would pass
+  // it. Besides them a raster that keeps rings holds its table of keys seen once (64 KB) and the
+  // blank buffer it keeps them through (at most 256 KB, the largest limit a ring is kept for).
   static constexpr size_t kRingBytes = size_t(2) << 20;
   // Chords for an arc of `angle` radians on a circle of `radius` device pixels so that none strays
   // more than a twentieth of a pixel inside it; at least `least`.
@@ -81,7 +83,7 @@ class CAreaRaster {
   RECT Blend(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha);
 
  private:
-  // Today's work of Edge and Ellipse, without looking for a ring waiting to be added.
+  // The work of Edge and Ellipse, without first adding a ring held back.
   void AddEdge(double x0, double y0, double x1, double y1);
   void AddEllipse(double cx, double cy, double ax, double ay, double bx, double by, bool reverse);
   // Adds the edges of a ring that Ring held back, before anything else is added.
@@ -115,7 +117,8 @@ class CAreaRaster {
     uint64_t used = 0;         // when it was last drawn (a count of the raster's ring draws)
     size_t Bytes() const { return runs.size() * sizeof(stRingRun_t) + coverage.size() + 64; }
   };
-  // False when the held ring may not be kept (too large, a number not finite).
+  // False when the held ring is not kept: its limit holds more than the one-walk cells, or a
+  // number is not finite.
   bool RingKey(bool winding, int alpha, stRingKey_t* key) const;
   // Draws the held ring through the cells into a blank buffer of the limit's size, reads each
   // written pixel's coverage byte back out of it, and keeps them under `key`, unless the ring is
@@ -123,6 +126,7 @@ class CAreaRaster {
   const stKeptRing_t& KeepRing(const stRingKey_t& key, bool winding, int alpha);
   // A kept ring's bytes blended into the target's pixels of the limit.
   RECT Replay(const stKeptRing_t& ring, const stPixelTarget_t& target, uint32_t rgb) const;
+  // Forgets the half of the kept rings used longest ago (at least one).
   void ForgetOldRings();
 
   // The ring Ring held back, not yet added as edges.
