@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -25,6 +26,41 @@ inline uint32_t Lerp(uint32_t s, uint32_t d, uint32_t a) {
   uint32_t g = ((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * na + 0x80;
   g = ((g + (g >> 8)) >> 8) & 0xFF;
   return rb | (g << 8);
+}
+
+#if defined(__SSE2__)
+// Lerp of two pixels held as 16-bit channels (d), each at its own coverage (a, one value per
+// channel), toward s: every channel's sum stays below 65536 and the shifts are the ones Lerp
+// makes, so each byte comes out as Lerp gives it.
+inline __m128i Lerp2(__m128i s, __m128i d, __m128i a) {
+  const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  __m128i v =
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na)), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+#endif
+
+// px[i] = Lerp(rgb, px[i], a[i]) for n pixels, four at a time where the processor has the
+// registers for it.
+inline void LerpRun(uint32_t* px, const uint8_t* a, int n, uint32_t rgb) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s = _mm_unpacklo_epi8(_mm_set1_epi32((int)rgb), zero);
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);  // Lerp leaves the fourth byte 0
+  for (; i + 4 <= n; i += 4) {
+    int four;
+    std::memcpy(&four, a + i, 4);
+    // Each pixel's coverage in its four 16-bit channels.
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+    const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+    const __m128i lo = Lerp2(s, _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i hi = Lerp2(s, _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(pairs, pairs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
+  }
+#endif
+  for (; i < n; ++i) px[i] = Lerp(rgb, px[i], a[i]);
 }
 
 // The byte of coverage for the running sum of a row's areas: `scale` (0-255) times the part of
@@ -64,6 +100,20 @@ inline void FillPixels(uint32_t* px, int n, uint32_t rgb) {
   for (; i < n; ++i) px[i] = rgb;
 }
 
+// The first pixel from `x` on (below `end`, else `end`) whose fourth byte is clear.
+inline int NextWritten(const uint32_t* px, int x, int end) {
+#if defined(__SSE2__)
+  // The fourth byte of a pixel left alone is 0xFF: its sign bit is set.
+  for (; x + 4 <= end; x += 4) {
+    const int mask =
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + x))));
+    if (mask != 0xF) return x + __builtin_ctz((unsigned)~mask);
+  }
+#endif
+  while (x < end && (px[x] >> 24)) ++x;
+  return x;
+}
+
 // A limit of at most this many cells gives every row the whole width, so that one walk over the
 // pieces both finds the rows' column ranges and adds their areas.
 constexpr size_t kDenseCells = size_t(1) << 16;
@@ -79,6 +129,7 @@ bool CAreaRaster::Begin(const RECT& limit) {
   limit_ = limit;
   width_ = (int)width;
   height_ = (int)height;
+  held_ = false;
   pieces_.clear();
   outlineEnds_.clear();
   if (spans_.size() < height) {
@@ -89,6 +140,11 @@ bool CAreaRaster::Begin(const RECT& limit) {
 }
 
 void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
+  AddHeldRing();
+  AddEdge(x0, y0, x1, y1);
+}
+
+void CAreaRaster::AddEdge(double x0, double y0, double x1, double y1) {
   // To the limit's own coordinates: rows 0 .. height, columns 0 .. right (the extra column).
   x0 -= limit_.left;
   x1 -= limit_.left;
@@ -141,11 +197,12 @@ void CAreaRaster::Edge(double x0, double y0, double x1, double y1) {
 }
 
 void CAreaRaster::Polygon(const double* xy, int count) {
+  AddHeldRing();
   for (int i = 0; i < count; ++i) {
     const int j = i + 1 == count ? 0 : i + 1;
-    Edge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
+    AddEdge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
   }
-  EndOutline();
+  outlineEnds_.push_back(pieces_.size());
 }
 
 int CAreaRaster::Chords(double radius, double angle, int least) {
@@ -156,6 +213,11 @@ int CAreaRaster::Chords(double radius, double angle, int least) {
 }
 
 void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx, double by, bool reverse) {
+  AddHeldRing();
+  AddEllipse(cx, cy, ax, ay, bx, by, reverse);
+}
+
+void CAreaRaster::AddEllipse(double cx, double cy, double ax, double ay, double bx, double by, bool reverse) {
   const int chords = Chords(std::max(std::hypot(ax, ay), std::hypot(bx, by)), 2 * M_PI, 8);
   const double step = (reverse ? -2 : 2) * M_PI / chords;
   const double c = std::cos(step), s = std::sin(step);
@@ -169,11 +231,11 @@ void CAreaRaster::Ellipse(double cx, double cy, double ax, double ay, double bx,
     u = nu;
     v = nv;
     const double qx = cx + ax * u + bx * v, qy = cy + ay * u + by * v;
-    Edge(px, py, qx, qy);
+    AddEdge(px, py, qx, qy);
     px = qx;
     py = qy;
   }
-  EndOutline();
+  outlineEnds_.push_back(pieces_.size());
 }
 
 int CAreaRaster::First(const stRowSpan_t& span) {
@@ -257,7 +319,7 @@ void CAreaRaster::Walk(const stPiece_t& piece, int pair, const stPixelTarget_t* 
   }
 }
 
-RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha) {
+RECT CAreaRaster::BlendPieces(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha) {
   rgb &= 0xFFFFFF;
   alpha = std::clamp(alpha, 0, 255);
   // The rows' column ranges, then their cells packed in row order, then the areas; a small limit
@@ -421,6 +483,208 @@ RECT CAreaRaster::BlendRows(const stPixelTarget_t& target, bool dense, uint32_t 
   }
   if (written.left > written.right) written = RECT{0, 0, 0, 0};
   return written;
+}
+
+// [SECTION] Kept rings
+//
+// Why a ring's bytes may be kept: every number the raster works with after Edge is relative to the
+// limit's top-left corner (pieces, cells, row ranges, the visible width, dense or not), so the
+// coverage bytes are a function of the edges' positions in the limit, the limit's size, the alpha
+// and the fill rule. The edges' corners are worked out in device pixels, c + r * u, and only then
+// moved into the limit, so their last bits hang on where the ring lies: the sum is rounded to the
+// spacing of doubles at its size. Where every corner, the centre and the limit's corner lie in one
+// binade [2^k, 2^(k+1)), the spacing is the same 2^(k-52) for all, the corner (a whole number) is a
+// multiple of twice it, and the sum rounds exactly as the relative centre plus r * u does on that
+// spacing; the move into the limit is exact. So the relative centre, the radii and k fix every
+// piece to the bit. Elsewhere (a ring across a power of two, or at negative coordinates) the key
+// takes the centre and the corner as they are, and only the same ring in the same place replays.
+
+void CAreaRaster::Ring(double cx, double cy, double outer, double inner) {
+  if (keepRings_ && pieces_.empty() && outlineEnds_.empty() && !held_) {
+    held_ = true;
+    heldCx_ = cx;
+    heldCy_ = cy;
+    heldOuter_ = outer;
+    heldInner_ = inner;
+    return;
+  }
+  AddHeldRing();
+  AddEllipse(cx, cy, outer, 0, 0, outer, false);
+  if (inner > 0) AddEllipse(cx, cy, inner, 0, 0, inner, true);
+}
+
+void CAreaRaster::AddHeldRingNow() {
+  held_ = false;
+  AddEllipse(heldCx_, heldCy_, heldOuter_, 0, 0, heldOuter_, false);
+  if (heldInner_ > 0) AddEllipse(heldCx_, heldCy_, heldInner_, 0, 0, heldInner_, true);
+}
+
+void CAreaRaster::KeepRings(bool on) {
+  keepRings_ = on;
+  if (!on) {
+    rings_.clear();
+    ringBytes_ = 0;
+    seen_.clear();
+  }
+}
+
+bool CAreaRaster::stRingKey_t::operator==(const stRingKey_t& o) const {
+  // Bit for bit: two numbers that compare equal but differ in their bits (0 and -0) are not taken
+  // as the same.
+  return std::memcmp(this, &o, sizeof(*this)) == 0;
+}
+
+size_t CAreaRaster::stRingKeyHash_t::operator()(const stRingKey_t& key) const {
+  static_assert(sizeof(stRingKey_t) == 64, "the key has no padding: its bytes are compared and hashed");
+  uint64_t words[sizeof(stRingKey_t) / 8];
+  std::memcpy(words, &key, sizeof(key));
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (uint64_t w : words) {
+    h ^= w;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  // The numbers differ mostly in their high bits: mixed down into every bit of the result, for
+  // the buckets that take the low ones.
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return (size_t)h;
+}
+
+bool CAreaRaster::RingKey(bool winding, int alpha, stRingKey_t* key) const {
+  // A ring is kept only in a limit small enough for the one-walk cells (also the size of the blank
+  // buffer KeepRing draws into).
+  if ((size_t)width_ * height_ > kDenseCells) return false;
+  if (!std::isfinite(heldCx_) || !std::isfinite(heldCy_) || !(heldOuter_ > 0) || !std::isfinite(heldOuter_) ||
+      !std::isfinite(heldInner_))
+    return false;
+  // The corners stand at most sqrt(step / sin step) (1.054 for the fewest chords, 8) times the
+  // radius from the centre: this reach holds them all with room to spare.
+  const double reach = heldOuter_ * 1.1 + 1;
+  auto anchor = [&](double c, LONG corner, double* relative, int64_t* anchor) {
+    const double lo = c - reach, hi = c + reach;
+    if (lo > 0 && corner >= 0) {
+      const int k = std::ilogb(lo);
+      if (k < 48 && std::ilogb(hi) == k && (double)corner < std::ldexp(1.0, k + 1)) {
+        *relative = c - corner;
+        *anchor = k;
+        return;
+      }
+    }
+    *relative = c;
+    *anchor = (int64_t(1) << 40) + corner;
+  };
+  std::memset(key, 0, sizeof(*key));
+  anchor(heldCx_, limit_.left, &key->cx, &key->anchorX);
+  anchor(heldCy_, limit_.top, &key->cy, &key->anchorY);
+  key->outer = heldOuter_;
+  key->inner = heldInner_ > 0 ? heldInner_ : 0.0;
+  key->width = width_;
+  key->height = height_;
+  key->alpha = alpha;
+  key->winding = winding;
+  return true;
+}
+
+RECT CAreaRaster::Blend(const stPixelTarget_t& target, bool winding, uint32_t rgb, int alpha) {
+  if (held_) {
+    rgb &= 0xFFFFFF;
+    alpha = std::clamp(alpha, 0, 255);
+    if (stRingKey_t key; RingKey(winding, alpha, &key)) {
+      ++ringDraws_;
+      if (auto found = rings_.find(key); found != rings_.end()) {
+        held_ = false;
+        found->second.used = ringDraws_;
+        return Replay(found->second, target, rgb);
+      }
+      // Kept on the second sighting: a ring drawn once pays only for the look-up. A key seen once
+      // leaves a tag in a bucket of a few, the oldest going first, so that keys meeting in one
+      // bucket do not push each other out before they are seen again.
+      if (seen_.empty()) seen_.assign(kSeenSlots, 0);
+      const uint64_t hash = stRingKeyHash_t{}(key);
+      uint32_t* bucket = seen_.data() + hash % (kSeenSlots / kSeenWays) * kSeenWays;
+      const uint32_t tag = (uint32_t)(hash >> 32) | 1;  // 0 is an empty place
+      for (size_t way = 0; way < kSeenWays; ++way) {
+        if (bucket[way] == tag) {
+          bucket[way] = 0;
+          return Replay(KeepRing(key, winding, alpha), target, rgb);
+        }
+      }
+      for (size_t way = kSeenWays - 1; way > 0; --way) bucket[way] = bucket[way - 1];
+      bucket[0] = tag;
+    }
+    AddHeldRingNow();
+  }
+  return BlendPieces(target, winding, rgb, alpha);
+}
+
+const CAreaRaster::stKeptRing_t& CAreaRaster::KeepRing(const stRingKey_t& key, bool winding, int alpha) {
+  AddHeldRingNow();
+  // White blended at coverage a over black leaves a in each colour byte, and every pixel written
+  // has its fourth byte cleared: the set fourth byte marks the pixels left alone.
+  const int w = width_ - 2, h = height_;
+  if (scratch_.size() < (size_t)w * h) scratch_.resize((size_t)w * h);
+  FillPixels(scratch_.data(), w * h, 0xFF000000u);
+  const RECT limit = limit_;
+  limit_ = RECT{0, 0, w, h};
+  const RECT written = BlendPieces({reinterpret_cast<unsigned char*>(scratch_.data()), (ptrdiff_t)w * 4},
+                                   winding, 0xFFFFFF, alpha);
+  limit_ = limit;
+  stKeptRing_t ring;
+  ring.written = written;
+  // Only the rows and columns Blend answers can hold written pixels.
+  for (int y = written.top; y < written.bottom; ++y) {
+    const uint32_t* row = scratch_.data() + (size_t)y * w;
+    for (int x = NextWritten(row, written.left, written.right); x < written.right;) {
+      int end = x + 1;
+      while (end < written.right && !(row[end] >> 24)) ++end;
+      ring.runs.push_back({(uint16_t)y, (uint16_t)x, (uint16_t)(end - x)});
+      for (; x < end; ++x) ring.coverage.push_back((uint8_t)row[x]);
+      x = NextWritten(row, end, written.right);
+    }
+  }
+  const size_t bytes = ring.Bytes();
+  if (bytes > kRingBytes / 16) {
+    unkept_ = std::move(ring);
+    return unkept_;
+  }
+  while (ringBytes_ + bytes > kRingBytes && !rings_.empty()) ForgetOldRings();
+  ring.used = ringDraws_;
+  ringBytes_ += bytes;
+  return rings_.emplace(key, std::move(ring)).first->second;
+}
+
+void CAreaRaster::ForgetOldRings() {
+  // The half used longest ago (at least one ring).
+  std::vector<uint64_t> used;
+  used.reserve(rings_.size());
+  for (const auto& [key, ring] : rings_) used.push_back(ring.used);
+  std::nth_element(used.begin(), used.begin() + used.size() / 2, used.end());
+  const uint64_t oldest = used[used.size() / 2];
+  for (auto it = rings_.begin(); it != rings_.end();) {
+    if (it->second.used <= oldest) {
+      ringBytes_ -= it->second.Bytes();
+      it = rings_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+RECT CAreaRaster::Replay(const stKeptRing_t& ring, const stPixelTarget_t& target, uint32_t rgb) const {
+  const uint8_t* a = ring.coverage.data();
+  for (const stRingRun_t& run : ring.runs) {
+    auto* px = reinterpret_cast<uint32_t*>(target.bits + (ptrdiff_t)(limit_.top + run.y) * target.stride) +
+               limit_.left + run.x;
+    LerpRun(px, a, run.n, rgb);
+    a += run.n;
+  }
+  const RECT& w = ring.written;
+  if (w.right <= w.left) return RECT{0, 0, 0, 0};
+  return RECT{w.left + limit_.left, w.top + limit_.top, w.right + limit_.left, w.bottom + limit_.top};
 }
 
 CAreaRaster& ThreadAreaRaster() {

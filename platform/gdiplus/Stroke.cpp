@@ -495,8 +495,7 @@ bool StrokeDirect(GpGraphics* graphics, const GpPen* pen, const GpPath& path, st
         [&](CAreaRaster& raster, const cairo_matrix_t& device) {
           cairo_matrix_transform_point(&device, &cx, &cy);
           const double outer = radius + half, inner = radius - half;
-          raster.Ellipse(cx, cy, outer, 0, 0, outer, false);
-          if (inner > 0) raster.Ellipse(cx, cy, inner, 0, 0, inner, true);
+          raster.Ring(cx, cy, outer, inner);
         },
         status);
   }
