@@ -2,21 +2,24 @@
 // (bench/script_vs_python/NAME.qs and NAME.py): an integer loop, nested loops over an array, recursive
 // calls, string building and floating-point arithmetic. Both must give the same result (the script's
 // global "result"; the Python main()'s return value, taken modulo 2^32 for integers, as the script's
-// arithmetic wraps). Rounds alternate between the two, the first changing every round; each side's
-// time is its median run.
+// arithmetic wraps). Rounds alternate between the two, the first changing every round. Each run is
+// timed by its thread's processor time (CPython's the same way, in the child): on a loaded machine the
+// time other processes take of the core falls on neither side. Each side's time is its median run;
+// the ratio is the median of the rounds' own ratios, each between two runs made one after the other.
 //
 //     build/bench/ScriptVsPythonBench [FOLDER [NAME...]]    (FOLDER defaults to bench/script_vs_python,
 //                                                          the names to the five programs)
 //     build/bench/ScriptVsPythonBench --list FILE.qs          (the compiled program's instructions)
 //
-// Reported per program: the script's time (compiled once, the run timed), CPython's, and the ratio
-// (target: at most 0.4, and no run of the benchmark over 0.5 on a loaded machine).
+// Reported per program: the script's time (compiled once, the run timed), CPython's, the ratio and the
+// rounds' lowest and highest ratios (target: a ratio of at most 0.4, and no run of the benchmark over
+// 0.5 on a loaded machine).
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -31,7 +34,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's processor time in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
 using namespace Quor;
 using namespace Quor::Script;
 
@@ -148,7 +156,7 @@ int main(int argc, char** argv) {
   std::string folder = argc > 1 ? argv[1] : "bench/script_vs_python";
   MachineSettings() = stMachineSettings_t{};
   bool allMet = true, allSame = true;
-  std::printf("%-14s %12s %12s %7s  %s\n", "program", "script ms", "CPython ms", "ratio", "result");
+  std::printf("%-14s %12s %12s %7s %11s  %s\n", "program", "script ms", "CPython ms", "ratio", "rounds", "result");
   std::vector<const char*> names(std::begin(kPrograms), std::end(kPrograms));
   if (argc > 2) names.assign(argv + 2, argv + argc);
   for (const char* name : names) {
@@ -167,9 +175,9 @@ int main(int argc, char** argv) {
     // The two take turns, the first of each round changing, so that a busy moment of a loaded
     // machine falls on both sides alike.
     auto runScript = [&]() -> bool {
-      auto t0 = Clock::now();
+      const double t0 = ThreadSeconds();
       engine.RunMain();
-      ours.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+      ours.push_back(ThreadSeconds() - t0);
       if (engine.lastRunResult == kRunFinished) return true;
       std::printf("%-14s run ended with %d: %s %s\n", name, engine.lastRunResult, ScriptErrorText(),
                   ScriptMessageText().GetText());
@@ -187,11 +195,14 @@ int main(int argc, char** argv) {
     }
     std::string shown;
     bool same = SameResult(ScriptResult(engine), pythonResult, &shown);
-    double a = Median(ours), b = Median(theirs);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) ratios.push_back(ours[i] / theirs[i]);
+    const double ratio = Median(ratios);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     allSame = allSame && same;
-    allMet = allMet && a <= kTarget * b;
-    std::printf("%-14s %12.2f %12.2f %7.2f  %s%s\n", name, a * 1e3, b * 1e3, a / b, shown.c_str(),
-                same ? "" : ("  DIFFERS from CPython's " + pythonResult).c_str());
+    allMet = allMet && ratio <= kTarget;
+    std::printf("%-14s %12.2f %12.2f %7.2f  %4.2f-%4.2f  %s%s\n", name, Median(ours) * 1e3, Median(theirs) * 1e3,
+                ratio, *low, *high, shown.c_str(), same ? "" : ("  DIFFERS from CPython's " + pythonResult).c_str());
   }
   std::printf("target: every ratio at most %.2f: %s%s\n", kTarget, allMet ? "met" : "NOT met",
               allSame ? "" : " (and some results differ)");

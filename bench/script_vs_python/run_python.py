@@ -1,5 +1,6 @@
 """Runs one program's main() of this folder under CPython: prints its result (repr) on the first line,
-then the seconds each of the timed runs took, one a line.
+then the seconds each of the timed runs took, one a line: the processor time of this thread, as the
+benchmark measures the script's runs, so that other processes sharing the core count on neither side.
 
     python3 run_python.py PROGRAM.py RUNS
 """
@@ -16,9 +17,9 @@ def run(path, runs):
     result = main()  # warm-up, and the result to check
     times = []
     for _ in range(runs):
-        start = time.perf_counter()
+        start = time.thread_time()
         main()
-        times.append(time.perf_counter() - start)
+        times.append(time.thread_time() - start)
     print(repr(result))
     for t in times:
         print(t)
