@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
   std::string folder = argc > 1 ? argv[1] : "bench/script_vs_python";
   MachineSettings() = stMachineSettings_t{};
   bool allMet = true, allSame = true;
-  std::printf("%-14s %12s %12s %7s %11s  %s\n", "program", "script ms", "CPython ms", "ratio", "rounds", "result");
+  std::printf("%-14s %12s %12s %7s %11s  %s\n", "program", "script ms", "CPython ms", "ratio", "rounds",
+              "result");
   std::vector<const char*> names(std::begin(kPrograms), std::end(kPrograms));
   if (argc > 2) names.assign(argv + 2, argv + argc);
   for (const char* name : names) {
@@ -201,8 +202,9 @@ int main(int argc, char** argv) {
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     allSame = allSame && same;
     allMet = allMet && ratio <= kTarget;
-    std::printf("%-14s %12.2f %12.2f %7.2f  %4.2f-%4.2f  %s%s\n", name, Median(ours) * 1e3, Median(theirs) * 1e3,
-                ratio, *low, *high, shown.c_str(), same ? "" : ("  DIFFERS from CPython's " + pythonResult).c_str());
+    std::printf("%-14s %12.2f %12.2f %7.2f  %4.2f-%4.2f  %s%s\n", name, Median(ours) * 1e3,
+                Median(theirs) * 1e3, ratio, *low, *high, shown.c_str(),
+                same ? "" : ("  DIFFERS from CPython's " + pythonResult).c_str());
   }
   std::printf("target: every ratio at most %.2f: %s%s\n", kTarget, allMet ? "met" : "NOT met",
               allSame ? "" : " (and some results differ)");
