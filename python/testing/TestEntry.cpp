@@ -500,7 +500,8 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
   g_seenTitle.clear();
   g_seenTexts.clear();
   std::vector<HWND> before;
-  if (HWND shown = (HWND)quor_test_find_window(title); shown && IsWindowVisible(shown)) before.push_back(shown);
+  if (HWND shown = (HWND)quor_test_find_window(title); shown && IsWindowVisible(shown))
+    before.push_back(shown);
   std::string wanted = title;
   quor_test_expect_input_answer(1);
   g_answerer = std::thread([wanted, timeoutMs, before] {
@@ -521,7 +522,8 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
     quor_test_wait_idle(20000);
     g_seenTitle = wanted;
     EnumChildWindows(dialog, CollectText, (LPARAM)&g_seenTexts);
-    if (quor_test_click_close_box((uintptr_t)dialog) != 1 && !PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0))
+    if (quor_test_click_close_box((uintptr_t)dialog) != 1 &&
+        !PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0))
       return;
     quor_test_wait_idle(20000);
     g_answered = true;
