@@ -68,7 +68,7 @@ def ColorSelector_OkPressed(selector: int, /, *opts: Any, **keywords: Any) -> bo
 def ColorSelector_SetLocation(selector: int, options: Any, /, *opts: Any, **keywords: Any) -> bool:
     """Moves the selector to `at=(x, y)`. True."""
 
-def ColorSelector_SetRGBValue(selector: int, color: Sequence[int] | Sequence[float] | Any = ..., /) -> bool:
+def ColorSelector_SetRGBValue(selector: int, color: Any = ..., /) -> bool:
     """Sets the selector's colour from its red, green and blue values. True."""
 
 def ColorSelector_Show(selector: int, show: Any, /) -> bool:
@@ -89,7 +89,7 @@ def ColorWheel_Hide(wheel: int, hide: Any, /) -> bool:
 def ColorWheel_SetLocation(wheel: int, options: Any, /, *opts: Any, **keywords: Any) -> bool:
     """Moves the wheel to `at=(x, y)`. True."""
 
-def ColorWheel_SetRGBValue(wheel: int, color: Sequence[int] | Sequence[float] | Any = ..., /) -> bool:
+def ColorWheel_SetRGBValue(wheel: int, color: Any = ..., /) -> bool:
     """Sets the wheel's colour from its red, green and blue values. True."""
 
 def ColorWheel_Show(wheel: int, show: Any, /) -> bool:
