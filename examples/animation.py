@@ -4,13 +4,7 @@ whole before it is shown.
     QUORLET_SNAPSHOT_DIR=snapshots PYTHONPATH=build/python python3 examples/animation.py
 """
 
-import os
-
 import _quorlet as q
-
-snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 WIDTH, HEIGHT = 480, 300
 win = q.NewWindow("Animation", size=(WIDTH, HEIGHT), at=(80, 80))

@@ -9,8 +9,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 results = {"parsed": 120, "skipped": 3, "failed": 1}
 q.ConsoleBox("Import report")

@@ -10,8 +10,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 COLOURS = ["Tomato", "Gold", "MediumOrchid", "DeepSkyBlue"]
 win = q.NewWindow("Controls", size=(640, 420), at=(80, 80))

@@ -10,8 +10,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 win = q.NewWindow("Developer Controls", size=(480, 360), at=(80, 80))
 lobes: list[float] = [0]

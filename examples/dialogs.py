@@ -12,8 +12,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 win = q.NewWindow("Dialogs", size=(520, 320), at=(80, 80))
 q.WindowWriteln(win, "{cyan}Questions and answers{/}", font=18)

@@ -9,7 +9,7 @@ On a desktop the window stays open until you close it, and you answer the dialog
 headless display nobody can answer it, so the dialog answers itself with its default button ("Yes")
 and says so on standard error. With QUORLET_SNAPSHOT_DIR set the script then skips the event loop
 and ends: the headless display writes the window's picture (First_Light-<handle>.png) into that
-folder as the process ends.
+folder as the process ends, making the folder when it is missing.
 """
 
 import math
@@ -22,8 +22,6 @@ import _quorlet as q
 WIDTH, HEIGHT = 800, 620
 BASE = 460  # the bottom of the drawing; controls and the image sit below it
 SNAPSHOTS = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if SNAPSHOTS:
-    os.makedirs(SNAPSHOTS, exist_ok=True)  # the display writes into it, but does not make it
 
 win = q.NewWindow("First Light", size=(WIDTH, HEIGHT), at=(60, 60))
 

@@ -11,8 +11,6 @@ import numpy as np
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 yy, xx = np.mgrid[0:240, 0:320]
 rings = (np.sin(np.hypot(xx - 160, yy - 120) / 5) > 0).astype(np.uint8)

@@ -8,8 +8,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 win = q.NewWindow("Menus", size=(420, 240), at=(80, 80))
 q.WindowCreateMenuString(win, "Shape[Circle,Square],Colour[Red,Green,Blue]")

@@ -8,8 +8,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 win = q.NewWindow("Mouse Regions", size=(560, 360), at=(80, 80))
 region = q.WindowGetMouseRegion(win)

@@ -10,8 +10,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 win = q.NewWindow("Shapes", size=(640, 400), at=(80, 80))
 

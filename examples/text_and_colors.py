@@ -8,8 +8,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 win = q.NewWindow("Text and Colours", size=(560, 320), at=(80, 80))
 q.WindowWriteln(win, "Plain text goes where the last line ended.")

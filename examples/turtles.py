@@ -8,8 +8,6 @@ import os
 import _quorlet as q
 
 snapshots = os.environ.get("QUORLET_SNAPSHOT_DIR")
-if snapshots:
-    os.makedirs(snapshots, exist_ok=True)
 
 # The turtle's command numbers.
 LEFT, RIGHT, PEN_SIZE, HEADING, SPEED, FORWARD = range(6)

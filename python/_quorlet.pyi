@@ -68,8 +68,8 @@ def ColorSelector_OkPressed(selector: int, /, *opts: Any, **keywords: Any) -> bo
 def ColorSelector_SetLocation(selector: int, options: Any, /, *opts: Any, **keywords: Any) -> bool:
     """Moves the selector to `at=(x, y)`. True."""
 
-def ColorSelector_SetRGBValue(selector: int, color: Color = ..., /) -> bool:
-    """Sets the selector's colour. True."""
+def ColorSelector_SetRGBValue(selector: int, color: Any = ..., /) -> bool:
+    """Sets the selector's colour from its red, green and blue values. True."""
 
 def ColorSelector_Show(selector: int, show: Any, /) -> bool:
     """Shows the selector (hides it with 0). True."""
@@ -89,8 +89,8 @@ def ColorWheel_Hide(wheel: int, hide: Any, /) -> bool:
 def ColorWheel_SetLocation(wheel: int, options: Any, /, *opts: Any, **keywords: Any) -> bool:
     """Moves the wheel to `at=(x, y)`. True."""
 
-def ColorWheel_SetRGBValue(wheel: int, color: Color = ..., /) -> bool:
-    """Sets the wheel's colour. True."""
+def ColorWheel_SetRGBValue(wheel: int, color: Any = ..., /) -> bool:
+    """Sets the wheel's colour from its red, green and blue values. True."""
 
 def ColorWheel_Show(wheel: int, show: Any, /) -> bool:
     """Shows the wheel (hides it with 0). True."""
@@ -108,7 +108,7 @@ def ComboboxGetNumItems(combobox: int, /) -> int:
     """How many items the list holds."""
 
 def ComboboxGetSelection(combobox: int, /) -> int:
-    """The index of the picked item, -1 when none."""
+    """The index of the picked item. A new box has its first item picked and reports 0 (also while it is empty); -1 only after `ComboboxSetSelection(box, -1)` took the pick away."""
 
 def ComboboxItemSelected(combobox: int, peek: Any = ..., /) -> bool:
     """True once after the user picked an item."""
@@ -120,7 +120,7 @@ def ComboboxSetSelection(combobox: int, index: float, /) -> bool:
     """Picks item `index`."""
 
 def ConsoleBox(text: str, fg: str = ..., bg: str = ..., /) -> bool:
-    """Writes text in a box on the console, with optional foreground and background colour names."""
+    """Writes text in a box on the console, with optional foreground and background colour names (the console's names, not the window colours)."""
 
 def ConsoleGetFloat(prompt: str = ..., /, *opts: Any, **keywords: Any) -> float:
     """Reads a number typed on standard input."""
@@ -129,7 +129,7 @@ def ConsoleGetNumber(prompt: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Reads a whole number typed on standard input after the prompt; keywords such as `default` and `range` apply."""
 
 def ConsoleSetFgColor(color: str, /) -> bool:
-    """Sets the console's text colour by name. True."""
+    """Sets the console's text colour by name, one of the console's own names: a window colour name such as "SkyBlue", an "r,g,b" text or a tuple leaves the colour as it was. True."""
 
 def ConsoleWrite(text: str, /) -> bool:
     """Writes text on the console (standard output); colour tags such as `{r}` and `{/}` colour it on a terminal and vanish in a pipe or file. False for anything but a str."""
@@ -258,7 +258,7 @@ def DrawRotateTransform(window: int, angle: float, /) -> bool:
     """Rotates later drawing by the angle in degrees about the origin."""
 
 def DrawSetDrawOpacity(window: int, opacity: float, unused: Any = ..., /) -> bool:
-    """Sets how opaque later drawing is: an int from 0 to 255, or a float from 0 to 1."""
+    """Sets how opaque the window's later anti-aliased drawing is, from 0 (invisible) to 255 (opaque); above 255 counts as 255 and a negative value changes nothing. A float is an opacity on the same scale, cut toward zero, not a fraction: 127.9 sets 127 and 0.5 sets 0, which draws nothing visible. True."""
 
 def DrawTranslateTransform(window: int, x: float, y: float, /) -> bool:
     """Moves the origin of later drawing by (x, y)."""
@@ -272,8 +272,8 @@ def ExitButton(text: str = ..., /) -> bool:
 def FromHSL(hue: float, /) -> list[int]:
     """The fully saturated colour of a hue in degrees as [red, green, blue]."""
 
-def GetColor(color: Color, /) -> list[int]:
-    """A colour (a name such as "red" or "SkyBlue", a "#rrggbb" text, a tuple) as [red, green, blue]."""
+def GetColor(color: str, /) -> list[int]:
+    """The colour that a colour text gives, as [red, green, blue]: a name (see [Colour names](#colour-names)) or an "r,g,b" text. It reads a str only: a tuple, a list or any other value gives white, as does a name it does not know or a "#rrggbb" text."""
 
 def GetEvent(*ignored: Any) -> bool:
     """Waits until something happens in any window of the program (a click, a key, a control, a close) and returns True; returns False once the program's windows are closed, which is how the usual `while GetEvent():` loop ends. Before waiting it copies moved sliders into their linked Python lists."""
@@ -291,10 +291,10 @@ def GetMouseRegionWindowControlID(region: int, unused: Any, /) -> int:
     """The id of the window the region belongs to."""
 
 def GetOpenFile(filetypes: str = ..., /) -> str:
-    """Asks for a file to open; the path, or an empty text when canceled (`Canceled()` turns True). `filetypes` is one list of patterns separated by semicolons, which is also the filter's name: `"*.png;*.jpg"` lists PNG and JPEG files. There is no "description|pattern" form (such a text is taken as one pattern and lists no files); without `filetypes`, or with an empty one, every file is listed."""
+    """Asks for a file to open; the path, or an empty text when canceled (`Canceled()` turns True). `filetypes` is one list of patterns separated by semicolons, which is also the filter's name: `"*.png;*.jpg"` lists PNG and JPEG files. There is no "description|pattern" form (such a text is taken as one pattern and lists no files); without `filetypes`, or with an empty one, every file is listed. The dialog opens in the current folder, and a name typed without a folder is taken there."""
 
 def GetSaveFile(filetypes: str = ..., /) -> str:
-    """Asks for a file name to save to; the path, or empty when canceled. `filetypes` as for `GetOpenFile`."""
+    """Asks for a file name to save to; the path, or empty when canceled. `filetypes` as for `GetOpenFile`. The dialog opens in the current folder, and a name typed without a folder is taken there. When the file chosen exists, the dialog itself asks whether to replace it ("... already exists. Do you want to replace it?"): Yes returns the path, No keeps the dialog open for another name. The call only asks: it writes no file."""
 
 def GetString(prompt: str = ..., /, *opts: Any, **keywords: Any) -> str:
     """Asks for a line of text in a dialog; empty when canceled."""
@@ -372,7 +372,7 @@ def InputBoxGetMouseWheelValue(box: int, /) -> int:
     """The steps of the last wheel turn over the box."""
 
 def InputBoxGetText(box: int, /) -> str:
-    """The box's text."""
+    """The box's text. In a multi-line box the lines typed come back separated by "\\r\\n" (a text set by `InputBoxSetText` keeps its own line ends)."""
 
 def InputBoxHide(box: int, hide: bool | int = ..., /) -> bool:
     """Hides the box (shows it with False)."""
@@ -396,7 +396,7 @@ def InputBoxSetRange(box: int, low: float = ..., high: float = ..., /) -> bool:
     """Keeps the box's number between `low` and `high`."""
 
 def InputBoxSetText(box: int, text: str, /) -> bool:
-    """Replaces the box's text."""
+    """Replaces the box's text with a text that is not empty. An empty text is refused: the old text stays and the result is False; `InputBoxClearText` empties the box."""
 
 def InputBoxShow(box: int, show: bool | int = ..., /) -> bool:
     """Shows the box (hides it with False)."""
@@ -576,7 +576,7 @@ def TestCallback(callback: Any, /) -> Any:
     """Calls the function with (5, 10) and returns what it returns: a check that callbacks work."""
 
 def TextWidgetWrite(widget: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Replaces the text widget's text; colour tags and keywords such as `textcolor` apply. True."""
+    """Replaces the text widget's text; colour tags and keywords such as `textcolor` apply. The text is not wrapped: a newline starts a new line and a longer line is cut at the widget's edge. True."""
 
 def VSyncEndThread(*ignored: Any) -> bool:
     """Stops the frame thread. Always True."""
@@ -701,8 +701,8 @@ def WindowDrawGrid(window: int, spacing: float, /, *opts: Any, **keywords: Any) 
 def WindowDrawLine(window: int, x1: float, y1: float, x2: float, y2: float, color: Color, /, *opts: Any, **keywords: Any) -> bool:
     """An anti-aliased line; `pensize`, `opacity` and the other drawing keywords apply. Returns False."""
 
-def WindowDrawLine2(window: int, x1: int, y1: int, x2: int, y2: int, color: Color, /) -> bool:
-    """A fast line one pixel wide."""
+def WindowDrawLine2(window: int, x1: int, y1: int, dx: int, dy: int, color: Color, /) -> bool:
+    """A fast line from (x1, y1) to (x1 + dx, y1 + dy): its last two numbers are offsets from the first point, not a second point, so (10, 10, 50, 0) draws to (60, 10). Drawn with the window's pen size (`WindowSetPenSize`); all four numbers must be ints."""
 
 def WindowDrawLineFast(window: int, x1: float, y1: float, x2: float, y2: float, color: Color, pensize: float, /) -> bool:
     """Draws a line without anti-aliasing, in whole pixels, as fast as the toolkit can; the pen size is in pixels (0 means 1)."""
@@ -837,10 +837,10 @@ def WindowMouseWheelMoved(window: int, /) -> bool:
     """True when the mouse wheel turned since the last call; the steps stay for `WindowGetMouseWheelMove`."""
 
 def WindowNewButton(window: int, title: str, x: float, y: float, /, *opts: Any, **keywords: Any) -> int:
-    """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it; a check-box style given in option text makes it a check box."""
+    """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it. The option word `checkbox` (or `radiobutton`) in `kw` makes a check box (a radio button) of a button without a skin: `kw="style=checkbox"`, or `kw="checkbox", style="windows"` (the style `windows` is the plain button). `kw="checkbox"` alone gives a push button, since the default skin is a push-button skin, and so does `style="checkbox"`, since the word must stand in `kw` to count. Radio buttons of one group name (`kw="style=radiobutton, group=size"`) check one at a time, the first made starting checked; `ButtonChecked` reads either kind."""
 
 def WindowNewCombobox(window: int, x: float, y: float, items: str, /, *opts: Any) -> int:
-    """Adds a drop-down list, 200 pixels wide; its items are the lines of `items` (separated by newlines)."""
+    """Adds a drop-down list, 200 pixels wide; its items are the lines of `items` (separated by newlines). Its first item is picked from the start: a new box reports selection 0, also while it holds no item."""
 
 def WindowNewInputBox(window: int, x: float, y: float, width: Any = ..., height: Any = ..., text: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a one-line text box (200 pixels wide by default) holding `text`. `numbersonly`, `password`, `readonly`, `multiline` change it."""
@@ -900,7 +900,7 @@ def WindowShowMenu(window: int, show: bool | int, /) -> bool:
     """Shows the window's menu bar (hides it with False)."""
 
 def WindowTextWidget(window: int, x: float, y: float, text: str, width: float, height: float, /, *opts: Any, **keywords: Any) -> int:
-    """Adds a box of text that can be rewritten with `TextWidgetWrite`."""
+    """Adds a box of text that can be rewritten with `TextWidgetWrite`. The text is not wrapped: a line longer than the box is cut at its right edge, and a newline in the text starts a new line."""
 
 def WindowTransformBitmap(window: int, x: float, y: float, image: Any, angle: float, zoom: float, reverse: bool | int, /) -> bool:
     """Draws a bitmap centred on (x, y), turned by the angle in radians and scaled by `zoom`."""

@@ -77,9 +77,83 @@ def own_keyword_tables(sources: dict[str, str]) -> set[tuple[str, str]]:
     return found
 
 
-def read_sources(root: Path = ROOT) -> dict[str, str]:
+def read_sources(root: Path = ROOT, desc: dict | None = None) -> dict[str, str]:
+    """The source texts the description is held against: the module's function files, its keyword
+    names, and the files that hold the colour tables the description names."""
     files = sorted((root / "python" / "functions").glob("*.cpp")) + [root / "python" / "keywords" / "NameTables.cpp"]
+    colors = (desc if desc is not None else load()).get("colors", {})
+    files += sorted({root / c["source"] for c in colors.values() if isinstance(c, dict) and "source" in c})
     return {str(p.relative_to(root)): p.read_text() for p in files}
+
+
+# [SECTION] The colour names
+
+
+def color_rows(source: str, table: str) -> list[tuple[str, tuple[int, int, int]]]:
+    """The rows {"Name", red, green, blue} of a colour table in a C++ source, in their order."""
+    m = re.search(re.escape(table) + r"\[\]\s*=\s*\{(.*?)\};", source, re.S)
+    if not m:
+        raise LookupError(f"no table {table}")
+    body = re.sub(r"//[^\n]*", "", m.group(1))
+    return [(n, (int(r), int(g), int(b)))
+            for n, r, g, b in re.findall(r'\{\s*"([^"]+)"\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\}', body)]
+
+
+@dataclass
+class ColorName:
+    name: str
+    alone: tuple[int, int, int] | None  # the name as it stands
+    standard: tuple[int, int, int] | None  # behind the standard colours' prefix
+    toolkit: tuple[int, int, int] | None  # behind the toolkit colours' prefix
+
+
+def color_names(desc: dict, sources: dict[str, str]) -> tuple[dict[str, str], list[ColorName]]:
+    """The prefixes of the standard and the toolkit colours, and every colour name with what each way
+    of writing it gives, as the colour-text reader resolves a name: the engine's dictionary first (the
+    first entry of a name wins), then the standard colours (also bare) and the toolkit's own (only
+    behind their prefix). Names differing only in case are one name."""
+    spec = desc["colors"]
+
+    def rows(which: str) -> list[tuple[str, tuple[int, int, int]]]:
+        found = color_rows(sources[spec[which]["source"]], spec[which]["table"])
+        if not found:
+            raise LookupError(f"no colours in {spec[which]['table']}")
+        return found
+
+    prefixes = {}
+    for which in ("standard", "toolkit"):
+        named = [p for p in keyword_table(sources[spec[which]["source"]], spec[which]["prefixes"]) if p]
+        prefixes[which] = named[0]
+    names: dict[str, ColorName] = {}
+
+    def entry(name: str) -> ColorName:
+        return names.setdefault(name.upper(), ColorName(name, None, None, None))
+
+    for name, rgb in rows("dictionary"):
+        e = entry(name)
+        e.alone = e.alone or rgb
+    for name, rgb in rows("standard"):
+        e = entry(name)
+        e.standard = rgb
+        e.alone = e.alone or rgb
+    for name, rgb in rows("toolkit"):
+        entry(name).toolkit = rgb
+    return prefixes, sorted(names.values(), key=lambda c: (c.name.upper().lstrip("_"), c.name))
+
+
+def render_colors(desc: dict, sources: dict[str, str]) -> list[str]:
+    prefixes, names = color_names(desc, sources)
+    out = ["## Colour names", "", desc["colors"]["text"], ""]
+
+    def cell(rgb):
+        return ", ".join(map(str, rgb)) if rgb else "—"
+
+    out.append(f"| name | the name alone | `{prefixes['standard']}` + name | `{prefixes['toolkit']}` + name |")
+    out.append("|---|---|---|---|")
+    for c in names:
+        out.append(f"| `{c.name}` | {cell(c.alone)} | {cell(c.standard)} | {cell(c.toolkit)} |")
+    out.append("")
+    return out
 
 
 def registered_table(module) -> dict[str, tuple[int, str | None]]:
@@ -170,6 +244,11 @@ def check(desc: dict, registered: dict[str, tuple[int, str | None]], sources: di
         for n in (n.strip() for n in names.split(",")):
             if n not in functions:
                 problems.append(f"task {task!r}: {n} is not described")
+    if "colors" in desc:
+        try:
+            color_names(desc, sources)
+        except (KeyError, LookupError, IndexError) as e:
+            problems.append(f"colour names: cannot read the colour tables ({e!r})")
     described_tables = {(ks.get("source"), ks.get("table")) for ks in sets.values()}
     for path, table in sorted(own_keyword_tables(sources) - described_tables):
         problems.append(f"keyword table {table} in {path} is read by a function but not described")
@@ -188,7 +267,8 @@ def _signature(name: str, args: list[Arg], keywords: bool) -> str:
     return f"{name}({', '.join(parts)})"
 
 
-def render_reference(desc: dict) -> str:
+def render_reference(desc: dict, sources: dict[str, str] | None = None) -> str:
+    sources = sources if sources is not None else read_sources(ROOT, desc)
     kinds, groups, sets, functions = desc["kinds"], desc["groups"], desc["keyword_sets"], desc["functions"]
     out: list[str] = []
     w = out.append
@@ -228,11 +308,18 @@ def render_reference(desc: dict) -> str:
         anchor = re.sub(r"[^a-z0-9 -]", "", groups[g]["title"].lower()).replace(" ", "-")
         w(f"- [{groups[g]['title']}](#{anchor}) ({len(names)})")
     w("- [Keywords](#keywords)")
+    if "colors" in desc:
+        w("- [Colour names](#colour-names)")
     w("- [Argument kinds](#argument-kinds)")
     w("")
     for g in order:
         w(f"## {groups[g]['title']}")
         w("")
+        # A group's opening: what holds for all its functions, before the errors.
+        for line in groups[g].get("intro", []):
+            w(line)
+        if groups[g].get("intro"):
+            w("")
         w(f"Errors: {groups[g]['errors']}")
         w("")
         for name, fn in functions.items():
@@ -282,6 +369,8 @@ def render_reference(desc: dict) -> str:
             kind, _, does = v.partition(": ")
             w(f"| `{n}` | {kind} | {does} |")
         w("")
+    if "colors" in desc:
+        out.extend(render_colors(desc, sources))
     w("## Argument kinds")
     w("")
     w("| kind | what to pass | stub type |")
@@ -345,8 +434,8 @@ def render_stub(desc: dict) -> str:
     return "\n".join(out).rstrip("\n") + "\n"
 
 
-def outputs(desc: dict) -> dict[Path, str]:
-    return {REFERENCE: render_reference(desc), STUB: render_stub(desc)}
+def outputs(desc: dict, sources: dict[str, str] | None = None) -> dict[Path, str]:
+    return {REFERENCE: render_reference(desc, sources), STUB: render_stub(desc)}
 
 
 def _shown(path: Path) -> str:

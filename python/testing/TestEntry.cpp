@@ -491,6 +491,46 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
   return 1;
 }
 
+// Closes the next dialog of that title, from a native thread as above: waits for a visible top-level
+// window of the title that was not showing when armed, then clicks its close box, or, for a window
+// without one (the toolkit's own dialogs), asks it to close as a window manager's close does.
+int quor_py_test_close_dialog(const char* title, int timeoutMs) {
+  if (!title || g_answerer.joinable()) return 0;
+  g_answered = false;
+  g_seenTitle.clear();
+  g_seenTexts.clear();
+  std::vector<HWND> before;
+  if (HWND shown = (HWND)quor_test_find_window(title); shown && IsWindowVisible(shown))
+    before.push_back(shown);
+  std::string wanted = title;
+  quor_test_expect_input_answer(1);
+  g_answerer = std::thread([wanted, timeoutMs, before] {
+    struct stGiven_t {
+      ~stGiven_t() { quor_test_expect_input_answer(-1); }
+    } given;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    HWND dialog = nullptr;
+    for (;;) {
+      HWND w = (HWND)quor_test_find_window(wanted.c_str());
+      if (w && IsWindowVisible(w) && std::find(before.begin(), before.end(), w) == before.end()) {
+        dialog = w;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > until) return;
+      Sleep(1);
+    }
+    quor_test_wait_idle(20000);
+    g_seenTitle = wanted;
+    EnumChildWindows(dialog, CollectText, (LPARAM)&g_seenTexts);
+    if (quor_test_click_close_box((uintptr_t)dialog) != 1 &&
+        !PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0))
+      return;
+    quor_test_wait_idle(20000);
+    g_answered = true;
+  });
+  return 1;
+}
+
 // (answered, dialog title, visible texts of its controls); waits for the answering thread.
 PyObject* quor_py_test_answered() {
   if (g_answerer.joinable()) {

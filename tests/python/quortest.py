@@ -198,6 +198,7 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_group_member": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
     "quor_py_test_refuse_controls": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
     "quor_py_test_answer_dialog": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]),
+    "quor_py_test_close_dialog": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_int]),
     "quor_py_test_answered": (ctypes.py_object, []),
 }
 
@@ -222,6 +223,11 @@ class Binding:
         edit box when typed is given), from a native thread: a waiting dialog call keeps the
         interpreter lock, so no Python thread could. Call the dialog after this, then answered()."""
         assert self.answer_dialog(caption.encode(), None if typed is None else typed.encode(), timeout_ms) == 1
+
+    def close(self, title, timeout_ms=60000):
+        """Closes the next dialog of that title by its close box once it shows, as answer() presses a
+        button. Call the dialog after this, then answered()."""
+        assert self.close_dialog(title.encode(), timeout_ms) == 1
 
     def process_keywords(self, *args, **keywords):
         """(option text, option ids of the typed entries, main window answered) for a call's options."""
@@ -315,7 +321,8 @@ def module_dir():
 def run_python(code, tmp_path=None, extra_path=(), env_extra=None, timeout=120, input=None):
     """Runs code in a fresh interpreter with the build and the test helpers on the path; its standard
     input is the given text, or empty (so that a question on the console ends at once)."""
-    env = dict(os.environ, QUORLET_DISPLAY="headless", **(env_extra or {}))
+    env = dict(os.environ, QUORLET_DISPLAY="headless")
+    env.update(env_extra or {})
     env["PYTHONPATH"] = os.pathsep.join([*map(str, extra_path), module_dir(), str(HERE)])
     return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
                           text=True, timeout=timeout, cwd=tmp_path, input=input or "")
