@@ -376,7 +376,8 @@ def render_reference(desc: dict, sources: dict[str, str] | None = None) -> str:
     w("| kind | what to pass | stub type |")
     w("|---|---|---|")
     for k, v in kinds.items():
-        w(f"| {k} | {v.get('details', v['text'])} | `{v['type']}` |")
+        # A pipe inside a table cell ends the cell, even inside backticks, unless escaped.
+        w(f"| {k} | {v.get('details', v['text'])} | `{v['type'].replace('|', chr(92) + '|')}` |")
     return "\n".join(out) + "\n"
 
 
