@@ -38,6 +38,7 @@ void stButtonStyle_t::Init() {
 
 void stButtonStyle_t::Free() {
   for (stStateComponents_t& s : states) s.Free();
+  captured.Free();
   delete[] colorStyles;
   colorStyles = nullptr;
   colorStyleCount = 0;
