@@ -186,10 +186,14 @@ struct stStaticButtonStyle_t {
 // Frees a static style record's pictures and plates and leaves it empty and not valid.
 void FreeStaticStyleRecord(stStaticButtonStyle_t* record);
 
+// The text of a static style's load that fails on its name's length.
+inline constexpr char kStyleNameTooLong[] = "Button Style Name is too long (100 chars max)";
+
 // Reads the "StaticButtonStyle" section of a package; false (style freed) when it holds none or a
-// picture of it does not decode.
+// picture of it does not decode. A failure that has a text of its own (kStyleNameTooLong) hands it
+// to the caller in failure, when given; other failures leave failure empty.
 bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package,
-                           const char* name);
+                           const char* name, std::string* failure = nullptr);
 // A static button style from a ready set of pictures (deep copies: the set stays the caller's);
 // false when the set has no normal picture.
 bool StaticButtonStyleFromBitmapSet(CWinEngine* engine, const char* name, const stBitmapSet_t* set,
