@@ -38,6 +38,7 @@ void stButtonStyle_t::Init() {
 
 void stButtonStyle_t::Free() {
   for (stStateComponents_t& s : states) s.Free();
+  captured.Free();
   delete[] colorStyles;
   colorStyles = nullptr;
   colorStyleCount = 0;
@@ -263,12 +264,17 @@ bool CopyBitmapAndMask(const stBitmap24_t& from, stBitmap24_t& to) {
 }  // namespace
 
 bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package,
-                           const char* name) {
+                           const char* name, std::string* failure) {
+  if (failure) failure->clear();
   if (!style || !package) return false;
   *style = stStaticButtonStyle_t();
   const std::string section = "StaticButtonStyle:";
   const char* packageName = package->GetString("StaticButtonStyle:Name");
-  if (!packageName || !*packageName || std::strlen(packageName) > 100) return false;
+  if (!packageName || !*packageName) return false;
+  if (std::strlen(packageName) > 100) {
+    if (failure) *failure = kStyleNameTooLong;
+    return false;
+  }
   CopyText(style->packageName, sizeof(style->packageName), packageName);
   CopyText(style->styleName, sizeof(style->styleName), name && *name ? name : packageName);
   bool checkbox = package->HasBytes("StaticButtonStyle:Bitmaps:Checkbox:Normal") &&

@@ -92,7 +92,10 @@ struct stButtonStyle_t {
   int leftWidth = 0, rightWidth = 0, edgeWidth = 0;
   int width = 0, height = 0, stride = 0;
   RgbColor buttonColor{64, 64, 64}, outlineColor{220, 220, 220};
-  RgbColor background{0, 0, 0};
+  RgbColor background{0, 0, 0};  // behind the images where nothing was captured
+  // A button's copy only: the window's pixels under the button when its images were composed,
+  // which every state image starts from. Empty in a registered style.
+  stBitmap24_t captured;
   RgbColor textNormal{220, 220, 220}, textHigh{255, 255, 255}, textPressed{255, 255, 255},
       textDisabled{128, 128, 128};
   RECT textZone{0, 0, 0, 0};    // left, top, width, height
@@ -183,24 +186,24 @@ struct stStaticButtonStyle_t {
 // Frees a static style record's pictures and plates and leaves it empty and not valid.
 void FreeStaticStyleRecord(stStaticButtonStyle_t* record);
 
+// The text of a static style's load that fails on its name's length.
+inline constexpr char kStyleNameTooLong[] = "Button Style Name is too long (100 chars max)";
+
 // Reads the "StaticButtonStyle" section of a package; false (style freed) when it holds none or a
-// picture of it does not decode.
+// picture of it does not decode. A failure that has a text of its own (kStyleNameTooLong) hands it
+// to the caller in failure, when given; other failures leave failure empty.
 bool LoadStaticButtonStyle(CWinEngine* engine, stStaticButtonStyle_t* style, CPgrPackage* package,
-                           const char* name);
+                           const char* name, std::string* failure = nullptr);
 // A static button style from a ready set of pictures (deep copies: the set stays the caller's);
 // false when the set has no normal picture.
 bool StaticButtonStyleFromBitmapSet(CWinEngine* engine, const char* name, const stBitmapSet_t* set,
                                     stStaticButtonStyle_t* style);
 
-// A button's own state images, made from a style for its caption, font, size and background.
+// A button's own state images, made from a style for its caption, font, size and background. They
+// are ready to copy: the background under the button is in them already, so painting reads
+// nothing of the window.
 struct stButtonImages_t {
   stBitmapSet_t set;
-  // Composite styles: per state and colour channel, how much of the background shows through each
-  // pixel (0 none, 255 all of it), with the colour the images were composed over; the painter lays
-  // the images over the window's own pixels with it, so a button shows what lies under it (a
-  // gradient, a picture) where the style is transparent. Empty for static styles.
-  stBitmapSet_t seeThrough;
-  RgbColor composedOver;
   int width = 0, height = 0;
   int kind = 0;  // kStyleStatic, kStyleCompButton or kStyleCompCheckbox of engine/ControlBlocks.h
   // Static styles: the caption is drawn at paint time, in the text zone, moved by the press move.
@@ -210,16 +213,14 @@ struct stButtonImages_t {
   int pressMove = 0;
   int checkbox = 0;
 
-  void Free() {
-    set.Free();
-    seeThrough.Free();
-  }
+  void Free() { set.Free(); }
 };
 
 // The working record of one composition of a button's state images: filled by the composers below
 // and handed from step to step. For a composite style the copy is the button's own copy of the
-// style, whose state components the composition allocates at the button's size and frees at its
-// end; a static style composes straight from the registered record over the captured background.
+// style, whose state components and captured background the composition makes at the button's
+// size and frees at its end; a static style composes straight from the registered record over the
+// composer's captured background.
 struct stSkinComposer_t {
   CWinEngine* engine = nullptr;
   int padX = 0, padY = 0;                          // a checkbox's caption padding
@@ -228,7 +229,7 @@ struct stSkinComposer_t {
   stButtonStyle_t* copy = nullptr;                 // not owned
   const stButtonStyle_t* styleTemplate = nullptr;  // the registered style; not owned
   stBitmap24_t background;                         // captured under the control (static styles)
-  RgbColor backgroundColor{0, 0, 0};               // where nothing was captured
+  RgbColor backgroundColor{0, 0, 0};               // where nothing was captured (static styles)
   const wchar_t* caption = nullptr;                // not owned
   SIZE captionSize{0, 0};                          // of the caption in font
   HFONT font = nullptr;                            // not owned
@@ -282,18 +283,21 @@ bool ComposeStaticBitmap(CWinEngine* engine, stEngineWindow_t* window, RgbColor 
 // when the package holds no usable composite style.
 bool LoadCompButtonStyle(CWinEngine* engine, stButtonStyle_t* style, CPgrPackage* package, const char* name);
 
-// Composes the state images of a composite style for one button into out: caption in font (the
-// style's own font unless useFont), colourStyle (may be null) chosen, the background colour behind
-// it. requestWidth / requestHeight 0 ask for the caption's size. False (out empty) on failure.
 // Hands a composed set's six images to an image set, member by member: the image set takes the
 // pixels over, nothing is copied.
 void CopyBitmapSet(stButtonImages_t* images, const stBitmapSet_t& set);
+// Composes the state images of a composite style for one button at (x, y) of the window into out:
+// caption in font (the style's own font unless useFont), colourStyle (may be null) chosen, laid
+// over the window's pixels under the button (over the background colour when noCapture or nothing
+// could be read). requestWidth / requestHeight 0 ask for the caption's size. False when out
+// already holds images (they stay as they are); false (out empty) when the composition fails.
 bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
-                       RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
-                       const char* colourStyle, int extraPad, int requestWidth);
+                       RgbColor background, bool noCapture, const wchar_t* caption, HFONT font, bool useFont,
+                       const char* colourStyle, int extraPad, int x, int y, int requestWidth);
 bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
-                         RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
-                         const char* colourStyle, int padX, int padY, int requestWidth, int requestHeight);
+                         RgbColor background, bool noCapture, const wchar_t* caption, HFONT font,
+                         bool useFont, const char* colourStyle, int padX, int padY, int x, int y,
+                         int requestWidth, int requestHeight);
 
 // [SECTION] Skinned buttons (engine/SkinnedButtons.cpp)
 

@@ -1,6 +1,7 @@
 // Composing a button's state images from a composite style: the style's weight bitmaps widened
 // (buttons) or placed (checkboxes) to the caption's size, layered with the colour style's colours
-// over the window's background colour, and the caption blended in per state.
+// over the window's pixels under the button (or its background colour), and the caption blended
+// in per state.
 // Each composition works through one stSkinComposer_t.
 // Invariants:
 // - Every bitmap here is 24-bit, bottom row first. A component is used only at its state's Button
@@ -143,13 +144,25 @@ bool PlaceCheckboxComponents(stSkinComposer_t& composer) {
 
 // [SECTION] State images
 
-// One state image from the copy's components of that state, over the copy's background colour.
+// The start of a state image: the captured background when it has the image's size, else the
+// background colour.
+void StartImage(stBitmap24_t& image, const stBitmap24_t& background, RgbColor colour) {
+  if (SameSize(image, background)) {
+    for (int y = 0; y < image.height; y++)
+      std::memcpy(Row(image, y), Row(background, y), (size_t)image.width * 3);
+  } else {
+    Fill(image, colour);
+  }
+}
+
+// One state image from the copy's components of that state, over what the copy captured under
+// the button (or its background colour).
 bool ComposeCompState(stBitmap24_t& image, const stButtonStyle_t& copy, int s) {
   const stBitmap24_t* parts = copy.states[s].bitmaps;
   const stBitmap24_t& button = parts[kCompButton];
   if (!button.pixels) return false;
   if (!Make(image, button.width, button.height)) return false;
-  Fill(image, copy.background);
+  StartImage(image, copy.captured, copy.background);
   BlendColor(image, parts[kCompShadow], RgbColor(0, 0, 0));
   BlendColor(image, button, copy.buttonColor);
   BlendPicture(image, parts[kCompGraphic], parts[kCompGraphicMask]);
@@ -268,50 +281,21 @@ HFONT ChooseFont(stEngineWindow_t* window, const stButtonStyle_t* style, HFONT f
   return own ? own : font ? font : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
 }
 
-// Runs a composite composition whose copy has its size: components, their shaping, the states and
-// the caption; the copy's components are freed whatever happens, the output set on failure.
-bool ComposeComposite(stSkinComposer_t& composer) {
-  bool ok = composer.AllocateStateComponents() &&
-            (composer.kind == 1 ? PlaceCheckboxComponents(composer) : WidenStateComponents(composer)) &&
-            composer.ComposeStates() && composer.DrawCaption();
-  composer.FreeStateComponents();
-  if (!ok) composer.outputSet->Free();
-  return ok;
-}
-
-// Every step of a composition mixes the pixel below with something of its own in fixed parts, so a
-// composed pixel is (background x its see-through part) + the rest. Composed once over black and
-// once over white, the difference of the two is that part, per channel.
-bool AddSeeThrough(stSkinComposer_t& composer, stButtonImages_t* out) {
+// Runs a composite composition whose copy has its size: components, their shaping, the window's
+// pixels under the button (unless noCapture), the states and the caption. What the copy was given
+// here (components, captured pixels) is freed whatever happens, the output set on failure.
+bool ComposeComposite(stSkinComposer_t& composer, stEngineWindow_t* window, bool noCapture, int x, int y) {
   stButtonStyle_t& copy = *composer.copy;
-  const RgbColor own = copy.background;
-  stBitmapSet_t* const ownSet = composer.outputSet;
-  stBitmapSet_t black, white;
-  auto composeOver = [&](RgbColor colour, stBitmapSet_t& set) {
-    copy.background = colour;
-    composer.backgroundColor = colour;
-    composer.outputSet = &set;
-    return ComposeComposite(composer);
-  };
-  bool ok = composeOver(RgbColor(0, 0, 0), black) && composeOver(RgbColor(255, 255, 255), white);
-  copy.background = own;
-  composer.backgroundColor = own;
-  composer.outputSet = ownSet;
-  for (int s = 0; ok && s < kStateCount; s++) {
-    const stBitmap24_t &b = black.images[s], &w = white.images[s];
-    if (!SameSize(b, w)) continue;
-    stBitmap24_t& part = out->seeThrough.images[s];
-    if (!Make(part, b.width, b.height)) ok = false;
-    for (int y = 0; ok && y < b.height; y++) {
-      const unsigned char *pb = Row(b, y), *pw = Row(w, y);
-      unsigned char* d = Row(part, y);
-      for (int i = 0; i < b.width * 3; i++) d[i] = (unsigned char)std::clamp(pw[i] - pb[i], 0, 255);
-    }
-  }
-  black.Free();
-  white.Free();
-  if (!ok) out->seeThrough.Free();
-  out->composedOver = own;
+  // The copy shares the template's bytes: a captured background it holds is the template's.
+  copy.captured = stBitmap24_t();
+  bool ok = composer.AllocateStateComponents() &&
+            (composer.kind == 1 ? PlaceCheckboxComponents(composer) : WidenStateComponents(composer));
+  if (ok && !noCapture)
+    copy.captured = CaptureBackBuffer(composer.engine, window, x, y, copy.width, copy.height);
+  ok = ok && composer.ComposeStates() && composer.DrawCaption();
+  composer.FreeStateComponents();
+  copy.captured.Free();
+  if (!ok) composer.outputSet->Free();
   return ok;
 }
 
@@ -399,10 +383,13 @@ bool stSkinComposer_t::DrawCaption() {
 // [SECTION] Composite styles
 
 bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
-                       RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
-                       const char* colourStyle, int extraPad, int requestWidth) {
-  if (!window || !style || !out || style->kind != 1 || !caption) return false;
+                       RgbColor background, bool noCapture, const wchar_t* caption, HFONT font, bool useFont,
+                       const char* colourStyle, int extraPad, int x, int y, int requestWidth) {
+  // Images the button already has are its own: composing again is the caller's decision, after it
+  // has let them go.
+  if (!out || out->set.images[kStateNormal].pixels || !style || style->kind != 1) return false;
   out->Free();
+  if (!window || !caption) return false;
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
   stSkinComposer_t composer;
   composer.engine = window->engine;
@@ -428,9 +415,8 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
   // The text zone grows with the image.
   composer.textZone = {style->textZone.left, style->textZone.top,
                        style->textZone.right + (copy.width - style->width), style->textZone.bottom};
-  if (!ComposeComposite(composer) || !AddSeeThrough(composer, out)) {
+  if (!ComposeComposite(composer, window, noCapture, x, y)) {
     built.Free();
-    out->Free();
     return false;
   }
   CopyBitmapSet(out, built);
@@ -441,10 +427,13 @@ bool ComposeCompButton(stEngineWindow_t* window, const stButtonStyle_t* style, s
 }
 
 bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style, stButtonImages_t* out,
-                         RgbColor background, const wchar_t* caption, HFONT font, bool useFont,
-                         const char* colourStyle, int padX, int padY, int requestWidth, int requestHeight) {
-  if (!window || !style || !out || style->kind != 2 || !caption) return false;
+                         RgbColor background, bool noCapture, const wchar_t* caption, HFONT font,
+                         bool useFont, const char* colourStyle, int padX, int padY, int x, int y,
+                         int requestWidth, int requestHeight) {
+  // As for buttons: images the checkbox already has are refused, not replaced.
+  if (!out || out->set.images[kStateNormal].pixels || !style || style->kind != 2) return false;
   out->Free();
+  if (!window || !caption) return false;
   stButtonStyle_t copy = ChooseColors(style, colourStyle, background);
   stSkinComposer_t composer;
   composer.engine = window->engine;
@@ -469,9 +458,8 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
   copy.height = requestHeight ? std::max(requestHeight, style->height)
                               : std::max(style->height, (int)text.cy + 2 * composer.padY);
   composer.textZone = {0, 0, copy.width, copy.height};
-  if (!ComposeComposite(composer) || !AddSeeThrough(composer, out)) {
+  if (!ComposeComposite(composer, window, noCapture, x, y)) {
     built.Free();
-    out->Free();
     return false;
   }
   CopyBitmapSet(out, built);
@@ -541,17 +529,6 @@ void PlacePicture(stBitmap24_t& image, const stBitmap24_t& picture, int left, in
     const unsigned char* s = Row(picture, picture.height - 1 - py);
     int from = std::max(0, -left), to = std::min(picture.width, image.width - left);
     if (to > from) std::memcpy(d + (size_t)(left + from) * 3, s + (size_t)from * 3, (size_t)(to - from) * 3);
-  }
-}
-
-// The start of a state image: the captured background when it has the image's size, else the
-// background colour.
-void StartImage(stBitmap24_t& image, const stBitmap24_t& background, RgbColor colour) {
-  if (SameSize(image, background)) {
-    for (int y = 0; y < image.height; y++)
-      std::memcpy(Row(image, y), Row(background, y), (size_t)image.width * 3);
-  } else {
-    Fill(image, colour);
   }
 }
 

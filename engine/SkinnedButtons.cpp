@@ -152,12 +152,14 @@ bool ApplyCompositeStyle(stEngineWindow_t* window, stEngineControl_t* record, st
   RgbColor background = b.windowColorValid ? b.windowColor : RgbColor();
   const wchar_t* caption = b.caption.GetText() ? b.caption.GetText() : L"";
   const char* colour = SelectedColorStyle(node, style);
+  // The window's pixels under the button are taken in unless no background colour was known.
+  bool noCapture = !b.windowColorValid;
   bool ok = node->kind == kStyleKindCompButton
-                ? ComposeCompButton(window, style, images, background, caption, b.hFont, b.fontGiven, colour,
-                                    b.padX, b.reqWidth)
+                ? ComposeCompButton(window, style, images, background, noCapture, caption, b.hFont,
+                                    b.fontGiven, colour, b.padX, record->x, record->y, b.reqWidth)
                 // A checkbox takes the size of its box and caption, whatever size was asked for.
-                : ComposeCompCheckbox(window, style, images, background, caption, b.hFont, b.fontGiven,
-                                      colour, b.padX, b.padY, 0, 0);
+                : ComposeCompCheckbox(window, style, images, background, noCapture, caption, b.hFont,
+                                      b.fontGiven, colour, b.padX, b.padY, record->x, record->y, 0, 0);
   if (!ok) {
     delete images;
     if (atCreation) b.styleName.Free();
@@ -247,33 +249,6 @@ void DrawStaticCaption(stButtonData_t& b, const stButtonImages_t* images, HDC dc
   SelectObject(dc, oldFont);
 }
 
-// The state image laid over the window's pixels under the button, where the style lets them show
-// through; empty when the style has no see-through parts or the pixels cannot be read.
-stBitmap24_t OverWindowPixels(stEngineControl_t* record, const stButtonImages_t* images, int state,
-                              const stBitmap24_t& image) {
-  stButtonData_t& b = record->Block<stButtonData_t>();
-  const stBitmap24_t& part = images->seeThrough.images[state];
-  if (!part.pixels || part.width != image.width || part.height != image.height || !record->window) return {};
-  RECT r = RectInParent(b.hButton);
-  stBitmap24_t out = CaptureBackBuffer(b.engine, record->window, r.left, r.top, image.width, image.height);
-  if (!out.pixels || out.width != image.width || out.height != image.height || out.stride != image.stride) {
-    out.Free();
-    return {};
-  }
-  const int own[3] = {images->composedOver.blue, images->composedOver.green, images->composedOver.red};
-  for (int y = 0; y < image.height; y++) {
-    size_t row = (size_t)y * (size_t)image.stride;
-    unsigned char* under = out.pixels + row;
-    const unsigned char* composed = image.pixels + row;
-    const unsigned char* shows = part.pixels + row;
-    for (int i = 0; i < image.width * 3; i++) {
-      int v = composed[i] + (under[i] - own[i % 3]) * shows[i] / 255;
-      under[i] = (unsigned char)std::clamp(v, 0, 255);
-    }
-  }
-  return out;
-}
-
 // Every style kind is painted on one path: the state's image, then a static style's caption.
 int PaintStyleImage(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   stButtonData_t& b = record->Block<stButtonData_t>();
@@ -288,10 +263,9 @@ int PaintStyleImage(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   if (s & ODS_HOTLIGHT) state = checked ? kStateCheckedHigh : kStateHigh;
   if ((s & ODS_DISABLED) || b.disabled) state = checked ? kStateDisabledChecked : kStateDisabled;
   int shown = images->set.images[state].pixels ? state : kStateNormal;
-  const stBitmap24_t& composed = images->set.images[shown];
-  if (!composed.pixels) return 1;
-  stBitmap24_t over = OverWindowPixels(record, images, shown, composed);
-  const stBitmap24_t& image = over.pixels ? over : composed;
+  // The image is ready: what lay under the button when it was composed is in it already.
+  const stBitmap24_t& image = images->set.images[shown];
+  if (!image.pixels) return 1;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = image.width;
@@ -302,7 +276,6 @@ int PaintStyleImage(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   SetDIBitsToDevice(item->hDC, 0, 0, (DWORD)image.width, (DWORD)image.height, 0, 0, 0, (UINT)image.height,
                     image.pixels, &info, DIB_RGB_COLORS);
   if (images->kind == kStyleStatic) DrawStaticCaption(b, images, item->hDC, state, checked || press, image);
-  over.Free();
   return 1;
 }
 

@@ -186,7 +186,7 @@ def DevControlSetBgBitmap(column: int, image: Any, display_bar: bool | int = ...
     """Makes a picture the column's background."""
 
 def DevControlSetBgColor(column: int, color1: Color, color2: Color = ..., display_bar: bool | int = ..., /) -> bool:
-    """Sets the column's background colour or gradient."""
+    """Sets the column's background colour or gradient. Controls already in the column keep the background they were made over: set it before adding them."""
 
 def DevControlSetConfig(column: int, /, *, loc: Any = ..., location: Any = ..., bgcolor: Any = ..., bgbitmap: Any = ..., ypos: Any = ..., autoclosex: Any = ..., autoclose: Any = ..., closeable: Any = ..., topbar: Any = ...) -> bool:
     """The same settings as `DevSetConfig`, for the column."""
@@ -216,7 +216,7 @@ def DevSetBgBitmap(image: Any, display_bar: bool | int = ..., /, *opts: Any, **k
     """Makes a picture the default column's background."""
 
 def DevSetBgColor(color1: Color, color2: Color = ..., display_bar: bool | int = ..., /) -> bool:
-    """Sets the default column's background colour, or a gradient of two."""
+    """Sets the default column's background colour, or a gradient of two. Controls already in the column keep the background they were made over: set it before adding them."""
 
 def DevSetConfig(*ignored: Any, loc: Any = ..., location: Any = ..., bgcolor: Any = ..., bgbitmap: Any = ..., ypos: Any = ..., autoclosex: Any = ..., autoclose: Any = ..., closeable: Any = ..., topbar: Any = ...) -> bool:
     """Sets several things of the default column at once by keyword: `loc`/`location` (x, y), `bgcolor`, `bgbitmap`, `ypos`, `autoclose`, `autoclosex`, `closeable`, `topbar`."""
@@ -837,7 +837,7 @@ def WindowMouseWheelMoved(window: int, /) -> bool:
     """True when the mouse wheel turned since the last call; the steps stay for `WindowGetMouseWheelMove`."""
 
 def WindowNewButton(window: int, title: str, x: float, y: float, /, *opts: Any, **keywords: Any) -> int:
-    """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it. The option word `checkbox` (or `radiobutton`) in `kw` makes a check box (a radio button) of a button without a skin: `kw="style=checkbox"`, or `kw="checkbox", style="windows"` (the style `windows` is the plain button). `kw="checkbox"` alone gives a push button, since the default skin is a push-button skin, and so does `style="checkbox"`, since the word must stand in `kw` to count. Radio buttons of one group name (`kw="style=radiobutton, group=size"`) check one at a time, the first made starting checked; `ButtonChecked` reads either kind."""
+    """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it. The option word `checkbox` (or `radiobutton`) in `kw` makes a check box (a radio button) of a button without a skin: `kw="style=checkbox"`, or `kw="checkbox", style="windows"` (the style `windows` is the plain button). `kw="checkbox"` alone gives a push button, since the default skin is a push-button skin, and so does `style="checkbox"`, since the word must stand in `kw` to count. Radio buttons of one group name (`kw="style=radiobutton, group=size"`) check one at a time, the first made starting checked; `ButtonChecked` reads either kind. A skinned button (the default look) is drawn over what the window shows under it when it is made, moved or given a new text; what is drawn under it later shows around its edges only after one of those, so draw the background first."""
 
 def WindowNewCombobox(window: int, x: float, y: float, items: str, /, *opts: Any) -> int:
     """Adds a drop-down list, 200 pixels wide; its items are the lines of `items` (separated by newlines). Its first item is picked from the start: a new box reports selection 0, also while it holds no item."""

@@ -147,8 +147,8 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   ASSERT_NE(style, nullptr);
   stButtonImages_t images;
   RgbColor background(200, 210, 220);
-  ASSERT_TRUE(
-      ComposeCompButton(w.window, style, &images, background, L"Caption", nullptr, false, "blue", 0, 0));
+  ASSERT_TRUE(ComposeCompButton(w.window, style, &images, background, true, L"Caption", nullptr, false,
+                                "blue", 0, 0, 0, 0));
   const stBitmapSet_t& set = images.set;
   for (int s = 0; s < 4; s++) ASSERT_NE(set.images[s].pixels, nullptr) << s;
   EXPECT_EQ(set.images[kStateCheckedHigh].pixels, nullptr);
@@ -175,8 +175,8 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   EXPECT_TRUE(white);
 
   stButtonImages_t narrow;
-  ASSERT_TRUE(
-      ComposeCompButton(w.window, style, &narrow, background, L"Caption", nullptr, false, nullptr, 0, 20));
+  ASSERT_TRUE(ComposeCompButton(w.window, style, &narrow, background, true, L"Caption", nullptr, false,
+                                nullptr, 0, 0, 0, 20));
   EXPECT_EQ(narrow.width, style->edgeWidth + 10);
   images.Free();
   narrow.Free();
@@ -184,24 +184,69 @@ TEST(SkinnedButtons, StateImagesAreComposedFromTheColourStyle) {
   const stButtonStyle_t* box = Registered("QuorDefaultCheckboxMed");
   ASSERT_NE(box, nullptr);
   stButtonImages_t boxImages;
-  ASSERT_TRUE(ComposeCompCheckbox(w.window, box, &boxImages, background, L"Tick", nullptr, false, nullptr, 0,
-                                  0, 0, 0));
+  ASSERT_TRUE(ComposeCompCheckbox(w.window, box, &boxImages, background, true, L"Tick", nullptr, false,
+                                  nullptr, 0, 0, 0, 0, 0, 0));
   for (int s = 0; s < kStateCount; s++) EXPECT_NE(boxImages.set.images[s].pixels, nullptr) << s;
   EXPECT_GE(boxImages.height, box->height);
   EXPECT_GT(boxImages.width, box->width);
   // Refusals: a button composer for a checkbox style, no caption.
   stButtonImages_t refused;
-  EXPECT_FALSE(ComposeCompButton(w.window, box, &refused, background, L"x", nullptr, false, nullptr, 0, 0));
-  EXPECT_FALSE(
-      ComposeCompButton(w.window, style, &refused, background, nullptr, nullptr, false, nullptr, 0, 0));
+  EXPECT_FALSE(ComposeCompButton(w.window, box, &refused, background, true, L"x", nullptr, false, nullptr, 0,
+                                 0, 0, 0));
+  EXPECT_FALSE(ComposeCompButton(w.window, style, &refused, background, true, nullptr, nullptr, false,
+                                 nullptr, 0, 0, 0, 0));
   EXPECT_EQ(refused.set.images[0].pixels, nullptr);
   boxImages.Free();
 }
 
-// A skinned button or checkbox sits on its window's own pixels: where its style lets the background
-// through, the window's drawing shows (here stripes of two colours, which no single background
-// colour could stand for); where the style covers it, the composed image does.
-TEST(SkinnedButtons, TheWindowsPixelsShowThroughASkinnedButton) {
+// The composers start from the window's pixels under the button, or from the background colour
+// when told not to look; images already made are refused and stay as they are.
+TEST(SkinnedButtons, CompositionStartsFromThePixelsUnderTheButtonAndRefusesImagesAlreadyMade) {
+  QUOR_WATCHDOG(30);
+  CTestWindow w("", 300, 120);
+  const RgbColor drawn(10, 120, 30), colour(200, 210, 220);
+  DrawRect(w.window, RECT{0, 0, 300, 120}, RGB(drawn.red, drawn.green, drawn.blue));
+  const stButtonStyle_t* button = Registered("QuorDefaultButtonMed");
+  const stButtonStyle_t* box = Registered("QuorDefaultCheckboxMed");
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(box, nullptr);
+  auto compose = [&](const stButtonStyle_t* style, stButtonImages_t* out, bool noCapture) {
+    return style == button ? ComposeCompButton(w.window, style, out, colour, noCapture, L"Go", nullptr, false,
+                                               nullptr, 0, 10, 10, 0)
+                           : ComposeCompCheckbox(w.window, style, out, colour, noCapture, L"Tick", nullptr,
+                                                 false, nullptr, 0, 0, 10, 10, 0, 0);
+  };
+  for (const stButtonStyle_t* style : {button, box}) {
+    SCOPED_TRACE(style->styleName);
+    stButtonImages_t over, plain;
+    ASSERT_TRUE(compose(style, &over, false));
+    ASSERT_TRUE(compose(style, &plain, true));
+    // The bottom-left corner lies outside the face (a button's shadow may darken it a little).
+    const int bottom = over.height - 1;
+    for (int s = 0; s < kStateCount; s++) {
+      if (!over.set.images[s].pixels) continue;
+      SCOPED_TRACE(s);
+      EXPECT_TRUE(Near(PixelFromTop(over.set.images[s], 0, bottom), drawn, 40));
+      EXPECT_TRUE(Near(PixelFromTop(plain.set.images[s], 0, bottom), colour, 40));
+    }
+    // Composing into images already made: refused, the images untouched.
+    const stBitmap24_t& normal = over.set.images[kStateNormal];
+    unsigned char* pixels = normal.pixels;
+    std::vector<unsigned char> bytes(pixels, pixels + (size_t)normal.stride * (size_t)normal.height);
+    const int width = over.width;
+    EXPECT_FALSE(compose(style, &over, true));
+    ASSERT_EQ(over.set.images[kStateNormal].pixels, pixels);
+    EXPECT_EQ(std::memcmp(pixels, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(over.width, width);
+    over.Free();
+    plain.Free();
+  }
+}
+
+// A skinned button or checkbox starts its images from the window's pixels under it: where its
+// style lets the background through, the window's drawing (stripes of two colours, which no single
+// background colour could stand for) is in the images, and the screen shows the images as they are.
+TEST(SkinnedButtons, ImagesStartFromTheWindowsPixelsUnderTheButton) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = Engine();
   CTestWindow w("", 300, 120);
@@ -223,35 +268,73 @@ TEST(SkinnedButtons, TheWindowsPixelsShowThroughASkinnedButton) {
     const stButtonImages_t& images = *b.styleImages;
     // The state the painter shows: normal, or highlighted while the pointer is over it.
     int state = Flag(b.hot) && images.set.images[kStateHigh].pixels ? kStateHigh : kStateNormal;
-    const stBitmap24_t& part = images.seeThrough.images[state];
-    ASSERT_NE(part.pixels, nullptr);
-    int through = 0, covered = 0;
+    const stBitmap24_t& image = images.set.images[state];
+    ASSERT_NE(image.pixels, nullptr);
+    // Image pixels that show the stripe under them, by the stripe's colour: red over red rows,
+    // blue over blue ones (a button's shadow darkens its edges, so the hue is what is compared).
+    int stripes[2] = {0, 0};
+    int unlike = 0;  // screen pixels that are not the image's
+    std::string first;
     for (int y = 0; y < images.height; y++) {
       for (int x = 0; x < images.width; x++) {
-        // k: how much of what lies under a pixel shows through it, per channel (255 all of it).
-        RgbColor k = PixelFromTop(part, x, y);
-        int least = std::min({k.red, k.green, k.blue});
-        bool open = least >= 200;
-        bool shut = k.red == 0 && k.green == 0 && k.blue == 0;
-        uint32_t shown = ScreenPixel(record->hWnd, x, y), under = BufferPixel(w.window, 20 + x, c.y + y);
-        if (open) {
-          // The style adds at most what it keeps back from the pixel under it.
-          through++;
-          for (int shift : {0, 8, 16}) {
-            EXPECT_NEAR((int)(shown >> shift) & 0xFF, (int)(under >> shift) & 0xFF, 255 - least + 3)
-                << x << "," << y;
-          }
-        } else if (shut) {
-          covered++;
-          RgbColor composed = PixelFromTop(images.set.images[state], x, y);
-          EXPECT_EQ(shown & 0xFFFFFF, Bgrx(RGB(composed.red, composed.green, composed.blue)))
-              << x << "," << y;
-        }
+        RgbColor p = PixelFromTop(image, x, y);
+        uint32_t composed = Bgrx(RGB(p.red, p.green, p.blue));
+        int red = (c.y + y) % 2;
+        if ((red ? p.red - p.blue : p.blue - p.red) > 60) stripes[red]++;
+        if ((ScreenPixel(record->hWnd, x, y) & 0xFFFFFF) != composed && unlike++ == 0)
+          first = std::to_string(x) + "," + std::to_string(y);
       }
     }
-    EXPECT_GT(through, 10);
-    EXPECT_GT(covered, 10);
+    EXPECT_GT(stripes[0], 10);
+    EXPECT_GT(stripes[1], 10);
+    EXPECT_EQ(unlike, 0) << "first at " << first;
   }
+}
+
+// What is drawn under a button after its images were made does not show through it: painting
+// copies the ready image and reads nothing of the window. A move makes the images again, over
+// what lies under the button then.
+TEST(SkinnedButtons, LaterDrawingShowsUnderAButtonOnceItsImagesAreMadeAgain) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 120);
+  const COLORREF before = RGB(200, 40, 40), after = RGB(40, 200, 40);
+  DrawRect(w.window, RECT{0, 0, 300, 120}, before);
+  int id = e->CreateButton(w.window, 0, 20, 10, 0, 0, L"Go", "");
+  ASSERT_GT(id, 0);
+  stEngineControl_t* record = e->FindById(id);
+  WaitIdle();
+  auto rgb = [](uint32_t bgrx) { return RgbColor((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF); };
+  auto near = [](RgbColor a, COLORREF b) {
+    return Near(a, RgbColor(GetRValue(b), GetGValue(b), GetBValue(b)), 40);
+  };
+  // The pixels where the style leaves the background to show (a shadow may darken it a little), in
+  // every state the painter may show.
+  auto open = [&](COLORREF under) {
+    std::vector<POINT> points;
+    const stButtonImages_t* images = record->Block<stButtonData_t>().styleImages;
+    if (!images) return points;
+    for (int y = 0; y < images->height; y++)
+      for (int x = 0; x < images->width; x++) {
+        bool all = true;
+        for (int s : {kStateNormal, kStateHigh})
+          all = all && near(PixelFromTop(images->set.images[s], x, y), under);
+        if (all) points.push_back(POINT{x, y});
+      }
+    return points;
+  };
+  std::vector<POINT> points = open(before);
+  ASSERT_GT(points.size(), 4u);
+  DrawRect(w.window, RECT{0, 0, 300, 120}, after);
+  InvalidateRect(record->hWnd, nullptr, TRUE);
+  WaitIdle();
+  for (POINT p : points)
+    ASSERT_TRUE(near(rgb(ScreenPixel(record->hWnd, p.x, p.y)), before)) << p.x << "," << p.y;
+  ASSERT_TRUE(e->SetWidgetLocation(record->index, 20, 10));
+  WaitIdle();
+  EXPECT_EQ(open(after).size(), points.size());
+  for (POINT p : points)
+    ASSERT_TRUE(near(rgb(ScreenPixel(record->hWnd, p.x, p.y)), after)) << p.x << "," << p.y;
 }
 
 // [SECTION] Packages that lie
@@ -289,8 +372,8 @@ TEST(SkinnedButtons, ComponentsOfTheWrongSizeAreLeftOutAndBrokenStylesRefused) {
   EXPECT_STREQ(style.styleName, "Lying");
   EXPECT_EQ(style.leftWidth, 4);
   stButtonImages_t images;
-  ASSERT_TRUE(ComposeCompButton(w.window, &style, &images, RgbColor(0, 0, 0), L"Wide caption here", nullptr,
-                                false, nullptr, 0, 0));
+  ASSERT_TRUE(ComposeCompButton(w.window, &style, &images, RgbColor(0, 0, 0), true, L"Wide caption here",
+                                nullptr, false, nullptr, 0, 0, 0, 0));
   // The glow of another size is ignored; the highlighted state of another size falls back to a
   // copy of the normal one.
   EXPECT_TRUE(Near(PixelFromTop(images.set.images[kStateNormal], 20, 10), RgbColor(10, 200, 10), 2) ||

@@ -82,10 +82,11 @@ std::vector<uint8_t> StaticPackage(const stPackageRecipe_t& recipe) {
   return p.Build();
 }
 
-bool Load(const std::vector<uint8_t>& bytes, stStaticButtonStyle_t* style, const char* name = nullptr) {
+bool Load(const std::vector<uint8_t>& bytes, stStaticButtonStyle_t* style, const char* name = nullptr,
+          std::string* failure = nullptr) {
   CPgrPackage package;
   if (package.OpenMem(bytes.data(), 0) != 0) return false;
-  return LoadStaticButtonStyle(Engine(), style, &package, name);
+  return LoadStaticButtonStyle(Engine(), style, &package, name, failure);
 }
 
 TEST(StaticButtonStyles, PackagesLoadIntoStyleRecords) {
@@ -132,23 +133,36 @@ TEST(StaticButtonStyles, PackagesLoadIntoStyleRecords) {
   EXPECT_NE(style.images[kStaticPressed].pixels, nullptr);  // "Checked"
   style.Free();
 
-  // Refused: no name, a name too long, a picture that does not decode, a plate without its picture.
+  // Refused: no name, a name too long (the one refusal with a text of its own), a picture that does
+  // not decode, a plate without its picture.
   std::string tooLong(101, 'n');
   stPackageRecipe_t noName, longName, broken, noPlate;
   noName.name = nullptr;
   longName.name = tooLong.c_str();
   broken.brokenHigh = true;
   noPlate.plateWithoutNormal = true;
-  for (const stPackageRecipe_t* recipe : {&noName, &longName, &broken, &noPlate}) {
+  const struct {
+    const stPackageRecipe_t* recipe;
+    const char* failure;
+  } refusals[] = {{&noName, ""},
+                  {&longName, "Button Style Name is too long (100 chars max)"},
+                  {&broken, ""},
+                  {&noPlate, ""}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.failure);
     stStaticButtonStyle_t refused;
-    EXPECT_FALSE(Load(StaticPackage(*recipe), &refused));
+    std::string failure = "left over";
+    EXPECT_FALSE(Load(StaticPackage(*r.recipe), &refused, nullptr, &failure));
+    EXPECT_EQ(failure, r.failure);
     EXPECT_EQ(refused.plates, nullptr);
     EXPECT_EQ(refused.images[kStaticNormal].pixels, nullptr);
   }
   std::string longest(100, 'n');
   stPackageRecipe_t fits;
   fits.name = longest.c_str();
-  ASSERT_TRUE(Load(StaticPackage(fits), &style));
+  std::string failure = "left over";
+  ASSERT_TRUE(Load(StaticPackage(fits), &style, nullptr, &failure));
+  EXPECT_EQ(failure, "");
   EXPECT_EQ(std::strlen(style.packageName), 100u);
   style.Free();
 }
