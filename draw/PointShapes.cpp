@@ -4,8 +4,10 @@
 // Invariants:
 // - Rotation turns the buffer's input area in place, never the caller's array; the buffer is
 //   published (input copied to the draw area) by the pipeline just before the draw lock.
-// - An answer of true means the figure was handed to the graphics layer: a Bezier chain whose
-//   count is not 3k + 1, which the layer would refuse, is refused here before anything is drawn.
+// - An answer of true means the figure was handed to the graphics layer, not that it drew: a Bezier
+//   chain whose count is not 3k + 1 is refused by the layer, which leaves its status in the
+//   window's graphics holder, and the call still answers true. False is kept for a window or
+//   buffer that cannot draw at all.
 // Sections: Graphics calls, Buffer methods, Array operations
 #include <cmath>
 
@@ -59,13 +61,13 @@ GpStatus DrawCurveCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {
   return HasTension(s) ? GdipDrawCurve2(g, p, Pts(s), Count(s), s.tension)
                        : GdipDrawCurve(g, p, Pts(s), Count(s));
 }
-// The open curve's fill takes the tension as its border does, so a tension of 0 fills the polygon
-// through the points.
+// A filled open curve always has the default tension, in its fill and in its border: it is the
+// smooth shape through the points whatever the Tension option says.
 GpStatus FillCurveCall(GpGraphics* g, GpBrush* b, const stDrawShape_t& s) {
-  return FillPathOf(g, b, [&](GpPath* path) {
-    return HasTension(s) ? GdipAddPathCurve2(path, Pts(s), Count(s), s.tension)
-                         : GdipAddPathCurve(path, Pts(s), Count(s));
-  });
+  return FillPathOf(g, b, [&](GpPath* path) { return GdipAddPathCurve(path, Pts(s), Count(s)); });
+}
+GpStatus DrawCurveBorderCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {
+  return GdipDrawCurve(g, p, Pts(s), Count(s));
 }
 GpStatus DrawClosedCurveCall(GpGraphics* g, GpPen* p, const stDrawShape_t& s) {
   return HasTension(s) ? GdipDrawClosedCurve2(g, p, Pts(s), Count(s), s.tension)
@@ -86,7 +88,7 @@ constexpr stShapeCalls_t kDrawBeziers{eG::kPoints, nullptr, DrawBeziersCall, tru
 constexpr stShapeCalls_t kFillBeziers{eG::kPoints, FillBeziersCall, DrawBeziersCall, true, eC::kDefaultRound};
 constexpr stShapeCalls_t kDrawCurve{eG::kPoints, nullptr, DrawCurveCall, true, eC::kDefaultRound};
 constexpr stShapeCalls_t kDrawClosedCurve{eG::kPoints, nullptr, DrawClosedCurveCall, true, eC::kNone};
-constexpr stShapeCalls_t kFillCurve{eG::kPoints, FillCurveCall, DrawCurveCall, true, eC::kDefaultRound};
+constexpr stShapeCalls_t kFillCurve{eG::kPoints, FillCurveCall, DrawCurveBorderCall, true, eC::kDefaultRound};
 constexpr stShapeCalls_t kFillClosedCurve{eG::kPoints, FillClosedCurveCall, DrawClosedCurveCall, true,
                                           eC::kNone};
 
@@ -97,8 +99,6 @@ float TensionOf(const stKwTable_t& t) {
   float v = e->Get<float>();
   return std::isfinite(v) ? v : -1;
 }
-
-bool IsBezierCount(int n) { return n >= 4 && (n - 1) % 3 == 0; }
 
 }  // namespace
 
@@ -148,14 +148,12 @@ bool CWindow::DrawBeziersPoints(stPointBuffer_t& buffer, int count, stColorGradi
                                 const kwType::ckw& options) {
   QUOR_POINTS_PROLOGUE();
   if (WantsFilled(table)) return FillBeziersPoints(buffer, count, color, options);
-  if (!IsBezierCount(buffer.count)) return false;
   RunPoints(this, buffer, kDrawOutline, table, color, kDrawBeziers);
   return true;
 }
 bool CWindow::FillBeziersPoints(stPointBuffer_t& buffer, int, stColorGradient_t color,
                                 const kwType::ckw& options) {
   QUOR_POINTS_PROLOGUE();
-  if (!IsBezierCount(buffer.count)) return false;
   RunPoints(this, buffer, kDrawFilled, table, color, kFillBeziers);
   return true;
 }

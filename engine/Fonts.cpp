@@ -1,5 +1,7 @@
 // Fonts from descriptions ("Arial,15", "arial,13,bold", "Courier New,20,italic"), the engine-wide
-// cache of font records, and a window's current font with its ring stack.
+// cache of font records, and a window's current font with its ring stack. Numbers in a description
+// are read as the token scanner reads any number: "0x20" is 32, "2k" is 2048, and letters count as
+// digits ("12pt" is 1908).
 // Invariants:
 // - The engine's font lock serialises every MakeFont (it also guards the token scanner's
 //   process-wide state); the window's draw lock is held meanwhile, so drawing on it waits.
@@ -8,8 +10,8 @@
 // - Fonts belong to their records and are never deleted by a window; the ring holds handles only.
 // Sections: Description, Cache, Making, Current font, Measuring
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -52,13 +54,6 @@ const stTokenTableEntry_t kFontOperators[] = {{",", kFontComma}, {"+", kFontPlus
 
 constexpr int kUnset = 0xFF00;
 constexpr size_t kMaxRecordName = 99;
-// Heights and widths above this are held at it: the toolkit's own fonts stay far below, and a
-// font of tens of thousands of pixels costs the drawing library more than it can give back.
-constexpr int kMaxFontPixels = 1000;
-// A number lexeme with anything but digits in it ("12pt", "0x20", "1zzz"): ignored, as other
-// unknown items are, instead of read as a number the writer never meant.
-constexpr int32_t kFontNotANumber = -1;
-
 struct stFontStyle_t {
   char face[200] = {};
   bool faceGiven = false;
@@ -67,6 +62,12 @@ struct stFontStyle_t {
   uint8_t companions = 0;
   char name[kMaxRecordName + 1] = {};
 };
+
+// The LOGFONT size of a description's number: negative, so that the number is the em. A number
+// of -2^31 (a hexadecimal 0x80000000, or a long decimal run that wraps there) has no 32-bit
+// negation; it is held at the largest size instead. Larger sizes are not held here: the font
+// layer bounds the em it draws with.
+LONG NegatedSize(int32_t number) { return number == INT32_MIN ? INT32_MAX : -number; }
 
 void CopyBounded(char* out, size_t cap, const char* text, size_t n) {
   if (n >= cap) n = cap - 1;
@@ -77,21 +78,6 @@ void CopyBounded(char* out, size_t cap, const char* text, size_t n) {
 void Upper(char* text) {
   for (; *text; text++)
     if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 32);
-}
-
-// The next token of a description. Numbers are decimal digits only, and held at the size limit
-// (a run of digits too long for 32 bits is over it as well).
-stToken_t* NextItem(CToken& scanner) {
-  stToken_t* token = GetToken(&scanner, 0);
-  if (!token || token->kind != kTokenInteger) return token;
-  const char* digits = scanner.rawText;
-  size_t n = std::strlen(digits);
-  if (n == 0 || std::strspn(digits, "0123456789") != n) {
-    token->kind = kFontNotANumber;
-  } else if (n > 9 || std::atoi(digits) > kMaxFontPixels) {
-    token->value.words[0] = kMaxFontPixels;
-  }
-  return token;
 }
 
 void ApplyStyle(CToken& scanner, stFontStyle_t& style, const stToken_t& token, bool& plus) {
@@ -159,7 +145,7 @@ void ParseDescription(const char* description, stFontStyle_t& style) {
   const char* lastEnd = description;
   stToken_t* token = nullptr;
   for (;;) {
-    token = NextItem(scanner);
+    token = GetToken(&scanner, 0);
     if (!token || token->kind == kFontComma || token->kind == kTokenEnd) break;
     last = *token;
     lastEnd = scanner.position;
@@ -178,7 +164,7 @@ void ParseDescription(const char* description, stFontStyle_t& style) {
   }
   if (atEnd) return;
   for (;;) {
-    token = NextItem(scanner);
+    token = GetToken(&scanner, 0);
     if (!token || token->kind == kTokenEnd) break;
     ApplyStyle(scanner, style, *token, plus);
   }
@@ -308,8 +294,8 @@ HFONT stEngineWindow_t::MakeFont(const char* description, const char* name, uint
     lf.lfItalic = style.italic ? 1 : 0;
     lf.lfUnderline = style.underline ? 1 : 0;
     lf.lfStrikeOut = style.strikeOut ? 1 : 0;
-    lf.lfHeight = style.height == kUnset ? 0 : -style.height;
-    lf.lfWidth = style.width == kUnset ? 0 : -style.width;
+    lf.lfHeight = style.height == kUnset ? 0 : NegatedSize(style.height);
+    lf.lfWidth = style.width == kUnset ? 0 : NegatedSize(style.width);
     lf.lfEscapement = lf.lfOrientation = 0;
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfQuality = CLEARTYPE_QUALITY;

@@ -95,7 +95,7 @@ bool BareTag(stEngineWindow_t* w, const std::string& content, stMarkupItem_t& it
   if (content[0] >= '0' && content[0] <= '9') {
     // A content led by a size of 1 to 999 names the Arial record of that content ("{20}",
     // "{12,bold}", "{20pt}"), made from the description "Arial," and the content on first use;
-    // the description reader ignores what it cannot read and holds sizes in bounds.
+    // the description reader reads the content's numbers as it reads any ("20pt" is 2708).
     int size = 0;
     for (size_t i = 0; i < content.size() && content[i] >= '0' && content[i] <= '9'; i++)
       size = std::min(size * 10 + (content[i] - '0'), 1000);  // held past the range, never wrapped

@@ -96,7 +96,8 @@ void DrawThemedFace(stEngineControl_t* record, DRAWITEMSTRUCT* item, HDC dc, int
 // A button with an opacity and a backdrop window is drawn onto a copy of the backdrop's top-left
 // corner, then blended over a second copy, which goes to the button: the backdrop shows through.
 // Without the backdrop's pixels it is drawn as any themed button.
-void DrawThemed(CWinEngine* engine, stEngineControl_t* record, DRAWITEMSTRUCT* item) {
+void DrawThemed(CWinEngine* engine, stEngineWindow_t* window, stEngineControl_t* record,
+                DRAWITEMSTRUCT* item) {
   stButtonData_t& b = record->Block<stButtonData_t>();
   int state = ThemeState(item, b);
   int w = record->width - 1, h = record->height - 1;
@@ -120,7 +121,9 @@ void DrawThemed(CWinEngine* engine, stEngineControl_t* record, DRAWITEMSTRUCT* i
   bool glyph = b.isCheckbox || b.isRadio;
   if ((item->itemAction & ODA_FOCUS) && (item->itemState & ODS_FOCUS) && !b.disabled && glyph) {
     CallFocusFunction(b);
-    engine->RaiseEvent(6, item->hwndItem, engine->FindControlByHwnd(b.hParent));
+    // The event goes to the window being painted in, so that its own event notification runs;
+    // the button's procedure has none.
+    engine->RaiseEvent(6, window ? window->hWnd : b.hParent, engine->FindControlByHwnd(b.hParent));
   }
 }
 
@@ -183,12 +186,15 @@ void DrawPlain(CWinEngine* engine, stEngineControl_t* record, DRAWITEMSTRUCT* it
   if (b.disabled) text = 0xC0C0C0;
   SetBkMode(dc, TRANSPARENT);
   if (b.recessed) {
-    if (!b.disabled) {
-      SetTextColor(dc, 0xFFFFFF);
-      TextOutW(dc, x + offset + 1, y + offset + 1, caption, length);
-    }
+    // Engraved: a lighter copy under black text one pixel up and left of it. Enabled, the light
+    // copy is white one pixel right and down of the place; disabled, it is the grey caption at
+    // the place itself, so the black copy sits one pixel up and left of that.
+    int shift = b.disabled ? 0 : 1;
+    int lightX = x + offset + shift, lightY = y + offset + shift;
+    SetTextColor(dc, b.disabled ? text : 0xFFFFFF);
+    TextOutW(dc, lightX, lightY, caption, length);
     SetTextColor(dc, 0);
-    TextOutW(dc, x + offset, y + offset, caption, length);
+    TextOutW(dc, lightX - 1, lightY - 1, caption, length);
   } else {
     SetTextColor(dc, text);
     TextOutW(dc, x + offset, y + offset, caption, length);
@@ -200,7 +206,8 @@ void DrawPlain(CWinEngine* engine, stEngineControl_t* record, DRAWITEMSTRUCT* it
 
 // [SECTION] Dispatch
 
-int CWinEngine::DrawButtonItem(stEngineWindow_t*, UINT, WPARAM, DRAWITEMSTRUCT* item, LRESULT* result) {
+int CWinEngine::DrawButtonItem(stEngineWindow_t* window, UINT, WPARAM, DRAWITEMSTRUCT* item,
+                               LRESULT* result) {
   *result = 0;
   if (!item) return 1;
   stEngineControl_t* record = FindControlByHwnd(item->hwndItem);
@@ -211,7 +218,7 @@ int CWinEngine::DrawButtonItem(stEngineWindow_t*, UINT, WPARAM, DRAWITEMSTRUCT* 
     return 0;
   }
   if (b.themed && b.hTheme)
-    DrawThemed(this, record, item);
+    DrawThemed(this, window, record, item);
   else
     DrawPlain(this, record, item);
   return 1;

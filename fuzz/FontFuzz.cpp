@@ -1,6 +1,7 @@
 // Font descriptions on a headless engine window: any description gives a font, in bounded time,
-// whose height and width are within the toolkit's 1000 pixels; and a description that names no
-// record answers the same font when asked again (the cache finds what it made).
+// whose height and width are those its record keeps (any 32-bit number a description's numbers
+// read as, negated, -2^31 held at the largest); and a description that names no record answers
+// the same font when asked again (the cache finds what it made).
 #include <cstdint>
 #include <cstring>
 
@@ -18,14 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QUOR_FUZZ_CHECK(bits <= 3, "companion bits");
   LOGFONTW lf{};
   QUOR_FUZZ_CHECK(GetObjectW(font, sizeof lf, &lf) != 0, "the font has no description");
-  QUOR_FUZZ_CHECK(lf.lfHeight >= -1000 && lf.lfHeight <= 0, "height beyond the bound");
-  QUOR_FUZZ_CHECK(lf.lfWidth >= -1000 && lf.lfWidth <= 0, "width beyond the bound");
+  QUOR_FUZZ_CHECK(lf.lfHeight != INT32_MIN && lf.lfWidth != INT32_MIN, "a size negated past 32 bits");
 
   Quor::stFontRecord_t* record = nullptr;
   for (Quor::stFontRecord_t* r = w->engine->fontList; r; r = r->next) {
     if (r->regular == font || r->bold == font || r->italic == font || r->boldItalic == font) record = r;
   }
   QUOR_FUZZ_CHECK(record != nullptr, "a font no record owns");
+  if (font == record->regular) {
+    QUOR_FUZZ_CHECK(lf.lfHeight == record->height && lf.lfWidth == record->width,
+                    "the record keeps another size than its font's");
+  }
   const char* name = record->name.GetText();
   if (name && std::strncmp(name, "$DF.", 4) == 0) {
     QUOR_FUZZ_CHECK(w->MakeFont(text.get(), nullptr, nullptr, 1) == font,

@@ -1,6 +1,6 @@
 // Markup text on a headless engine window: any text is written in bounded time without touching
-// memory outside the window's buffers; without "keep" the window's font and text colour are
-// afterwards what they were; and the fonts its size tags made are within the toolkit's 1000 pixels.
+// memory outside the window's buffers; and without "keep" the window's font and text colour are
+// afterwards what they were.
 // (A line taller than the window may start above it: the write position is not checked.)
 #include <cstdint>
 
@@ -17,10 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w->WriteMarkupText(text.get(), false);
   QUOR_FUZZ_CHECK(w->hCurFont == font, "the font changed");
   QUOR_FUZZ_CHECK(w->fgColor == colour, "the text colour changed");
-  // Size tags make fonts of their own: every one within the toolkit's 1000 pixels.
-  for (const Quor::stFontRecord_t* r = w->engine->fontList; r; r = r->next) {
-    QUOR_FUZZ_CHECK(r->height >= -1000 && r->height <= 0 && r->width >= -1000 && r->width <= 0,
-                    "a font beyond the bound");
-  }
   return 0;
 }

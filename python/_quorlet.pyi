@@ -777,7 +777,7 @@ def WindowGetMousePos(window: int, /) -> list[int]:
     """Where the mouse is now, [x, y] in client coordinates (negative or beyond the size when outside)."""
 
 def WindowGetMouseRegion(window: int, /, *opts: Any, **keywords: Any) -> int:
-    """The window's mouse region (made on first use) as its region id: every call for one window gives the same id. Options such as `boundbox` apply to it. A mouse region is a set of points or rectangles the user can hover, select and drag. Once the window has closed, its region id answers on an empty region that takes no points."""
+    """The window's mouse region (made on first use) as a region id: every call makes a new id, and all the ids of one window name its one region, so a point added through one is seen through the others. The ids are kept for the rest of the process: ask once and keep the id rather than asking in a loop. Options such as `boundbox` apply to the region. A mouse region is a set of points or rectangles the user can hover, select and drag. Once the window has closed, its region id answers on an empty region that takes no points."""
 
 def WindowGetMouseWheelMove(window: int, /) -> int:
     """The wheel steps of the last wheel event (negative when turned away from the user), then 0 until the wheel turns again."""

@@ -909,7 +909,9 @@ class CWindow : public CWindowHandler {
                const kwType::ckw& options = kwType::kNoOptions);
 
   // Point lists (3 to 10000 points): draw/PointShapes.cpp. The *Points forms draw a buffer that
-  // is already made; a Bezier chain needs 3k + 1 points.
+  // is already made. A Bezier chain needs 3k + 1 points: with another count nothing is drawn, the
+  // graphics holder keeps the refusal and the call still answers true. A filled open curve takes
+  // no tension.
   bool DrawPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
   bool FillPolygonPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);
   bool DrawLinesPoints(stPointBuffer_t& buffer, stColorGradient_t color, const kwType::ckw& options);

@@ -386,6 +386,10 @@ std::shared_ptr<CFontObj> MakeFontObj(const LOGFONTW& logFont) {
   const double unit = em / face.unitsPerEm;
   if (logFont.lfWidth != 0 && face.avgCharWidth > 0)
     font->xScale = std::clamp(std::abs((double)logFont.lfWidth) / (face.avgCharWidth * unit), 1.0 / 32, 32.0);
+  // The stretched em is held at the em's own bound. The font library refuses a face scaled far
+  // past it (tens of thousands of pixels across), and the refusal sticks to the shared face: every
+  // later size of it, in every window, would then draw nothing.
+  font->xScale = std::min(font->xScale, 8192.0 / em);
 
   TEXTMETRICW& tm = font->metrics;
   tm.tmAscent = std::lround(face.winAscent * unit);

@@ -4,8 +4,9 @@
 // - A region id names a window, not a region: every call fetches the window's region anew, so an
 //   id stays usable as long as its window id is. A window that has closed answers with the
 //   toolkit's shared empty region, which refuses points, so closed windows share nothing.
-// - One record per window: asking a window for its region again hands back the same id, so a
-//   script that asks in its loop does not grow the registry.
+// - Every WindowGetMouseRegion call makes a record and an id of its own; all ids of one window
+//   name its one region. Records are never freed, so a script that asks in its loop grows the
+//   registry by one record per call.
 // - The region serialises its own state (the GUI thread updates it too); the functions here only
 //   call it and never hold a point across calls.
 //
@@ -25,7 +26,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "app/CQuorkit.h"
 #include "core/SmallArray.h"
@@ -55,12 +55,6 @@ namespace {
 
 constexpr char kNotObjectText[] = "Input object was not valid";
 constexpr char kNoWindowText[] = "Could not find Window attached to Mouse Region.";
-
-// The records by window id; Python's thread only, under the interpreter lock.
-std::unordered_map<int32_t, stMouseRegionClass_t*>& RecordsByWindow() {
-  static auto* records = new std::unordered_map<int32_t, stMouseRegionClass_t*>();
-  return *records;
-}
 
 CWindow* MainWindow() {
   Quor::CQuorkit* app = Quor::CQuorkit::GetStaticQuorkit();
@@ -132,8 +126,8 @@ PyObject* WindowGetMouseRegion(PyObject*, PyObject* args, PyObject* keywords) {
         if (!window.GetMouseRegion(list.Head())) Fail(exc, kNoWindowText);
         int32_t windowId = 0;
         Utils::ReadInt32(s[0], windowId);
-        stMouseRegionClass_t*& record = RecordsByWindow()[windowId];
-        if (!record) record = new stMouseRegionClass_t{windowId, 1};
+        // The registry keeps the record for the rest of the process.
+        auto* record = new stMouseRegionClass_t{windowId, 1};
         return Utils::AddScriptControl(ControlType::WindowMouseRegion, record, MainWindow(), false);
       });
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "draw/PointBuffer.h"
+#include "platform/GdiPlus.h"
 #include "tests/draw/DrawTestKit.h"
 
 using namespace Quor;
@@ -75,9 +76,6 @@ TEST(PointShapes, CountsOutsideTheirRangeAreRefusedAndDrawNothing) {
       {"null points", [&](CWindow* w) { return w->FillLines(nullptr, 5, kRed); }, false},
       {"10001-point polygon", [&](CWindow* w) { return w->DrawPolygon(many.data(), 10001, kRed); }, false},
       {"10000-point polygon", [&](CWindow* w) { return w->DrawPolygon(many.data(), 10000, kRed); }, true},
-      // A chain of cubic Beziers needs 3k + 1 points.
-      {"five-point bezier", [&](CWindow* w) { return w->DrawBezier(seven, 5, kRed); }, false},
-      {"five-point filled bezier", [&](CWindow* w) { return w->FillBezier(seven, 5, kRed); }, false},
       {"seven-point bezier", [&](CWindow* w) { return w->DrawBezier(seven, 7, kRed); }, true},
       {"four-point quadratic chain", [&](CWindow* w) { return w->DrawQuadBezierList(seven, 4, kRed); },
        false},
@@ -90,40 +88,77 @@ TEST(PointShapes, CountsOutsideTheirRangeAreRefusedAndDrawNothing) {
   }
   CWindow unbound;
   EXPECT_FALSE(unbound.FillPolygon(kTri, 3, kRed));
+  EXPECT_FALSE(unbound.DrawBezier(seven, 5, kRed));
   EXPECT_FALSE(unbound.DrawBezier4(kZig[0], kZig[1], kZig[2], kZig[3], kRed));
 }
 
-// Tension 0 gives straight segments, for the outline and for the fill of an open curve alike; a
-// negative tension is as none.
+// A chain of cubic Beziers needs 3k + 1 points. Another count is handed to the graphics layer,
+// which refuses it: nothing is drawn, the refusal stays in the window's graphics holder, and the
+// call answers true, for the outline, the fill and the fill's border alike.
+TEST(PointShapes, BezierCountsTheLayerRefusesDrawNothingAndAnswerTrue) {
+  const CfPointf seven[7] = {{10, 100}, {30, 20}, {60, 20}, {80, 100}, {100, 180}, {130, 20}, {150, 100}};
+  struct Case {
+    const char* name;
+    std::function<bool(CWindow*)> draw;
+  };
+  const Case cases[] = {
+      {"five-point bezier", [&](CWindow* w) { return w->DrawBezier(seven, 5, kRed, kw::PenSize(3)); }},
+      {"five-point filled bezier", [&](CWindow* w) { return w->FillBezier(seven, 5, kRed); }},
+      {"six-point filled bezier with a border",
+       [&](CWindow* w) { return w->FillBezier(seven, 6, kRed, kw::PenSize(3)); }},
+      {"six points, filled through the outline",
+       [&](CWindow* w) { return w->DrawBezier(seven, 6, kRed, kw::Filled(true)); }},
+  };
+  for (const Case& c : cases) {
+    stDrawWindow_t w;
+    w.window->GetGdiGraphics()->lastStatus = 0;
+    EXPECT_TRUE(c.draw(w.window)) << c.name;
+    EXPECT_TRUE(Blank(w)) << c.name;
+    EXPECT_EQ(w.window->GetGdiGraphics()->lastStatus, (int)Gdiplus::InvalidParameter) << c.name;
+  }
+}
+
+// Tension 0 gives straight segments through the points for an outline; a filled open curve takes
+// no tension, in its fill or in its border; a negative tension is as none.
 TEST(PointShapes, CurveTension) {
-  kwType::ckw straight = kw::Tension(0.0f);
   // The smooth curve's first segment bows about 6 px left of the straight edge: it passes near
   // (42, 74), where the straight edge is at x = 48.
-  for (bool filled : {false, true}) {
+  {
     stDrawWindow_t smooth, flat, lines;
-    if (filled) {
-      ASSERT_TRUE(smooth.window->FillCurve(kZig, 4, kRed));
-      ASSERT_TRUE(flat.window->FillCurve(kZig, 4, kRed, straight));
-      ASSERT_TRUE(lines.window->FillLines(kZig, 4, kRed));
-    } else {
-      ASSERT_TRUE(smooth.window->DrawCurve(kZig, 4, kRed, kw::PenSize(6)));
-      kwType::ckw thick = kw::PenSize(6);
-      kwType::ckw zero = kw::Tension(0.0f);
-      thick + zero;
-      ASSERT_TRUE(flat.window->DrawCurve(kZig, 4, kRed, thick));
-      ASSERT_TRUE(lines.window->DrawLines(kZig, 4, kRed, kw::PenSize(6)));
+    ASSERT_TRUE(smooth.window->DrawCurve(kZig, 4, kRed, kw::PenSize(6)));
+    kwType::ckw thick = kw::PenSize(6);
+    kwType::ckw zero = kw::Tension(0.0f);
+    thick + zero;
+    ASSERT_TRUE(flat.window->DrawCurve(kZig, 4, kRed, thick));
+    ASSERT_TRUE(lines.window->DrawLines(kZig, 4, kRed, kw::PenSize(6)));
+    EXPECT_GT(Red(smooth.Pixel(42, 74)), 150);
+    EXPECT_TRUE(Near(flat.Pixel(42, 74), 0, 0, 0));
+    // Straight segments cover what the polyline covers on its edges.
+    for (POINT p : {POINT{45, 80}, POINT{95, 80}, POINT{70, 35}})
+      EXPECT_EQ(Red(flat.Pixel(p.x, p.y)) > 150, Red(lines.Pixel(p.x, p.y)) > 150) << p.x << "," << p.y;
+  }
+  // The filled open curve, without and with a border (a pen size draws one), is the same smooth
+  // shape whatever the tension, and bulges past the polyline's fill.
+  struct Case {
+    const char* name;
+    float tension;
+  };
+  const Case cases[] = {{"tension 0", 0.0f}, {"tension 1", 1.0f}, {"tension 3", 3.0f}, {"tension -2", -2.0f}};
+  for (bool bordered : {false, true}) {
+    stDrawWindow_t none, lines;
+    kwType::ckw pen = kw::PenSize(4);
+    ASSERT_TRUE(none.window->FillCurve(kZig, 4, kRed, bordered ? pen : kwType::kNoOptions));
+    ASSERT_TRUE(lines.window->FillLines(kZig, 4, kRed, bordered ? pen : kwType::kNoOptions));
+    EXPECT_GT(Red(none.Pixel(44, 74)), 150) << bordered;
+    EXPECT_TRUE(Near(lines.Pixel(44, 74), 0, 0, 0)) << bordered;
+    for (const Case& c : cases) {
+      stDrawWindow_t tensed;
+      kwType::ckw withPen = kw::PenSize(4);
+      kwType::ckw tension = kw::Tension(c.tension);
+      if (bordered) withPen + tension;
+      ASSERT_TRUE(tensed.window->FillCurve(kZig, 4, kRed, bordered ? withPen : tension)) << c.name;
+      EXPECT_TRUE(SamePixels(none, tensed)) << c.name << (bordered ? " with border" : "");
     }
-    const char* name = filled ? "filled" : "outline";
-    const POINT bulge = filled ? POINT{44, 74} : POINT{42, 74};
-    EXPECT_GT(Red(smooth.Pixel(bulge.x, bulge.y)), 150) << name;
-    EXPECT_TRUE(Near(flat.Pixel(bulge.x, bulge.y), 0, 0, 0)) << name;
-    // Straight segments cover what the polyline covers: on its edges for the outline, inside and
-    // outside for the fill.
-    const std::vector<POINT> probes = filled ? std::vector<POINT>{{70, 60}, {120, 40}, {100, 100}, {20, 40}}
-                                             : std::vector<POINT>{{45, 80}, {95, 80}, {70, 35}};
-    for (POINT p : probes)
-      EXPECT_EQ(Red(flat.Pixel(p.x, p.y)) > 150, Red(lines.Pixel(p.x, p.y)) > 150)
-          << name << " " << p.x << "," << p.y;
   }
   stDrawWindow_t none, negative;
   ASSERT_TRUE(none.window->DrawClosedCurve(kTri, 3, kRed));

@@ -72,9 +72,10 @@ TEST(Fonts, NameAtTheEndOfADescriptionReturns) {
   }
 }
 
-// Numbers in a description are decimal digits; a lexeme with letters in it is ignored, and
-// heights and widths are held at 1000 pixels.
-TEST(Fonts, SizesAreDigitsAndBounded) {
+// Numbers in a description are read as the token scanner reads numbers: hexadecimal after "0x",
+// the suffixes L, k (times 1024), U and b (binary), letters taken as digits, 32 bits kept. No
+// bound is put on the size; only -2^31, which has no negation, is held at the largest height.
+TEST(Fonts, NumbersAreReadAsTheScannerReadsThem) {
   QUOR_WATCHDOG(30);
   CTestWindow w("");
   stEngineWindow_t* r = w.window;
@@ -82,15 +83,21 @@ TEST(Fonts, SizesAreDigitsAndBounded) {
     const char* text;
     int height, width;
   } cases[] = {
-      {"Arial,1zzz", 0, 0},
-      {"Arial,12pt", 0, 0},
-      {"Arial,0x20", 0, 0},
-      {"Arial,1zzz,14", -14, 0},
+      {"Arial,0x20", -32, 0},
+      {"Arial,20,0x10", -20, -16},
+      {"Arial,2k", -2048, 0},
+      {"Arial,101b", -5, 0},
+      {"Arial,0x1b", -1, 0},  // a final "b" wins over "0x"
+      {"Arial,12pt", -1908, 0},
+      {"Arial,1zzz", -9214, 0},
+      {"Arial,1zzz,14", -9214, -14},
       {"Arial,1000,1000", -1000, -1000},
-      {"Arial,9214,1114794", -1000, -1000},
-      {"Arial,99999999999", -1000, 0},
-      {"Arial,4294967297", -1000, 0},
-      {"1zzz,bold", 0, 0},
+      {"Arial,9214,1114794", -9214, -1114794},
+      {"Arial,4294967297", -1, 0},
+      {"Arial,99999999999", -1215752191, 0},
+      {"Arial,4294967295", 1, 0},
+      {"Arial,0x80000000", 2147483647, 0},
+      {"Arial,20,0x80000000", -20, 2147483647},
       {"Arial,17,5", -17, -5},
   };
   for (const auto& c : cases) {
@@ -99,7 +106,13 @@ TEST(Fonts, SizesAreDigitsAndBounded) {
     LOGFONTW lf = Of(font);
     EXPECT_EQ(lf.lfHeight, c.height) << c.text;
     EXPECT_EQ(lf.lfWidth, c.width) << c.text;
+    EXPECT_EQ(wcscasecmp(lf.lfFaceName, L"Arial"), 0) << c.text;
   }
+  // A number that ends the face segment is the first item of the styles.
+  HFONT bold = r->MakeFont("0x20,bold", nullptr, nullptr, 1);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(Of(bold).lfHeight, -32);
+  EXPECT_EQ(Of(bold).lfWeight, 700);
 }
 
 TEST(Fonts, TheCacheAnswersAgainAndNamesFindTheirRecords) {

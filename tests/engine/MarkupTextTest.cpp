@@ -586,8 +586,8 @@ TEST(MarkupText, SizeTagEndingInNameReturns) {
   EXPECT_FALSE(page.r->drawLock->IsHeld());
 }
 
-// A size tag names the Arial record of its content, made from "Arial," and the content; what the
-// description reader cannot read it ignores, and no size passes its bound.
+// A size tag names the Arial record of its content, made from "Arial," and the content, which the
+// description reader reads as it reads any description ("20pt" is the number 2708).
 TEST(MarkupText, SizeTagsNameArialRecords) {
   QUOR_WATCHDOG(30);
   CWinEngine* e = QuorTest::Engine();
@@ -600,10 +600,9 @@ TEST(MarkupText, SizeTagsNameArialRecords) {
   // "20px" holds the tag word X: a column without "=", which ends the parse before any font.
   page.r->WriteMarkupText("{red}H{20px}H", false);
   EXPECT_EQ(e->FindFontRecord("Arial20px"), nullptr);
-  for (stFontRecord_t* f = e->fontList; f; f = f->next) {
-    EXPECT_GE(f->height, -1000) << f->description;
-    EXPECT_GE(f->width, -1000) << f->description;
-  }
+  EXPECT_EQ(e->FindFontRecord("Arial20pt")->height, -2708);
+  EXPECT_EQ(e->FindFontRecord("Arial1zzz,1114794")->height, -9214);
+  EXPECT_EQ(e->FindFontRecord("Arial1zzz,1114794")->width, -1114794);
   page.r->WriteMarkupText("{19,bold}H{}{21 }H", false);
   ASSERT_NE(e->FindFontRecord("Arial19,bold"), nullptr);
   EXPECT_EQ(e->FindFontRecord("Arial19,bold")->weight, 700);

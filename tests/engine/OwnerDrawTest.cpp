@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -298,6 +299,101 @@ TEST(OwnerDraw, FocusCallbackRunsOnTheGuiThreadOrOnAThreadOfItsOwn) {
     EXPECT_EQ(g_focusThread.load() == g_guiThreadId.load(), onThread == 0);
     EXPECT_TRUE(TakePending());  // the focus event reached the window
     OnGui([&] { b.focusFunc = nullptr; });
+  }
+}
+
+// The focus event names the window the checkbox is painted in, so that the window's own event
+// notification runs; the button's handle reaches no event hook.
+std::vector<HWND> g_eventHandles;  // GUI thread only
+
+TEST(OwnerDraw, FocusEventCarriesTheWindowsHandle) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  stEngineControl_t* box = Make(e->CreateButton(w.window, 1, 10, 20, 0, 0, L"Focus", "Style=Windows"));
+  ASSERT_NE(box, nullptr);
+  stButtonData_t& b = box->Block<stButtonData_t>();
+  ASSERT_TRUE(b.themed);
+  int key = 0;
+  OnGui([&] {
+    g_eventHandles.clear();
+    stEventHook_t hook;
+    hook.function = [](HWND hwnd, int64_t, int64_t) { g_eventHandles.push_back(hwnd); };
+    hook.ownerKey = &key;
+    e->hooks.push_back(hook);
+    b.focusFunc = RecordFocus;
+    b.focusOnThread = 0;
+  });
+  int before = g_focusCalls;
+  FocusOn(box->hWnd);
+  while (g_focusCalls == before) Sleep(1);  // the watchdog ends a wait that never ends
+  std::vector<HWND> seen;
+  OnGui([&] {
+    seen = g_eventHandles;
+    CWinEngine::RemoveHooks(e->hooks, &key);
+    b.focusFunc = nullptr;
+  });
+  EXPECT_NE(std::find(seen.begin(), seen.end(), w.hwnd), seen.end());
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), box->hWnd), seen.end());
+}
+
+// [SECTION] Recessed captions
+
+// A recessed caption is engraved: a light copy under a black one one pixel up and left of it.
+// Enabled, the light copy is white one pixel right and down of the caption's place; disabled, it
+// is the grey disabled caption at the place itself, with the black copy one pixel up and left.
+TEST(OwnerDraw, RecessedCaptionIsEngravedEnabledAndDisabled) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 420, 140);
+  // A large caption has stems wide enough for pixels that the text covers whole.
+  auto make = [&](int x, int y, const char* options) {
+    std::string text = std::string(options) + ", Style=Windows, Font='Arial,28,bold'";
+    return Make(e->CreateButton(w.window, 0, x, y, 0, 0, L"Engraved", text.c_str()));
+  };
+  // Each pair: the caption drawn once in a known colour, and the recessed caption.
+  stEngineControl_t* grey = make(10, 10, "disabled");
+  stEngineControl_t* greyRecessed = make(210, 10, "disabled, recessed");
+  stEngineControl_t* black = make(10, 70, "TextColor=Black");
+  stEngineControl_t* blackRecessed = make(210, 70, "recessed");
+  ASSERT_TRUE(grey && greyRecessed && black && blackRecessed);
+  for (stEngineControl_t* r : {grey, greyRecessed, black, blackRecessed}) {
+    ASSERT_FALSE(r->Block<stButtonData_t>().themed);
+    ASSERT_EQ(r->width, grey->width);
+    ASSERT_EQ(r->height, grey->height);
+  }
+  WaitIdle();
+  SaveWindowPng(w.hwnd, "recessed_captions.png");
+  auto at = [&](stEngineControl_t* r, int x, int y) { return ScreenPixel(w.hwnd, r->x + x, r->y + y); };
+  const uint32_t face = at(grey, 3, 3);
+  // Pixels where the single caption is solid: the recessed caption's black copy covers them, moved
+  // as its light copy is, and one pixel up and left; where the single caption leaves the pixel
+  // right and down of them untouched, no black copy covers the light one.
+  struct Expect {
+    stEngineControl_t *single, *recessed;
+    uint32_t colour;  // the single caption's solid colour
+    uint32_t light;   // what the recessed caption shows there when no black copy covers it
+    int shift;        // where the recessed caption's light copy lies from the single caption
+  };
+  const Expect cases[] = {{grey, greyRecessed, 0xC0C0C0u, 0xC0C0C0u, 0},
+                          {black, blackRecessed, 0, 0xFFFFFFu, 1}};
+  for (const Expect& c : cases) {
+    SCOPED_TRACE(c.light);
+    int lightOnly = 0, blackOver = 0;
+    for (int y = 2; y + 2 < c.single->height; y++)
+      for (int x = 2; x + 2 < c.single->width; x++) {
+        if (at(c.single, x, y) != c.colour) continue;
+        // The light copy at (x, y) + shift; the black copy one pixel up and left of it.
+        int lx = x + c.shift, ly = y + c.shift;
+        if (at(c.single, lx + 1 - c.shift, ly + 1 - c.shift) == face) {
+          EXPECT_TRUE(Near(at(c.recessed, lx, ly), c.light, 8)) << lx << "," << ly;
+          lightOnly++;
+        }
+        EXPECT_TRUE(Near(at(c.recessed, lx - 1, ly - 1), 0, 8)) << lx - 1 << "," << ly - 1;
+        blackOver++;
+      }
+    EXPECT_GT(lightOnly, 5);
+    EXPECT_GT(blackOver, 20);
   }
 }
 

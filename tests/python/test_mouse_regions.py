@@ -1,4 +1,4 @@
-"""The mouse region functions: their failure texts, one region id per window, the points' limits,
+"""The mouse region functions: their failure texts, a new region id per call, the points' limits,
 the reports after hovers, presses and drags injected through the layer, drawing, and regions of
 windows that have closed."""
 
@@ -120,14 +120,16 @@ def test_the_point_list_reader_reports_a_bad_list(region):
 
 # [SECTION] Region ids
 
-def test_one_id_per_window_whatever_how_often_it_is_asked(region):
-    # Asking again in a loop must not make a record per call.
-    ids = {q.WindowGetMouseRegion(region.win) for _ in range(200)}
-    assert ids == {region.id}
-    assert q.GetMouseRegionWindowControlID(region.id, 0) == region.win
+def test_every_call_gives_a_new_id_naming_the_windows_one_region(region):
+    ids = [q.WindowGetMouseRegion(region.win) for _ in range(5)]
+    assert len(set(ids + [region.id])) == 6
+    for rid in ids:
+        assert q.GetMouseRegionWindowControlID(rid, 0) == region.win
     other = Region("Another region window", size=(120, 80), at=(900, 600))  # clear of the shared window
-    assert other.id != region.id
-    assert q.MouseRegionAddPoint(region.id, 100, 100, 5, 5, True) is True
+    assert other.id not in ids + [region.id]
+    # A point added through one id is counted through every other id of the window.
+    assert q.MouseRegionAddPoint(ids[0], 100, 100, 5, 5, True) is True
+    assert [q.MouseRegionGetNumIndexes(rid, 0) for rid in ids + [region.id]] == [1] * 6
     assert q.MouseRegionGetNumIndexes(q.WindowGetMouseRegion(region.win), 0) == 1
     assert q.MouseRegionGetNumIndexes(other.id, 0) == 0
 
@@ -268,7 +270,8 @@ def test_hover_press_drag_and_release(region):
 def test_a_region_bound_box_holds_points_added_later():
     # A window of its own: the box stays with this window's region.
     boxed = Region("Bound box", size=(300, 200), at=(900, 100))
-    assert q.WindowGetMouseRegion(boxed.win, boundbox=(50, 50, 100, 100)) == boxed.id
+    # The box goes to the window's one region, which the first id names as well.
+    assert q.WindowGetMouseRegion(boxed.win, boundbox=(50, 50, 100, 100)) != boxed.id
     q.MouseRegionAddPoint(boxed.id, 80, 80, 5, 5, True)
     boxed.move(80, 80)
     boxed.down(80, 80)
@@ -283,7 +286,7 @@ def test_a_region_bound_box_holds_points_added_later():
 
 def test_set_options_without_a_bound_box_removes_the_regions_box():
     freed = Region("Box removed", size=(400, 300), at=(1300, 100))
-    assert q.WindowGetMouseRegion(freed.win, boundbox=(0, 0, 100, 100)) == freed.id
+    assert q.WindowGetMouseRegion(freed.win, boundbox=(0, 0, 100, 100)) != freed.id
     assert q.MouseRegionSetOptions(freed.id) is True
     q.MouseRegionAddPoint(freed.id, 50, 50, 5, 5, True)
     freed.move(50, 50)
@@ -390,7 +393,8 @@ def test_regions_of_closed_windows_answer_on_the_shared_empty_region():
         assert q.MouseRegionUpdatePoints(ra, 0) is True
         assert q.MouseRegionAutoDraw(ra, 0) is True
         assert q.MouseRegionSetOptions(rb, boundbox=(0, 0, 10, 10)) is True
-        assert q.WindowGetMouseRegion(b) == rb
+        again = q.WindowGetMouseRegion(b)
+        assert again != rb and q.MouseRegionGetNumIndexes(again, 0) == 0
         # The record itself still names its window.
         assert q.GetMouseRegionWindowControlID(rb, 0) == b
         print("ended")

@@ -138,6 +138,21 @@ def test_outline_leaves_the_inside(canvas):
     assert p.pixel(130, 130) == BLACK and p.pixel(130, 100) != BLACK
 
 
+ZIGZAG = [[40, 200], [100, 60], [160, 200], [220, 60]]
+
+
+def test_a_filled_open_curve_takes_no_tension(canvas):
+    pictures = {}
+    for name, kind, options in [("smooth", 7, {}), ("tension 0", 7, {"tension": 0}),
+                                ("tension 2", 7, {"tension": 2.0}), ("joined lines", 11, {})]:
+        blank(canvas)
+        assert q.WindowDrawPolygon(canvas[0], ZIGZAG, RED, kind, **options) is True
+        pictures[name] = picture(canvas).data
+    assert pictures["tension 0"] == pictures["smooth"]
+    assert pictures["tension 2"] == pictures["smooth"]
+    assert pictures["joined lines"] != pictures["smooth"]
+
+
 def test_draw_type_above_eleven_fills_lines(canvas):
     blank(canvas)
     assert q.WindowDrawPolygon(canvas[0], SQUARE, RED, 25) is True

@@ -225,6 +225,27 @@ RECT Ink(const CDibCanvas& c) {
   return r;
 }
 
+// A font both tall and stretched wide is drawn within the same bound as its height, and leaves the
+// face usable: text of an ordinary size of it still draws afterwards.
+TEST(TextTest, ATallWideFontLeavesItsFaceDrawable) {
+  const struct {
+    int height, width;
+  } cases[] = {{-9214, -1114794}, {-4000, -1114794}, {-8192, -40000}, {INT32_MIN, INT32_MIN}};
+  for (const auto& c : cases) {
+    {
+      stTextCanvas_t huge(60, 40, Font(c.height, L"Arial", FW_NORMAL, c.width));
+      EXPECT_TRUE(TextOutW(huge.Dc(), 0, 0, L"H", 1)) << c.height << " " << c.width;
+      TEXTMETRICW tm{};
+      ASSERT_TRUE(GetTextMetricsW(huge.Dc(), &tm));
+      EXPECT_LE(tm.tmAveCharWidth, 8192) << c.height << " " << c.width;
+    }
+    stTextCanvas_t plain(120, 30, Font(-15));
+    SetBkMode(plain.Dc(), TRANSPARENT);
+    ASSERT_TRUE(TextOutW(plain.Dc(), 2, 2, L"Drawn", 5));
+    EXPECT_GT(Ink(plain.canvas).right, 20) << c.height << " " << c.width;
+  }
+}
+
 TEST(TextTest, DrawnTextLandsInsideItsMeasuredBox) {
   for (int height : {-11, -15, -24, 30}) {
     stTextCanvas_t c(300, 60, Font(height));
