@@ -159,7 +159,7 @@ def DevButton(title: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a button to the default developer-controls column (opened on first use)."""
 
 def DevCheckbox(title: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Adds a check box to the default column; `default=True` checks it."""
+    """Adds a check box to the default column; `default=1` checks it (`default=True` does not)."""
 
 def DevCombobox(items: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a drop-down list to the default column; items separated by newlines."""
