@@ -272,11 +272,14 @@ CWindowRegistry* CQuorkit::GetLiveWindowRegistry() {
   return app ? &app->GetEngine()->windowRegistry : nullptr;
 }
 
+// Never null: where no new entry can be made, the shared default entry stands in, so that callers
+// always have an entry to read.
 stWindowRegEntry_t* CQuorkit::GetLiveWindowRegistryEntry() {
   CWindowRegistry* registry = GetLiveWindowRegistry();
-  if (!registry) return nullptr;
+  if (!registry) return CWindowRegistry::GetDefaultEntry();
   int key = registry->NewTempKey();
-  return key < 0 ? registry->Add(key) : nullptr;
+  stWindowRegEntry_t* entry = key < 0 ? registry->Add(key) : nullptr;
+  return entry ? entry : CWindowRegistry::GetDefaultEntry();
 }
 
 CWindowRegistry* CQuorkit::NewLiveWindowEntry(int* key, stWindowRegEntry_t** entry) {

@@ -165,8 +165,8 @@ class CQuorkit {
   static int GetMousePressCount() { return GetLeftButtonDownCount(); }
   static int GetMouseReleaseCount() { return GetLeftButtonUpCount(); }
   static CWindowRegistry* GetLiveWindowRegistry();
-  // A fresh temporary entry of the live-window registry; null when there is none (never a shared
-  // entry that the caller could fill).
+  // A fresh temporary entry of the live-window registry; the registry's shared default entry when
+  // no fresh one can be made (no application, engine or registry), never null.
   static stWindowRegEntry_t* GetLiveWindowRegistryEntry();
   static CWindowRegistry* NewLiveWindowEntry(int* key, stWindowRegEntry_t** entry);
   // The update timer's period: below 22 sets 22 and answers false; above 10,000 keeps the period

@@ -17,11 +17,11 @@ constexpr int kWidth = 1920, kHeight = 1080, kRounds = 20;
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double TimeOurs(const Quor::stBitmap24_t& source, int w, int h) {
-  Quor::CBitmap warm = Quor::ResizeBitmapAreaAverage(source, w, h, nullptr);
+  Quor::CBitmap warm = Quor::ResizeBitmap24(source, w, h, nullptr);
   auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < kRounds; i++) {
     bool ok = false;
-    Quor::CBitmap out = Quor::ResizeBitmapAreaAverage(source, w, h, &ok);
+    Quor::CBitmap out = Quor::ResizeBitmap24(source, w, h, &ok);
     if (!ok) return -1;
   }
   return Seconds(std::chrono::steady_clock::now() - t0) / kRounds;
@@ -68,9 +68,8 @@ int main() {
   for (const auto& s : sizes) {
     double ours = TimeOurs(source, s[0], s[1]);
     double theirs = TimePixman(pixels, s[0], s[1]);
-    std::printf(
-        "%dx%d -> %dx%d: ResizeBitmapAreaAverage %.2f ms, pixman box %.2f ms, ratio %.2f (target <= 2)\n",
-        kWidth, kHeight, s[0], s[1], ours * 1e3, theirs * 1e3, ours / theirs);
+    std::printf("%dx%d -> %dx%d: ResizeBitmap24 %.2f ms, pixman box %.2f ms, ratio %.2f (target <= 2)\n",
+                kWidth, kHeight, s[0], s[1], ours * 1e3, theirs * 1e3, ours / theirs);
   }
   return 0;
 }

@@ -216,6 +216,20 @@ struct stButtonImages_t {
   void Free() { set.Free(); }
 };
 
+// A button's own record of a static style, begun from the registered template: the template's
+// size, text zone, press move and checkbox flag, marked as a static style's images, with no
+// pictures (any it held are freed) and no caption colours until CopyStyleStateBlock gives them.
+// The template is only read: its pictures stay the registry's. Without a template the record is
+// left empty and unmarked.
+void InitStaticStyleRecord(stButtonImages_t* record, const stStaticButtonStyle_t* templateRecord);
+// Gives the record the caption colour of every state (kNoTextColor where a state has none).
+void CopyStyleStateBlock(stButtonImages_t* record, const COLORREF (&block)[kTextColorCount]);
+
+struct stSkinComposer_t;
+// Lets go of what a composition's builder context holds for its work: the background captured
+// under the button. The context stays usable (empty); releasing it again does nothing.
+void ReleaseStyleBuilder(stSkinComposer_t* builder);
+
 // The working record of one composition of a button's state images: filled by the composers below
 // and handed from step to step. For a composite style the copy is the button's own copy of the
 // style, whose state components and captured background the composition makes at the button's
@@ -235,6 +249,12 @@ struct stSkinComposer_t {
   HFONT font = nullptr;                            // not owned
   int stateCount = 0;                              // 4 for buttons, 6 for checkboxes
   int kind = 0;                                    // 0 composite button, 1 composite checkbox, 3 static
+
+  stSkinComposer_t() = default;
+  // The context is released whatever way a composition ends.
+  ~stSkinComposer_t() { ReleaseStyleBuilder(this); }
+  stSkinComposer_t(const stSkinComposer_t&) = delete;
+  stSkinComposer_t& operator=(const stSkinComposer_t&) = delete;
 
   // The copy's component of every state the template has, at the copy's size, with the state's
   // stroke colour; false when one cannot be allocated.

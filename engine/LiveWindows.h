@@ -65,7 +65,8 @@ class CWindowRegistry {
   stWindowRegEntry_t* TakeEntry(int key, bool useDefault);
   // A free negative key: an inactive entry's negative key when there is one, else a new one.
   int NewTempKey();
-  stWindowRegEntry_t* GetDefaultEntry() { return &s_defaultEntry; }
+  // The one entry shared by every registry: the stand-in where no entry of its own can be had.
+  static stWindowRegEntry_t* GetDefaultEntry() { return &s_defaultEntry; }
   void InitDefaultEntry();
   void Clear();
 

@@ -611,12 +611,34 @@ bool stSkinComposer_t::ComposeStaticStates(const stStaticButtonStyle_t* style, i
   return true;
 }
 
+void InitStaticStyleRecord(stButtonImages_t* record, const stStaticButtonStyle_t* templateRecord) {
+  if (!record) return;
+  record->Free();
+  *record = stButtonImages_t();
+  if (!templateRecord) return;
+  record->kind = kStyleStatic;
+  record->width = templateRecord->width;
+  record->height = templateRecord->height;
+  record->textRegion = templateRecord->textRegion;
+  record->pressMove = templateRecord->pressMove;
+  record->checkbox = templateRecord->checkbox;
+}
+
+void CopyStyleStateBlock(stButtonImages_t* record, const COLORREF (&block)[kTextColorCount]) {
+  if (record) std::memcpy(record->textColors, block, sizeof(record->textColors));
+}
+
+void ReleaseStyleBuilder(stSkinComposer_t* builder) {
+  if (builder) builder->background.Free();
+}
+
 bool ComposeStaticButton(CWinEngine* engine, stEngineWindow_t* window, const stStaticButtonStyle_t* style,
                          stButtonImages_t* out, RgbColor background, bool noCapture, int plateIndex, int x,
                          int y) {
   if (!out || out->set.images[kStateNormal].pixels) return false;
   out->set.Free();
   if (!window || !style || !style->images[kStaticNormal].pixels) return false;
+  InitStaticStyleRecord(out, style);
   stSkinComposer_t composer;
   composer.engine = engine;
   composer.outputSet = &out->set;
@@ -624,19 +646,11 @@ bool ComposeStaticButton(CWinEngine* engine, stEngineWindow_t* window, const stS
   composer.stateCount = kStateCount;
   composer.kind = 3;
   if (!noCapture) composer.background = CaptureBackBuffer(engine, window, x, y, style->width, style->height);
-  bool ok = composer.ComposeStaticStates(style, plateIndex);
-  composer.background.Free();
-  if (!ok) {
-    out->set.Free();
+  if (!composer.ComposeStaticStates(style, plateIndex)) {
+    InitStaticStyleRecord(out, nullptr);
     return false;
   }
-  out->kind = kStyleStatic;
-  out->width = style->width;
-  out->height = style->height;
-  std::memcpy(out->textColors, style->textColors, sizeof(out->textColors));
-  out->textRegion = style->textRegion;
-  out->pressMove = style->pressMove;
-  out->checkbox = style->checkbox;
+  CopyStyleStateBlock(out, style->textColors);
   return true;
 }
 

@@ -121,7 +121,7 @@ bool ResizeAreaAverage(int sourceWidth, int sourceHeight, int destWidth, int des
   return true;
 }
 
-CBitmap ResizeBitmapAreaAverage(const stBitmap24_t& source, int width, int height, bool* ok) {
+CBitmap ResizeBitmap24(const stBitmap24_t& source, int width, int height, bool* ok) {
   if (ok) *ok = false;
   if (width < 1 || height < 1 || !source.IsWalkable()) return CBitmap();
   CBitmap result(stBitmap24_t::Make(width, height));

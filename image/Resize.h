@@ -19,6 +19,6 @@ bool ResizeAreaAverage(int sourceWidth, int sourceHeight, int destWidth, int des
 // A new bitmap of width x height made from source. A side below 1, or a source without pixels or
 // with an inconsistent record, gives an empty bitmap and ok false; ok is also false when the
 // resize itself failed (the bitmap is then returned with unset pixels, and may be freed).
-CBitmap ResizeBitmapAreaAverage(const stBitmap24_t& source, int width, int height, bool* ok = nullptr);
+CBitmap ResizeBitmap24(const stBitmap24_t& source, int width, int height, bool* ok = nullptr);
 
 }  // namespace Quor

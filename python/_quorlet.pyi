@@ -159,7 +159,7 @@ def DevButton(title: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a button to the default developer-controls column (opened on first use)."""
 
 def DevCheckbox(title: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Adds a check box to the default column; `default=True` checks it."""
+    """Adds a check box to the default column; `default=1` checks it (`default=True` does not)."""
 
 def DevCombobox(items: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a drop-down list to the default column; items separated by newlines."""
@@ -282,10 +282,10 @@ def GetEventTrue(*ignored: Any) -> bool:
     """Like `GetEvent`, but without the linked-slider step and without first checking whether any window is still open."""
 
 def GetFloat(prompt: str = ..., /, *opts: Any, **keywords: Any) -> float:
-    """Asks for a number in a dialog."""
+    """Asks for a number in a dialog. Closing the dialog by its close box counts as Cancel: the `default` (else 0.0) comes back and `Canceled()` turns True."""
 
 def GetInteger(prompt: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Asks for a whole number in a dialog; `default` and `range` apply."""
+    """Asks for a whole number in a dialog; `default` and `range` apply. Closing the dialog by its close box counts as Cancel: the `default` (else 0) comes back and `Canceled()` turns True."""
 
 def GetMouseRegionWindowControlID(region: int, unused: Any, /) -> int:
     """The id of the window the region belongs to."""
@@ -297,7 +297,7 @@ def GetSaveFile(filetypes: str = ..., /) -> str:
     """Asks for a file name to save to; the path, or empty when canceled. `filetypes` as for `GetOpenFile`. The dialog opens in the current folder, and a name typed without a folder is taken there. When the file chosen exists, the dialog itself asks whether to replace it ("... already exists. Do you want to replace it?"): Yes returns the path, No keeps the dialog open for another name. The call only asks: it writes no file."""
 
 def GetString(prompt: str = ..., /, *opts: Any, **keywords: Any) -> str:
-    """Asks for a line of text in a dialog; empty when canceled."""
+    """Asks for a line of text in a dialog; empty when canceled. Closing the dialog by its close box counts as Cancel (`Canceled()` turns True)."""
 
 def ImgBeforeAfter(before: Any, after: Any, /, *opts: Any, **keywords: Any) -> int:
     """Opens a window comparing two images of the same size side by side or with a divider, and returns its id."""
@@ -525,7 +525,7 @@ def QuickButton(text: str, title: str = ..., /) -> bool:
     """Shows the text with one "Ok" button, under the given title, and waits for the button."""
 
 def QuickForm(form: str = ..., /, *opts: Any, nopadding: Any = ..., **keywords: Any) -> list[int]:
-    """Opens a ready-made form: a main window holding a developer-controls column and a drawing window beside it, styled by a short text of words such as "Borders" or "Filled", a colour scheme ("GrayBlue", "BlueBlack") and Label='title'. Returns [main window id, drawing window id, column id]: draw in the drawing window, add controls to the column with the DevControl functions. `nopadding=True` leaves out the space around the parts."""
+    """Opens a ready-made form: a main window holding a developer-controls column and a drawing window beside it, styled by a short text of words such as "Borders" or "Filled", a colour scheme ("GrayBlue", "BlueBlack") and Label='title'. Returns [main window id, drawing window id, column id]: draw in the drawing window, add controls to the column with the DevControl functions. `nopadding=True` leaves out the space around the parts. The column is 275 pixels wide; the words "small", "smaller", "wide", "wider" and "widest" make it 250, 225, 300, 325 and 375 (of several, the one latest in that list wins), and DevSize=N makes it N, from 100 to 500."""
 
 def ReadImageFile(path: str, /, *opts: Any, **keywords: Any) -> int:
     """Reads a picture file (PNG, BMP or JPEG) into a new bitmap and returns its id, a plain int. The bitmap functions (`BitmapGetSize`, `BitmapGetMemory`, `CopyBitmap`) take that int as it is; the functions that show an image (`WindowDisplayBitmap`, `BitmapWindow`, `ImgView` and their kin) take a numpy array or the bitmap wrapped in an object whose `_Bitmap__id` attribute holds the id, and refuse the bare int: `class Bitmap:` with `def __init__(self, id): self.__id = id` (inside a class named Bitmap, `self.__id` is stored as `_Bitmap__id`), then `WindowDisplayBitmap(win, Bitmap(ReadImageFile(path)))`. An unreadable file raises AttributeError unless the `noerror` keyword is given, when the result is 0."""
@@ -930,7 +930,7 @@ def WindowisMenuIDSelected(window: int, item: Any, /) -> bool:
     """True when the item (a path or an id) is the window's selected item."""
 
 def YesNoCancelWindow(text: str, /, *opts: Any, **keywords: Any) -> int:
-    """Asks with "Yes", "No" and "Cancel": 1 for Yes, 0 for No, 2 for Cancel (and `Canceled()` turns True)."""
+    """Asks with "Yes", "No" and "Cancel": 1 for Yes, 0 for No, 2 for Cancel (and `Canceled()` turns True). Closing the dialog, or the window it belongs to, also answers 2."""
 
 def YesNoWindow(text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Asks a question with "Yes" and "No" buttons; True for Yes."""

@@ -201,7 +201,7 @@ CBitmap CWindow::ResizeBitmap(const stBitmap24_t& source, int W, int H, int mode
   // Both sides must be usable: one side of 0 (a long thin source by width) makes no bitmap.
   int width = Side(w), height = Side(h);
   if (width < 1 || height < 1) return CBitmap();
-  return ResizeBitmapAreaAverage(source, width, height);
+  return ResizeBitmap24(source, width, height);
 }
 
 bool CWindow::TransformBitmap(int x, int y, const stBitmap24_t& bitmap, double angle, double zoom,

@@ -1054,7 +1054,6 @@ class CWindow : public CWindowHandler {
   CSpinLock m_bindLock;
   bool m_saveDialog = false;  // set by GetSaveFile for the length of its dialog
   CWinDialog m_dialog;
-  bool m_goneReported = false;  // the "window gone" box was shown once
   // The binding of the window whose close state this one answers for (its parent for a wrapper).
   bool CloseTarget(stBinding_t& b);
   CString m_optionText;

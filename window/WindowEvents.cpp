@@ -10,7 +10,7 @@
 //   first call                     -> true, no wait
 //   window closing                 -> false; after 2001 such calls each one sleeps 100 ms first
 //   wait: 0 event / 5 now closing  -> true
-//   wait: 1, 2 halted / 4 gone     -> false (4 shows its box once per window)
+//   wait: 1, 2 halted / 4 gone     -> false (4 shows its box on every call)
 // Sections: Event loop, Close state, Messages and handlers, Vertical sync
 #include <atomic>
 
@@ -119,19 +119,16 @@ int CWindow::WaitforEvent() {
   m_fastReturns++;
   HWND owner = b.engine->GetControlHwnd(m_index - 1);
   if (status == 4) {
-    // Said once: a script that loops on a window that is gone would otherwise get this box on
-    // every turn, and a box nobody answers blocks the loop for good.
-    if (!m_goneReported) {
-      m_goneReported = true;
-      MessageBoxA(
-          owner,
-          "The window for WaitforEvent() call is either not a window, empty, or has been deleted by a "
-          "processs.\n\nThere is no way to process events, which will cause an infinite loop when calling "
-          "WaitforEvent().\nWaitforEvent() can only be used with valid windows.\n\nNote: This message will "
-          "repeat over and over until the program is stopped. This message appears to avoid unsolved hangs "
-          "in your program.",
-          kWaitErrorTitle, MB_ICONERROR | MB_OK);
-    }
+    // Shown on every call, as its text says: each wait on a window that is gone is reported, not
+    // only the first. Where nobody can answer, the box answers itself with a line on standard error.
+    MessageBoxA(
+        owner,
+        "The window for WaitforEvent() call is either not a window, empty, or has been deleted by a "
+        "processs.\n\nThere is no way to process events, which will cause an infinite loop when calling "
+        "WaitforEvent().\nWaitforEvent() can only be used with valid windows.\n\nNote: This message "
+        "will repeat over and over until the program is stopped. This message appears to avoid unsolved "
+        "hangs in your program.",
+        kWaitErrorTitle, MB_ICONERROR | MB_OK);
     return 4;
   }
   if (m_fastReturns == kFastReturnsWarning) {

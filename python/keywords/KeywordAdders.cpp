@@ -163,10 +163,6 @@ void AddBoolKeyword(bool v, const int* id, KwList& list, const char* name) {
     case 47:
       list.Add(kw::JustTopRight(v));
       return;
-    // default=True/False: the default value as 1 or 0, as the option text's T and F mean.
-    case 48:
-      list.Add(kw::Default(v ? 1 : 0));
-      return;
     case 50:
       list.Add(kw::Reversed(v));
       return;
@@ -447,13 +443,6 @@ void AddStrKeyword(const char* value, const int* id, KwList& list, const char* n
       return;
     case 86:
       AddKeptColor(list, stColorGradient_t::FromText(v), [](auto* c) { return kw::BorderColor(c); });
-      return;
-    // The gradient colours by name, as their (r,g,b) forms do.
-    case 87:
-      AddKeptColor(list, stColorGradient_t::FromText(v), [](auto* c) { return kw::GradientColor(c); });
-      return;
-    case 88:
-      AddKeptColor(list, stColorGradient_t::FromText(v), [](auto* c) { return kw::PenGradientColor(c); });
       return;
     case 94:
       list.Add(kw::SetCenter(v));

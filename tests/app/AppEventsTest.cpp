@@ -9,6 +9,7 @@
 #include <climits>
 #include <thread>
 
+#include "app/AppChild.h"
 #include "app/CQuorkit.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
@@ -16,6 +17,7 @@
 #include "engine/Vsync.h"
 #include "options/KwFactories.h"
 #include "platform/testing/TestEntry.h"
+#include "support/RefusedHost.h"
 #include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 #include "window/Window.h"
@@ -259,6 +261,27 @@ TEST_F(AppEvents, LiveWindowEntriesAreFreshNeverTheSharedDefault) {
   EXPECT_LT(key, 0);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->key, key);
+}
+
+// Without an engine there is no registry to take a key from: the entry asked for is the shared
+// default one, never null, and the pair of outputs stays empty.
+TEST(AppEventsWithoutEngine, LiveWindowEntryFallsBackToTheSharedDefault) {
+  QUOR_NEEDS_FRESH_PROCESS();
+  QuorTest::stAppChildOptions_t options;
+  options.stderrApart = true;
+  QuorTest::stAppChild_t child = QuorTest::RunAppChild(
+      [] {
+        QuorTest::RefuseHostWindow();
+        stWindowRegEntry_t* entry = CQuorkit::GetLiveWindowRegistryEntry();
+        int key = 5;
+        stWindowRegEntry_t* out = CWindowRegistry::GetDefaultEntry();
+        CWindowRegistry* registry = CQuorkit::NewLiveWindowEntry(&key, &out);
+        std::printf("default=%d registry=%d key=%d out=%d", entry == CWindowRegistry::GetDefaultEntry(),
+                    registry != nullptr, key, out != nullptr);
+      },
+      options);
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.output, "default=1 registry=0 key=0 out=0");
 }
 
 TEST_F(AppEvents, IsWindowOpenFollowsTheWindow) {

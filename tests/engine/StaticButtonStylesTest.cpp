@@ -280,6 +280,43 @@ TEST(StaticButtonStyles, StateImagesCarryThePlateClippedToTheImage) {
   }
 }
 
+// A button's own record starts from the registered template without taking its pictures, gets the
+// caption colours of the states apart, and its builder context lets go of the captured background.
+TEST(StaticButtonStyles, AButtonsRecordStartsFromTheTemplateAndItsBuilderLetsGo) {
+  QUOR_WATCHDOG(30);
+  stStaticButtonStyle_t style;
+  ASSERT_TRUE(Load(StaticPackage(stPackageRecipe_t()), &style));
+  stButtonImages_t record;
+  record.set.images[kStateNormal] = ColorBitmap(5, 5, kHigh);  // an earlier picture of its own
+  record.textColors[kTextNormal] = RGB(1, 2, 3);
+  InitStaticStyleRecord(&record, &style);
+  EXPECT_EQ(record.kind, kStyleStatic);
+  EXPECT_EQ(record.width, 60);
+  EXPECT_EQ(record.height, 24);
+  EXPECT_EQ(record.textRegion.left, 14);
+  EXPECT_EQ(record.textRegion.right, 40);
+  EXPECT_EQ(record.pressMove, 1);
+  EXPECT_EQ(record.checkbox, 0);
+  for (const stBitmap24_t& image : record.set.images) EXPECT_EQ(image.pixels, nullptr);
+  for (COLORREF c : record.textColors) EXPECT_EQ(c, kNoTextColor);
+  ASSERT_NE(style.images[kStaticNormal].pixels, nullptr);  // the template keeps its pictures
+
+  CopyStyleStateBlock(&record, style.textColors);
+  EXPECT_EQ(record.textColors[kTextNormal], RGB(255, 255, 0));
+  EXPECT_EQ(record.textColors[kTextPressed], kNoTextColor);
+  InitStaticStyleRecord(&record, nullptr);
+  EXPECT_EQ(record.kind, 0);
+  EXPECT_EQ(record.width, 0);
+
+  stSkinComposer_t builder;
+  builder.background = ColorBitmap(8, 8, kFace);
+  ReleaseStyleBuilder(&builder);
+  EXPECT_EQ(builder.background.pixels, nullptr);
+  ReleaseStyleBuilder(&builder);  // again: nothing left to let go of
+  ReleaseStyleBuilder(nullptr);
+  style.Free();
+}
+
 TEST(StaticButtonStyles, MasksBlendThePicturesOverTheWindowsPixels) {
   QUOR_WATCHDOG(30);
   CTestWindow w("", 200, 100);

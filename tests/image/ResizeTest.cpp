@@ -29,7 +29,7 @@ TEST(ResizeTest, HalvingAveragesEachBlockTruncated) {
   const int values[4][4] = {{0, 1, 10, 20}, {2, 4, 30, 41}, {100, 101, 255, 255}, {102, 104, 254, 0}};
   CBitmap source = MakeBitmap(4, 4, [&](int x, int y) { return values[y][x]; });
   bool ok = false;
-  CBitmap half = Quor::ResizeBitmapAreaAverage(source, 2, 2, &ok);
+  CBitmap half = Quor::ResizeBitmap24(source, 2, 2, &ok);
   ASSERT_TRUE(ok);
   ASSERT_EQ(half.width, 2);
   ASSERT_EQ(half.stride, 8);
@@ -44,7 +44,7 @@ TEST(ResizeTest, FractionalRatioWeighsTheSharedLine) {
   // Three columns into two: each destination pixel covers 1.5 source pixels.
   CBitmap source = MakeBitmap(3, 1, [](int x, int) { return x * 90; });
   bool ok = false;
-  CBitmap out = Quor::ResizeBitmapAreaAverage(source, 2, 1, &ok);
+  CBitmap out = Quor::ResizeBitmap24(source, 2, 1, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(At(out, 0, 0), 30);   // (0 x 1 + 90 x 0.5) / 1.5
   EXPECT_EQ(At(out, 1, 0), 150);  // (90 x 0.5 + 180 x 1) / 1.5
@@ -53,7 +53,7 @@ TEST(ResizeTest, FractionalRatioWeighsTheSharedLine) {
 TEST(ResizeTest, SameSizeCopiesEveryByte) {
   CBitmap source = MakeBitmap(5, 3, [](int x, int y) { return x * 40 + y * 7; });
   bool ok = false;
-  CBitmap copy = Quor::ResizeBitmapAreaAverage(source, 5, 3, &ok);
+  CBitmap copy = Quor::ResizeBitmap24(source, 5, 3, &ok);
   ASSERT_TRUE(ok);
   for (int y = 0; y < 3; y++)
     for (int x = 0; x < 5; x++) EXPECT_EQ(At(copy, x, y), x * 40 + y * 7);
@@ -71,7 +71,7 @@ TEST(ResizeTest, UnusableSizesAndSourcesGiveAnEmptyBitmap) {
   } cases[] = {{&source, 0, 2}, {&source, 2, 0}, {&source, -3, 2}, {&noPixels, 2, 2}, {&shortBlock, 2, 2}};
   for (const auto& c : cases) {
     bool ok = true;
-    CBitmap out = Quor::ResizeBitmapAreaAverage(*c.source, c.w, c.h, &ok);
+    CBitmap out = Quor::ResizeBitmap24(*c.source, c.w, c.h, &ok);
     EXPECT_FALSE(ok) << c.w << "x" << c.h;
     EXPECT_TRUE(out.IsEmpty());
   }
@@ -83,7 +83,7 @@ TEST(ResizeTest, UniformAreasKeepTheirValueOnAwkwardRatios) {
   CBitmap source = MakeBitmap(10, 7, [](int, int) { return 255; });
   for (auto size : {std::pair{3, 3}, std::pair{7, 5}, std::pair{23, 13}, std::pair{1, 1}}) {
     bool ok = false;
-    CBitmap out = Quor::ResizeBitmapAreaAverage(source, size.first, size.second, &ok);
+    CBitmap out = Quor::ResizeBitmap24(source, size.first, size.second, &ok);
     ASSERT_TRUE(ok);
     for (int y = 0; y < out.height; y++)
       for (int x = 0; x < out.width; x++) ASSERT_EQ(At(out, x, y, 2), 255) << x << "," << y;
@@ -97,7 +97,7 @@ TEST(ResizeTest, LastCoveredLineStaysInsideTheSource) {
     CBitmap source = MakeBitmap(sourceSide, sourceSide, [](int, int) { return 77; });
     for (int destSide : {3, 6, 9}) {
       bool ok = false;
-      CBitmap out = Quor::ResizeBitmapAreaAverage(source, destSide, destSide, &ok);
+      CBitmap out = Quor::ResizeBitmap24(source, destSide, destSide, &ok);
       ASSERT_TRUE(ok);
       EXPECT_EQ(At(out, destSide - 1, destSide - 1), 77) << sourceSide << "->" << destSide;
     }
@@ -108,10 +108,10 @@ TEST(ResizeTest, ThousandfoldReductionAveragesEverything) {
   // One destination pixel covering a million source pixels.
   CBitmap source = MakeBitmap(1000, 1000, [](int x, int) { return x % 2 ? 200 : 100; });
   bool ok = false;
-  CBitmap out = Quor::ResizeBitmapAreaAverage(source, 1, 1, &ok);
+  CBitmap out = Quor::ResizeBitmap24(source, 1, 1, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(At(out, 0, 0), 150);
-  CBitmap strip = Quor::ResizeBitmapAreaAverage(source, 2, 1, &ok);
+  CBitmap strip = Quor::ResizeBitmap24(source, 2, 1, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(At(strip, 0, 0), 150);
   EXPECT_EQ(At(strip, 1, 0), 150);
@@ -120,7 +120,7 @@ TEST(ResizeTest, ThousandfoldReductionAveragesEverything) {
 TEST(ResizeTest, EnlargingRepeatsSourcePixels) {
   CBitmap source = MakeBitmap(2, 1, [](int x, int) { return x ? 200 : 10; });
   bool ok = false;
-  CBitmap out = Quor::ResizeBitmapAreaAverage(source, 4, 2, &ok);
+  CBitmap out = Quor::ResizeBitmap24(source, 4, 2, &ok);
   ASSERT_TRUE(ok);
   const int expected[4] = {10, 10, 200, 200};
   for (int y = 0; y < 2; y++)

@@ -98,6 +98,10 @@ def test_controls_of_a_column_answer_their_functions():
     assert q.ButtonChecked(box) is True
     plain = q.DevCheckbox("Not checked", default=True)  # passed on untouched: the toolkit decides
     assert isinstance(q.ButtonChecked(plain), bool)
+    # A truth value is option text only, which the toolkit's checkbox does not read; a number is a
+    # default it takes.
+    assert q.ButtonChecked(plain) is False
+    assert q.ButtonChecked(q.DevCheckbox("Checked", default=1)) is True
     slider = q.DevControlSlider(column)
     assert q.SliderGetPos(slider) == 0
     combo = q.DevControlCombobox(column, "one\ntwo\nthree", default=2)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "engine/Vsync.h"
@@ -234,7 +235,7 @@ TEST_F(CWindowEvents, HaltedEngineCountsQuickReturnsAndWarnsOnce) {
   w->CloseWindow();
 }
 
-TEST_F(CWindowEvents, WindowTheEngineCannotWaitOnShowsItsBoxOnceAndEndsTheLoop) {
+TEST_F(CWindowEvents, WindowTheEngineCannotWaitOnShowsItsBoxEveryTimeAndEndsTheLoop) {
   QUOR_WATCHDOG(60);
   CWindow* w = NewBound();
   EXPECT_TRUE(w->GetEvent());
@@ -242,19 +243,27 @@ TEST_F(CWindowEvents, WindowTheEngineCannotWaitOnShowsItsBoxOnceAndEndsTheLoop) 
   int boxes = GetLastMessageBoxForTest().count;
   int statuses[3] = {};
   bool results[3] = {};
+  testing::internal::CaptureStderr();
   CQuorkit::RunOnGuiThread([&] {
     statuses[0] = w->WaitforEvent();
     statuses[1] = w->WaitforEvent();
     results[2] = w->GetEvent(&statuses[2]);
   });
+  std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(statuses[0], 4);
   EXPECT_EQ(statuses[1], 4);
   EXPECT_EQ(statuses[2], 4);
   EXPECT_FALSE(results[2]);
+  // One box per call, each answering itself on the headless display with its own line.
   stMessageBoxRecord_t box = GetLastMessageBoxForTest();
-  EXPECT_EQ(box.count, boxes + 1);
+  EXPECT_EQ(box.count, boxes + 3);
   EXPECT_EQ(box.caption, "CQuorWin -- WaitforEvent Error");
   EXPECT_NE(box.text.find("not a window"), std::string::npos);
+  int lines = 0;
+  for (size_t at = said.find("[CQuorWin -- WaitforEvent Error]"); at != std::string::npos;
+       at = said.find("[CQuorWin -- WaitforEvent Error]", at + 1))
+    lines++;
+  EXPECT_EQ(lines, 3) << said;
   w->CloseWindow();
 }
 
