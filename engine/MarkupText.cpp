@@ -322,6 +322,9 @@ bool StartRun(stEngineWindow_t* w, COLORREF colour) {
       if (side) DeleteObject(side);
       return false;
     }
+    // A side made of memory freed before (kept warm for the next bitmap of its size) would hold
+    // all of it from the start: it is given back, and the run takes what it uses.
+    DibDropPixels(side);
     s.side = side;
     s.sideBits = static_cast<uint32_t*>(bits);
     s.sideWidth = a.right;
