@@ -5,7 +5,10 @@ order changing every round, on two windows of the same size; the median frame of
 
     PYTHONPATH=build/python:bench python3 bench/bottom_text_bench.py
 
-Reported: the time per frame of each and the ratio (target: at most 3).
+Reported: the time per frame of each and the ratio (target: at most 3). Then the same with an update
+of each window after each frame, which ends the bottom window's run of held-back scrolls every frame
+(printed, no target); and the memory a fresh window holds after 30 lines and an update, written
+across its bottom and inside it (target: within 1 MB of each other).
 """
 
 import os
@@ -19,26 +22,49 @@ import _quorlet as q  # noqa: E402
 
 WIDTH, HEIGHT, WRITES, ROUNDS = 1200, 800, 100, 40
 TARGET = 3.0
+MEMORY_TARGET_MB = 1.0
 
 
 def texts(frame):
     return [f"{frame:05d} line {i:02d} text" for i in range(WRITES)]
 
 
-def contender(y):
+def contender(y, update=False):
     win = q.NewWindow(f"bottom text bench {y}", size=(WIDTH, HEIGHT))
 
     def frame(lines):
         for i, text in enumerate(lines):
             q.WindowWriteXY(win, (i * 37) % 700, y, text)
+        if update:
+            q.WindowUpdate(win)
 
     return frame
 
 
-if __name__ == "__main__":
-    contenders = [("bottom", contender(HEIGHT - 8)), ("inside", contender(HEIGHT // 2))]
+def resident_mb():
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def held_after_update(bottom):
+    """What the process holds more after 30 lines on a fresh window and an update."""
+    win = q.NewWindow("bottom text memory", size=(WIDTH, HEIGHT))
+    width, height = q.WindowGetWindowSize(win)
+    q.WindowDrawPixel(win, width - 1, height - 1, "red")  # the canvas laid out to its corner first
+    q.WindowUpdate(win)
+    before = resident_mb()
+    for k in range(30):
+        y = height - 8 if bottom else height // 2
+        q.WindowWriteXY(win, 10 + k * 3, y, f"line {k:02d} of text written here")
+    q.WindowUpdate(win)
+    return resident_mb() - before
+
+
+def median_frames(contenders, number):
     times = {name: [] for name, _ in contenders}
-    number = 0
     for name, frame in contenders:
         frame(texts(number))
         number += 1
@@ -49,7 +75,22 @@ if __name__ == "__main__":
             start = time.perf_counter()
             frame(lines)
             times[name].append(time.perf_counter() - start)
-    bottom, inside = (statistics.median(times[n]) for n in ("bottom", "inside"))
+    return [statistics.median(times[name]) for name, _ in contenders], number
+
+
+if __name__ == "__main__":
+    (bottom, inside), number = median_frames(
+        [("bottom", contender(HEIGHT - 8)), ("inside", contender(HEIGHT // 2))], 0
+    )
     print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; median of {ROUNDS} frames each")
     print(f"100 writes crossing the bottom {bottom * 1e3:6.2f} ms  inside the window {inside * 1e3:6.2f} ms  "
           f"ratio {bottom / inside:5.2f} (target <= {TARGET})")
+    (bottom, inside), number = median_frames(
+        [("bottom", contender(HEIGHT - 8, True)), ("inside", contender(HEIGHT // 2, True))], number
+    )
+    print(f"  with an update after each frame {bottom * 1e3:6.2f} ms  "
+          f"inside the window {inside * 1e3:6.2f} ms  ratio {bottom / inside:5.2f}")
+    held_inside = held_after_update(False)
+    held_bottom = held_after_update(True)
+    print(f"held after 30 lines and an update: crossing the bottom {held_bottom:+.1f} MB  inside the window "
+          f"{held_inside:+.1f} MB  (target: within {MEMORY_TARGET_MB:.0f} MB of each other)")

@@ -290,9 +290,9 @@ void ForgetSideInk(stEngineWindow_t::stPendingScroll_t& s) {
   s.right.assign((size_t)s.period, s.sideWidth);
 }
 
-// Starts a run: the side bitmap (made when missing or of another size) gets the area's rows, of
-// each row what may differ from the side's row (textInk tells where each of the area's rows turns
-// to the band colour `colour` for good).
+// Starts a run: the side bitmap is made when missing or of another size. None of the area's rows
+// is copied yet: each comes to the side when a draw first reaches it (BringRowsToSide), so that a
+// run takes memory and time for the rows it scrolls and draws, not for the whole area.
 bool StartRun(stEngineWindow_t* w, COLORREF colour) {
   stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
   const RECT a = w->textArea;
@@ -322,6 +322,9 @@ bool StartRun(stEngineWindow_t* w, COLORREF colour) {
       if (side) DeleteObject(side);
       return false;
     }
+    // A side made of memory freed before (kept warm for the next bitmap of its size) would hold
+    // all of it from the start: it is given back, and the run takes what it uses.
+    DibDropPixels(side);
     s.side = side;
     s.sideBits = static_cast<uint32_t*>(bits);
     s.sideWidth = a.right;
@@ -333,24 +336,35 @@ bool StartRun(stEngineWindow_t* w, COLORREF colour) {
     ForgetSideInk(s);
     s.colour = colour;
   }
-  const stEngineWindow_t::stTextInk_t& ink = w->textInk;
-  const bool inkKnown = ink.known && ink.colour == colour && EqualRect(&ink.area, &a) &&
-                        ink.right.size() == (size_t)(a.bottom - a.top);
-  const size_t rowWords = w->DibRowWords(a.right, a.bottom);
   // With the offset at 0 every row of the area is its own ring row (the ring is taller than the
   // area's bottom).
   s.offset = 0;
-  for (int y = a.top; y < a.bottom; y++) {
-    int& edge = s.right[(size_t)y];
-    const int known = inkKnown ? std::clamp(ink.right[(size_t)(y - a.top)], 0, (int)a.right) : (int)a.right;
-    const int n = std::max(edge, known);
-    if (n > 0) std::memcpy(SideRow(s, y), w->dibBits + (size_t)y * rowWords, (size_t)n * 4);
-    s.left[(size_t)y] = 0;
-    edge = known;
-  }
+  s.from = a.bottom;
+  s.shift = 0;
   s.area = a;
   s.active = true;
   return true;
+}
+
+// Brings the area's rows from `top` down that are still in the back buffer to the side, whole, so
+// that a draw or a band fill from `top` finds them there (textInk tells where each turns to the
+// band colour for good).
+void BringRowsToSide(stEngineWindow_t* w, int top) {
+  stEngineWindow_t::stPendingScroll_t& s = w->pendingScroll;
+  const RECT& a = s.area;
+  const int first = std::max(top, (int)a.top);
+  if (!s.active || first >= s.from) return;
+  const stEngineWindow_t::stTextInk_t& ink = w->textInk;
+  const bool inkKnown = ink.known && ink.colour == s.colour && EqualRect(&ink.area, &a) &&
+                        ink.right.size() == (size_t)(a.bottom - a.top);
+  const size_t rowWords = w->DibRowWords(a.right, a.bottom);
+  for (int y = first, ring = RingRow(s, y); y < s.from; y++, ring = NextRingRow(s, ring)) {
+    std::memcpy(SideRow(s, ring), w->dibBits + (size_t)(y + s.shift) * rowWords, (size_t)a.right * 4);
+    s.left[(size_t)ring] = 0;
+    s.right[(size_t)ring] =
+        inkKnown ? std::clamp(ink.right[(size_t)(y - a.top)], 0, (int)a.right) : (int)a.right;
+  }
+  s.from = first;
 }
 
 // Holds back a scroll of dy whose band (filled next) starts at row bandTop: true when the run
@@ -369,6 +383,11 @@ bool HoldBackScroll(stEngineWindow_t* w, int dy, int bandTop, COLORREF colour) {
   }
   // The rows scrolled out at the top become the ring rows past the area's new bottom.
   s.offset = (int)(((int64_t)s.offset + dy) % s.period);
+  // The rows on the side move up with the rest; once the side holds every row of the area, the
+  // back buffer's rows are no longer read.
+  const int rows = s.area.bottom - s.area.top;
+  s.from = (int)std::max<int64_t>((int64_t)s.from - dy, s.area.top);
+  s.shift = (int)std::min<int64_t>((int64_t)s.shift + dy, rows);
   return true;
 }
 
@@ -392,6 +411,7 @@ class CSideDraw {
       w->ApplyPendingScroll();
       return;
     }
+    BringRowsToSide(w, top);
     if (!s.selected) {
       if (!SelectObject(w->hBackDC, s.side)) {
         w->ApplyPendingScroll();
@@ -609,6 +629,7 @@ void CMarkupWriter::ScrollCheck() {
     // On the side only the columns that may differ from the band colour are filled: the same
     // pixels as the whole band.
     LONG from = band.right, to = 0;
+    if (s.active) BringRowsToSide(w, band.top);
     if (s.active)
       for (int y = std::max(band.top, s.area.top), ring = RingRow(s, y); y < band.bottom;
            y++, ring = NextRingRow(s, ring)) {
@@ -890,10 +911,21 @@ void stEngineWindow_t::ApplyPendingScroll() {
   if (!s.active) return;
   s.active = false;
   const RECT a = s.area;
-  if (!dibBits || !s.sideBits || a.right > dibWidth || a.bottom > dibHeight) return;
-  const size_t rowWords = DibRowWords(a.right, a.bottom);
-  for (int y = a.top, ring = RingRow(s, y); y < a.bottom; y++, ring = NextRingRow(s, ring))
-    std::memcpy(dibBits + (size_t)y * rowWords, SideRow(s, ring), (size_t)a.right * 4);
+  if (dibBits && s.sideBits && a.right <= dibWidth && a.bottom <= dibHeight) {
+    const size_t rowWords = DibRowWords(a.right, a.bottom);
+    const size_t bytes = (size_t)a.right * 4;
+    // The rows the side never took move up in the back buffer itself (each from a lower row, so
+    // top down), then the side's rows follow them.
+    if (s.shift > 0)
+      for (int y = a.top; y < s.from; y++)
+        std::memcpy(dibBits + (size_t)y * rowWords, dibBits + (size_t)(y + s.shift) * rowWords, bytes);
+    for (int y = s.from, ring = RingRow(s, y); y < a.bottom; y++, ring = NextRingRow(s, ring))
+      std::memcpy(dibBits + (size_t)y * rowWords, SideRow(s, ring), bytes);
+  }
+  // The side's rows serve one run: their memory goes back to the system until the next run takes
+  // it again as it copies and draws rows (kept, a window once written across its bottom would hold
+  // about one more canvas for its life). The rows read 0 after, not the band colour.
+  if (s.side && DibDropPixels(s.side)) ForgetSideInk(s);
 }
 
 void stEngineWindow_t::FreePendingScroll() {

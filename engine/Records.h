@@ -698,17 +698,23 @@ struct stEngineWindow_t {
   // across the area's bottom scrolls the whole area; a run of such lines would move every pixel of
   // the area once per line. Instead the area lives, for the run, in a side bitmap whose first
   // `period` rows are a ring: a scroll only turns the ring's row offset, and no row of the area
-  // moves until the run ends. The writer draws there (through hBackDC, with the side bitmap
-  // selected in it while the writer draws, never past the end of a write); a draw whose rows run
-  // past the ring's end has the ring's first rows copied to the guard rows after it for the call,
-  // and back after it. Whoever takes the draw lock next finds the back buffer as the scrolls would
-  // have left it: LockDraw and TryLockDraw apply the run first. The side is kept for the window's
-  // life once made (the area's width by its bottom plus 256 ring rows plus 256 guard rows). Only
-  // under the draw lock.
+  // moves until the run ends. A row of the area comes to the side when a draw first reaches it
+  // (the rows scrolled in at the bottom, and those above them a line's ink reaches); the others
+  // stay in the back buffer, `shift` rows lower than they now stand. The writer draws on the side
+  // (through hBackDC, with the side bitmap selected in it while the writer draws, never past the
+  // end of a write); a draw whose rows run past the ring's end has the ring's first rows copied
+  // to the guard rows after it for the call, and back after it. Whoever takes the draw lock next
+  // finds the back buffer as the scrolls would have left it: LockDraw and TryLockDraw apply the
+  // run first. The side (the area's width by its bottom plus 256 ring rows plus 256 guard rows)
+  // is kept once made, but holds memory only during a run: applying the run gives its pixels'
+  // memory back (a side too small for memory of its own, under about 1 MB, keeps it), so that a
+  // run costs the rows it scrolls and draws. Only under the draw lock.
   struct stPendingScroll_t {
     bool active = false;
     RECT area{0, 0, 0, 0};  // the text area of the run; the side holds its rows, columns from 0
     int offset = 0;         // side row = (back-buffer row + offset) modulo period
+    int from = 0;           // the area's rows from this one down are on the side
+    int shift = 0;          // the rows above `from` are back-buffer rows this much lower
     HBITMAP side = nullptr;
     uint32_t* sideBits = nullptr;
     int sideWidth = 0, sideHeight = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/kernel/PixelMemory.h"
 
 using namespace Gdi;
 
@@ -85,6 +86,12 @@ bool DibReachColumns(HBITMAP bitmap, int right, int bottom) {
   if (!b || !b->isDib) return false;
   LockedReach(*b, right, bottom);
   return true;
+}
+
+bool DibDropPixels(HBITMAP bitmap) {
+  auto b = Find<CBitmapObj>(bitmap);
+  if (!b || !b->isDib || b->narrow || b->selectedIn.load()) return false;
+  return Plat::DropPixels(b->memory, b->bytes);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {

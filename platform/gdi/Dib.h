@@ -92,3 +92,9 @@ const stDibColumns_t* DibKeepColumns(HBITMAP bitmap, int columns, int rows);
 // Lays out a section's pixels left of `right` and above `bottom` (cut to its size), for a writer
 // that goes straight to its memory. False for a bitmap that is no section.
 bool DibReachColumns(HBITMAP bitmap, int right, int bottom);
+// Gives a section's pixel memory back to the system and keeps the section, its size and its
+// pixels' address: every pixel reads 0 after, and memory is taken again page by page as the
+// section is drawn on. For a section drawn on in bursts that should hold no memory between them.
+// Only for a section selected in no DC and laid out whole, whose pixels have memory of their own
+// (about 1 MB and more); false, with the pixels as they were, for any other bitmap.
+bool DibDropPixels(HBITMAP bitmap);

@@ -12,6 +12,8 @@
 // - A filled block's grains are private views of a pattern file: a grain of one value, never
 //   written after it is made, so every view reads the value until its own page is written (then
 //   the page is the block's own copy). A grain keeps its file alive after the pattern is dropped.
+// - A dropped block's pages are fresh anonymous memory: none is in memory until it is touched, and
+//   the block may be filled again.
 #include "platform/kernel/PixelMemory.h"
 
 #include <sys/mman.h>
@@ -73,7 +75,7 @@ class CPixelBlocks {
     if (!block) return nullptr;
     QUOR_POISON(static_cast<char*>(block) + bytes, size - bytes);
     std::lock_guard<std::mutex> hold(m_lock);
-    m_live.emplace(block, stLive_t{size, false});
+    m_live.emplace(block, stLive_t{size, bytes, false});
     return block;
   }
 
@@ -120,6 +122,30 @@ class CPixelBlocks {
     return true;
   }
 
+  bool Drop(void* block, size_t bytes) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_live.find(block);
+    if (it == m_live.end() || bytes > it->second.bytes) return false;
+    // Whole pages go back, the last one too when the block ends in it; the part of a last page
+    // the block goes on past is cleared where it is.
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    const size_t span = bytes == it->second.bytes ? (bytes + page - 1) / page * page : bytes / page * page;
+    if (span > 0) {
+      // A new mapping is moved over the pages, so that a filled block's views of a pattern go as
+      // well (advice to drop them would bring the pattern back, not zeros), and a failure leaves
+      // the block as it was.
+      void* fresh = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (fresh == MAP_FAILED) return false;
+      if (mremap(fresh, span, span, MREMAP_MAYMOVE | MREMAP_FIXED, block) == MAP_FAILED) {
+        munmap(fresh, span);
+        return false;
+      }
+    }
+    if (span < bytes) std::memset(static_cast<char*>(block) + span, 0, bytes - span);
+    it->second.filled = false;
+    return true;
+  }
+
   stPixelCacheState_t State() {
     std::lock_guard<std::mutex> hold(m_lock);
     return stPixelCacheState_t{m_kept.size(), m_keptBytes};
@@ -147,7 +173,7 @@ class CPixelBlocks {
       void* block = m_kept[i].block;
       m_keptBytes -= size;
       m_kept.erase(m_kept.begin() + (long)i);
-      m_live.emplace(block, stLive_t{size, false});
+      m_live.emplace(block, stLive_t{size, bytes, false});
       QUOR_UNPOISON(block, bytes);
       return block;
     }
@@ -223,8 +249,9 @@ class CPixelBlocks {
 
   std::mutex m_lock;
   struct stLive_t {
-    size_t size;  // the mapping's length
-    bool filled;  // FillPixels has shared pages into it since it was handed out
+    size_t size;   // the mapping's length
+    size_t bytes;  // what was asked for; the rest of the mapping is never touched
+    bool filled;   // FillPixels has shared pages into it since it was handed out
   };
   std::unordered_map<void*, stLive_t> m_live;
   std::vector<stKept_t> m_kept;  // most recently freed first
@@ -261,6 +288,11 @@ bool FillPixels(void* block, size_t bytes, uint32_t value) {
   if (!block || bytes < kLargeBlock || bytes % 4 != 0) return false;
   if ((reinterpret_cast<uintptr_t>(block) & (kGrain - 1)) != 0) return false;
   return Blocks().Fill(block, bytes, value);
+}
+
+bool DropPixels(void* block, size_t bytes) {
+  if (!block || (reinterpret_cast<uintptr_t>(block) & (kGrain - 1)) != 0) return false;
+  return Blocks().Drop(block, bytes);
 }
 
 stPixelCacheState_t PixelCacheState() { return Blocks().State(); }

@@ -29,6 +29,13 @@ void FreePixels(void* block);
 // before: the caller fills it.
 bool FillPixels(void* block, size_t bytes, uint32_t value);
 
+// Gives the memory of a block's first `bytes` bytes back to the system and keeps the block: they
+// read 0 after, and take memory again page by page as they are written. For a block whose pixels
+// are only needed now and then (a large bitmap drawn on in bursts). False, with the bytes as they
+// were, when the block is not a whole mapped one (a heap block below the large size keeps its
+// memory) or the system refuses.
+bool DropPixels(void* block, size_t bytes);
+
 // What the keeping of freed large blocks holds now: for tests and benchmarks.
 struct stPixelCacheState_t {
   size_t blocks = 0;

@@ -1,7 +1,10 @@
 // Markup text: colour, font and position tags land as pixels in the back buffer, wrapping and
 // scrolling keep the text in the text area, and tags that expand or nest deeply stay in bounds.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -443,6 +446,70 @@ TEST(MarkupText, HeldBackScrollsOfLinesTallerThanTheGuardGiveTheImmediateScrolls
        [](stEngineWindow_t* r) { BottomLines(r, 60, 12, "{red}x{}{BG=yellow}y{}"); }, true},
   };
   CheckHeldBackSteps(steps, SIZE{600, 600}, true);
+}
+
+// Bytes of the side bitmap's memory the system holds now.
+size_t SideResidentBytes(stEngineWindow_t* r) {
+  const stEngineWindow_t::stPendingScroll_t& s = r->pendingScroll;
+  if (!s.sideBits) return 0;
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  const auto at = reinterpret_cast<uintptr_t>(s.sideBits);
+  const uintptr_t start = at & ~(uintptr_t)(page - 1);
+  const size_t pages = (at + (size_t)s.sideWidth * (size_t)s.sideHeight * 4 - start + page - 1) / page;
+  std::vector<unsigned char> in(pages);
+  if (mincore(reinterpret_cast<void*>(start), pages * page, in.data()) != 0) return SIZE_MAX;
+  return (size_t)std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; }) * page;
+}
+
+// A held-back run takes memory for the rows it scrolls and draws, not for a copy of the whole
+// area, and applying it gives the side's memory back: a window written across its bottom then
+// holds no more than one written in its middle. The side's memory is its own on pages this large
+// (on small ones it stays, under about 1 MB). Runs short and longer than the area, ended by a
+// present, a read and a clear, must still leave the immediate scrolls' bytes.
+TEST(MarkupText, HeldBackRunsHoldMemoryForTheirOwnRowsUntilApplied) {
+  QUOR_WATCHDOG(120);
+  for (const SIZE page : {SIZE{600, 600}, SIZE{1200, 800}}) {
+    SCOPED_TRACE(page.cx);
+    // Four lines scroll four line steps; their bands, and their ink above and under the bottom,
+    // reach a few line heights more.
+    auto fewLines = [page](int from) {
+      return [page, from](stEngineWindow_t* r) {
+        BottomLines(r, from, 4);
+        if (!r->pendingScroll.active) return;
+        const size_t rows = (size_t)(10 * (r->lineHeight + r->lineGap));
+        EXPECT_GT(SideResidentBytes(r), 0u);
+        EXPECT_LE(SideResidentBytes(r), rows * (size_t)page.cx * 4 + 2 * (size_t)sysconf(_SC_PAGESIZE));
+      };
+    };
+    auto none = [](stEngineWindow_t* r) { EXPECT_EQ(SideResidentBytes(r), 0u); };
+    const int pastTheArea = page.cy / 15 + 10;
+    const std::vector<stHeldStep_t> steps = {
+        {"a few lines", fewLines(0), true},
+        {"a present",
+         [&](stEngineWindow_t* r) {
+           r->Blit(true);
+           none(r);
+         },
+         false},
+        {"a run longer than the area", [=](stEngineWindow_t* r) { BottomLines(r, 4, pastTheArea); }, true},
+        {"a read",
+         [&](stEngineWindow_t* r) {
+           (void)BufferPixel(r, 20, page.cy - 30);
+           none(r);
+         },
+         false},
+        {"a few lines after it", fewLines(100), true},
+        {"more lines and a clear",
+         [&](stEngineWindow_t* r) {
+           BottomLines(r, 104, 30, "{red}x{}");
+           r->Cls(-1, -1);
+           none(r);
+         },
+         false},
+        {"a few lines on the clear page", fewLines(200), true},
+    };
+    CheckHeldBackSteps(steps, page, true);
+  }
 }
 
 // The client area as the window's surface shows it and as the back buffer holds it (BGRX).

@@ -1,8 +1,11 @@
 // Pixel blocks: zeroed blocks are zero also when a freed block comes back dirty, a freed large
 // block is handed to the next one of its size class, the keep stays within its bounds, heap and
-// mapped blocks free through the one call, threads may allocate and free at once, and a filled
-// block reads its value everywhere while each block's writes stay its own.
+// mapped blocks free through the one call, threads may allocate and free at once, a filled
+// block reads its value everywhere while each block's writes stay its own, and a dropped block
+// holds no memory and reads zero until it is written again.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -168,6 +171,86 @@ TEST_F(PixelMemory, FillsThatAreNotWholeMappedBlocksAreLeftToTheCaller) {
   for (const auto& r : refused) EXPECT_FALSE(Plat::FillPixels(r.at, r.bytes, 7u));
   EXPECT_TRUE(AllZero(block, bytes));
   EXPECT_TRUE(AllZero(small, 64 * 1024));
+  FreePixels(block);
+  FreePixels(small);
+}
+
+// Bytes of [p, p + bytes) the system holds in memory now.
+size_t ResidentBytes(const void* p, size_t bytes) {
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p) & ~(uintptr_t)(page - 1);
+  const size_t pages = (reinterpret_cast<uintptr_t>(p) + bytes - start + page - 1) / page;
+  std::vector<unsigned char> in(pages);
+  if (mincore(reinterpret_cast<void*>(start), pages * page, in.data()) != 0) return SIZE_MAX;
+  return (size_t)std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; }) * page;
+}
+
+TEST_F(PixelMemory, ADroppedBlockHoldsNoMemoryAndReadsZeroUntilWritten) {
+  // Blocks written all over, filled with a value (views of a shared pattern), and both; sizes on
+  // and off the 2 MB steps; the whole block or only its start dropped.
+  struct {
+    size_t bytes, dropped;
+    bool filled, written;
+  } cases[] = {
+      {3 * kMiB + 12344, 3 * kMiB + 12344, false, true},
+      {4 * kMiB, 4 * kMiB, true, false},
+      {1920 * 1080 * 4, 1920 * 1080 * 4, true, true},
+      {6 * kMiB, 2 * kMiB + 100, false, true},
+  };
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    SCOPED_TRACE(c.filled);
+    auto* block = static_cast<uint32_t*>(AllocPixels(c.bytes, false));
+    ASSERT_NE(block, nullptr);
+    if (c.filled) {
+      ASSERT_TRUE(Plat::FillPixels(block, c.bytes, 0x00142879u));
+    }
+    if (c.written) std::memset(block, 0x5A, c.bytes / 2);
+    if (!c.filled) std::memset(reinterpret_cast<char*>(block) + c.bytes / 2, 0x5A, c.bytes - c.bytes / 2);
+    ASSERT_TRUE(Plat::DropPixels(block, c.dropped));
+    EXPECT_EQ(ResidentBytes(block, c.dropped / page * page), 0u);
+    // Written again, a page takes memory again and keeps what was written. (A page read first
+    // shows as in memory too: the system maps its one page of zeros there.)
+    block[1000] = 7;
+    EXPECT_EQ(block[1000], 7u);
+    EXPECT_EQ(ResidentBytes(block, c.dropped / page * page), page);
+    block[1000] = 0;
+    EXPECT_TRUE(AllZero(reinterpret_cast<unsigned char*>(block), c.dropped));
+    // What was not dropped is as it was.
+    const auto* rest = reinterpret_cast<const unsigned char*>(block) + c.dropped;
+    EXPECT_TRUE(std::all_of(rest, reinterpret_cast<const unsigned char*>(block) + c.bytes,
+                            [](unsigned char b) { return b == 0x5A; }));
+    // A dropped block may be filled once more.
+    ASSERT_TRUE(Plat::FillPixels(block, c.bytes, 0x00ABCDEFu));
+    EXPECT_TRUE(AllWords(block, c.bytes, 0x00ABCDEFu));
+    FreePixels(block);
+  }
+}
+
+TEST_F(PixelMemory, DropsThatAreNotOfWholeMappedBlocksChangeNothing) {
+  const size_t bytes = 3 * kMiB;
+  auto* block = static_cast<unsigned char*>(AllocPixels(bytes, false));
+  auto* small = static_cast<unsigned char*>(AllocPixels(64 * 1024, false));
+  ASSERT_TRUE(block && small);
+  std::memset(block, 0x33, bytes);
+  std::memset(small, 0x33, 64 * 1024);
+  struct {
+    void* at;
+    size_t bytes;
+  } refused[] = {
+      {small, 64 * 1024},        // a heap block
+      {block + 4096, 2 * kMiB},  // inside a block, not its start
+      {block, 4 * kMiB + 4096},  // past the block's mapping
+      {block, bytes + 4},        // past what was asked for
+      {nullptr, 2 * kMiB},
+  };
+  for (const auto& r : refused) EXPECT_FALSE(Plat::DropPixels(r.at, r.bytes));
+  auto all33 = [](const unsigned char* p, size_t n) {
+    return std::all_of(p, p + n, [](unsigned char c) { return c == 0x33; });
+  };
+  EXPECT_TRUE(all33(block, bytes));
+  EXPECT_TRUE(all33(small, 64 * 1024));
   FreePixels(block);
   FreePixels(small);
 }
