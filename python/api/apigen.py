@@ -112,17 +112,17 @@ def color_names(desc: dict, sources: dict[str, str]) -> tuple[dict[str, str], li
     of writing it gives, as the colour-text reader resolves a name: the engine's dictionary first (the
     first entry of a name wins), then the standard colours (also bare) and the toolkit's own (only
     behind their prefix). Names differing only in case are one name."""
-    spec = desc["colors"]
+    table_desc = desc["colors"]
 
     def rows(which: str) -> list[tuple[str, tuple[int, int, int]]]:
-        found = color_rows(sources[spec[which]["source"]], spec[which]["table"])
+        found = color_rows(sources[table_desc[which]["source"]], table_desc[which]["table"])
         if not found:
-            raise LookupError(f"no colours in {spec[which]['table']}")
+            raise LookupError(f"no colours in {table_desc[which]['table']}")
         return found
 
     prefixes = {}
     for which in ("standard", "toolkit"):
-        named = [p for p in keyword_table(sources[spec[which]["source"]], spec[which]["prefixes"]) if p]
+        named = [p for p in keyword_table(sources[table_desc[which]["source"]], table_desc[which]["prefixes"]) if p]
         prefixes[which] = named[0]
     names: dict[str, ColorName] = {}
 
