@@ -57,6 +57,10 @@ struct stBitmapSet_t;
 struct stPointBuffer_t;
 struct stWindowRegEntry_t;
 
+// Drops a window the engine host's creators made from their list of made objects; its destructor
+// calls it (window/HostWindows.cpp).
+void ForgetMadeWindow(CWindow* window);
+
 // A window's GDI+ graphics and the status of the last drawing call that failed on it.
 struct stGdiGraphics_t {
   GpGraphics* graphics = nullptr;
