@@ -184,6 +184,8 @@ class CWinEngine {
   // Counts the GUI thread's settles: a front end seen unbound before a count was reached is no
   // longer reached by the GUI thread once the count has moved on.
   uint64_t SettleCount() const { return settleCount.load(std::memory_order_acquire); }
+  // Has the GUI thread pass the top of its loop soon, so that the settle count moves.
+  void NudgeSettle();
   // Whether anything waits to be freed.
   bool HasSettled() const { return settledPending.load(std::memory_order_acquire); }
   struct stRetiredCounts_t {

@@ -37,6 +37,9 @@ int64_t FreeRecordTexts(stEngineControl_t& record) {
 // [SECTION] Settling
 
 void CWinEngine::SettleRetired() {
+  // Counted each time: a caller waiting for the GUI thread to pass its top after some moment
+  // (a front end seen unbound) learns it from the count, whether or not records were retired.
+  settleCount.fetch_add(1, std::memory_order_acq_rel);
   if (retiredWindows.empty() && retiredRecords.empty()) return;
   settledLock.Lock();
   settledWindows.insert(settledWindows.end(), retiredWindows.begin(), retiredWindows.end());
@@ -45,7 +48,11 @@ void CWinEngine::SettleRetired() {
   settledLock.Unlock();
   retiredWindows.clear();
   retiredRecords.clear();
-  settleCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void CWinEngine::NudgeSettle() {
+  // Any posted message takes the loop past its top once handled.
+  PostToGuiThread(new GuiCallable([] {}));
 }
 
 // [SECTION] Freeing
@@ -80,7 +87,9 @@ CWinEngine::stRetiredCounts_t CWinEngine::RetiredCounts() {
   settledLock.Lock();
   counts.settled = (int64_t)(settledWindows.size() + settledRecords.size());
   settledLock.Unlock();
-  GuiCallable count = [this, &counts] { counts.retired = (int64_t)(retiredWindows.size() + retiredRecords.size()); };
+  GuiCallable count = [this, &counts] {
+    counts.retired = (int64_t)(retiredWindows.size() + retiredRecords.size());
+  };
   if (OnGuiThread())
     count();
   else

@@ -118,9 +118,10 @@ bool LookupsKeepNothing(int32_t kind) {
   if (name == lastName && kind == lastKind) return lastAnswer;
   lastName = name;
   lastKind = kind;
-  lastAnswer = std::any_of(std::begin(kKeepsNothing), std::end(kKeepsNothing), [name, kind](const stKeepsNothing_t& row) {
-    return row.kind == kind && std::strcmp(row.name, name) == 0;
-  });
+  lastAnswer = std::any_of(std::begin(kKeepsNothing), std::end(kKeepsNothing),
+                           [name, kind](const stKeepsNothing_t& row) {
+                             return row.kind == kind && std::strcmp(row.name, name) == 0;
+                           });
   return lastAnswer;
 }
 
@@ -314,7 +315,8 @@ int32_t Utils::AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner,
   bool made = false;
   stScriptControl_t& record = Register(kind, object, owner, false, made);
   const stGroupKind_t* groupKind = GroupKind(kind);
-  if (!made || !groupKind || !home || object == groupKind->empty() || !groupKind->bound(object)) return record.id;
+  if (!made || !groupKind || !home || object == groupKind->empty() || !groupKind->bound(object))
+    return record.id;
   size_t at = (size_t)(&record - Records().data());
   std::vector<stGroup_t>& groups = Groups();
   if (kind == Window) {
@@ -384,6 +386,14 @@ int Utils::ReclaimClosed() {
       }
       i++;
     }
+  }
+  // A group seen closed waits for the GUI thread to pass the top of its loop once more; a script
+  // that closes nothing after it would otherwise keep it until something else moves the loop.
+  static uint64_t nudgedAt = ~uint64_t{0};
+  bool waiting = std::any_of(groups.begin(), groups.end(), [](const stGroup_t& g) { return g.closed; });
+  if (waiting && nudgedAt != settle) {
+    nudgedAt = settle;
+    engine->NudgeSettle();
   }
   g_deleted += deleted;
   // Last: a front end deleted above may have read its window's record on its way out.

@@ -90,15 +90,15 @@ void LeaveCall();
 int ReclaimClosed();
 // What the registry holds and has let go, for tests and benchmarks.
 struct stRegistryCounts_t {
-  int64_t records = 0;       // records, stale ones included
-  int64_t stale = 0;         // records whose objects were deleted
-  int64_t pending = 0;       // group members still waiting for their window to close
-  int64_t pinned = 0;        // records of groups that are kept
-  int64_t deleted = 0;       // objects deleted so far
-  int64_t recordBytes = 0;   // bytes of the record table (its capacity)
-  int64_t engineFreed = 0;   // engine records freed so far
+  int64_t records = 0;      // records, stale ones included
+  int64_t stale = 0;        // records whose objects were deleted
+  int64_t pending = 0;      // group members still waiting for their window to close
+  int64_t pinned = 0;       // records of groups that are kept
+  int64_t deleted = 0;      // objects deleted so far
+  int64_t recordBytes = 0;  // bytes of the record table (its capacity)
+  int64_t engineFreed = 0;  // engine records freed so far
   int64_t engineFreedBytes = 0;
-  int64_t engineHeld = 0;    // retired engine records not yet freed
+  int64_t engineHeld = 0;  // retired engine records not yet freed
 };
 stRegistryCounts_t RegistryCounts();
 int32_t AddControlType(const char* name);
