@@ -1,11 +1,13 @@
 // What every control front end shares: its link to the engine control, the interface its inner
 // widget serves, and the optional value some queries answer.
 // Invariants:
-// - A front end is never deleted once made: the registry of the module keeps its address. When its
-//   control's window goes, the destroy callback (GUI thread) unbinds it and it answers neutrally.
+// - When its control's window goes, the destroy callback (GUI thread) unbinds a front end and it
+//   answers neutrally. Only its owner deletes it (the module's registry, for the buttons of a window
+//   that was let go, once no call is in progress).
 // - Engine and record are atomics: a call racing the unbind reads either the live link or null.
-//   Records are never freed and window handles never reused, so a call that took the link just
-//   before the unbind meets a dead but readable record, and its window calls fail cleanly.
+//   A retired record is freed only once no call is in progress and window handles are never
+//   reused, so a call that took the link just before the unbind meets a dead but readable record,
+//   and its window calls fail cleanly.
 #pragma once
 
 #include <atomic>

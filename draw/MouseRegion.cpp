@@ -48,8 +48,10 @@ CMouseRegion::CMouseRegion(CWindow* window, const kwType::ckw& options) : m_wind
 }
 
 CMouseRegion::~CMouseRegion() {
-  // Returns only once no run of the hook can still reach this region.
-  if (m_hookedRecord) m_hookedRecord->ClearAfterHandlers(&m_hook);
+  // Returns only once no run of the hook can still reach this region. A window that is gone ran
+  // its last hook already, and its record may be freed: only the window's live record is told.
+  if (m_hookedRecord && m_window && m_window->GetEngineRecord() == m_hookedRecord)
+    m_hookedRecord->ClearAfterHandlers(&m_hook);
 }
 
 void CMouseRegion::AfterHandlers(void* user) { static_cast<CMouseRegion*>(user)->UpdatePoints(); }

@@ -161,9 +161,9 @@ class CWinEngine {
   // [SECTION] Records and requests (engine/Requests.cpp)
   stEngineControl_t* NewControlRecord(stEngineWindow_t* window);
   // GUI thread, once a record is torn down: takes it out of the control list, so that lookups
-  // walk only the records of windows and controls that still exist. The record stays allocated
-  // and readable for the front ends that hold it; the list's first record (the status window's)
-  // always stays.
+  // walk only the records of windows and controls that still exist, and retires it. The record
+  // stays allocated and readable until it is reclaimed (engine/Reclaim.cpp); the list's first
+  // record (the status window's) always stays.
   void UnlinkControlRecord(stEngineControl_t* record);
   // Makes what the template describes; answers the new control's id, or 0 when nothing was made.
   int ExecCreateRequest();
@@ -171,6 +171,31 @@ class CWinEngine {
   int SendCreateRequest();
   // Clears the create template, freeing texts no record took over.
   void ClearCreateTemplate();
+
+  // [SECTION] Reclaiming retired records (engine/Reclaim.cpp)
+  // A retired record may still be read by whoever took it before it was retired: the GUI thread
+  // further up its stack, or a caller-side call that took a snapshot. It is freed in two steps:
+  //   GUI thread at the top of its message loop -> SettleRetired: none of its frames holds one
+  //   caller side, holding no record (no call in progress) -> FreeSettled: frees what was settled
+  // Without a caller that calls FreeSettled, records are kept for the process's life.
+  void SettleRetired();
+  // Frees the settled records; answers how many. Only while no caller-side code holds a record.
+  int FreeSettled();
+  // Counts the GUI thread's settles: a front end seen unbound before a count was reached is no
+  // longer reached by the GUI thread once the count has moved on.
+  uint64_t SettleCount() const { return settleCount.load(std::memory_order_acquire); }
+  // Has the GUI thread pass the top of its loop soon, so that the settle count moves.
+  void NudgeSettle();
+  // Whether anything waits to be freed.
+  bool HasSettled() const { return settledPending.load(std::memory_order_acquire); }
+  struct stRetiredCounts_t {
+    int64_t retired = 0;  // retired records the GUI thread still holds (windows and controls)
+    int64_t settled = 0;  // settled records not yet freed
+    int64_t freed = 0;    // records freed so far
+    int64_t freedBytes = 0;
+  };
+  // GUI thread's counts are read there; the rest under the settle lock.
+  stRetiredCounts_t RetiredCounts();
   LRESULT EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   int RunOnGuiThread(int index, GuiFunction function, void* user, void* data);
   // Has the GUI thread call the callable (through kRequestCallOnGui) and gives back what it returned;
@@ -630,16 +655,24 @@ class CWinEngine {
   HPEN hPenWhite = nullptr, hPenDark = nullptr, hPenGray = nullptr;
   stEngineControl_t createTemplate;
   // Records of the windows and controls that exist, oldest first; torn down ones move to
-  // retiredRecords (UnlinkControlRecord). Both owned and kept for the process's life.
+  // retiredRecords (UnlinkControlRecord). Both owned.
   std::atomic<stEngineControl_t*> controlList{nullptr};
   stEngineControl_t* controlListTail = nullptr;
   stEngineColor_t* colorList = nullptr;  // owned entries
   stEngineColor_t* colorListTail = nullptr;
   stFontRecord_t* fontList = nullptr;  // owned records
-  // Window records of destroyed windows, and control records taken out of the list, kept readable
-  // for the process's life (GUI thread only).
+  // Window records of destroyed windows, and control records taken out of the list (GUI thread
+  // only). They stay readable until reclaimed: see the section below.
   std::vector<stEngineWindow_t*> retiredWindows;
   std::vector<stEngineControl_t*> retiredRecords;
+  // Retired records the GUI thread has let go of (SettleRetired), under settledLock.
+  CSpinLock settledLock;
+  std::vector<stEngineWindow_t*> settledWindows;
+  std::vector<stEngineControl_t*> settledRecords;
+  std::atomic<uint64_t> settleCount{0};
+  std::atomic<int64_t> reclaimedBytes{0};
+  std::atomic<bool> settledPending{false};
+  std::atomic<int64_t> reclaimedRecords{0};
   int lastControlRect[4] = {0, 0, 0, 0};
   // Combo boxes and their drop-down lists (GUI thread only).
   struct stComboList_t {

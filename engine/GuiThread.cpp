@@ -96,9 +96,14 @@ DWORD GuiThreadMain(HINSTANCE instance) {
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     HACCEL table = g_accelerators.load(std::memory_order_acquire);
-    if (table && TranslateAcceleratorW(msg.hwnd, table, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    if (!table || !TranslateAcceleratorW(msg.hwnd, table, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    // The top of the loop: no message is being handled here, so none of this thread's frames
+    // holds a record retired meanwhile.
+    if (CEngineHost* host = g_engineHost.load(std::memory_order_acquire))
+      if (CWinEngine* engine = host->GetEngine()) engine->SettleRetired();
   }
   return (DWORD)msg.wParam;
 }

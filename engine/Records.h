@@ -193,7 +193,7 @@ struct stWindowBlock_t {
   uint8_t startValue = 0;
   int initialUpdateMode = 0;
   HWND hWnd = nullptr;
-  stEngineWindow_t* windowRecord = nullptr;  // owned by the engine: freed at WM_DESTROY
+  stEngineWindow_t* windowRecord = nullptr;  // owned by the engine: retired at WM_DESTROY
   CTextBuf title;
   CTextBuf optionText;
   CTextBuf fontText;

@@ -74,6 +74,21 @@ void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
   else
     controlListTail = record->prev;
   record->prev = nullptr;
+  // Live records that name this one let go of it: it is freed once nothing holds it.
+  for (stEngineControl_t* r = head; r; r = r->next) {
+    if (r->linkTarget == record) {
+      r->linkTarget = nullptr;
+      r->linkType = 0;
+    }
+    if (r->kind == kKindEditBox) {
+      stEditBoxData_t& e = r->Block<stEditBoxData_t>();
+      // The caller's thread reads the link when it takes a Return. The box keeps a link, to a record
+      // that is never live, so that its Return presses no other button of the same name.
+      static stEngineControl_t gone;
+      if (std::atomic_ref<stEngineControl_t*>(e.linkedButton).load(std::memory_order_acquire) == record)
+        std::atomic_ref<stEngineControl_t*>(e.linkedButton).store(&gone, std::memory_order_release);
+    }
+  }
   retiredRecords.push_back(record);
 }
 

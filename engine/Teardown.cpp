@@ -1,10 +1,10 @@
 // Control teardown and attachment: destroy callbacks and handlers attached by the front ends, the
 // front end letting go of its control, and what the engine frees when a control's window goes.
 // Invariants:
-// - Records are never freed: the caller's thread walks the list without a lock and front ends keep
-//   pointers to them. A torn down record leaves the list (so lookups cost what is open, not what
-//   was ever made), is inactive, unbound from its window (user data 0) and keeps its readable
-//   fields.
+// - The caller's thread walks the list without a lock and a call may hold a record it took. A torn
+//   down record leaves the list (so lookups cost what is open, not what was ever made), is
+//   inactive, unbound from its window (user data 0) and keeps its readable fields until it is
+//   reclaimed (engine/Reclaim.cpp), when nothing can hold it any more.
 // - The destroy callback is taken with an exchange by whichever side ends the relation first
 //   (teardown on the GUI thread, release on the caller's), so it runs at most once.
 // - A window closed or let go is never shown again: its front ends inside are detached at once, on

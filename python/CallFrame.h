@@ -50,7 +50,13 @@ const char* WarnFuncMsg(PyObject* category, const char* format, ...) __attribute
 
 namespace detail {
 
+// Counts itself among the calls in progress for its life (Utils::EnterCall, Utils::LeaveCall).
 struct stCall_t {
+  stCall_t() { Utils::EnterCall(); }
+  ~stCall_t() { Utils::LeaveCall(); }
+  stCall_t(const stCall_t&) = delete;
+  stCall_t& operator=(const stCall_t&) = delete;
+
   const char* name;
   PyObject* slots[kArgSlots] = {};
   PyObject* excType = nullptr;

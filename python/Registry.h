@@ -2,8 +2,13 @@
 // other modules of the process may add.
 // Invariants:
 // - Ids start at 1 and are never given out twice; a record is never removed.
-// - The registry owns nothing: the objects it points to outlive their windows (they are detached,
-//   never deleted), so a record never dangles and an address is never reused for another object.
+// - The registry owns only the windows NewWindow made and the buttons made in them (a retirable
+//   group); every other object outlives its window (detached, never deleted), so a record never
+//   dangles and an address is never reused for another object.
+// - A retirable group is deleted only once its window is closed, no call is in progress, the GUI
+//   thread has settled since the window was seen closed, and no member was looked up by a function
+//   that may keep what it looked up. Its records then name the kind's shared empty object (which
+//   answers every call neutrally) and are stale: a registration never matches them.
 // - A registration matches a record by object alone: registering an object again, under any kind,
 //   answers its first id, whose record keeps its first kind.
 // - Used from the Python thread only, with the interpreter lock held.
@@ -40,25 +45,62 @@ enum ControlType : int32_t {
   FirstNamedKind = 18,
 };
 
+// What becomes of a record's object when its window closes.
+enum eRetire : uint8_t {
+  kRetireNever = 0,   // kept for the process's life
+  kRetireGroup = 1,   // deleted with its group (the window in home and its retirable controls)
+  kRetirePinned = 2,  // was a group member, but something may keep it: the group is kept
+  kRetireStale = 3,   // deleted; the object is the kind's shared empty one
+};
+
 struct stScriptControl_t {
   int32_t id;
   int32_t type;
   void* object;
   bool inUse;
-  Quor::CWindow* owner;
+  uint8_t retire;
   bool flag;
+  Quor::CWindow* owner;
+  Quor::CWindow* home;  // a group member's window; null otherwise
 };
 
 namespace Utils {
 
 int32_t AddScriptControl(int32_t kind, void* object, Quor::CWindow* owner, bool flag);
+// Registers an object the module made with new for the window home (for a window, itself): it
+// joins home's retirable group when it is of a retirable kind, else it is registered as above.
+int32_t AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner, Quor::CWindow* home);
 // The object behind the id when it is of the expected kind. With an exception-type slot a failure
 // raises IndexError (not an id, unknown id, other kind) or MemoryError (no object) and stores the
 // type in the slot; without one it fails silently.
 void* GetScriptControl(PyObject* id, int32_t kind, PyObject** excType);
+// The object behind the id for a caller that keeps nothing of it beyond its own call (a test entry
+// point that closes a window or asks for its handle): a group member stays a member. Silent.
+void* PeekScriptControl(PyObject* id, int32_t kind);
 const char* GetControlTypeName(int32_t kind);
 // How many records the registry holds (records never go away).
 int32_t ScriptControlCount();
+
+// Calls in progress: every frame counts itself in and out. When the last one ends, closed groups
+// and settled engine records are reclaimed (ReclaimClosed).
+void EnterCall();
+void LeaveCall();
+// Deletes the groups whose windows are closed and frees the engine's settled records; only while
+// no call is in progress. Answers how many objects it deleted.
+int ReclaimClosed();
+// What the registry holds and has let go, for tests and benchmarks.
+struct stRegistryCounts_t {
+  int64_t records = 0;      // records, stale ones included
+  int64_t stale = 0;        // records whose objects were deleted
+  int64_t pending = 0;      // group members still waiting for their window to close
+  int64_t pinned = 0;       // records of groups that are kept
+  int64_t deleted = 0;      // objects deleted so far
+  int64_t recordBytes = 0;  // bytes of the record table (its capacity)
+  int64_t engineFreed = 0;  // engine records freed so far
+  int64_t engineFreedBytes = 0;
+  int64_t engineHeld = 0;  // retired engine records not yet freed
+};
+stRegistryCounts_t RegistryCounts();
 int32_t AddControlType(const char* name);
 
 }  // namespace Utils

@@ -1,10 +1,11 @@
 // The engine host's window creators and its dialog look: they live with the window class because
 // they make CWindow and CDialogBuilder objects, which the engine may not name. Each window is owned by the
 // engine's status window (id 1), drawn through the back buffer (drawing mode 2) and bound right after it is
-// made. Invariant: the objects made here are never freed; a window that goes leaves its object unbound.
+// made. Invariant: a window that goes leaves its object unbound; the objects made here are freed only by
+// their owner (the module's registry, once their window is closed).
 #include <mutex>
 #include <new>
-#include <vector>
+#include <unordered_set>
 
 #include "controls/DialogBuilder.h"
 #include "engine/CEngineHost.h"
@@ -16,13 +17,17 @@ namespace Quor {
 
 namespace {
 
-// Every object the creators made, for the life of the process: a window that goes only unbinds
-// its object, and scripts may still hold it.
+// Every object the creators made and nobody has freed: a window that goes only unbinds its
+// object, and scripts may still hold it.
+std::mutex g_madeLock;
+std::unordered_set<CWindow*>& Made() {
+  static auto* made = new std::unordered_set<CWindow*>();
+  return *made;
+}
+
 void KeepForProcess(CWindow* window) {
-  static std::mutex lock;
-  static std::vector<CWindow*>* made = new std::vector<CWindow*>();
-  std::lock_guard<std::mutex> hold(lock);
-  made->push_back(window);
+  std::lock_guard<std::mutex> hold(g_madeLock);
+  Made().insert(window);
 }
 
 // The option text of a keyword chain, as the window creator reads it.
@@ -47,6 +52,11 @@ CWindow* MakeBound(CEngineHost* host, int x, int y, int width, int height, const
 }
 
 }  // namespace
+
+void ForgetMadeWindow(CWindow* window) {
+  std::lock_guard<std::mutex> hold(g_madeLock);
+  Made().erase(window);
+}
 
 CWindow* CEngineHost::NewWindow(int x, int y, int width, int height, const char* title,
                                 const kwType::ckw* options) {

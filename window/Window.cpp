@@ -152,6 +152,7 @@ void CWindow::Unbind() {
   m_engine = nullptr;
   m_record = nullptr;
   m_control = nullptr;
+  m_controlBlock = nullptr;
   m_hwnd = nullptr;
   m_bindLock.Unlock();
 }
@@ -216,6 +217,7 @@ void CWindow::FreeExtras() {
 }
 
 CWindow::~CWindow() {
+  ForgetMadeWindow(this);
   CQuorkit::ForgetMouseRegionWindow(this);
   m_bindLock.Lock();
   m_valid = false;

@@ -5,8 +5,9 @@
 //   neutral value when the window is not there: false, 0, -1 for an id, null, "" or 0, 0.
 // - A CWindow outlives its window. When the engine destroys the window, the destroy callback
 //   registered at binding unbinds the object (under the binding lock) and never deletes it; the
-//   records it pointed at are kept readable by the engine, so a snapshot taken before the unbind
-//   stays safe to read.
+//   records it pointed at stay readable until no call is in progress (engine/Reclaim.cpp), so a
+//   snapshot taken before the unbind stays safe to read for the call that took it. Only the owner
+//   deletes a CWindow (the module's registry, once the window is closed).
 // Where each group is implemented: window/Window.cpp (fallback, binding, closing, accessors, sync
 // and lock), window/WindowOptions.cpp (option text), window/WindowSettings.cpp (settings),
 // window/HostWindows.cpp (the engine host's window creators), window/WindowGraphics.cpp and draw/
@@ -56,6 +57,10 @@ struct stEngineControl_t;
 struct stBitmapSet_t;
 struct stPointBuffer_t;
 struct stWindowRegEntry_t;
+
+// Drops a window the engine host's creators made from their list of made objects; its destructor
+// calls it (window/HostWindows.cpp).
+void ForgetMadeWindow(CWindow* window);
 
 // A window's GDI+ graphics and the status of the last drawing call that failed on it.
 struct stGdiGraphics_t {

@@ -147,7 +147,7 @@ PyObject* NewWindow(PyObject*, PyObject* args, PyObject* keywords) {
       window->SetHideOnClose(true);
       window->SetTopMost(true);
     }
-    int id = Utils::AddScriptControl(ControlType::Window, window, window, false);
+    int id = Utils::AddGroupControl(ControlType::Window, window, window, window);
     return (PyObject*)PyLong_FromLong(id);
   });
 }

@@ -118,6 +118,12 @@ int Register(int kind, void* object) {
   return Utils::AddScriptControl(kind, object, CWindow::GetMainWindow(), false);
 }
 
+// A control the window made for this call, which goes with the window once it is closed.
+int RegisterInGroup(int kind, void* object, CWindow& window) {
+  if (!object) return 0;
+  return Utils::AddGroupControl(kind, object, CWindow::GetMainWindow(), &window);
+}
+
 // The creators' debug traces; the debug output drops what its level does not show.
 #define Trace(level, ...) Debug(level, Utils::FormatFuncMsg(__VA_ARGS__))
 
@@ -137,9 +143,10 @@ PyObject* WindowNewButton(PyObject*, PyObject* args, PyObject* keywords) {
                         Trace(kDebugInfo, "Name = %s", text.GetText());
                         Trace(kDebugInfo, "Size = %d,%d", width, height);
                         Trace(kDebugInfo, "Loc = %d,%d", at.x, at.y);
-                        return Register(
+                        return RegisterInGroup(
                             ControlType::Button,
-                            window.NewButton(at.x, at.y, width, height, text.GetText(), opts.list.Head()));
+                            window.NewButton(at.x, at.y, width, height, text.GetText(), opts.list.Head()),
+                            window);
                       });
 }
 

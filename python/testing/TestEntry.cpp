@@ -292,7 +292,7 @@ PyObject* quor_py_test_keyword(const char* name, int vector) {
 // The platform window of a module window id; 0 when the id names no window (or one without a
 // platform window).
 uintptr_t quor_py_test_window_handle(PyObject* id) {
-  Quor::CWindow* window = static_cast<Quor::CWindow*>(Utils::GetScriptControl(id, Window, nullptr));
+  Quor::CWindow* window = static_cast<Quor::CWindow*>(Utils::PeekScriptControl(id, Window));
   PyErr_Clear();
   return window ? (uintptr_t)window->GetWindowHandle() : 0;
 }

@@ -16,9 +16,19 @@ using namespace Quorbind;
 
 extern "C" {
 
+// What the registry and the engine hold of closed windows: a dict of the registry's counts.
+PyObject* quor_py_test_registry_counts() {
+  Utils::stRegistryCounts_t c = Utils::RegistryCounts();
+  return Py_BuildValue("{s:L,s:L,s:L,s:L,s:L,s:L,s:L,s:L,s:L}", "records", (long long)c.records, "stale",
+                       (long long)c.stale, "pending", (long long)c.pending, "pinned", (long long)c.pinned,
+                       "deleted", (long long)c.deleted, "record_bytes", (long long)c.recordBytes,
+                       "engine_freed", (long long)c.engineFreed, "engine_freed_bytes",
+                       (long long)c.engineFreedBytes, "engine_held", (long long)c.engineHeld);
+}
+
 // Closes the window behind a module window id; 1 when it was open and is gone now.
 int quor_py_test_close_window(PyObject* windowId) {
-  auto* window = static_cast<Quor::CWindow*>(Utils::GetScriptControl(windowId, ControlType::Window, nullptr));
+  auto* window = static_cast<Quor::CWindow*>(Utils::PeekScriptControl(windowId, ControlType::Window));
   PyErr_Clear();
   if (!window || !window->CloseWindow()) return 0;
   return window->GetEngineRecord() ? 0 : 1;

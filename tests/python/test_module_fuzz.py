@@ -2,7 +2,8 @@
 crash, and no exception but the ones each function may raise. The arguments include hostile ones:
 numbers at and past the limits of 32 and 64 bits, arrays without elements or with odd strides, lists
 and tuples that lie about their length or raise on item access, objects whose conversions raise,
-and text with NULs and format directives; the calls go on after windows are closed both ways."""
+and text with NULs and format directives; the calls go on after windows are closed both ways (and
+on the ids of a closed window that was let go with its buttons)."""
 
 import os
 
@@ -177,10 +178,18 @@ with warnings.catch_warnings():
     by_box = _quorlet.NewWindow("closed by its close box", size=(300, 200))
     by_call = _quorlet.NewWindow("closed with CloseWindow", hidden=True)
     closed = [by_box, by_call] + [entry(w, kind, 5, 5, 100, 60, b"a\nb") for w in (by_box, by_call) for kind in (4, 7)]
+    # And a window closed with CloseWindow that is let go with its buttons: its ids name the shared
+    # empty objects.
+    let_go = _quorlet.NewWindow("closed and let go", hidden=True)
+    closed += [let_go] + [_quorlet.WindowNewButton(let_go, "b%d" % i, 5, 5 + 30 * i) for i in range(2)]
     layer.wait_idle(10000)
     assert layer.click_close_box(binding.window_handle(by_box)) == 1
     assert binding.close_window(by_call) == 1
-    layer.wait_idle(10000)
+    assert binding.close_window(let_go) == 1
+    for _ in range(2):
+        layer.wait_idle(10000)
+        _quorlet.EventPending()
+    assert binding.registry_counts()["stale"] == 3
     assert _quorlet.WindowClosing(by_box) is True
     # Objects of the other kinds, their ids among the values: a region, a turtle that takes no pause
     # (so random moves stay quick) and a selector.
