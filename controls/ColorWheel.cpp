@@ -108,8 +108,9 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
   m_right = code == 5;
   m_topRight = code == 4;
   m_topLeft = code == 2;
-  if (const kwType::ckw* e = table.Get(kwId::PadX)) m_padX = e->Get<int32_t>();
-  if (const kwType::ckw* e = table.Get(kwId::PadY)) m_padY = e->Get<int32_t>();
+  // Held within the coordinate bound: the placement below adds them to places and sizes.
+  if (const kwType::ckw* e = table.Get(kwId::PadX)) m_padX = ClampCoord(e->Get<int32_t>());
+  if (const kwType::ckw* e = table.Get(kwId::PadY)) m_padY = ClampCoord(e->Get<int32_t>());
 
   m_width = m_wheelMask.width;
   m_height = m_wheelMask.height;
@@ -145,8 +146,10 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
 
   // Placement against the parent's client area. Either coordinate may change.
   int pw = parent->GetClientSize().cx;
-  int nx = (m_right || m_topRight) ? m_padX + pw - m_width : m_left ? m_padX : x + m_padX;
-  int ny = (m_topLeft || m_topRight) ? m_padY : y + m_padY;
+  int nx = ClampCoord((m_right || m_topRight) ? (long long)m_padX + pw - m_width
+                      : m_left                ? m_padX
+                                              : (long long)x + m_padX);
+  int ny = ClampCoord((m_topLeft || m_topRight) ? m_padY : (long long)y + m_padY);
   if (nx == x && ny == y) {
     MakeBackground();
   } else {

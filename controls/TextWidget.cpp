@@ -89,8 +89,8 @@ void CTextWidget::ReadOptions(const stKwTable_t& table) {
   m_hidden = flag(kwId::Hidden);
   // Opacity is a percentage; outside 0..100 the mix would run past the colour range.
   m_opacity = std::clamp(number(13, 0), 0, 100);
-  m_padX = number(85, 0);
-  m_padY = number(86, 0);
+  m_padX = ClampCoord(number(85, 0));
+  m_padY = ClampCoord(number(86, 0));
   m_allowDrag = flag(kwId::AllowDrag);
 
   auto named = [&](const char* name, RgbColor& out) {
@@ -262,8 +262,8 @@ void CTextWidget::Layout() {
   // A computed place is fresh each time; a kept one carries its pads already after the first
   // layout, and adding them again would walk the widget across the parent on every redraw.
   if (placed || !m_padsApplied) {
-    m_x += m_padX;
-    m_y += m_padY;
+    m_x = ClampCoord((long long)m_x + m_padX);
+    m_y = ClampCoord((long long)m_y + m_padY);
     m_padsApplied = true;
   }
   CaptureBackground();

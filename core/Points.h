@@ -23,6 +23,11 @@ constexpr int kCoordLimit = 1 << 28;
 inline int ClampCoord(long long v) {
   return v > kCoordLimit ? kCoordLimit : v < -kCoordLimit ? -kCoordLimit : (int)v;
 }
+// A place and a size held within the bound together, where they enter code that adds, doubles or
+// negates them.
+inline void ClampPlace(int& x, int& y, int& width, int& height) {
+  x = ClampCoord(x), y = ClampCoord(y), width = ClampCoord(width), height = ClampCoord(height);
+}
 
 // A value truncated toward zero; outside the 32-bit range it is held at the nearest end, and a
 // value that is no number gives 0.

@@ -9,6 +9,8 @@
 // Sections: Set-up, Moves, Fill shapes
 #include "draw/TurtleShell.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -158,7 +160,22 @@ void CTurtleShell::MoveToPoint(float x, float y) {
   m_y = y;
 }
 
+int CTurtleShell::VisibleSteps(int radius, int sweep) {
+  // Each of n steps turns sweep/n; its chord is 2r sin(turn / 2n), which falls as n grows once the
+  // half turn is below a right angle. The count whose chords are one pixel long is the last that
+  // shows anything new: past it the chords only redraw the same pixels, ever more slowly (a count
+  // read from 1e308 would draw for days).
+  const double r = std::fabs((double)radius);
+  const double turn = std::fabs((double)sweep) * 3.14159265358979323846 / 180;
+  if (r <= 0.5) return 2;
+  const double last = turn / (2 * std::asin(1 / (2 * r)));
+  // A hair of slack so that a count whose chords are one pixel to the last bit is kept.
+  if (!(last * (1 + 1e-12) < 2147483647.0)) return INT_MAX;
+  return std::max(2, (int)(last * (1 + 1e-12)));
+}
+
 void CTurtleShell::Circle(int radius, int sweep, int steps) {
+  if (steps > 2) steps = std::min(steps, VisibleSteps(radius, sweep));
   const float h = m_heading, r = (float)radius;
   auto deg = [](float d) { return d * kPiF / 180.0f; };
   const float mx = m_x + r * std::cos(deg(h + 90)), my = m_y + r * std::sin(deg(h + 90));

@@ -51,7 +51,12 @@ class CTurtleShell {
   void SetSpeed(float speed);
   void Forward(int distance);
   void MoveTo(int x, int y);
+  // A circle or arc to the right of the heading; 2 or more steps draw it as that many chords, at
+  // most VisibleSteps of them.
   void Circle(int radius, int sweep, int steps);
+  // The most chords a stepped arc of this radius and sweep (degrees) can show: with more, every
+  // chord is shorter than a pixel. Never below 2.
+  static int VisibleSteps(int radius, int sweep);
   void BeginFill(const stColorGradient_t& color);
   void SetPenColor(const stColorGradient_t& color);
   void FillShape();

@@ -7,6 +7,8 @@
 //   engine/ControlGroups.cpp); member arrays change on the GUI thread during creation.
 // - Substring options match inside other words ("undisabled" disables, "nosystem" makes a system
 //   button): that is how the option vocabulary has always been read.
+// - Places and sizes are held within the coordinate bound as a creator is entered, before its own
+//   arithmetic on them (padding from a negative size, the remembered far edges).
 // Sections: Shared readers, Button options, Button creation, Button sizing,
 // Edit boxes, Combo and list boxes
 #include <algorithm>
@@ -109,6 +111,7 @@ void ShowNew(stEngineControl_t* record, bool hide) {
 int CWinEngine::CreateButton(stEngineWindow_t* window, int type, int x, int y, int width, int height,
                              const wchar_t* caption, const char* options) {
   if (!window || !window->hWnd) return 0;
+  ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
   t.kind = kKindButton;
@@ -428,6 +431,7 @@ void CWinEngine::SizeButton(stEngineControl_t* record, bool redraw, HDC hdc) {
 int CWinEngine::CreateEditBox(stEngineWindow_t* window, int x, int y, int width, int height,
                               const char* options, bool createHidden) {
   if (!window || !window->hWnd) return 0;
+  ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
   t.kind = kKindEditBox;
@@ -658,6 +662,7 @@ void PlaceBox(CWinEngine* engine, stEngineControl_t& t, stEngineWindow_t* window
 int CWinEngine::CreateComboBox(stEngineWindow_t* window, int x, int y, int width, int height,
                                const char* options) {
   if (!window || !window->hWnd) return 0;
+  ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
   t.kind = kKindComboBox;
@@ -721,6 +726,7 @@ const CWinEngine::stComboList_t* CWinEngine::FindComboByListHwnd(HWND hwnd) cons
 int CWinEngine::CreateListBox(stEngineWindow_t* window, int x, int y, int width, int height,
                               const char* options) {
   if (!window || !window->hWnd) return 0;
+  ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
   t.kind = kKindListBox;

@@ -7,6 +7,8 @@
 //   (or the sender, when the post fails). A sent message uses the sender's own block.
 // - Text the GUI thread reads while it runs (the hover text) is written on the GUI thread.
 // Sections: Mouse, Drawing and text state, Messages and links, Controls, Creation in a window
+#include <algorithm>
+
 #include "engine/CWinEngine.h"
 
 namespace Quor {
@@ -159,13 +161,13 @@ bool stEngineWindow_t::SetBkMode(stEngineWindow_t* w, int mode) {
 }
 
 void stEngineWindow_t::SetWriteColumn(stEngineWindow_t* w, int n) {
-  if (w) w->writePos.x = n * w->charWidth;
+  if (w) w->writePos.x = ClampCoord((long long)n * w->charWidth);
 }
 
 bool CWinEngine::SetWriteIndent(int index, int n) {
   stEngineWindow_t* w = WindowAt(this, index);
   if (!w) return false;
-  if (n < 0) n = 0;
+  n = std::clamp(n, 0, kCoordLimit);
   w->leftMargin = n;
   w->writePos.x = n;
   return true;

@@ -990,8 +990,9 @@ bool CWinEngine::ClsBuffer(int index, int colour1, int colour2, bool childKind) 
 // [SECTION] Write position and colours
 
 void stEngineWindow_t::SetWritePos(int x, int y) {
-  if (x != INT_MIN) writePos.x = x;
-  if (y != INT_MIN) writePos.y = y;
+  // Held within the coordinate bound: the writers add line heights and widths to it.
+  if (x != INT_MIN) writePos.x = ClampCoord(x);
+  if (y != INT_MIN) writePos.y = ClampCoord(y);
 }
 
 bool stEngineWindow_t::PushColors(COLORREF text, COLORREF background) {

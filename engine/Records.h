@@ -962,7 +962,7 @@ struct stEngineWindow_t {
   }
   void SetWritePosXY(int x, int y) { SetWritePos(x, y); }
   bool SetWritePosX(int x) {
-    writePos.x = x;
+    writePos.x = ClampCoord(x);
     return true;
   }
   static bool GetGroupPressed(stEngineWindow_t* w, int key, bool bKeep, int* out) {

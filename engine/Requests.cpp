@@ -153,8 +153,9 @@ stEngineControl_t* CWinEngine::ControlFromHwnd(stEngineWindow_t*, HWND hwnd, boo
 
 int CWinEngine::ExecCreateRequest() {
   createTemplate.self = nullptr;
-  // Places and sizes at the ends of the int range are held within the coordinate bound here, for
-  // every kind, so that the creators' frame and padding arithmetic cannot overflow.
+  // Places and sizes at the ends of the int range are held within the coordinate bound here as
+  // well, for every kind (the creators hold what they are given; a template may be filled
+  // otherwise), so that the frame and padding arithmetic on the GUI thread cannot overflow.
   createTemplate.x = ClampCoord(createTemplate.x);
   createTemplate.y = ClampCoord(createTemplate.y);
   createTemplate.width = ClampCoord(createTemplate.width);

@@ -596,11 +596,11 @@ def WaitCloseAny(*ignored: Any) -> int:
 def WaitPending(*ignored: Any) -> int:
     """Waits for the next event of any window and returns the milliseconds it waited; 0 when no window is open."""
 
-def WinConsoleGetFloat(window: int, prompt: str = ..., /, *opts: Any, **keywords: Any) -> float:
-    """Reads a number typed on the window's text console."""
+def WinConsoleGetFloat(window: int, prompt: Any, /, *opts: Any, **keywords: Any) -> float:
+    """Reads a number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt)."""
 
-def WinConsoleGetNumber(window: int, prompt: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Reads a whole number typed on the window's text console, after the prompt."""
+def WinConsoleGetNumber(window: int, prompt: Any, /, *opts: Any, **keywords: Any) -> int:
+    """Reads a whole number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt)."""
 
 def WinTurtleCircle(turtle: int, radius: float, sweep: float, steps: float, /) -> bool:
     """Draws a circle or an arc of `sweep` degrees in `steps` straight pieces (fewer than 2: a true arc), its centre `radius` away on the turtle's right; the turtle ends at the arc's end, turned by `sweep`."""
@@ -639,7 +639,7 @@ def WindowCloseButtonPressed(window: int, /) -> bool:
     """True once per press of the window's close button."""
 
 def WindowClosing(window: int, /) -> bool:
-    """True once the window has been asked to close; stays True."""
+    """True once the window has been asked to close or has been closed; stays True."""
 
 def WindowCls(window: int, color1: Color = ..., color2: Color = ..., radial: bool | int = ..., /) -> bool:
     """Clears the window to its background colour, or to one colour, or to a gradient from `color1` to `color2` (top to bottom, or radial). True."""
@@ -755,8 +755,8 @@ def WindowDrawVector(window: int, x1: float, y1: float, x2: float, y2: float, li
 def WindowEnableMenuItem(window: int, item: Any, enable: bool | int, /) -> bool:
     """Enables (or with False disables) a menu item given by path or id. True when the item was found."""
 
-def WindowExitButton(window: int, text: str = ..., /) -> int:
-    """Shows a button on the window and waits until it is pressed (or the window closes). 0."""
+def WindowExitButton(window: int, text: Any, /) -> int:
+    """Shows a button at the bottom centre of the window, labelled with the text (a value that is not a str, such as None, gives "  Program Finished. Press Button to Continue  "), and waits until it is pressed or the window's close box is. 0. A window that was closing before the call still is after it."""
 
 def WindowGetEvent(window: int, /) -> bool:
     """Waits for the next event of this window; True for an event, False (without waiting) once the window is closing. The first call returns at once."""

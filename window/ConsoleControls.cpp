@@ -2,7 +2,8 @@
 // button waited on there, with the continue and exit dialogs built on them.
 // Invariants:
 // - While a console input waits, the window's close box only marks the close button: the input
-//   ends with the text typed so far and the window does not become closing.
+//   ends with the text typed so far and the window does not become closing. A window that was
+//   closing before an input or the exit button is closing again after it.
 // - Every wait also ends when the window hides or its close box is pressed, so a window that
 //   hides on close never leaves its caller waiting.
 // - The result of an input is a string of its own: the box that held the text is gone by then.
@@ -295,8 +296,10 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
   bool alone = QuestionAnswersItself(TitleOf(GetWindowHandle()).c_str(), s.label,
                                      ("Return with \"" + standing + "\"").c_str());
 
-  // The close box marks only the close button while the input waits.
+  // The close box marks only the close button while the input waits; a close asked for before is
+  // set aside for the wait and put back after it.
   uint8_t wasBlocked = b.record->closeBlocked.exchange(1);
+  const bool wasClosing = SetClosingAside();
   std::string result;
   for (;;) {
     if (alone) {
@@ -325,6 +328,7 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
     MessageBoxA(GetWindowHandle(), message.c_str(), "Get Console Input", MB_ICONINFORMATION);
   }
   b.record->closeBlocked.store(wasBlocked);
+  RestoreClosing(wasClosing);
 
   // Deleting the front end releases and hides the box (a Close first would leave the record's
   // teardown calling back into the deleted object).
@@ -566,10 +570,13 @@ void CWindow::ContinueButton(const char* text, const char* title, const kwType::
 int CWindow::ExitButton(const char* text) {
   stBinding_t b;
   if (!Bound(b)) return 0;
-  ResetClosing();
+  // A close asked for before is set aside so that the button shows and waits; the window is
+  // still closing afterwards.
+  const bool wasClosing = SetClosingAside();
   ConsoleButton(kUnsetCoord, kUnsetCoord,
                 text && text[0] ? text : "  Program Finished. Press Button to Continue  ",
                 kw::JustBottomCenter(true));
+  RestoreClosing(wasClosing);
   return 0;
 }
 

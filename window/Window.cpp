@@ -104,6 +104,7 @@ void CWindow::InitWindow(int index, CWinEngine* engine, CQuorkit* application, C
   m_control = control;
   m_record = record;
   m_valid = record != nullptr;
+  m_wasOpen = m_wasOpen || m_valid;
   m_bindLock.Unlock();
   m_controlBlock = control->kindBlock;
   engineLink = engine;
@@ -142,6 +143,13 @@ bool CWindow::Bound(stBinding_t& b) {
   if (ok) b = {m_engine, m_record, m_control};
   m_bindLock.Unlock();
   return ok;
+}
+
+bool CWindow::WasOpen() {
+  m_bindLock.Lock();
+  bool wasOpen = m_wasOpen;
+  m_bindLock.Unlock();
+  return wasOpen;
 }
 
 void CWindow::OnWindowDestroyed(void* user) { static_cast<CWindow*>(user)->Unbind(); }

@@ -235,9 +235,16 @@ class CWindow : public CWindowHandler {
   // Shows the window and waits until its close box is pressed or it closes; answers value
   // (-1 when unbound).
   int WaitforClose(int value);
+  // Whether the window has been asked to close, or was open and is gone: once true it stays true,
+  // apart from the toolkit's own waits that set a close request aside while they show something
+  // (ResetClosing) and put it back when they end.
   bool WindowClosing();
   bool CloseButtonPressed(bool peek);
   bool ResetClosing();
+  // For the toolkit's own waits on a window that may be closing: clears the close request and
+  // answers whether there was one, to hand to RestoreClosing when the wait ends.
+  bool SetClosingAside();
+  void RestoreClosing(bool wasClosing);
   // The four size counters and flags, read once; all zero when unbound.
   struct stResizeEvents_t {
     int resizedCount = 0;
@@ -378,7 +385,7 @@ class CWindow : public CWindowHandler {
   // A button at the write position (x, y: kUnsetCoord for not given), waited on until pressed or
   // the window closes, hides or its close box is pressed; then removed.
   void ConsoleButton(int x, int y, const char* text, const kwType::ckw& options = kwType::kNoOptions);
-  // The console button at the bottom centre, after clearing a pending close; always 0.
+  // The console button at the bottom centre, a pending close set aside while it waits; always 0.
   int ExitButton(const char* text = nullptr);
   // The information dialog with the text as its second row (a null text: "  Press to Continue  ")
   // and title as its title row.
@@ -1048,6 +1055,8 @@ class CWindow : public CWindowHandler {
   bool ArcShape(float cx, float cy, float rx, float ry, float start, float sweep, stColorGradient_t color,
                 const kwType::ckw& options, int form);
   void Unbind();
+  // Whether the object was ever bound to a window.
+  bool WasOpen();
   void AddSystemMenuItems();
   void FreeExtras();
   void FreeGraphics();
@@ -1108,6 +1117,7 @@ class CWindow : public CWindowHandler {
   CWindow* m_linkedChild = nullptr;  // not owned
   std::atomic<int32_t> m_busy{0};
   bool m_valid = false;
+  bool m_wasOpen = false;  // bound to a window once: unbound again, it is closed for good
   stEngineWindow_t* m_record = nullptr;
   CEngineHost* m_host = nullptr;
   CQuorkit* m_application = nullptr;

@@ -161,7 +161,14 @@ int CWindow::WaitforClose(int value) {
 
 bool CWindow::WindowClosing() {
   stBinding_t b;
-  return CloseTarget(b) && b.record->WindowClosing();
+  // A window that is gone answers as closing, as GetEvent answers false for it at once: a loop
+  // that waits until the window is closing ends however the window went.
+  if (!CloseTarget(b)) {
+    // Gone itself, or a wrapper whose window is gone.
+    if (!Bound(b)) return WasOpen();
+    return m_parentWindow && m_parentWindow != this && m_parentWindow->WasOpen();
+  }
+  return b.record->WindowClosing();
 }
 
 bool CWindow::CloseButtonPressed(bool peek) {
@@ -172,6 +179,16 @@ bool CWindow::CloseButtonPressed(bool peek) {
 bool CWindow::ResetClosing() {
   stBinding_t b;
   return CloseTarget(b) && b.record->ResetClosing();
+}
+
+bool CWindow::SetClosingAside() {
+  stBinding_t b;
+  return CloseTarget(b) && b.record->closeRequested.exchange(0) != 0;
+}
+
+void CWindow::RestoreClosing(bool wasClosing) {
+  stBinding_t b;
+  if (wasClosing && CloseTarget(b)) b.record->closeRequested.store(1);
 }
 
 CWindow::stResizeEvents_t CWindow::GetResizeEvents() {

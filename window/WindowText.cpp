@@ -6,6 +6,7 @@
 // - Every hand-over to the engine's writer takes the window's text lock first (the writer
 //   releases it), waiting for another thread's write to end rather than dropping the text.
 // Sections: Options, Writing, Placed lines, Position and clip
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -342,7 +343,7 @@ void CWindow::SetWritePos(int x, int y) {
 void CWindow::SetWriteIndent(int indent) {
   stBinding_t b;
   if (!Bound(b)) return;
-  if (indent < 0) indent = 0;
+  indent = std::clamp(indent, 0, kCoordLimit);
   b.record->leftMargin = indent;
   b.record->writePos.x = indent;
 }
@@ -376,6 +377,8 @@ void CWindow::ReturnClip(const stLentClip_t& lent) {
 bool CWindow::ClipWindow(int x, int y, int width, int height, bool scroll) {
   stBinding_t b;
   if (!Bound(b)) return false;
+  // Held within the coordinate bound where they enter, so that the far edges stay inside int.
+  ClampPlace(x, y, width, height);
   GdiFlush();
   if (!stEngineWindow_t::SetClipRect(b.record, x, y, x + width, y + height, scroll)) return false;
   // GDI+ drawing takes the same clip, but only when the engine took it: a refused second clip

@@ -8,13 +8,21 @@
 
 using namespace Gdi;
 
+namespace {
+
+// Widths past any surface are held here, so that the ring a wide pen draws around a shape (its
+// edges moved out and in by the width) stays inside int.
+constexpr int kMaxPenWidth = 1 << 16;
+
+}  // namespace
+
 HPEN CreatePen(int style, int width, COLORREF color) {
   StartGdi();
   const int kind = style & PS_STYLE_MASK;
   if (kind > PS_ALTERNATE || kind == PS_USERSTYLE) return nullptr;
   auto p = std::make_shared<CPenObj>(false);
   p->style = (DWORD)kind;
-  p->width = std::max(width, 1);  // 0 and below mean one pixel
+  p->width = std::clamp(width, 1, kMaxPenWidth);  // 0 and below mean one pixel
   // Dashed styles exist only as thin pens; wider ones draw solid.
   if (p->width > 1 && kind >= PS_DASH && kind <= PS_DASHDOTDOT) p->style = PS_SOLID;
   p->color = color & 0xFFFFFF;
@@ -42,7 +50,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
   if (!geometric && width != 1) return nullptr;
   auto p = std::make_shared<CPenObj>(true);
   p->style = style;
-  p->width = geometric ? std::max<int>((int)std::min<DWORD>(width, 1u << 16), 1) : 1;
+  p->width = geometric ? std::max<int>((int)std::min<DWORD>(width, (DWORD)kMaxPenWidth), 1) : 1;
   p->color = brush->lbColor & 0xFFFFFF;
   p->brushStyle = brush->lbStyle;
   return (HPEN)AddObject(p);

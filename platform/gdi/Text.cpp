@@ -477,6 +477,9 @@ bool DrawGlyphsDirect(CPainter& p, CFontObj& font, const std::vector<cairo_glyph
     for (; to < glyphs.size() && faces[to] == faces[from]; to++) {
       const cairo_glyph_t& g = glyphs[to];
       if (!(g.x >= x1 && g.x <= x2 && g.y >= y1 && g.y <= y2)) continue;
+      // The boxes are kept in 1/256 pixel in int: a glyph placed farther out than that can hold
+      // goes the general way.
+      if (std::fabs(g.x) >= (1 << 22) || std::fabs(g.y) >= (1 << 22)) return false;
       const stGlyphMask_t* found = FindMask(font, faces[to], (unsigned)g.index);
       if (!found || found->kind == stGlyphMask_t::eKind::Cairo) return false;
       const int32_t gx = (int32_t)g.x * 256, gy = (int32_t)g.y * 256;

@@ -1,9 +1,12 @@
 // Turtle shells: moves and turns, speed and its pauses, circles, fill shapes and the replay of
 // their strokes, and turtles that outlive their windows.
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "draw/TurtleShell.h"
+#include "support/Watchdog.h"
 #include "tests/draw/DrawTestKit.h"
 
 using namespace Quor;
@@ -112,6 +115,84 @@ TEST(TurtleShell, CircleLiesOnTheRightAndLeavesTheTurtleWhereItWas) {
   t->Circle(40, 360, 4);
   EXPECT_GT(Red(w.Pixel(cx + 20, cy + 20)), 150);    // on the first side, from (0,0) to (40,40)
   EXPECT_TRUE(Near(w.Pixel(cx, cy + 40), 0, 0, 0));  // the centre
+}
+
+// The length of each chord when an arc of this radius and sweep (degrees) is cut into n steps.
+double ChordLength(int radius, int sweep, long long n) {
+  return 2 * std::fabs((double)radius) * std::sin(std::fabs((double)sweep) * M_PI / 180 / 2 / (double)n);
+}
+
+// What a stepped arc from the origin, heading 0, draws: n lines with the turtle's pen through the
+// corners, which lie on the circle to the right of the heading, the last one where the arc ends.
+void DrawChords(stDrawWindow_t& w, int radius, int sweep, int n) {
+  auto deg = [](float d) { return d * 3.1415927f / 180.0f; };
+  const float ox = (float)(w.width / 2), oy = (float)(w.height / 2), start = -90;
+  const float r = (float)radius, mx = r * std::cos(deg(90)), my = r * std::sin(deg(90));
+  const float cx = ox + mx, cy = oy + my;
+  const float ex = mx + r * std::cos(deg(start + (float)sweep)),
+              ey = my + r * std::sin(deg(start + (float)sweep));
+  const CfPointf end{ox + ex, oy + ey};
+  kwType::ckw pen = kw::PenSize(2);
+  CfPointf prev{ox, oy};
+  for (int i = 1; i <= n; i++) {
+    const float t = deg(start + (float)i * (float)sweep / (float)n);
+    const CfPointf next = i == n ? end : CfPointf{cx + r * std::cos(t), cy + r * std::sin(t)};
+    w.window->DrawLine(CPoint((int)prev.x, (int)prev.y), CPoint((int)next.x, (int)next.y),
+                       Rgba(255, 255, 255, 255), pen);
+    prev = next;
+  }
+}
+
+// A stepped arc draws no more chords than it can show: at the last count that shows anything new
+// the chords are a pixel long, one step more and they are all shorter. Every count up to it draws
+// its own chords, as before; any larger count, up to the largest int (a count read from 1e308),
+// draws what that last count draws, and returns.
+TEST(TurtleShell, StepsPastWhatTheArcCanShowDrawTheLastCountThatShows) {
+  QUOR_WATCHDOG(300);
+  stDrawWindow_t drawn(200, 160), expected(200, 160);
+  struct Case {
+    int radius, sweep;
+  } cases[] = {{17, 0}, {17, 90}, {6, 360}, {40, -135}, {3, 720}, {0, 180}};
+  for (const Case& c : cases) {
+    const int last = CTurtleShell::VisibleSteps(c.radius, c.sweep);
+    SCOPED_TRACE(::testing::Message() << "radius " << c.radius << ", sweep " << c.sweep << ", last " << last);
+    ASSERT_GE(last, 2);
+    ASSERT_LT(last, 1000);
+    if (last > 2) {
+      EXPECT_GE(ChordLength(c.radius, c.sweep, last), 1.0);
+    }
+    EXPECT_LT(ChordLength(c.radius, c.sweep, last + 1), 1.0);
+    auto draw = [&](int steps) {
+      drawn.Clear(RGB(0, 0, 0));
+      auto t = StillTurtle(drawn);
+      t->Circle(c.radius, c.sweep, steps);
+    };
+    for (int n = 2; n <= last; n++) {
+      draw(n);
+      expected.Clear(RGB(0, 0, 0));
+      DrawChords(expected, c.radius, c.sweep, n);
+      EXPECT_TRUE(SamePixels(drawn, expected)) << n << " steps";
+    }
+    for (int n : {last + 1, last + 2, 2 * last + 1, 100000, INT_MAX}) {
+      draw(n);
+      EXPECT_TRUE(SamePixels(drawn, expected)) << n << " steps";
+    }
+  }
+  // With a translucent pen (its chords drawn as one path) and into a fill outline alike.
+  auto translucent = [](stDrawWindow_t& w, int steps) {
+    w.Clear(RGB(0, 0, 0));
+    auto t = StillTurtle(w);
+    t->SetPenColor(Rgba(0, 255, 0, 160));
+    t->BeginFill(Rgba(255, 0, 0, 100));
+    t->Circle(30, 300, steps);
+    t->FillShape();
+  };
+  const int last = CTurtleShell::VisibleSteps(30, 300);
+  translucent(expected, last);
+  for (int n : {last + 1, 50000, INT_MAX}) {
+    translucent(drawn, n);
+    EXPECT_TRUE(SamePixels(drawn, expected)) << n << " steps";
+  }
 }
 
 TEST(TurtleShell, FillShapeFillsThenDrawsItsStrokesOnTop) {

@@ -152,12 +152,12 @@ import sys, warnings, numpy as np
 sys.path.insert(0, sys.argv[1])
 import apigen, _quorlet as q
 desc = apigen.load()
-# Never called: they wait for an event, a closing window or a person, or open windows of their own.
+# Never called: they wait for an event, a closing window or input on the terminal, or open windows
+# of their own. The questions asked in a window are called: on the headless display nobody can
+# answer them, so each answers itself at once.
 SKIP = {"GetEvent", "WaitPending", "WaitCloseAny", "GetEventTrue", "WindowGetEvent", "ImgViewWaitforClose",
         "ImgViewWaitforCloseAll", "ImgViewWaitforCloseAny", "ImgBeforeAfterWaitforClose",
-        "InfoWindow", "YesNoWindow", "YesNoCancelWindow", "OkCancelWindow", "QuickButton", "ExitButton",
-        "GetInteger", "GetFloat", "GetString", "GetOpenFile", "GetSaveFile", "WindowGetInteger",
-        "WindowGetFloat", "WindowExitButton", "WinConsoleGetNumber", "WinConsoleGetFloat", "ConsoleGetNumber", "ConsoleGetFloat",
+        "ConsoleGetNumber", "ConsoleGetFloat",
         "ImgView", "ImgViewR", "ImgBeforeAfter", "ImgBeforeAfterR", "BitmapWindow", "BitmapWindowR", "ShowImgViewInstructions",
         "QuickForm", "ColorSelector", "NewDevWindow", "TestCallback", "SetEventCallback", "SysSetEventCallback", "SysSubmitTypes"}
 class B:

@@ -9,7 +9,7 @@ import os
 
 import pytest
 
-from quortest import run_python, run_sanitized
+from quortest import ROOT, run_python, run_sanitized
 
 FUZZ = r'''
 import math, os, random, sys, tempfile, warnings
@@ -247,4 +247,138 @@ def test_random_arguments_under_address_sanitizer(tmp_path):
     out = run_sanitized(script, "4", timeout=900)
     assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-4000:]
     assert "calls" in out.stdout
+    assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]
+
+
+# [SECTION] Coordinates at the ends of int
+
+# The values at and past the ends of the 32-bit range that positions, sizes and counts are swept
+# with: the ends themselves, one past each, and floats far beyond (read as the nearest end).
+ENDS = "[2**31 - 1, -2**31, 2**31, -2**31 - 1, 2**63, float(2**31), -float(2**31) - 1, 1e308, -1e308, math.inf, -math.inf]"
+
+# Calls once found to overflow: a far edge made by adding a size to a place at the end of the range.
+OVERFLOWS = [
+    "q.WindowClipWindow(w, 1, 1, 255, 2**31 - 1)",
+    "q.WindowClipWindow(w, 1, 1, 2**31 - 1, 255)",
+    "q.WindowNewListbox(w, 200, 1e308, 'a\\nb')",
+]
+
+# Every function of the description that takes a position, a size or a count, positionally or by a
+# keyword, called with each such argument at each end in turn (the others ordinary), then with all of
+# them at one end together; each call is written out first, so a run the sanitizer stops names it.
+def _sweep_script():
+    """The sweep: the objects of each described kind from the description's own arity check, then the
+    calls."""
+    from test_api_description import ARITY_SCRIPT
+
+    prelude = ARITY_SCRIPT.split("bad = []")[0]
+    body = r'''
+import math
+ENDS = %(ENDS)s
+# Argument kinds that carry a number (a place, a size, a count, an index) and keyword values of the
+# same: each gets the ends in the shape it is read in.
+NUMBER_KINDS = {"int", "whole", "num", "float", "any"}
+SHAPED_KINDS = {"point", "points"}
+KEYWORD_KINDS = {"integer", "x", "y", "location", "size", "pair", "range", "rect", "number-or-rect"}
+
+
+def shapes(kind, e):
+    """The end e in each shape an argument or keyword value of this kind is read in."""
+    if kind in NUMBER_KINDS or kind in ("integer", "number", "x", "y", "value"):
+        return [e]
+    if kind in ("point", "location", "size", "pair", "range"):
+        return [(e, e), (e, 1), (1, e)]
+    if kind == "points":
+        return [[(1, 1), (e, e), (9, 1)], [(e, 1), (1, e), (e, e), (-e if isinstance(e, int) else e, 5)]]
+    if kind in ("rect", "number-or-rect"):
+        return [(e, e, e, e), (1, 1, e, e), (e, e, 5, 5)]
+    return []
+
+
+def keyword_kinds(fn):
+    """(name, kind) of the keywords of fn's sets that carry numbers; aliases once."""
+    found = []
+    for key in fn.get("keywords", []):
+        for name, text in desc["keyword_sets"][key]["names"].items():
+            kind = text.split(":")[0]
+            if kind in KEYWORD_KINDS and "the same as" not in text:
+                found.append((name, kind))
+    return found
+
+
+KEYWORD_ENDS = [2**31 - 1, -2**31, 1e308, -1e308]
+calls = 0
+
+
+def call(name, args, keywords=None):
+    global calls
+    keywords = keywords or {}
+    print(f"call {name}{tuple(args)!r} {keywords!r}", flush=True)
+    calls += 1
+    try:
+        getattr(q, name)(*args, **keywords)
+    except (AttributeError, LookupError, TypeError, ValueError, OverflowError, MemoryError):
+        pass
+
+
+OVERFLOWS = %(OVERFLOWS)s
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore")
+    for text in OVERFLOWS:
+        print("call", text, flush=True)
+        try:
+            eval(text)
+        except (AttributeError, LookupError, TypeError):
+            pass
+    for name, fn in desc["functions"].items():
+        if name in SKIP or name == "WindowDrawTriangle_Test":
+            continue
+        args = [a for a in apigen.parse_args(fn.get("args", "")) if not a.rest]
+        value = lambda a: B(bmp) if a.kind == "image" and name.startswith("Dev") else S.get(a.kind, 0)
+        base = [1 if a.kind in NUMBER_KINDS else value(a) for a in args]
+        swept = [i for i, a in enumerate(args) if a.kind in NUMBER_KINDS | SHAPED_KINDS]
+        for e in ENDS:
+            for i in swept:
+                for v in shapes(args[i].kind, e):
+                    call(name, base[:i] + [v] + base[i + 1:])
+            # A stepped turtle arc whose radius, sweep and count are all past any window draws its
+            # billions of chords a pixel or more long, one by one: it is bounded, not quick.
+            if len(swept) > 1 and name != "WinTurtleCircle":
+                together = list(base)
+                for i in swept:
+                    together[i] = shapes(args[i].kind, e)[0]
+                call(name, together)
+            # The keywords with the ends themselves and the floats past them, in their first shape.
+            if fn["form"] == "keywords" and e in KEYWORD_ENDS:
+                required = [b for a, b in zip(args, base) if not a.optional]
+                for key, kind in keyword_kinds(fn):
+                    call(name, required, {key: shapes(kind, e)[0]})
+print("swept", calls)
+'''
+    return prelude + body % {"ENDS": ENDS, "OVERFLOWS": repr(OVERFLOWS)}
+
+
+def test_coordinates_at_the_ends_of_int(tmp_path):
+    """Every position, size and count at the ends of int: no crash, only the errors the frames raise."""
+    script = tmp_path / "ends.py"
+    script.write_text(_sweep_script())
+    out = run_python(f"import runpy, sys; sys.argv = ['ends', {str(ROOT / 'python' / 'api')!r}]; "
+                     f"runpy.run_path({str(script)!r})", timeout=1200)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-3000:]
+    assert "swept" in out.stdout
+
+
+@pytest.mark.skipif(not os.environ.get("QUOR_ASAN_MODULE_DIR"),
+                    reason="QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
+@pytest.mark.xfail(strict=True, reason="sums past int are still left: a dialog's xoffset (window/WinDialog.cpp) "
+                   "stops the sweep, and the functions after it are not swept yet")
+def test_coordinates_at_the_ends_of_int_under_address_sanitizer(tmp_path):
+    """The same under the sanitizer build, where a sum past the end of int stops the run (the build
+    makes every undefined-behaviour finding fatal)."""
+    script = tmp_path / "ends.py"
+    script.write_text(_sweep_script())
+    out = run_sanitized(script, str(ROOT / "python" / "api"), timeout=3600)
+    calls = [line for line in out.stdout.splitlines() if line.startswith("call ")]
+    assert out.returncode == 0, (calls[-1:], out.stderr[-4000:])
+    assert "swept" in out.stdout
     assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]

@@ -207,6 +207,30 @@ def test_close_button_and_closing():
     assert q.WindowGetEvent(w.id) is False
 
 
+@pytest.mark.parametrize("how", ["close box", "CloseWindow", "close box, then the exit button",
+                                 "CloseWindow, then the exit button"])
+def test_closing_stays_true_once_the_window_is_closing_or_closed(how):
+    """A script's event loop, waiting for events until the window is closing, ends however the
+    window went; the window keeps answering closing, also after the exit button was shown on it."""
+    w = Win("Closing for good")
+    assert q.WindowGetEvent(w.id) is True
+    if how.startswith("close box"):
+        assert w.layer.click_close_box(w.hwnd) == 1
+    else:
+        assert quortest.binding().close_window(w.id) == 1
+    w.settle()
+    if how.endswith("exit button"):
+        assert q.WindowExitButton(w.id, None) == 0  # nobody can press it here: it presses itself
+    for _ in range(3):
+        assert q.WindowClosing(w.id) is True
+        assert q.WindowGetEvent(w.id) is False
+    turns = 0
+    while not q.WindowClosing(w.id):
+        q.WindowGetEvent(w.id)
+        turns += 1
+    assert turns == 0
+
+
 def test_auto_update_reports(win, capfd):
     import re
     ansi = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")

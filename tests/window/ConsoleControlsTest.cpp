@@ -226,7 +226,8 @@ TEST_F(CConsoleControlsTest, CloseBoxEndsTheInputWithoutClosing) {
 
 TEST_F(CConsoleControlsTest, ExitButtonWaitsForItsPressAtTheBottom) {
   QUOR_WATCHDOG(60);
-  // A close asked for before is cleared first: the button still shows and waits.
+  // A close asked for before is set aside first: the button still shows and waits, and the window
+  // is closing again once it is pressed.
   w->SetWindowClosing(true);
   CDialogThread run([&] { return w->ExitButton("All done"); });
   HWND button = WaitForButtonCaption(kConsoleButtonHandleText);
@@ -239,8 +240,31 @@ TEST_F(CConsoleControlsTest, ExitButtonWaitsForItsPressAtTheBottom) {
   EXPECT_NEAR((placed.left + placed.right) / 2.0, client.cx / 2.0, 1.0);
   EXPECT_FALSE(SaveWindowPng(w->GetWindowHandle(), "exit_button.png").empty());
   EXPECT_FALSE(run.done.load());
+  EXPECT_FALSE(w->WindowClosing()) << "set aside while the button waits";
   ClickControl(button);
   EXPECT_EQ(run.Join(), 0);
+  EXPECT_TRUE(w->WindowClosing());
+  EXPECT_FALSE(w->GetEvent());
+}
+
+// A console input on a window that is closing waits all the same, and leaves the window closing.
+TEST_F(CConsoleControlsTest, InputOnAClosingWindowLeavesItClosing) {
+  QUOR_WATCHDOG(60);
+  // Closing without a close-box press waiting to be read (a press ends an input at once).
+  w->SetWindowClosing(true);
+  ASSERT_TRUE(w->CloseButtonPressed(false));
+  CString result;
+  CDialogThread run([&] {
+    result = w->GetConsoleInput(kwType::kNoOptions, "start");
+    return 0;
+  });
+  HWND edit = WaitForConsoleBox(w);
+  WaitWholeTextSelected(edit);
+  Type("42");
+  Key(VK_RETURN);
+  run.Join();
+  EXPECT_STREQ(result.GetText(), "42");
+  EXPECT_TRUE(w->WindowClosing());
 }
 
 // At the bottom of a full window the button scrolls the text up to make room for itself.

@@ -58,14 +58,15 @@ void ClickAt(HWND hwnd, int x, int y) {
   quor_test_click(0, p.x, p.y);
 }
 
-// Every event and mouse operation of an unbound window answers its neutral value.
-void ExpectEventsNeutral(CWindow& w) {
+// Every event and mouse operation of an unbound window answers its neutral value; one that was open
+// answers as closing, so that a loop waiting for its close ends.
+void ExpectEventsNeutral(CWindow& w, bool wasOpen) {
   int status = -1;
   EXPECT_FALSE(w.GetEvent(&status));
   EXPECT_EQ(status, 4);
   EXPECT_EQ(w.WaitforEvent(), 4);
   EXPECT_EQ(w.WaitforClose(7), -1);
-  EXPECT_FALSE(w.WindowClosing());
+  EXPECT_EQ(w.WindowClosing(), wasOpen);
   EXPECT_FALSE(w.CloseButtonPressed(false));
   EXPECT_FALSE(w.ResetClosing());
   CWindow::stResizeEvents_t resize = w.GetResizeEvents();
@@ -138,7 +139,7 @@ class CWindowEvents : public ::testing::Test {
 TEST_F(CWindowEvents, UnboundWindowAnswersNeutrally) {
   QUOR_WATCHDOG(60);
   CWindow w;
-  ExpectEventsNeutral(w);
+  ExpectEventsNeutral(w, false);
 }
 
 TEST_F(CWindowEvents, FirstGetEventReturnsAtOnceThenWaitsForAnEvent) {
@@ -283,7 +284,7 @@ TEST_F(CWindowEvents, WindowDestroyedUnderAWaitingCallerEndsItsLoopAndAnswersNeu
     EXPECT_FALSE(w->GetEvent());
   }
   EXPECT_FALSE(w->isValid());
-  ExpectEventsNeutral(*w);
+  ExpectEventsNeutral(*w, true);
 }
 
 TEST_F(CWindowEvents, WidgetEventFromAnotherThreadWakesTheWaiter) {
