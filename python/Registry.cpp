@@ -236,7 +236,7 @@ struct stGroupKind_t {
   void (*destroy)(void* object);
 };
 const stGroupKind_t kGroupKinds[] = {
-    {Window, [] { return (void*)&Quor::CWindow::Fallback(); },
+    {Window, [] { return (void*)&Quor::CWindow::Closed(); },
      // A closed window keeps its index and engine (isValid) but is never bound again.
      [](void* o) { return static_cast<Quor::CWindow*>(o)->GetEngineRecord() != nullptr; },
      [](void* o) { delete static_cast<Quor::CWindow*>(o); }},

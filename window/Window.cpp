@@ -42,6 +42,17 @@ CWindow& CWindow::Fallback() {
   return *fallback;
 }
 
+CWindow& CWindow::Closed() {
+  static CWindow* closed = [] {
+    g_makingFallback = true;
+    CWindow* w = new CWindow();
+    g_makingFallback = false;
+    w->m_wasOpen = true;
+    return w;
+  }();
+  return *closed;
+}
+
 CWindow::CWindow() {
   // Whatever a caller did to the shared fallback through a returned reference goes here.
   if (!g_makingFallback) Fallback().InitWindow(0, (CWinEngine*)nullptr, (CQuorkit*)nullptr, nullptr);

@@ -172,6 +172,9 @@ class CWindow : public CWindowHandler {
   // The process's shared unbound window, handed out where a window does not exist. What is
   // changed through it lasts only until the next CWindow is made.
   static CWindow& Fallback();
+  // The process's shared stand-in for a window that was open and has been let go: unbound like
+  // the fallback, but answering as closed for good (WindowClosing stays true).
+  static CWindow& Closed();
 
   // [SECTION] Binding and lifecycle
   // Binds to the engine window with that 1-based index; index 0 or no engine leaves it unbound.
