@@ -264,13 +264,15 @@ void AddIntKeyword(int v, const int* id, KwList& list, const char* name) {
   if (BadName(name, "AddIntKeyword") || !id) return;
   float f = (float)v;
   switch (*id) {
+    // Offsets and pads are added to places and sizes wherever they are used: they enter held
+    // within the coordinate bound, so that no widget's sum runs past int.
     case 5:
     case 28:
-      list.Add(kw::PadX(v));
+      list.Add(kw::PadX(Quor::ClampCoord(v)));
       return;
     case 6:
     case 29:
-      list.Add(kw::PadY(v));
+      list.Add(kw::PadY(Quor::ClampCoord(v)));
       return;
     case 35:
       list.Add(kw::Font(v));
@@ -609,11 +611,11 @@ void AddIntKeyword(int v, const int* id, VkwList& list, const char* name) {
     case 14:
       list.Add(vkw::Font(v));
       return;
-    case 15:
-      list.Add(vkw::PadX(v));
+    case 15:  // held within the coordinate bound, as the window keywords' pads are
+      list.Add(vkw::PadX(Quor::ClampCoord(v)));
       return;
     case 16:
-      list.Add(vkw::PadY(v));
+      list.Add(vkw::PadY(Quor::ClampCoord(v)));
       return;
     case 19:
       list.Add(vkw::LabelOpacity(v));

@@ -524,6 +524,42 @@ TEST(KeywordRows, EveryNameOfTheGeneralTableHasRows) {
   for (const auto& [key, entry] : Quorbind::KeywordNameMap()) EXPECT_TRUE(covered.count(key)) << key;
 }
 
+// Offsets and pads are added to places and sizes by every widget that takes them: at the ends of
+// int they enter both tables held within the coordinate bound.
+TEST(KeywordRows, OffsetsAndPadsAtTheEndsOfIntAreHeldWithinTheCoordinateBound) {
+  const struct {
+    const char* keyword;
+    bool vector;
+    int id;
+  } cases[] = {{"xoffset", false, 85}, {"yoffset", false, 86}, {"offsetx", false, 85}, {"offsety", false, 86},
+               {"padx", false, 85},    {"pady", false, 86},    {"padx", true, 22},     {"pady", true, 23},
+               {"labelpad", true, 22}, {"labelpady", true, 23}};
+  const struct {
+    const char* value;
+    int32_t held;
+  } ends[] = {{"2**31 - 1", Quor::kCoordLimit}, {"-2**31", -Quor::kCoordLimit}, {"-7", -7}};
+  for (const auto& c : cases) {
+    for (const auto& e : ends) {
+      std::string keywords = std::string("{'") + c.keyword + "': " + e.value + "}";
+      auto first = [&](auto& list) {
+        ::Run(list, keywords.c_str());
+        EXPECT_EQ(list.count, 1) << keywords;
+        if (list.count != 1) return;
+        EXPECT_EQ(list.entries[0].id, c.id) << keywords;
+        EXPECT_EQ(list.entries[0].template Get<int32_t>(), e.held)
+            << keywords << (c.vector ? " (vector)" : "");
+      };
+      if (c.vector) {
+        VkwList list;
+        first(list);
+      } else {
+        KwList list;
+        first(list);
+      }
+    }
+  }
+}
+
 const std::vector<stRow_t>& VectorRows() {
   static const std::vector<stRow_t> rows = {
       {"labelup", "True", ",labelup,", {33}, ""},

@@ -370,8 +370,6 @@ def test_coordinates_at_the_ends_of_int(tmp_path):
 
 @pytest.mark.skipif(not os.environ.get("QUOR_ASAN_MODULE_DIR"),
                     reason="QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
-@pytest.mark.xfail(strict=True, reason="sums past int are still left: a dialog's xoffset (window/WinDialog.cpp) "
-                   "stops the sweep, and the functions after it are not swept yet")
 def test_coordinates_at_the_ends_of_int_under_address_sanitizer(tmp_path):
     """The same under the sanitizer build, where a sum past the end of int stops the run (the build
     makes every undefined-behaviour finding fatal)."""
