@@ -179,7 +179,11 @@ def main():
             except subprocess.TimeoutExpired:
                 program.kill()
         server.terminate()
-        server.wait()
+        try:
+            server.wait(10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
 
 
 if __name__ == "__main__":

@@ -12,12 +12,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "engine/GuiThread.h"
+#include "support/ChildProcess.h"
 
 namespace QuorTest {
 
@@ -104,7 +106,14 @@ inline stAppChild_t RunAppChild(const std::function<void()>& body, const stAppCh
   }
   close(readEnd);
   int status = 0;
-  waitpid(pid, &status, 0);
+  int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                        std::chrono::steady_clock::now())
+                 .count();
+  if (!WaitForChild(pid, std::max(left, 2000), &status)) {
+    result.output += "\n[the child closed its output but did not end; killed]\n";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
   result.exited = WIFEXITED(status);
   result.status = result.exited ? WEXITSTATUS(status) : -1;
   return result;

@@ -533,8 +533,13 @@ def x_display():
         server.kill()
         pytest.skip("Xvfb did not start")
     yield ":" + number.decode().strip()
+    # A server asked to end now and then misses it; it is ended outright after a while.
     server.terminate()
-    server.wait(timeout=30)
+    try:
+        server.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()
 
 
 def test_each_question_returns_the_same_on_x(x_display):

@@ -2,6 +2,8 @@
 // behaviour that ends the process (TerminateProcess, the break path, exit-time cleanup).
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -17,5 +19,9 @@ struct stChildResult_t {
 // Runs body in a child process; a body that returns ends the child with status 0. Gives up (and
 // kills the child) after timeoutSeconds.
 stChildResult_t RunInChild(const std::function<void()>& body, int timeoutSeconds = 20);
+
+// Waits at most timeoutMs for the child pid to end and reaps it (its wait status in *status);
+// false when it still runs then. Woken by the child's end itself (a pidfd), not by polling.
+bool WaitForChild(pid_t pid, int timeoutMs, int* status);
 
 }  // namespace QuorTest

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "ChildProcess.h"
 
 namespace QuorTest {
 
@@ -97,9 +100,16 @@ void CXvfb::Kill() {
 
 CXvfb::~CXvfb() {
   if (m_pid <= 0) return;
+  // A server asked to end can miss the request now and then and wait on forever; it gets a while
+  // to end by itself (and remove its socket), then is ended here.
   kill(m_pid, SIGTERM);
   int status;
+  if (WaitForChild(m_pid, 5000, &status)) return;
+  std::fprintf(stderr, "Xvfb %s did not end within 5 s of SIGTERM; killed\n", m_name.c_str());
+  kill(m_pid, SIGKILL);
   waitpid(m_pid, &status, 0);
+  // Its socket file would stay behind (a server picking its own number takes no lock file).
+  if (m_name.size() > 1) std::remove(("/tmp/.X11-unix/X" + m_name.substr(1)).c_str());
 }
 
 }  // namespace QuorTest

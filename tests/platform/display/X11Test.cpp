@@ -1050,6 +1050,37 @@ TEST(X11Test, WithoutAServerTheDisplayIsHeadlessAfterOneLine) {
   }
 }
 
+// The harness around these tests: an X server that misses its request to end (here: stopped, so
+// it cannot act on it) is ended all the same and leaves no socket behind, and a child that
+// closes its output but lives on is ended, where either once held a run until its time ran out.
+TEST(X11Test, HarnessEndsAServerAndAChildThatWouldNotEnd) {
+  pid_t pid = -1;
+  std::string number;
+  {
+    CXvfb server(64, 64);
+    QUOR_REQUIRE_XVFB(server);
+    pid = server.Pid();
+    number = server.Name().substr(1);
+    ASSERT_TRUE(std::filesystem::exists("/tmp/.X11-unix/X" + number));
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  }
+  EXPECT_EQ(kill(pid, 0), -1) << "the server outlived its holder";
+  EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + number));
+
+  stChildResult_t r = RunInChild(
+      [] {
+        std::printf("closing\n");
+        std::fflush(stdout);
+        close(1);
+        close(2);
+        for (;;) pause();
+      },
+      1);
+  EXPECT_EQ(r.signal, SIGKILL);
+  EXPECT_NE(r.output.find("closing\n"), std::string::npos);
+  EXPECT_NE(r.output.find("did not end; killed"), std::string::npos) << r.output;
+}
+
 }  // namespace
 
 #endif
