@@ -106,9 +106,9 @@ inline stAppChild_t RunAppChild(const std::function<void()>& body, const stAppCh
   }
   close(readEnd);
   int status = 0;
-  int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                        std::chrono::steady_clock::now())
-                 .count();
+  int left =
+      (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+          .count();
   if (!WaitForChild(pid, std::max(left, 2000), &status)) {
     result.output += "\n[the child closed its output but did not end; killed]\n";
     kill(pid, SIGKILL);
