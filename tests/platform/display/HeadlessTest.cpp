@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,10 +162,17 @@ pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env,
   return rc == 0 ? pid : -1;
 }
 
-// The exit status of a spawned child, -1 when it did not end by itself.
+// The exit status of a spawned child, -1 when it did not end by itself (within a minute it is
+// killed, so that a stuck child fails its test rather than holding the run).
 int WaitFor(pid_t pid) {
   int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  if (pid <= 0) return -1;
+  if (!QuorTest::WaitForChild(pid, 60000, &status)) {
+    ADD_FAILURE() << "a spawned child did not end within a minute; killed";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
