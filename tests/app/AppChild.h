@@ -12,7 +12,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -105,15 +104,7 @@ inline stAppChild_t RunAppChild(const std::function<void()>& body, const stAppCh
     result.output.append(buf, (size_t)n);
   }
   close(readEnd);
-  int status = 0;
-  int left =
-      (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-          .count();
-  if (!WaitForChild(pid, std::max(left, 2000), &status)) {
-    result.output += "\n[the child closed its output but did not end; killed]\n";
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const int status = ReapChild(pid, deadline, &result.output);
   result.exited = WIFEXITED(status);
   result.status = result.exited ? WEXITSTATUS(status) : -1;
   return result;

@@ -46,6 +46,21 @@ bool WaitForChild(pid_t pid, int timeoutMs, int* status) {
   }
 }
 
+int ReapChild(pid_t pid, std::chrono::steady_clock::time_point deadline, std::string* output) {
+  // A child that closed its output is ending; one that has not ended by the deadline (held in its
+  // exit, or having handed its output to a process of its own) is ended here, and says so.
+  int status = 0;
+  int left =
+      (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+          .count();
+  if (!WaitForChild(pid, std::max(left, 2000), &status)) {
+    *output += "\n[the child closed its output but did not end; killed]\n";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  return status;
+}
+
 stChildResult_t RunInChild(const std::function<void()>& body, int timeoutSeconds) {
   stChildResult_t result;
   int fds[2];
@@ -79,17 +94,7 @@ stChildResult_t RunInChild(const std::function<void()>& body, int timeoutSeconds
     result.output.append(buf, (size_t)n);
   }
   close(fds[0]);
-  // A child that closed its output is ending; one that has not ended by the deadline (held in its
-  // exit, or having handed its output to a process of its own) is ended here, and says so.
-  int status = 0;
-  int left =
-      (int)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-          .count();
-  if (!WaitForChild(pid, std::max(left, 2000), &status)) {
-    result.output += "\n[the child closed its output but did not end; killed]\n";
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const int status = ReapChild(pid, deadline, &result.output);
   result.exited = WIFEXITED(status);
   result.status = result.exited ? WEXITSTATUS(status) : -1;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

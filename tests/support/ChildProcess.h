@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -23,5 +24,9 @@ stChildResult_t RunInChild(const std::function<void()>& body, int timeoutSeconds
 // Waits at most timeoutMs for the child pid to end and reaps it (its wait status in *status);
 // false when it still runs then. Woken by the child's end itself (a pidfd), not by polling.
 bool WaitForChild(pid_t pid, int timeoutMs, int* status);
+
+// Reaps a child whose output has closed: waits until deadline (at least 2 s), then kills it and
+// adds a line saying so to *output. Answers its wait status.
+int ReapChild(pid_t pid, std::chrono::steady_clock::time_point deadline, std::string* output);
 
 }  // namespace QuorTest
