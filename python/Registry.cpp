@@ -64,11 +64,12 @@ constexpr stKindName_t kKindNames[] = {
 
 int g_callDepth = 0;
 
-// The functions that keep nothing they look up beyond the call: drawing, writing, updating and
-// asking, and the button creator, whose button joins the window's group. Any other function
-// pins a group member it looks up, as does a lookup outside a frame (the test entry points and
-// other modules of the process). A row is the name a frame records with the kind it looks up:
-// several functions share a short name, each looking up a kind of its own.
+// The functions that keep nothing they look up beyond the call: drawing, writing, updating,
+// asking and waiting for the window's events, and the button creator, whose button joins the
+// window's group. Any other function pins a group member it looks up, as does a lookup outside a
+// frame (the test entry points and other modules of the process). A row is the name a frame
+// records with the kind it looks up: several functions share a short name, each looking up a kind
+// of its own.
 struct stKeepsNothing_t {
   const char* name;
   int32_t kind;
@@ -99,6 +100,7 @@ constexpr stKeepsNothing_t kKeepsNothing[] = {
     {"WindowMouseButtonDown", Window},
     {"MouseClicked", Window},
     {"WindowGetMousePos", Window},
+    {"GetEvent", Window},  // waits by the window's index; a wait in progress holds every free back
     {"Pressed", Button},
     {"Unpressed", Button},
     {"Checked", Button},

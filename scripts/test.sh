@@ -83,9 +83,10 @@ fi
 # In random order, so that no test leans on what an earlier one left behind.
 ctest --test-dir "$builddir" --output-on-failure --schedule-random -j "$jobs"
 
-# The random-argument test of the module functions and the calls on closed windows' controls, on the
-# AddressSanitizer build of the module (loaded into the ordinary interpreter with the sanitizer's
-# runtime preloaded); the test files themselves run beside the normal build's module.
+# The random-argument test of the module functions, the calls on closed windows' controls and the
+# letting go of closed windows, on the AddressSanitizer build of the module (loaded into the
+# ordinary interpreter with the sanitizer's runtime preloaded); the test files themselves run
+# beside the normal build's module.
 asan_module_fuzz() {
   if [ ! -d build/python ]; then
     echo "note: no normal build: the module fuzz test under AddressSanitizer needs one beside it"
@@ -93,7 +94,8 @@ asan_module_fuzz() {
   fi
   stage "Module functions with random arguments under AddressSanitizer"
   QUOR_ASAN_MODULE_DIR="$PWD/build-asan/python" PYTHONPATH="$PWD/build/python${PYTHONPATH:+:$PYTHONPATH}" \
-    python3 -m pytest -q tests/python/test_module_fuzz.py tests/python/test_closed_window_controls.py -k address_sanitizer
+    python3 -m pytest -q tests/python/test_module_fuzz.py tests/python/test_closed_window_controls.py \
+    tests/python/test_closed_window_memory.py -k address_sanitizer
 }
 
 if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then

@@ -24,6 +24,7 @@ for i in range(n):
     buttons = [q.WindowNewButton(w, "b%d" % j, 5, 40 + 30 * j) for j in range(5)]
     q.ButtonPressed(buttons[0])
     q.WindowUpdate(w)
+    q.WindowGetEvent(w)  # a window's first wait answers at once
     assert binding.close_window(w) == 1
 # The last window is let go once the GUI thread has passed the top of its loop after it was seen
 # closed: each call below ends with no call in progress, where closed windows are looked at.
