@@ -295,6 +295,23 @@ CFontObj::~CFontObj() {
   if (maskCache) pixman_glyph_cache_destroy(maskCache);
 }
 
+namespace {
+
+// Cairo renders a glyph in its FreeType face's glyph slot, which keeps the last bitmap until the
+// next glyph is loaded: the face is shared by every size, and after a size of thousands of pixels
+// that bitmap alone can be tens of MB. Loading a glyph's outline without scaling frees it.
+void FreeSlotBitmap(cairo_scaled_font_t* scaled) {
+  constexpr long kKeptSlotBytes = 64 << 10;  // what is left alone: a glyph of ordinary text
+  FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+  if (!face) return;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  if (face->glyph->format == FT_GLYPH_FORMAT_BITMAP && (long)bitmap.rows * std::abs(bitmap.pitch) > kKeptSlotBytes)
+    FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE);
+  cairo_ft_scaled_font_unlock_face(scaled);
+}
+
+}  // namespace
+
 size_t CFontObj::DropDrawingCaches() {
   std::lock_guard<std::mutex> masksHold(masksLock);
   std::lock_guard<std::mutex> hold(lock_);
@@ -308,7 +325,10 @@ size_t CFontObj::DropDrawingCaches() {
   if (maskCache) pixman_glyph_cache_destroy(maskCache);
   maskCache = nullptr;
   // Cairo keeps a released scaled font a while; the cache pushes those out after letting go.
-  for (auto& [index, font] : scaled_) cairo_scaled_font_destroy(font);
+  for (auto& [index, font] : scaled_) {
+    FreeSlotBitmap(font);
+    cairo_scaled_font_destroy(font);
+  }
   scaled_.clear();
   return keptBytes.exchange(0, std::memory_order_relaxed);
 }

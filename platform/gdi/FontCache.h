@@ -18,12 +18,12 @@ namespace Gdi {
 
 class CFontObj;
 
-// The bytes that fonts no DC has selected may keep for drawing, together. A size drawn once keeps
-// about three copies of each glyph's coverage (its mask, Cairo's image and the copy Cairo's
-// compositor keeps): an em of 20 some 100 KB for every printable ASCII character, an em of 200
-// a few MB, an em of 8000 over 100 MB for two letters. 16 MiB holds the few sizes a script
-// switches between, in ordinary text and headings, without drawing their glyphs again, and keeps
-// a script that zooms its text through hundreds of sizes within tens of MB.
+// The bytes that fonts no DC has selected may keep for drawing, together. A size keeps about three
+// copies of each glyph it drew (its mask, Cairo's image and the copy Cairo's compositor keeps), as
+// allocated: the 94 printable ASCII characters take some 0.1 MB at an em of 20 and 3 MB at an em
+// of 200, two letters at an em of 8000 over 100 MB. 16 MiB keeps a hundred ordinary sizes, or a
+// few headings, that a script switches between without drawing their glyphs again, and bounds a
+// script that zooms its text through hundreds of sizes to a few tens of MB in all.
 constexpr size_t kIdleFontBudget = size_t{16} << 20;
 
 // What a scaled font costs Cairo before any glyph (its record, metrics and glyph table).
