@@ -305,7 +305,8 @@ void FreeSlotBitmap(cairo_scaled_font_t* scaled) {
   FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
   if (!face) return;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
-  if (face->glyph->format == FT_GLYPH_FORMAT_BITMAP && (long)bitmap.rows * std::abs(bitmap.pitch) > kKeptSlotBytes)
+  if (face->glyph->format == FT_GLYPH_FORMAT_BITMAP &&
+      (long)bitmap.rows * std::abs(bitmap.pitch) > kKeptSlotBytes)
     FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE);
   cairo_ft_scaled_font_unlock_face(scaled);
 }

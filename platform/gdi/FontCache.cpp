@@ -112,6 +112,13 @@ void PushOutReleasedScaledFonts() {
 // for giving memory back by itself).
 constexpr size_t kGiveBackStep = size_t{1} << 20;
 size_t gLetGoSinceGiveBack = 0;  // under CacheLock
+size_t gCairoTextBytes = 0;      // left by Cairo's text calls since Cairo's kept fonts were let go of
+
+void GiveBack() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 // With CacheLock held: lets go of fonts no DC holds, least recently drawn first, while they keep
 // more than the budget.
@@ -141,12 +148,11 @@ void TrimLocked() {
   }
   if (!letGo) return;
   PushOutReleasedScaledFonts();
+  gCairoTextBytes = 0;
   gLetGoSinceGiveBack += letGo;
   if (gLetGoSinceGiveBack >= kGiveBackStep) {
     gLetGoSinceGiveBack = 0;
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    GiveBack();
   }
 }
 
@@ -168,6 +174,15 @@ void NoteFontLetGo(CFontObj& font) {
     return;
   std::lock_guard<std::mutex> hold(CacheLock());
   TrimLocked();
+}
+
+void NoteCairoTextDrawn(size_t bytes) {
+  std::lock_guard<std::mutex> hold(CacheLock());
+  gCairoTextBytes += bytes;
+  if (gCairoTextBytes <= gBudget.load(std::memory_order_relaxed)) return;
+  gCairoTextBytes = 0;
+  PushOutReleasedScaledFonts();
+  GiveBack();
 }
 
 // [SECTION] Tests

@@ -43,6 +43,11 @@ void NoteFontGrew(CFontObj& font);
 void NoteFontGone(CFontObj& font);
 // A DC state let go of the font: when none holds it now, as NoteFontGrew.
 void NoteFontLetGo(CFontObj& font);
+// Text drawn through Cairo's own text calls (the GDI+ layer's strings) leaves its glyph images in
+// scaled fonts that Cairo keeps after their release; `bytes` is what one drawing may have left
+// (CairoGlyphBytes of its glyphs). Once drawings so left more than the budget, the scaled fonts
+// Cairo keeps are let go of. With no font's lock and no surface's held.
+void NoteCairoTextDrawn(size_t bytes);
 // Counts a scaled font the fonts made, until Cairo frees it (LiveScaledFonts).
 void CountScaledFont(cairo_scaled_font_t* scaled);
 

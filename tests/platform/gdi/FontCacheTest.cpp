@@ -15,9 +15,10 @@
 
 namespace {
 
-HFONT Font(int height, const wchar_t* face = L"Arial", int weight = FW_NORMAL, DWORD quality = CLEARTYPE_QUALITY,
-           DWORD underline = 0) {
-  return CreateFontW(height, 0, 0, 0, weight, 0, underline, 0, ANSI_CHARSET, 0, 0, quality, VARIABLE_PITCH, face);
+HFONT Font(int height, const wchar_t* face = L"Arial", int weight = FW_NORMAL,
+           DWORD quality = CLEARTYPE_QUALITY, DWORD underline = 0) {
+  return CreateFontW(height, 0, 0, 0, weight, 0, underline, 0, ANSI_CHARSET, 0, 0, quality, VARIABLE_PITCH,
+                     face);
 }
 
 size_t Kept(HFONT font) { return Gdi::Find<Gdi::CFontObj>(font)->keptBytes.load(); }
