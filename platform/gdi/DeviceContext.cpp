@@ -3,6 +3,7 @@
 
 #include "platform/base/Fail.h"
 #include "platform/display/Display.h"
+#include "platform/gdi/FontCache.h"
 #include "platform/gdi/FontInternal.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Painter.h"
@@ -77,9 +78,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
       return old;
     }
     case OBJ_FONT: {
-      HGDIOBJ old = s.font ? s.font->handle : nullptr;
+      std::shared_ptr<CFontObj> old = s.font.Shared();
       s.font = std::static_pointer_cast<CFontObj>(std::move(o));
-      return old;
+      if (!old) return nullptr;
+      // The font this DC let go of may be held by none now: what it keeps counts against the
+      // budget of such fonts from here on.
+      NoteFontLetGo(*old);
+      return old->handle;
     }
     case OBJ_BITMAP: {
       if (d->type != OBJ_MEMDC) return nullptr;

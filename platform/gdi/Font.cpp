@@ -17,6 +17,7 @@
 #include <set>
 
 #include "platform/base/Utf.h"
+#include "platform/gdi/FontCache.h"
 #include "platform/gdi/FontInternal.h"
 
 namespace Gdi {
@@ -287,10 +288,50 @@ std::string FaceOf(const LOGFONTW& lf) {
 // [SECTION] Logical fonts
 
 CFontObj::~CFontObj() {
+  NoteFontGone(*this);
   for (auto& [index, font] : scaled_) cairo_scaled_font_destroy(font);
   for (auto& [key, mask] : masks)
     if (mask.image) pixman_image_unref(mask.image);
   if (maskCache) pixman_glyph_cache_destroy(maskCache);
+}
+
+namespace {
+
+// Cairo renders a glyph in its FreeType face's glyph slot, which keeps the last bitmap until the
+// next glyph is loaded: the face is shared by every size, and after a size of thousands of pixels
+// that bitmap alone can be tens of MB. Loading a glyph's outline without scaling frees it.
+void FreeSlotBitmap(cairo_scaled_font_t* scaled) {
+  constexpr long kKeptSlotBytes = 64 << 10;  // what is left alone: a glyph of ordinary text
+  FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+  if (!face) return;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  if (face->glyph->format == FT_GLYPH_FORMAT_BITMAP &&
+      (long)bitmap.rows * std::abs(bitmap.pitch) > kKeptSlotBytes)
+    FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE);
+  cairo_ft_scaled_font_unlock_face(scaled);
+}
+
+}  // namespace
+
+size_t CFontObj::DropDrawingCaches() {
+  std::lock_guard<std::mutex> masksHold(masksLock);
+  std::lock_guard<std::mutex> hold(lock_);
+  if (selections.load(std::memory_order_acquire) > 0) return 0;
+  for (auto& [key, mask] : masks)
+    if (mask.image) pixman_image_unref(mask.image);
+  // Swapped with empty ones: clearing would keep the tables' memory.
+  std::unordered_map<uint64_t, stGlyphMask_t>().swap(masks);
+  std::vector<const stGlyphMask_t*>().swap(maskIndex);
+  std::unordered_set<uint64_t>().swap(cairoGlyphs);
+  if (maskCache) pixman_glyph_cache_destroy(maskCache);
+  maskCache = nullptr;
+  // Cairo keeps a released scaled font a while; the cache pushes those out after letting go.
+  for (auto& [index, font] : scaled_) {
+    FreeSlotBitmap(font);
+    cairo_scaled_font_destroy(font);
+  }
+  scaled_.clear();
+  return keptBytes.exchange(0, std::memory_order_relaxed);
 }
 
 CFace& CFontObj::FaceAt(int index) { return index == 0 ? *face : *fallbacks_[(size_t)index - 1]; }
@@ -353,6 +394,8 @@ cairo_scaled_font_t* CFontObj::ScaledFont(int faceIndex) {
     cairo_scaled_font_destroy(font);
     return nullptr;
   }
+  CountScaledFont(font);
+  CountKept(*this, kScaledFontBytes);
   scaled_[faceIndex] = font;
   return font;
 }
@@ -422,7 +465,7 @@ std::shared_ptr<CFontObj> MakeFontObj(const LOGFONTW& logFont) {
 }
 
 std::shared_ptr<CFontObj> DcFont(CDc& dc) {
-  if (dc.state.font) return dc.state.font;
+  if (dc.state.font) return dc.state.font.Shared();
   return std::static_pointer_cast<CFontObj>(StockObject(SYSTEM_FONT));
 }
 

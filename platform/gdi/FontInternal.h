@@ -13,11 +13,13 @@
 #include <pixman.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gdi/Font.h"
@@ -105,11 +107,24 @@ class CFontObj : public CObject {
   cairo_scaled_font_t* ScaledFont(int faceIndex);
 
   // The glyph masks made so far, by face << 32 | glyph index, and pixman's cache of them for
-  // compositing; both under masksLock, made on first use and freed with the font.
+  // compositing; both under masksLock, made on first use.
   std::mutex masksLock;
   std::unordered_map<uint64_t, stGlyphMask_t> masks;
   std::vector<const stGlyphMask_t*> maskIndex;  // the own face's first glyphs' masks, by index
   pixman_glyph_cache_t* maskCache = nullptr;
+  // Glyphs drawn by Cairo alone (no mask is made for them), by the same key, under masksLock: only
+  // counted, for the bytes Cairo keeps of them.
+  std::unordered_set<uint64_t> cairoGlyphs;
+
+  // What the font keeps for drawing (its scaled fonts, the glyph images Cairo keeps in them, its
+  // masks) is let go by the font cache (FontCache.h) while no DC has the font selected, and made
+  // again, the same, when it draws next. These count for it.
+  std::atomic<int> selections{0};      // DC states, current or saved, that hold the font
+  std::atomic<size_t> keptBytes{0};    // an estimate of what the font keeps for drawing
+  std::atomic<uint64_t> lastDrawn{0};  // when it last drew, on the font cache's clock
+  // Lets go of what the font keeps for drawing, unless a DC has selected it meanwhile; answers
+  // the bytes let go. Takes the font's locks: none may be held.
+  size_t DropDrawingCaches();
 
  private:
   stGlyph_t Lookup(uint32_t codepoint);

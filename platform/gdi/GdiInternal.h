@@ -138,6 +138,35 @@ class CRegionObj : public CObject {
 
 class CFontObj;  // platform/gdi/FontInternal.h
 
+// A DC state's font. A font held so, by a DC's current state or by a saved one, counts as
+// selected: the font cache (FontCache.h) keeps all it has made for drawing with it.
+class CSelectedFont {
+ public:
+  CSelectedFont() = default;
+  CSelectedFont(std::shared_ptr<CFontObj> font) { Take(std::move(font)); }  // as the pointer it holds
+  CSelectedFont(const CSelectedFont& other) { Take(other.font_); }
+  CSelectedFont& operator=(const CSelectedFont& other) { return *this = other.font_; }
+  // The new font is counted before the old one is let go, so that a font held by both never
+  // seems unselected on the way.
+  CSelectedFont& operator=(std::shared_ptr<CFontObj> font) {
+    std::shared_ptr<CFontObj> old = std::move(font_);
+    Take(std::move(font));
+    Let(old.get());
+    return *this;
+  }
+  ~CSelectedFont() { Let(font_.get()); }
+
+  CFontObj* get() const { return font_.get(); }
+  CFontObj* operator->() const { return font_.get(); }
+  explicit operator bool() const { return font_ != nullptr; }
+  const std::shared_ptr<CFontObj>& Shared() const { return font_; }
+
+ private:
+  void Take(std::shared_ptr<CFontObj> font);  // FontCache.cpp
+  static void Let(CFontObj* font);
+  std::shared_ptr<CFontObj> font_;
+};
+
 // The brush a handle stands for, including (HBRUSH)(COLOR_x + 1).
 std::shared_ptr<CBrushObj> FindBrush(HBRUSH brush);
 // The 1x1 monochrome bitmap every new memory DC starts with.
@@ -162,7 +191,7 @@ struct stDcState_t {
   std::shared_ptr<CBitmapObj> bitmap;
   std::shared_ptr<CPenObj> pen;
   std::shared_ptr<CBrushObj> brush;
-  std::shared_ptr<CFontObj> font;
+  CSelectedFont font;
   std::shared_ptr<const CRegionObj> clip;  // device coordinates; null: no clip region
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;

@@ -19,6 +19,7 @@
 #endif
 
 #include "platform/base/Utf.h"
+#include "platform/gdi/FontCache.h"
 #include "platform/gdi/TextInternal.h"
 
 namespace Gdi {
@@ -684,23 +685,66 @@ void LayoutRun(CFontObj& font, const wchar_t* text, int count, const INT* dx, st
     run.pen[(size_t)i + 1] = run.pen[(size_t)i] + (dx ? (double)dx[i] : run.glyphs[(size_t)i].advance);
 }
 
+namespace {
+
+// What a glyph's mask keeps, its records included.
+size_t MaskBytes(const stGlyphMask_t& mask) {
+  constexpr size_t kRecords = 192;  // the table's entry and pixman's image record
+  if (!mask.image) return kRecords;
+  return kRecords + (size_t)pixman_image_get_stride(mask.image) * (size_t)pixman_image_get_height(mask.image);
+}
+
+// Counts a glyph Cairo draws for the font (with masksLock held), once, by its ink's size.
+void CountCairoGlyph(CFontObj& font, int face, unsigned index, const stGlyphMask_t* mask) {
+  double width = 0, height = 0;
+  if (mask && mask->inkKnown) {
+    width = mask->ink[2], height = mask->ink[3];
+  } else {
+    cairo_scaled_font_t* scaled = font.ScaledFont(face);
+    if (!scaled) return;
+    cairo_glyph_t glyph{index, 0, 0};
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(scaled, &glyph, 1, &ink);
+    width = ink.width, height = ink.height;
+  }
+  CountKept(font, CairoGlyphBytes(width, height, font.antialias));
+}
+
+}  // namespace
+
 void PrepareRun(CFontObj& font, const stRun_t& run) {
+  NoteFontDrawn(font);
+  const size_t keptBefore = font.keptBytes.load(std::memory_order_relaxed);
   int last = -1;
   for (const auto& g : run.glyphs)
     if (g.face != last) font.ScaledFont(last = g.face);
-  if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias) return;
-  std::lock_guard<std::mutex> hold(font.masksLock);
-  for (const auto& g : run.glyphs) {
-    if (g.index == kNoGlyph) continue;
-    if (FindMask(font, g.face, g.index)) continue;
-    const stGlyphMask_t& made =
-        font.masks.emplace(MaskKey(g.face, g.index), CaptureMask(font.ScaledFont(g.face), g.index, font.em))
-            .first->second;
-    if (g.face == 0 && g.index < kIndexedGlyphs) {
-      if (font.maskIndex.size() <= g.index) font.maskIndex.resize(g.index + 1, nullptr);
-      font.maskIndex[g.index] = &made;
+  {
+    std::lock_guard<std::mutex> hold(font.masksLock);
+    if (!gDirectGlyphs.load(std::memory_order_relaxed) || !font.antialias) {
+      // Cairo alone draws these glyphs: they are only counted, for what Cairo keeps of them.
+      for (const auto& g : run.glyphs)
+        if (g.index != kNoGlyph && font.cairoGlyphs.insert(MaskKey(g.face, g.index)).second)
+          CountCairoGlyph(font, g.face, g.index, nullptr);
+    } else {
+      for (const auto& g : run.glyphs) {
+        if (g.index == kNoGlyph) continue;
+        if (FindMask(font, g.face, g.index)) continue;
+        const stGlyphMask_t& made =
+            font.masks
+                .emplace(MaskKey(g.face, g.index), CaptureMask(font.ScaledFont(g.face), g.index, font.em))
+                .first->second;
+        if (g.face == 0 && g.index < kIndexedGlyphs) {
+          if (font.maskIndex.size() <= g.index) font.maskIndex.resize(g.index + 1, nullptr);
+          font.maskIndex[g.index] = &made;
+        }
+        // Cairo drew the glyph to make its mask, or draws it when the mask is left to it.
+        CountKept(font, MaskBytes(made));
+        if (!font.cairoGlyphs.count(MaskKey(g.face, g.index))) CountCairoGlyph(font, g.face, g.index, &made);
+      }
     }
   }
+  // Told with the font's locks let go: the cache may take other fonts' locks.
+  if (font.keptBytes.load(std::memory_order_relaxed) != keptBefore) NoteFontGrew(font);
 }
 
 namespace {

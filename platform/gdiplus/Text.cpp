@@ -16,6 +16,7 @@
 #include "platform/base/Utf.h"
 #include "platform/gdi/DcSurface.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/FontCache.h"
 #include "platform/gdiplus/Internal.h"
 
 using namespace GdiplusLayer;
@@ -241,7 +242,8 @@ GpStatus Gdiplus::DllExports::GdipDrawString(GpGraphics* graphics, const WCHAR* 
   LineTo(corners, GpPointF{REAL(x), REAL(bottom)});
   stDeviceBox_t box;
   if (Status s = MeasureDevice(graphics, corners, font->em, &box); s != Ok) return s;
-  return RunDraw(graphics, box, [&](cairo_t* cr) {
+  size_t glyphBytes = 0;
+  const Status drawn = RunDraw(graphics, box, [&](cairo_t* cr) {
     if (Status s = SetBrushSource(cr, brush); s != Ok) return s;
     cairo_save(cr);
     // A layout box with an area clips; an empty one only places the text.
@@ -257,7 +259,17 @@ GpStatus Gdiplus::DllExports::GdipDrawString(GpGraphics* graphics, const WCHAR* 
       cairo_move_to(cr, x + pad, y + font->ascent + i * font->lineSpacing);
       cairo_show_text(cr, layout.lines[i].c_str());
     }
+    // What Cairo may keep of these glyphs: each at most a square of the em and a half on the device.
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr, &toDevice);
+    const double reach =
+        1.5 * font->em * std::max(std::hypot(toDevice.xx, toDevice.yx), std::hypot(toDevice.xy, toDevice.yy));
+    size_t glyphs = 0;
+    for (const auto& line : layout.lines) glyphs += line.size();
+    glyphBytes = glyphs * Gdi::CairoGlyphBytes(reach, reach, true);
     cairo_restore(cr);
     return Ok;
   });
+  if (glyphBytes) Gdi::NoteCairoTextDrawn(glyphBytes);
+  return drawn;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
+#include "platform/gdi/FontCache.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Input.h"
@@ -228,4 +229,9 @@ int quor_test_wait_idle(int timeout_ms) {
 int quor_test_flush_snapshots(void) {
   DisplayFlush();
   return 1;
+}
+
+long long quor_test_idle_font_bytes(long long* budget) {
+  if (budget) *budget = (long long)Gdi::IdleFontBudget();
+  return (long long)Gdi::IdleFontBytes();
 }

@@ -78,6 +78,9 @@ int quor_test_client_origin(uintptr_t hwnd, int* x, int* y);
 int quor_test_wait_idle(int timeout_ms);
 // Writes the snapshot files still pending.
 int quor_test_flush_snapshots(void);
+// The bytes that fonts no drawing context holds keep for drawing, together; budget, when not null,
+// receives the most they may keep.
+long long quor_test_idle_font_bytes(long long* budget);
 
 #ifdef __cplusplus
 }

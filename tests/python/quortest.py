@@ -56,6 +56,7 @@ _ENTRY_POINTS = {
     "quor_test_client_origin": (
         ctypes.c_int, [ctypes.c_size_t, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]),
     "quor_test_flush_snapshots": (ctypes.c_int, []),
+    "quor_test_idle_font_bytes": (ctypes.c_longlong, [ctypes.POINTER(ctypes.c_longlong)]),
 }
 
 

@@ -4,6 +4,7 @@ it so. The first test finds the sentences in the file, so the text cannot change
 second runs the check, so the module cannot change without the text. The colour-name table of the
 reference is checked cell by cell against GetColor."""
 
+import ctypes
 import os
 import pathlib
 import re
@@ -119,6 +120,26 @@ def draw_line2_takes_an_extent():
     assert pic.pixel(35, 10) == pic.pixel(58, 10) == (255, 255, 0)
     assert pic.pixel(65, 10) == (0, 0, 0) and pic.pixel(35, 12) == (0, 0, 0)  # to x 60, one pixel wide
     assert pic.pixel(35, 52) == (255, 255, 0)  # the window's pen: 5 wide
+
+
+@says("reference", "the sizes no longer in use keep at most 16 MB of glyphs together, the least recently used given "
+      "up first and drawn again, alike, when next used, so a script that writes in hundreds of sizes holds no more")
+def sizes_no_longer_in_use_keep_at_most_16_mb():
+    win = q.NewWindow("Sizes", size=(300, 200), bgcolor="black")
+    budget = ctypes.c_longlong()
+
+    def written(height):
+        q.WindowCls(win)
+        q.WindowWriteXY(win, 5, 5, "Hg", font=f"Arial,{height}")
+
+    written(100)
+    first = picture(win).data
+    for height in range(108, 900, 8):
+        written(height)
+        assert quortest.load().idle_font_bytes(ctypes.byref(budget)) <= budget.value == 16 << 20, height
+    # The first size, given up long ago, draws as it did.
+    written(100)
+    assert picture(win).data == first
 
 
 # [SECTION] Colours
