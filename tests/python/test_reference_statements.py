@@ -511,37 +511,6 @@ def test_the_module_does_it(check, said, request):
 # [SECTION] On the X display
 
 
-@pytest.fixture(scope="module")
-def x_display():
-    """An Xvfb of its own; skipped, saying why, without one."""
-    import shutil
-
-    if not shutil.which("Xvfb"):
-        pytest.skip("Xvfb is not installed")
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        part = os.read(read, 16)
-        if not part:
-            break
-        number += part
-    os.close(read)
-    if not number.endswith(b"\n"):
-        server.kill()
-        pytest.skip("Xvfb did not start")
-    yield ":" + number.decode().strip()
-    # A server asked to end now and then misses it; it is ended outright after a while.
-    server.terminate()
-    try:
-        server.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        server.kill()
-        server.wait()
-
-
 def test_each_question_returns_the_same_on_x(x_display):
     out = run_dialogs({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
     assert "using headless" not in out.stderr and "(answered" not in out.stderr, out.stderr
