@@ -538,7 +538,8 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
 // in the engine's event wait (GetEvent, or a dialog waiting for its button): the step's own event is
 // the one that wakes the wait, never one already pending before it. After each step the thread
 // waits for the GUI thread to be idle. Steps are tuples: ("move", x, y), ("down", x, y),
-// ("up", x, y), ("click", x, y), ("key", vk) (pressed and let go), ("close", hwnd) (its close box).
+// ("up", x, y), ("click", x, y), ("key", vk) (pressed and let go), ("close", hwnd) (its close box),
+// ("press", caption) (a click on the shown toolkit button with that caption).
 // Once every step is given, quor_py_test_input_given answers 1 and the wait is woken once more, so
 // that a loop `while not given(): GetEvent()` ends (also when the script was not found waiting in
 // time: answered() then tells False); answered() waits for the thread.
@@ -549,6 +550,7 @@ namespace {
 struct stInputStep_t {
   std::string kind;
   long long a = 0, b = 0;
+  std::wstring caption;  // "press": the caption of the button to click
 };
 
 std::atomic<int> g_inputGiven{0};
@@ -567,6 +569,13 @@ bool GiveStep(const stInputStep_t& s) {
   if (s.kind == "click") return quor_test_click(0, x, y) == 1;
   if (s.kind == "key") return quor_test_key_down(x) == 1 && quor_test_key_up(x) == 1;
   if (s.kind == "close") return quor_test_click_close_box((uintptr_t)s.a) == 1;
+  if (s.kind == "press") {
+    stFindControl_t f{s.caption, L"ce_KirButton"};
+    EnumWindows(FindControlInTop, (LPARAM)&f);
+    if (!f.found) return false;
+    ClickAt(f.found);
+    return true;
+  }
   return false;
 }
 
@@ -581,7 +590,13 @@ int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
     PyObject* step = PyList_GET_ITEM(steps, i);
     stInputStep_t s;
     const char* kind = nullptr;
-    if (!PyArg_ParseTuple(step, "s|LL", &kind, &s.a, &s.b)) return 0;
+    const char* caption = nullptr;
+    if (PyTuple_Check(step) && PyTuple_GET_SIZE(step) == 2 && PyUnicode_Check(PyTuple_GET_ITEM(step, 1))) {
+      if (!PyArg_ParseTuple(step, "ss", &kind, &caption)) return 0;
+      s.caption.assign(caption, caption + std::strlen(caption));
+    } else if (!PyArg_ParseTuple(step, "s|LL", &kind, &s.a, &s.b)) {
+      return 0;
+    }
     s.kind = kind;
     given.push_back(s);
   }
@@ -594,7 +609,12 @@ int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
   g_inputGiven = 0;
   g_seenTitle.clear();
   g_seenTexts.clear();
+  // A question asked meanwhile waits for this input instead of answering by itself.
+  quor_test_expect_input_answer(1);
   g_answerer = std::thread([given, timeoutMs, engine, main] {
+    struct stGiven_t {
+      ~stGiven_t() { quor_test_expect_input_answer(-1); }
+    } expected;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool all = true;
     for (const stInputStep_t& s : given) {
