@@ -170,6 +170,7 @@ bool CDialogBuilder::CreateWindow(CWindow* parent, bool disable) {
     m_ownsWindow = true;
     engine = parentEngine;
     windowIndex = id;
+    m_closesAtStart = parent == CWindow::GetMainWindow() ? parentEngine->closeCount.load() : -1;
   }
   if (!dialogWindow || !dialogWindow->isValid()) return false;
   dialogWindow->SelectFont(lineFonts[0]);
@@ -606,15 +607,22 @@ bool CDialogBuilder::WaitforButton() {
       }
     }
     // The close marks are only read: whoever asked for the close still finds it set.
-    if (ended || !dialogWindow->isValid() || dialogWindow->WindowClosing() ||
+    if (ended || !dialogWindow->isValid() || dialogWindow->WindowClosing() || ScriptWindowClosed() ||
         (parentWindow && (!parentWindow->isValid() || parentWindow->WindowClosing()))) {
       break;
     }
     if (waitOn->WaitforEvent() == 4) break;
   }
-  if (!dialogWindow->isValid() || dialogWindow->WindowClosing()) dialogClosed = true;
+  if (!dialogWindow->isValid() || dialogWindow->WindowClosing() || ScriptWindowClosed()) dialogClosed = true;
   if (disableParent && parentWindow) parentWindow->Enable(true);
   return true;
+}
+
+// A question of the program belongs to none of the script's windows, and its hidden parent is never
+// closed; a script window that its user closes while the question is up ends the question as a close
+// of the dialog would, so the question does not outlive the window the person was answering about.
+bool CDialogBuilder::ScriptWindowClosed() const {
+  return m_closesAtStart >= 0 && engine && engine->closeCount.load() != m_closesAtStart;
 }
 
 bool CDialogBuilder::ButtonPressed(int key) {

@@ -167,10 +167,14 @@ class CDialogBuilder : public IDialogLayout {
   void MeasureAt(int width, bool place);
   void MakeEditBox(stDialogItem_t& item);
   bool AnswerUnattended();
+  bool ScriptWindowClosed() const;
   HFONT LineFont(int kind) const { return lineFonts[kind > 3 ? 1 : kind]; }
   RgbColor LineColor(int kind) const { return lineColors[kind > 3 ? 1 : kind]; }
   bool m_ownsWindow = false;         // dialogWindow was made here: the builder closes it
   int m_keyAnsweredAlone = kClosed;  // the button the dialog pressed itself, until presses are cleared
+  // A question of the program (its parent is the hidden main window): how many of the script's
+  // windows their user had closed when it was made; -1 for a window's own question.
+  int32_t m_closesAtStart = -1;
 };
 
 }  // namespace Quor

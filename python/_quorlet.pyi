@@ -48,7 +48,7 @@ def ClosePleaseWait(*ignored: Any) -> bool:
     """Closes the Please Wait window. True."""
 
 def ColorSelector(options: Any, /, *opts: Any, **keywords: Any) -> int:
-    """Opens a colour selector window of its own (a popup at the right of the screen unless `at=(x, y)` places it) and returns its id."""
+    """Opens a colour selector window of its own (a popup at the right of the screen unless `at=(x, y)` places it) and returns its id. It stays open until it is closed or hidden with `ColorSelector_Hide(selector, True)`, also after its OK button was pressed. While it is open, closing the script's window does not end a `while GetEvent():` loop: `GetEvent` returns True for the close and goes on waiting."""
 
 def ColorSelector_CancelPressed(selector: int, /, *opts: Any, **keywords: Any) -> bool:
     """True once after its Cancel button was pressed."""
@@ -63,7 +63,7 @@ def ColorSelector_Hide(selector: int, hide: Any, /) -> bool:
     """Hides the selector (shows it with 0). True."""
 
 def ColorSelector_OkPressed(selector: int, /, *opts: Any, **keywords: Any) -> bool:
-    """True once after its OK button was pressed (`peek=True` keeps the flag)."""
+    """True once after its OK button was pressed (`peek=True` keeps the flag). Pressing OK leaves the selector open: hide it with `ColorSelector_Hide(selector, True)`."""
 
 def ColorSelector_SetLocation(selector: int, options: Any, /, *opts: Any, **keywords: Any) -> bool:
     """Moves the selector to `at=(x, y)`. True."""
@@ -276,7 +276,7 @@ def GetColor(color: str, /) -> list[int]:
     """The colour that a colour text gives, as [red, green, blue]: a name (see [Colour names](#colour-names)) or an "r,g,b" text. It reads a str only: a tuple, a list or any other value gives white, as does a name it does not know or a "#rrggbb" text."""
 
 def GetEvent(*ignored: Any) -> bool:
-    """Waits until something happens in any window of the program (a click, a key, a control, a close) and returns True; returns False once the program's windows are closed, which is how the usual `while GetEvent():` loop ends. Before waiting it copies moved sliders into their linked Python lists."""
+    """Waits until something happens in any window of the program (a click, a key, a control, a close) and returns True; returns False once the program's windows are closed, which is how the usual `while GetEvent():` loop ends. It copies moved sliders into their linked Python lists before it waits and again when the wait returns, so a linked list holds its slider's position whenever `GetEvent` has returned, also after a drag made while the script waited."""
 
 def GetEventTrue(*ignored: Any) -> bool:
     """Like `GetEvent`, but without the linked-slider step and without first checking whether any window is still open."""
@@ -930,7 +930,7 @@ def WindowisMenuIDSelected(window: int, item: Any, /) -> bool:
     """True when the item (a path or an id) is the window's selected item."""
 
 def YesNoCancelWindow(text: str, /, *opts: Any, **keywords: Any) -> int:
-    """Asks with "Yes", "No" and "Cancel": 1 for Yes, 0 for No, 2 for Cancel (and `Canceled()` turns True). Closing the dialog, or the window it belongs to, also answers 2."""
+    """Asks with "Yes", "No" and "Cancel": 1 for Yes, 0 for No, 2 for Cancel (and `Canceled()` turns True). Closing the dialog, or closing a window of the script while the question is up, also answers 2 and takes the dialog away."""
 
 def YesNoWindow(text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Asks a question with "Yes" and "No" buttons; True for Yes."""

@@ -40,9 +40,10 @@ int32_t AddSliderRecord(Quor::CSlider* slider);
 // Every slider record, in creation order (the linked-slider step of the event wait walks them).
 const std::vector<stSliderClass_t*>& SliderRecords();
 // Copies the position of every linked slider that moved, or that the script set, into item 0 of
-// its list as a float, and clears the script-set marks, tracing each step on standard output.
-// Called by the event wait while sliders are linked and an event is pending.
-void UpdateLinkedSliders();
+// its list as a float, and clears the script-set marks; with trace, each step is written on
+// standard output. Called by the event wait while sliders are linked: traced before the wait when an
+// event is pending, and quietly once the wait returns.
+void UpdateLinkedSliders(bool trace);
 
 // The quiet registry scan: the object of the first record whose id is the int id, when it is of
 // kind and holds an object; null otherwise. Raises nothing, reports nothing.

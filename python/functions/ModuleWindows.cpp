@@ -39,17 +39,22 @@ PyObject* Canceled(PyObject*, PyObject*) {
   return Bool(Utils::CanceledFlag != 0);
 }
 
-// Writes the position of every linked slider into its list before the wait.
+// Writes the position of every linked slider that moved into its list, traced, when an event is
+// already pending as the wait begins.
 void UpdateLinkedSliders() {
   if (Utils::LinkedSliderCount == 0) return;
   if (!CQuorkit::EventPending(true)) return;
-  Utils::UpdateLinkedSliders();
+  Utils::UpdateLinkedSliders(true);
 }
 
+// The lists are written once more when the wait returns: the move that woke the wait (a drag made
+// while the script waited) has had no step before it, and the script reads the list next.
 PyObject* GetEvent(PyObject*, PyObject*) {
   Utils::SetCurrentFunction("GetEvent");
   UpdateLinkedSliders();
-  return Bool(CQuorkit::GetEvent(true));
+  bool result = CQuorkit::GetEvent(true);
+  if (Utils::LinkedSliderCount != 0) Utils::UpdateLinkedSliders(false);
+  return Bool(result);
 }
 
 PyObject* GetEventTrue(PyObject*, PyObject*) {

@@ -49,19 +49,21 @@ int32_t Utils::AddSliderRecord(Quor::CSlider* slider) {
 
 const std::vector<stSliderClass_t*>& Utils::SliderRecords() { return Records(); }
 
-void Utils::UpdateLinkedSliders() {
+void Utils::UpdateLinkedSliders(bool trace) {
   // The trace goes to standard output as plain lines, after what Python has buffered there.
-  FlushPythonOutput();
-  std::printf("Looking for exec event -- num controls = %d\n", (int)ScriptControlCount());
+  if (trace) {
+    FlushPythonOutput();
+    std::printf("Looking for exec event -- num controls = %d\n", (int)ScriptControlCount());
+  }
   for (stSliderClass_t* record : Records()) {
     if (!record->execCount) continue;
-    std::printf("Found active count in slider exec\n");
+    if (trace) std::printf("Found active count in slider exec\n");
     if (!record->posList) continue;
     // The slider's own (integer) position: where it moved to, or where the script put it.
     Quor::stOptionalInt_t moved = record->slider ? record->slider->Moved(false) : Quor::stOptionalInt_t{};
     if (!moved.valid && !record->setByScript) continue;
     int position = moved.valid ? moved.value : record->slider ? record->slider->GetPos() : 0;
-    std::printf("Setting slider position\n");
+    if (trace) std::printf("Setting slider position\n");
     if (PyList_Check(record->posList) && PyList_GET_SIZE(record->posList) > 0) {
       PyObject* value = PyFloat_FromDouble(position);
       if (value)
@@ -71,7 +73,7 @@ void Utils::UpdateLinkedSliders() {
     }
     record->setByScript = false;
   }
-  std::fflush(stdout);
+  if (trace) std::fflush(stdout);
 }
 
 namespace {

@@ -358,12 +358,14 @@ int quor_py_test_update_timer_ms() { return Quor::g_winUpdateTimerMs.load(); }
 // that thread and tells what it saw. The answer counts as coming from the moment it is armed until
 // the thread ends, so that the dialog waits for it instead of answering by itself.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <cwctype>
 #include <thread>
 #include <vector>
 
+#include "engine/CWinEngine.h"
 #include "platform/testing/TestEntry.h"
 
 namespace {
@@ -530,6 +532,108 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
   });
   return 1;
 }
+
+// Input a person gives while the script waits. A waiting call keeps the interpreter lock, so the
+// input comes from a native thread, and each step is given only once the script's thread is parked
+// in the engine's event wait (GetEvent, or a dialog waiting for its button): the step's own event is
+// the one that wakes the wait, never one already pending before it. After each step the thread
+// waits for the GUI thread to be idle. Steps are tuples: ("move", x, y), ("down", x, y),
+// ("up", x, y), ("click", x, y), ("key", vk) (pressed and let go), ("close", hwnd) (its close box),
+// ("press", caption) (a click on the shown toolkit button with that caption).
+// Once every step is given, quor_py_test_input_given answers 1 and the wait is woken once more, so
+// that a loop `while not given(): GetEvent()` ends (also when the script was not found waiting in
+// time: answered() then tells False); answered() waits for the thread.
+}  // extern "C"
+
+namespace {
+
+struct stInputStep_t {
+  std::string kind;
+  long long a = 0, b = 0;
+  std::wstring caption;  // "press": the caption of the button to click
+};
+
+std::atomic<int> g_inputGiven{0};
+
+// The script's thread is parked in the event wait: the GUI thread has taken its hand-over and no
+// event has woken it since.
+bool ScriptParked(Quor::CWinEngine* engine) {
+  return engine->suspended.load() && engine->waitingThread.load();
+}
+
+bool GiveStep(const stInputStep_t& s) {
+  int x = (int)s.a, y = (int)s.b;
+  if (s.kind == "move") return quor_test_mouse_move(x, y) == 1;
+  if (s.kind == "down") return quor_test_button_down(0, x, y) == 1;
+  if (s.kind == "up") return quor_test_button_up(0, x, y) == 1;
+  if (s.kind == "click") return quor_test_click(0, x, y) == 1;
+  if (s.kind == "key") return quor_test_key_down(x) == 1 && quor_test_key_up(x) == 1;
+  if (s.kind == "close") return quor_test_click_close_box((uintptr_t)s.a) == 1;
+  if (s.kind == "press") {
+    stFindControl_t f{s.caption, L"ce_KirButton"};
+    EnumWindows(FindControlInTop, (LPARAM)&f);
+    if (!f.found) return false;
+    ClickAt(f.found);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
+  if (!steps || !PyList_Check(steps) || g_answerer.joinable()) return 0;
+  std::vector<stInputStep_t> given;
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(steps); i++) {
+    PyObject* step = PyList_GET_ITEM(steps, i);
+    stInputStep_t s;
+    const char* kind = nullptr;
+    const char* caption = nullptr;
+    if (PyTuple_Check(step) && PyTuple_GET_SIZE(step) == 2 && PyUnicode_Check(PyTuple_GET_ITEM(step, 1))) {
+      if (!PyArg_ParseTuple(step, "ss", &kind, &caption)) return 0;
+      s.caption.assign(caption, caption + std::strlen(caption));
+    } else if (!PyArg_ParseTuple(step, "s|LL", &kind, &s.a, &s.b)) {
+      return 0;
+    }
+    s.kind = kind;
+    given.push_back(s);
+  }
+  // Looked up here, on the script's thread: the engine lives for the process.
+  Quor::CQuorkit* app = Quor::CQuorkit::GetStaticQuorkit();
+  Quor::CWinEngine* engine = app ? app->GetEngine() : nullptr;
+  Quor::CWindow* main = Quor::CWindow::GetMainWindow();
+  if (!engine || !main) return 0;
+  g_answered = false;
+  g_inputGiven = 0;
+  g_seenTitle.clear();
+  g_seenTexts.clear();
+  // A question asked meanwhile waits for this input instead of answering by itself.
+  quor_test_expect_input_answer(1);
+  g_answerer = std::thread([given, timeoutMs, engine, main] {
+    struct stGiven_t {
+      ~stGiven_t() { quor_test_expect_input_answer(-1); }
+    } expected;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool all = true;
+    for (const stInputStep_t& s : given) {
+      while (all && !ScriptParked(engine)) {
+        all = std::chrono::steady_clock::now() < until;
+        Sleep(1);
+      }
+      if (!all) break;
+      all &= GiveStep(s);
+      quor_test_wait_idle(20000);
+    }
+    g_answered = all;
+    g_inputGiven = 1;
+    main->SendWidgetEvent(nullptr);
+  });
+  return 1;
+}
+
+int quor_py_test_input_given() { return g_inputGiven.load(); }
 
 // (answered, dialog title, visible texts of its controls); waits for the answering thread.
 PyObject* quor_py_test_answered() {

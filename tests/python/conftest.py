@@ -1,5 +1,7 @@
 import os
 import pathlib
+import shutil
+import subprocess
 import sys
 
 import pytest
@@ -48,3 +50,34 @@ def _each_test_puts_away_its_windows():
     before = _shown_windows()
     yield
     _put_away_windows_shown_since(before)
+
+
+# Tests that run on the x11 display start an X server of their own: run_python(..., env_extra={
+# "QUORLET_DISPLAY": "x11", "DISPLAY": x_display}).
+@pytest.fixture(scope="module")
+def x_display():
+    """An Xvfb of its own; skipped, saying why, without one."""
+    if not shutil.which("Xvfb"):
+        pytest.skip("Xvfb is not installed")
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        part = os.read(read, 16)
+        if not part:
+            break
+        number += part
+    os.close(read)
+    if not number.endswith(b"\n"):
+        server.kill()
+        pytest.skip("Xvfb did not start")
+    yield ":" + number.decode().strip()
+    # A server asked to end now and then misses it; it is ended outright after a while.
+    server.terminate()
+    try:
+        server.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()

@@ -202,6 +202,8 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_answer_dialog": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]),
     "quor_py_test_close_dialog": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_int]),
     "quor_py_test_answered": (ctypes.py_object, []),
+    "quor_py_test_input_in_wait": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
+    "quor_py_test_input_given": (ctypes.c_int, []),
 }
 
 
@@ -230,6 +232,13 @@ class Binding:
         """Closes the next dialog of that title by its close box once it shows, as answer() presses a
         button. Call the dialog after this, then answered()."""
         assert self.close_dialog(title.encode(), timeout_ms) == 1
+
+    def input_while_waiting(self, steps, timeout_ms=60000):
+        """Gives the steps (("move", x, y), ("down", x, y), ("up", x, y), ("click", x, y), ("key", vk),
+        ("close", hwnd)) from a native thread, each once the script waits in GetEvent or in a dialog,
+        so that each step wakes the wait itself. `while not input_given(): GetEvent()` then waits
+        through them all; answered()[0] tells whether every step was given."""
+        assert self.input_in_wait(list(steps), timeout_ms) == 1
 
     def process_keywords(self, *args, **keywords):
         """(option text, option ids of the typed entries, main window answered) for a call's options."""

@@ -383,6 +383,120 @@ def no_function_reads_a_key():
     assert q.EventPending() is True
 
 
+# A window with a list box, an input box, a button and a slider; each action is given with nothing
+# pending before it, and whether it woke the event wait is read once the GUI thread is idle.
+KEYS = r'''
+import _quorlet as q, quortest
+from widgets import control_hwnd, LISTBOX, INPUTBOX
+binding, layer = quortest.binding(), quortest.load()
+def settle(): assert layer.wait_idle(10000) == 1
+w = q.NewWindow("Keys", size=(400, 300))
+box = q.WindowNewListbox(w, 10, 10, "red\ngreen\nblue\ncyan", width=150, height=120)
+entry = q.WindowNewInputBox(w, 200, 10, 150, 0, "abc")
+button = q.WindowNewButton(w, "Go", 10, 200)
+slider = q.WindowNewSlider(w, "Level", 200, 200, 150)
+q.WindowUpdate(w)
+settle()
+x, y = layer.origin(control_hwnd(box, LISTBOX))
+def key(vk): return lambda: layer.key_down(vk) and layer.key_up(vk)
+def centre(c):
+    left, top, right, bottom = binding.control_rect(c)
+    return (left + right) // 2, (top + bottom) // 2
+def woke(action):
+    settle(); q.EventPending(); settle()
+    assert q.EventPending(True) is False
+    assert action()
+    settle()
+    return q.EventPending(True)
+got = {}
+got["click on a line"] = woke(lambda: layer.click(0, x + 20, y + 25))
+for name, vk in [("Down", 0x28), ("End", 0x23), ("Home", 0x24), ("Page Down", 0x22), ("letter", 0x47)]:
+    got[name + " in the list"] = woke(key(vk))
+got["double click on a line"] = woke(lambda: layer.double_click(0, x + 20, y + 25))
+got["selected"] = q.ListboxGetSelection(box)
+control_hwnd(entry, INPUTBOX)  # the box takes the focus
+got["Escape in the box"] = woke(key(0x1B))
+got["emptied"] = q.InputBoxGetText(entry)
+got["typed in the box"] = woke(lambda: layer.type_text(b"x"))
+got["Tab in the box"] = woke(key(0x09))
+layer.click(0, *centre(button))
+got["Space on the button"] = woke(key(0x20))
+got["Return on the button"] = woke(key(0x0D))
+left, top, _, _ = binding.control_rect(slider)
+layer.click(0, left + 8, top + 8)
+got["Right on the slider"] = woke(key(0x27))
+print(repr(got))
+'''
+
+KEYS_EXPECTED = {
+    "click on a line": False, "Down in the list": False, "End in the list": False, "Home in the list": False,
+    "Page Down in the list": False, "letter in the list": False, "double click on a line": True, "selected": 1,
+    "Escape in the box": False, "emptied": "", "typed in the box": True, "Tab in the box": False,
+    "Space on the button": True, "Return on the button": True, "Right on the slider": True,
+}
+
+
+def keys_that_wake(env_extra=None):
+    out = run_python(KEYS, env_extra=env_extra, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    assert eval(out.stdout.splitlines()[-1]) == KEYS_EXPECTED
+    return out
+
+
+@says("reference", "A key that a focused control takes wakes `GetEvent` only when the control reports it: Space or "
+      "Return on a button (a press), an arrow on a slider (a move), a character typed into an input box. Escape in "
+      "an input box (which empties it) and Tab (which moves the focus on) do not wake it; nor do the keys of a "
+      "focused list box (the arrows, Home, End, Page Up, Page Down, a letter), which only move its selection, nor a "
+      "click that selects a line: a list box wakes `GetEvent` only when a line is double-clicked.")
+def keys_a_focused_control_takes_wake_only_what_it_reports():
+    keys_that_wake()
+
+
+@says("reference", "It copies moved sliders into their linked Python lists before it waits and again when the wait "
+      "returns, so a linked list holds its slider's position whenever `GetEvent` has returned, also after a drag made "
+      "while the script waited.")
+@says("guide", "then the `GetEvent` after each move writes the position into it")
+def a_linked_list_holds_the_position_whenever_get_event_returned():
+    from test_slider import dragged_while_waiting
+
+    dragged_while_waiting()
+
+
+# A colour selector beside the script's window: its OK pressed, then the window closed, each once the
+# script waits.
+SELECTOR = r'''
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+w = q.NewWindow("Main", size=(300, 200))
+selector = q.ColorSelector(0)
+q.WindowUpdate(w)
+layer.wait_idle(10000)
+shown = binding.color_selector_handle(selector, 0)
+window = binding.window_handle(w)
+assert q.GetEvent() is True  # the first call answers at once
+binding.input_while_waiting([("press", "Ok"), ("close", window)])
+woken = []
+while not binding.input_given():
+    woken.append(q.GetEvent())
+layer.wait_idle(10000)
+got = [binding.answered()[0], all(woken), q.ColorSelector_OkPressed(selector), shown in layer.shown()]
+q.ColorSelector_Hide(selector, True)
+layer.wait_idle(10000)
+print(repr(got + [shown in layer.shown()]))
+'''
+
+
+@says("reference", "It stays open until it is closed or hidden with `ColorSelector_Hide(selector, True)`, also after "
+      "its OK button was pressed. While it is open, closing the script's window does not end a `while GetEvent():` "
+      "loop: `GetEvent` returns True for the close and goes on waiting.",
+      "Pressing OK leaves the selector open: hide it with `ColorSelector_Hide(selector, True)`.")
+def the_colour_selector_stays_open_until_hidden():
+    out = run_python(SELECTOR, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    # Every step given, every wait woken with True, OK seen, the selector open until hidden.
+    assert eval(out.stdout.splitlines()[-1]) == [True, True, True, True, False]
+
+
 # [SECTION] Dialogs and files
 
 
@@ -495,6 +609,38 @@ def the_save_dialog_asks_before_replacing(tmp_path):
         os.chdir(before)
 
 
+# The script's window closed by its user while a question of the program is up: the close is given
+# once the question waits.
+CLOSED_UNDER_QUESTION = r'''
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+w = q.NewWindow("Owner", size=(300, 200))
+q.WindowUpdate(w)
+layer.wait_idle(10000)
+binding.input_while_waiting([("close", binding.window_handle(w))])
+answer = q.YesNoCancelWindow("Go on?")
+canceled, given = q.Canceled(), binding.answered()[0]
+layer.wait_idle(10000)
+dialog = layer.find_window(b"Info Window Dialog")
+print(repr((answer, canceled, given, bool(dialog) and dialog in layer.shown(), q.GetEvent())))
+'''
+
+
+def closed_under_question(env_extra=None):
+    # A question left up waits for its answer: the child's time limit ends the test then.
+    out = run_python(CLOSED_UNDER_QUESTION, env_extra=env_extra, timeout=60)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    # 2 with Canceled(), the dialog gone, and the closed window ends the script's loop.
+    assert eval(out.stdout.splitlines()[-1]) == (2, True, True, False, False)
+    return out
+
+
+@says("reference", "Closing the dialog, or closing a window of the script while the question is up, also answers 2 "
+      "and takes the dialog away.")
+def closing_the_scripts_window_answers_the_question():
+    closed_under_question()
+
+
 # [SECTION] Examples
 
 
@@ -532,37 +678,16 @@ def test_the_module_does_it(check, said, request):
 # [SECTION] On the X display
 
 
-@pytest.fixture(scope="module")
-def x_display():
-    """An Xvfb of its own; skipped, saying why, without one."""
-    import shutil
-
-    if not shutil.which("Xvfb"):
-        pytest.skip("Xvfb is not installed")
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        part = os.read(read, 16)
-        if not part:
-            break
-        number += part
-    os.close(read)
-    if not number.endswith(b"\n"):
-        server.kill()
-        pytest.skip("Xvfb did not start")
-    yield ":" + number.decode().strip()
-    # A server asked to end now and then misses it; it is ended outright after a while.
-    server.terminate()
-    try:
-        server.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        server.kill()
-        server.wait()
-
-
 def test_each_question_returns_the_same_on_x(x_display):
     out = run_dialogs({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
     assert "using headless" not in out.stderr and "(answered" not in out.stderr, out.stderr
+
+
+def test_closing_the_scripts_window_answers_the_question_on_x(x_display):
+    out = closed_under_question({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+    assert "using headless" not in out.stderr, out.stderr
+
+
+def test_keys_a_focused_control_takes_wake_the_same_on_x(x_display):
+    out = keys_that_wake({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+    assert "using headless" not in out.stderr, out.stderr

@@ -142,6 +142,51 @@ def test_the_event_wait_copies_a_linked_sliders_position(tmp_path):
     assert out.returncode == 0 and "ended" in out.stdout, out.stdout[-2000:] + out.stderr[-2000:]
 
 
+# A developer slider linked to a list, dragged while the script waits in GetEvent: every step of the
+# drag is given once the script is parked in the wait, so each move is the event that wakes it, and
+# the script reads the list right after each GetEvent.
+DRAGGED_WHILE_WAITING = """
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+w = q.NewWindow("slider link", size=(300, 100), at=(40, 40))
+linked = [0]
+s = q.DevSlider("Level", range=(0, 100), default=0, posvalue=linked)
+assert q.GetEvent() is True  # the first call answers at once
+layer.wait_idle(10000)
+left, top, _, _ = binding.control_rect(s)
+x, y = left + 8, top + 8  # the thumb at the left end
+binding.input_while_waiting([("move", x, y), ("down", x, y), ("move", x + 40, y), ("move", x + 90, y),
+                             ("up", x + 90, y)])
+seen = []
+while not binding.input_given():
+    assert q.GetEvent() is True
+    seen.append((linked[0], q.SliderGetPos(s)))
+print(repr((binding.answered()[0], seen)))
+"""
+
+
+def dragged_while_waiting(env_extra=None):
+    out = run_python(DRAGGED_WHILE_WAITING, env_extra=env_extra, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    given, seen = eval(out.stdout.splitlines()[-1])
+    assert given, out.stdout
+    # The list holds the marker until the first move, and the position after every GetEvent since.
+    moved = [(linked, position) for linked, position in seen if linked != pytest.approx(9876.123)]
+    assert moved and all(linked == float(position) for linked, position in moved), seen
+    assert all(position == 0 for linked, position in seen if (linked, position) not in moved), seen
+    assert moved[-1][1] > 20, seen  # the drag went far
+    return out
+
+
+def test_a_drag_made_while_the_script_waits_reaches_the_linked_list():
+    dragged_while_waiting()
+
+
+def test_a_drag_made_while_the_script_waits_reaches_the_linked_list_on_x(x_display):
+    out = dragged_while_waiting({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+    assert "using headless" not in out.stderr, out.stderr
+
+
 def test_the_event_wait_traces_its_linked_slider_step_and_copies_the_whole_position(tmp_path):
     # In a process of its own: GetEvent waits on every window of the process, and the trace goes to
     # the process's standard output.
