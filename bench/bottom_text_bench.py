@@ -8,7 +8,9 @@ order changing every round, on two windows of the same size; the median frame of
 Reported: the time per frame of each and the ratio (target: at most 3). Then the same with an update
 of each window after each frame, which ends the bottom window's run of held-back scrolls every frame
 (printed, no target); and the memory a fresh window holds after 30 lines and an update, written
-across its bottom and inside it (target: within 1 MB of each other).
+across its bottom and inside it: right after the update (printed, no target: the bottom window keeps
+its side rows' pages for its next frame) and after a second of idle, when it has given them back
+(target: within 1 MB of each other).
 """
 
 import os
@@ -23,6 +25,7 @@ import _quorlet as q  # noqa: E402
 WIDTH, HEIGHT, WRITES, ROUNDS = 1200, 800, 100, 40
 TARGET = 3.0
 MEMORY_TARGET_MB = 1.0
+IDLE_SECONDS = 1.0
 
 
 def texts(frame):
@@ -50,7 +53,8 @@ def resident_mb():
 
 
 def held_after_update(bottom):
-    """What the process holds more after 30 lines on a fresh window and an update."""
+    """What the process holds more after 30 lines on a fresh window and an update: right after it and
+    after a second of idle."""
     win = q.NewWindow("bottom text memory", size=(WIDTH, HEIGHT))
     width, height = q.WindowGetWindowSize(win)
     q.WindowDrawPixel(win, width - 1, height - 1, "red")  # the canvas laid out to its corner first
@@ -60,7 +64,9 @@ def held_after_update(bottom):
         y = height - 8 if bottom else height // 2
         q.WindowWriteXY(win, 10 + k * 3, y, f"line {k:02d} of text written here")
     q.WindowUpdate(win)
-    return resident_mb() - before
+    right_after = resident_mb() - before
+    time.sleep(IDLE_SECONDS)
+    return right_after, resident_mb() - before
 
 
 def median_frames(contenders, number):
@@ -90,7 +96,10 @@ if __name__ == "__main__":
     )
     print(f"  with an update after each frame {bottom * 1e3:6.2f} ms  "
           f"inside the window {inside * 1e3:6.2f} ms  ratio {bottom / inside:5.2f}")
+    time.sleep(IDLE_SECONDS)  # the frames' windows give their side rows back before memory is read
     held_inside = held_after_update(False)
     held_bottom = held_after_update(True)
-    print(f"held after 30 lines and an update: crossing the bottom {held_bottom:+.1f} MB  inside the window "
-          f"{held_inside:+.1f} MB  (target: within {MEMORY_TARGET_MB:.0f} MB of each other)")
+    print(f"held after 30 lines and an update: crossing the bottom {held_bottom[0]:+.1f} MB  inside the window "
+          f"{held_inside[0]:+.1f} MB")
+    print(f"  after {IDLE_SECONDS:.0f} s of idle: crossing the bottom {held_bottom[1]:+.1f} MB  inside the window "
+          f"{held_inside[1]:+.1f} MB  (target: within {MEMORY_TARGET_MB:.0f} MB of each other)")

@@ -67,6 +67,8 @@ namespace Quor {
 
 // The engine window's update timer.
 constexpr UINT_PTR kUpdateTimerId = 0x4000;
+// The engine window's timer that gives idle windows' side rows back (OnSideTimer).
+constexpr UINT_PTR kSideTimerId = 0x4001;
 
 // The engine's list of windows in timer mode, visited by the update timer. Changes and the timer's
 // walk are serialised by its own lock, so the list never moves under the walk.
@@ -483,6 +485,13 @@ class CWinEngine {
   void BufferMainWindow();
   void UnbufferMainWindow();
   void OnUpdateTimer();
+  // Makes sure the side timer runs, for a window whose side just started keeping its pages
+  // (called under that window's draw lock, from any thread: it only posts). False when the
+  // timer cannot be asked for; the caller then gives the pages back itself.
+  bool WatchKeptSides();
+  // The side timer's tick (GUI thread): offers every window's kept side rows back
+  // (stEngineWindow_t::GiveBackIdleSide) and stops once none keeps any.
+  void OnSideTimer();
   // Visits the child windows of a window (records whose parentHwnd is its handle).
   template <class Fn>
   void ForEachChildWindow(HWND parent, Fn fn);
@@ -625,6 +634,8 @@ class CWinEngine {
   std::atomic<uint8_t> waiting{0};
   std::atomic<uint8_t> suspended{0};
   std::atomic<uint8_t> timerRunning{0};
+  // The side timer runs or has been asked for.
+  std::atomic<uint8_t> sideTimerRunning{0};
   int defaultUpdateInterval = 10;
   // Primary and held visible windows; written by whichever thread recounts, polled by the caller.
   std::atomic<int> visibleCounts[2] = {0, 0};

@@ -922,16 +922,44 @@ void stEngineWindow_t::ApplyPendingScroll() {
     for (int y = s.from, ring = RingRow(s, y); y < a.bottom; y++, ring = NextRingRow(s, ring))
       std::memcpy(dibBits + (size_t)y * rowWords, SideRow(s, ring), bytes);
   }
-  // The side's rows serve one run: their memory goes back to the system until the next run takes
-  // it again as it copies and draws rows (kept, a window once written across its bottom would hold
-  // about one more canvas for its life). The rows read 0 after, not the band colour.
-  if (s.side && DibDropPixels(s.side)) ForgetSideInk(s);
+  // The side's pages stay while the window goes on writing at its bottom: the next frame's run
+  // takes the same rows again, and faulting them in and clearing them each frame would cost more
+  // than the run itself. Once no run has used them for a while the GUI thread gives them back
+  // (GiveBackIdleSide), so a window that stopped does not hold about one more canvas for its
+  // life; with no timer to do that, they go back now.
+  if (!s.side) return;
+  s.lastRun = QuorClockMs();
+  if (sideKept.load(std::memory_order_relaxed)) return;
+  sideKept.store(1, std::memory_order_seq_cst);
+  if (retired || !engine || !engine->WatchKeptSides()) {
+    if (DibDropPixels(s.side)) ForgetSideInk(s);
+    sideKept.store(0);
+  }
+}
+
+bool stEngineWindow_t::GiveBackIdleSide(long now) {
+  if (!drawLock || !drawLock->TryTake()) return false;
+  stPendingScroll_t& s = pendingScroll;
+  bool done = true;
+  if (sideKept.load(std::memory_order_relaxed)) {
+    if (s.active || s.selected || now - s.lastRun < kSideKeepMs) {
+      done = false;
+    } else {
+      // The rows read 0 after, not the band colour.
+      if (s.side && DibDropPixels(s.side)) ForgetSideInk(s);
+      sideKept.store(0, std::memory_order_relaxed);
+      sideGiveBacks.fetch_add(1, std::memory_order_release);
+    }
+  }
+  UnlockDraw();
+  return done;
 }
 
 void stEngineWindow_t::FreePendingScroll() {
   ApplyPendingScroll();
   if (pendingScroll.side) DeleteObject(pendingScroll.side);
   pendingScroll = stPendingScroll_t{};
+  sideKept.store(0);
 }
 
 void stEngineWindow_t::HoldBackTextScrolls(bool on) { g_holdBackScrolls.store(on); }

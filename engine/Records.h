@@ -114,6 +114,11 @@ constexpr int kKindSlider = 9;
 constexpr int kKindComboBox = 10;
 constexpr int kKindMenu = 32771;  // bit 15 set: menus are records without a window of their own
 
+// How long the side rows of a window's held-back text scrolls keep their memory after the last
+// run that used them: a script writing at a window's bottom frame after frame reuses the same
+// pages, and one that stopped gives them back a little later.
+constexpr long kSideKeepMs = 250;
+
 // The private message of every request to the GUI thread; the sub-code goes in wParam.
 constexpr UINT kEngineMessage = WM_USER + 22;
 
@@ -132,6 +137,7 @@ enum eEngineRequest : WPARAM {
   kRequestDibSection = 44,        // lParam: stBitmapRequest_t; answers the DIB section
   kRequestCallOnGui = 46,         // run the record's callable, the caller parked; answers its result
   kRequestPostedCall = 47,        // posted: lParam a GuiCallable the engine window runs and frees
+  kRequestStartSideTimer = 48,    // posted: start the side timer (CWinEngine::OnSideTimer)
   // To the engine window or to a toolkit window.
   kRequestCompatibleDC = 17,      // lParam: the DC; answers the new DC or null
   kRequestCompatibleBitmap = 18,  // lParam: stBitmapRequest_t; answers the bitmap
@@ -706,9 +712,10 @@ struct stEngineWindow_t {
   // to the guard rows after it for the call, and back after it. Whoever takes the draw lock next
   // finds the back buffer as the scrolls would have left it: LockDraw and TryLockDraw apply the
   // run first. The side (the area's width by its bottom plus 256 ring rows plus 256 guard rows)
-  // is kept once made, but holds memory only during a run: applying the run gives its pixels'
-  // memory back (a side too small for memory of its own, under about 1 MB, keeps it), so that a
-  // run costs the rows it scrolls and draws. Only under the draw lock.
+  // is kept once made; its pixels hold memory while the window goes on writing at its bottom, so
+  // that each frame's run finds its rows' pages in place, and give it back once no run has used
+  // them for kSideKeepMs (GiveBackIdleSide, on the GUI thread; a side too small for memory of its
+  // own, under about 1 MB, keeps it). Only under the draw lock.
   struct stPendingScroll_t {
     bool active = false;
     RECT area{0, 0, 0, 0};  // the text area of the run; the side holds its rows, columns from 0
@@ -726,7 +733,19 @@ struct stEngineWindow_t {
     // differ.
     COLORREF colour = 0;
     std::vector<int> left, right;
+    long lastRun = 0;  // QuorClockMs() when the last run was applied
   } pendingScroll;
+  // Set (under the draw lock) when a run was applied and the side still holds its pages; cleared
+  // when they go back. The GUI thread reads it without the lock to skip windows with nothing to
+  // give back.
+  std::atomic<uint8_t> sideKept{0};
+  // How many times the side's pages went back at the GUI thread's give-back; for tests.
+  std::atomic<uint32_t> sideGiveBacks{0};
+  // On the GUI thread, from the engine's side timer: gives the side's pages back when no run is
+  // held back and none was applied for kSideKeepMs. Only tries the draw lock (a caller holding it
+  // may be waiting on the GUI thread). True when the window keeps nothing that a later tick should
+  // give back.
+  bool GiveBackIdleSide(long now);
   // Selects the back buffer's own bitmap into hBackDC again, with no origin, when the writer left
   // the side there.
   void DeselectSide();

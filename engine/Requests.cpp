@@ -266,6 +266,10 @@ LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND:
       return 1;
     case WM_TIMER:
+      if (wParam == kSideTimerId) {
+        OnSideTimer();
+        return 0;
+      }
       if (wParam != kUpdateTimerId) break;
       OnUpdateTimer();
       return 0;
@@ -301,6 +305,12 @@ LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
           if (!timerRunning)
             timerRunning =
                 SetTimer(hEngineWindow, kUpdateTimerId, (UINT)g_winUpdateTimerMs.load(), nullptr) != 0;
+          break;
+        case kRequestStartSideTimer:
+          // Ticks at half the keeping time: pages go back between one and one and a half keeping
+          // times after their last run.
+          if (!SetTimer(hEngineWindow, kSideTimerId, (UINT)(kSideKeepMs / 2), nullptr))
+            sideTimerRunning.store(0);
           break;
         case kRequestCompatibleDC:
           return (LRESULT)RetryCompatibleDC(reinterpret_cast<HDC>(lParam));

@@ -1,9 +1,10 @@
 // Screen updates and the drawing target: when a window's back buffer is copied to the screen (the
 // blit, the throttled update, the after-draw rule, the engine's update timer, paint), whether
-// drawing goes to the back buffer or to the window DC, and the hold handshake.
+// drawing goes to the back buffer or to the window DC, the hold handshake, and the side timer that
+// gives idle windows' held-back scroll rows back.
 // Invariants:
 // - The draw lock serialises drawing into hDrawDC against blits; the blit lock, taken after it,
-//   serialises the copy itself. The timer tick only tries the draw lock and never waits for it.
+//   serialises the copy itself. The timer ticks only try the draw lock and never wait for it.
 // - The drawing-target switches claim switchBusy with a compare-and-swap, so two switches (or a
 //   switch and the record's destruction) never overlap.
 // Update modes, as SetAutoUpdate and SetUpdateMode leave them:
@@ -235,6 +236,34 @@ void CWinEngine::OnUpdateTimer() {
     if (window->onBackBuffer && window->updatesEnabled && window->hWnd)
       PostMessageW(window->hWnd, kEngineMessage, kRequestUpdateTick, 0);
   });
+}
+
+bool CWinEngine::WatchKeptSides() {
+  // Sequentially consistent, as the window's sideKept store before it and the tick's steps: the
+  // tick either finds the window's flag or is found running here (see OnSideTimer).
+  if (sideTimerRunning.load(std::memory_order_seq_cst)) return true;
+  if (sideTimerRunning.exchange(1, std::memory_order_seq_cst)) return true;
+  if (hEngineWindow && PostMessageW(hEngineWindow, kEngineMessage, kRequestStartSideTimer, 0)) return true;
+  sideTimerRunning.store(0);
+  return false;
+}
+
+void CWinEngine::OnSideTimer() {
+  // Cleared before the walk: a window that starts keeping its pages after the walk passed it finds
+  // the flag clear and asks for the timer again (its request comes after any KillTimer here).
+  sideTimerRunning.store(0, std::memory_order_seq_cst);
+  const long now = QuorClockMs();
+  bool kept = false;
+  for (stWindowNode_t* node = windowList.load(std::memory_order_acquire); node;
+       node = node->next.load(std::memory_order_acquire)) {
+    stEngineWindow_t* window = node->window;
+    if (window && window->sideKept.load(std::memory_order_seq_cst) && !window->GiveBackIdleSide(now))
+      kept = true;
+  }
+  if (kept)
+    sideTimerRunning.store(1, std::memory_order_seq_cst);
+  else
+    KillTimer(hEngineWindow, kSideTimerId);
 }
 
 // [SECTION] Engine-wide updates

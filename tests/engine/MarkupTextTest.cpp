@@ -2,6 +2,7 @@
 // scrolling keep the text in the text area, and tags that expand or nest deeply stay in bounds.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -461,12 +462,48 @@ size_t SideResidentBytes(stEngineWindow_t* r) {
   return (size_t)std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; }) * page;
 }
 
+// What the side of a window holds, read under the draw lock (without applying a run), so that
+// the GUI thread gives nothing back meanwhile.
+struct stSideLook_t {
+  size_t resident = 0;
+  bool kept = false;
+  bool withinKeep = false;  // the last run was applied less than kSideKeepMs ago
+  uint32_t giveBacks = 0;
+};
+
+stSideLook_t LookAtSide(stEngineWindow_t* r) {
+  r->LockDrawForText(2);
+  stSideLook_t look;
+  look.resident = SideResidentBytes(r);
+  look.kept = r->sideKept.load() != 0;
+  look.withinKeep = QuorClockMs() - r->pendingScroll.lastRun < kSideKeepMs;
+  look.giveBacks = r->sideGiveBacks.load();
+  r->UnlockDraw();
+  return look;
+}
+
+// Waits for the GUI thread to give the side's pages back after a run was applied (the watchdog
+// ends a wait that never ends), then the side holds none.
+void ExpectSideGivenBack(stEngineWindow_t* r) {
+  const stSideLook_t now = LookAtSide(r);
+  if (now.kept) {
+    // Just applied: the pages stay until the window has been idle a while.
+    if (now.withinKeep) EXPECT_GT(now.resident, 0u);
+    while (r->sideGiveBacks.load() == now.giveBacks) Sleep(1);
+  }
+  const stSideLook_t after = LookAtSide(r);
+  EXPECT_FALSE(after.kept);
+  EXPECT_EQ(after.resident, 0u);
+}
+
 // A held-back run takes memory for the rows it scrolls and draws, not for a copy of the whole
-// area, and applying it gives the side's memory back: a window written across its bottom then
-// holds no more than one written in its middle. The side's memory is its own on pages this large
-// (on small ones it stays, under about 1 MB). Runs short and longer than the area, ended by a
-// present, a read and a clear, must still leave the immediate scrolls' bytes.
-TEST(MarkupText, HeldBackRunsHoldMemoryForTheirOwnRowsUntilApplied) {
+// area; applying it keeps the side's pages for the next run, and once the window has stopped
+// writing a while the GUI thread gives them back: a window written across its bottom then holds
+// no more than one written in its middle. The side's memory is its own on pages this large (on
+// small ones it stays, under about 1 MB). Runs short and longer than the area, ended by a
+// present, a read and a clear, must still leave the immediate scrolls' bytes, the runs after a
+// give-back too.
+TEST(MarkupText, HeldBackRunsHoldMemoryForTheirOwnRowsUntilIdle) {
   QUOR_WATCHDOG(120);
   for (const SIZE page : {SIZE{600, 600}, SIZE{1200, 800}}) {
     SCOPED_TRACE(page.cx);
@@ -481,21 +518,20 @@ TEST(MarkupText, HeldBackRunsHoldMemoryForTheirOwnRowsUntilApplied) {
         EXPECT_LE(SideResidentBytes(r), rows * (size_t)page.cx * 4 + 2 * (size_t)sysconf(_SC_PAGESIZE));
       };
     };
-    auto none = [](stEngineWindow_t* r) { EXPECT_EQ(SideResidentBytes(r), 0u); };
     const int pastTheArea = page.cy / 15 + 10;
     const std::vector<stHeldStep_t> steps = {
         {"a few lines", fewLines(0), true},
         {"a present",
          [&](stEngineWindow_t* r) {
            r->Blit(true);
-           none(r);
+           ExpectSideGivenBack(r);
          },
          false},
         {"a run longer than the area", [=](stEngineWindow_t* r) { BottomLines(r, 4, pastTheArea); }, true},
         {"a read",
          [&](stEngineWindow_t* r) {
            (void)BufferPixel(r, 20, page.cy - 30);
-           none(r);
+           ExpectSideGivenBack(r);
          },
          false},
         {"a few lines after it", fewLines(100), true},
@@ -503,12 +539,78 @@ TEST(MarkupText, HeldBackRunsHoldMemoryForTheirOwnRowsUntilApplied) {
          [&](stEngineWindow_t* r) {
            BottomLines(r, 104, 30, "{red}x{}");
            r->Cls(-1, -1);
-           none(r);
+           ExpectSideGivenBack(r);
          },
          false},
         {"a few lines on the clear page", fewLines(200), true},
     };
     CheckHeldBackSteps(steps, page, true);
+  }
+}
+
+// Minor page faults of the calling thread so far.
+long ThreadFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// Frames of lines written across the bottom, each ended by a present, as a script writes them
+// frame after frame: the side's pages stay from one frame to the next (its rows are not faulted
+// in and cleared again every frame), with the immediate scrolls' bytes; once the frames stop, the
+// GUI thread gives the pages back with no further call, and the frames after it still give the
+// same bytes.
+TEST(MarkupText, SideRowsKeepTheirPagesWhileFramesGoOnWritingAtTheBottom) {
+  QUOR_WATCHDOG(120);
+  const SIZE size{1200, 800};
+  stPage_t held(size.cx, size.cy), direct(size.cx, size.cy);
+  auto lines = [](stEngineWindow_t* r, int n) {
+    for (int i = 0; i < 30; i++) {
+      r->writePos = {(i * 37) % 700, r->textArea.bottom - 6};
+      r->WriteMarkupText(("frame " + std::to_string(n) + " line " + std::to_string(i)).c_str(), false);
+    }
+    r->Update(0, false, false);  // as WindowUpdate ends a frame
+  };
+  auto directFrame = [&](int n) {
+    stEngineWindow_t::HoldBackTextScrolls(false);
+    lines(direct.r, n);
+    stEngineWindow_t::HoldBackTextScrolls(true);
+    ASSERT_TRUE(SameBuffers(held.r, direct.r));
+  };
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  // The resident bytes after the frame before (0: none yet).
+  size_t kept = 0;
+  stSideLook_t before = LookAtSide(held.r);
+  int n = 0, looked = 0;
+  // Frames until four were seen from start to end with no give-back since the frame before them:
+  // a thread held up past the keeping time between two frames may rightly see the pages go.
+  for (; looked < 4 && n < 40; n++) {
+    SCOPED_TRACE(n);
+    const long faults = ThreadFaults();
+    lines(held.r, n);
+    const long frameFaults = ThreadFaults() - faults;
+    const stSideLook_t look = LookAtSide(held.r);
+    directFrame(n);
+    const bool stayed = look.giveBacks == before.giveBacks;
+    before = look;
+    if (look.withinKeep) {
+      EXPECT_TRUE(look.kept);
+      EXPECT_GT(look.resident, 0u);
+    }
+    if (stayed && kept > 0) {
+      looked++;
+      EXPECT_GE(look.resident, kept);
+      EXPECT_LT((size_t)frameFaults, kept / page / 2);
+    }
+    kept = look.resident;
+  }
+  EXPECT_EQ(looked, 4);
+  // The script stops: the pages go back with no further call, and the frames after it still give
+  // the immediate scrolls' bytes.
+  ExpectSideGivenBack(held.r);
+  for (int k = 0; k < 3; k++, n++) {
+    lines(held.r, n);
+    directFrame(n);
   }
 }
 
