@@ -201,6 +201,7 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_answer_dialog": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]),
     "quor_py_test_close_dialog": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_int]),
     "quor_py_test_answered": (ctypes.py_object, []),
+    "quor_py_test_closed_by_close_box": (ctypes.c_int, []),
 }
 
 
