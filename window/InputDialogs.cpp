@@ -1,8 +1,9 @@
 // The number and text input dialogs of a window's dialog object: a prompt, one edit box named
 // "EditBox1", a hint row and Ok (and Cancel) buttons, run until an entry is accepted.
 // Invariants:
-// - A dialog left without Ok or Return (Cancel, its own close box, its window closing) is
-//   canceled, and answers the default; the text is read before the builder goes.
+// - A dialog left without Ok or Return (Cancel, a close from outside, since it draws no close box of
+//   its own, or its window closing) is canceled, and answers the default; the text is read before
+//   the builder goes.
 // - An integer entry outside the int range is no number: the dialog asks again.
 // - Where nobody can answer, a dialog answers its default (Ok on the start text) when its range
 //   takes it, else Cancel; a number dialog with neither ends as when closed, canceled.
