@@ -6,7 +6,7 @@ Color = str | int | Sequence[int] | Sequence[float] | Any
 Point = Sequence[int] | Sequence[float]
 
 def BitmapGetMemory(bitmap: int, /) -> Any:
-    """The bitmap's pixels as a numpy array of shape (height, width, 3), bytes in blue, green, red order, shared with the bitmap (not a copy): what is written to it changes the bitmap. Its first row is the bitmap's first row in memory, shown at the bottom. None for a bitmap without pixels."""
+    """The bitmap's pixels as a numpy array of shape (height, width, 3), bytes in blue, green, red order, shared with the bitmap (not a copy): what is written to it changes the bitmap. Its first row is the bitmap's first row in memory, shown at the bottom. None for a bitmap without pixels. Each array made writes the line "SetBaseObject ok" to standard output, whatever `SetDebug` says."""
 
 def BitmapGetSize(bitmap: int, /) -> list[int]:
     """[width, height] of the bitmap."""
@@ -159,7 +159,7 @@ def DevButton(title: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a button to the default developer-controls column (opened on first use)."""
 
 def DevCheckbox(title: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Adds a check box to the default column; `default=1` checks it (`default=True` does not)."""
+    """Adds a check box to the default column; `default=True` (or 1) checks it."""
 
 def DevCombobox(items: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a drop-down list to the default column; items separated by newlines."""
@@ -171,7 +171,7 @@ def DevControlButton(column: int, title: str = ..., /, *opts: Any, **keywords: A
     """Adds a button to the column."""
 
 def DevControlCheckbox(column: int, title: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Adds a check box to the column."""
+    """Adds a check box to the column; `default=True` (or 1) checks it."""
 
 def DevControlCombobox(column: int, items: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Adds a drop-down list to the column."""
@@ -266,8 +266,8 @@ def DrawTranslateTransform(window: int, x: float, y: float, /) -> bool:
 def EventPending(peek: bool | int = ..., /) -> bool:
     """True when an event has arrived since the flag was last cleared, without waiting. The flag is cleared unless the argument is True."""
 
-def ExitButton(text: str = ..., /) -> bool:
-    """Shows "Program Finished. Press Button to Continue" (or the given text) and waits for the button: a way to keep windows on screen at the end of a script."""
+def ExitButton(text: str = ..., /) -> int:
+    """Shows "Program Finished. Press Button to Continue" (or the given text) and waits for the button: a way to keep windows on screen at the end of a script. 0."""
 
 def FromHSL(hue: float, /) -> list[int]:
     """The fully saturated colour of a hue in degrees as [red, green, blue]."""
@@ -282,10 +282,10 @@ def GetEventTrue(*ignored: Any) -> bool:
     """Like `GetEvent`, but without the linked-slider step and without first checking whether any window is still open."""
 
 def GetFloat(prompt: str = ..., /, *opts: Any, **keywords: Any) -> float:
-    """Asks for a number in a dialog. Closing the dialog by its close box counts as Cancel: the `default` (else 0.0) comes back and `Canceled()` turns True."""
+    """Asks for a number in a dialog. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel: the `default` (else 0.0) comes back and `Canceled()` turns True."""
 
 def GetInteger(prompt: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Asks for a whole number in a dialog; `default` and `range` apply. Closing the dialog by its close box counts as Cancel: the `default` (else 0) comes back and `Canceled()` turns True."""
+    """Asks for a whole number in a dialog; `default` and `range` apply. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel: the `default` (else 0) comes back and `Canceled()` turns True."""
 
 def GetMouseRegionWindowControlID(region: int, unused: Any, /) -> int:
     """The id of the window the region belongs to."""
@@ -297,7 +297,7 @@ def GetSaveFile(filetypes: str = ..., /) -> str:
     """Asks for a file name to save to; the path, or empty when canceled. `filetypes` as for `GetOpenFile`. The dialog opens in the current folder, and a name typed without a folder is taken there. When the file chosen exists, the dialog itself asks whether to replace it ("... already exists. Do you want to replace it?"): Yes returns the path, No keeps the dialog open for another name. The call only asks: it writes no file."""
 
 def GetString(prompt: str = ..., /, *opts: Any, **keywords: Any) -> str:
-    """Asks for a line of text in a dialog; empty when canceled. Closing the dialog by its close box counts as Cancel (`Canceled()` turns True)."""
+    """Asks for a line of text in a dialog; empty when canceled. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel (`Canceled()` turns True)."""
 
 def ImgBeforeAfter(before: Any, after: Any, /, *opts: Any, **keywords: Any) -> int:
     """Opens a window comparing two images of the same size side by side or with a divider, and returns its id."""
@@ -534,10 +534,10 @@ def RemoveEventCallback(*ignored: Any) -> bool:
     """Removes the event callback. True."""
 
 def SetDebug(level: int, /) -> bool:
-    """Chooses which of the module's own messages reach the console: 1 warnings and worse, 2 errors and worse, 3 everything including internal traces; any other number turns them off. False for a non-int."""
+    """Chooses how many of the module's own messages reach the console; each number prints all that the one below it prints, and more. 1 (the level `warning`) prints its Info, Verbose, Debug and Warning lines, such as the name, size and place of each control made, and its Fatal lines (an argument list it cannot read); 2 (`error`) adds its Error lines (an id of the wrong kind, or that names nothing); 3 (`_debug`) adds its internal traces. So `SetDebug(2)` still prints a line for each button made. Any other number turns them off. True, or False for a non-int."""
 
 def SetDebugStr(level: str, /) -> bool:
-    """Like `SetDebug` with a word: "off", "info", "verbose", "debug", "warning" ("warn"), "error", "fatal" or "_debug" (case and blanks do not matter). False for an unknown word or the level already set."""
+    """Like `SetDebug` with a word: "off", "info", "verbose", "debug", "warning" ("warn"), "error", "fatal" or "_debug" (case and blanks do not matter). The words stand on one scale, in this order: each prints the lines of its own level and of every level before it, and Fatal lines at every level but "off". False for an unknown word or the level already set."""
 
 def SetDefaultsFile(path: str, /) -> int:
     """Reads default settings (window colours, fonts, places) from the given file instead of the usual one. 1 when a path was given, else 0; it does not say whether the file could be read."""
@@ -597,10 +597,10 @@ def WaitPending(*ignored: Any) -> int:
     """Waits for the next event of any window and returns the milliseconds it waited; 0 when no window is open."""
 
 def WinConsoleGetFloat(window: int, prompt: Any, /, *opts: Any, **keywords: Any) -> float:
-    """Reads a number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt)."""
+    """Reads a number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt). A window that was closing before the call still is after it."""
 
 def WinConsoleGetNumber(window: int, prompt: Any, /, *opts: Any, **keywords: Any) -> int:
-    """Reads a whole number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt)."""
+    """Reads a whole number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt). A window that was closing before the call still is after it."""
 
 def WinTurtleCircle(turtle: int, radius: float, sweep: float, steps: float, /) -> bool:
     """Draws a circle or an arc of `sweep` degrees in `steps` straight pieces (fewer than 2: a true arc), its centre `radius` away on the turtle's right; the turtle ends at the arc's end, turned by `sweep`."""
@@ -837,7 +837,7 @@ def WindowMouseWheelMoved(window: int, /) -> bool:
     """True when the mouse wheel turned since the last call; the steps stay for `WindowGetMouseWheelMove`."""
 
 def WindowNewButton(window: int, title: str, x: float, y: float, /, *opts: Any, **keywords: Any) -> int:
-    """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it. The option word `checkbox` (or `radiobutton`) in `kw` makes a check box (a radio button) of a button without a skin: `kw="style=checkbox"`, or `kw="checkbox", style="windows"` (the style `windows` is the plain button). `kw="checkbox"` alone gives a push button, since the default skin is a push-button skin, and so does `style="checkbox"`, since the word must stand in `kw` to count. Radio buttons of one group name (`kw="style=radiobutton, group=size"`) check one at a time, the first made starting checked; `ButtonChecked` reads either kind. A skinned button (the default look) is drawn over what the window shows under it when it is made, moved or given a new text; what is drawn under it later shows around its edges only after one of those, so draw the background first."""
+    """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it. The option word `checkbox` (or `radiobutton`) in `kw` makes a check box (a radio button) of a button without a skin: `kw="style=checkbox"`, or `kw="checkbox", style="windows"` (the style `windows` is the plain button). `kw="checkbox"` alone gives a push button, since the default skin is a push-button skin, and so does `style="checkbox"`, since the word must stand in `kw` to count. Radio buttons of one group name (`kw="style=radiobutton, group=size"`) check one at a time, the first made starting checked; `ButtonChecked` reads either kind. A skinned button (the default look) is drawn over what the window shows under it when it is made, moved or given a new text; what is drawn under it later shows around its edges only after one of those, so draw the background first. A skinned button takes no `bgcolor`, `textcolor` or `color` and says nothing of them: the skin gives its colours. The plain button takes them: `WindowNewButton(win, "Go", 20, 20, style="windows", bgcolor="navy", textcolor="white")`."""
 
 def WindowNewCombobox(window: int, x: float, y: float, items: str, /, *opts: Any) -> int:
     """Adds a drop-down list, 200 pixels wide; its items are the lines of `items` (separated by newlines). Its first item is picked from the start: a new box reports selection 0, also while it holds no item."""

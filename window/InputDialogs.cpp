@@ -1,8 +1,9 @@
 // The number and text input dialogs of a window's dialog object: a prompt, one edit box named
 // "EditBox1", a hint row and Ok (and Cancel) buttons, run until an entry is accepted.
 // Invariants:
-// - A dialog left without Ok or Return (Cancel, its own close box, its window closing) is
-//   canceled, and answers the default; the text is read before the builder goes.
+// - A dialog left without Ok or Return (Cancel, a close from outside, since it draws no close box of
+//   its own, or its window closing) is canceled, and answers the default; the text is read before
+//   the builder goes.
 // - An integer entry outside the int range is no number: the dialog asks again.
 // - Where nobody can answer, a dialog answers its default (Ok on the start text) when its range
 //   takes it, else Cancel; a number dialog with neither ends as when closed, canceled.
@@ -32,7 +33,27 @@ bool OptionNumber(CWindow* window, const char* name, double& out) {
   bool found = false;
   CString text = window->OptionString(name, &found);
   if (!found) return false;
-  out = std::atof(text.GetText());
+  // A truth value reaches the option text as T or F; as a number it is 1 or 0, not the 0 that
+  // atof would make of either letter.
+  const char* value = text.GetText();
+  if (((value[0] | 0x20) == 't' || (value[0] | 0x20) == 'f') && value[1] == 0)
+    out = (value[0] | 0x20) == 't' ? 1.0 : 0.0;
+  else
+    out = std::atof(value);
+  return true;
+}
+
+// A number default as the text a text dialog starts with: the digits a person would type.
+bool DefaultAsText(const stKwTable_t& table, std::string& out) {
+  char digits[64];
+  if (const kwType::ckw* e = table.Get(kwId::Default)) {
+    std::snprintf(digits, sizeof(digits), "%d", e->Get<int32_t>());
+  } else if (const kwType::ckw* f = table.Get(kwId::DefaultFloat)) {
+    std::snprintf(digits, sizeof(digits), "%.8g", (double)f->Get<float>());
+  } else {
+    return false;
+  }
+  out = digits;
   return true;
 }
 
@@ -248,6 +269,9 @@ CString& CWinDialog::GetString(CString& out, const char* prompt, bool* canceled,
   kwType::BuildKwTable(&options, &table);
   const kwType::ckw* defaultEntry = table.Get(kwId::DefaultText);
   const char* defaultText = defaultEntry ? defaultEntry->Get<const char*>() : nullptr;
+  // A number (or truth value) given as the default starts the box with its digits.
+  std::string numberText;
+  if (!defaultText && DefaultAsText(table, numberText)) defaultText = numberText.c_str();
   const kwType::ckw* noCancelEntry = table.Get(kwId::NoCancel);
   bool noCancel = noCancelEntry && noCancelEntry->Get<bool>();
 

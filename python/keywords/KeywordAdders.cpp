@@ -163,6 +163,11 @@ void AddBoolKeyword(bool v, const int* id, KwList& list, const char* name) {
     case 47:
       list.Add(kw::JustTopRight(v));
       return;
+    // default=True/False: the number 1 or 0, as the option text's T and F mean, for every control
+    // and dialog that reads its default as a number.
+    case 48:
+      list.Add(kw::Default(v ? 1 : 0));
+      return;
     case 50:
       list.Add(kw::Reversed(v));
       return;
@@ -445,6 +450,14 @@ void AddStrKeyword(const char* value, const int* id, KwList& list, const char* n
       return;
     case 86:
       AddKeptColor(list, stColorGradient_t::FromText(v), [](auto* c) { return kw::BorderColor(c); });
+      return;
+    // The gradients' second colours read colour text as the border colour does, so a name or "r,g,b"
+    // grades the fill as its (r, g, b) form would.
+    case 87:
+      AddKeptColor(list, stColorGradient_t::FromText(v), [](auto* c) { return kw::GradientColor(c); });
+      return;
+    case 88:
+      AddKeptColor(list, stColorGradient_t::FromText(v), [](auto* c) { return kw::PenGradientColor(c); });
       return;
     case 94:
       list.Add(kw::SetCenter(v));

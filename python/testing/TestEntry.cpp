@@ -425,6 +425,7 @@ std::thread g_answerer;
 std::string g_seenTitle;
 std::vector<std::string> g_seenTexts;
 bool g_answered = false;
+bool g_closedByBox = false;  // the last dialog closed had a close box, and it was clicked
 
 }  // namespace
 
@@ -499,6 +500,7 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
 int quor_py_test_close_dialog(const char* title, int timeoutMs) {
   if (!title || g_answerer.joinable()) return 0;
   g_answered = false;
+  g_closedByBox = false;
   g_seenTitle.clear();
   g_seenTexts.clear();
   std::vector<HWND> before;
@@ -524,9 +526,8 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
     quor_test_wait_idle(20000);
     g_seenTitle = wanted;
     EnumChildWindows(dialog, CollectText, (LPARAM)&g_seenTexts);
-    if (quor_test_click_close_box((uintptr_t)dialog) != 1 &&
-        !PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0))
-      return;
+    g_closedByBox = quor_test_click_close_box((uintptr_t)dialog) == 1;
+    if (!g_closedByBox && !PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0)) return;
     quor_test_wait_idle(20000);
     g_answered = true;
   });
@@ -634,6 +635,16 @@ int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
 }
 
 int quor_py_test_input_given() { return g_inputGiven.load(); }
+
+// Whether the last dialog closed by quor_py_test_close_dialog was closed by its close box (1), or,
+// having none, as a window manager closes it (0); waits for the answering thread.
+int quor_py_test_closed_by_close_box() {
+  if (g_answerer.joinable()) {
+    Py_BEGIN_ALLOW_THREADS g_answerer.join();
+    Py_END_ALLOW_THREADS
+  }
+  return g_closedByBox ? 1 : 0;
+}
 
 // (answered, dialog title, visible texts of its controls); waits for the answering thread.
 PyObject* quor_py_test_answered() {

@@ -303,10 +303,9 @@ const std::vector<stRow_t>& GeneralRows() {
       {"pencolor", "(255, 0, 0)", ",pencolor=\\x0000ff ,", {8}, ""},
       {"bordercolor", "'red'", ",bordercolor=\"red\",", {270}, ""},
       {"bordercolor", "(255, 0, 0)", ",bordercolor=\\x0000ff ,", {270}, ""},
-      // The gradient colours take a colour value only: a name reaches the option text alone.
-      {"gradientcolor", "'red,blue'", ",gradientcolor=\"red,blue\",", {}, ""},
+      {"gradientcolor", "'red,blue'", ",gradientcolor=\"red,blue\",", {268}, ""},
       {"gradientcolor", "(0, 255, 0)", ",gradientcolor=\\x00ff00 ,", {268}, ""},
-      {"pengradientcolor", "'red'", ",pengradientcolor=\"red\",", {}, ""},
+      {"pengradientcolor", "'red'", ",pengradientcolor=\"red\",", {269}, ""},
       {"pengradientcolor", "(0, 0, 255)", ",pengradientcolor=\\xff0000 ,", {269}, ""},
       // Fonts.
       {"font", "'Arial'", ",font=\"Arial\",", {43}, ""},
@@ -480,9 +479,8 @@ const std::vector<stRow_t>& GeneralRows() {
       {"textjust", "'CenterX'", ",textjust=\"CenterX\",", {257}, ""},
       {"textjust", "True", ",", {}, "Option keyword for \"textjust\" should be a text string."},
       // Values.
-      // A truth value is option text only: no default entry stands for it.
-      {"default", "True", ",default=T,", {}, ""},
-      {"default", "False", ",default=F,", {}, ""},
+      {"default", "True", ",default=T,", {112}, ""},
+      {"default", "False", ",default=F,", {112}, ""},
       {"default", "'abc'", ",default=\"abc\",", {74}, ""},
       {"default", "2.5", ",default=2.5,", {113}, ""},
       {"default", "3", ",default=3,", {113}, ""},

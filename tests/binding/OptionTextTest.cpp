@@ -226,11 +226,11 @@ TEST(KeywordProcessor, LocationWordsComeFirstAndTheWindowHoldsTheWholeText) {
 }
 
 TEST(KeywordProcessor, TwentyTextsMakeEntriesAndEveryTextReachesTheOptionText) {
-  // Twenty texts that each make an entry, then a twenty-first that would.
-  const char* keys[] = {"title",     "label",    "style",      "aftertitle", "beforetitle", "cbtitlecell",
-                        "titlecell", "linecaps", "autodraw",   "jointype",   "font",        "labelfont",
-                        "textcolor", "bgcolor",  "fgcolor",    "color",      "labelcolor",  "valuecolor",
-                        "pencolor",  "default",  "bordercolor"};
+  const char* keys[] = {"title",           "label",      "style",    "aftertitle",  "beforetitle",
+                        "cbtitlecell",     "linecaps",   "autodraw", "jointype",    "font",
+                        "labelfont",       "textcolor",  "bgcolor",  "fgcolor",     "color",
+                        "labelcolor",      "valuecolor", "pencolor", "bordercolor", "gradientcolor",
+                        "pengradientcolor"};
   std::string dict = "{";
   for (const char* k : keys) dict += std::string("'") + k + "': '" + k + "_v', ";
   dict += "}";
@@ -243,7 +243,7 @@ TEST(KeywordProcessor, TwentyTextsMakeEntriesAndEveryTextReachesTheOptionText) {
   Quor::stKwTable_t table;
   Quor::kwType::BuildKwTable(&list.Head(), &table);
   EXPECT_STREQ(table.Get(Quor::kwId::Title)->Get<const char*>(), "title_v");
-  EXPECT_EQ(table.Get(Quor::kwId::BorderColor), nullptr);  // the twenty-first text
+  EXPECT_EQ(table.Get(Quor::kwId::PenGradientColor), nullptr);  // the twenty-first text
 }
 
 TEST(KeywordProcessor, AFullListKeepsTheFirstFiftyEntries) {
@@ -267,8 +267,8 @@ TEST(KeywordProcessor, TypedValuesReadBack) {
   KwList list;
   Quor::CString text;
   Process(list, text,
-          "{'gradientcolor': (255, 0, 0), 'pengradientcolor': (1, 2, 3), 'bordercolor': (4, 5, 6), "
-          "'range': (0.25, 1e30), "
+          "{'gradientcolor': 'red', 'pengradientcolor': (1, 2, 3), 'bordercolor': (4, 5, 6), 'range': (0.25, "
+          "1e30), "
           "'boundbox': (1, 2, 3, 4), 'winpengradient': (5, 6, 7, 8, 45), 'pencolor': (9, 8, 7), "
           "'angle': 45, 'opacity': 127.9, 'size': (640.9, 480)}");
   Quor::stKwTable_t table;

@@ -204,6 +204,7 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_answered": (ctypes.py_object, []),
     "quor_py_test_input_in_wait": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
     "quor_py_test_input_given": (ctypes.c_int, []),
+    "quor_py_test_closed_by_close_box": (ctypes.c_int, []),
 }
 
 

@@ -96,12 +96,11 @@ def test_controls_of_a_column_answer_their_functions():
     column = new_column("answers")
     box = q.DevControlCheckbox(column, "Starts checked", default=True)
     assert q.ButtonChecked(box) is True
-    plain = q.DevCheckbox("Not checked", default=True)  # passed on untouched: the toolkit decides
-    assert isinstance(q.ButtonChecked(plain), bool)
-    # A truth value is option text only, which the toolkit's checkbox does not read; a number is a
-    # default it takes.
-    assert q.ButtonChecked(plain) is False
+    # A truth value is the default 1 or 0, as a number is, in both columns.
+    assert q.ButtonChecked(q.DevCheckbox("Checked", default=True)) is True
     assert q.ButtonChecked(q.DevCheckbox("Checked", default=1)) is True
+    assert q.ButtonChecked(q.DevCheckbox("Not checked", default=False)) is False
+    assert q.ButtonChecked(q.DevControlCheckbox(column, "Not checked", default=False)) is False
     slider = q.DevControlSlider(column)
     assert q.SliderGetPos(slider) == 0
     combo = q.DevControlCombobox(column, "one\ntwo\nthree", default=2)

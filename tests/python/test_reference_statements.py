@@ -361,6 +361,197 @@ def the_text_widget_does_not_wrap():
     assert max(lit_rows(150, 250)) - min(lit_rows(150, 250)) > max(one) - min(one)  # two lines
 
 
+# Calls with a default, and what each gives: a truth value counts as 1 or 0 wherever a number is read.
+# The dialogs are answered by pressing Ok on the text they start with.
+DEFAULT_ROWS = [
+    ('q.ButtonChecked(q.DevCheckbox("a", default=True))', True),
+    ('q.ButtonChecked(q.DevCheckbox("b", default=False))', False),
+    ('q.ButtonChecked(q.DevCheckbox("c", default=1))', True),
+    ('q.ButtonChecked(q.DevControlCheckbox(col, "d", default=True))', True),
+    ('q.ButtonChecked(q.DevControlCheckbox(col, "e", default=False))', False),
+    ('q.ButtonChecked(q.WindowNewButton(win, "f", 10, 10, kw="style=checkbox", default=True))', True),
+    ('q.ButtonChecked(q.WindowNewButton(win, "g", 10, 40, kw="style=checkbox", default=False))', False),
+    ('q.SliderGetPos(q.DevSlider("h", default=True, range=(0, 10)))', 1),
+    ('q.SliderGetPos(q.DevControlSlider(col, "i", default=True, range=(0, 10)))', 1),
+    ('q.SliderGetPos(q.WindowNewSlider(win, "j", 10, 70, 200, default=True, range=(0, 10)))', 1),
+    ('q.SliderGetPos(q.WindowNewSlider(win, "k", 10, 100, 200, default=False, range=(0, 10)))', 0),
+    ('q.InputBoxGetText(q.WindowNewInputBox(win, 10, 130, default=True))', "1"),
+    ('q.InputBoxGetText(q.WindowNewInputBox(win, 10, 160, default=False))', "0"),
+    ('q.GetInteger("N?", default=True)', 1),
+    ('q.GetInteger("N?", default=False)', 0),
+    ('q.GetFloat("F?", default=True)', 1.0),
+    ('q.WindowGetInteger(win, "L?", default=True)', 1),
+    ('q.WindowGetFloat(win, "G?", default=True)', 1.0),
+    ('q.GetString("S?", default=True)', "1"),
+    ('q.GetString("S?", default=5)', "5"),
+    ('q.GetString("S?", default=2.5)', "2.5"),
+]
+
+DEFAULTS = r'''
+import _quorlet as q
+import quortest
+b = quortest.binding()
+win = q.NewWindow("Defaults", size=(300, 200))
+col = q.NewDevWindow()
+for call in CALLS:
+    dialog = call.startswith(("q.Get", "q.WindowGet"))
+    if dialog:
+        b.answer("Ok")
+    got = eval(call)
+    if dialog:
+        assert b.answered()[0], call
+    print(repr(got), flush=True)
+'''
+
+
+def run_defaults(env_extra=None):
+    out = run_python(f"CALLS = {[c for c, _ in DEFAULT_ROWS]!r}\n" + DEFAULTS, env_extra=env_extra, timeout=300)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    got = [eval(line) for line in out.stdout.splitlines()]
+    assert len(got) == len(DEFAULT_ROWS), out.stdout + out.stderr
+    wrong = [(call, value) for (call, want), value in zip(DEFAULT_ROWS, got)
+             if value != want or type(value) is not type(want)]
+    assert wrong == []
+    return out
+
+
+@says("reference", "the starting or default value (a number or text dialog, an input box, a slider, a check box, "
+      "which 1 checks); True and False count as the numbers 1 and 0, and a text dialog (`GetString`) starts with a "
+      "number's digits", "Adds a check box to the default column; `default=True` (or 1) checks it.",
+      "Adds a check box to the column; `default=True` (or 1) checks it.")
+@says("guide", "`default=True` starts a check box checked.")
+def a_truth_value_is_a_default_of_1_or_0():
+    out = run_defaults()
+    assert "(answered" not in out.stderr  # every dialog answered by its Ok
+
+
+@says("reference", "A skinned button takes no `bgcolor`, `textcolor` or `color` and says nothing of them: the skin "
+      "gives its colours. The plain button takes them: `WindowNewButton(win, \"Go\", 20, 20, style=\"windows\", "
+      "bgcolor=\"navy\", textcolor=\"white\")`.", "A button with a skin (`WindowNewButton`'s default look) takes no "
+      "`bgcolor`, `textcolor` or `color`: give it `style=\"windows\"`")
+@says("guide", "A button with a skin (the default look) takes no `bgcolor`, `textcolor` or `color`, and says nothing "
+      "of them: its skin gives its colours. A plain button takes them: `q.WindowNewButton(win, \"Go\", 20, 20, "
+      "style=\"windows\", bgcolor=\"navy\", textcolor=\"white\")`.")
+def a_skinned_button_takes_no_colours():
+    import warnings
+
+    win = q.NewWindow("Button colours", size=(520, 140), bgcolor="black")
+    colours = [{}, dict(bgcolor="red"), dict(textcolor="red"), dict(color="red")]
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # not a word of them
+        skinned = [q.WindowNewButton(win, "Go", 10 + 120 * i, 10, **c) for i, c in enumerate(colours)]
+        plain = q.WindowNewButton(win, "Go", 20, 60, style="windows")
+        navy = q.WindowNewButton(win, "Go", 140, 60, style="windows", bgcolor="navy", textcolor="white")
+    pic = picture(win)
+    rects = [client_rect(win, b) for b in skinned]
+    first = row_pixels(pic, rects[0])
+    assert all(row_pixels(pic, r) == first for r in rects[1:])
+    assert (255, 0, 0) not in first
+    shown = set(row_pixels(pic, client_rect(win, navy)))
+    assert (0, 0, 128) in shown and (255, 255, 255) in shown
+    assert (0, 0, 128) not in set(row_pixels(pic, client_rect(win, plain)))
+
+
+@says("reference", "`allowclose` | flag | taken without a warning, but no function reads it: a window can be closed by "
+      "the user with it or without it")
+def allowclose_changes_nothing():
+    import warnings
+
+    layer, binding = quortest.load(), quortest.binding()
+    for given in [{}, dict(allowclose=True), dict(allowclose=False)]:
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            win = q.NewWindow("Allow close", size=(200, 100), **given)
+        settle()
+        assert layer.click_close_box(binding.window_handle(win)) == 1
+        settle()
+        assert q.WindowClosing(win) is True, given
+
+
+def lit_outside(pic, rect, reach=140):
+    """The extent (left, right, top, bottom) of the bright pixels near a control but outside it."""
+    left, top, right, bottom = rect
+    lit = [(x, y) for y in range(max(0, top - 40), bottom + 40) for x in range(max(0, left - reach), right + reach)
+           if not (left <= x < right and top <= y < bottom) and max(pic.pixel(x, y)) > 100]
+    if not lit:
+        return None
+    return min(x for x, _ in lit), max(x for x, _ in lit), min(y for _, y in lit), max(y for _, y in lit)
+
+
+@says("reference", "`labelleft` | flag | with `label`, an input box's label stands left of the box (`label=\"Name\", "
+      "labelleft=True`); a text given here is not read, so it places nothing",
+      "`labelright` | flag | with `label`, an input box's label stands right of the box, where it stands without a "
+      "side; a text given here is not read", "`labeltop` | flag | with `label`, an input box's label stands above the "
+      "box; a text given here is not read", "`labelbottom` | flag | with `label`, an input box's label stands below "
+      "the box; a text given here is not read")
+def the_label_sides_are_flags():
+    win = q.NewWindow("Label sides", size=(640, 420), bgcolor="black")
+    # (keywords, where the label stands, or None for no label at all)
+    rows = [(dict(label="Name"), "right"), (dict(label="Name", labelleft=True), "left"),
+            (dict(label="Name", labelright=True), "right"), (dict(label="Name", labeltop=True), "above"),
+            (dict(label="Name", labelbottom=True), "below"), (dict(labelleft="Name"), None),
+            (dict(label="Name", labelleft="Name"), "right")]
+    boxes = [q.WindowNewInputBox(win, 160 + 320 * (i % 2), 50 + 90 * (i // 2), 100, 0, "", **kw)
+             for i, (kw, _) in enumerate(rows)]
+    pic = picture(win)
+    for (kw, side), box in zip(rows, boxes):
+        left, top, right, bottom = rect = client_rect(win, box)
+        extent = lit_outside(pic, rect)
+        if side is None:
+            assert extent is None, kw
+            continue
+        x0, x1, y0, y1 = extent
+        found = ("left" if x1 < left else "right" if x0 >= right else "above" if y1 < top else
+                 "below" if y0 >= bottom else "over")
+        assert found == side, (kw, extent, rect)
+
+
+@says("reference", "the angle of a gradient fill, in degrees: 0 (without it too) runs from the shape's colour at the "
+      "top to `gradientcolor` at the bottom, 90 from the right to the left, 180 from the bottom to the top, 270 from "
+      "the left to the right")
+def the_gradient_angle_turns_the_fill():
+    win = q.NewWindow("Gradient angle", size=(420, 130), bgcolor="black")
+    angles = [None, 0, 90, 180, 270]
+    for i, angle in enumerate(angles):
+        kw = {} if angle is None else dict(gradientangle=angle)
+        q.WindowDrawRectangle(win, 10 + 80 * i, 10, 70, 100, (0, 0, 255), False, gradientcolor=(255, 0, 0), **kw)
+    pic = picture(win)
+
+    def ends(i):
+        x = 10 + 80 * i
+        return {"top": pic.pixel(x + 35, 12), "bottom": pic.pixel(x + 35, 107), "left": pic.pixel(x + 2, 60),
+                "right": pic.pixel(x + 67, 60)}
+
+    def blue(p):
+        return p[2] > 200 and p[0] < 50
+
+    def red(p):
+        return p[0] > 200 and p[2] < 50
+
+    for i, (first, second) in enumerate([("top", "bottom"), ("top", "bottom"), ("right", "left"), ("bottom", "top"),
+                                         ("left", "right")]):
+        e = ends(i)
+        assert blue(e[first]) and red(e[second]), (angles[i], e)
+
+
+@says("reference", "the second colour of a gradient fill (a name, \"r,g,b\" or (r, g, b), as the other colour keywords "
+      "take); the shape's own colour is the first", "the second colour of a gradient pen (a name, \"r,g,b\" or (r, g, "
+      "b), as the other colour keywords take)")
+def the_gradient_colours_take_colour_text():
+    win = q.NewWindow("Gradient colours", size=(420, 260), bgcolor="black")
+    forms = [None, (255, 0, 0), "red", "255,0,0"]
+    for i, colour in enumerate(forms):
+        fill = {} if colour is None else dict(gradientcolor=colour)
+        pen = {} if colour is None else dict(pengradientcolor=colour)
+        q.WindowDrawRectangle(win, 10 + 100 * i, 10, 90, 90, (0, 0, 255), False, **fill)
+        q.WindowDrawRectangle(win, 10 + 100 * i, 130, 90, 90, (0, 0, 255), True, pensize=8, **pen)
+    pic = picture(win)
+    fills = [pic.pixel(10 + 100 * i + 45, 95) for i in range(4)]
+    pens = [pic.pixel(10 + 100 * i + 45, 218) for i in range(4)]
+    assert fills[1] == fills[2] == fills[3] != fills[0], fills
+    assert pens[1] == pens[2] == pens[3] != pens[0], pens
+
+
 # [SECTION] Keyboard input
 
 
@@ -641,6 +832,188 @@ def closing_the_scripts_window_answers_the_question():
     closed_under_question()
 
 
+NO_CLOSE_BOX = r"""
+import _quorlet as q
+import quortest
+b = quortest.binding()
+win = q.NewWindow("Owner", size=(300, 200))
+for call, title in [('q.GetInteger("N?", default=7)', "Get Integer Dialog"),
+                    ('q.GetFloat("F?", default=2.5)', "Get Float Dialog"), ('q.GetString("S?")', "Get String Dialog")]:
+    q.PleaseWaitCanceled()
+    b.close(title)
+    got = eval(call)
+    print(repr((got, q.Canceled(), b.answered()[0], b.closed_by_close_box())), flush=True)
+"""
+
+
+def run_no_close_box(env_extra=None):
+    out = run_python(NO_CLOSE_BOX, env_extra=env_extra, timeout=300)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    # Closed, with no close box to click: the close a window manager sends, taken as Cancel.
+    assert [eval(line) for line in out.stdout.splitlines()] == [(7, True, True, 0), (2.5, True, True, 0),
+                                                                 ("", True, True, 0)]
+    return out
+
+
+@says("reference", "Asks for a whole number in a dialog; `default` and `range` apply. The dialog draws no close box; "
+      "closing it otherwise (a window manager's close) counts as Cancel: the `default` (else 0) comes back and "
+      "`Canceled()` turns True.", "Asks for a number in a dialog. The dialog draws no close box; closing it otherwise "
+      "(a window manager's close) counts as Cancel: the `default` (else 0.0) comes back and `Canceled()` turns True.",
+      "Asks for a line of text in a dialog; empty when canceled. The dialog draws no close box; closing it otherwise "
+      "(a window manager's close) counts as Cancel (`Canceled()` turns True).")
+def the_input_dialogs_draw_no_close_box():
+    run_no_close_box()
+
+
+def test_the_close_hook_tells_a_close_box_from_a_managers_close():
+    """The hook the check above reads: a window that has a close box is closed by it."""
+    out = run_python(r"""
+        import _quorlet as q
+        import quortest
+        b = quortest.binding()
+        b.close("Fresh")
+        win = q.NewWindow("Fresh", size=(200, 100))
+        print(b.closed_by_close_box(), b.answered()[0], q.WindowClosing(win))
+        """, timeout=120)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split() == ["1", "True", "True"]
+
+
+@says("stub", "def ExitButton(text: str = ..., /) -> int:")
+@says("reference", "a way to keep windows on screen at the end of a script. 0.")
+def exit_button_returns_0():
+    out = run_python("import _quorlet as q\nprint(repr(q.ExitButton()), repr(q.ExitButton('Done')))")
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split() == ["0", "0"]
+
+
+CONSOLE_CLOSING = r"""
+import _quorlet as q
+import quortest
+b, layer = quortest.binding(), quortest.load()
+for call in ["q.WinConsoleGetNumber(win, 'N? ', default=7)", "q.WinConsoleGetFloat(win, 'F? ', default=2.5)"]:
+    win = q.NewWindow("Closing", size=(300, 200))
+    layer.wait_idle(10000)
+    assert layer.click_close_box(b.window_handle(win)) == 1
+    layer.wait_idle(10000)
+    before = q.WindowClosing(win)
+    got = eval(call)
+    print(repr((before, got, q.WindowClosing(win), q.WindowClosing(win))), flush=True)
+"""
+
+
+def run_console_closing(env_extra=None):
+    """A window closing before its console line asks: the line takes its default, and the window is closing after."""
+    out = run_python(CONSOLE_CLOSING, env_extra=env_extra, timeout=300)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    assert [eval(line) for line in out.stdout.splitlines()] == [(True, 7, True, True), (True, 2.5, True, True)]
+    return out
+
+
+@says("reference", "Reads a whole number typed on the window's text console, after the prompt (a value that is not a "
+      "str, such as None, gives no prompt). A window that was closing before the call still is after it.",
+      "Reads a number typed on the window's text console, after the prompt (a value that is not a str, such as None, "
+      "gives no prompt). A window that was closing before the call still is after it.")
+def the_window_console_leaves_a_closing_window_closing():
+    run_console_closing()
+
+
+# [SECTION] Debug output
+
+
+DEBUG_LEVELS = r"""
+import _quorlet as q
+win = q.NewWindow("Levels", size=(300, 200))
+q.SetDebugStr(LEVEL) if isinstance(LEVEL, str) else q.SetDebug(LEVEL)
+q.WindowNewButton(win, "b", 10, 10)  # Info lines: its name, size and place
+q.WindowNewInputBox(win, 10, 60, numbersonly=True)  # an internal trace of its options
+try:
+    q.ButtonPressed(99999)  # an Error line: the id names no button
+except Exception:
+    pass
+try:
+    q.WindowDrawLine(win)  # a Fatal line: too few arguments
+except Exception:
+    pass
+"""
+
+
+def debug_labels(level):
+    import re
+
+    out = run_python(f"LEVEL = {level!r}\n" + DEBUG_LEVELS)
+    assert out.returncode == 0, out.stderr
+    text = re.sub(r"\x1b\[[0-9;]*m", "", out.stdout + out.stderr)
+    # The labels of the lines the calls above print (not of the level's own confirmation).
+    lines = [line for line in text.splitlines()
+             if "quorlet debug:" in line and any(m in line for m in ("NewButton", "Pressed()", "DrawLine()", "opts ="))]
+    return {label for line in lines for label in re.findall(r"\[(Info|Warning|Error|Fatal|_debug)\]", line)}
+
+
+@says("reference", "Chooses how many of the module's own messages reach the console; each number prints all that the "
+      "one below it prints, and more. 1 (the level `warning`) prints its Info, Verbose, Debug and Warning lines, "
+      "such as the name, size and place of each control made, and its Fatal lines (an argument list it cannot read); 2 "
+      "(`error`) adds its Error lines (an id of the wrong kind, or that names nothing); 3 (`_debug`) adds its internal "
+      "traces. So `SetDebug(2)` still prints a line for each button made. Any other number turns them off.",
+      "The words stand on one scale, in this order: each prints the lines of its own level and of every level before "
+      "it, and Fatal lines at every level but \"off\".")
+@says("guide", "`SetDebug(1)` (or `SetDebugStr(\"warning\")`) lets the module's own notes and warnings through to the "
+      "console (a line for each control made, and one for an argument list it cannot read); `SetDebug(2)` adds its "
+      "errors (an id of the wrong kind) and still prints the notes: each level prints all that the one below it does.")
+def the_debug_levels_add_lines():
+    assert debug_labels(0) == set()
+    assert debug_labels(1) == debug_labels("warning") == {"Info", "Fatal"}
+    assert debug_labels(2) == debug_labels("error") == {"Info", "Error", "Fatal"}
+    assert debug_labels(3) == debug_labels("_debug") == {"Info", "Error", "Fatal", "_debug"}
+    assert debug_labels("info") == {"Info", "Fatal"}
+    assert debug_labels(4) == set()
+
+
+PLAIN_LINES = r"""
+import _quorlet as q
+q.SetDebug(0)
+bitmap = q.CreateBitmap(4, 2)
+q.BitmapGetMemory(bitmap)
+print("-- text", flush=True)
+q.DevText("sized", 20)
+q.DevText("unsized")
+print("-- none", flush=True)
+q.DevSlider("plain", posvalue=None)
+print("-- linked", flush=True)
+linked = [0]
+slider = q.DevSlider("linked", posvalue=linked, range=(0, 10))
+q.SliderSetPos(slider, 3)
+q.GetEvent()
+print("-- pointer", flush=True)
+q.WindowGetWindowPointer(q.NewWindow("Pointer", size=(100, 50)))
+"""
+
+
+@says("reference", "they are off at load. A few plain lines go to standard output whatever the level: "
+      "`BitmapGetMemory` writes \"SetBaseObject ok\" for each array it makes, and `GetEvent`, while a slider is "
+      "linked to a list (`DevSlider`'s `posvalue`) and an event is waiting, writes \"Looking for exec event -- num "
+      "controls = N\", then \"Found active count in slider exec\" for each linked slider and \"Setting slider "
+      "position\" for one that moved or was set; `DevText` writes its height (\"opHeight = N\" or \"no Height "
+      "found.\"), `DevSlider` with `posvalue=None` \"Found none type\", and `WindowGetWindowPointer` three "
+      "\"get_pointer():\" lines.", "Each array made writes the line \"SetBaseObject ok\" to standard output, "
+      "whatever `SetDebug` says.")
+@says("guide", "They are off at load, but for a few plain lines on standard output that the reference lists "
+      "(\"SetBaseObject ok\" from `BitmapGetMemory`, \"Looking for exec event ...\" from `GetEvent` while a slider "
+      "is linked).")
+def a_few_plain_lines_go_to_standard_output():
+    import re
+
+    out = run_python(PLAIN_LINES)
+    assert out.returncode == 0, out.stderr
+    assert "quorlet debug" not in out.stdout + out.stderr
+    lines = out.stdout.splitlines()
+    assert lines[:5] == ["SetBaseObject ok", "-- text", "opHeight = 20", "no Height found.", "-- none"]
+    assert lines[5:7] == ["Found none type", "-- linked"]
+    assert re.fullmatch(r"Looking for exec event -- num controls = \d+", lines[7]), lines
+    assert lines[8:11] == ["Found active count in slider exec", "Setting slider position", "-- pointer"]
+    assert len(lines) == 14 and all(line.startswith("get_pointer(): ") for line in lines[11:]), lines
+
+
 # [SECTION] Examples
 
 
@@ -690,4 +1063,19 @@ def test_closing_the_scripts_window_answers_the_question_on_x(x_display):
 
 def test_keys_a_focused_control_takes_wake_the_same_on_x(x_display):
     out = keys_that_wake({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+    assert "using headless" not in out.stderr, out.stderr
+
+
+def test_a_truth_value_is_a_default_on_x(x_display):
+    out = run_defaults({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+    assert "using headless" not in out.stderr and "(answered" not in out.stderr, out.stderr
+
+
+def test_the_input_dialogs_draw_no_close_box_on_x(x_display):
+    out = run_no_close_box({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+    assert "using headless" not in out.stderr and "(answered" not in out.stderr, out.stderr
+
+
+def test_the_window_console_leaves_a_closing_window_closing_on_x(x_display):
+    out = run_console_closing({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
     assert "using headless" not in out.stderr, out.stderr
