@@ -190,6 +190,9 @@ class CWinEngine {
   void NudgeSettle();
   // Whether anything waits to be freed.
   bool HasSettled() const { return settledPending.load(std::memory_order_acquire); }
+  // Counts the windows destroyed; each is counted once its front end has been told (unbound), so a
+  // caller that sees the count move sees those front ends unbound.
+  uint64_t WindowsDestroyed() const { return windowsDestroyed.load(std::memory_order_acquire); }
   struct stRetiredCounts_t {
     int64_t retired = 0;  // retired records the GUI thread still holds (windows and controls)
     int64_t settled = 0;  // settled records not yet freed
@@ -684,6 +687,7 @@ class CWinEngine {
   std::atomic<int64_t> reclaimedBytes{0};
   std::atomic<bool> settledPending{false};
   std::atomic<int64_t> reclaimedRecords{0};
+  std::atomic<uint64_t> windowsDestroyed{0};
   int lastControlRect[4] = {0, 0, 0, 0};
   // Combo boxes and their drop-down lists (GUI thread only).
   struct stComboList_t {

@@ -12,6 +12,7 @@
 #include "engine/MessageDispatch.h"
 
 #include "engine/CWinEngine.h"
+#include "engine/ReclaimWork.h"
 #include "engine/ShadowWindow.h"
 
 namespace Quor {
@@ -114,6 +115,8 @@ LRESULT Destroy(stWinMsgContext_t& c) {
   window->Retire();
   c.engine->retiredWindows.push_back(window);
   c.engine->UnlinkControlRecord(record);
+  c.engine->windowsDestroyed.fetch_add(1, std::memory_order_acq_rel);
+  g_reclaimWork.fetch_add(1, std::memory_order_acq_rel);
   return 0;
 }
 

@@ -12,8 +12,11 @@
 #include <cstdlib>
 
 #include "engine/CWinEngine.h"
+#include "engine/ReclaimWork.h"
 
 namespace Quor {
+
+std::atomic<uint64_t> g_reclaimWork{0};
 
 namespace {
 
@@ -48,6 +51,7 @@ void CWinEngine::SettleRetired() {
   settledLock.Unlock();
   retiredWindows.clear();
   retiredRecords.clear();
+  g_reclaimWork.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void CWinEngine::NudgeSettle() {

@@ -52,11 +52,12 @@ namespace detail {
 
 // Counts itself among the calls in progress for its life (Utils::EnterCall, Utils::LeaveCall).
 struct stCall_t {
-  stCall_t() { Utils::EnterCall(); }
-  ~stCall_t() { Utils::LeaveCall(); }
+  stCall_t() : outer(Utils::EnterCall()) {}
+  ~stCall_t() { Utils::LeaveCall(outer); }
   stCall_t(const stCall_t&) = delete;
   stCall_t& operator=(const stCall_t&) = delete;
 
+  uint8_t outer;
   const char* name;
   PyObject* slots[kArgSlots] = {};
   PyObject* excType = nullptr;
@@ -227,6 +228,27 @@ PyObject* CallObjectFunc1(const char* name, PyObject* arg, const char* lookupFai
       static_cast<R>(detail::Initial<Shown>(AsBool)));
   return detail::Finish(call, static_cast<Shown>(r));
 }
+
+// [SECTION] Functions that keep nothing they look up
+
+// A module function that keeps nothing it looks up beyond its own call (it draws, writes, asks, or
+// makes a member of the window's own group) names KeepsNothing<Fn> in its method-table row instead
+// of Fn: the frame Fn opens then looks up without pinning, and the window's group can be let go once
+// the window closes. The mark sits in the row beside the name Python calls, so it cannot drift from
+// the function it marks. Every other function pins a group member it looks up.
+template <auto Fn>
+struct stKeepsNothing_t;
+template <class... A, PyObject* (*Fn)(A...)>
+struct stKeepsNothing_t<Fn> {
+  // Fn's frame takes the mark as it opens (every marked function opens one before anything else,
+  // which the registry's tests check after each call), so Fn is reached by a jump.
+  static PyObject* Call(A... a) {
+    g_calls.keeps |= kNextKeepsNothing;
+    return Fn(a...);
+  }
+};
+template <auto Fn>
+inline constexpr auto KeepsNothing = &stKeepsNothing_t<Fn>::Call;
 
 }  // namespace Utils
 

@@ -3,16 +3,17 @@
 // Timeline of a group (a window NewWindow made and the buttons made in it):
 //   NewWindow, NewButton      -> registered as members of the window's group
 //   a lookup by a function that may keep the object -> the member is pinned: the group is kept
-//   the window closes (GUI thread unbinds the front ends, retires the engine records)
-//   last call ends            -> the group is seen closed at the GUI thread's settle count n
+//   the window closes (GUI thread unbinds the front ends, retires the engine records and counts
+//   the window destroyed)
+//   last call ends            -> the destroyed count moved: the group is seen closed at the GUI
+//                                thread's settle count n
 //   a later last call, count > n -> members deleted, records stale (they name the empty objects)
 // Sections: Records, Lookups, Kinds, Groups
 #include "python/Registry.h"
 
-#include <algorithm>
-#include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controls/Button.h"
@@ -34,11 +35,23 @@ struct stControlType_t {
   std::string name;
 };
 
-// Function-local so that they exist on first use, whatever calls first.
-std::vector<stScriptControl_t>& Records() {
-  static std::vector<stScriptControl_t> records;
-  return records;
+// The record table and the place of each id's record in it (id - 1 indexes it: ids count up from
+// 1, so the index is dense); kNoPlace for an id whose record was taken over by a later registration
+// (only a null object's record is). Empty vectors need no constructor run, so they exist before
+// anything calls, and every lookup reaches them without a check.
+constexpr uint32_t kNoPlace = ~uint32_t{0};
+constinit std::vector<stScriptControl_t> g_records;
+constinit std::vector<uint32_t> g_placeOfId;
+std::vector<stScriptControl_t>& Records() { return g_records; }
+// The place of each object's record, for the objects a registration may match: every record's
+// object but the stale ones' and the null one.
+std::unordered_map<void*, uint32_t>& PlaceOfObject() {
+  static std::unordered_map<void*, uint32_t> places;
+  return places;
 }
+// The place of the record of a null object (a failed creation), which the next registration of a
+// real object takes over; kNoPlace when there is none.
+uint32_t g_nullPlace = kNoPlace;
 // A deque: names handed out stay where they are as the list grows.
 std::deque<stControlType_t>& NamedKinds() {
   static std::deque<stControlType_t> kinds;
@@ -62,71 +75,6 @@ constexpr stKindName_t kKindNames[] = {
     {WindowMouseRegion, "WindowMouseRegion"},
 };
 
-int g_callDepth = 0;
-
-// The functions that keep nothing they look up beyond the call: drawing, writing, updating,
-// asking and waiting for the window's events, and the button creator, whose button joins the
-// window's group. Any other function pins a group member it looks up, as does a lookup outside a
-// frame (the test entry points and other modules of the process). A row is the name a frame
-// records with the kind it looks up: several functions share a short name, each looking up a kind
-// of its own.
-struct stKeepsNothing_t {
-  const char* name;
-  int32_t kind;
-};
-constexpr stKeepsNothing_t kKeepsNothing[] = {
-    {"NewButton", Window},
-    {"DrawLine", Window},
-    {"DrawPixel", Window},
-    {"DrawRectangle", Window},
-    {"DrawTriangle", Window},
-    {"WindowDrawCircle", Window},
-    {"LocalWrite", Window},
-    {"WriteXY", Window},
-    {"SetFont", Window},
-    {"SetPenSize", Window},
-    {"SetFgColor", Window},
-    {"SetBgColor", Window},
-    {"SetWritePos", Window},
-    {"WindowCls", Window},
-    {"WindowDisplayBitmap", Window},
-    {"WindowUpdate", Window},
-    {"WindowDontUpdate", Window},
-    {"SetAutoUpdate", Window},
-    {"GetWindowSize", Window},
-    {"WindowClosing", Window},
-    {"WindowCloseButtonPressed", Window},
-    {"WindowMouseMoved", Window},
-    {"WindowMouseButtonDown", Window},
-    {"MouseClicked", Window},
-    {"WindowGetMousePos", Window},
-    {"GetEvent", Window},  // waits by the window's index; a wait in progress holds every free back
-    {"Pressed", Button},
-    {"Unpressed", Button},
-    {"Checked", Button},
-    {"SetText", Button},
-    {"SetLocation", Button},
-    {"Show", Button},
-};
-
-// Whether the current function keeps nothing of the kind it looks up, with the answer for the
-// last question: a frame's name is a constant, so a drawing loop asks once.
-bool LookupsKeepNothing(int32_t kind) {
-  static const char* lastName = nullptr;
-  static int32_t lastKind = -1;
-  static bool lastAnswer = false;
-  const char* name = Utils::CurrentFuncName();
-  if (g_callDepth <= 0 || !name) return false;
-  if (name == lastName && kind == lastKind) return lastAnswer;
-  lastName = name;
-  lastKind = kind;
-  lastAnswer = std::any_of(std::begin(kKeepsNothing), std::end(kKeepsNothing),
-                           [name, kind](const stKeepsNothing_t& row) {
-                             return row.kind == kind && std::strcmp(row.name, name) == 0;
-                           });
-  return lastAnswer;
-}
-
 }  // namespace
 
 // [SECTION] Records
@@ -136,22 +84,42 @@ namespace {
 // The record of a registration: the object's first record, or a new one (made is then set).
 stScriptControl_t& Register(int32_t kind, void* object, Quor::CWindow* owner, bool flag, bool& made) {
   std::vector<stScriptControl_t>& records = Records();
+  std::unordered_map<void*, uint32_t>& places = PlaceOfObject();
   made = false;
   // The object alone decides: a second registration, of whatever kind, answers the first id and
   // changes nothing (a null object matches the record of an earlier null registration). Stale
   // records name a shared empty object they do not own: they match nothing.
-  for (stScriptControl_t& r : records)
-    if (r.object == object && r.retire != kRetireStale) return r;
-  stScriptControl_t* slot = nullptr;
-  for (stScriptControl_t& r : records)
-    if (!r.inUse && r.retire != kRetireStale) {
-      slot = &r;
-      break;
-    }
-  if (!slot) slot = &records.emplace_back(stScriptControl_t{});
-  *slot = stScriptControl_t{++g_lastId, kind, object, object != nullptr, kRetireNever, flag, owner, nullptr};
+  if (!object) {
+    if (g_nullPlace != kNoPlace) return records[g_nullPlace];
+  } else if (auto found = places.find(object); found != places.end()) {
+    return records[found->second];
+  }
+  uint32_t place;
+  if (object && g_nullPlace != kNoPlace) {
+    // A real object takes over the null object's record: its old id names nothing from now on.
+    place = g_nullPlace;
+    g_nullPlace = kNoPlace;
+    g_placeOfId[(size_t)records[place].id - 1] = kNoPlace;
+  } else {
+    place = (uint32_t)records.size();
+    records.emplace_back();
+  }
+  stScriptControl_t& slot = records[place];
+  slot = stScriptControl_t{++g_lastId, kind, object, object != nullptr, kRetireNever, flag, owner, nullptr};
+  g_placeOfId.push_back(place);
+  if (object)
+    places.emplace(object, place);
+  else
+    g_nullPlace = place;
   made = true;
-  return *slot;
+  return slot;
+}
+
+// The record the id names, or null (not a registered id, or its record was taken over).
+stScriptControl_t* RecordOf(int32_t id) {
+  if (id <= 0 || (size_t)id > g_placeOfId.size()) return nullptr;
+  uint32_t place = g_placeOfId[(size_t)id - 1];
+  return place == kNoPlace ? nullptr : &g_records[place];
 }
 
 }  // namespace
@@ -171,18 +139,13 @@ void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
   int32_t value = 0;
   // An id outside 32 bits names no record; it must not wrap onto a small one.
   if (id && Utils::ReadInt32(id, value)) {
-    if (value != 0) {
-      for (stScriptControl_t& r : Records()) {
-        if (r.id != value) continue;
-        if (r.type != kind) break;
-        if (!r.object) {
-          failType = PyExc_MemoryError;
-          break;
-        }
+    if (stScriptControl_t* r = RecordOf(value); r && r->type == kind) {
+      if (!r->object) {
+        failType = PyExc_MemoryError;
+      } else {
         // A function that may keep what it looked up keeps the whole group for the process.
-        if (r.retire == kRetireGroup && !LookupsKeepNothing(kind)) r.retire = kRetirePinned;
-        found = r.object;
-        break;
+        if (r->retire == kRetireGroup && !(g_calls.keeps & kKeepsNothing)) r->retire = kRetirePinned;
+        found = r->object;
       }
     }
   }
@@ -204,9 +167,8 @@ void* Utils::PeekScriptControl(PyObject* id, int32_t kind) {
     PyErr_Clear();
     return nullptr;
   }
-  for (const stScriptControl_t& r : Records())
-    if (r.id == value) return r.type == kind ? r.object : nullptr;
-  return nullptr;
+  const stScriptControl_t* r = RecordOf(value);
+  return r && r->type == kind ? r->object : nullptr;
 }
 
 // [SECTION] Kinds
@@ -253,20 +215,27 @@ const stGroupKind_t* GroupKind(int32_t kind) {
   return nullptr;
 }
 
-// A window's group: the places of its members in the record table (the window's own first; records
-// of objects are never reused, so a place keeps naming its record), and the settle count at which
-// the window was seen closed (0 while open).
+// A window's group: the places of its members in the record table (the window's own first; a
+// member's record always names a real object, so its place is never taken over), and the settle
+// count at which the window was seen closed.
 struct stGroup_t {
   Quor::CWindow* window = nullptr;
-  std::vector<size_t> members;
+  std::vector<uint32_t> members;
   uint64_t seenClosedAt = 0;
-  bool closed = false;
 };
-std::vector<stGroup_t>& Groups() {
+// Open groups, by window: a control finds its window's group at once.
+std::unordered_map<Quor::CWindow*, stGroup_t>& OpenGroups() {
+  static std::unordered_map<Quor::CWindow*, stGroup_t> groups;
+  return groups;
+}
+// Groups seen closed, waiting for the GUI thread to pass the top of its loop.
+std::vector<stGroup_t>& ClosedGroups() {
   static std::vector<stGroup_t> groups;
   return groups;
 }
-uint64_t g_lastLook = ~uint64_t{0};
+// The engine's count of destroyed windows when the open groups were last looked over.
+uint64_t g_destroyedSeen = 0;
+uint64_t g_nudgedAt = ~uint64_t{0};
 int64_t g_deleted = 0;
 
 Quor::CWinEngine* Engine() {
@@ -277,7 +246,7 @@ Quor::CWinEngine* Engine() {
 // Whether the group may go: every member still a member (none pinned) and unbound.
 bool Releasable(const stGroup_t& group) {
   std::vector<stScriptControl_t>& records = Records();
-  for (size_t at : group.members) {
+  for (uint32_t at : group.members) {
     const stScriptControl_t& r = records[at];
     const stGroupKind_t* kind = GroupKind(r.type);
     if (r.retire != kRetireGroup || !kind || kind->bound(r.object)) return false;
@@ -287,7 +256,7 @@ bool Releasable(const stGroup_t& group) {
 
 // Keeps the group's objects for the process: they stay as they are, answering as closed ones.
 void Keep(const stGroup_t& group) {
-  for (size_t at : group.members) {
+  for (uint32_t at : group.members) {
     stScriptControl_t& r = Records()[at];
     r.retire = kRetirePinned;
     r.home = nullptr;
@@ -302,6 +271,8 @@ int Delete(const stGroup_t& group) {
     stScriptControl_t& r = records[group.members[i]];
     const stGroupKind_t* kind = GroupKind(r.type);
     void* object = r.object;
+    // The address may come back for a new object: it must not find this record.
+    PlaceOfObject().erase(object);
     r.object = kind->empty();
     r.retire = kRetireStale;
     r.home = nullptr;
@@ -309,6 +280,26 @@ int Delete(const stGroup_t& group) {
     deleted++;
   }
   return deleted;
+}
+
+// Moves the open groups whose windows are closed to the waiting list, seen closed at settle; a
+// group that is pinned is kept as a whole and no longer looked at once its window is closed.
+void SeeClosed(uint64_t settle) {
+  std::unordered_map<Quor::CWindow*, stGroup_t>& open = OpenGroups();
+  for (auto it = open.begin(); it != open.end();) {
+    stGroup_t& group = it->second;
+    if (group.window->GetEngineRecord()) {
+      ++it;
+      continue;
+    }
+    if (Records()[group.members[0]].retire != kRetireGroup) {
+      Keep(group);
+    } else {
+      group.seenClosedAt = settle;
+      ClosedGroups().push_back(std::move(group));
+    }
+    it = open.erase(it);
+  }
 }
 
 }  // namespace
@@ -319,49 +310,44 @@ int32_t Utils::AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner,
   const stGroupKind_t* groupKind = GroupKind(kind);
   if (!made || !groupKind || !home || object == groupKind->empty() || !groupKind->bound(object))
     return record.id;
-  size_t at = (size_t)(&record - Records().data());
-  std::vector<stGroup_t>& groups = Groups();
+  uint32_t at = (uint32_t)(&record - Records().data());
   if (kind == Window) {
     if (object != home) return record.id;
     record.retire = kRetireGroup;
     record.home = home;
-    groups.push_back(stGroup_t{home, {at}, 0, false});
+    OpenGroups()[home] = stGroup_t{home, {at}, 0};
     return record.id;
   }
   // A control joins only an open group of its window; in any other window it is kept as before.
-  for (stGroup_t& group : groups) {
-    if (group.window != home || group.closed || Records()[group.members[0]].retire != kRetireGroup) continue;
-    record.retire = kRetireGroup;
-    record.home = home;
-    group.members.push_back(at);
-    break;
-  }
+  auto group = OpenGroups().find(home);
+  if (group == OpenGroups().end() || Records()[group->second.members[0]].retire != kRetireGroup)
+    return record.id;
+  record.retire = kRetireGroup;
+  record.home = home;
+  group->second.members.push_back(at);
   return record.id;
 }
 
-void Utils::EnterCall() { g_callDepth++; }
+Utils::stCallState_t Utils::g_calls;
 
-void Utils::LeaveCall() {
-  if (--g_callDepth > 0) return;
-  g_callDepth = 0;
-  Quor::CWinEngine* engine = Engine();
-  if (!engine) return;
-  // Cheap when nothing closed: a close always retires engine records, so the settle count moves.
-  bool waiting = std::any_of(Groups().begin(), Groups().end(), [](const stGroup_t& g) { return g.closed; });
-  if (waiting || engine->HasSettled() || engine->SettleCount() != g_lastLook) ReclaimClosed();
-}
+void Utils::LeaveLastCall() { ReclaimClosed(); }
 
 int Utils::ReclaimClosed() {
-  if (g_callDepth > 0) return 0;
+  if (g_calls.depth > 0) return 0;
+  // Read before anything else: whatever moves it after this is looked at after the next call.
+  uint64_t work = Quor::g_reclaimWork.load(std::memory_order_acquire);
+  g_calls.workSeen = work;
   Quor::CWinEngine* engine = Engine();
   if (!engine) return 0;
+  // The destroyed count first: the windows it counts are seen unbound below.
+  uint64_t destroyed = engine->WindowsDestroyed();
   uint64_t settle = engine->SettleCount();
-  std::vector<stGroup_t>& groups = Groups();
+  std::vector<stGroup_t>& closed = ClosedGroups();
   int deleted = 0;
   // Groups seen closed before the GUI thread last settled: none of its frames reaches them now.
-  for (size_t i = 0; i < groups.size();) {
-    stGroup_t& group = groups[i];
-    if (!group.closed || group.seenClosedAt >= settle) {
+  for (size_t i = 0; i < closed.size();) {
+    stGroup_t& group = closed[i];
+    if (group.seenClosedAt >= settle) {
       i++;
       continue;
     }
@@ -369,32 +355,19 @@ int Utils::ReclaimClosed() {
       deleted += Delete(group);
     else
       Keep(group);
-    groups.erase(groups.begin() + (long)i);
+    if (i + 1 != closed.size()) closed[i] = std::move(closed.back());
+    closed.pop_back();
   }
-  if (settle != g_lastLook) {
-    g_lastLook = settle;
-    for (size_t i = 0; i < groups.size();) {
-      stGroup_t& group = groups[i];
-      const stScriptControl_t& own = Records()[group.members[0]];
-      if (own.retire != kRetireGroup) {
-        // Pinned: kept as a whole, and no longer looked at.
-        Keep(group);
-        groups.erase(groups.begin() + (long)i);
-        continue;
-      }
-      if (!group.closed && !group.window->GetEngineRecord()) {
-        group.closed = true;
-        group.seenClosedAt = settle;
-      }
-      i++;
-    }
+  if (destroyed != g_destroyedSeen) {
+    g_destroyedSeen = destroyed;
+    SeeClosed(settle);
   }
+  // A group waiting for the GUI thread is looked at after every last call until it goes.
+  g_calls.workSeen = closed.empty() ? work : kLookAgain;
   // A group seen closed waits for the GUI thread to pass the top of its loop once more; a script
   // that closes nothing after it would otherwise keep it until something else moves the loop.
-  static uint64_t nudgedAt = ~uint64_t{0};
-  bool waiting = std::any_of(groups.begin(), groups.end(), [](const stGroup_t& g) { return g.closed; });
-  if (waiting && nudgedAt != settle) {
-    nudgedAt = settle;
+  if (!closed.empty() && g_nudgedAt != settle) {
+    g_nudgedAt = settle;
     engine->NudgeSettle();
   }
   g_deleted += deleted;
@@ -407,7 +380,11 @@ Utils::stRegistryCounts_t Utils::RegistryCounts() {
   stRegistryCounts_t counts;
   const std::vector<stScriptControl_t>& records = Records();
   counts.records = (int64_t)records.size();
-  counts.recordBytes = (int64_t)(records.capacity() * sizeof(stScriptControl_t));
+  // The object index holds live objects only; a node is about four words beside its bucket.
+  const std::unordered_map<void*, uint32_t>& objects = PlaceOfObject();
+  counts.recordBytes =
+      (int64_t)(records.capacity() * sizeof(stScriptControl_t) + g_placeOfId.capacity() * sizeof(uint32_t) +
+                objects.size() * 4 * sizeof(void*) + objects.bucket_count() * sizeof(void*));
   for (const stScriptControl_t& r : records) {
     counts.stale += r.retire == kRetireStale;
     counts.pending += r.retire == kRetireGroup;

@@ -11,6 +11,9 @@
 //   answers every call neutrally) and are stale: a registration never matches them.
 // - A registration matches a record by object alone: registering an object again, under any kind,
 //   answers its first id, whose record keeps its first kind.
+// - A lookup by id, a registration and the end of a call take the same time however many records
+//   and groups there are: ids and objects are indexed, and closed windows are looked for only after
+//   the engine has destroyed a window.
 // - Used from the Python thread only, with the interpreter lock held.
 #pragma once
 
@@ -18,6 +21,8 @@
 #include <Python.h>
 
 #include <cstdint>
+
+#include "engine/ReclaimWork.h"
 
 namespace Quor {
 class CWindow;
@@ -83,8 +88,38 @@ int32_t ScriptControlCount();
 
 // Calls in progress: every frame counts itself in and out. When the last one ends, closed groups
 // and settled engine records are reclaimed (ReclaimClosed).
-void EnterCall();
-void LeaveCall();
+// A frame also records whether its function keeps nothing it looks up (KeepsNothing in
+// python/CallFrame.h marks such a function's row in the method table): a group member looked up by
+// any other function, or outside every frame, is pinned and its group kept.
+struct stCallState_t {
+  int depth = 0;
+  // Bit 0 (kKeepsNothing): the innermost frame's function keeps nothing it looks up. Bit 1
+  // (kNextKeepsNothing): a marked function is about to open its frame; EnterCall moves it to bit 0.
+  uint8_t keeps = 0;
+  // Quor::g_reclaimWork when the registry last looked; kLookAgain while a closed group waits for
+  // the GUI thread, so that every last call looks.
+  uint64_t workSeen = 0;
+};
+constexpr uint8_t kKeepsNothing = 1;
+constexpr uint8_t kNextKeepsNothing = 2;
+constexpr uint64_t kLookAgain = ~uint64_t{0};
+// Hidden: every call reaches it directly rather than through the shared object's symbol table.
+extern stCallState_t g_calls __attribute__((visibility("hidden")));
+// Opens a frame; answers the state of the frame around it, for LeaveCall to restore.
+inline uint8_t EnterCall() {
+  uint8_t outer = g_calls.keeps;
+  g_calls.keeps = outer >> 1;
+  g_calls.depth++;
+  return outer;
+}
+// The end of the last call: reclaims what closed or waits to be freed (ReclaimClosed).
+void LeaveLastCall();
+inline void LeaveCall(uint8_t outer) {
+  g_calls.keeps = outer & kKeepsNothing;
+  // One load and a compare when nothing closed since the last look, however many windows are open.
+  if (--g_calls.depth == 0 && Quor::g_reclaimWork.load(std::memory_order_acquire) != g_calls.workSeen)
+    LeaveLastCall();
+}
 // Deletes the groups whose windows are closed and frees the engine's settled records; only while
 // no call is in progress. Answers how many objects it deleted.
 int ReclaimClosed();
@@ -95,7 +130,7 @@ struct stRegistryCounts_t {
   int64_t pending = 0;      // group members still waiting for their window to close
   int64_t pinned = 0;       // records of groups that are kept
   int64_t deleted = 0;      // objects deleted so far
-  int64_t recordBytes = 0;  // bytes of the record table (its capacity)
+  int64_t recordBytes = 0;  // bytes of the record table and its id index (their capacity)
   int64_t engineFreed = 0;  // engine records freed so far
   int64_t engineFreedBytes = 0;
   int64_t engineHeld = 0;  // retired engine records not yet freed

@@ -159,13 +159,13 @@ PyObject* ButtonGroupGetText(PyObject*, PyObject* args) {
 // [SECTION] Method table
 
 const PyMethodDef kMethods[] = {
-    {"ButtonChecked", ButtonChecked, METH_O, "Returns true of the checkbox is checked"},
-    {"ButtonShow", ButtonShow, METH_VARARGS, nullptr},
-    {"ButtonSetText", ButtonSetText, METH_VARARGS, nullptr},
-    {"ButtonSetLocation", ButtonSetLocation, METH_VARARGS, nullptr},
-    {"ButtonPressed", ButtonPressed, METH_O,
+    {"ButtonChecked", Utils::KeepsNothing<ButtonChecked>, METH_O, "Returns true of the checkbox is checked"},
+    {"ButtonShow", Utils::KeepsNothing<ButtonShow>, METH_VARARGS, nullptr},
+    {"ButtonSetText", Utils::KeepsNothing<ButtonSetText>, METH_VARARGS, nullptr},
+    {"ButtonSetLocation", Utils::KeepsNothing<ButtonSetLocation>, METH_VARARGS, nullptr},
+    {"ButtonPressed", Utils::KeepsNothing<ButtonPressed>, METH_O,
      "Returns true of the button is pressed (returns false afterwards until pressed again)"},
-    {"ButtonUnpressed", ButtonUnpressed, METH_O, nullptr},
+    {"ButtonUnpressed", Utils::KeepsNothing<ButtonUnpressed>, METH_O, nullptr},
     {"_ButtonGroupPressed", ButtonGroupPressed, METH_VARARGS, nullptr},
     {"_ButtonGroupGetChecked", ButtonGroupGetChecked, METH_VARARGS, nullptr},
     {"_ButtonGroupGetCheckedText", ButtonGroupGetCheckedText, METH_O, nullptr},

@@ -264,11 +264,13 @@ PyCFunction WithKeywords(PyObject* (*f)(PyObject*, PyObject*, PyObject*)) {
 }
 
 const PyMethodDef kMethods[] = {
-    {"WindowDisplayBitmap", WithKeywords(WindowDisplayBitmap), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"WindowDisplayBitmapR", WithKeywords(WindowDisplayBitmapR), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"WindowTransformBitmap", WindowTransformBitmap, METH_VARARGS, nullptr},
-    {"WindowGetWindowWidth", WindowGetWindowWidth, METH_VARARGS, nullptr},
-    {"WindowGetWindowHeight", WindowGetWindowHeight, METH_VARARGS, nullptr},
+    {"WindowDisplayBitmap", WithKeywords(Utils::KeepsNothing<WindowDisplayBitmap>),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowDisplayBitmapR", WithKeywords(Utils::KeepsNothing<WindowDisplayBitmapR>),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowTransformBitmap", Utils::KeepsNothing<WindowTransformBitmap>, METH_VARARGS, nullptr},
+    {"WindowGetWindowWidth", Utils::KeepsNothing<WindowGetWindowWidth>, METH_VARARGS, nullptr},
+    {"WindowGetWindowHeight", Utils::KeepsNothing<WindowGetWindowHeight>, METH_VARARGS, nullptr},
     {"WindowVSyncWait", WindowVSyncWait, METH_VARARGS, nullptr},
     {"WindowVsyncReady", WindowVsyncReady, METH_VARARGS, nullptr},
     {"WindowExitButton", WindowExitButton, METH_VARARGS, nullptr},

@@ -327,7 +327,7 @@ PyObject* WindowColorWheel(PyObject*, PyObject* args, PyObject* keywords) {
 
 #define KW(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
 const PyMethodDef kMethods[] = {
-    {"WindowNewButton", KW(WindowNewButton), nullptr},
+    {"WindowNewButton", KW(Utils::KeepsNothing<WindowNewButton>), nullptr},
     {"WindowNewCombobox", WindowNewCombobox, METH_VARARGS, nullptr},
     {"WindowNewListbox", KW(WindowNewListbox), nullptr},
     {"WindowNewInputBox", KW(WindowNewInputBox), nullptr},

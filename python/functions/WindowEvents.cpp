@@ -122,16 +122,16 @@ PyObject* WindowGetMouseWheelMove(PyObject*, PyObject* id) {
 // [SECTION] Method table
 
 const PyMethodDef kMethods[] = {
-    {"WindowUpdate", WindowUpdate, METH_O, nullptr},
-    {"WindowDontUpdate", WindowDontUpdate, METH_O, nullptr},
-    {"WindowSetAutoUpdate", WindowSetAutoUpdate, METH_VARARGS, nullptr},
-    {"WindowGetEvent", WindowGetEvent, METH_O, nullptr},
-    {"WindowClosing", WindowClosing, METH_O, nullptr},
-    {"WindowCloseButtonPressed", WindowCloseButtonPressed, METH_O, nullptr},
-    {"WindowMouseRButtonDown", WindowMouseRButtonDown, METH_O, nullptr},
-    {"WindowMouseRClicked", WindowMouseRClicked, METH_O, nullptr},
-    {"WindowMouseWheelMoved", WindowMouseWheelMoved, METH_O, nullptr},
-    {"WindowGetMouseWheelMove", WindowGetMouseWheelMove, METH_O, nullptr},
+    {"WindowUpdate", Utils::KeepsNothing<WindowUpdate>, METH_O, nullptr},
+    {"WindowDontUpdate", Utils::KeepsNothing<WindowDontUpdate>, METH_O, nullptr},
+    {"WindowSetAutoUpdate", Utils::KeepsNothing<WindowSetAutoUpdate>, METH_VARARGS, nullptr},
+    {"WindowGetEvent", Utils::KeepsNothing<WindowGetEvent>, METH_O, nullptr},
+    {"WindowClosing", Utils::KeepsNothing<WindowClosing>, METH_O, nullptr},
+    {"WindowCloseButtonPressed", Utils::KeepsNothing<WindowCloseButtonPressed>, METH_O, nullptr},
+    {"WindowMouseRButtonDown", Utils::KeepsNothing<WindowMouseRButtonDown>, METH_O, nullptr},
+    {"WindowMouseRClicked", Utils::KeepsNothing<WindowMouseRClicked>, METH_O, nullptr},
+    {"WindowMouseWheelMoved", Utils::KeepsNothing<WindowMouseWheelMoved>, METH_O, nullptr},
+    {"WindowGetMouseWheelMove", Utils::KeepsNothing<WindowGetMouseWheelMove>, METH_O, nullptr},
 };
 
 }  // namespace

@@ -147,11 +147,11 @@ PyObject* WindowDrawFilledCircleFast(PyObject*, PyObject* args) { return DrawCir
 // [SECTION] Method table
 
 const PyMethodDef kMethods[] = {
-    {"WindowDrawLineFast", WindowDrawLineFast, METH_VARARGS, nullptr},
-    {"WindowDrawLine2", WindowDrawLine2, METH_VARARGS, nullptr},
-    {"WindowDrawLineToFast", WindowDrawLineToFast, METH_VARARGS, nullptr},
-    {"WindowDrawCircleFast", WindowDrawCircleFast, METH_VARARGS, nullptr},
-    {"WindowDrawFilledCircleFast", WindowDrawFilledCircleFast, METH_VARARGS, nullptr},
+    {"WindowDrawLineFast", Utils::KeepsNothing<WindowDrawLineFast>, METH_VARARGS, nullptr},
+    {"WindowDrawLine2", Utils::KeepsNothing<WindowDrawLine2>, METH_VARARGS, nullptr},
+    {"WindowDrawLineToFast", Utils::KeepsNothing<WindowDrawLineToFast>, METH_VARARGS, nullptr},
+    {"WindowDrawCircleFast", Utils::KeepsNothing<WindowDrawCircleFast>, METH_VARARGS, nullptr},
+    {"WindowDrawFilledCircleFast", Utils::KeepsNothing<WindowDrawFilledCircleFast>, METH_VARARGS, nullptr},
 };
 
 }  // namespace

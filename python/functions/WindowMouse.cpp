@@ -156,7 +156,9 @@ PyObject* WindowCaptureRelease(PyObject*, PyObject* args) {
       "Error: need Window::CaptureRelease(id)."};
   return MouseCall(f, args, [](CWindow& w, PyObject**) {
     w.ReleaseCapture();
-    return w.isValid();
+    // A closed window keeps its index and engine, so it still answers True; the stand-in for one
+    // the registry let go answers as the closed window did.
+    return w.isValid() || &w == &CWindow::Closed();
   });
 }
 
@@ -183,18 +185,18 @@ PyObject* WindowGetMouseClickPos(PyObject*, PyObject* id) {
 // [SECTION] Method table
 
 const PyMethodDef kMethods[] = {
-    {"WindowMouseClicked", WindowMouseClicked, METH_VARARGS, nullptr},
-    {"WindowMouseButtonDown", WindowMouseButtonDown, METH_VARARGS, nullptr},
-    {"WindowMouseMoved", WindowMouseMoved, METH_VARARGS, nullptr},
-    {"WindowMouseDragEvent", WindowMouseDragEvent, METH_VARARGS, nullptr},
-    {"WindowMouseDragEnded", WindowMouseDragEnded, METH_VARARGS, nullptr},
-    {"WindowMouseDragPrev", WindowMouseDragPrev, METH_VARARGS, nullptr},
-    {"WindowMouseDragPos", WindowMouseDragPos, METH_VARARGS, nullptr},
-    {"WindowCaptureMouse", WindowCaptureMouse, METH_VARARGS, nullptr},
-    {"WindowCaptureRelease", WindowCaptureRelease, METH_VARARGS, nullptr},
-    {"WindowCaptureReleased", WindowCaptureReleased, METH_VARARGS, nullptr},
-    {"WindowGetMousePos", WindowGetMousePos, METH_O, nullptr},
-    {"WindowGetMouseClickPos", WindowGetMouseClickPos, METH_O, nullptr},
+    {"WindowMouseClicked", Utils::KeepsNothing<WindowMouseClicked>, METH_VARARGS, nullptr},
+    {"WindowMouseButtonDown", Utils::KeepsNothing<WindowMouseButtonDown>, METH_VARARGS, nullptr},
+    {"WindowMouseMoved", Utils::KeepsNothing<WindowMouseMoved>, METH_VARARGS, nullptr},
+    {"WindowMouseDragEvent", Utils::KeepsNothing<WindowMouseDragEvent>, METH_VARARGS, nullptr},
+    {"WindowMouseDragEnded", Utils::KeepsNothing<WindowMouseDragEnded>, METH_VARARGS, nullptr},
+    {"WindowMouseDragPrev", Utils::KeepsNothing<WindowMouseDragPrev>, METH_VARARGS, nullptr},
+    {"WindowMouseDragPos", Utils::KeepsNothing<WindowMouseDragPos>, METH_VARARGS, nullptr},
+    {"WindowCaptureMouse", Utils::KeepsNothing<WindowCaptureMouse>, METH_VARARGS, nullptr},
+    {"WindowCaptureRelease", Utils::KeepsNothing<WindowCaptureRelease>, METH_VARARGS, nullptr},
+    {"WindowCaptureReleased", Utils::KeepsNothing<WindowCaptureReleased>, METH_VARARGS, nullptr},
+    {"WindowGetMousePos", Utils::KeepsNothing<WindowGetMousePos>, METH_O, nullptr},
+    {"WindowGetMouseClickPos", Utils::KeepsNothing<WindowGetMouseClickPos>, METH_O, nullptr},
 };
 
 }  // namespace

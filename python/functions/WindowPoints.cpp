@@ -418,9 +418,9 @@ PyObject* WindowDrawLineSegments(PyObject*, PyObject* args) {
   reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
 
 const PyMethodDef kMethods[] = {
-    {"WindowDrawPolygon", QUOR_KW(WindowDrawPolygon), nullptr},
-    {"WindowDrawVector", QUOR_KW(WindowDrawVector), nullptr},
-    {"WindowDrawLineSegments", WindowDrawLineSegments, METH_VARARGS, nullptr},
+    {"WindowDrawPolygon", QUOR_KW(Utils::KeepsNothing<WindowDrawPolygon>), nullptr},
+    {"WindowDrawVector", QUOR_KW(Utils::KeepsNothing<WindowDrawVector>), nullptr},
+    {"WindowDrawLineSegments", Utils::KeepsNothing<WindowDrawLineSegments>, METH_VARARGS, nullptr},
 };
 
 #undef QUOR_KW

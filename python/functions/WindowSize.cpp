@@ -199,12 +199,12 @@ PyCFunction WithKeywords(PyObject* (*f)(PyObject*, PyObject*, PyObject*)) {
 }
 
 const PyMethodDef kMethods[] = {
-    {"WindowGetWindowSize", WindowGetWindowSize, METH_VARARGS, nullptr},
+    {"WindowGetWindowSize", Utils::KeepsNothing<WindowGetWindowSize>, METH_VARARGS, nullptr},
     {"WindowGetWindowPointer", WindowGetWindowPointer, METH_VARARGS, nullptr},
-    {"WindowGetWindowCenter", WindowGetWindowCenter, METH_VARARGS, nullptr},
-    {"WindowSetWindowSize", WindowSetWindowSize, METH_VARARGS, nullptr},
-    {"WindowCls", WindowCls, METH_VARARGS, nullptr},
-    {"WindowClsHold", WindowClsHold, METH_VARARGS, nullptr},
+    {"WindowGetWindowCenter", Utils::KeepsNothing<WindowGetWindowCenter>, METH_VARARGS, nullptr},
+    {"WindowSetWindowSize", Utils::KeepsNothing<WindowSetWindowSize>, METH_VARARGS, nullptr},
+    {"WindowCls", Utils::KeepsNothing<WindowCls>, METH_VARARGS, nullptr},
+    {"WindowClsHold", Utils::KeepsNothing<WindowClsHold>, METH_VARARGS, nullptr},
     {"WindowGetInteger", WithKeywords(WindowGetInteger), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"WindowGetFloat", WithKeywords(WindowGetFloat), METH_VARARGS | METH_KEYWORDS, nullptr},
 };

@@ -142,10 +142,12 @@ PyCFunction WithKeywords(PyObject* (*f)(PyObject*, PyObject*, PyObject*)) {
 }
 
 const PyMethodDef kMethods[] = {
-    {"WindowWrite", WithKeywords(WindowWrite), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"WindowWriteln", WithKeywords(WindowWriteln), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"WindowWriteXY", WithKeywords(WindowWriteXY), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"WindowSetFont", WindowSetFont, METH_VARARGS, nullptr},
+    {"WindowWrite", WithKeywords(Utils::KeepsNothing<WindowWrite>), METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"WindowWriteln", WithKeywords(Utils::KeepsNothing<WindowWriteln>), METH_VARARGS | METH_KEYWORDS,
+     nullptr},
+    {"WindowWriteXY", WithKeywords(Utils::KeepsNothing<WindowWriteXY>), METH_VARARGS | METH_KEYWORDS,
+     nullptr},
+    {"WindowSetFont", Utils::KeepsNothing<WindowSetFont>, METH_VARARGS, nullptr},
 };
 
 }  // namespace

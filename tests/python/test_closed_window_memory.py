@@ -6,10 +6,90 @@ resident size. Also with the AddressSanitizer build of the module, where a call 
 record or front end fails the run."""
 
 import os
+import sys
 
 import pytest
 
-from quortest import run_python, run_sanitized
+from quortest import ROOT, run_python, run_sanitized
+
+sys.path.insert(0, str(ROOT / "python" / "api"))
+import apigen  # noqa: E402
+
+# The functions that keep nothing of the window, button or region they look up beyond their call
+# (marked KeepsNothing in their method-table rows): a window whose id went only to these is let go
+# with its buttons once closed. Every other function taking such an id pins the window's group.
+KEEPS_NOTHING = {
+    # drawing
+    "WindowDrawCircle", "WindowDrawEllipse", "WindowDrawRectangle", "WindowDrawLine", "WindowDrawLineTo",
+    "WindowDrawLineToEx", "WindowDrawArc", "WindowDrawTriangle", "WindowDrawQuadrangle", "WindowDrawBezier",
+    "WindowDrawQuadBezier", "WindowDrawGrid", "WindowDrawPixel", "WindowDrawRectangleFast",
+    "WindowDrawFilledRectangleFast", "WindowDrawTriangleFast", "WindowDrawFilledTriangleFast",
+    "WindowDrawQuadrangleFast", "WindowDrawEllipseFast", "WindowDrawLineFast", "WindowDrawLine2",
+    "WindowDrawLineToFast", "WindowDrawCircleFast", "WindowDrawFilledCircleFast", "WindowDrawPolygon",
+    "WindowDrawVector", "WindowDrawLineSegments", "WindowCls", "WindowClsHold", "WindowDisplayBitmap",
+    "WindowDisplayBitmapR", "WindowTransformBitmap",
+    # drawing state
+    "WindowSetPenSize", "DrawSetDrawOpacity", "DrawGetDrawOpacity", "DrawRotateTransform",
+    "DrawTranslateTransform", "DrawResetTransform", "WindowClipWindow", "WindowResetClip", "WindowSetFgColor",
+    "WindowSetBgColor", "WindowSetWritePos", "WindowSetWriteIndent", "WindowSetWritePadding",
+    # writing
+    "WindowWrite", "WindowWriteln", "WindowWriteXY", "WindowSetFont",
+    # size
+    "WindowGetWindowSize", "WindowGetWindowCenter", "WindowSetWindowSize", "WindowGetWindowWidth",
+    "WindowGetWindowHeight",
+    # updates, events and the mouse
+    "WindowUpdate", "WindowDontUpdate", "WindowSetAutoUpdate", "WindowGetEvent", "WindowClosing",
+    "WindowCloseButtonPressed", "WindowMouseRButtonDown", "WindowMouseRClicked", "WindowMouseWheelMoved",
+    "WindowGetMouseWheelMove", "WindowMouseClicked", "WindowMouseButtonDown", "WindowMouseMoved",
+    "WindowMouseDragEvent", "WindowMouseDragEnded", "WindowMouseDragPrev", "WindowMouseDragPos",
+    "WindowCaptureMouse", "WindowCaptureRelease", "WindowCaptureReleased", "WindowGetMousePos",
+    "WindowGetMouseClickPos",
+    # the window's own group and region
+    "WindowNewButton", "ButtonChecked", "ButtonShow", "ButtonSetText", "ButtonSetLocation", "ButtonPressed",
+    "ButtonUnpressed", "WindowGetMouseRegion", "GetMouseRegionWindowControlID", "MouseRegionAddPoint",
+    "MouseRegionAddPoints", "MouseRegionSetPos", "MouseRegionSetPoint", "MouseRegionSetBoundBox",
+    "MouseRegionRemoveBoundBox", "MouseRegionGetPoint", "MouseRegionGetRegion", "MouseRegionGetNumIndexes",
+    "MouseRegionGetDisplayIndex", "MouseRegionGetUserIDIndex", "MouseRegionGetCurrentHighlight",
+    "MouseRegionGetCurrentSelection", "MouseRegionGetLastHighlight", "MouseRegionGetLastSelected",
+    "MouseRegionHighlightChanged", "MouseRegionSelectionChanged", "MouseRegionMouseDragEvent",
+    "MouseRegionMouseDragEnded", "MouseRegionEventReady", "MouseRegionResetSelected", "MouseRegionResetPoints",
+    "MouseRegionUpdatePoints", "MouseRegionKillPassedEvents", "MouseRegionSetOptions", "MouseRegionSetAutoDraw",
+    "MouseRegionAutoDraw",
+}
+
+
+def id_functions():
+    """Every module function whose first argument is a window, button or mouse region id, with its
+    described arguments: {name: (kind of the id, [(name, kind) of each further required argument])}."""
+    out = {}
+    for name, desc in apigen.load()["functions"].items():
+        args = apigen.parse_args(desc.get("args", ""))
+        if args and args[0].kind in ("win", "button", "region") and not args[0].optional:
+            required = [(a.name, a.kind) for a in args[1:] if not a.optional and not a.rest]
+            out[name] = (args[0].kind, required, desc.get("returns", ""))
+    return out
+
+
+# Calls every function above on an id with plain arguments of its described kinds.
+CALLER = r'''
+import numpy as np
+import _quorlet as q
+IMAGE = np.zeros((4, 4, 3), np.uint8)
+VALUES = {"whole": 5, "int": 1, "num": 5, "str": "a", "bool": False, "color": "red", "point": (5, 5),
+          "points": [(1, 1), (20, 5), (10, 20)], "image": IMAGE, "any": 1, "opts": "Arial,12", "peek": True}
+BY_NAME = {"menu": "File[Open,Save]", "text": "x", "prompt": "n", "colors": None, "style": "circle"}
+
+
+def arguments(name, target):
+    return [target] + [BY_NAME.get(n, VALUES[kind]) for n, kind in FUNCTIONS[name][1]]
+
+
+def answer(name, target):
+    try:
+        return repr(getattr(q, name)(*arguments(name, target)))
+    except Exception as e:  # noqa: BLE001
+        return "%s: %s" % (type(e).__name__, e)
+'''
 
 # Windows opened, drawn on, given five buttons and closed; then the counts.
 CYCLES = r'''
@@ -54,23 +134,80 @@ def test_closed_windows_let_go_of_their_records_and_front_ends(tmp_path):
     assert c["record_bytes"] / n <= 6 * 64, c
 
 
+# Each function that takes a window, button or region id called on the ids of a window of its own
+# with a button and a region: which functions pin the group (the registry's count of kept records
+# grows), then every window closed.
+PINS = r'''
+import quortest
+binding, layer = quortest.binding(), quortest.load()
+pinning, unreached, windows = set(), [], []
+for name in sorted(FUNCTIONS):
+    w = q.NewWindow(name, size=(300, 200))
+    ids = {"win": w, "button": q.WindowNewButton(w, "b", 5, 5), "region": q.WindowGetMouseRegion(w)}
+    q.MouseRegionAddPoint(ids["region"], 20, 20, 5, 5, True)
+    windows.append(w)
+    # The same arguments with an id that names nothing fail at the lookup: the call reaches it.
+    failed = answer(name, 10**6)
+    if not failed.startswith("IndexError") or binding.call_state() != 0:
+        unreached.append((name, failed, binding.call_state()))
+    before = binding.registry_counts()["pinned"]
+    answer(name, ids[FUNCTIONS[name][0]])
+    if binding.registry_counts()["pinned"] > before:
+        pinning.add(name)
+    # Every frame ended, and no function's mark was left for a frame it never opened.
+    if binding.call_state() != 0:
+        unreached.append((name, "call state %d" % binding.call_state()))
+print("unreached", unreached)
+print("keep nothing", sorted(set(FUNCTIONS) - pinning))
+for w in windows:
+    assert binding.close_window(w) == 1
+for _ in range(2):
+    layer.wait_idle(10000)
+    q.EventPending()
+print("counts", binding.registry_counts())
+'''
+
+
+def line_of(out, mark):
+    line = [l for l in out.stdout.splitlines() if l.startswith(mark + " ")]
+    assert out.returncode == 0 and line, out.stdout[-2000:] + out.stderr[-3000:]
+    return eval(line[0][len(mark) + 1:])
+
+
+def test_the_functions_that_keep_nothing_are_the_ones_named_and_their_windows_are_let_go(tmp_path):
+    functions = id_functions()
+    # Each name is a real function taking such an id.
+    assert KEEPS_NOTHING <= set(functions), sorted(KEEPS_NOTHING - set(functions))
+    out = run_python(f"FUNCTIONS = {functions!r}\n" + CALLER + PINS, tmp_path, timeout=300)
+    assert line_of(out, "unreached") == []
+    keep_nothing = set(line_of(out, "keep nothing"))
+    assert keep_nothing == KEEPS_NOTHING, (sorted(keep_nothing - KEEPS_NOTHING), sorted(KEEPS_NOTHING - keep_nothing))
+    c = line_of(out, "counts")
+    # Each window whose ids went only to such a function is let go with its button (WindowNewButton's
+    # with two); the others are kept whole.
+    assert c["pending"] == 0 and c["stale"] == 2 * len(KEEPS_NOTHING) + 1, c
+    assert c["pinned"] >= 2 * (len(functions) - len(KEEPS_NOTHING)), c
+
+
 # A closed window that is let go and one that is kept (its id went to a function that may keep it:
-# a slider's creator), each with two buttons; every call on the first must answer as on the second.
+# a slider's creator), each with two buttons and a region asked for while open; every function that
+# takes a window, button or region id must answer on the first's as on the second's.
 ANSWERS = r'''
-import sys
-import numpy as np
-import _quorlet as q, quortest
+import quortest
 binding, layer = quortest.binding(), quortest.load()
 
 def made(title, keep):
     w = q.NewWindow(title, size=(300, 200))
     buttons = [q.WindowNewButton(w, "b%d" % j, 5, 5 + 30 * j) for j in range(2)]
+    region = q.WindowGetMouseRegion(w)
+    q.MouseRegionAddPoint(region, 20, 20, 5, 5, True)
+    q.WindowDrawCircle(w, 30, 30, 10, "red", True)
     if keep:
         q.WindowNewSlider(w, "s", 5, 100, 100)
-    return w, buttons
+    return w, buttons, region
 
-gone, gone_buttons = made("let go", False)
-kept, kept_buttons = made("kept", True)
+gone, gone_buttons, gone_region = made("let go", False)
+kept, kept_buttons, kept_region = made("kept", True)
 layer.wait_idle(10000)
 assert binding.close_window(gone) == 1 and binding.close_window(kept) == 1
 for _ in range(2):
@@ -79,65 +216,22 @@ for _ in range(2):
 c = binding.registry_counts()
 assert c["stale"] == 3 and c["deleted"] == 3, c
 assert c["pinned"] >= 3, c
-image = np.zeros((20, 30, 3), np.uint8)
 
-def window_calls(w):
-    return [
-        ("WindowDrawRectangle", lambda: q.WindowDrawRectangle(w, 1, 1, 50, 40, "red", False)),
-        ("WindowDrawLine", lambda: q.WindowDrawLine(w, 1, 1, 50, 40, "red", 2)),
-        ("WindowDrawCircle", lambda: q.WindowDrawCircle(w, 30, 30, 10, "red", True)),
-        ("WindowDrawPixel", lambda: q.WindowDrawPixel(w, 3, 3, "red")),
-        ("WindowWrite", lambda: q.WindowWrite(w, "text")),
-        ("WindowWriteXY", lambda: q.WindowWriteXY(w, 5, 5, "text")),
-        ("WindowSetFont", lambda: q.WindowSetFont(w, "Arial", 12)),
-        ("WindowSetPenSize", lambda: q.WindowSetPenSize(w, 3)),
-        ("WindowSetFgColor", lambda: q.WindowSetFgColor(w, "blue")),
-        ("WindowSetBgColor", lambda: q.WindowSetBgColor(w, "blue")),
-        ("WindowSetWritePos", lambda: q.WindowSetWritePos(w, 3, 4)),
-        ("WindowCls", lambda: q.WindowCls(w, "green")),
-        ("WindowDisplayBitmap", lambda: q.WindowDisplayBitmap(w, image, at=(2, 2))),
-        ("WindowUpdate", lambda: q.WindowUpdate(w)),
-        ("WindowSetAutoUpdate", lambda: q.WindowSetAutoUpdate(w, True)),
-        ("WindowGetWindowSize", lambda: q.WindowGetWindowSize(w)),
-        ("WindowClosing", lambda: q.WindowClosing(w)),
-        ("WindowCloseButtonPressed", lambda: q.WindowCloseButtonPressed(w)),
-        ("WindowMouseMoved", lambda: q.WindowMouseMoved(w)),
-        ("WindowMouseClicked", lambda: q.WindowMouseClicked(w)),
-        ("WindowGetMousePos", lambda: q.WindowGetMousePos(w)),
-        ("WindowGetWindowWidth", lambda: q.WindowGetWindowWidth(w)),
-        ("WindowSetWindowSize", lambda: q.WindowSetWindowSize(w, 200, 100)),
-        ("WindowClipWindow", lambda: q.WindowClipWindow(w, 1, 1, 20, 20)),
-        ("WindowGetMouseRegion", lambda: q.WindowGetMouseRegion(w)),
-        ("WindowNewTurtleShell", lambda: q.WindowNewTurtleShell(w)),
-        ("WindowCreateMenuString", lambda: q.WindowCreateMenuString(w, "File[Open,Save]")),
-        ("WindowNewInputBox", lambda: q.WindowNewInputBox(w, 1, 80, 100, None, "12")),
-        ("WindowGetEvent", lambda: q.WindowGetEvent(w)),
-    ]
-
-def button_calls(b):
-    return [
-        ("ButtonPressed", lambda: q.ButtonPressed(b)),
-        ("ButtonUnpressed", lambda: q.ButtonUnpressed(b)),
-        ("ButtonChecked", lambda: q.ButtonChecked(b)),
-        ("ButtonSetText", lambda: q.ButtonSetText(b, "x")),
-        ("ButtonShow", lambda: q.ButtonShow(b, True)),
-        ("ButtonSetLocation", lambda: q.ButtonSetLocation(b, 3, 4)),
-    ]
-
-def answer(call):
-    try:
-        return repr(call())
-    except Exception as e:  # noqa: BLE001
-        return "%s: %s" % (type(e).__name__, e)
-
+ID_KINDS = {"win", "button", "region", "turtle", "inputbox", "slider", "combobox", "listbox", "textwidget",
+            "selector", "wheel"}
+# These answer the id of the window itself.
+OWN_ID = {"GetMouseRegionWindowControlID", "WindowGetWindowPointer"}
 wrong = []
-for (name, on_gone), (_, on_kept) in zip(window_calls(gone), window_calls(kept)):
-    a, b = answer(on_gone), answer(on_kept)
-    if a != b and name not in ("WindowGetMouseRegion", "WindowNewTurtleShell", "WindowNewInputBox"):
-        wrong.append((name, a, b))
-for g, k in zip(gone_buttons, kept_buttons):
-    for (name, on_gone), (_, on_kept) in zip(button_calls(g), button_calls(k)):
-        a, b = answer(on_gone), answer(on_kept)
+for name in sorted(FUNCTIONS):
+    kind, _, returns = FUNCTIONS[name]
+    pairs = {"win": [(gone, kept)], "button": list(zip(gone_buttons, kept_buttons)),
+             "region": [(gone_region, kept_region)]}[kind]
+    for on_gone, on_kept in pairs:
+        a, b = answer(name, on_gone), answer(name, on_kept)
+        if returns in ID_KINDS and a.isdigit() and b.isdigit():
+            continue  # each call makes an id of its own
+        if name in OWN_ID:
+            a, b = a.replace(str(gone), "W"), b.replace(str(kept), "W")
         if a != b:
             wrong.append((name, a, b))
 assert not wrong, wrong
@@ -153,8 +247,12 @@ print("answered")
 '''
 
 
+def answers_script():
+    return f"FUNCTIONS = {id_functions()!r}\n" + CALLER + ANSWERS
+
+
 def test_ids_of_a_window_let_go_answer_as_a_kept_closed_window(tmp_path):
-    out = run_python(ANSWERS, tmp_path, timeout=300)
+    out = run_python(answers_script(), tmp_path, timeout=300)
     assert out.returncode == 0 and "answered" in out.stdout, out.stdout[-2000:] + out.stderr[-3000:]
 
 
@@ -163,12 +261,12 @@ SANITIZED = os.environ.get("QUOR_ASAN_MODULE_DIR")
 
 @pytest.mark.skipif(not SANITIZED,
                     reason="QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
-@pytest.mark.parametrize("script, args, mark", [(CYCLES, ("40",), "counts"), (ANSWERS, (), "answered")],
+@pytest.mark.parametrize("script, args, mark", [(CYCLES, ("40",), "counts"), (None, (), "answered")],
                          ids=["cycles", "answers"])
 def test_closed_windows_let_go_under_address_sanitizer(tmp_path, script, args, mark):
     """The same with the sanitizer build of the module: a call reaching freed memory fails."""
     path = tmp_path / "closed.py"
-    path.write_text(script)
+    path.write_text(script or answers_script())
     out = run_sanitized(path, *args, timeout=600, cwd=tmp_path)
     assert out.returncode == 0 and mark in out.stdout, out.stdout[-2000:] + out.stderr[-4000:]
     assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]

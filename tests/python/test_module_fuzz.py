@@ -3,7 +3,7 @@ crash, and no exception but the ones each function may raise. The arguments incl
 numbers at and past the limits of 32 and 64 bits, arrays without elements or with odd strides, lists
 and tuples that lie about their length or raise on item access, objects whose conversions raise,
 and text with NULs and format directives; the calls go on after windows are closed both ways (and
-on the ids of a closed window that was let go with its buttons)."""
+on the ids of a closed window that was let go with its buttons and its region)."""
 
 import os
 
@@ -182,6 +182,10 @@ with warnings.catch_warnings():
     # empty objects.
     let_go = _quorlet.NewWindow("closed and let go", hidden=True)
     closed += [let_go] + [_quorlet.WindowNewButton(let_go, "b%d" % i, 5, 5 + 30 * i) for i in range(2)]
+    # drawn on, and with a region whose id outlives the window
+    _quorlet.WindowDrawCircle(let_go, 30, 30, 10, "red", True)
+    closed.append(_quorlet.WindowGetMouseRegion(let_go))
+    _quorlet.MouseRegionAddPoint(closed[-1], 20, 20, 5, 5, True)
     layer.wait_idle(10000)
     assert layer.click_close_box(binding.window_handle(by_box)) == 1
     assert binding.close_window(by_call) == 1
