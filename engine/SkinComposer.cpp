@@ -474,6 +474,11 @@ bool ComposeCompCheckbox(stEngineWindow_t* window, const stButtonStyle_t* style,
 stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int x, int y, int width,
                                int height) {
   if (!window || !window->hBackDC || width <= 0 || height <= 0) return stBitmap24_t();
+  // The surface is made before the draw lock is taken: off the GUI thread its DC is made there,
+  // and the GUI thread may itself be waiting for the draw lock (a press on the title bar buffers
+  // the window), so asking it while holding the lock would leave both waiting for good. Under the
+  // lock only the copy runs, which asks no other thread.
+  CMemoryDC surface(engine, window->hBackDC, width, height);
   // The drawing thread may hold the buffer for a while; a capture that cannot have it soon is
   // left out rather than waited for.
   long start = QuorClockMs();
@@ -481,11 +486,7 @@ stBitmap24_t CaptureBackBuffer(CWinEngine* engine, stEngineWindow_t* window, int
     if (QuorClockMs() - start > 500) return stBitmap24_t();
     Sleep(0);
   }
-  stBitmap24_t out;
-  {
-    CMemoryDC surface(engine, window->hBackDC, width, height);
-    out = surface.CaptureToBitmap24(window->hBackDC, x, y);
-  }
+  stBitmap24_t out = surface.CaptureToBitmap24(window->hBackDC, x, y);
   window->UnlockDraw();
   return out;
 }

@@ -95,7 +95,7 @@ asan_module_fuzz() {
   stage "Module functions with random arguments under AddressSanitizer"
   QUOR_ASAN_MODULE_DIR="$PWD/build-asan/python" PYTHONPATH="$PWD/build/python${PYTHONPATH:+:$PYTHONPATH}" \
     python3 -m pytest -q tests/python/test_module_fuzz.py tests/python/test_closed_window_controls.py \
-    tests/python/test_closed_window_memory.py -k address_sanitizer
+    tests/python/test_closed_window_memory.py tests/python/test_gui_thread_waits.py -k address_sanitizer
 }
 
 if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "platform/base/Fail.h"
 #include "platform/display/Display.h"
@@ -409,7 +408,10 @@ class CCursorObject : public CHandleObject {
 };
 
 std::mutex g_cursorLock;
-std::map<WORD, HCURSOR> g_cursors;  // built-in cursors by id, guarded by g_cursorLock
+// Built-in cursors by id from kFirstCursorId, guarded by g_cursorLock. A plain array: the GUI thread
+// may still set a cursor while the process runs its exit handlers, after which a map would be gone.
+constexpr WORD kFirstCursorId = 32512, kLastCursorId = 32651;
+HCURSOR g_cursors[kLastCursorId - kFirstCursorId + 1] = {};
 HCURSOR g_currentCursor = nullptr;
 
 }  // namespace
@@ -417,9 +419,9 @@ HCURSOR g_currentCursor = nullptr;
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
   if (instance || !IS_INTRESOURCE(name)) return Fail(ERROR_INVALID_PARAMETER, (HCURSOR) nullptr);
   WORD id = (WORD)(ULONG_PTR)name;
-  if (id < 32512 || id > 32651) return Fail(ERROR_INVALID_PARAMETER, (HCURSOR) nullptr);
+  if (id < kFirstCursorId || id > kLastCursorId) return Fail(ERROR_INVALID_PARAMETER, (HCURSOR) nullptr);
   std::lock_guard lock(g_cursorLock);
-  HCURSOR& c = g_cursors[id];
+  HCURSOR& c = g_cursors[id - kFirstCursorId];
   if (!c) c = (HCURSOR)AddHandle(std::make_shared<CCursorObject>());
   return c;
 }

@@ -365,20 +365,73 @@ def sanitizer_runtime():
     return " ".join(paths)
 
 
-def run_sanitized(script, *args, timeout, cwd=None):
-    """Runs a script file with the AddressSanitizer build of the module (the python folder named by
-    QUOR_ASAN_MODULE_DIR) in the ordinary interpreter, the sanitizer's runtime preloaded; skips the
-    test when the compiler names no runtime to preload."""
+def _sanitized_env():
+    """The environment of a child that runs the AddressSanitizer build of the module (the python
+    folder named by QUOR_ASAN_MODULE_DIR), the sanitizer's runtime preloaded; skips the test when the
+    compiler names no runtime to preload."""
     runtime = sanitizer_runtime()
     if runtime is None:
         import pytest
 
         pytest.skip("the compiler names no AddressSanitizer runtime to preload")
-    env = dict(os.environ, QUORLET_DISPLAY="headless", LD_PRELOAD=runtime,
-               ASAN_OPTIONS="detect_leaks=0:abort_on_error=0",
-               PYTHONPATH=os.pathsep.join([os.environ["QUOR_ASAN_MODULE_DIR"], str(HERE)]))
-    return subprocess.run([sys.executable, str(script), *args], env=env, capture_output=True, text=True,
-                          timeout=timeout, cwd=cwd)
+    return dict(os.environ, QUORLET_DISPLAY="headless", LD_PRELOAD=runtime,
+                ASAN_OPTIONS="detect_leaks=0:abort_on_error=0",
+                PYTHONPATH=os.pathsep.join([os.environ["QUOR_ASAN_MODULE_DIR"], str(HERE)]))
+
+
+def run_sanitized(script, *args, timeout, cwd=None):
+    """Runs a script file with the AddressSanitizer build of the module in the ordinary interpreter."""
+    return subprocess.run([sys.executable, str(script), *args], env=_sanitized_env(), capture_output=True,
+                          text=True, timeout=timeout, cwd=cwd)
+
+
+def _stacks_of(child):
+    """The stacks of every thread of a running child: native ones through gdb where it is installed,
+    then Python's, which faulthandler writes as the child aborts."""
+    import shutil
+    import signal
+
+    native = ""
+    if shutil.which("gdb"):
+        try:
+            found = subprocess.run(["gdb", "-p", str(child.pid), "-batch", "-ex", "thread apply all bt 20"],
+                                   capture_output=True, text=True, timeout=120)
+            native = "\n".join(l[:200] for l in found.stdout.splitlines() if l.startswith(("Thread ", "#")))
+        except subprocess.TimeoutExpired:
+            native = "(gdb did not answer)"
+    child.send_signal(signal.SIGABRT)
+    try:
+        out, err = child.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        out, err = child.communicate()
+    return native, out, err
+
+
+def run_watched(script, *args, watchdog, sanitized=False, cwd=None):
+    """Runs a script file in a child with the module (the AddressSanitizer build when sanitized) and
+    answers its CompletedProcess. A child still running after watchdog seconds is taken as hung: the
+    test fails with the stacks of all its threads, and the child is ended."""
+    if sanitized:
+        env = _sanitized_env()
+    else:
+        env = dict(os.environ, QUORLET_DISPLAY="headless", PYTHONPATH=os.pathsep.join([module_dir(), str(HERE)]))
+    env["PYTHONFAULTHANDLER"] = "1"
+    command = [sys.executable, str(script), *args]
+    child = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+    hung = False
+    try:
+        out, err = child.communicate(timeout=watchdog)
+    except subprocess.TimeoutExpired:
+        hung = True
+    if hung:
+        native, out, err = _stacks_of(child)
+        import pytest
+
+        pytest.fail(f"hung: still running after {watchdog} s\n--- native stacks\n{native[:40000]}\n"
+                    f"--- output\n{out[-2000:]}\n--- Python stacks\n{err[-8000:]}", pytrace=False)
+    return subprocess.CompletedProcess(command, child.returncode, out, err)
 
 
 # [SECTION] Pictures for a person
