@@ -140,6 +140,8 @@ CDevControls::CDevControls(CWindow* parent, const char* title, const kwType::ckw
   const kwType::ckw* padY = table.Get(kwId::PadY);
   m_embedded = Flag(table, kwId::Option204);
   m_transparent = Flag(table, kwId::Transparent);
+  // A column that would start past the size bound is not made.
+  if ((padX && !PlaceFits(padX->Get<int32_t>())) || (padY && !PlaceFits(padY->Get<int32_t>()))) return;
 
   // Only a column that no primary window keeps company gets its close box at once.
   bool closeBoxAtCreation = true;
@@ -230,7 +232,10 @@ void CDevControls::PlaceItem(void* control, DevItemKind kind, int64_t size, int 
 
 void CDevControls::UpdateLayout() {
   if (!IsValid()) return;
-  if (IsSeparate()) m_window->SetWindowSize(m_windowWidth, m_nextY, true);
+  // A separate column grows with its controls up to the screen's height and no further: what lies
+  // below the screen cannot be seen, and a long column would keep its pixels all the same.
+  if (IsSeparate())
+    m_window->SetWindowSize(m_windowWidth, std::min(m_nextY, (int)CQuorkit::GetDesktopSize().cy), true);
   DrawBackground(LastItem() ? LastItem()->y : 0, false);
   if (HWND hwnd = m_window->GetWindowHandle()) InvalidateRect(hwnd, nullptr, IsSeparate() ? TRUE : FALSE);
   if (m_showOnFirstPlacement && m_showPending) {
@@ -437,7 +442,8 @@ bool CDevControls::SetLocation(int x, int y) {
 
 bool CDevControls::SetNextY(int y) {
   if (!IsValid()) return false;
-  m_nextY = ClampCoord(y) + BarOffset();
+  if (!PlaceFits((long long)y + BarOffset())) return false;  // past the size bound: refused
+  m_nextY = y + BarOffset();
   return true;
 }
 
@@ -511,15 +517,17 @@ bool CDevControls::SetBgColor(const char* text, const char* second, bool topBar)
 
 bool CDevControls::SetBgBitmap(const stBitmap24_t& bitmap, bool topBar, const kwType::ckw& options) {
   if (!IsValid() || bitmap.IsInvalid()) return false;
+  stKwTable_t table{};
+  kwType::BuildKwTable(&options, &table);
+  const kwType::ckw* padY = table.Get(kwId::PadY);
+  // An offset past the size bound is refused before anything changes.
+  if (padY && !PlaceFits((long long)m_nextY + padY->Get<int32_t>())) return false;
   bool wasShown = m_topBarShown;
   m_topBarShown = topBar;
   if (!bitmap.CopyTo(m_bgBitmap)) return false;
   if (m_items.empty() && wasShown && !topBar) m_nextY -= m_iconHeight;
   DrawTopBar(true);
-  stKwTable_t table{};
-  kwType::BuildKwTable(&options, &table);
-  if (const kwType::ckw* e = table.Get(kwId::PadY))
-    m_nextY = ClampCoord((long long)m_nextY + e->Get<int32_t>());
+  if (padY) m_nextY = ClampCoord((long long)m_nextY + padY->Get<int32_t>());
   return true;
 }
 

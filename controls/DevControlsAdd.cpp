@@ -167,8 +167,8 @@ CButton* CDevControls::AddButton(const char* caption, const kwType::ckw& options
       beside = lastIsButton;
     }
   }
+  const int savedX = m_x, savedY = m_nextY;
   if (lastIsButton) m_nextY -= 5;
-  const int savedX = m_x;
   if (beside) {
     m_x = last->x + last->width + 10;
     m_nextY = last->y;
@@ -186,6 +186,11 @@ CButton* CDevControls::AddButton(const char* caption, const kwType::ckw& options
   }
   int yOffset = 0;
   IntOpt(table, kwId::PadY, yOffset);
+  // An offset that would carry the column past the size bound is refused, the column unchanged.
+  if (!PlaceFits(m_x) || !PlaceFits((long long)m_nextY + yOffset)) {
+    m_x = savedX, m_nextY = savedY;
+    return &CButton::Empty();
+  }
   CButton* button = m_window->NewButton(m_x, m_nextY + yOffset, width, label.GetText(), options);
   m_nextY = ClampCoord((long long)m_nextY + yOffset);
   if (!Made(button)) {
@@ -251,6 +256,7 @@ CButton* CDevControls::AddCheckbox(const char* caption, const kwType::ckw& optio
     stKwTable_t table{};
     kwType::BuildKwTable(&options, &table);
     if (IntOpt(table, kwId::PadX, value)) x = value;
+    if (!PlaceFits(x)) return;  // past the size bound: refused
     if (beside) {
       m_nextY = last->y;
       x = last->x + 10 + last->width;
@@ -319,6 +325,7 @@ ButtonGroup& CDevControls::AddRadioButtons(ButtonGroup& out, const char* items, 
     IntOpt(table, kwId::Default, defaultIndex);
     IntOpt(table, kwId::PadY, padY);
     const bool horizontal = FlagOpt(table, kwId::Horz);
+    if (!PlaceFits((long long)m_nextY + padY)) return;  // past the size bound: refused
 
     std::vector<std::string> lines;
     for (const std::string& line : cleaned.Split('\n')) {
@@ -591,9 +598,13 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
     p += 1;
     closer = lastIsWidget;
   }
-  if (closer) m_nextY -= 10;
   stKwTable_t table{};
   kwType::BuildKwTable(&options, &table);
+  int padY = 0;
+  const bool hasPadY = IntOpt(table, kwId::PadY, padY);
+  // An offset that would carry the column past the size bound is refused, the column unchanged.
+  if (!PlaceFits((long long)m_nextY - (closer ? 10 : 0) + padY)) return &EmptyTextWidget();
+  if (closer) m_nextY -= 10;
   int lines = 1;
   for (const char* c = p; *c; c++)
     if (*c == '\n') lines++;
@@ -606,8 +617,7 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
   if (code == 3 || lines > 1) list.Add(kw::TextTop());
   list.Add(kw::Transparent(true)).Add(options);
   if (height == 0 && lines > 1) height = lines * CharHeight(m_window, measuringFont.GetText());
-  int padY = 0;
-  if (IntOpt(table, kwId::PadY, padY)) m_nextY = ClampCoord((long long)m_nextY + padY);
+  if (hasPadY) m_nextY += padY;
   CTextWidget* widget = m_window->NewTextWidget(m_x, m_nextY, 380, height, p, list.Head());
   if (!widget || widget == &EmptyTextWidget() || !widget->IsLive())
     return widget ? widget : &EmptyTextWidget();
@@ -623,7 +633,18 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
 bool CDevControls::AddBitmap(const stBitmap24_t& bitmap, const char* caption, const kwType::ckw& options) {
   const bool bitmapValid = !bitmap.IsInvalid();
   if (!IsValid() || (!bitmapValid && (!caption || !*caption))) return false;
+  bool refused = false;
   CQuorkit::RunOnGuiThread([&] {
+    stKwTable_t table{};
+    kwType::BuildKwTable(&options, &table);
+    int padY = 0, padX = 0;
+    const bool hasPadY = IntOpt(table, kwId::PadY, padY);
+    const bool hasPadX = IntOpt(table, kwId::PadX, padX);
+    // A place past the size bound is refused, the column unchanged.
+    if ((hasPadY && !PlaceFits((long long)padY + BarOffset())) || (hasPadX && !PlaceFits(padX))) {
+      refused = true;
+      return;
+    }
     CBitmap* copy = nullptr;
     if (bitmapValid) {
       copy = new (std::nothrow) CBitmap();
@@ -632,11 +653,6 @@ bool CDevControls::AddBitmap(const stBitmap24_t& bitmap, const char* caption, co
         copy = nullptr;
       }
     }
-    stKwTable_t table{};
-    kwType::BuildKwTable(&options, &table);
-    int padY = 0, padX = 0;
-    const bool hasPadY = IntOpt(table, kwId::PadY, padY);
-    const bool hasPadX = IntOpt(table, kwId::PadX, padX);
     const int savedX = m_x;
     if (hasPadY) m_nextY = padY + BarOffset();
     if (hasPadX) m_x = padX;
@@ -665,7 +681,7 @@ bool CDevControls::AddBitmap(const stBitmap24_t& bitmap, const char* caption, co
     m_nextY = ClampCoord((long long)m_nextY + padY);
     m_x = savedX;
   });
-  return true;
+  return !refused;
 }
 
 // [SECTION] Windows

@@ -29,6 +29,24 @@ inline void ClampPlace(int& x, int& y, int& width, int& height) {
   x = ClampCoord(x), y = ClampCoord(y), width = ClampCoord(width), height = ClampCoord(height);
 }
 
+// The largest window, control, widget or canvas a size from a script makes: 32,767 pixels a side
+// (what X takes for a window and the drawing library for an image) and 2^25 pixels in all, the
+// area of a 7680 x 4320 screen (128 MB at four bytes a pixel). A size past it is refused where it
+// enters, so that no number asks for more memory than a screen could show; within it every size
+// works as asked.
+constexpr int kSizeLimit = 32767;
+constexpr long long kAreaLimit = 1LL << 25;
+// True when a width and height are within the size bound. A side of 0 or less fits: callers give
+// it their own meaning (the default size, or none).
+inline bool SizeFits(long long width, long long height) {
+  if (width > kSizeLimit || height > kSizeLimit) return false;
+  return width <= 0 || height <= 0 || width * height <= kAreaLimit;
+}
+
+// True when a place that grows a window (a column's next row or column, with its offset) is within
+// the size bound either side of the origin.
+inline bool PlaceFits(long long v) { return v >= -kSizeLimit && v <= kSizeLimit; }
+
 // A value truncated toward zero; outside the 32-bit range it is held at the nearest end, and a
 // value that is no number gives 0.
 inline int TruncateToInt(double v) {

@@ -10,6 +10,7 @@
 // - The blit lock is always taken after the draw lock when both are held.
 // Sections: Lock words, Construction, Device contexts and back buffer, Text metrics and clearing,
 // Closing flags, Destruction, GDI creation
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -19,9 +20,6 @@
 namespace Quor {
 
 namespace {
-
-// The largest side of a back buffer, as GDI allows for bitmaps; larger requests are cut to it.
-constexpr int kMaxBufferSide = 32767;
 
 stLockWord_t* NewLockWord() { return new stLockWord_t(); }
 
@@ -186,8 +184,9 @@ void stEngineWindow_t::InitDCs(int width, int height) {
 void stEngineWindow_t::CreateBackBufferDib(int width, int height, HDC dc, SIZE laidOut) {
   dibBits = nullptr;
   if (width <= 0 || height <= 0) return;
-  if (width > kMaxBufferSide) width = kMaxBufferSide;
-  if (height > kMaxBufferSide) height = kMaxBufferSide;
+  // A side past the size bound is cut to it (the sizes that reach here are held within it already).
+  if (width > kSizeLimit) width = kSizeLimit;
+  if (height > kSizeLimit) height = kSizeLimit;
   BITMAPINFO info{};
   info.bmiHeader.biSize = 40;
   info.bmiHeader.biWidth = width;
@@ -242,6 +241,15 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
   // must not shrink its height below the client area it already covers.
   SIZE grown{size.cx > backBufferSize.cx ? size.cx : backBufferSize.cx,
              size.cy > backBufferSize.cy ? size.cy : backBufferSize.cy};
+  // The side kept from the old canvas is cut where the whole would pass the area bound (a tall
+  // window on a screen-wide canvas): drawing reaches anywhere on the canvas, so its area is what a
+  // window may come to hold. The size asked for itself is within the bound (its callers refuse
+  // larger ones) and is always kept.
+  if ((long long)grown.cx * grown.cy > kAreaLimit) {
+    if (grown.cx > size.cx) grown.cx = std::max<LONG>(size.cx, (LONG)(kAreaLimit / grown.cy));
+    if (grown.cy > size.cy) grown.cy = std::max<LONG>(size.cy, (LONG)(kAreaLimit / grown.cx));
+  }
+  if (grown.cx <= backBufferSize.cx && grown.cy <= backBufferSize.cy) return;
   CDrawLock hold(this, 35);
   HBITMAP oldDib = hDib;
   uint32_t* oldBits = dibBits;

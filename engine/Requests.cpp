@@ -168,6 +168,8 @@ int CWinEngine::ExecCreateRequest() {
     default:
       break;
   }
+  // A control larger than the size bound is refused: the window procedure would keep its pixels.
+  if (!SizeFits(createTemplate.width, createTemplate.height)) return 0;
   // The kind's creator; null when the system refused the window (nothing is recorded then).
   using Creator = stEngineControl_t* (CWinEngine::*)();
   static const struct {

@@ -103,6 +103,8 @@ int CWinEngine::CreateWindow(int parentId, int x, int y, int width, int height, 
 
   stEngineControl_t* parent = nullptr;
   if (parentId < 0) return 0;
+  // A size past the bound is refused before anything is made: its pixels could not be shown.
+  if (!SizeFits(width, height)) return 0;
   if (parentId != 0) {
     parent = FindById(parentId);
     if (!parent || parent->kind != kKindWindow) return 0;

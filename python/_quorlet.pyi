@@ -885,7 +885,7 @@ def WindowSetPenSize(window: int, pensize: float, /) -> bool:
     """Sets the pen width later shapes use (1 for 0 or less)."""
 
 def WindowSetWindowSize(window: int, width: float, height: float, client: bool | int, /) -> bool:
-    """Resizes the window. With `client` True (anything but the bool False) the client area becomes width by height and the frame is added around it; with False the whole window, frame and caption included, becomes width by height, so the client area is smaller (400, 200, False gives a client area of about 394 by 171). False, changing nothing, when a size is 0 or less."""
+    """Resizes the window. With `client` True (anything but the bool False) the client area becomes width by height and the frame is added around it; with False the whole window, frame and caption included, becomes width by height, so the client area is smaller (400, 200, False gives a client area of about 394 by 171). False, changing nothing, when a size is 0 or less or past the size bound (see the note on sizes)."""
 
 def WindowSetWriteIndent(window: int, indent: float, /) -> bool:
     """Sets the left margin new text lines start at."""

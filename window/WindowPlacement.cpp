@@ -75,8 +75,10 @@ bool CWindow::SetWinLocation(int x, int y) {
 bool CWindow::SetWindowSize(int width, int height, bool innerSize) {
   stBinding_t b;
   if (!Bound(b)) return false;
-  width = std::max(ClampCoord(width), 1);
-  height = std::max(ClampCoord(height), 1);
+  // The size as given (client or whole window) is held to the size bound; a frame may come on top.
+  if (!SizeFits(width, height)) return false;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
   if (innerSize) {
     RECT outer{}, client{};
     GetWindowRect(b.record->hWnd, &outer);

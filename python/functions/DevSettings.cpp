@@ -181,11 +181,8 @@ bool SetNextY(PyObject* value, CDevControls* dev) {
     Warn(kDebugError, kYText);
     return false;
   }
-  if (dev)
-    dev->SetNextY(*y);
-  else
-    CQuorkit::DevSetNextY(*y);
-  return true;
+  // False when the column refuses the place (one past the size bound).
+  return dev ? dev->SetNextY(*y) : CQuorkit::DevSetNextY(*y);
 }
 
 PyObject* DevSetNextY(PyObject*, PyObject* args) {

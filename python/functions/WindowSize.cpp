@@ -94,7 +94,8 @@ PyObject* WindowSetWindowSize(PyObject*, PyObject* args) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
       "SetWindowSize", "(id,width,height,bFrameSize)", 4, args, kNotWindowText, [](CWindow& w, PyObject** s) {
         int width = Utils::GetPyInt(s[1], 0), height = Utils::GetPyInt(s[2], 0);
-        if (width <= 0 || height <= 0) return false;
+        // A size past the size bound is refused as one of 0 or less is: the window keeps its size.
+        if (width <= 0 || height <= 0 || !Quor::SizeFits(width, height)) return false;
         w.SetWindowSize(width, height, WindowArgs::TrueUnlessFalse(s[3]));
         return true;
       });

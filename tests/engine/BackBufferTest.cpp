@@ -114,6 +114,21 @@ TEST(BackBuffer, AnImpossibleSizeKeepsTheOldBuffer) {
   EXPECT_EQ(r->backBufferSize.cx, r->dibWidth);
 }
 
+TEST(BackBuffer, AGrownCanvasKeepsItsOldSideOnlyWithinTheAreaBound) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("", 50, 40);
+  stEngineWindow_t* r = w.window;
+  CQuorkit::RunOnGuiThread([&] { r->GrowBackBuffer({2000, 100}); });
+  ASSERT_EQ(r->backBufferSize.cx, 2000);
+  // A tall narrow size on the wide canvas: the height asked for is taken, the old width only as far
+  // as the area bound lets it (a canvas 2000 x 32767 would hold four times as many pixels).
+  CQuorkit::RunOnGuiThread([&] { r->GrowBackBuffer({300, kSizeLimit}); });
+  EXPECT_EQ(r->backBufferSize.cy, kSizeLimit);
+  EXPECT_EQ(r->backBufferSize.cx, (LONG)(kAreaLimit / kSizeLimit));
+  EXPECT_LE((long long)r->dibWidth * r->dibHeight, kAreaLimit);
+}
+
 TEST(BackBuffer, CanvasRequestGrowsThenClearsToTheBackground) {
   QUOR_WATCHDOG(30);
   Engine();

@@ -260,6 +260,15 @@ def test_random_arguments_under_address_sanitizer(tmp_path):
 # with: the ends themselves, one past each, and floats far beyond (read as the nearest end).
 ENDS = "[2**31 - 1, -2**31, 2**31, -2**31 - 1, 2**63, float(2**31), -float(2**31) - 1, 1e308, -1e308, math.inf, -math.inf]"
 
+# What the sweep may hold at its peak. Sizes past the size bound make nothing, so what it holds is
+# the ordinary windows, controls and widgets its calls make and keep (some 130 windows and colour
+# selectors of a few megabytes each); a size that allocates what it names, up to the coordinate
+# bound, took it past 10 GB. Under the sanitizer every byte the process touches costs an eighth more
+# in shadow memory and freed blocks wait in a quarantine before reuse, so the limit there is the
+# same with room for both.
+PEAK_MB = 1536
+ASAN_PEAK_FACTOR = 2
+
 # Calls once found to overflow: a far edge made by adding a size to a place at the end of the range.
 OVERFLOWS = [
     "q.WindowClipWindow(w, 1, 1, 255, 2**31 - 1)",
@@ -358,8 +367,14 @@ with warnings.catch_warnings():
                 for key, kind in keyword_kinds(fn):
                     call(name, required, {key: shapes(kind, e)[0]})
 print("swept", calls)
+# The peak resident size of the whole run, as the system counts it.
+print("peak", next(int(line.split()[1]) for line in open("/proc/self/status") if line.startswith("VmHWM:")) // 1024)
 '''
     return prelude + body % {"ENDS": ENDS, "OVERFLOWS": repr(OVERFLOWS)}
+
+
+def _peak_mb(stdout):
+    return int(stdout.split("\npeak ")[1].split()[0])
 
 
 def test_coordinates_at_the_ends_of_int(tmp_path):
@@ -370,6 +385,7 @@ def test_coordinates_at_the_ends_of_int(tmp_path):
                      f"runpy.run_path({str(script)!r})", timeout=1200)
     assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-3000:]
     assert "swept" in out.stdout
+    assert _peak_mb(out.stdout) < PEAK_MB, f"the sweep's peak resident size was {_peak_mb(out.stdout)} MB"
 
 
 @pytest.mark.skipif(not os.environ.get("QUOR_ASAN_MODULE_DIR"),
@@ -384,3 +400,5 @@ def test_coordinates_at_the_ends_of_int_under_address_sanitizer(tmp_path):
     assert out.returncode == 0, (calls[-1:], out.stderr[-4000:])
     assert "swept" in out.stdout
     assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]
+    peak = _peak_mb(out.stdout)
+    assert peak < PEAK_MB * ASAN_PEAK_FACTOR, f"the sweep's peak resident size was {peak} MB under the sanitizer"

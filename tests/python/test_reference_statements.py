@@ -552,6 +552,35 @@ def the_gradient_colours_take_colour_text():
     assert pens[1] == pens[2] == pens[3] != pens[0], pens
 
 
+@says("reference", "Sizes: a window, control or text widget is at most 32,767 pixels a side (what X allows a window) "
+      "and 33,554,432 pixels in all", "A larger size makes nothing", "`WindowSetWindowSize` answers False and keeps "
+      "the size.", "An offset (`xoffset`, `yoffset`, `padx`, `pady`) or a `DevSetNextY` height that would carry a "
+      "developer-controls column more than 32,767 pixels from its edge is refused the same way and leaves the column "
+      "as it was")
+def sizes_past_the_bound_are_refused():
+    win = q.NewWindow("Sizes", size=(300, 200), hidden=True)
+    # A side past the bound, or an area past it with both sides within, makes no window: the call
+    # answers the empty window's id, the same for each.
+    refused = {q.NewWindow(size=size, hidden=True) for size in [(32768, 10), (10, 32768), (8193, 4096)]}
+    assert len(refused) == 1 and win not in refused
+    assert q.WindowSetWindowSize(win, 32767, 1, False) is True
+    assert q.WindowGetWindowSize(win, True) == [32767, 1]
+    for size in [(32768, 1), (1, 32768), (8193, 4096), (32767, 1025)]:
+        assert q.WindowSetWindowSize(win, *size, False) is False
+        assert q.WindowGetWindowSize(win, True) == [32767, 1]
+    q.WindowSetWindowSize(win, 300, 200, True)
+    binding = quortest.binding()
+    made = {width: binding.control_rect(q.WindowTextWidget(win, 1, 1, "a", width, 1)) for width in (32767, 32768)}
+    assert made[32767][2] - made[32767][0] == 32767 and made[32768] is None
+    column = q.NewDevWindow(title="Sizes column")
+    empty = q.DevControlButton(column, "far", yoffset=40000)
+    assert q.DevControlButton(column, "far", xoffset=-40000) == empty
+    near = q.DevControlButton(column, "near", yoffset=20)
+    assert near != empty and q.ButtonShow(near, True) is True
+    assert q.DevControlSetNextY(column, 40000) is False
+    assert q.DevControlSetNextY(column, 300) is True
+
+
 # [SECTION] Keyboard input
 
 

@@ -144,15 +144,14 @@ def test_unknown_keyword_warns_and_the_write_goes_on(win):
 
 
 def test_text_far_past_a_huge_windows_canvas_costs_no_memory():
-    """A window's client area can be far larger than its canvas: a text written wholly past the
-    canvas lays nothing out and keeps no note per row of the client area (in a fresh process, whose
-    peak resident size is read around the write)."""
+    """A text written wholly past a window's canvas (and past any size a window may be given) lays
+    nothing out and keeps no note per row it passes (in a fresh process, whose peak resident size
+    is read around the write)."""
     out = quortest.run_python(
         """
         import resource
         import _quorlet as q
         w = q.NewWindow("far", size=(200, 150))
-        q.WindowSetWindowSize(w, 1 << 28, 1 << 28, False)
         q.WindowWriteXY(w, 5, 5, "near")
         before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
         assert q.WindowWriteXY(w, 1 << 28, 1 << 28, "far") is True
