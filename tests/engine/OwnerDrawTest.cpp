@@ -12,6 +12,7 @@
 
 #include "ControlTestKit.h"
 #include "engine/GuiThread.h"
+#include "support/ReferenceImage.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -364,7 +365,10 @@ TEST(OwnerDraw, RecessedCaptionIsEngravedEnabledAndDisabled) {
   }
   WaitIdle();
   SaveWindowPng(w.hwnd, "recessed_captions.png");
-  auto at = [&](stEngineControl_t* r, int x, int y) { return ScreenPixel(w.hwnd, r->x + x, r->y + y); };
+  // One picture of the window, read pixel by pixel below.
+  const stPicture_t picture = ClientPicture(w.hwnd);
+  ASSERT_GT(picture.width, 0);
+  auto at = [&](stEngineControl_t* r, int x, int y) { return picture.Pixel(r->x + x, r->y + y); };
   const uint32_t face = at(grey, 3, 3);
   // Pixels where the single caption is solid: the recessed caption's black copy covers them, moved
   // as its light copy is, and one pixel up and left; where the single caption leaves the pixel

@@ -14,6 +14,7 @@
 #include "resources/tools/PackageWriter.h"
 #include "support/BitmapPixels.h"
 #include "support/BmpMake.h"
+#include "support/ReferenceImage.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -275,13 +276,14 @@ TEST(SkinnedButtons, ImagesStartFromTheWindowsPixelsUnderTheButton) {
     int stripes[2] = {0, 0};
     int unlike = 0;  // screen pixels that are not the image's
     std::string first;
+    const stPicture_t shown = ClientPicture(record->hWnd);
     for (int y = 0; y < images.height; y++) {
       for (int x = 0; x < images.width; x++) {
         RgbColor p = PixelFromTop(image, x, y);
         uint32_t composed = Bgrx(RGB(p.red, p.green, p.blue));
         int red = (c.y + y) % 2;
         if ((red ? p.red - p.blue : p.blue - p.red) > 60) stripes[red]++;
-        if ((ScreenPixel(record->hWnd, x, y) & 0xFFFFFF) != composed && unlike++ == 0)
+        if (shown.Pixel(x, y) != composed && unlike++ == 0)
           first = std::to_string(x) + "," + std::to_string(y);
       }
     }
@@ -328,13 +330,13 @@ TEST(SkinnedButtons, LaterDrawingShowsUnderAButtonOnceItsImagesAreMadeAgain) {
   DrawRect(w.window, RECT{0, 0, 300, 120}, after);
   InvalidateRect(record->hWnd, nullptr, TRUE);
   WaitIdle();
-  for (POINT p : points)
-    ASSERT_TRUE(near(rgb(ScreenPixel(record->hWnd, p.x, p.y)), before)) << p.x << "," << p.y;
+  const stPicture_t kept = ClientPicture(record->hWnd);
+  for (POINT p : points) ASSERT_TRUE(near(rgb(kept.Pixel(p.x, p.y)), before)) << p.x << "," << p.y;
   ASSERT_TRUE(e->SetWidgetLocation(record->index, 20, 10));
   WaitIdle();
   EXPECT_EQ(open(after).size(), points.size());
-  for (POINT p : points)
-    ASSERT_TRUE(near(rgb(ScreenPixel(record->hWnd, p.x, p.y)), after)) << p.x << "," << p.y;
+  const stPicture_t remade = ClientPicture(record->hWnd);
+  for (POINT p : points) ASSERT_TRUE(near(rgb(remade.Pixel(p.x, p.y)), after)) << p.x << "," << p.y;
 }
 
 // [SECTION] Packages that lie

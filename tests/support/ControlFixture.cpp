@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "platform/user/Keyboard.h"
+#include "support/DibCanvas.h"
 
 namespace QuorTest {
 
@@ -230,18 +231,23 @@ void CControlFixture::Pump() {
 }
 
 int CControlFixture::CountNear(HWND w, const RECT& r, COLORREF colour, int tolerance) {
+  if (r.right <= r.left || r.bottom <= r.top) return 0;
+  // One copy of the area, read pixel by pixel. White stands for what lies past the window's edge,
+  // as a read of a pixel there answers white too.
+  CDibCanvas area(r.right - r.left, r.bottom - r.top);
   HDC dc = GetDC(w);
+  BitBlt(area.Dc(), 0, 0, area.Width(), area.Height(), dc, r.left, r.top, SRCCOPY);
+  ReleaseDC(w, dc);
   int n = 0;
-  for (int y = r.top; y < r.bottom; y++) {
-    for (int x = r.left; x < r.right; x++) {
-      COLORREF c = GetPixel(dc, x, y);
+  for (int y = 0; y < area.Height(); y++) {
+    for (int x = 0; x < area.Width(); x++) {
+      COLORREF c = area.At(x, y);
       if (std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
           std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
           std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance)
         n++;
     }
   }
-  ReleaseDC(w, dc);
   return n;
 }
 

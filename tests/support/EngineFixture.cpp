@@ -64,15 +64,7 @@ std::string SaveWindowPng(HWND hwnd, const char* name) {
   return path;
 }
 
-uint32_t ScreenPixel(HWND hwnd, int x, int y) {
-  int width = 0, height = 0;
-  long long bytes = quor_test_snapshot_window((uintptr_t)hwnd, 1, nullptr, 0, &width, &height);
-  if (bytes <= 0) return 0xDEADBEEF;
-  std::vector<uint32_t> pixels((size_t)bytes / 4);
-  quor_test_snapshot_window((uintptr_t)hwnd, 1, pixels.data(), bytes, &width, &height);
-  if (x < 0 || y < 0 || x >= width || y >= height) return 0xDEADBEEF;
-  return pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF;
-}
+uint32_t ScreenPixel(HWND hwnd, int x, int y) { return ClientPicture(hwnd).Pixel(x, y); }
 
 uint32_t BufferPixel(stEngineWindow_t* window, int x, int y) {
   CDrawLock hold(window, 2);

@@ -47,7 +47,8 @@ class CTestWindow {
 // Fills a rectangle of the drawing DC as the drawing operations do: under the draw lock, then
 // the after-draw rule.
 void DrawRect(Quor::stEngineWindow_t* window, const RECT& rect, COLORREF colour);
-// The pixel (BGRX) at client x, y as the window's surface shows it.
+// The pixel (BGRX) at client x, y as the window's surface shows it. Each call takes a picture of the
+// whole client area: a test that reads many pixels takes one with ClientPicture and reads that.
 uint32_t ScreenPixel(HWND hwnd, int x, int y);
 // Writes the window's client area as a PNG in QUORLET_SNAPSHOT_DIR (else quorlet-snapshots in the
 // system's temporary folder); answers the path, empty when there was nothing to write.

@@ -20,6 +20,12 @@ namespace QuorTest {
 struct stPicture_t {
   std::vector<uint32_t> pixels;
   int width = 0, height = 0;
+  // The pixel (BGRX, the unused byte cleared) at x, y; 0xDEADBEEF outside the picture, which no
+  // colour matches.
+  uint32_t Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xDEADBEEF;
+    return pixels[(size_t)y * (size_t)width + (size_t)x] & 0xFFFFFF;
+  }
 };
 
 // The window's client area as the display shows it; empty (0 x 0) when there is nothing to show.

@@ -9,6 +9,7 @@
 #include "engine/Records.h"
 #include "image/BuiltinPackages.h"
 #include "support/EngineFixture.h"
+#include "support/ReferenceImage.h"
 
 using namespace Quor;
 using namespace QuorTest;
@@ -70,9 +71,9 @@ TEST_F(HoverWindowTest, TipAppearsBesideThePointerWithTheSkin) {
 
   // The body's cream text shows over its wallpaper; the last columns keep the screen's shade.
   uint32_t brightest = 0;
+  const stPicture_t tip = ClientPicture(hover->GetWindowHandle());
   for (int y = 14; y < 24; y++)
-    for (int x = 13; x < 13 + tw; x++)
-      brightest = std::max(brightest, ScreenPixel(hover->GetWindowHandle(), x, y));
+    for (int x = 13; x < 13 + tw; x++) brightest = std::max(brightest, tip.Pixel(x, y));
   EXPECT_GE(brightest & 0xFF, 200u);  // blue of the cream
   EXPECT_FALSE(SaveWindowPng(hover->GetWindowHandle(), "hover-tip.png").empty());
 }
