@@ -488,7 +488,9 @@ void ExpectSideGivenBack(stEngineWindow_t* r) {
   const stSideLook_t now = LookAtSide(r);
   if (now.kept) {
     // Just applied: the pages stay until the window has been idle a while.
-    if (now.withinKeep) EXPECT_GT(now.resident, 0u);
+    if (now.withinKeep) {
+      EXPECT_GT(now.resident, 0u);
+    }
     while (r->sideGiveBacks.load() == now.giveBacks) Sleep(1);
   }
   const stSideLook_t after = LookAtSide(r);
