@@ -32,7 +32,9 @@ struct stAppChildOptions_t {
   std::string input;         // fed to standard input, which then ends
   bool terminal = false;     // standard output is a pseudo-terminal (raw: bytes arrive as written)
   bool stderrApart = false;  // standard error is not collected
-  int timeoutSeconds = 60;
+  // Only a child that hangs reaches it. A loaded machine (one short of memory stalls every process
+  // for tens of seconds) makes a sound child far slower than usual, so the limit is generous.
+  int timeoutSeconds = 120;
 };
 
 // Whether this process can fork children that start the application from nothing.

@@ -47,9 +47,9 @@ void RunCases(const std::vector<stAskCase_t>& cases) {
   for (const stAskCase_t& c : cases) {
     stAppChildOptions_t options;
     options.input = c.input;
-    options.timeoutSeconds = 30;
     stAppChild_t child = RunAppChild(c.ask, options);
-    EXPECT_TRUE(child.exited) << c.what << " did not end";
+    // A child that hangs stops the table: the next ones would only add their own waits.
+    ASSERT_TRUE(child.exited) << c.what << " did not end:\n" << child.output;
     EXPECT_EQ(child.output, c.expected) << c.what;
   }
 }

@@ -296,6 +296,8 @@ TEST(DefaultsTest, SearchOrderAndSwitchOff) {
       c.End();
     });
     SCOPED_TRACE(k.name);
+    // A child that hangs stops the table: the next ones would only add their own waits.
+    ASSERT_TRUE(child.exited) << child.output;
     ExpectChildPassed(child);
   }
 }

@@ -9,7 +9,6 @@
 #include "app/LibraryInfo.h"
 #include "platform/testing/TestEntry.h"
 #include "support/DibCanvas.h"
-#include "support/WaitIdle.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -98,9 +97,10 @@ std::vector<HWND> InfoWindows() {
 }
 
 // The system command reaches the engine's window procedure on the GUI thread, which opens the
-// window there, beside the window whose menu was used.
+// window there, beside the window whose menu was used. The sends return once the command has been
+// handled, so the windows are there to be counted without waiting for the GUI thread to go quiet.
 TEST(LibInfoWindow, SystemCommand16OpensOnePerPick) {
-  QUOR_WATCHDOG(30);
+  QUOR_WATCHDOG(120);
   CQuorkit* app = CQuorkit::GetStaticQuorkit();
   ASSERT_NE(app, nullptr);
   HWND main = app->GetMainWindowHandle();
@@ -108,7 +108,6 @@ TEST(LibInfoWindow, SystemCommand16OpensOnePerPick) {
   size_t before = InfoWindows().size();
   SendMessageW(main, WM_SYSCOMMAND, 16, 0);
   SendMessageW(main, WM_SYSCOMMAND, 16, 0);
-  QuorTest::WaitIdle();
   std::vector<HWND> open = InfoWindows();
   ASSERT_EQ(open.size(), before + 2);
   for (HWND w : open) {
