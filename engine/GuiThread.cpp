@@ -40,9 +40,10 @@ namespace {
 HINSTANCE g_hookInstance = nullptr;
 HHOOK g_keyboardHook = nullptr;
 
-// Wakes the starter at every move of the state.
+// Wakes the starter at every move of the state. Never destroyed: a start still under way when the
+// process ends moves the state on the GUI thread after the exit handlers ran.
 std::mutex g_stateLock;
-std::condition_variable g_stateMoved;
+std::condition_variable& g_stateMoved = *new std::condition_variable;
 
 // Moves the state from one value to another; false when it was no longer from.
 bool Move(eGuiState from, eGuiState to) {

@@ -48,7 +48,7 @@ def ClosePleaseWait(*ignored: Any) -> bool:
     """Closes the Please Wait window. True."""
 
 def ColorSelector(options: Any, /, *opts: Any, **keywords: Any) -> int:
-    """Opens a colour selector window of its own (a popup at the right of the screen unless `at=(x, y)` places it) and returns its id. It stays open until it is closed or hidden with `ColorSelector_Hide(selector, True)`, also after its OK button was pressed. While it is open, closing the script's window does not end a `while GetEvent():` loop: `GetEvent` returns True for the close and goes on waiting."""
+    """Opens a colour selector window of its own and returns its id. It opens at (50, 50) on the screen, over a window left at its default place, unless `at=(x, y)` places it or `popup=True` puts it at the right of the screen. It stays open until it is closed with its close box or hidden with `ColorSelector_Hide(selector, True)`, also after its OK button was pressed. While it is shown it counts as an open window: closing the script's windows does not end a `while GetEvent():` loop (`GetEvent` returns True for the close and goes on waiting); once the selector is hidden or closed too, the next `GetEvent` returns False."""
 
 def ColorSelector_CancelPressed(selector: int, /, *opts: Any, **keywords: Any) -> bool:
     """True once after its Cancel button was pressed."""

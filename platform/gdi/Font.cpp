@@ -112,8 +112,10 @@ cairo_font_face_t* CFace::CairoFace(bool antialias) {
 
 namespace {
 
+// The caches of this file are never destroyed: the GUI thread may still draw text while the
+// process runs its exit handlers.
 std::map<std::string, std::shared_ptr<CFace>>& FaceCache() {  // by file, index and emboldening
-  static std::map<std::string, std::shared_ptr<CFace>> cache;
+  static auto& cache = *new std::map<std::string, std::shared_ptr<CFace>>;
   return cache;
 }
 
@@ -236,7 +238,7 @@ struct stResolved_t {
 
 // With FontLock held.
 stResolved_t Resolve(const std::string& family, int weight, bool italic) {
-  static std::map<std::string, stResolved_t> cache;
+  static auto& cache = *new std::map<std::string, stResolved_t>;  // never destroyed, as FaceCache
   std::string key = family;
   for (auto& c : key) c = (char)std::tolower((unsigned char)c);
   key += "|" + std::to_string(weight) + (italic ? "|i" : "|r");
@@ -264,7 +266,7 @@ stResolved_t Resolve(const std::string& family, int weight, bool italic) {
 
 // A face that has the character, with FontLock held; null when none has.
 std::shared_ptr<CFace> FallbackFace(uint32_t codepoint, int weight, bool italic) {
-  static std::map<uint64_t, std::shared_ptr<CFace>> cache;
+  static auto& cache = *new std::map<uint64_t, std::shared_ptr<CFace>>;  // never destroyed, as FaceCache
   const bool bold = weight >= FW_SEMIBOLD;
   const uint64_t key = (uint64_t)codepoint << 2 | (bold ? 2u : 0u) | (italic ? 1u : 0u);
   if (auto it = cache.find(key); it != cache.end()) return it->second;

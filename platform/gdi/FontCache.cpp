@@ -28,8 +28,9 @@ std::mutex& CacheLock() {
 }
 
 // The fonts that have counted something since they last let go of everything (under CacheLock).
+// Never destroyed: the GUI thread may still draw text while the process runs its exit handlers.
 std::unordered_set<CFontObj*>& Keepers() {
-  static std::unordered_set<CFontObj*> fonts;
+  static auto& fonts = *new std::unordered_set<CFontObj*>;
   return fonts;
 }
 

@@ -50,8 +50,10 @@ struct stStock_t {
   std::shared_ptr<CBitmapObj> defaultBitmap;  // the 1x1 monochrome bitmap of a new memory DC
 };
 
+// Never destroyed: the GUI thread may still select stock objects while the process runs its exit
+// handlers.
 stStock_t& Stock() {
-  static stStock_t stock;
+  static stStock_t& stock = *new stStock_t;
   return stock;
 }
 

@@ -124,8 +124,9 @@ struct stWindowRegions_t {
   std::map<HWND, std::shared_ptr<CRegionObj>> regions;
 };
 
+// Never destroyed: the GUI thread may still paint a window while the process runs its exit handlers.
 stWindowRegions_t& WindowRegions() {
-  static stWindowRegions_t regions;
+  static stWindowRegions_t& regions = *new stWindowRegions_t;
   return regions;
 }
 

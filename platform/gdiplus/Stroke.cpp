@@ -594,7 +594,7 @@ bool GdiplusLayer::StrokeEllipseQuick(GpGraphics* graphics, const GpPen* pen, co
   stDeviceBox_t box;
   if (!MeasureEllipseDevice(graphics, ellipse, reach, eRowSpans::kStroke, width * 0.5 * 1.05, true, &box))
     return false;
-  static const GpPath kNoPath;
+  static const GpPath& kNoPath = *new GpPath;  // never destroyed: drawing may go on at exit
   return StrokeDirect(graphics, pen, kNoPath, stPathShape_t{&ellipse}, width, box, status);
 }
 

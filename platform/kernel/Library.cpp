@@ -1,6 +1,7 @@
 // The run-time library table: four module tokens and their export lists.
 #include "platform/kernel/Library.h"
 
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -16,8 +17,14 @@ struct stModule_t {
   std::vector<Plat::stLibraryExport_t> exports;
 };
 
-// The module handles are the addresses of these entries: fixed, distinct and never null.
-stModule_t g_modules[] = {{"dwmapi.dll", {}}, {"uxtheme.dll", {}}, {"msimg32.dll", {}}, {"user32.dll", {}}};
+// The module handles are the addresses of these entries: fixed, distinct and never null. Never
+// destroyed: a GUI thread still starting when the process ends looks its functions up after the
+// exit handlers ran.
+std::array<stModule_t, 4>& Modules() {
+  static auto& modules = *new std::array<stModule_t, 4>{
+      {{"dwmapi.dll", {}}, {"uxtheme.dll", {}}, {"msimg32.dll", {}}, {"user32.dll", {}}}};
+  return modules;
+}
 std::mutex g_lock;
 
 bool SameNameNoCase(const char* a, const char* b) {
@@ -35,13 +42,13 @@ stModule_t* ModuleByName(const char* name) {
   const char* base = name;
   for (const char* p = name; *p; p++)
     if (*p == '/' || *p == '\\') base = p + 1;
-  for (stModule_t& m : g_modules)
+  for (stModule_t& m : Modules())
     if (SameNameNoCase(base, m.name)) return &m;
   return nullptr;
 }
 
 stModule_t* ModuleByHandle(HMODULE module) {
-  for (stModule_t& m : g_modules)
+  for (stModule_t& m : Modules())
     if ((HMODULE)&m == module) return &m;
   return nullptr;
 }

@@ -30,7 +30,9 @@ class CHookObject : public CHandleObject {
 };
 
 std::mutex g_hookLock;
-std::vector<std::shared_ptr<CHookObject>> g_keyboardHooks;  // most recent first
+// Most recent first. Never destroyed: the GUI thread may still take keys while the process runs its
+// exit handlers.
+std::vector<std::shared_ptr<CHookObject>>& g_keyboardHooks = *new std::vector<std::shared_ptr<CHookObject>>;
 
 // How long a hook may take before the key goes on without it.
 constexpr DWORD kHookTimeoutMs = 1000;

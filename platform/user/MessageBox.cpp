@@ -86,7 +86,7 @@ std::string ButtonName(int id) {
 // [SECTION] Recorder
 
 std::mutex g_lastBoxLock;
-stMessageBoxRecord_t g_lastBox;
+stMessageBoxRecord_t& g_lastBox = *new stMessageBoxRecord_t;  // never destroyed: a box may open at exit
 
 void Record(const std::string& text, const std::string& caption, UINT type) {
   std::lock_guard<std::mutex> guard(g_lastBoxLock);

@@ -685,36 +685,58 @@ def a_linked_list_holds_the_position_whenever_get_event_returned():
 # A colour selector beside the script's window: its OK pressed, then the window closed, each once the
 # script waits.
 SELECTOR = r'''
+import sys
 import _quorlet as q, quortest
+how = sys.argv[1]
 binding, layer = quortest.binding(), quortest.load()
 w = q.NewWindow("Main", size=(300, 200))
-selector = q.ColorSelector(0)
+window = binding.window_handle(w)
+# Where nothing places it, a selector lies over a window left at its default place, and a click on
+# that window's close box lands on the selector; this one is placed clear of it.
+near = binding.color_selector_handle(q.ColorSelector(0, hidden=True), 0)
+selector = q.ColorSelector(0, at=(700, 50))
+shown = binding.color_selector_handle(selector, 0)
 q.WindowUpdate(w)
 layer.wait_idle(10000)
-shown = binding.color_selector_handle(selector, 0)
-window = binding.window_handle(w)
+got = [layer.origin(near) == layer.origin(window), layer.origin(shown) != layer.origin(window)]
 assert q.GetEvent() is True  # the first call answers at once
 binding.input_while_waiting([("press", "Ok"), ("close", window)])
 woken = []
 while not binding.input_given():
     woken.append(q.GetEvent())
 layer.wait_idle(10000)
-got = [binding.answered()[0], all(woken), q.ColorSelector_OkPressed(selector), shown in layer.shown()]
-q.ColorSelector_Hide(selector, True)
-layer.wait_idle(10000)
-print(repr(got + [shown in layer.shown()]))
+got += [binding.answered()[0], all(woken), q.ColorSelector_OkPressed(selector), window in layer.shown(),
+        shown in layer.shown()]
+if how == "hidden":
+    q.ColorSelector_Hide(selector, True)
+else:
+    binding.input_while_waiting([("close", shown)])
+while q.GetEvent():  # the loop ends once the selector is gone too
+    pass
+if how == "closed":
+    assert binding.answered()[0]
+got.append(shown in layer.shown())
+print(repr(got), flush=True)
 '''
 
 
-@says("reference", "It stays open until it is closed or hidden with `ColorSelector_Hide(selector, True)`, also after "
-      "its OK button was pressed. While it is open, closing the script's window does not end a `while GetEvent():` "
-      "loop: `GetEvent` returns True for the close and goes on waiting.",
+@says("reference", "It opens at (50, 50) on the screen, over a window left at its default place, unless `at=(x, y)` "
+      "places it or `popup=True` puts it at the right of the screen. It stays open until it is closed with its close "
+      "box or hidden with `ColorSelector_Hide(selector, True)`, also after its OK button was pressed. While it is "
+      "shown it counts as an open window: closing the script's windows does not end a `while GetEvent():` loop "
+      "(`GetEvent` returns True for the close and goes on waiting); once the selector is hidden or closed too, the "
+      "next `GetEvent` returns False.",
       "Pressing OK leaves the selector open: hide it with `ColorSelector_Hide(selector, True)`.")
-def the_colour_selector_stays_open_until_hidden():
-    out = run_python(SELECTOR, timeout=120)
-    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
-    # Every step given, every wait woken with True, OK seen, the selector open until hidden.
-    assert eval(out.stdout.splitlines()[-1]) == [True, True, True, True, False]
+def the_colour_selector_stays_open_until_hidden(tmp_path):
+    script = tmp_path / "selector.py"
+    script.write_text(SELECTOR)
+    for how in ("hidden", "closed"):
+        out = quortest.run_watched(script, how, watchdog=60)
+        assert out.returncode == 0, how + out.stdout[-2000:] + out.stderr[-2000:]
+        # Placed over the default window unless placed; every step given, every wait woken with True,
+        # OK seen; the script's window hidden by its close box, the selector still shown; then the
+        # loop ends and the selector is gone.
+        assert eval(out.stdout.splitlines()[-1]) == [True, True, True, True, True, False, True, False], how
 
 
 # [SECTION] Dialogs and files
