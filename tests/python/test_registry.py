@@ -85,17 +85,32 @@ def test_lookup_without_a_slot_fails_silently(b):
     assert b.lookup("x", WINDOW, 0) == -1
 
 
-def test_null_object_records(b):
-    failed = b.register(BITMAP, -1)
-    with pytest.raises(MemoryError) as caught:
-        b.lookup(failed, BITMAP, 1)
-    assert str(caught.value) == bad_text("<<Unknown>>")
-    assert b.register(BITMAP, -1) == failed  # a second failed creation: the same id
-    assert b.register(BUTTON, -1) == failed  # of any kind: the record keeps its first kind
-    real = b.register(BITMAP, token())
-    assert real != failed
-    with pytest.raises(IndexError):
-        b.lookup(failed, BITMAP, 1)  # the record was taken over by the real object
+def test_null_object_records():
+    # In a fresh process: a null registration matches any earlier null record of the process, which
+    # other tests' failed creations leave behind.
+    out = run_python(
+        f"""
+        import quortest
+        b = quortest.binding()
+        failed = b.register({BITMAP}, -1)
+        try:
+            b.lookup(failed, {BITMAP}, 1)
+            print("found")
+        except MemoryError as e:
+            print("MemoryError:", e)
+        print(b.register({BITMAP}, -1) == failed)  # a second failed creation: the same id
+        print(b.register({BUTTON}, -1) == failed)  # of any kind: the record keeps its first kind
+        real = b.register({BITMAP}, 7)
+        print(real != failed)
+        try:
+            b.lookup(failed, {BITMAP}, 1)  # the record was taken over by the real object
+            print("found")
+        except IndexError:
+            print("IndexError")
+        """
+    )
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.splitlines() == ["MemoryError: " + bad_text("<<Unknown>>"), "True", "True", "True", "IndexError"]
 
 
 @pytest.mark.parametrize(
