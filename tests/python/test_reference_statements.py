@@ -1101,32 +1101,22 @@ def test_the_module_does_it(check, said, request):
 
 # [SECTION] On the X display
 
+# The statements that speak of questions, keys and dialogs, checked again on an X server: each runner
+# asserts what it asserts headless; no line may say the run fell back to headless, and where the
+# questions must wait for their answers, none may have answered itself.
+X_RUNS = [
+    ("each_question_returns_the_same", lambda env: run_dialogs(env), True),
+    ("closing_the_scripts_window_answers_the_question", lambda env: closed_under_question(env), False),
+    ("keys_a_focused_control_takes_wake_the_same", lambda env: keys_that_wake(env), False),
+    ("a_truth_value_is_a_default", lambda env: run_defaults(env), True),
+    ("the_input_dialogs_draw_no_close_box", lambda env: run_no_close_box(env), True),
+    ("the_window_console_leaves_a_closing_window_closing", lambda env: run_console_closing(env), False),
+]
 
-def test_each_question_returns_the_same_on_x(x_display):
-    out = run_dialogs({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
-    assert "using headless" not in out.stderr and "(answered" not in out.stderr, out.stderr
 
-
-def test_closing_the_scripts_window_answers_the_question_on_x(x_display):
-    out = closed_under_question({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+@pytest.mark.parametrize("run, waits", [(r, w) for _, r, w in X_RUNS], ids=[name for name, _, _ in X_RUNS])
+def test_on_x(x_display, run, waits):
+    out = run({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
     assert "using headless" not in out.stderr, out.stderr
-
-
-def test_keys_a_focused_control_takes_wake_the_same_on_x(x_display):
-    out = keys_that_wake({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
-    assert "using headless" not in out.stderr, out.stderr
-
-
-def test_a_truth_value_is_a_default_on_x(x_display):
-    out = run_defaults({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
-    assert "using headless" not in out.stderr and "(answered" not in out.stderr, out.stderr
-
-
-def test_the_input_dialogs_draw_no_close_box_on_x(x_display):
-    out = run_no_close_box({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
-    assert "using headless" not in out.stderr and "(answered" not in out.stderr, out.stderr
-
-
-def test_the_window_console_leaves_a_closing_window_closing_on_x(x_display):
-    out = run_console_closing({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
-    assert "using headless" not in out.stderr, out.stderr
+    if waits:
+        assert "(answered" not in out.stderr, out.stderr
