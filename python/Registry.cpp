@@ -144,7 +144,7 @@ void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
         failType = PyExc_MemoryError;
       } else {
         // A function that may keep what it looked up keeps the whole group for the process.
-        if (r->retire == kRetireGroup && !(g_calls.keeps & kKeepsNothing)) r->retire = kRetirePinned;
+        if (r->retire == kRetireGroup && !(g_calls.Keeps() & kKeepsNothing)) r->retire = kRetirePinned;
         found = r->object;
       }
     }
@@ -333,7 +333,7 @@ Utils::stCallState_t Utils::g_calls;
 void Utils::LeaveLastCall() { ReclaimClosed(); }
 
 int Utils::ReclaimClosed() {
-  if (g_calls.depth > 0) return 0;
+  if (g_calls.Depth() > 0) return 0;
   // Read before anything else: whatever moves it after this is looked at after the next call.
   uint64_t work = Quor::g_reclaimWork.load(std::memory_order_acquire);
   g_calls.workSeen = work;
