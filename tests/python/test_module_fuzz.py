@@ -261,12 +261,12 @@ def test_random_arguments_under_address_sanitizer(tmp_path):
 ENDS = "[2**31 - 1, -2**31, 2**31, -2**31 - 1, 2**63, float(2**31), -float(2**31) - 1, 1e308, -1e308, math.inf, -math.inf]"
 
 # What the sweep may hold at its peak. Sizes past the size bound make nothing, so what it holds is
-# the ordinary windows, controls and widgets its calls make and keep (some 130 windows and colour
-# selectors of a few megabytes each); a size that allocates what it names, up to the coordinate
-# bound, took it past 10 GB. Under the sanitizer every byte the process touches costs an eighth more
-# in shadow memory and freed blocks wait in a quarantine before reuse, so the limit there is the
-# same with room for both.
-PEAK_MB = 1536
+# the ordinary windows, controls and widgets its calls make and keep (its windows small, see
+# SIZE_KEYWORDS; some 150 colour wheels and selectors; a thousand controls); a size that allocates
+# what it names, up to the coordinate bound, took it past 10 GB. Under the sanitizer every byte the
+# process touches costs an eighth more in shadow memory and freed blocks wait in a quarantine before
+# reuse, so the limit there is the same with room for both.
+PEAK_MB = 1024
 ASAN_PEAK_FACTOR = 2
 
 # Calls once found to overflow: a far edge made by adding a size to a place at the end of the range.
@@ -323,9 +323,17 @@ KEYWORD_ENDS = [2**31 - 1, -2**31, 1e308, -1e308]
 calls = 0
 
 
+# The windows the calls make are small unless a size is what is swept: the peak below is there to
+# see what a number allocates, which some 70 windows of the default size (8 MB each: the back
+# buffer and what the display shows) would hide.
+SIZE_KEYWORDS = {"size", "setsize", "winsize", "resize", "width", "height"}
+
+
 def call(name, args, keywords=None):
     global calls
     keywords = keywords or {}
+    if name == "NewWindow" and not SIZE_KEYWORDS & set(keywords):
+        keywords = dict(keywords, size=(160, 120))
     print(f"call {name}{tuple(args)!r} {keywords!r}", flush=True)
     calls += 1
     try:
