@@ -155,6 +155,7 @@ void ColorSelector::Create(CWindow* parent, int x, int y, const kwType::ckw& opt
   }
   int clientHeight = wheelHeight + (popup ? 70 : 40);
   window->SetWindowSize(SIZE{wheelWidth + 150, clientHeight}, true);
+  FitToClientArea(window);
   if (position) {
     stKwIntPair_t at = position->Get<stKwIntPair_t>();
     window->SetWinLocation(at.x, at.y);
@@ -167,6 +168,24 @@ void ColorSelector::Create(CWindow* parent, int x, int y, const kwType::ckw& opt
   if (popup) window->ReportMouseEvents(true);
   window->SetTransparentParent(nullptr);
   m_invalid = !window->isValid();
+}
+
+// The panel is laid out on a window larger than it ends (its size follows from the wheel's): what
+// lies outside the final client area, of its canvas and of its background picture, is never shown
+// and goes.
+void ColorSelector::FitToClientArea(CWindow* window) {
+  window->FitCanvasToClient();
+  const CBitmap& picture = window->GetClsBitmap();
+  SIZE client = window->GetClientSize();
+  if (picture.IsInvalid() || client.cx < 1 || client.cy < 1) return;
+  if (picture.width <= client.cx && picture.height <= client.cy) return;
+  // Rows are stored bottom row first: the top of the picture is its last rows.
+  SIZE shown{std::min<LONG>(picture.width, client.cx), std::min<LONG>(picture.height, client.cy)};
+  CBitmap kept;
+  if (!kept.SetSize(shown) ||
+      !picture.CopyRectTo(POINT{0, picture.height - shown.cy}, kept, POINT{0, 0}, shown))
+    return;
+  window->SetClsBitmap(kept, false);
 }
 
 // [SECTION] Display

@@ -86,6 +86,7 @@ class ColorSelector : public CWindowHandler {
 
  private:
   void Create(CWindow* parent, int x, int y, const kwType::ckw& options);
+  static void FitToClientArea(CWindow* window);
   void UpdateDisplay();
   void Redraw();
   void ProcessEvents();

@@ -46,11 +46,36 @@ int MaskAt(const stBitmap24_t& mask, int x, int rowFromBottom) {
 
 bool Usable(const stBitmap24_t& b) { return b.memory && b.width > 0 && b.height > 0 && !b.IsInvalid(); }
 
-// A package the tests put in place of the built-in one; null when none.
-const void* g_testPackage = nullptr;
-uint32_t g_testPackageSize = 0;
-
 }  // namespace
+
+// What every wheel made from one package shares: its masks, its points and sizes, the hue ring
+// (which depends only on the ring's size) and the triangle's box. Read-only once loaded.
+struct CColorWheelWidget::stShapes_t {
+  CBitmap bigRing, bigGlow, smallRing, smallGlow, shadowMask, wheelMask, triangleMask;
+  CBitmap hueRing;
+  POINT big{0, 0}, small{0, 0}, centre{0, 0};
+  int radius = 0, ringWidth = 0;
+  // The triangle mask's box: its rows as stored (bottom row first) and its columns.
+  int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+  // The masks are there, fit one another, and the triangle has pixels: a wheel can be drawn.
+  bool usable = false;
+};
+
+// The shapes of the built-in package and of the one a test put in place, each loaded by the first
+// wheel that needs it.
+struct CColorWheelWidget::stShapeCache_t {
+  std::mutex lock;
+  std::shared_ptr<const stShapes_t> builtin, test;
+  // A package the tests put in place of the built-in one; null when none.
+  const void* testPackage = nullptr;
+  uint32_t testPackageSize = 0;
+};
+
+CColorWheelWidget::stShapeCache_t& CColorWheelWidget::ShapeCache() {
+  // Never destroyed: wheels may be destroyed at process exit while the GUI thread still draws others.
+  static stShapeCache_t* cache = new stShapeCache_t;
+  return *cache;
+}
 
 // [SECTION] Life
 
@@ -62,11 +87,7 @@ CColorWheelWidget::CColorWheelWidget(CWindow* parent, int x, int y, const kwType
   Build(parent, x, y, options);
 }
 
-CColorWheelWidget::~CColorWheelWidget() {
-  for (CBitmap* b : {&m_bigRing, &m_bigGlow, &m_smallRing, &m_smallGlow, &m_shadowMask, &m_wheelMask,
-                     &m_triangleMask, &m_hueRing, &m_triangleColors, &m_background, &m_composite})
-    b->Free();
-}
+CColorWheelWidget::~CColorWheelWidget() = default;
 
 CColorWheelWidget& CColorWheelWidget::Empty() {
   // Kept for the process: a caller may still hold it while the process ends.
@@ -83,7 +104,7 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
   m_bgColor = parent->GetBgColor();
   m_dragMode = kNone;
   m_hoverState = kNone;
-  m_hasMasks = LoadMasks();
+  m_hasMasks = TakeShapes();
   m_halfRingWidth = m_ringWidth / 2;
   if (!m_hasMasks) return;
 
@@ -112,12 +133,7 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
   if (const kwType::ckw* e = table.Get(kwId::PadX)) m_padX = ClampCoord(e->Get<int32_t>());
   if (const kwType::ckw* e = table.Get(kwId::PadY)) m_padY = ClampCoord(e->Get<int32_t>());
 
-  m_width = m_wheelMask.width;
-  m_height = m_wheelMask.height;
-  m_hueRing.SetSize(m_width, m_height);
-  m_triangleColors.SetSize(m_triangleMask.width, m_triangleMask.height);
   m_background.SetSize(m_width, m_height);
-  m_composite.SetSize(m_width, m_height);
 
   // The wheel is a borderless child of the parent bound to this object; of the caller's options
   // only its name and id reach the window.
@@ -132,8 +148,6 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
   SetAutoUpdateRaw(0);
   SetWinLocation(x, y);
 
-  MakeHueRing();
-  FillTriangle(0);
   m_leftX = m_boxLeft;
   m_leftY = m_boxTop + m_boxHeight - 1;
   m_apexX = m_boxLeft + m_boxWidth / 2;
@@ -175,55 +189,71 @@ void CColorWheelWidget::Build(CWindow* parent, int x, int y, const kwType::ckw& 
 // [SECTION] Package
 
 void CColorWheelWidget::UsePackageForTesting(const void* data, uint32_t size) {
-  g_testPackage = data;
-  g_testPackageSize = size;
+  stShapeCache_t& cache = ShapeCache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  cache.testPackage = data;
+  cache.testPackageSize = size;
+  // Wheels that hold the shapes of the package before keep them; the next wheel reads this one.
+  cache.test.reset();
 }
 
-bool CColorWheelWidget::LoadMasks() {
-  const void* data = g_testPackage;
-  uint32_t size = g_testPackageSize;
-  if (!data) {
-    const stBuiltinPackage_t* builtin = FindBuiltinPackage(kPkgColorWheel);
-    if (!builtin) return false;
-    data = builtin->data;
-    size = builtin->hasHeader ? 0 : builtin->size;
+std::shared_ptr<const CColorWheelWidget::stShapes_t> CColorWheelWidget::CurrentShapes() {
+  stShapeCache_t& cache = ShapeCache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  if (cache.testPackage) {
+    if (!cache.test) cache.test = LoadShapes(cache.testPackage, cache.testPackageSize);
+    return cache.test;
   }
+  if (!cache.builtin) {
+    const stBuiltinPackage_t* builtin = FindBuiltinPackage(kPkgColorWheel);
+    cache.builtin = builtin ? LoadShapes(builtin->data, builtin->hasHeader ? 0 : builtin->size)
+                            : std::make_shared<const stShapes_t>();
+  }
+  return cache.builtin;
+}
+
+std::shared_ptr<const CColorWheelWidget::stShapes_t> CColorWheelWidget::LoadShapes(const void* data,
+                                                                                   uint32_t size) {
+  auto shapes = std::make_shared<stShapes_t>();
   CPgrPackage package;
-  if (package.OpenMem(data, size) != 0) return false;
-  m_shadowMask = CBitmap(package.GetBitmap("Bitmaps:ShadowMask"));
-  m_wheelMask = CBitmap(package.GetBitmap("Bitmaps:WheelMask"));
-  m_triangleMask = CBitmap(package.GetBitmap("Bitmaps:TriangleMask"));
-  m_bigRing = CBitmap(package.GetBitmap("Bitmaps:BigRing:RingMask"));
-  m_bigGlow = CBitmap(package.GetBitmap("Bitmaps:BigRing:GlowMask"));
-  m_smallRing = CBitmap(package.GetBitmap("Bitmaps:SmallRing:RingMask"));
-  m_smallGlow = CBitmap(package.GetBitmap("Bitmaps:SmallRing:GlowMask"));
-  POINT big = package.GetPoint("BigRing:Center");
-  POINT small = package.GetPoint("SmallRing:Center");
-  POINT centre = package.GetPoint("Center");
-  m_bcx = big.x, m_bcy = big.y;
-  m_scx = small.x, m_scy = small.y;
-  m_cx = centre.x, m_cy = centre.y;
-  m_radius = package.GetInt("Radius");
-  m_ringWidth = package.GetInt("CircleWidth");
+  if (package.OpenMem(data, size) != 0) return shapes;
+  stShapes_t& s = *shapes;
+  s.shadowMask = CBitmap(package.GetBitmap("Bitmaps:ShadowMask"));
+  s.wheelMask = CBitmap(package.GetBitmap("Bitmaps:WheelMask"));
+  s.triangleMask = CBitmap(package.GetBitmap("Bitmaps:TriangleMask"));
+  s.bigRing = CBitmap(package.GetBitmap("Bitmaps:BigRing:RingMask"));
+  s.bigGlow = CBitmap(package.GetBitmap("Bitmaps:BigRing:GlowMask"));
+  s.smallRing = CBitmap(package.GetBitmap("Bitmaps:SmallRing:RingMask"));
+  s.smallGlow = CBitmap(package.GetBitmap("Bitmaps:SmallRing:GlowMask"));
+  s.big = package.GetPoint("BigRing:Center");
+  s.small = package.GetPoint("SmallRing:Center");
+  s.centre = package.GetPoint("Center");
+  s.radius = package.GetInt("Radius");
+  s.ringWidth = package.GetInt("CircleWidth");
   package.Close();
   // The ring, the triangle and the shadow share one size, which is the widget's; without them
   // (or with a triangle that has no pixels) there is no wheel to draw or to pick from.
-  if (!Usable(m_wheelMask) || !Usable(m_triangleMask) || !Usable(m_shadowMask)) return false;
-  if (m_triangleMask.width != m_wheelMask.width || m_triangleMask.height != m_wheelMask.height ||
-      m_shadowMask.width != m_wheelMask.width || m_shadowMask.height != m_wheelMask.height)
-    return false;
-  for (int y = 0; y < m_triangleMask.height; y++)
-    for (int x = 0; x < m_triangleMask.width; x++)
-      if (MaskAt(m_triangleMask, x, y)) return m_radius > 0;
-  return false;
-}
+  const stBitmap24_t& wheel = s.wheelMask;
+  const stBitmap24_t& triangle = s.triangleMask;
+  if (!Usable(wheel) || !Usable(triangle) || !Usable(s.shadowMask)) return shapes;
+  if (triangle.width != wheel.width || triangle.height != wheel.height || s.shadowMask.width != wheel.width ||
+      s.shadowMask.height != wheel.height)
+    return shapes;
+  s.firstRow = triangle.height, s.firstColumn = triangle.width;
+  for (int i = 0; i < triangle.height; i++) {
+    for (int j = 0; j < triangle.width; j++) {
+      if (!MaskAt(triangle, j, i)) continue;
+      s.firstRow = std::min(s.firstRow, i), s.lastRow = std::max(s.lastRow, i);
+      s.firstColumn = std::min(s.firstColumn, j), s.lastColumn = std::max(s.lastColumn, j);
+    }
+  }
+  if (s.lastRow < 0 || s.radius <= 0) return shapes;
 
-// [SECTION] Colours
-
-void CColorWheelWidget::MakeHueRing() {
-  const int w = m_hueRing.width, h = m_hueRing.height;
+  // The hue ring: hue 0 right of the centre, growing clockwise on the screen.
+  const int w = wheel.width, h = wheel.height;
+  if (!s.hueRing.SetSize(w, h)) return shapes;
   for (int i = 0; i < h; i++) {
-    unsigned char* row = m_hueRing.memory + (size_t)i * m_hueRing.stride;
+    unsigned char* row = s.hueRing.memory + (size_t)i * s.hueRing.stride;
     for (int j = 0; j < w; j++) {
       double angle = Wrap(std::atan2(w / 2 - j, h / 2 - i) + kHalfPi);
       int r = 0, g = 0, b = 0;
@@ -231,32 +261,50 @@ void CColorWheelWidget::MakeHueRing() {
       row[j * 3] = (unsigned char)b, row[j * 3 + 1] = (unsigned char)g, row[j * 3 + 2] = (unsigned char)r;
     }
   }
+  s.usable = true;
+  return shapes;
 }
 
-// The triangle's colours for one hue over the mask's box: saturation grows from the bottom edge
-// up to the apex, lightness from the left corner to the right one.
-void CColorWheelWidget::FillTriangle(double hue) {
-  const stBitmap24_t& m = m_triangleMask;
-  int a = m.height, d = -1, b = m.width, c = -1;
-  for (int i = 0; i < m.height; i++) {
-    for (int j = 0; j < m.width; j++) {
-      if (!MaskAt(m, j, i)) continue;
-      a = std::min(a, i), d = std::max(d, i), b = std::min(b, j), c = std::max(c, j);
-    }
-  }
-  if (d < 0) return;
-  m_boxWidth = c - b + 1;
-  m_boxHeight = d - a + 1;
-  m_boxLeft = b;
-  m_boxTop = m.height - d - 1;
-  m_triangleColors.Fill(RgbColor(0, 0, 0));
-  for (int i = a; i <= d; i++) {
-    unsigned char* row = m_triangleColors.memory + (size_t)i * m_triangleColors.stride;
-    double s = (double)(i - a) / m_boxHeight;
-    for (int j = b; j <= c; j++) {
-      int r = 0, g = 0, bl = 0;
-      HslToRgbValues(hue, s, (double)(j - b) / m_boxWidth, r, g, bl);
-      row[j * 3] = (unsigned char)bl, row[j * 3 + 1] = (unsigned char)g, row[j * 3 + 2] = (unsigned char)r;
+// The wheel's geometry from the shapes of the package in place; false when they cannot make a wheel.
+bool CColorWheelWidget::TakeShapes() {
+  m_shapes = CurrentShapes();
+  const stShapes_t& s = *m_shapes;
+  m_bcx = s.big.x, m_bcy = s.big.y;
+  m_scx = s.small.x, m_scy = s.small.y;
+  m_cx = s.centre.x, m_cy = s.centre.y;
+  m_radius = s.radius;
+  m_ringWidth = s.ringWidth;
+  if (!s.usable) return false;
+  m_width = s.wheelMask.width;
+  m_height = s.wheelMask.height;
+  m_boxWidth = s.lastColumn - s.firstColumn + 1;
+  m_boxHeight = s.lastRow - s.firstRow + 1;
+  m_boxLeft = s.firstColumn;
+  m_boxTop = s.triangleMask.height - s.lastRow - 1;
+  return true;
+}
+
+// [SECTION] Colours
+
+// The triangle's colours for one hue, blended into the frame by the triangle mask's weights:
+// saturation grows from the bottom edge up to the apex, lightness from the left corner to the
+// right one. Outside the mask's box every weight is 0, which leaves the frame as it is.
+void CColorWheelWidget::BlendTriangle(CBitmap& frame, double hue) const {
+  const stShapes_t& s = *m_shapes;
+  const stBitmap24_t& m = s.triangleMask;
+  if (frame.width != m.width || frame.height != m.height) return;
+  for (int i = s.firstRow; i <= s.lastRow; i++) {
+    const unsigned char* weights = m.memory + (size_t)i * m.stride;
+    unsigned char* row = frame.memory + (size_t)i * frame.stride;
+    double saturation = (double)(i - s.firstRow) / m_boxHeight;
+    for (int j = s.firstColumn; j <= s.lastColumn; j++) {
+      int weight = weights[j * 3];
+      if (!weight) continue;
+      int r = 0, g = 0, b = 0;
+      HslToRgbValues(hue, saturation, (double)(j - s.firstColumn) / m_boxWidth, r, g, b);
+      unsigned char* p = row + j * 3;
+      const int colour[3] = {b, g, r};
+      for (int c = 0; c < 3; c++) p[c] = (unsigned char)((colour[c] * weight + p[c] * (255 - weight)) / 255);
     }
   }
 }
@@ -278,21 +326,24 @@ void CColorWheelWidget::MakeBackground() {
 void CColorWheelWidget::Render() {
   if (!IsValidWheel()) return;
   ApplyPendingColour();
-  FillTriangle(m_hueAngle / kTwoPi);
-  if (m_composite.width != m_background.width || m_composite.height != m_background.height) return;
+  if (m_background.width != m_width || m_background.height != m_height) return;
+  const stShapes_t& s = *m_shapes;
+  // The frame lives only while it is drawn: between frames a wheel holds its background alone.
+  CBitmap frame;
+  if (!frame.SetSize(m_width, m_height)) return;
   std::copy(m_background.memory, m_background.memory + (size_t)m_background.stride * m_background.height,
-            m_composite.memory);
-  m_composite.BlendColorBlock(RgbColor(0, 0, 0), m_shadowMask, POINT{0, 0});
-  m_wheelMask.MaskBlend(m_hueRing, m_composite, m_composite);
-  m_triangleMask.MaskBlend(m_triangleColors, m_composite, m_composite);
-  const CBitmap& big = m_hoverState == kRing ? m_bigGlow : m_bigRing;
+            frame.memory);
+  frame.BlendColorBlock(RgbColor(0, 0, 0), s.shadowMask, POINT{0, 0});
+  s.wheelMask.MaskBlend(s.hueRing, frame, frame);
+  BlendTriangle(frame, m_hueAngle / kTwoPi);
+  const CBitmap& big = m_hoverState == kRing ? s.bigGlow : s.bigRing;
   if (Usable(big)) {
     POINT at{(int)(std::cos(m_hueAngle) * m_radius + m_cx - m_bcx),
              (int)(std::sin(m_hueAngle) * m_radius + m_cy - m_bcy)};
-    m_composite.BlendColorAt(m_indicatorColor, big, at);
+    frame.BlendColorAt(m_indicatorColor, big, at);
   }
-  DrawTriangleIndicator();
-  DisplayBitmap(0, 0, m_composite);
+  DrawTriangleIndicator(frame);
+  DisplayBitmap(0, 0, frame);
   Update(0);
 }
 
@@ -301,7 +352,8 @@ double CColorWheelWidget::AngleFromCentre(double x, double y) const {
 }
 
 bool CColorWheelWidget::InTriangle(int x, int y) const {
-  return x >= 0 && y >= 0 && x < m_width && y < m_height && MaskAt(m_triangleMask, x, m_height - 1 - y) != 0;
+  return x >= 0 && y >= 0 && x < m_width && y < m_height &&
+         MaskAt(m_shapes->triangleMask, x, m_height - 1 - y) != 0;
 }
 
 bool CColorWheelWidget::EdgeIntersect(double cx, double cy, double px, double py, double ax, double ay,
@@ -316,7 +368,7 @@ bool CColorWheelWidget::EdgeIntersect(double cx, double cy, double px, double py
 }
 
 // A point outside the triangle is brought to the edge it faces, along the line from the centre.
-void CColorWheelWidget::DrawTriangleIndicator() {
+void CColorWheelWidget::DrawTriangleIndicator(CBitmap& frame) {
   double x = m_rawX, y = m_rawY;
   if (!InTriangle(m_rawX, m_rawY)) {
     double m = AngleFromCentre(m_rawX, m_rawY);
@@ -337,9 +389,8 @@ void CColorWheelWidget::DrawTriangleIndicator() {
   }
   m_clampedX = x;
   m_clampedY = y;
-  const CBitmap& small = m_hoverState == kTriangle ? m_smallGlow : m_smallRing;
-  if (Usable(small))
-    m_composite.BlendColorAt(m_indicatorColor, small, POINT{(int)(x - m_scx), (int)(y - m_scy)});
+  const CBitmap& small = m_hoverState == kTriangle ? m_shapes->smallGlow : m_shapes->smallRing;
+  if (Usable(small)) frame.BlendColorAt(m_indicatorColor, small, POINT{(int)(x - m_scx), (int)(y - m_scy)});
 }
 
 // [SECTION] Values

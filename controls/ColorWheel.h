@@ -5,7 +5,12 @@
 // - Valid means: the masks are there (a widget without its package has no shape, and its angles
 //   and divisions have no meaning) and the window exists. Otherwise every operation answers its
 //   neutral value and nothing is drawn.
-// - Geometry, bitmaps, the drag and hover state, the ring angle and the triangle point belong to
+// - The masks and the hue ring come from the package once per process (per package the tests put in
+//   place) and are shared read-only by every wheel made from it; they are never written after
+//   loading, and never freed while the process runs, so a wheel destroyed at exit finds them whole.
+// - A wheel keeps one bitmap of its own: the picture under it. Each frame is composed in bitmaps
+//   that live only while it is drawn.
+// - Geometry, the background, the drag and hover state, the ring angle and the triangle point belong to
 //   the GUI thread once the widget is built. The script's thread writes only the set colour and
 //   the pending colour (atomics) and asks for a redraw with a widget message; it reads the
 //   changed flag and the hue, saturation and lightness, each an atomic written whole.
@@ -14,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "controls/FrontEnd.h"
 #include "core/Bitmap.h"
@@ -84,7 +90,8 @@ class CColorWheelWidget : public CWindow {
                             double by, double& x, double& y);
 
   // [Internal] Tests build wheels from a package of their own (a package in memory with its size;
-  // null goes back to the built-in one). Read by the constructors, on the caller's thread.
+  // null goes back to the built-in one). Wheels made after the call read it; the bytes are read
+  // once, by the first of them.
   static void UsePackageForTesting(const void* data, uint32_t size);
 
   // Window handler slots (GUI thread).
@@ -96,13 +103,19 @@ class CColorWheelWidget : public CWindow {
   int OnMoving(int x, int y) override;
 
  private:
+  struct stShapes_t;
+  struct stShapeCache_t;
+  static stShapeCache_t& ShapeCache();
+  // The shapes of the package in place (loaded by the first wheel that asks); never null.
+  static std::shared_ptr<const stShapes_t> CurrentShapes();
+  static std::shared_ptr<const stShapes_t> LoadShapes(const void* data, uint32_t size);
+
   void Build(CWindow* parent, int x, int y, const kwType::ckw& options);
-  bool LoadMasks();
-  void MakeHueRing();
-  void FillTriangle(double hue);
+  bool TakeShapes();
+  void BlendTriangle(CBitmap& frame, double hue) const;
   void MakeBackground();
   void Render();
-  void DrawTriangleIndicator();
+  void DrawTriangleIndicator(CBitmap& frame);
   void UpdateValue(bool notify);
   void ApplyPendingColour();
   double AngleFromCentre(double x, double y) const;
@@ -130,8 +143,9 @@ class CColorWheelWidget : public CWindow {
   int m_cx = 0, m_cy = 0;
   int m_bcx = 0, m_bcy = 0, m_scx = 0, m_scy = 0;
   int m_rawX = 0, m_rawY = 0;
-  CBitmap m_bigRing, m_bigGlow, m_smallRing, m_smallGlow, m_shadowMask, m_wheelMask, m_triangleMask;
-  CBitmap m_hueRing, m_triangleColors, m_background, m_composite;
+  std::shared_ptr<const stShapes_t> m_shapes;
+  // The parent's picture under the wheel (or its background colour), the base of every frame.
+  CBitmap m_background;
   RgbColor m_bgColor;
   RgbColor m_indicatorColor{255, 255, 255};
   int m_leftX = 0, m_leftY = 0, m_apexX = 0, m_apexY = 0, m_rightX = 0, m_rightY = 0;

@@ -278,6 +278,42 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
   backBufferSize = {dibWidth, dibHeight};
 }
 
+void stEngineWindow_t::FitBackBufferToClient() {
+  if (!ownBitmapSelected || !hDib || !hBackDC) return;
+  RECT client{};
+  GetClientRect(hWnd, &client);
+  SIZE fit{std::clamp<LONG>(client.right, 1, backBufferSize.cx),
+           std::clamp<LONG>(client.bottom, 1, backBufferSize.cy)};
+  if (fit.cx == backBufferSize.cx && fit.cy == backBufferSize.cy) return;
+  CDrawLock hold(this, 35);
+  HBITMAP oldDib = hDib;
+  uint32_t* oldBits = dibBits;
+  int oldWidth = dibWidth, oldHeight = dibHeight;
+  const stDibStride_t oldStride = dibStride;
+  HDC dc = ::GetDC(hWnd);
+  CreateBackBufferDib(fit.cx, fit.cy, dc, fit);
+  HDC from = hDib ? CreateCompatibleDC(dc) : nullptr;
+  ReleaseDC(hWnd, dc);
+  if (!from) {
+    // Nothing could be made to copy into or from: the old buffer stays as it was.
+    if (hDib) DeleteObject(hDib);
+    hDib = hBackBitmap = oldDib;
+    dibBits = oldBits;
+    dibWidth = oldWidth;
+    dibHeight = oldHeight;
+    dibStride = oldStride;
+    return;
+  }
+  SelectObject(hBackDC, hBackDCOldBitmap);
+  HGDIOBJ fromBefore = SelectObject(from, oldDib);
+  SelectObject(hBackDC, hDib);
+  BitBlt(hBackDC, 0, 0, fit.cx, fit.cy, from, 0, 0, SRCCOPY);
+  SelectObject(from, fromBefore);
+  DeleteDC(from);
+  DeleteObject(oldDib);
+  backBufferSize = {dibWidth, dibHeight};
+}
+
 // [SECTION] Text metrics and clearing
 
 void stEngineWindow_t::UpdateTextMetrics(HDC dc, bool keepClient) {

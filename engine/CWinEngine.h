@@ -320,6 +320,7 @@ class CWinEngine {
   // Client size; sides below 1 are refused. With bNotify the window's handler hears of the change.
   bool SetWindowSize(int index, int width, int height, bool bNotify);
   bool SetCanvasSize(int index, int width, int height);
+  bool FitCanvasToClient(int index);
   bool ShowWindow(int index, bool bShow);
   // Counts the visible primary windows; with bSetAllClosed, none left sets allClosed.
   void CountVisibleWindows(bool bSetAllClosed);

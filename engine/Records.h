@@ -171,6 +171,7 @@ enum eEngineRequest : WPARAM {
   kRequestZBottom = 42,     // lParam: the window
   kRequestBroadcast = 43,   // lParam: the value for the handlers' OnBroadcast
   kRequestMoveWindow = 45,  // lParam: stMoveRequest_t
+  kRequestFitCanvas = 49,   // the back buffer cut to the client area, keeping what it shows
   // To a button (its control procedure).
   kRequestButtonMove = 0,   // lParam: stButtonMove_t
   kRequestButtonFont = 13,  // lParam: the font text
@@ -561,6 +562,10 @@ struct stEngineWindow_t {
   // Lays out the back buffer's part under the client area's new size, before the area shows.
   void LayOutClientArea(int width, int height);
   void GrowBackBuffer(SIZE size);
+  // Cuts the back buffer down to the client area (never below one pixel a side), keeping the
+  // pixels the area shows. For a window laid out larger than it ends up, whose canvas outside its
+  // client area will never be shown.
+  void FitBackBufferToClient();
   // A thread that holds the draw lock through BeginDrawHold (the caller's direct-write hold) is
   // let through by its own later LockDraw/TryLockDraw calls, which only count a nesting level:
   // the lock is not re-entrant, and without this the caller would spin on itself forever.

@@ -258,6 +258,12 @@ bool CWinEngine::SetCanvasSize(int index, int width, int height) {
   return SendMessageW(w->hWnd, kEngineMessage, kRequestCanvasSize, (LPARAM)&w->sizeRequest) != 0;
 }
 
+bool CWinEngine::FitCanvasToClient(int index) {
+  stEngineWindow_t* w = WindowAt(this, index);
+  if (!w) return false;
+  return SendMessageW(w->hWnd, kEngineMessage, kRequestFitCanvas, 0) != 0;
+}
+
 // [SECTION] Showing and counting
 
 bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {

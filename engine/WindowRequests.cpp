@@ -186,6 +186,9 @@ int stWinMsgContext_t::OnEngineMessage() {
       }
       w->Cls(-1, -1);
       return kReturns;
+    case kRequestFitCanvas:
+      w->FitBackBufferToClient();
+      return kReturns;
     case kRequestBkMode:
       if (w->hWindowDC) SetBkMode(w->hWindowDC, Low32(lParam));
       if (w->hBackDC) SetBkMode(w->hBackDC, Low32(lParam));

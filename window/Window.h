@@ -656,6 +656,9 @@ class CWindow : public CWindowHandler {
   // Posts a copy of the message, so two posts in a row both arrive.
   bool PostWidgetMessage(HWND target, CWindow* sender, int message);
   bool SetCanvasSize(int width, int height, bool resizable);
+  // Cuts the canvas down to the client area, keeping what the area shows: for a window laid out
+  // at a larger size than it ends at, which never shows the rest.
+  bool FitCanvasToClient();
   bool SetPenGradientDefault(int angle);
   bool SetPenGradientDefault(const RECT& area, int angle);
   bool SetBottomMost();

@@ -47,6 +47,11 @@ bool CWindow::SetCanvasSize(int width, int height, bool resizable) {
   return true;
 }
 
+bool CWindow::FitCanvasToClient() {
+  stBinding_t b;
+  return Bound(b) && b.engine->FitCanvasToClient(m_index - 1);
+}
+
 bool CWindow::SetPenGradientDefault(int angle) {
   stBinding_t b;
   if (!Bound(b) || !m_extras) return false;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "FrontEndKit.h"
 #include "resources/tools/PackageWriter.h"
@@ -346,6 +347,51 @@ TEST(ColorWheel, AWheelWithoutItsMasksIsNotValid) {
   }
   // The package in place again, wheels are whole.
   EXPECT_TRUE(NewWheel(w, 10, 10)->IsValidWheel());
+  DestroyWindow(w);
+}
+
+// Wheels share the masks of a package: each wheel takes the package in place when it is made, and
+// one put in place at the same address as the one before is read afresh. A wheel made earlier keeps
+// its own package's shapes and still draws them.
+TEST(ColorWheel, EachWheelTakesThePackageInPlaceWhenItIsMade) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewWindow(400, 300);
+  w->Cls(RgbColor(10, 120, 30));
+  CColorWheelWidget* builtin = NewWheel(w, 100, 20);
+  ASSERT_TRUE(builtin->IsValidWheel());
+  // Room for both packages, so the second is written where the first was.
+  std::vector<uint8_t> place;
+  place.reserve(64 * 1024);
+  for (int side : {40, 56}) {
+    SCOPED_TRACE(side);
+    CPackageWriter p;
+    p.SetHeader(true);
+    p.AddBlob("Bitmaps:WheelMask", GreyBmp(side, side, 255));
+    p.AddBlob("Bitmaps:ShadowMask", GreyBmp(side, side, 0));
+    p.AddBlob("Bitmaps:TriangleMask", GreyBmp(side, side, 255));
+    p.AddPoint("Center", side / 2, side / 2);
+    p.AddInt("Radius", side / 3);
+    p.AddInt("CircleWidth", 4);
+    std::vector<uint8_t> bytes = p.Build();
+    ASSERT_FALSE(bytes.empty()) << p.GetError();
+    ASSERT_LE(bytes.size(), place.capacity());
+    place.assign(bytes.begin(), bytes.end());
+    CColorWheelWidget::UsePackageForTesting(place.data(), 0);
+    CColorWheelWidget* wheel = NewWheel(w, 10, 10);
+    CColorWheelWidget::UsePackageForTesting(nullptr, 0);
+    ASSERT_TRUE(wheel->IsValidWheel());
+    EXPECT_EQ(wheel->GetSize(), (int64_t)side | ((int64_t)side << 32));
+    EXPECT_EQ(wheel->GetTriangleBox().right, side);
+    wheel->Show(false);
+  }
+  CColorWheelWidget* again = NewWheel(w, 100, 20);
+  EXPECT_EQ(again->GetSize(), builtin->GetSize());
+  // The first wheel draws its own ring: red right of its centre.
+  again->Show(false);
+  builtin->SetRGBValue(RgbColor(0, 0, 255));
+  WaitIdle();
+  POINT c = builtin->GetCenter();
+  EXPECT_TRUE(Near(PixelAt(builtin->GetWindowHandle(), c.x + builtin->GetRadius(), c.y), {255, 0, 0}, 12));
   DestroyWindow(w);
 }
 

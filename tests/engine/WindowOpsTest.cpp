@@ -146,6 +146,7 @@ TEST(WindowOps, EachOperationActsOnItsKindOnlyAndAnswersNeutrallyOtherwise) {
        "edit"},
       {"SetWindowSize", [&](int i) { return e->SetWindowSize(i, 200, 220, false); }, "window"},
       {"SetCanvasSize", [&](int i) { return e->SetCanvasSize(i, 200, 220); }, "window"},
+      {"FitCanvasToClient", [&](int i) { return e->FitCanvasToClient(i); }, "window"},
       {"ShowWindow", [&](int i) { return e->ShowWindow(i, true); }, "window"},
       {"EnableWindow", [&](int i) { return e->EnableWindow(i, true); }, "window"},
       {"SetHideOnClose", [&](int i) { return e->SetHideOnClose(i, false); }, "window"},

@@ -85,6 +85,50 @@ TEST(CWindowSettings, CanvasSizeRefusesSidesBelowOne) {
   DestroyBound(w);
 }
 
+// A panel laid out at 300 x 200 and made smaller: fitting cuts its canvas to the client area and
+// keeps what the area shows; drawing goes on there. A canvas no larger than its client area stays.
+TEST(CWindowSettings, FittingTheCanvasKeepsWhatTheClientAreaShows) {
+  QUOR_WATCHDOG(60);
+  CWindow* parent = NewBound(400, 300);
+  CWindow* child = parent->NewChildWindow(10, 10, 300, 200);
+  ASSERT_TRUE(child->isValid());
+  stEngineWindow_t* r = Engine()->FindWindowById(child->GetWindowIndex());
+  const RgbColor ground(20, 40, 200), mark(250, 200, 10), late(5, 180, 90);
+  child->Cls(ground);
+  child->FillRectangleFast(10, 12, 20, 8, stColorGradient_t::FromRgb(mark), stColorGradient_t::FromRgb(mark));
+  child->FillRectangleFast(250, 150, 30, 30, stColorGradient_t::FromRgb(mark),
+                           stColorGradient_t::FromRgb(mark));
+  ASSERT_TRUE(child->SetWindowSize(SIZE{120, 80}, true));
+  EXPECT_EQ(r->backBufferSize.cx, 300);
+  ASSERT_TRUE(child->FitCanvasToClient());
+  EXPECT_EQ(r->backBufferSize.cx, 120);
+  EXPECT_EQ(r->backBufferSize.cy, 80);
+  child->FillRectangleFast(100, 60, 10, 10, stColorGradient_t::FromRgb(late),
+                           stColorGradient_t::FromRgb(late));
+  CBitmap shown = child->GetWindowBitmap(POINT{0, 0}, SIZE{120, 80}, false);
+  ASSERT_EQ(shown.width, 120);
+  ASSERT_EQ(shown.height, 80);
+  auto at = [&](int x, int y) {
+    const unsigned char* p = shown.memory + (size_t)(shown.height - 1 - y) * shown.stride + (size_t)x * 3;
+    return RgbColor(p[2], p[1], p[0]);
+  };
+  const struct {
+    int x, y;
+    RgbColor want;
+  } pixels[] = {{0, 0, ground},   {15, 15, mark},    {29, 19, mark},
+                {30, 20, ground}, {119, 79, ground}, {105, 65, late}};
+  for (const auto& p : pixels) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    RgbColor got = at(p.x, p.y);
+    EXPECT_EQ(got.red, p.want.red);
+    EXPECT_EQ(got.green, p.want.green);
+    EXPECT_EQ(got.blue, p.want.blue);
+  }
+  ASSERT_TRUE(child->FitCanvasToClient());
+  EXPECT_EQ(r->backBufferSize.cx, 120);
+  DestroyBound(parent);
+}
+
 TEST(CWindowSettings, PenGradientDefaultsToTheCanvasOrTheWindowGradient) {
   CWindow* w = NewBound();
   stEngineWindow_t* r = Engine()->FindWindowById(w->GetWindowIndex());
