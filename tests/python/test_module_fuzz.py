@@ -263,11 +263,12 @@ ENDS = "[2**31 - 1, -2**31, 2**31, -2**31 - 1, 2**63, float(2**31), -float(2**31
 # What the sweep may hold at its peak. Sizes past the size bound make nothing, so what it holds is
 # the ordinary windows, controls and widgets its calls make and keep (its windows small, see
 # SIZE_KEYWORDS; some 150 colour wheels and selectors; a thousand controls); a size that allocates
-# what it names, up to the coordinate bound, took it past 10 GB. Under the sanitizer every byte the
-# process touches costs an eighth more in shadow memory and freed blocks wait in a quarantine before
-# reuse, so the limit there is the same with room for both.
+# what it names, up to the coordinate bound, took it past 10 GB. Under the sanitizer the interpreter
+# itself starts some 200 MB larger, every byte the process touches costs an eighth more in shadow
+# memory and freed blocks wait in a quarantine (256 MB) before reuse, so the limit there is the same
+# with room for these.
 PEAK_MB = 1024
-ASAN_PEAK_FACTOR = 2
+ASAN_PEAK_FACTOR = 1.5
 
 # Calls once found to overflow: a far edge made by adding a size to a place at the end of the range.
 OVERFLOWS = [
