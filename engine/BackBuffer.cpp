@@ -251,25 +251,11 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
   }
   if (grown.cx <= backBufferSize.cx && grown.cy <= backBufferSize.cy) return;
   CDrawLock hold(this, 35);
-  HBITMAP oldDib = hDib;
-  uint32_t* oldBits = dibBits;
-  int oldWidth = dibWidth, oldHeight = dibHeight;
-  const stDibStride_t oldStride = dibStride;
-  HDC dc = ::GetDC(hWnd);
   RECT client{};
   GetClientRect(hWnd, &client);
   // A grown client area lays out its own part when the window takes it (LayOutClientArea).
-  CreateBackBufferDib(grown.cx, grown.cy, dc, SIZE{client.right, client.bottom});
-  ReleaseDC(hWnd, dc);
-  if (!hDib) {
-    // The new DIB could not be made: the old one stays, so drawing and pixels keep a target.
-    hDib = hBackBitmap = oldDib;
-    dibBits = oldBits;
-    dibWidth = oldWidth;
-    dibHeight = oldHeight;
-    dibStride = oldStride;
-    return;
-  }
+  HBITMAP oldDib = nullptr;
+  if (!ReplaceBackBufferDib(grown, SIZE{client.right, client.bottom}, &oldDib)) return;
   if (hBackDC) {
     SelectObject(hBackDC, hBackDCOldBitmap);
     SelectObject(hBackDC, hDib);
@@ -286,22 +272,12 @@ void stEngineWindow_t::FitBackBufferToClient() {
            std::clamp<LONG>(client.bottom, 1, backBufferSize.cy)};
   if (fit.cx == backBufferSize.cx && fit.cy == backBufferSize.cy) return;
   CDrawLock hold(this, 35);
-  HBITMAP oldDib = hDib;
-  uint32_t* oldBits = dibBits;
-  int oldWidth = dibWidth, oldHeight = dibHeight;
-  const stDibStride_t oldStride = dibStride;
-  HDC dc = ::GetDC(hWnd);
-  CreateBackBufferDib(fit.cx, fit.cy, dc, fit);
-  HDC from = hDib ? CreateCompatibleDC(dc) : nullptr;
-  ReleaseDC(hWnd, dc);
-  if (!from) {
-    // Nothing could be made to copy into or from: the old buffer stays as it was.
-    if (hDib) DeleteObject(hDib);
-    hDib = hBackBitmap = oldDib;
-    dibBits = oldBits;
-    dibWidth = oldWidth;
-    dibHeight = oldHeight;
-    dibStride = oldStride;
+  // Nothing to copy through, or no new buffer: the old one stays as it was.
+  HDC from = CreateCompatibleDC(hWindowDC);
+  if (!from) return;
+  HBITMAP oldDib = nullptr;
+  if (!ReplaceBackBufferDib(fit, fit, &oldDib)) {
+    DeleteDC(from);
     return;
   }
   SelectObject(hBackDC, hBackDCOldBitmap);
@@ -312,6 +288,27 @@ void stEngineWindow_t::FitBackBufferToClient() {
   DeleteDC(from);
   DeleteObject(oldDib);
   backBufferSize = {dibWidth, dibHeight};
+}
+
+bool stEngineWindow_t::ReplaceBackBufferDib(SIZE size, SIZE laidOut, HBITMAP* old) {
+  HBITMAP oldDib = hDib;
+  uint32_t* oldBits = dibBits;
+  int oldWidth = dibWidth, oldHeight = dibHeight;
+  const stDibStride_t oldStride = dibStride;
+  HDC dc = ::GetDC(hWnd);
+  CreateBackBufferDib(size.cx, size.cy, dc, laidOut);
+  ReleaseDC(hWnd, dc);
+  if (!hDib) {
+    // The new DIB could not be made: the old one stays, so drawing and pixels keep a target.
+    hDib = hBackBitmap = oldDib;
+    dibBits = oldBits;
+    dibWidth = oldWidth;
+    dibHeight = oldHeight;
+    dibStride = oldStride;
+    return false;
+  }
+  *old = oldDib;
+  return true;
 }
 
 // [SECTION] Text metrics and clearing

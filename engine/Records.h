@@ -566,6 +566,10 @@ struct stEngineWindow_t {
   // pixels the area shows. For a window laid out larger than it ends up, whose canvas outside its
   // client area will never be shown.
   void FitBackBufferToClient();
+  // Makes a DIB of size, laid out over laidOut, the back buffer's (not yet selected into the back
+  // DC); the old one goes to *old for the caller to copy from and delete. False, with the old buffer
+  // kept as it was, when none could be made. Under the draw lock.
+  bool ReplaceBackBufferDib(SIZE size, SIZE laidOut, HBITMAP* old);
   // A thread that holds the draw lock through BeginDrawHold (the caller's direct-write hold) is
   // let through by its own later LockDraw/TryLockDraw calls, which only count a nesting level:
   // the lock is not re-entrant, and without this the caller would spin on itself forever.
