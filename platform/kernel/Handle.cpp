@@ -115,6 +115,16 @@ std::shared_ptr<CHandleObject> FindHandle(uintptr_t value) {
   return i == t.slots.size() ? nullptr : t.slots[i].object;
 }
 
+CHandleObject* PeekHandle(uintptr_t value, eObjectKind kind) {
+  if (value == 0) return nullptr;
+  stHandleTable_t& t = Table();
+  std::lock_guard lock(t.lock);
+  size_t i = t.Find(value);
+  if (i == t.slots.size()) return nullptr;
+  CHandleObject* object = t.slots[i].object.get();
+  return object && object->Kind() == kind ? object : nullptr;
+}
+
 bool RemoveHandle(uintptr_t value) {
   if (value == 0) return false;
   std::shared_ptr<CHandleObject> doomed;  // released after the table's lock

@@ -56,6 +56,10 @@ std::shared_ptr<T> FindHandleOf(uintptr_t value, eObjectKind kind) {
   // Moved, not copied: each copy of a shared reference is an atomic count change.
   return std::static_pointer_cast<T>(std::move(object));
 }
+// The object of a handle of that kind, or null, without a reference of its own: for a caller that
+// keeps the object alive by other means while it uses it (a window under the window manager's
+// lock), and that would otherwise pay two atomic count changes for a look-up.
+CHandleObject* PeekHandle(uintptr_t value, eObjectKind kind);
 // Removes the handle; answers false when it named nothing.
 bool RemoveHandle(uintptr_t value);
 

@@ -50,7 +50,10 @@ std::shared_ptr<CWindowObject> FindWindowObject(HWND hwnd) {
   return w && !w->dead ? w : nullptr;
 }
 
-CWindowObject* WindowUnlocked(HWND hwnd) { return FindWindowObject(hwnd).get(); }
+CWindowObject* WindowUnlocked(HWND hwnd) {
+  auto* w = static_cast<CWindowObject*>(PeekHandle((uintptr_t)hwnd, eObjectKind::Window));
+  return w && !w->dead ? w : nullptr;
+}
 
 CMessageQueue* QueueOf(CThreadRecord& thread) { return static_cast<CMessageQueue*>(thread.extension.get()); }
 
