@@ -25,12 +25,16 @@ import os
 import subprocess
 import sys
 
-CHEAP = r'''
-import json, os, sys, timeit
+# What every child starts with: the module on the headless display, one thread for numpy.
+PRELUDE = r'''
+import json, os, sys, time, timeit
 os.environ.pop("DISPLAY", None)
 os.environ["QUORLET_DISPLAY"] = "headless"
 os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 import _quorlet as q
+'''
+
+CHEAP = PRELUDE + r'''
 windows = int(sys.argv[1])
 w = q.NewWindow("first", size=(300, 200))
 for i in range(windows - 1):
@@ -52,12 +56,7 @@ for name, stmt in [("WindowClosing", "q.WindowClosing(w)"), ("EventPending", "q.
 print(json.dumps(out))
 '''
 
-REGIONS = r'''
-import json, os, sys, time, timeit
-os.environ.pop("DISPLAY", None)
-os.environ["QUORLET_DISPLAY"] = "headless"
-os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
-import _quorlet as q
+REGIONS = PRELUDE + r'''
 n = int(sys.argv[1])
 early = q.NewWindow("early", size=(1200, 800))
 rw = q.NewWindow("regions", size=(400, 300))
