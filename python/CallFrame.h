@@ -57,7 +57,7 @@ struct stCall_t {
   stCall_t(const stCall_t&) = delete;
   stCall_t& operator=(const stCall_t&) = delete;
 
-  uint32_t outer;
+  uint8_t outer;
   const char* name;
   PyObject* slots[kArgSlots] = {};
   PyObject* excType = nullptr;
@@ -243,7 +243,7 @@ struct stKeepsNothing_t<Fn> {
   // Fn's frame takes the mark as it opens (every marked function opens one before anything else,
   // which the registry's tests check after each call), so Fn is reached by a jump.
   static PyObject* Call(A... a) {
-    g_calls.frames |= kNextKeepsNothing;
+    t_callMarks |= kNextKeepsNothing;
     return Fn(a...);
   }
 };

@@ -144,7 +144,7 @@ void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
         failType = PyExc_MemoryError;
       } else {
         // A function that may keep what it looked up keeps the whole group for the process.
-        if (r->retire == kRetireGroup && !(g_calls.Keeps() & kKeepsNothing)) r->retire = kRetirePinned;
+        if (r->retire == kRetireGroup && !(t_callMarks & kKeepsNothing)) r->retire = kRetirePinned;
         found = r->object;
       }
     }
@@ -329,11 +329,18 @@ int32_t Utils::AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner,
 }
 
 Utils::stCallState_t Utils::g_calls;
+__thread uint8_t Utils::t_callMarks = 0;
 
 void Utils::LeaveLastCall() { ReclaimClosed(); }
 
 int Utils::ReclaimClosed() {
   if (g_calls.Depth() > 0) return 0;
+  // Counted as a call while it runs: a destructor below that runs Python code may let another
+  // thread in, whose calls must neither reclaim from under this one nor see the count reach zero.
+  struct stReclaiming_t {
+    stReclaiming_t() { ++g_calls.depth; }
+    ~stReclaiming_t() { --g_calls.depth; }
+  } reclaiming;
   // Read before anything else: whatever moves it after this is looked at after the next call.
   uint64_t work = Quor::g_reclaimWork.load(std::memory_order_acquire);
   g_calls.workSeen = work;

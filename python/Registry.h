@@ -88,43 +88,47 @@ int32_t ScriptControlCount();
 
 // Calls in progress: every frame counts itself in and out. When the last one ends, closed groups
 // and settled engine records are reclaimed (ReclaimClosed).
+// Several Python threads may have calls in progress at once: a call that runs Python code inside
+// its frame (a callback, an object whose attributes are properties, a slow writer behind standard
+// output, a __del__) lets another thread in, and the calls may then end in any order. So the count
+// is only ever stepped up and down, never saved and written back, and nothing is reclaimed while
+// any thread has a call open.
 // A frame also records whether its function keeps nothing it looks up (KeepsNothing in
 // python/CallFrame.h marks such a function's row in the method table): a group member looked up by
-// any other function, or outside every frame, is pinned and its group kept.
+// any other function, or outside every frame, is pinned and its group kept. The marks belong to the
+// thread's innermost frame, so they live with the thread: a thread's own frames always close in the
+// order they opened, which makes saving them as a frame opens and restoring them as it closes right.
 struct stCallState_t {
-  // Bits 0-7, the marks: bit 0 (kKeepsNothing): the innermost frame's function keeps nothing it
-  // looks up; bit 1 (kNextKeepsNothing): a marked function is about to open its frame, and EnterCall
-  // moves it to bit 0. The bits above count the open frames (kFrameStep each). One word, so that a
-  // frame reads it once as it opens and only writes it as it closes.
-  uint32_t frames = 0;
+  // Frames open on every thread.
+  uint32_t depth = 0;
   // Quor::g_reclaimWork when the registry last looked; kLookAgain while a closed group waits for
   // the GUI thread, so that every last call looks.
   uint64_t workSeen = 0;
 
-  int Depth() const { return (int)(frames >> 8); }
-  uint8_t Keeps() const { return (uint8_t)frames; }
+  int Depth() const { return (int)depth; }
 };
+// Bit 0 (kKeepsNothing): the thread's innermost frame's function keeps nothing it looks up; bit 1
+// (kNextKeepsNothing): a marked function is about to open its frame, and EnterCall moves it to bit 0.
 constexpr uint8_t kKeepsNothing = 1;
 constexpr uint8_t kNextKeepsNothing = 2;
-constexpr uint32_t kFrameStep = 256;
 constexpr uint64_t kLookAgain = ~uint64_t{0};
 // Hidden: every call reaches it directly rather than through the shared object's symbol table.
 extern stCallState_t g_calls __attribute__((visibility("hidden")));
-// Opens a frame; answers the state around it, for LeaveCall to restore.
-inline uint32_t EnterCall() {
-  const uint32_t outer = g_calls.frames;
-  const uint32_t marks = outer & 0xFF;
-  g_calls.frames = outer - marks + kFrameStep + (marks >> 1);
+// The calling thread's marks.
+extern __thread uint8_t t_callMarks __attribute__((visibility("hidden")));
+// Opens a frame; answers the thread's marks around it, for LeaveCall to restore.
+inline uint8_t EnterCall() {
+  const uint8_t outer = t_callMarks;
+  t_callMarks = (uint8_t)(outer >> 1);
+  ++g_calls.depth;
   return outer;
 }
 // The end of the last call: reclaims what closed or waits to be freed (ReclaimClosed).
 void LeaveLastCall();
-// Frames close in the order they opened, so the state a frame closes into is the one it opened in,
-// without a pending mark.
-inline void LeaveCall(uint32_t outer) {
-  g_calls.frames = outer & ~uint32_t{kNextKeepsNothing};
+inline void LeaveCall(uint8_t outer) {
+  t_callMarks = outer & (uint8_t)~kNextKeepsNothing;
   // One load and a compare when nothing closed since the last look, however many windows are open.
-  if (outer < kFrameStep && Quor::g_reclaimWork.load(std::memory_order_acquire) != g_calls.workSeen)
+  if (--g_calls.depth == 0 && Quor::g_reclaimWork.load(std::memory_order_acquire) != g_calls.workSeen)
     LeaveLastCall();
 }
 // Deletes the groups whose windows are closed and frees the engine's settled records; only while

@@ -219,8 +219,9 @@ namespace {
 
 // [SECTION] Point lists
 
-// Composed failure texts; see WindowDrawPolygon.
-std::string g_errorText;
+// Composed failure texts; see WindowDrawPolygon. One per thread: reading the points may run Python
+// code, which lets another thread's call compose its own text meanwhile.
+thread_local std::string g_errorText;
 
 struct stDrawType_t {
   const char* name;
