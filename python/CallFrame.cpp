@@ -115,7 +115,7 @@ bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs,
 }
 
 void* LookupObject(stCall_t& call, PyObject* id, int kind, const char* lookupFailText) {
-  void* object = Utils::GetScriptControl(id, kind, &call.excType);
+  void* object = Utils::GetScriptControl(id, kind, &call.excType, call.keepsNothing);
   if (!object) Debug(kDebugError, Utils::FormatFuncMsg("%s", lookupFailText));
   return object;
 }

@@ -52,12 +52,13 @@ namespace detail {
 
 // Counts itself among the calls in progress for its life (Utils::EnterCall, Utils::LeaveCall).
 struct stCall_t {
-  stCall_t() : outer(Utils::EnterCall()) {}
-  ~stCall_t() { Utils::LeaveCall(outer); }
+  stCall_t() : keepsNothing(Utils::EnterCall()) {}
+  ~stCall_t() { Utils::LeaveCall(); }
   stCall_t(const stCall_t&) = delete;
   stCall_t& operator=(const stCall_t&) = delete;
 
-  uint8_t outer;
+  // The function keeps nothing it looks up beyond this call (its row is marked KeepsNothing).
+  bool keepsNothing;
   const char* name;
   PyObject* slots[kArgSlots] = {};
   PyObject* excType = nullptr;
@@ -243,7 +244,7 @@ struct stKeepsNothing_t<Fn> {
   // Fn's frame takes the mark as it opens (every marked function opens one before anything else,
   // which the registry's tests check after each call), so Fn is reached by a jump.
   static PyObject* Call(A... a) {
-    t_callMarks |= kNextKeepsNothing;
+    g_calls.nextKeepsNothing = true;
     return Fn(a...);
   }
 };

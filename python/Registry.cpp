@@ -133,7 +133,7 @@ int32_t Utils::ScriptControlCount() { return (int32_t)Records().size(); }
 
 // [SECTION] Lookups
 
-void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
+void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType, bool keepsNothing) {
   PyObject* failType = PyExc_IndexError;
   void* found = nullptr;
   int32_t value = 0;
@@ -144,7 +144,7 @@ void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType) {
         failType = PyExc_MemoryError;
       } else {
         // A function that may keep what it looked up keeps the whole group for the process.
-        if (r->retire == kRetireGroup && !(t_callMarks & kKeepsNothing)) r->retire = kRetirePinned;
+        if (r->retire == kRetireGroup && !keepsNothing) r->retire = kRetirePinned;
         found = r->object;
       }
     }
@@ -329,7 +329,6 @@ int32_t Utils::AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner,
 }
 
 Utils::stCallState_t Utils::g_calls;
-__thread uint8_t Utils::t_callMarks = 0;
 
 void Utils::LeaveLastCall() { ReclaimClosed(); }
 

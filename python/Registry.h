@@ -77,8 +77,9 @@ int32_t AddScriptControl(int32_t kind, void* object, Quor::CWindow* owner, bool 
 int32_t AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner, Quor::CWindow* home);
 // The object behind the id when it is of the expected kind. With an exception-type slot a failure
 // raises IndexError (not an id, unknown id, other kind) or MemoryError (no object) and stores the
-// type in the slot; without one it fails silently.
-void* GetScriptControl(PyObject* id, int32_t kind, PyObject** excType);
+// type in the slot; without one it fails silently. A group member found is pinned unless the caller
+// keeps nothing of it beyond its call (keepsNothing: its frame's mark).
+void* GetScriptControl(PyObject* id, int32_t kind, PyObject** excType, bool keepsNothing = false);
 // The object behind the id for a caller that keeps nothing of it beyond its own call (a test entry
 // point that closes a window or asks for its handle): a group member stays a member. Silent.
 void* PeekScriptControl(PyObject* id, int32_t kind);
@@ -93,40 +94,35 @@ int32_t ScriptControlCount();
 // output, a __del__) lets another thread in, and the calls may then end in any order. So the count
 // is only ever stepped up and down, never saved and written back, and nothing is reclaimed while
 // any thread has a call open.
-// A frame also records whether its function keeps nothing it looks up (KeepsNothing in
-// python/CallFrame.h marks such a function's row in the method table): a group member looked up by
-// any other function, or outside every frame, is pinned and its group kept. The marks belong to the
-// thread's innermost frame, so they live with the thread: a thread's own frames always close in the
-// order they opened, which makes saving them as a frame opens and restoring them as it closes right.
+// A frame also knows whether its function keeps nothing it looks up (KeepsNothing in
+// python/CallFrame.h marks such a function's row in the method table): the mark is the frame's own,
+// and its lookups pass it on. A group member looked up by any other function, or outside every
+// frame, is pinned and its group kept.
 struct stCallState_t {
   // Frames open on every thread.
   uint32_t depth = 0;
+  // Set by a marked function's row just before its frame opens, which takes it: nothing runs in
+  // between that could let another thread in.
+  bool nextKeepsNothing = false;
   // Quor::g_reclaimWork when the registry last looked; kLookAgain while a closed group waits for
   // the GUI thread, so that every last call looks.
   uint64_t workSeen = 0;
 
   int Depth() const { return (int)depth; }
 };
-// Bit 0 (kKeepsNothing): the thread's innermost frame's function keeps nothing it looks up; bit 1
-// (kNextKeepsNothing): a marked function is about to open its frame, and EnterCall moves it to bit 0.
-constexpr uint8_t kKeepsNothing = 1;
-constexpr uint8_t kNextKeepsNothing = 2;
 constexpr uint64_t kLookAgain = ~uint64_t{0};
 // Hidden: every call reaches it directly rather than through the shared object's symbol table.
 extern stCallState_t g_calls __attribute__((visibility("hidden")));
-// The calling thread's marks.
-extern __thread uint8_t t_callMarks __attribute__((visibility("hidden")));
-// Opens a frame; answers the thread's marks around it, for LeaveCall to restore.
-inline uint8_t EnterCall() {
-  const uint8_t outer = t_callMarks;
-  t_callMarks = (uint8_t)(outer >> 1);
+// Opens a frame; answers whether its function keeps nothing it looks up.
+inline bool EnterCall() {
+  const bool keepsNothing = g_calls.nextKeepsNothing;
+  g_calls.nextKeepsNothing = false;
   ++g_calls.depth;
-  return outer;
+  return keepsNothing;
 }
 // The end of the last call: reclaims what closed or waits to be freed (ReclaimClosed).
 void LeaveLastCall();
-inline void LeaveCall(uint8_t outer) {
-  t_callMarks = outer & (uint8_t)~kNextKeepsNothing;
+inline void LeaveCall() {
   // One load and a compare when nothing closed since the last look, however many windows are open.
   if (--g_calls.depth == 0 && Quor::g_reclaimWork.load(std::memory_order_acquire) != g_calls.workSeen)
     LeaveLastCall();

@@ -67,7 +67,9 @@ CWindow* MainWindow() {
 CMouseRegion& FetchRegion(const stMouseRegionClass_t& record, PyObject** exc) {
   PyObject* id = PyLong_FromLong(record.windowId);
   if (!id) throw std::bad_alloc();
-  auto* window = static_cast<CWindow*>(Utils::GetScriptControl(id, ControlType::Window, nullptr));
+  // Only the region functions fetch a region, and they use the window for their call alone: the
+  // lookup keeps nothing.
+  auto* window = static_cast<CWindow*>(Utils::GetScriptControl(id, ControlType::Window, nullptr, true));
   Py_DECREF(id);
   if (!window) Fail(exc, kNoWindowText);
   // A window being closed no longer binds its record; its own region is not handed out then.
@@ -174,8 +176,9 @@ PyObject* MouseRegionAddPoints(PyObject*, PyObject* args, PyObject* keywords) {
         Utils::ProcessKeywords(s, list, optionText, keywords);
         const bool pointKind = IsTrue(s[2]);
         Quor::CSmallArray16 rects;
-        // Thrown as a pointer the frame reads after this body has returned: module storage.
-        static std::string message;
+        // Thrown as a pointer the frame reads after this body has returned: module storage, one per
+        // thread (reading the list may run Python code, which lets another thread's call in).
+        thread_local std::string message;
         int count = 0;
         GetSizeRectList(message, rects, s[1], pointKind ? "add_point()" : "add_regions()", count);
         if (!message.empty()) Fail(exc, message.c_str());
