@@ -29,7 +29,9 @@ PyObject* quor_py_test_registry_counts() {
 // The registry's call state between calls: calls in progress on every thread * 256, + 2 while a
 // keeps-nothing mark waits for a frame; 0 when every frame has ended and no mark waits for a frame
 // that never opened.
-int quor_py_test_call_state() { return (int)(Utils::g_calls.depth * 256 + (Utils::g_calls.nextKeepsNothing ? 2 : 0)); }
+int quor_py_test_call_state() {
+  return (int)(Utils::g_calls.depth * 256 + (Utils::g_calls.nextKeepsNothing ? 2 : 0));
+}
 
 // Closes the window behind a module window id; 1 when it was open and is gone now.
 int quor_py_test_close_window(PyObject* windowId) {
