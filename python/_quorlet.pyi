@@ -756,7 +756,7 @@ def WindowEnableMenuItem(window: int, item: Any, enable: bool | int, /) -> bool:
     """Enables (or with False disables) a menu item given by path or id. True when the item was found."""
 
 def WindowExitButton(window: int, text: Any, /) -> int:
-    """Shows a button at the bottom centre of the window, labelled with the text (a value that is not a str, such as None, gives "  Program Finished. Press Button to Continue  "), and waits until it is pressed or the window's close box is. 0. A window that was closing before the call still is after it."""
+    """Shows a button at the bottom centre of the window, labelled with the text (an empty text, or a value that is not a str, such as None, gives "  Program Finished. Press Button to Continue  "), and waits until it is pressed or the window's close box is. 0. A window that was closing before the call still is after it."""
 
 def WindowGetEvent(window: int, /) -> bool:
     """Waits for the next event of this window; True for an event, False (without waiting) once the window is closing. The first call returns at once."""

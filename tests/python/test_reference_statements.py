@@ -584,23 +584,54 @@ def sizes_past_the_bound_are_refused():
 # [SECTION] Keyboard input
 
 
+# A window without controls, clicked; each key is pressed and let go with nothing pending before it,
+# and whether it woke the event wait is read once the GUI thread is idle.
+WINDOW_KEYS = r'''
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+def settle(): assert layer.wait_idle(10000) == 1
+win = q.NewWindow("Keys", size=(200, 100))
+q.WindowUpdate(win)
+settle()
+x, y = layer.origin(binding.window_handle(win))
+assert layer.click(0, x + 50, y + 50) == 1
+got = {}
+for name, vk in KEYS:
+    settle(); q.EventPending(); settle()
+    assert q.EventPending(True) is False
+    assert layer.key_down(vk) == 1 and layer.key_up(vk) == 1
+    settle()
+    got[name] = q.EventPending(True)
+print(repr(got))
+'''
+
+# (key, its virtual key, whether it wakes GetEvent): the keys that type a character wake it.
+WINDOW_KEY_ROWS = [
+    ("A", 0x41, True), ("5", 0x35, True), ("Space", 0x20, True), ("Return", 0x0D, True), ("Escape", 0x1B, True),
+    ("Tab", 0x09, True), ("Backspace", 0x08, True),
+    ("Left", 0x25, False), ("Up", 0x26, False), ("Right", 0x27, False), ("Down", 0x28, False), ("Home", 0x24, False),
+    ("End", 0x23, False), ("Page Up", 0x21, False), ("Page Down", 0x22, False), ("Insert", 0x2D, False),
+    ("Delete", 0x2E, False), ("F5", 0x74, False), ("Shift", 0x10, False), ("Control", 0x11, False),
+]
+
+
+def keys_in_a_window(env_extra=None):
+    keys = [(name, vk) for name, vk, _ in WINDOW_KEY_ROWS]
+    out = run_python(f"KEYS = {keys!r}\n" + WINDOW_KEYS, env_extra=env_extra, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    assert eval(out.stdout.splitlines()[-1]) == {name: wakes for name, _, wakes in WINDOW_KEY_ROWS}
+    return out
+
+
 @says("reference", "No function tells which key was pressed in a window, or whether one is held: a key pressed in a "
-      "window wakes `GetEvent`, and that is all a script learns of it.")
+      "window wakes `GetEvent` when it types a character (a letter, a digit, Space, Return, Escape, Tab, Backspace), "
+      "and that is all a script learns of it; a key that types none (an arrow, Home, End, Page Up, Page Down, "
+      "Insert, Delete, a function key such as F5, Shift, Control) does not wake it, on either display.")
 @says("README", "A script reads what is typed, never single keys")
 def no_function_reads_a_key():
     assert [name for name in dir(q) if "key" in name.lower()] == []
     assert "react to a click, a key, a control" not in DOCS["reference"].read_text()
-    layer, binding = quortest.load(), quortest.binding()
-    win = q.NewWindow("Keys", size=(200, 100))
-    q.WindowUpdate(win)
-    x, y = layer.origin(binding.window_handle(win))
-    assert layer.click(0, x + 50, y + 50) == 1
-    settle()
-    q.EventPending()
-    assert q.EventPending(True) is False
-    assert layer.key_down(0x41) == 1 and layer.key_up(0x41) == 1
-    settle()
-    assert q.EventPending() is True
+    keys_in_a_window()
 
 
 # A window with a list box, an input box, a button and a slider; each action is given with nothing
@@ -897,6 +928,97 @@ for call, title in [('q.GetInteger("N?", default=7)', "Get Integer Dialog"),
 """
 
 
+# Windows made with `noclose` (and one without, last), each closed one way: its close box, the system
+# menu's Close, Alt+F4 and, on an X server, the close an X window manager sends (WM_DELETE_WINDOW to
+# its X window). The script waits in GetEvent for the press itself.
+NO_CLOSE = r"""
+import ctypes, os
+import _quorlet as q, quortest
+b, layer = quortest.binding(), quortest.load()
+def settle(): assert layer.wait_idle(10000) == 1
+
+def x_close(title):
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    dpy = x11.XOpenDisplay(os.environ["DISPLAY"].encode())
+    root, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    x11.XQueryTree(dpy, x11.XDefaultRootWindow(dpy), root, parent, children, count)
+    found = []
+    for i in range(count.value):
+        name = ctypes.c_char_p()
+        if x11.XFetchName(dpy, children[i], ctypes.byref(name)) and name.value == title.encode():
+            found.append(children[i])
+    assert len(found) == 1, found
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("l", ctypes.c_long * 5), ("pad", ctypes.c_long * 24)]
+
+    event = ClientMessage(type=33, window=found[0], message_type=x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0), format=32)
+    event.l[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    assert x11.XSendEvent(dpy, found[0], 0, 0, ctypes.byref(event))
+    x11.XSync(dpy, 0)
+    return True
+
+def alt_f4():
+    return (layer.key_down(0x12) == 1 and layer.key_down(0x73) == 1 and layer.key_up(0x73) == 1
+            and layer.key_up(0x12) == 1)
+
+ways = ["box", "menu", "Alt+F4"] + (["X"] if os.environ.get("QUORLET_DISPLAY") == "x11" else [])
+got = []
+for noclose, way in [(True, w) for w in ways] + [(False, "box")]:
+    title = f"Closing {way} {noclose}"
+    flag = {"noclose": True} if noclose else {}
+    win = q.NewWindow(title, size=(200, 100), at=(100 + 220 * len(got), 300), **flag)
+    q.WindowUpdate(win)
+    settle()
+    hwnd = b.window_handle(win)
+    x, y = layer.origin(hwnd)
+    assert layer.click(0, x + 50, y + 50) == 1
+    settle(); q.EventPending(); settle()
+    done = {"box": lambda: layer.click_close_box(hwnd) == 1,
+            "menu": lambda: layer.choose_system_menu_item(hwnd, b"Close") == 1,
+            "Alt+F4": alt_f4, "X": lambda: x_close(title)}[way]()
+    assert done, way
+    woken = True
+    while not q.WindowCloseButtonPressed(win):  # the close's own event
+        woken = woken and q.GetEvent()
+    settle()
+    got.append((way, noclose, woken, q.WindowClosing(win), hwnd in layer.shown()))
+print(repr(got))
+"""
+
+
+def closes_of_a_noclose_window(env_extra=None):
+    out = run_python(NO_CLOSE, env_extra=env_extra, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    ways = ["box", "menu", "Alt+F4"] + (["X"] if env_extra else [])
+    # (way, noclose, GetEvent True throughout, WindowClosing, still shown)
+    assert eval(out.stdout.splitlines()[-1]) == [(way, True, True, False, True) for way in ways] + [
+        ("box", False, True, True, False)]
+    return out
+
+
+@says("reference", "`noclose` | flag | the window keeps its close box, but neither a click on it nor a window "
+      "manager's close (the system menu's Close, Alt+F4, the close of an X window manager) closes the window: "
+      "`WindowClosing` stays False and `GetEvent` goes on answering True; the click still wakes `GetEvent` and turns "
+      "`WindowCloseButtonPressed` True, so a script can tell that it was pressed")
+def noclose_keeps_a_close_box_that_closes_nothing():
+    closes_of_a_noclose_window()
+
+
 def run_no_close_box(env_extra=None):
     out = run_python(NO_CLOSE_BOX, env_extra=env_extra, timeout=300)
     assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
@@ -967,6 +1089,28 @@ def run_console_closing(env_extra=None):
       "gives no prompt). A window that was closing before the call still is after it.")
 def the_window_console_leaves_a_closing_window_closing():
     run_console_closing()
+
+
+# WindowExitButton with an empty text, no str and a text, answered by nobody on the headless display:
+# each writes the text its button shows.
+EXIT_BUTTON_TEXTS = r"""
+import sys
+import _quorlet as q
+win = q.NewWindow("Exit texts", size=(500, 300))
+for text in ["", None, 5, "Done"]:
+    assert q.WindowExitButton(win, text) == 0
+    sys.stderr.write("--end of call--\n")
+    sys.stderr.flush()
+"""
+
+
+@says("reference", "labelled with the text (an empty text, or a value that is not a str, such as None, gives "
+      "\"  Program Finished. Press Button to Continue  \")")
+def an_empty_exit_button_text_gives_the_default_text():
+    out = run_python(EXIT_BUTTON_TEXTS, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    said = [re.findall(r'\(answered "([^"]*)"', part) for part in out.stderr.split("--end of call--\n")[:4]]
+    assert said == [["Program Finished. Press Button to Continue"]] * 3 + [["Done"]], out.stderr
 
 
 # [SECTION] Debug output
@@ -1044,7 +1188,9 @@ q.WindowGetWindowPointer(q.NewWindow("Pointer", size=(100, 50)))
       "`BitmapGetMemory` writes \"SetBaseObject ok\" for each array it makes, and `GetEvent`, while a slider is "
       "linked to a list (`DevSlider`'s `posvalue`) and an event is waiting, writes \"Looking for exec event -- num "
       "controls = N\", then \"Found active count in slider exec\" for each linked slider and \"Setting slider "
-      "position\" for one that moved or was set; `DevText` writes its height (\"opHeight = N\" or \"no Height "
+      "position\" for one the script set (`SliderSetPos`, `SliderSetPosf`) or the user moved since the last "
+      "`GetEvent` returned; a move made while `GetEvent` waited is copied into the list when the wait returns, "
+      "without the line; `DevText` writes its height (\"opHeight = N\" or \"no Height "
       "found.\"), `DevSlider` with `posvalue=None` \"Found none type\", and `WindowGetWindowPointer` three "
       "\"get_pointer():\" lines.", "Each array made writes the line \"SetBaseObject ok\" to standard output, "
       "whatever `SetDebug` says.")
@@ -1063,6 +1209,74 @@ def a_few_plain_lines_go_to_standard_output():
     assert re.fullmatch(r"Looking for exec event -- num controls = \d+", lines[7]), lines
     assert lines[8:11] == ["Found active count in slider exec", "Setting slider position", "-- pointer"]
     assert len(lines) == 14 and all(line.startswith("get_pointer(): ") for line in lines[11:]), lines
+
+
+# A linked slider set by the script, moved by a key while the script is busy, and moved by a key
+# while it waits; the GetEvent after the last move is woken by a click beside the slider.
+SLIDER_LINE = r"""
+import _quorlet as q, quortest
+b, layer = quortest.binding(), quortest.load()
+def settle(): assert layer.wait_idle(10000) == 1
+w = q.NewWindow("Line", size=(300, 100), at=(40, 40))
+linked = [0]
+s = q.DevSlider("Level", range=(0, 100), default=0, posvalue=linked)
+assert q.GetEvent() is True  # the first call answers at once
+settle()
+left, top, _, _ = b.control_rect(s)
+ox, oy = layer.origin(b.window_handle(w))
+def right(): return layer.key_down(0x27) == 1 and layer.key_up(0x27) == 1
+assert layer.click(0, left + 8, top + 8) == 1  # the slider takes the focus; its thumb stays
+settle()
+q.GetEvent()
+print("-- set", flush=True)
+q.SliderSetPos(s, 40)
+q.GetEvent()
+print("-- moved before the wait", linked, flush=True)
+assert right()
+settle()
+q.GetEvent()
+print("-- moved while waiting", linked, flush=True)
+b.input_while_waiting([("key", 0x27)])
+while not b.input_given():
+    q.GetEvent()
+assert b.answered()[0]
+print("-- woken by a click, no move", linked, flush=True)
+assert layer.click(0, ox + 280, oy + 90) == 1
+settle()
+q.GetEvent()
+print("-- end", linked, q.SliderGetPos(s), flush=True)
+"""
+
+
+def the_slider_line(env_extra=None):
+    out = run_python(SLIDER_LINE, env_extra=env_extra, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    # Each part of the output by the mark before it: the trace lines each GetEvent of that step wrote
+    # (how many times the loop through the wait called GetEvent, and traced, is not fixed).
+    parts = {}
+    mark = "start"
+    for line in out.stdout.splitlines():
+        if line.startswith("-- "):
+            mark = line
+            parts[mark] = []
+        else:
+            parts.setdefault(mark, []).append(line)
+    assert list(parts) == ["start", "-- set", "-- moved before the wait [40.0]", "-- moved while waiting [41.0]",
+                           "-- woken by a click, no move [42.0]", "-- end [42.0] 42"], out.stdout
+    looked = ["Looking for exec event -- num controls = 2", "Found active count in slider exec"]
+    setting = "Setting slider position"
+    assert parts["-- set"] == looked + [setting], out.stdout
+    assert parts["-- moved before the wait [40.0]"] == looked + [setting], out.stdout
+    assert setting not in parts["-- moved while waiting [41.0]"], out.stdout
+    assert parts["-- woken by a click, no move [42.0]"] == looked, out.stdout
+    return out
+
+
+@says("reference", "\"Setting slider position\" for one the script set (`SliderSetPos`, `SliderSetPosf`) or the user "
+      "moved since the last `GetEvent` returned; a move made while `GetEvent` waited is copied into the list when "
+      "the wait returns, without the line;")
+def the_slider_line_is_for_a_set_or_a_move_between_waits():
+    the_slider_line()
 
 
 # [SECTION] Examples
@@ -1111,6 +1325,9 @@ X_RUNS = [
     ("a_truth_value_is_a_default", lambda env: run_defaults(env), True),
     ("the_input_dialogs_draw_no_close_box", lambda env: run_no_close_box(env), True),
     ("the_window_console_leaves_a_closing_window_closing", lambda env: run_console_closing(env), False),
+    ("keys_in_a_window_wake_the_same", lambda env: keys_in_a_window(env), False),
+    ("noclose_closes_nothing_the_same", lambda env: closes_of_a_noclose_window(env), False),
+    ("the_slider_line_the_same", lambda env: the_slider_line(env), False),
 ]
 
 
