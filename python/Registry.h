@@ -141,6 +141,7 @@ struct stRegistryCounts_t {
   int64_t engineFreed = 0;  // engine records freed so far
   int64_t engineFreedBytes = 0;
   int64_t engineHeld = 0;  // retired engine records not yet freed
+  int64_t engineListed = 0;  // records in the engine's control list (open windows and controls)
 };
 stRegistryCounts_t RegistryCounts();
 int32_t AddControlType(const char* name);
