@@ -198,6 +198,7 @@ class CWinEngine {
     int64_t settled = 0;  // settled records not yet freed
     int64_t freed = 0;    // records freed so far
     int64_t freedBytes = 0;
+    int64_t listed = 0;  // records in the control list, the one lookups walk
   };
   // GUI thread's counts are read there; the rest under the settle lock.
   stRetiredCounts_t RetiredCounts();
@@ -291,6 +292,9 @@ class CWinEngine {
   // A new menu record for the window with that index; its id, or 0.
   int CreateMenuRecord(int index);
   HMENU GetMenuHandle(int id);
+  // GUI thread, as the window goes: its menu records leave the control list and are retired like
+  // its own record (the menus themselves go with the window).
+  void UnlinkMenusOf(HWND owner);
   // Makes the menu the menu bar of its window; 1, or 0 when the id names no live menu.
   int AttachMenu(int id);
   // Options: "Position=N" inserts before the item with id N (appends when none has it); "popup"

@@ -72,6 +72,20 @@ int CWinEngine::CreateMenuRecord(int index) {
   return (int)CallOnGuiThread(&make);
 }
 
+void CWinEngine::UnlinkMenusOf(HWND owner) {
+  if (!owner) return;
+  // The next record is read before the unlink; an unlinked record keeps its own link unchanged,
+  // so the walk would find its way on either way.
+  for (stEngineControl_t* r = controlList.load(); r;) {
+    stEngineControl_t* next = r->next.load();
+    if (r->kind == kKindMenu && r->Block<stMenuData_t>().owner == owner) {
+      r->active = 0;
+      UnlinkControlRecord(r);
+    }
+    r = next;
+  }
+}
+
 HMENU CWinEngine::GetMenuHandle(int id) {
   stMenuData_t* menu = LiveMenu(this, id);
   return menu ? menu->menu : nullptr;

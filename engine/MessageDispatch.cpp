@@ -115,6 +115,7 @@ LRESULT Destroy(stWinMsgContext_t& c) {
   window->Retire();
   c.engine->retiredWindows.push_back(window);
   c.engine->UnlinkControlRecord(record);
+  c.engine->UnlinkMenusOf(c.hwnd);
   c.engine->windowsDestroyed.fetch_add(1, std::memory_order_acq_rel);
   g_reclaimWork.fetch_add(1, std::memory_order_acq_rel);
   return 0;

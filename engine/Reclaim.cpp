@@ -93,6 +93,7 @@ CWinEngine::stRetiredCounts_t CWinEngine::RetiredCounts() {
   settledLock.Unlock();
   GuiCallable count = [this, &counts] {
     counts.retired = (int64_t)(retiredWindows.size() + retiredRecords.size());
+    for (stEngineControl_t* r = controlList.load(); r; r = r->next) counts.listed++;
   };
   if (OnGuiThread())
     count();

@@ -7,7 +7,9 @@
 //   the window destroyed)
 //   last call ends            -> the destroyed count moved: the group is seen closed at the GUI
 //                                thread's settle count n
-//   a later last call, count > n -> members deleted, records stale (they name the empty objects)
+//   a later last call, count > n -> members deleted, records stale (they name the empty objects);
+//                                or, when a member was pinned, the group kept and its window's
+//                                shown state (region, graphics) let go
 // Sections: Records, Lookups, Kinds, Groups
 #include "python/Registry.h"
 
@@ -254,13 +256,16 @@ bool Releasable(const stGroup_t& group) {
   return true;
 }
 
-// Keeps the group's objects for the process: they stay as they are, answering as closed ones.
+// Keeps the group's objects for the process, answering as closed ones; the window lets go of
+// what only a shown window uses (the GUI thread has settled since it went, so nothing of that
+// thread reaches its region any more).
 void Keep(const stGroup_t& group) {
   for (uint32_t at : group.members) {
     stScriptControl_t& r = Records()[at];
     r.retire = kRetirePinned;
     r.home = nullptr;
   }
+  group.window->LetGoOfShownState();
 }
 
 int Delete(const stGroup_t& group) {
@@ -282,8 +287,8 @@ int Delete(const stGroup_t& group) {
   return deleted;
 }
 
-// Moves the open groups whose windows are closed to the waiting list, seen closed at settle; a
-// group that is pinned is kept as a whole and no longer looked at once its window is closed.
+// Moves the open groups whose windows are closed to the waiting list, seen closed at settle: once
+// the GUI thread has settled after that, each is deleted, or kept when a member was pinned.
 void SeeClosed(uint64_t settle) {
   std::unordered_map<Quor::CWindow*, stGroup_t>& open = OpenGroups();
   for (auto it = open.begin(); it != open.end();) {
@@ -292,12 +297,8 @@ void SeeClosed(uint64_t settle) {
       ++it;
       continue;
     }
-    if (Records()[group.members[0]].retire != kRetireGroup) {
-      Keep(group);
-    } else {
-      group.seenClosedAt = settle;
-      ClosedGroups().push_back(std::move(group));
-    }
+    group.seenClosedAt = settle;
+    ClosedGroups().push_back(std::move(group));
     it = open.erase(it);
   }
 }
@@ -402,6 +403,7 @@ Utils::stRegistryCounts_t Utils::RegistryCounts() {
     counts.engineFreed = retired.freed;
     counts.engineFreedBytes = retired.freedBytes;
     counts.engineHeld = retired.retired + retired.settled;
+    counts.engineListed = retired.listed;
   }
   return counts;
 }

@@ -140,7 +140,8 @@ struct stRegistryCounts_t {
   int64_t recordBytes = 0;  // bytes of the record table and its id index (their capacity)
   int64_t engineFreed = 0;  // engine records freed so far
   int64_t engineFreedBytes = 0;
-  int64_t engineHeld = 0;  // retired engine records not yet freed
+  int64_t engineHeld = 0;    // retired engine records not yet freed
+  int64_t engineListed = 0;  // records in the engine's control list (open windows and controls)
 };
 stRegistryCounts_t RegistryCounts();
 int32_t AddControlType(const char* name);

@@ -216,6 +216,18 @@ bool CWindow::SetWindowClosing(bool closing) {
   return true;
 }
 
+void CWindow::LetGoOfShownState() {
+  if (GetEngineRecord()) return;
+  // Out of the list the event pump updates regions from, before the region goes.
+  CQuorkit::ForgetMouseRegionWindow(this);
+  if (m_extras) {
+    delete m_extras->mouseRegion;
+    m_extras->mouseRegion = nullptr;
+  }
+  FreeGraphics();
+  m_clsBitmap.Free();
+}
+
 void CWindow::FreeExtras() {
   if (!m_extras) return;
   // The caption label belongs to this window: it leaves the parent's client area with it.

@@ -186,6 +186,12 @@ class CWindow : public CWindowHandler {
   // and answers neutrally from then on. False when not valid.
   bool CloseWindow();
   bool SetWindowClosing(bool closing);
+  // For an object whose window is gone and that its owner keeps (ids may still name it): lets go
+  // of what only a shown window uses (its mouse region, graphics object and clear picture), since
+  // nothing of it can be drawn or clicked again; what an unbound window answers stays. Only on the
+  // caller's thread, with no call in progress, once the GUI thread has passed the top of its loop
+  // after the window went (its hooks may reach the region until then). Nothing for a bound window.
+  void LetGoOfShownState();
 
   // [SECTION] Accessors
   // True while the index, engine and record are set; the valid flag is not looked at, so a

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/CQuorkit.h"
 #include "controls/ColorSelector.h"
 #include "controls/ColorWheel.h"
 #include "python/Registry.h"
@@ -19,11 +20,13 @@ extern "C" {
 // What the registry and the engine hold of closed windows: a dict of the registry's counts.
 PyObject* quor_py_test_registry_counts() {
   Utils::stRegistryCounts_t c = Utils::RegistryCounts();
-  return Py_BuildValue("{s:L,s:L,s:L,s:L,s:L,s:L,s:L,s:L,s:L}", "records", (long long)c.records, "stale",
-                       (long long)c.stale, "pending", (long long)c.pending, "pinned", (long long)c.pinned,
-                       "deleted", (long long)c.deleted, "record_bytes", (long long)c.recordBytes,
-                       "engine_freed", (long long)c.engineFreed, "engine_freed_bytes",
-                       (long long)c.engineFreedBytes, "engine_held", (long long)c.engineHeld);
+  return Py_BuildValue("{s:L,s:L,s:L,s:L,s:L,s:L,s:L,s:L,s:L,s:L,s:L}", "records", (long long)c.records,
+                       "stale", (long long)c.stale, "pending", (long long)c.pending, "pinned",
+                       (long long)c.pinned, "deleted", (long long)c.deleted, "record_bytes",
+                       (long long)c.recordBytes, "engine_freed", (long long)c.engineFreed,
+                       "engine_freed_bytes", (long long)c.engineFreedBytes, "engine_held",
+                       (long long)c.engineHeld, "engine_listed", (long long)c.engineListed, "region_windows",
+                       (long long)Quor::CQuorkit::MouseRegionWindowCount());
 }
 
 // The registry's call state between calls: calls in progress on every thread * 256, + 2 while a

@@ -256,6 +256,78 @@ def test_ids_of_a_window_let_go_answer_as_a_kept_closed_window(tmp_path):
     assert out.returncode == 0 and "answered" in out.stdout, out.stdout[-2000:] + out.stderr[-3000:]
 
 
+# Kept closed windows (their ids went to functions that may keep them) with a menu, a slider or a
+# mouse region: once closed, their records leave the engine's control list (the one every lookup
+# walks), no window stays among those whose regions the event pump updates, and what each keeps is
+# small (its front ends and records; the region's point store alone took ~215 KB).
+KEPT = r"""
+import ctypes, sys
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+
+
+class MI(ctypes.Structure):
+    _fields_ = [(f, ctypes.c_size_t) for f in
+                "arena ordblks smblks hblks hblkhd usmblks fsmblks uordblks fordblks keepcost".split()]
+
+
+mi = ctypes.CDLL(None).mallinfo2
+mi.restype = MI
+heap = lambda: mi().uordblks + mi().hblkhd
+WITH = {
+    "menu": lambda w: q.WindowCreateMenuString(w, "File[Open,Save],Edit[Cut]"),
+    "slider": lambda w: q.WindowNewSlider(w, "s", 5, 40, 120),
+    "region": lambda w: q.MouseRegionAddPoint(q.WindowGetMouseRegion(w), 20, 20, 5, 5, True),
+}
+parts = sys.argv[1].split("+")
+
+
+def settle():
+    for _ in range(3):
+        layer.wait_idle(10000)
+        q.EventPending()
+
+
+def windows(n):
+    made = []
+    for i in range(n):
+        w = q.NewWindow("k%d" % i, size=(320, 240))
+        q.WindowNewSlider(w, "keeps the window", 5, 150, 100)
+        for part in parts:
+            WITH[part](w)
+        made.append(w)
+    return made
+
+
+for w in windows(10):  # warm-up: first-use caches
+    binding.close_window(w)
+settle()
+base, h0 = binding.registry_counts(), heap()
+n = 60
+made = windows(n)
+settle()
+opened = binding.registry_counts()
+for w in made:
+    assert binding.close_window(w) == 1
+settle()
+c = binding.registry_counts()
+print("kept", {"base": base["engine_listed"], "opened": opened["engine_listed"], "closed": c["engine_listed"],
+               "pinned": c["pinned"] - base["pinned"], "region_windows": c["region_windows"],
+               "per_window": (heap() - h0) / n})
+"""
+
+
+@pytest.mark.parametrize("parts", ["menu", "slider", "region", "menu+region"])
+def test_kept_closed_windows_leave_the_lookup_lists_and_let_go_of_their_regions(tmp_path, parts):
+    out = run_python(f"import sys; sys.argv = ['kept', '{parts}']\n" + KEPT, tmp_path, timeout=300)
+    k = line_of(out, "kept")
+    # Every window was kept, and while open each had its records listed.
+    assert k["pinned"] >= 60 and k["opened"] >= k["base"] + 2 * 60, k
+    # Closed, none of them is listed any more, nor among the region windows.
+    assert k["closed"] == k["base"] and k["region_windows"] == 0, k
+    assert k["per_window"] < 32 * 1024, k
+
+
 SANITIZED = os.environ.get("QUOR_ASAN_MODULE_DIR")
 
 
