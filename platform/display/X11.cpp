@@ -196,7 +196,7 @@ class CPassLock {
 CPassLock& g_pass = *new CPassLock;
 // Held while the screen is read down a connection of its own (see ReadServerScreen).
 CPassLock& g_readerLock = *new CPassLock;  // never destroyed, as g_pass
-Display* g_reader = nullptr;                // guarded by g_readerLock; opened on first need, kept
+Display* g_reader = nullptr;               // guarded by g_readerLock; opened on first need, kept
 
 constexpr UINT kWindowCreated = 0x80000000;
 constexpr RECT kEverything{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
