@@ -179,12 +179,12 @@ class CPassLock {
     // All: a thread parked in lock() must not take the wake meant for Close.
     cv.notify_all();
   }
-  // Waits for the holder to let go (at most wait: a holder stuck behind a lock must not hang the
-  // exit), then lets nobody take the lock again.
+  // Lets nobody take the lock again, then waits for the holder to let go (at most wait: a holder
+  // stuck behind a lock must not hang the exit).
   void Close(std::chrono::milliseconds wait) {
     std::unique_lock lock(m);
-    cv.wait_for(lock, wait, [&] { return !busy; });
     closed = true;
+    cv.wait_for(lock, wait, [&] { return !busy; });
   }
 
  private:
