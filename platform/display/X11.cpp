@@ -179,12 +179,12 @@ class CPassLock {
     // All: a thread parked in lock() must not take the wake meant for Close.
     cv.notify_all();
   }
-  // Lets nobody take the lock again, then waits for the holder to let go (at most wait: a holder
-  // stuck behind a lock must not hang the exit).
-  void Close(std::chrono::milliseconds wait) {
+  // Lets nobody take the lock again, then waits for the holder to let go (until the deadline at
+  // most: a holder stuck behind a lock must not hang the exit).
+  void Close(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(m);
     closed = true;
-    cv.wait_for(lock, wait, [&] { return !busy; });
+    cv.wait_until(lock, deadline, [&] { return !busy; });
   }
 
  private:
@@ -1405,8 +1405,9 @@ void Loop() {
 // or a screen read does nothing. Registered when the display opens, so it runs before the exit
 // handlers registered earlier and before every finalizer of the libraries loaded by then.
 void StopAtExit() {
-  g_pass.Close(std::chrono::seconds(5));
-  g_readerLock.Close(std::chrono::seconds(5));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  g_pass.Close(deadline);
+  g_readerLock.Close(deadline);
 }
 
 // [SECTION] Slots
