@@ -17,6 +17,8 @@
 //   layer must do because of X (a move by the window manager, a close from the task bar) is
 //   handed to the window's thread without waiting.
 // - A lost connection ends the process with one line and status 1, whatever the other threads do.
+// - Once the process has begun to exit, no thread of ours makes a request of the server: the
+//   libraries' finalizers run while detached threads still live (see StopAtExit).
 // Sections: State, Notes from the layer, Connection, Presentation, Windows, Pointer, Events, Loop,
 //           Slots
 #if QUOR_HAVE_X11
@@ -150,18 +152,22 @@ struct stNotes_t {
 };
 stNotes_t& g_notes = *new stNotes_t;  // never destroyed, as g_x
 
-// Held for a whole pass over the connection's state, whichever thread makes it. A flag under a
-// mutex rather than a timed mutex, whose timed wait the thread sanitizer does not follow.
+// Held for a whole pass over the connection's state, whichever thread makes it (and, a lock of its
+// own, for each read of the screen). A flag under a mutex rather than a timed mutex, whose timed
+// wait the thread sanitizer does not follow. Closed for good once the process has begun to exit:
+// a thread that takes it afterwards parks in lock() and never makes another request, and
+// try_lock_for answers false at once.
 class CPassLock {
  public:
+  // Parks the caller for good once the lock is closed: callers hold nothing another thread needs.
   void lock() {
     std::unique_lock lock(m);
-    cv.wait(lock, [&] { return !busy; });
+    cv.wait(lock, [&] { return !busy && !closed; });
     busy = true;
   }
   bool try_lock_for(std::chrono::milliseconds wait) {
     std::unique_lock lock(m);
-    if (!cv.wait_for(lock, wait, [&] { return !busy; })) return false;
+    if (!cv.wait_for(lock, wait, [&] { return !busy || closed; }) || closed) return false;
     busy = true;
     return true;
   }
@@ -170,15 +176,27 @@ class CPassLock {
       std::lock_guard lock(m);
       busy = false;
     }
-    cv.notify_one();
+    // All: a thread parked in lock() must not take the wake meant for Close.
+    cv.notify_all();
+  }
+  // Lets nobody take the lock again, then waits for the holder to let go (until the deadline at
+  // most: a holder stuck behind a lock must not hang the exit).
+  void Close(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(m);
+    closed = true;
+    cv.wait_until(lock, deadline, [&] { return !busy; });
   }
 
  private:
   std::mutex m;
   std::condition_variable cv;
   bool busy = false;
+  bool closed = false;
 };
 CPassLock& g_pass = *new CPassLock;
+// Held while the screen is read down a connection of its own (see ReadServerScreen).
+CPassLock& g_readerLock = *new CPassLock;  // never destroyed, as g_pass
+Display* g_reader = nullptr;               // guarded by g_readerLock; opened on first need, kept
 
 constexpr UINT kWindowCreated = 0x80000000;
 constexpr RECT kEverything{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
@@ -1362,12 +1380,14 @@ bool WorkWaiting() {
 void Loop() {
   int fd = ConnectionNumber(g_x.dpy);
   for (;;) {
-    // Woken for what a Flush has done meanwhile, the thread finds nothing left and sleeps again.
-    if (WorkWaiting()) {
+    {
+      // Every use of the connection is under g_pass, where the thread parks for good once the
+      // process has begun to exit.
       std::lock_guard pass(g_pass);
-      Pass(false);
+      // Woken for what a Flush has done meanwhile, the thread finds nothing left and sleeps again.
+      if (WorkWaiting()) Pass(false);
+      if (XPending(g_x.dpy)) continue;
     }
-    if (XPending(g_x.dpy)) continue;
     pollfd fds[2] = {{fd, POLLIN, 0}, {g_x.wakeFd, POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents & POLLIN) {
@@ -1377,6 +1397,17 @@ void Loop() {
     }
     // A closed connection shows as readable; XPending then meets the end and ends the process.
   }
+}
+
+// At process exit, before the libraries' own finalizers (Xlib's frees its locks, and any request
+// made after it ends in a crash): no thread of ours talks to the server again. A pass or a screen
+// read under way is waited for; then the connection's thread parks at its next pass, and a Flush
+// or a screen read does nothing. Registered when the display opens, so it runs before the exit
+// handlers registered earlier and before every finalizer of the libraries loaded by then.
+void StopAtExit() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  g_pass.Close(deadline);
+  g_readerLock.Close(deadline);
 }
 
 // [SECTION] Slots
@@ -1390,6 +1421,7 @@ bool Open(stDisplayConfig_t& config) {
     g_x.dpy = nullptr;
     return false;
   }
+  std::atexit(StopAtExit);
   std::thread(Loop).detach();
   return true;
 }
@@ -1458,11 +1490,10 @@ bool BlendsAlpha() { return g_x.argbVisual != nullptr; }
 // The screen as the server shows it, other programs' windows included, read down a connection of
 // its own: the main one belongs to the passes, and a pass may be waiting for a lock the reader
 // holds. The area is the whole screen, so the server never refuses it.
-std::mutex g_readerLock;
-Display* g_reader = nullptr;  // guarded by g_readerLock; opened on first need, kept
-
 bool ReadServerScreen(uint32_t* pixels, int width, int height, int stride) {
-  std::lock_guard lock(g_readerLock);
+  // Bounded as Flush; false once the process has begun to exit.
+  if (!g_readerLock.try_lock_for(std::chrono::seconds(5))) return false;
+  std::lock_guard lock(g_readerLock, std::adopt_lock);
   if (!g_reader) g_reader = XOpenDisplay(g_displayName.c_str());
   if (!g_reader) return false;
   int screen = DefaultScreen(g_reader);

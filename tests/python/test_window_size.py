@@ -6,7 +6,7 @@ import pytest
 
 import _quorlet as q
 import quortest
-from quortest import Opt
+from quortest import Opt, run_python
 
 RED = (255, 0, 0)
 BLUE = (0, 0, 255)
@@ -240,3 +240,27 @@ def test_number_dialogs_need_a_window(fn):
     with pytest.raises(Exception) as raised:
         fn()
     assert "Input object was not a valid window." in str(raised.value) or raised.type in (AttributeError, IndexError)
+
+
+# The script ends right after its window grew to the largest size: the x11 display is still sending
+# the new pictures to the server while the process exits, and must let go of the server before the
+# libraries' finalizers run (Xlib's frees the locks its requests take: a request made after it ends
+# the process with a signal). Whether the display's last request meets the finalizers depends on
+# the moment, so the script runs many times; the process must end by itself with status 0 in
+# every run (the subprocess's time limit is the watchdog against an exit that never ends).
+END_AFTER_LARGE_RESIZE = """
+    import _quorlet as q
+    s = q.NewWindow("large", size=(400, 300), at=(10, 10))
+    q.WindowSetWindowSize(s, 7680, 4320, True)
+    q.WindowSetWindowSize(s, 7680, 4320, False)
+"""
+
+
+def test_a_script_ends_cleanly_on_x_right_after_a_large_resize(x_display):
+    env = {"QUORLET_DISPLAY": "x11", "DISPLAY": x_display}
+    endings = []
+    for _ in range(20):
+        out = run_python(END_AFTER_LARGE_RESIZE, env_extra=env)
+        assert "using headless" not in out.stderr, out.stderr
+        endings.append(out.returncode)
+    assert endings == [0] * 20
