@@ -380,6 +380,19 @@ bool CTextWidget::Update(bool notify) {
 
 bool CTextWidget::Show(bool show) { return m_live && CWindow::Show(show); }
 
+void CTextWidget::LetGoOfShownState() {
+  if (GetEngineRecord()) return;
+  // Under the lock all renders take, though none can be running by now.
+  Hold();
+  m_background.Free();
+  Release();
+  CWindow::LetGoOfShownState();
+}
+
+size_t CTextWidget::BackgroundBytes() const {
+  return m_background.memory ? (size_t)m_background.stride * (size_t)m_background.height : 0;
+}
+
 // [SECTION] Handlers
 
 int CTextWidget::OnMoving(int x, int y) {

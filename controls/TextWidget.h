@@ -75,6 +75,13 @@ class CTextWidget : public CWindow {
   // Showing and hiding while live; false otherwise.
   bool Show(bool show);
   bool Hide(bool hide) { return Show(!hide); }
+  // Once the widget's window is gone: lets go of the copy of the parent's pixels and of what its
+  // own window kept for drawing (see CWindow::LetGoOfShownState, whose conditions hold here too:
+  // no render of either thread can be running). What the widget answers stays; a later render
+  // finds no parent pixels to take and draws nothing. Nothing while its window is there.
+  void LetGoOfShownState();
+  // Bytes of the copy of the parent's pixels the widget holds (0 once let go).
+  size_t BackgroundBytes() const;
 
   // Where the widget sits in its parent and how the text sits in the box, for tests and callers
   // that place things beside it.

@@ -9,7 +9,8 @@
 //                                thread's settle count n
 //   a later last call, count > n -> members deleted, records stale (they name the empty objects);
 //                                or, when a member was pinned, the group kept and its window's
-//                                shown state (region, graphics) let go
+//                                shown state (region, graphics) let go; either way its text
+//                                widgets let go of theirs
 // Sections: Records, Lookups, Kinds, Groups
 #include "python/Registry.h"
 
@@ -20,6 +21,7 @@
 
 #include "controls/Button.h"
 #include "controls/EmptyControls.h"
+#include "controls/TextWidget.h"
 #include "engine/CEngineHost.h"
 #include "engine/CWinEngine.h"
 #include "engine/GuiThread.h"
@@ -219,11 +221,13 @@ const stGroupKind_t* GroupKind(int32_t kind) {
 
 // A window's group: the places of its members in the record table (the window's own first; a
 // member's record always names a real object, so its place is never taken over), and the settle
-// count at which the window was seen closed.
+// count at which the window was seen closed; and the text widgets made in the window, which outlive
+// it (their maker keeps them) but let go of their shown state when the group goes.
 struct stGroup_t {
   Quor::CWindow* window = nullptr;
   std::vector<uint32_t> members;
   uint64_t seenClosedAt = 0;
+  std::vector<Quor::CTextWidget*> widgets;
 };
 // Open groups, by window: a control finds its window's group at once.
 std::unordered_map<Quor::CWindow*, stGroup_t>& OpenGroups() {
@@ -316,7 +320,7 @@ int32_t Utils::AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner,
     if (object != home) return record.id;
     record.retire = kRetireGroup;
     record.home = home;
-    OpenGroups()[home] = stGroup_t{home, {at}, 0};
+    OpenGroups()[home] = stGroup_t{home, {at}, 0, {}};
     return record.id;
   }
   // A control joins only an open group of its window; in any other window it is kept as before.
@@ -326,6 +330,16 @@ int32_t Utils::AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner,
   record.retire = kRetireGroup;
   record.home = home;
   group->second.members.push_back(at);
+  return record.id;
+}
+
+int32_t Utils::AddTextWidget(Quor::CTextWidget* widget, Quor::CWindow* owner, Quor::CWindow* home) {
+  bool made = false;
+  stScriptControl_t& record = Register(TextWidget, widget, owner, false, made);
+  // The shared empty widget, handed out when none could be made, belongs to no window.
+  if (!made || !widget || widget == &Quor::CTextWidget::Empty() || !home) return record.id;
+  if (auto group = OpenGroups().find(home); group != OpenGroups().end())
+    group->second.widgets.push_back(widget);
   return record.id;
 }
 
@@ -358,6 +372,10 @@ int Utils::ReclaimClosed() {
       i++;
       continue;
     }
+    // The widgets first, while their parent is surely there: no render of either thread can reach
+    // their copies now (their windows went with the group's, the GUI thread has settled since and
+    // no call is in progress).
+    for (Quor::CTextWidget* widget : group.widgets) widget->LetGoOfShownState();
     if (Releasable(group))
       deleted += Delete(group);
     else

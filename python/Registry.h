@@ -26,7 +26,8 @@
 
 namespace Quor {
 class CWindow;
-}
+class CTextWidget;
+}  // namespace Quor
 
 namespace Quorbind {
 
@@ -75,6 +76,10 @@ int32_t AddScriptControl(int32_t kind, void* object, Quor::CWindow* owner, bool 
 // Registers an object the module made with new for the window home (for a window, itself): it
 // joins home's retirable group when it is of a retirable kind, else it is registered as above.
 int32_t AddGroupControl(int32_t kind, void* object, Quor::CWindow* owner, Quor::CWindow* home);
+// Registers a text widget made in home. Its maker keeps it for the process, so it is never deleted;
+// when home has a group, the widget goes along with it: once the group goes (deleted or kept), the
+// widget lets go of what only a shown widget uses (its copy of the parent's pixels).
+int32_t AddTextWidget(Quor::CTextWidget* widget, Quor::CWindow* owner, Quor::CWindow* home);
 // The object behind the id when it is of the expected kind. With an exception-type slot a failure
 // raises IndexError (not an id, unknown id, other kind) or MemoryError (no object) and stores the
 // type in the slot; without one it fails silently. A group member found is pinned unless the caller

@@ -272,9 +272,9 @@ PyObject* WindowTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
         if (!background && opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
         Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
         Trace(kDebugInternal, "bgColor = %s", background ? "True" : "False");
-        return Register(
-            ControlType::TextWidget,
-            window.NewTextWidget(x, y, width, height, text ? text->GetText() : nullptr, opts.list.Head()));
+        return Utils::AddTextWidget(
+            window.NewTextWidget(x, y, width, height, text ? text->GetText() : nullptr, opts.list.Head()),
+            CWindow::GetMainWindow(), &window);
       });
 }
 

@@ -10,6 +10,7 @@
 #include "app/CQuorkit.h"
 #include "controls/ColorSelector.h"
 #include "controls/ColorWheel.h"
+#include "controls/TextWidget.h"
 #include "python/Registry.h"
 #include "window/Window.h"
 
@@ -27,6 +28,13 @@ PyObject* quor_py_test_registry_counts() {
                        "engine_freed_bytes", (long long)c.engineFreedBytes, "engine_held",
                        (long long)c.engineHeld, "engine_listed", (long long)c.engineListed, "region_windows",
                        (long long)Quor::CQuorkit::MouseRegionWindowCount());
+}
+
+// Bytes of the copy of its parent's pixels the text widget behind the id holds; -1 when the id
+// names no text widget.
+long long quor_py_test_text_widget_background(PyObject* id) {
+  auto* widget = static_cast<Quor::CTextWidget*>(Utils::PeekScriptControl(id, ControlType::TextWidget));
+  return widget ? (long long)widget->BackgroundBytes() : -1;
 }
 
 // The registry's call state between calls: calls in progress on every thread * 256, + 2 while a

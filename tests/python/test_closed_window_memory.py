@@ -328,6 +328,53 @@ def test_kept_closed_windows_leave_the_lookup_lists_and_let_go_of_their_regions(
     assert k["per_window"] < 32 * 1024, k
 
 
+# A text widget that paints over a copy of its parent's pixels (the default) lets go of that copy
+# once its window is closed with CloseWindow and the window is kept; a window closed by its close box
+# is only hidden and may be shown again, and an open one is drawn on: both widgets keep their copies.
+# What the widget answers after its window closed stays as it was.
+WIDGET = r"""
+import sys
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+how = sys.argv[1]
+
+
+def settle():
+    for _ in range(3):
+        layer.wait_idle(10000)
+        q.EventPending()
+
+
+w = q.NewWindow("with a label", size=(320, 240))
+q.WindowDrawCircle(w, 60, 60, 50, "blue", True)
+t = q.WindowTextWidget(w, 10, 20, "label", 120, 40)
+settle()
+before = binding.text_widget_background(t)
+if how == "close":
+    assert binding.close_window(w) == 1
+elif how == "box":
+    assert layer.click_close_box(binding.window_handle(w)) == 1
+    layer.wait_idle(10000)
+    q.WindowClosing(w)
+settle()
+after = binding.text_widget_background(t)
+written = [q.TextWidgetWrite(t, "again"), q.TextWidgetWrite(t, "")]
+settle()
+print("widget", {"before": before, "after": after, "written": written,
+                 "later": binding.text_widget_background(t)})
+"""
+
+
+@pytest.mark.parametrize("how, kept", [("close", False), ("box", True), ("open", True)])
+def test_a_text_widget_lets_go_of_its_copy_of_the_parent_once_its_window_is_gone(tmp_path, how, kept):
+    out = run_python(f"import sys; sys.argv = ['widget', '{how}']\n" + WIDGET, tmp_path, timeout=120)
+    k = line_of(out, "widget")
+    # 120 x 40 three-byte pixels while the window was open.
+    assert k["before"] >= 120 * 40 * 3, k
+    assert (k["after"] == k["before"]) if kept else (k["after"] == 0 and k["later"] == 0), k
+    assert k["written"] == [True, True], k
+
+
 SANITIZED = os.environ.get("QUOR_ASAN_MODULE_DIR")
 
 
