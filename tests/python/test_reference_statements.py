@@ -154,6 +154,15 @@ def get_color_reads_colour_text_only():
         assert q.GetColor(value) == [255, 255, 255], value
 
 
+@says("reference", "A colour that cannot be read is ignored and the default stays: `WindowCls`, `DevSetBgColor` and "
+      "`DevControlSetBgColor` say so in a warning, the other functions without a word, even with `SetDebug` on. A "
+      "colour read, \"r,g,b\" included, is taken without a word.")
+def a_colour_not_read_is_reported_by_three_functions_only():
+    from test_convert_color import check_colour_words
+
+    check_colour_words()
+
+
 @says("reference", "colour values: an (r, g, b) tuple or list, a numpy array of at least three int32 or float64 "
       "values, or a colour object; unlike the `color` kind, not a name or any other str")
 def set_rgb_value_takes_no_name():
