@@ -61,7 +61,8 @@ void Utils::UpdateLinkedSliders(bool trace) {
     if (!record->posList) continue;
     // The slider's own (integer) position: where it moved to, or where the script put it. The move
     // is taken with the list's own mark: SliderMoved still reports it to the script.
-    Quor::stOptionalInt_t moved = record->slider ? record->slider->TakeMoveForLink() : Quor::stOptionalInt_t{};
+    Quor::stOptionalInt_t moved =
+        record->slider ? record->slider->TakeMoveForLink() : Quor::stOptionalInt_t{};
     if (!moved.valid && !record->setByScript) continue;
     int position = moved.valid ? moved.value : record->slider ? record->slider->GetPos() : 0;
     if (trace) std::printf("Setting slider position\n");
