@@ -72,6 +72,17 @@ long Elapsed(long start, bool& overflow) {
 
 int WaitResult(long elapsed, bool overflow) { return overflow ? INT_MIN : (int)elapsed; }
 
+// Whether the event loop has ended with these counts of open primary and held windows: nothing is
+// open, or only held windows are, after a primary window was seen and unless closing is kept off.
+// A primary window open is noted as seen.
+bool LoopEnded(int primary, int held) {
+  if (primary > 0) {
+    g_pump.primarySeen = true;
+    return false;
+  }
+  return held == 0 || (g_pump.primarySeen && !g_pump.autoCloseOff);
+}
+
 }  // namespace
 
 // [SECTION] Event pump
@@ -83,21 +94,25 @@ bool CQuorkit::GetEvent(bool endCheck) {
   if (endCheck) {
     engine->UpdateAllWindowsNow();
     int primary = PrimaryCount(engine), held = HeldCount(engine);
-    if (primary > 0) g_pump.primarySeen = true;
-    bool endAllowed = g_pump.primarySeen && !g_pump.autoCloseOff;
-    if (primary == 0) {
-      if (held == 0) return false;
-      if (!g_pump.closingNoticeSent) {
-        engine->NotifyAllWindows(-1);
-        g_pump.closingNoticeSent = true;
-      }
-      if (endAllowed) return false;
+    bool ended = LoopEnded(primary, held);
+    // The held windows hear once that the primary ones are gone, before the loop may end.
+    if (primary == 0 && held > 0 && !g_pump.closingNoticeSent) {
+      engine->NotifyAllWindows(-1);
+      g_pump.closingNoticeSent = true;
     }
+    if (ended) return false;
   }
   bool result = app->GetMainWindow()->GetEvent(nullptr);
   // Regions follow the event the script is about to look at.
   for (CWindow* window : MouseRegionWindows()) window->UpdateMouseRegion();
   return result;
+}
+
+bool CQuorkit::LoopWindowsGone() {
+  CQuorkit* app = Ready();
+  if (!app) return true;
+  CWinEngine* engine = app->GetEngine();
+  return LoopEnded(PrimaryCount(engine), HeldCount(engine));
 }
 
 bool CQuorkit::EventPending(bool peek) {

@@ -132,6 +132,9 @@ class CQuorkit {
   // The global event pump: with endCheck, false once no primary window is left (after one was
   // seen) or nothing is open at all; otherwise the main window's GetEvent.
   static bool GetEvent(bool endCheck);
+  // True when GetEvent with endCheck would answer false without waiting: no window of the script is
+  // left open that keeps its event loop going. Asks nothing of the GUI thread.
+  static bool LoopWindowsGone();
   static bool EventPending(bool peek);
   // Wait until a window closes (WaitCloseAny) or no primary window is left (WaitPending); answer
   // the milliseconds waited, 0 at once when nothing is open, INT_MIN when the clock overflowed.

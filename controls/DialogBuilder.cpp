@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CQuorkit.h"
 #include "controls/EditBox.h"
 #include "core/String.h"
 #include "core/StringW.h"
@@ -586,8 +587,12 @@ bool CDialogBuilder::WaitforButton() {
   if (parentWindow && engine) engine->UpdateAllWindows();
   resultKey = kNoButton;
   returnPressed = false;
+  answerGiven = false;
   if (!dialogWindow || !dialogWindow->isValid()) return false;
-  if (AnswerUnattended()) return true;
+  if (AnswerUnattended()) {
+    answerGiven = !dialogClosed;
+    return true;
+  }
   if (disableParent && parentWindow) parentWindow->Enable(false);
   // The buttons' pressed flags are not cleared here: the buttons were made by this dialog and
   // start clear, and a press that came between their showing and this wait is the answer.
@@ -613,16 +618,23 @@ bool CDialogBuilder::WaitforButton() {
     }
     if (waitOn->WaitforEvent() == 4) break;
   }
-  if (!dialogWindow->isValid() || dialogWindow->WindowClosing() || ScriptWindowClosed()) dialogClosed = true;
+  // A button or Return is the answer even when a close arrived in the same wake; only a wait that
+  // no answer ended is a close.
+  answerGiven = resultKey != kNoButton || returnPressed;
+  if (!answerGiven && (!dialogWindow->isValid() || dialogWindow->WindowClosing() || ScriptWindowClosed()))
+    dialogClosed = true;
   if (disableParent && parentWindow) parentWindow->Enable(true);
   return true;
 }
 
 // A question of the program belongs to none of the script's windows, and its hidden parent is never
-// closed; a script window that its user closes while the question is up ends the question as a close
-// of the dialog would, so the question does not outlive the window the person was answering about.
+// closed. Once its user has closed the script's last window (a close since the question began, and
+// none left that keeps the script's event loop going: GetEvent would answer False), the question ends
+// as a close of the dialog would, so it does not outlive the script. Closing any other window (an
+// image view, a second window) leaves it up.
 bool CDialogBuilder::ScriptWindowClosed() const {
-  return m_closesAtStart >= 0 && engine && engine->closeCount.load() != m_closesAtStart;
+  return m_closesAtStart >= 0 && engine && engine->closeCount.load() != m_closesAtStart &&
+         CQuorkit::LoopWindowsGone();
 }
 
 bool CDialogBuilder::ButtonPressed(int key) {

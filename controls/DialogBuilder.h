@@ -158,7 +158,9 @@ class CDialogBuilder : public IDialogLayout {
   CWinEngine* engine = nullptr;
   HDC drawDC = nullptr;
   bool disableParent = false;
-  bool dialogClosed = false;
+  bool dialogClosed = false;  // the last wait ended by a close, with no answer given
+  // The last wait ended by an answer (a button or Return): it wins over a close seen with it.
+  bool answerGiven = false;
   int answeredAlone = 0;  // how many waits the dialog answered itself
   bool centreOnParent = false;
 

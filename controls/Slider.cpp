@@ -116,6 +116,12 @@ stOptionalInt_t CSlider::Moved(bool bPeek) {
   return stOptionalInt_t{GetPos(), true};
 }
 
+stOptionalInt_t CSlider::TakeMoveForLink() {
+  auto s = Bound();
+  if (!s.engine || !s.engine->SliderMoved(s.record, false, kSliderMovedLink)) return {};
+  return stOptionalInt_t{GetPos(), true};
+}
+
 bool CSlider::Moved(int& out, bool bPeek) {
   stOptionalInt_t moved = Moved(bPeek);
   if (moved.valid) out = moved.value;

@@ -34,6 +34,9 @@ class CSlider : public CSliderHandler {
   bool SetPosf(double value);
   stOptionalInt_t Moved(bool bPeek);
   bool Moved(int& out, bool bPeek);
+  // The position after a move not yet written to the slider's linked list, taking that mark; the
+  // mark is apart from the one Moved reads, so the write leaves the move for Moved to report.
+  stOptionalInt_t TakeMoveForLink();
   bool HandleDoubleClicked(bool bPeek);
   bool AllowRollover(bool bAllow);
   bool SetTooltip(const char* text);

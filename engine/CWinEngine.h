@@ -365,8 +365,9 @@ class CWinEngine {
   bool SetEventCallback(void (*function)(void* user, void* data));
   int TrackbarGetPos(HWND trackbar);
   bool FocusButton(int index);
-  // The slider's moved flag, cleared unless kept; false for anything but a live slider.
-  bool SliderMoved(stEngineControl_t* slider, bool bKeep);
+  // The slider's moved flag as the reader (kSliderMovedScript or kSliderMovedLink) sees it, cleared
+  // for that reader only unless kept; false for anything but a live slider.
+  bool SliderMoved(stEngineControl_t* slider, bool bKeep, uint8_t reader = kSliderMovedScript);
   // Controls made in a window, which the first two find by id and the last two by index; each
   // answers the new control's id, or 0.
   int NewButton(int type, int windowId, int x, int y, int width, int height, const wchar_t* caption,

@@ -240,6 +240,12 @@ struct stEditBoxData_t {
 
 // [SECTION] Slider
 
+// The readers of a slider's moved flag: each takes its own bit, so that one reader taking the move
+// leaves it for the other (the script's SliderMoved and the step that writes a linked list).
+constexpr uint8_t kSliderMovedScript = 1;
+constexpr uint8_t kSliderMovedLink = 2;
+constexpr uint8_t kSliderMovedAll = kSliderMovedScript | kSliderMovedLink;
+
 struct stSliderData_t {
   CSliderHandler* handler = nullptr;  // not owned
   stEngineControl_t* self = nullptr;
@@ -252,7 +258,7 @@ struct stSliderData_t {
   uint8_t winTooltip = 0;
   uint8_t thumbDoubleClicked = 0;  // shared
   uint8_t doubleClicked = 0;       // shared
-  uint8_t moved = 0;               // shared
+  uint8_t moved = 0;               // shared: one bit per reader (kSliderMoved*), all set by a move
   int32_t position = 0;            // shared
   double value = 0;
   int heightAdjust = -8;

@@ -104,7 +104,7 @@ int stWinMsgContext_t::OnHScroll() {
   SetFlag(s.position, (int32_t)now);
   s.ValueFromPosition(now);
   // The moved flag after the position and value: a caller that sees it reads the new position.
-  if (read != old && moveAnswer != 0) SetFlag(s.moved, uint8_t(1));
+  if (read != old && moveAnswer != 0) SetFlag(s.moved, kSliderMovedAll);
   if (recorded) {
     InvalidateRect(bar, nullptr, FALSE);
     engine->RaiseEvent(11, hwnd, record);

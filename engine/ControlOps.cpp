@@ -306,10 +306,11 @@ bool CWinEngine::FocusButton(int index) {
   return true;
 }
 
-bool CWinEngine::SliderMoved(stEngineControl_t* slider, bool bKeep) {
+bool CWinEngine::SliderMoved(stEngineControl_t* slider, bool bKeep, uint8_t reader) {
   if (!slider || !slider->active || slider->kind != kKindSlider) return false;
-  uint8_t& moved = slider->Block<stSliderData_t>().moved;
-  return (bKeep ? Flag(moved) : TakeFlag(moved)) != 0;
+  std::atomic_ref<uint8_t> moved(slider->Block<stSliderData_t>().moved);
+  if (bKeep) return (moved.load(std::memory_order_acquire) & reader) != 0;
+  return (moved.fetch_and(uint8_t(~reader), std::memory_order_acq_rel) & reader) != 0;
 }
 
 bool stEngineControl_t::SetHoverText(const char* text) {

@@ -537,7 +537,7 @@ int TrackbarMessage(stWinMsgContext_t& c) {
         pos = pos < low ? low : pos > high ? high : pos;
         if (pos != Flag(s.position)) {
           SetFlag(s.position, (int32_t)pos);
-          SetFlag(s.moved, uint8_t(1));
+          SetFlag(s.moved, kSliderMovedAll);
           SendMessageW(c.hwnd, TBM_SETPOS, TRUE, pos);
           LRESULT length = SendMessageW(c.hwnd, TBM_GETTHUMBLENGTH, 0, 0);
           SendMessageW(c.hwnd, TBM_SETTHUMBLENGTH, (WPARAM)length, 0);
@@ -557,7 +557,7 @@ int TrackbarMessage(stWinMsgContext_t& c) {
           SendMessageW(c.hwnd, TBM_SETPOS, TRUE, pos);
           SetFlag(s.position, (int32_t)pos);
           s.ValueFromPosition(pos);
-          SetFlag(s.moved, uint8_t(1));
+          SetFlag(s.moved, kSliderMovedAll);
           InvalidateRect(c.hwnd, nullptr, FALSE);
           RaiseForParent(c, 11);
           c.result = 0;

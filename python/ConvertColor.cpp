@@ -192,6 +192,16 @@ stColorGradient_t Utils::GetPyColorA(PyObject* object, const stColorGradient_t& 
   return c;
 }
 
+bool Utils::IsRgbText(const char* text) {
+  if (!text) return false;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') p++;
+  if (*p == '{') p++;
+  while (*p == ' ' || *p == '\t') p++;
+  // A name never starts with a digit: the colour parser reads a digit as the start of "r,g,b".
+  return *p >= '0' && *p <= '9' && NamedColor(text).IsValid();
+}
+
 bool Utils::GetPyGradient(PyObject* object, RgbColor& a, RgbColor& b) {
   if (!object || !PyUnicode_Check(object)) return false;
   std::optional<Quor::CString> text = GetPyString(object);
@@ -199,6 +209,7 @@ bool Utils::GetPyGradient(PyObject* object, RgbColor& a, RgbColor& b) {
   std::string s = text->GetText();
   size_t comma = s.find(',');
   if (comma == std::string::npos || comma == 0 || comma + 1 == s.size()) return false;
+  if (IsRgbText(s.c_str())) return false;
   a = NamedColor(s.substr(0, comma).c_str());
   b = NamedColor(s.substr(comma + 1).c_str());
   return true;

@@ -267,7 +267,7 @@ def EventPending(peek: bool | int = ..., /) -> bool:
     """True when an event has arrived since the flag was last cleared, without waiting. The flag is cleared unless the argument is True."""
 
 def ExitButton(text: str = ..., /) -> int:
-    """Shows "Program Finished. Press Button to Continue" (or the given text) and waits for the button: a way to keep windows on screen at the end of a script. 0."""
+    """Shows "Program Finished. Press Button to Continue" (or the given text) and waits for the button: a way to keep windows on screen at the end of a script. 0. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: 0."""
 
 def FromHSL(hue: float, /) -> list[int]:
     """The fully saturated colour of a hue in degrees as [red, green, blue]."""
@@ -282,10 +282,10 @@ def GetEventTrue(*ignored: Any) -> bool:
     """Like `GetEvent`, but without the linked-slider step and without first checking whether any window is still open."""
 
 def GetFloat(prompt: str = ..., /, *opts: Any, **keywords: Any) -> float:
-    """Asks for a number in a dialog. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel: the `default` (else 0.0) comes back and `Canceled()` turns True."""
+    """Asks for a number in a dialog. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel: the `default` (else 0.0) comes back and `Canceled()` turns True. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0.0), with `Canceled()` True."""
 
 def GetInteger(prompt: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Asks for a whole number in a dialog; `default` and `range` apply. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel: the `default` (else 0) comes back and `Canceled()` turns True."""
+    """Asks for a whole number in a dialog; `default` and `range` apply. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel: the `default` (else 0) comes back and `Canceled()` turns True. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0), with `Canceled()` True."""
 
 def GetMouseRegionWindowControlID(region: int, unused: Any, /) -> int:
     """The id of the window the region belongs to."""
@@ -297,7 +297,7 @@ def GetSaveFile(filetypes: str = ..., /) -> str:
     """Asks for a file name to save to; the path, or empty when canceled. `filetypes` as for `GetOpenFile`. The dialog opens in the current folder, and a name typed without a folder is taken there. When the file chosen exists, the dialog itself asks whether to replace it ("... already exists. Do you want to replace it?"): Yes returns the path, No keeps the dialog open for another name. The call only asks: it writes no file."""
 
 def GetString(prompt: str = ..., /, *opts: Any, **keywords: Any) -> str:
-    """Asks for a line of text in a dialog; empty when canceled. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel (`Canceled()` turns True)."""
+    """Asks for a line of text in a dialog; empty when canceled. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel (`Canceled()` turns True). Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the empty text, with `Canceled()` True."""
 
 def ImgBeforeAfter(before: Any, after: Any, /, *opts: Any, **keywords: Any) -> int:
     """Opens a window comparing two images of the same size side by side or with a divider, and returns its id."""
@@ -348,7 +348,7 @@ def ImgViewWindowWindowCount(unused: Any, /) -> int:
     """How many image views are open."""
 
 def InfoWindow(text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Shows a message with an "Ok" button and waits for it. True."""
+    """Shows a message with an "Ok" button and waits for it. True. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: True."""
 
 def InputBoxAddArrowBox(box: int, /) -> bool:
     """Adds up and down arrows beside the box that step its number."""
@@ -510,7 +510,7 @@ def NewWindow(title: str = ..., /, *opts: Any, **keywords: Any) -> int:
     """Opens a new top-level window and returns its id. The title is the first argument when it is a str; option objects and keywords set its size (`size`), place (`at`), colours, font and the rest. Every other window function takes this id as its first argument."""
 
 def OkCancelWindow(text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Asks with "Ok" and "Cancel"; True for Ok (False sets `Canceled()`)."""
+    """Asks with "Ok" and "Cancel"; True for Ok (False sets `Canceled()`). Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: False, with `Canceled()` True."""
 
 def PleaseWaitCanceled(*ignored: Any) -> bool:
     """True once after the Please Wait window's Cancel button was pressed."""
@@ -522,7 +522,7 @@ def PleaseWaitWindow(text: str = ..., /, *opts: Any, **keywords: Any) -> bool:
     """Shows a "Please Wait" window while the script works; `progressbar=True` adds a bar, `cancelok=True` a Cancel button. Give it a title as the other dialogs take one (`"+Title\\nText"` or `title=`): its snapshot file is named after that title."""
 
 def QuickButton(text: str, title: str = ..., /) -> bool:
-    """Shows the text with one "Ok" button, under the given title, and waits for the button."""
+    """Shows the text with one "Ok" button, under the given title, and waits for the button. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does."""
 
 def QuickForm(form: str = ..., /, *opts: Any, nopadding: Any = ..., **keywords: Any) -> list[int]:
     """Opens a ready-made form: a main window holding a developer-controls column and a drawing window beside it, styled by a short text of words such as "Borders" or "Filled", a colour scheme ("GrayBlue", "BlueBlack") and Label='title'. Returns [main window id, drawing window id, column id]: draw in the drawing window, add controls to the column with the DevControl functions. `nopadding=True` leaves out the space around the parts. The column is 275 pixels wide; the words "small", "smaller", "wide", "wider" and "widest" make it 250, 225, 300, 325 and 375 (of several, the one latest in that list wins), and DevSize=N makes it N, from 100 to 500."""
@@ -762,10 +762,10 @@ def WindowGetEvent(window: int, /) -> bool:
     """Waits for the next event of this window; True for an event, False (without waiting) once the window is closing. The first call returns at once."""
 
 def WindowGetFloat(window: int, prompt: str = ..., /, *opts: Any, **keywords: Any) -> float:
-    """Asks for a number in a small dialog over the window."""
+    """Asks for a number in a small dialog over the window. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0.0)."""
 
 def WindowGetInteger(window: int, prompt: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Asks for a whole number in a small dialog over the window; keywords such as `default` and `range` apply."""
+    """Asks for a whole number in a small dialog over the window; keywords such as `default` and `range` apply. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0)."""
 
 def WindowGetMenuItemID(window: int, path: str, /) -> int:
     """The id of the menu item at the path: names joined by colons, as "File:Open" (case does not matter)."""
@@ -930,10 +930,10 @@ def WindowisMenuIDSelected(window: int, item: Any, /) -> bool:
     """True when the item (a path or an id) is the window's selected item."""
 
 def YesNoCancelWindow(text: str, /, *opts: Any, **keywords: Any) -> int:
-    """Asks with "Yes", "No" and "Cancel": 1 for Yes, 0 for No, 2 for Cancel (and `Canceled()` turns True). Closing the dialog, or closing a window of the script while the question is up, also answers 2 and takes the dialog away."""
+    """Asks with "Yes", "No" and "Cancel": 1 for Yes, 0 for No, 2 for Cancel (and `Canceled()` turns True). Closing the dialog also answers 2. Closing another window (a second window of the script, an image view) while the question is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, answers 2 as well and takes the dialog away."""
 
 def YesNoWindow(text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Asks a question with "Yes" and "No" buttons; True for Yes."""
+    """Asks a question with "Yes" and "No" buttons; True for Yes. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: False."""
 
 def _ButtonGroupGetChecked(group: int, /) -> int:
     """The index of the checked button of the group."""

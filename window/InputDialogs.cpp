@@ -80,7 +80,9 @@ eEntry ReadNumberAnswer(CDialogBuilder& builder, CWindow* window, bool noCancel,
                         std::string& text) {
   const char* t = builder.GetEditText(kEditName);
   text = t ? t : "";
-  if (builder.ButtonPressed(kKeyCancel) || builder.dialogClosed || window->WindowClosing())
+  // An Ok or Return given wins over a close of the owner seen with it.
+  if (builder.ButtonPressed(kKeyCancel) || builder.dialogClosed ||
+      (!builder.answerGiven && window->WindowClosing()))
     return eEntry::kLeft;
   if (!text.empty() && valid(text.c_str())) return eEntry::kAccepted;
   // Ok on an empty entry while Cancel is offered gives up like Cancel does, but is no cancel.

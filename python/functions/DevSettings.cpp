@@ -211,7 +211,8 @@ stBgColors_t ReadBgColors(PyObject* color1, PyObject* color2, PyObject* displayB
     const char* t = text.GetText();
     const char* comma = std::strchr(t, ',');
     size_t length = std::strlen(t);
-    if (comma && comma != t && comma != t + length - 1) {
+    // "first,second" names two colours, unless the text is one "r,g,b" colour ("0,160,0").
+    if (comma && comma != t && comma != t + length - 1 && !Utils::IsRgbText(t)) {
       std::string firstName(t, comma - t);
       c.first = CQuorkit::FindColor(firstName.c_str());
       c.second = CQuorkit::FindColor(comma + 1);

@@ -59,8 +59,10 @@ void Utils::UpdateLinkedSliders(bool trace) {
     if (!record->execCount) continue;
     if (trace) std::printf("Found active count in slider exec\n");
     if (!record->posList) continue;
-    // The slider's own (integer) position: where it moved to, or where the script put it.
-    Quor::stOptionalInt_t moved = record->slider ? record->slider->Moved(false) : Quor::stOptionalInt_t{};
+    // The slider's own (integer) position: where it moved to, or where the script put it. The move
+    // is taken with the list's own mark: SliderMoved still reports it to the script.
+    Quor::stOptionalInt_t moved =
+        record->slider ? record->slider->TakeMoveForLink() : Quor::stOptionalInt_t{};
     if (!moved.valid && !record->setByScript) continue;
     int position = moved.valid ? moved.value : record->slider ? record->slider->GetPos() : 0;
     if (trace) std::printf("Setting slider position\n");

@@ -1,10 +1,13 @@
-// The dialog layout object's construction, reset and look defaults, and the edit boxes its layout
-// makes.
+// The dialog layout object's construction, reset and look defaults, the edit boxes its layout
+// makes, and what its wait answers when an answer and a close come together.
 #include "controls/DialogBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include "FrontEndKit.h"
+#include "engine/CWinEngine.h"
+#include "support/ControlInput.h"
+#include "support/DialogDriver.h"
 #include "support/Watchdog.h"
 
 using namespace Quor;
@@ -73,6 +76,57 @@ TEST(DialogBuilder, EditBoxesAreMadeByTheLayoutAndReadBack) {
   EXPECT_STREQ(b.GetEditText("other"), "");
   b.ClearItems();
   QuorTest::DestroyWindow(parent);
+}
+
+// An answer given wins over a close the wait sees with it: Ok pressed, or Return typed in the box,
+// and the dialog closing before the wait looks, as when both arrive while it sleeps, answer as given;
+// the close alone ends the wait as a close.
+TEST(DialogBuilder, AnAnswerWinsOverACloseSeenWithIt) {
+  QUOR_WATCHDOG(120);
+  QuorTest::CQuestionsWait waits;
+  enum class eGiven { kOk, kReturn, kNothing };
+  const struct {
+    const char* name;
+    eGiven given;
+    int resultKey;
+    bool returnPressed, answerGiven, dialogClosed;
+  } cases[] = {
+      {"Ok", eGiven::kOk, 0, false, true, false},
+      {"Return", eGiven::kReturn, 5, true, true, false},
+      {"close alone", eGiven::kNothing, 5, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWindow* parent = QuorTest::NewWindow(500, 400);
+    CDialogBuilder b;
+    b.Reset();
+    b.InitDefaults();
+    ASSERT_TRUE(b.CreateWindow(parent, false));
+    ASSERT_TRUE(b.AddTextLine(0, "How many?", 2));
+    ASSERT_TRUE(b.AddEditBox(1, "Count", "3", nullptr));
+    ASSERT_TRUE(b.AddButton(0, nullptr));
+    ASSERT_TRUE(b.AddButton(1, nullptr));
+    ASSERT_TRUE(b.Layout());
+    ASSERT_TRUE(b.CreateControls(QuorTest::Engine(), true));
+    QuorTest::WaitIdle();
+    if (c.given == eGiven::kOk) {
+      stEngineControl_t* ok = QuorTest::Engine()->FindById(b.FindButton(0));
+      ASSERT_NE(ok, nullptr);
+      QuorTest::ClickControl(ok->hWnd);
+    } else if (c.given == eGiven::kReturn) {
+      QuorTest::ClickToFocus(b.FindEditBox("Count")->editBox->GetWindowHandle());
+      QuorTest::Key(VK_RETURN);
+    }
+    QuorTest::WaitIdle();
+    ASSERT_TRUE(b.dialogWindow->SetWindowClosing(true));
+    EXPECT_TRUE(b.WaitforButton());
+    EXPECT_EQ(b.resultKey, c.resultKey);
+    EXPECT_EQ(b.returnPressed, c.returnPressed);
+    EXPECT_EQ(b.answerGiven, c.answerGiven);
+    EXPECT_EQ(b.dialogClosed, c.dialogClosed);
+    b.ClearItems();
+    QuorTest::DestroyWindow(parent);
+  }
 }
 
 }  // namespace

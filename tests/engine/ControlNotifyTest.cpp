@@ -171,7 +171,7 @@ TEST(ControlNotify, SliderMovesAndTheEndOfADragAreReported) {
   int now = (int)SendMessageW(r->hWnd, TBM_GETPOS, 0, 0);
   EXPECT_GT(now, 50);
   EXPECT_EQ(Flag(s.position), now);
-  EXPECT_EQ(TakeFlag(s.moved), 1);
+  EXPECT_EQ(TakeFlag(s.moved), kSliderMovedAll);  // every reader sees the move
   EXPECT_EQ(movedLink, 1);
   EXPECT_EQ(positionLink, now);
   EXPECT_FALSE(h.ends.empty());
@@ -254,7 +254,7 @@ TEST(ControlNotify, TheWheelStepsASliderAndWrapsWhenAsked) {
   s.wrap = 1;
   controlWheel(-120);  // towards the user: past 10 to 1
   EXPECT_EQ(pos(), 1);
-  EXPECT_EQ(TakeFlag(s.moved), 1);
+  EXPECT_EQ(TakeFlag(s.moved), kSliderMovedAll);
   controlWheel(120);  // away: past 1 to 10
   EXPECT_EQ(pos(), 10);
   // Without Control the trackbar steps itself; wrapping makes no second step.

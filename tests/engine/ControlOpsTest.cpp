@@ -357,7 +357,7 @@ TEST(ControlOps, HoverTextWritesDoNotRaceTheTip) {
   w.record->SetHoverCallback(nullptr, nullptr);
 }
 
-TEST(ControlOps, SliderMovedReportsAUserMoveOnceUnlessKept) {
+TEST(ControlOps, SliderMovedReportsAUserMoveOnceToEachReaderUnlessKept) {
   QUOR_WATCHDOG(60);
   CWinEngine* e = Engine();
   CTestWindow w("", 300, 200);
@@ -371,6 +371,9 @@ TEST(ControlOps, SliderMovedReportsAUserMoveOnceUnlessKept) {
   quor_test_mouse_move(p.x, p.y);
   quor_test_click(0, p.x, p.y);
   WaitIdle();
+  // The linked list's step takes the move for itself and leaves it for the script's reader.
+  EXPECT_TRUE(e->SliderMoved(slider, false, kSliderMovedLink));
+  EXPECT_FALSE(e->SliderMoved(slider, false, kSliderMovedLink));
   EXPECT_TRUE(e->SliderMoved(slider, true));
   EXPECT_TRUE(e->SliderMoved(slider, true));
   EXPECT_TRUE(e->SliderMoved(slider, false));

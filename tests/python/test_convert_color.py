@@ -1,5 +1,6 @@
 """Colour converters: names, tuples, lists, numpy arrays and RgbColor objects."""
 
+import re
 from collections import namedtuple
 
 import numpy as np
@@ -118,6 +119,12 @@ def test_get_py_color_a_text_hands_the_text_back(conv):
         ("red,", (False, DEFAULT, DEFAULT)),
         ("red", (False, DEFAULT, DEFAULT)),
         (5, (False, DEFAULT, DEFAULT)),
+        # One colour in numbers is no pair, whatever its commas.
+        ("255,0,0", (False, DEFAULT, DEFAULT)),
+        ("{0,160,0}", (False, DEFAULT, DEFAULT)),
+        (" 1, 2, 3", (False, DEFAULT, DEFAULT)),
+        # Two numbers are no colour: read as a pair of which neither is a colour.
+        ("255,0", (True, UNSET, UNSET)),
     ],
 )
 def test_get_py_gradient(conv, value, expected):
@@ -168,3 +175,103 @@ def test_strict_color_errors(conv, value, error, text):
     with pytest.raises(error) as caught:
         conv("quorcolor", value)
     assert str(caught.value) == text
+
+
+# Colour arguments given as "r,g,b" text, with every debug message printed and every warning shown
+# (both on standard error):
+# a colour taken is taken without a word, a colour not taken is reported. Every function of the
+# reference with a colour argument is called with "255,0,0" in each colour argument.
+COLOUR_WORDS = r"""
+import os, sys, tomllib, warnings
+import _quorlet as q
+from quortest import ROOT
+os.dup2(2, 1)  # the debug lines and the warnings in one stream, in order
+warnings.simplefilter("always")
+q.SetDebug(3)  # every message of the module, traces included
+w = q.NewWindow("colours", size=(200, 200))
+dev = q.NewDevWindow()
+values = {"win": w, "whole": 10, "int": 10, "num": 10, "point": (10, 10), "points": [(1, 1), (20, 20), (5, 30)],
+          "bool": False, "color": "255,0,0", "devcontrols": dev}
+functions = tomllib.loads((ROOT / "python" / "api" / "functions.toml").read_text())["functions"]
+calls = []
+for name, f in functions.items():
+    kinds = [a.strip(" []").partition(":")[2] for a in f.get("args", "").split(",") if not a.strip().startswith("*")]
+    if "color" in kinds and all(k in values for k in kinds) and not name.endswith("_Test"):
+        calls.append((name, [values[k] for k in kinds]))
+calls += [("WindowCls", [w, "{0,160,0}"]), ("WindowCls", [w, "red,blue"]), ("DevSetBgColor", ["0,160,0"]),
+          ("DevSetBgColor", ["red", "0,0,255"])]
+bad = [("WindowCls", [w, "nosuch"]), ("WindowCls", [w, "red,nosuch"]), ("DevSetBgColor", ["nosuch"]),
+       ("DevSetBgColor", ["red,nosuch"]), ("DevControlSetBgColor", [dev, "nosuch"]),
+       ("WindowDrawPixel", [w, 10, 10, "nosuch"]), ("WindowSetBgColor", [w, "nosuch"])]
+for name, args in calls + bad:
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os.write(2, f"@@ {name} {args[1:] if name.startswith(('Window', 'DevControl')) else args}\n".encode())
+    try:
+        getattr(q, name)(*args)
+    except (AttributeError, IndexError, LookupError, TypeError) as e:
+        print(f"raised {e}", file=sys.stderr)
+    sys.stdout.flush()
+    sys.stderr.flush()
+print(f"@@ calls {len(calls)}", flush=True)
+"""
+
+
+# The module's lines that report no fault: what it made, and its traces.
+TRACE = re.compile(r"quorlet\[\*?(Info|Verbose|Debug|_debug)\]")
+
+
+def words_by_call(stderr):
+    """What each call wrote (its warnings and its messages of the warning level and up), by call."""
+    said = {}
+    call = None
+    for line in stderr.splitlines():
+        if line.startswith("@@ "):
+            call = line[3:]
+            said[call] = []
+        elif call is not None and line.strip() and not TRACE.search(line):
+            said[call].append(line)
+    return said
+
+
+def check_colour_words(env_extra=None):
+    out = quortest.run_python(COLOUR_WORDS, env_extra=env_extra, timeout=300)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-3000:]
+    said = words_by_call(out.stderr)
+    count = [call for call in said if call.startswith("calls ")]
+    assert count and int(count[0].split()[1]) >= 30, out.stderr[-2000:]  # every function with a colour argument
+    taken = {call: words for call, words in said.items() if "nosuch" not in call and not call.startswith("calls ")}
+    assert {call: words for call, words in taken.items() if words} == {}
+    # A value not taken keeps its message.
+    expected = {
+        "WindowCls ['nosuch']": "Color not set because the first color was not recognized as a color.",
+        "WindowCls ['red,nosuch']": "The second color specified was not recognized as a color.",
+        "DevSetBgColor ['nosuch']": "Dev bgColor was not set because the first color was not recognized as a color.",
+        "DevSetBgColor ['red,nosuch']": "The second color specified was not recognized as a color.",
+        "DevControlSetBgColor ['nosuch']": "Dev bgColor was not set because the first color was not recognized",
+    }
+    for call, words in expected.items():
+        assert any(words in line for line in said[call]), (call, said[call])
+    # The other functions drop a colour they cannot read without a word.
+    assert said["WindowDrawPixel [10, 10, 'nosuch']"] == [] and said["WindowSetBgColor ['nosuch']"] == []
+    return out
+
+
+@pytest.mark.parametrize("display", ["headless", "x11"])
+def test_a_colour_taken_says_nothing_and_one_not_taken_is_reported(display, request):
+    env = {"QUORLET_DISPLAY": display}
+    if display == "x11":
+        env["DISPLAY"] = request.getfixturevalue("x_display")
+    check_colour_words(env)
+
+
+def test_an_rgb_text_clears_the_window_to_that_colour():
+    import _quorlet as q
+
+    layer, binding = quortest.load(), quortest.binding()
+    w = q.NewWindow("rgb text", size=(120, 80))
+    for text, colour in [("255,0,0", (255, 0, 0)), ("{0,160,0}", (0, 160, 0))]:
+        assert q.WindowCls(w, text) is True
+        q.WindowUpdate(w)
+        assert layer.wait_idle(10000) == 1
+        assert layer.window(binding.window_handle(w), client_only=True).pixel(60, 40) == colour, text

@@ -154,6 +154,15 @@ def get_color_reads_colour_text_only():
         assert q.GetColor(value) == [255, 255, 255], value
 
 
+@says("reference", "A colour that cannot be read is ignored and the default stays: `WindowCls`, `DevSetBgColor` and "
+      "`DevControlSetBgColor` say so in a warning, the other functions without a word, even with `SetDebug` on. A "
+      "colour read, \"r,g,b\" included, is taken without a word.")
+def a_colour_not_read_is_reported_by_three_functions_only():
+    from test_convert_color import check_colour_words
+
+    check_colour_words()
+
+
 @says("reference", "colour values: an (r, g, b) tuple or list, a numpy array of at least three int32 or float64 "
       "values, or a colour object; unlike the `color` kind, not a name or any other str")
 def set_rgb_value_takes_no_name():
@@ -710,7 +719,7 @@ def keys_a_focused_control_takes_wake_only_what_it_reports():
 def a_linked_list_holds_the_position_whenever_get_event_returned():
     from test_slider import dragged_while_waiting
 
-    dragged_while_waiting()
+    dragged_while_waiting("linked")
 
 
 # A colour selector beside the script's window: its OK pressed, then the window closed, each once the
@@ -882,36 +891,84 @@ def the_save_dialog_asks_before_replacing(tmp_path):
         os.chdir(before)
 
 
-# The script's window closed by its user while a question of the program is up: the close is given
-# once the question waits.
-CLOSED_UNDER_QUESTION = r'''
+# A question of the program is up while its user closes another window (a second window, an image
+# view) and then either answers it or closes the script's last window. Each close and press is given
+# once the question waits; a question that ended at the first close would leave the rest ungiven.
+# (call, the other window, "last" or the button pressed after its close, the answer, Canceled())
+QUESTIONS_UNDER_CLOSES = [
+    ('q.YesNoCancelWindow("Save?")', "view", "last", 2, True),
+    ('q.YesNoCancelWindow("Save?")', "window", "No", 0, False),
+    ('q.GetInteger("N?", default=3)', "window", "last", 3, True),
+    ('q.GetInteger("N?", default=3)', "view", "Ok", 3, False),
+    ('q.InfoWindow("Saved.")', "window", "last", True, False),
+    ('q.QuickButton("Next", "Step")', "view", "last", True, False),
+    ("q.ExitButton()", "view", "last", 0, False),
+    ('q.YesNoWindow("Sure?")', "window", "last", False, False),
+    ('q.YesNoWindow("Sure?")', "view", "Yes", True, False),
+    ('q.OkCancelWindow("Go?")', "window", "last", False, True),
+    ('q.GetFloat("F?", default=2.5)', "view", "last", 2.5, True),
+    ('q.GetString("S?", default="Ada")', "window", "last", "", True),
+    ('q.WindowGetInteger(main, "L?", default=4)', "window", "last", 4, False),
+    ('q.WindowGetFloat(main, "G?", default=1.5)', "view", "last", 1.5, False),
+]
+
+QUESTION_UNDER_CLOSES = r"""
+import numpy as np
 import _quorlet as q, quortest
 binding, layer = quortest.binding(), quortest.load()
-w = q.NewWindow("Owner", size=(300, 200))
-q.WindowUpdate(w)
-layer.wait_idle(10000)
-binding.input_while_waiting([("close", binding.window_handle(w))])
-answer = q.YesNoCancelWindow("Go on?")
-canceled, given = q.Canceled(), binding.answered()[0]
-layer.wait_idle(10000)
-dialog = layer.find_window(b"Info Window Dialog")
-print(repr((answer, canceled, given, bool(dialog) and dialog in layer.shown(), q.GetEvent())))
-'''
+TITLES = [b"Info Window Dialog", b"Window Dialog", b"Get Integer Dialog", b"Get Float Dialog", b"Get String Dialog",
+          b"Step", b"End Program."]
+for call, kind, then in CASES:
+    main = q.NewWindow("Editor", size=(300, 200))
+    if kind == "view":
+        other = binding.viewer_handle(q.ImgView(np.zeros((60, 80, 3), dtype=np.uint8)), 1)
+    else:
+        other = binding.window_handle(q.NewWindow("Log", size=(200, 100)))
+    layer.wait_idle(10000)
+    last = ("close", binding.window_handle(main))
+    binding.input_while_waiting([("close", other), last if then == "last" else ("press", then)], 30000)
+    q.PleaseWaitCanceled()  # Canceled() False before each call
+    got = eval(call)
+    canceled, given = q.Canceled(), binding.answered()[0]
+    layer.wait_idle(10000)
+    dialogs = [layer.find_window(title) for title in TITLES]
+    dialog_left = any(h and h in layer.shown() for h in dialogs)
+    open_after = q.WindowClosing(main) is False
+    if then != "last":  # answered with the script's window still open: the script closes it now
+        layer.click_close_box(binding.window_handle(main))
+        layer.wait_idle(10000)
+    print(repr((got, canceled, given, dialog_left, open_after, q.GetEvent())), flush=True)
+"""
 
 
-def closed_under_question(env_extra=None):
-    # A question left up waits for its answer: the child's time limit ends the test then.
-    out = run_python(CLOSED_UNDER_QUESTION, env_extra=env_extra, timeout=60)
-    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
-    # 2 with Canceled(), the dialog gone, and the closed window ends the script's loop.
-    assert eval(out.stdout.splitlines()[-1]) == (2, True, True, False, False)
+def questions_under_closes(env_extra=None):
+    cases = [(call, kind, then) for call, kind, then, _, _ in QUESTIONS_UNDER_CLOSES]
+    out = run_python(f"CASES = {cases!r}\n" + QUESTION_UNDER_CLOSES, env_extra=env_extra, timeout=300)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    got = [eval(line) for line in out.stdout.splitlines()]
+    assert len(got) == len(QUESTIONS_UNDER_CLOSES), out.stdout + out.stderr
+    for (call, kind, then, answer, canceled), row in zip(QUESTIONS_UNDER_CLOSES, got):
+        # The answer with its type, every step given, the dialog gone, the script's window open after a
+        # button (closed after the last close), and the script's loop ended once that window closed.
+        assert row == (answer, canceled, True, False, then != "last", False), (call, kind, then, row)
+        assert type(row[0]) is type(answer), (call, row)
     return out
 
 
-@says("reference", "Closing the dialog, or closing a window of the script while the question is up, also answers 2 "
-      "and takes the dialog away.")
-def closing_the_scripts_window_answers_the_question():
-    closed_under_question()
+QUESTION_CLOSES = "Closing another window (a second window of the script, an image view) while it is up leaves it " \
+                  "up; closing the script's last open window, after which `GetEvent` answers False, ends it as " \
+                  "closing the dialog does"
+
+
+@says("reference", "Closing the dialog also answers 2. Closing another window (a second window of the script, an "
+      "image view) while the question is up leaves it up; closing the script's last open window, after which "
+      "`GetEvent` answers False, answers 2 as well and takes the dialog away.",
+      *[QUESTION_CLOSES + end for end in (
+          ": True.", ".", ": 0.", ": False.", ": False, with `Canceled()` True.",
+          ": the `default` (else 0), with `Canceled()` True.", ": the `default` (else 0.0), with `Canceled()` True.",
+          ": the empty text, with `Canceled()` True.", ": the `default` (else 0).", ": the `default` (else 0.0).")])
+def a_question_ends_with_the_scripts_last_window():
+    questions_under_closes()
 
 
 NO_CLOSE_BOX = r"""
@@ -1320,7 +1377,7 @@ def test_the_module_does_it(check, said, request):
 # questions must wait for their answers, none may have answered itself.
 X_RUNS = [
     ("each_question_returns_the_same", lambda env: run_dialogs(env), True),
-    ("closing_the_scripts_window_answers_the_question", lambda env: closed_under_question(env), False),
+    ("a_question_ends_with_the_scripts_last_window", lambda env: questions_under_closes(env), False),
     ("keys_a_focused_control_takes_wake_the_same", lambda env: keys_that_wake(env), False),
     ("a_truth_value_is_a_default", lambda env: run_defaults(env), True),
     ("the_input_dialogs_draw_no_close_box", lambda env: run_no_close_box(env), True),

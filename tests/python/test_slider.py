@@ -121,7 +121,7 @@ def test_the_event_wait_copies_a_linked_sliders_position(tmp_path):
         assert q.SliderSetPos(s, 42) is True
         assert q.GetEvent() is True
         assert linked == [42.0], linked
-        # A drag reaches the list too, and the wait takes the moved flag with it.
+        # A drag reaches the list too, and the wait's copy leaves the move for SliderMoved to tell.
         left, top, _, _ = binding.control_rect(s)
         x = left + 8 + 42 * 200 // 100
         layer.mouse_move(x, top + 8)
@@ -132,6 +132,7 @@ def test_the_event_wait_copies_a_linked_sliders_position(tmp_path):
         assert layer.wait_idle(10000) == 1
         assert q.GetEvent() is True
         assert linked[0] == float(q.SliderGetPos(s)) and linked[0] > 42, (linked, q.SliderGetPos(s))
+        assert q.SliderMoved(s) is True
         assert q.SliderMoved(s) is False
         q.SliderSetPos(plain, 3)  # an unlinked slider changes no list
         assert linked[0] == float(q.SliderGetPos(s))
@@ -142,15 +143,16 @@ def test_the_event_wait_copies_a_linked_sliders_position(tmp_path):
     assert out.returncode == 0 and "ended" in out.stdout, out.stdout[-2000:] + out.stderr[-2000:]
 
 
-# A developer slider linked to a list, dragged while the script waits in GetEvent: every step of the
-# drag is given once the script is parked in the wait, so each move is the event that wakes it, and
-# the script reads the list right after each GetEvent.
+# A developer slider, linked to a list or not, dragged while the script waits in GetEvent: every step
+# of the drag is given once the script is parked in the wait, so each move is the event that wakes it,
+# and the script reads the list and SliderMoved right after each GetEvent.
 DRAGGED_WHILE_WAITING = """
 import _quorlet as q, quortest
 binding, layer = quortest.binding(), quortest.load()
 w = q.NewWindow("slider link", size=(300, 100), at=(40, 40))
 linked = [0]
-s = q.DevSlider("Level", range=(0, 100), default=0, posvalue=linked)
+link = LINKED
+s = q.DevSlider("Level", range=(0, 100), default=0, **({"posvalue": linked} if link else {}))
 assert q.GetEvent() is True  # the first call answers at once
 layer.wait_idle(10000)
 left, top, _, _ = binding.control_rect(s)
@@ -160,30 +162,44 @@ binding.input_while_waiting([("move", x, y), ("down", x, y), ("move", x + 40, y)
 seen = []
 while not binding.input_given():
     assert q.GetEvent() is True
-    seen.append((linked[0], q.SliderGetPos(s)))
+    seen.append((linked[0], q.SliderGetPos(s), q.SliderMoved(s)))
 print(repr((binding.answered()[0], seen)))
 """
 
 
-def dragged_while_waiting(env_extra=None):
-    out = run_python(DRAGGED_WHILE_WAITING, env_extra=env_extra, timeout=120)
+def dragged_while_waiting(linked, env_extra=None):
+    code = DRAGGED_WHILE_WAITING.replace("LINKED", repr(linked == "linked"))
+    out = run_python(code, env_extra=env_extra, timeout=120)
     assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
     given, seen = eval(out.stdout.splitlines()[-1])
     assert given, out.stdout
-    # The list holds the marker until the first move, and the position after every GetEvent since.
-    moved = [(linked, position) for linked, position in seen if linked != pytest.approx(9876.123)]
-    assert moved and all(linked == float(position) for linked, position in moved), seen
-    assert all(position == 0 for linked, position in seen if (linked, position) not in moved), seen
-    assert moved[-1][1] > 20, seen  # the drag went far
+    positions = [position for _, position, _ in seen]
+    assert positions[-1] > 20, seen  # the drag went far
+    # SliderMoved tells of every move the script had not seen yet, linked or not: a position that
+    # differs from the one before it comes with True, and the wait's copy into the list takes nothing.
+    before = 0
+    for _, position, moved in seen:
+        if position != before:
+            assert moved, seen
+        before = position
+    if linked == "linked":
+        # The list holds the marker until the first move, and the position after every GetEvent since.
+        moved = [(value, position) for value, position, _ in seen if value != pytest.approx(9876.123)]
+        assert moved and all(value == float(position) for value, position in moved), seen
+        assert all(position == 0 for value, position, _ in seen if (value, position) not in moved), seen
+    else:
+        assert all(value == 0 for value, _, _ in seen), seen
     return out
 
 
-def test_a_drag_made_while_the_script_waits_reaches_the_linked_list():
-    dragged_while_waiting()
+@pytest.mark.parametrize("linked", ["linked", "unlinked"])
+def test_a_drag_made_while_the_script_waits_is_reported(linked):
+    dragged_while_waiting(linked)
 
 
-def test_a_drag_made_while_the_script_waits_reaches_the_linked_list_on_x(x_display):
-    out = dragged_while_waiting({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+@pytest.mark.parametrize("linked", ["linked", "unlinked"])
+def test_a_drag_made_while_the_script_waits_is_reported_on_x(x_display, linked):
+    out = dragged_while_waiting(linked, {"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
     assert "using headless" not in out.stderr, out.stderr
 
 

@@ -1,6 +1,6 @@
-// The number and text input dialogs: the entry typed and confirmed is the answer; Cancel, the
-// dialog's own close and the owner's close box are cancels that answer the default; an entry that
-// is no number (or no int) is asked for again.
+// The number and text input dialogs: the entry typed and confirmed is the answer, also when the
+// owner's close comes with it; Cancel, the dialog's own close and the owner's close box are cancels
+// that answer the default; an entry that is no number (or no int) is asked for again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,7 +24,13 @@ CWindow* NewOwner() { return NewHostWindow(120, 120, 500, 360, "input owner"); }
 
 void Destroy(CWindow* w) { DestroyHostWindow(w); }
 
-enum class eAnswer { kOk, kReturn, kCancel, kDialogClosed, kOwnerCloseBox };
+enum class eAnswer { kOk, kReturn, kCancel, kDialogClosed, kOwnerCloseBox, kOkWithOwnerClose };
+
+// The dialog's thread is parked in its event wait, with no event taken since it began waiting.
+void WaitParked() {
+  CWinEngine* engine = Engine();
+  while (!engine->suspended.load() || !engine->waitingThread.load()) Sleep(1);
+}
 
 // Types text into the running dialog's box and answers it.
 HWND Answer(CWindow* owner, const char* text, eAnswer how) {
@@ -54,6 +60,13 @@ HWND Answer(CWindow* owner, const char* text, eAnswer how) {
     case eAnswer::kOwnerCloseBox:
       quor_test_click_close_box((uintptr_t)owner->GetWindowHandle());
       break;
+    case eAnswer::kOkWithOwnerClose:
+      // The owner's close mark wakes nothing; the click that follows wakes the dialog, which finds
+      // both at once.
+      WaitParked();
+      owner->SetWindowClosing(true);
+      ClickControl(ok);
+      break;
   }
   return dialog;
 }
@@ -80,7 +93,7 @@ TEST_F(CInputDialogsTest, IntegerAnswersAndCancels) {
   } cases[] = {
       {"42", eAnswer::kOk, 42, false},         {"-17", eAnswer::kReturn, -17, false},
       {"5", eAnswer::kCancel, 7, true},        {"5", eAnswer::kDialogClosed, 7, true},
-      {"5", eAnswer::kOwnerCloseBox, 7, true},
+      {"5", eAnswer::kOwnerCloseBox, 7, true},  {"42", eAnswer::kOkWithOwnerClose, 42, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
