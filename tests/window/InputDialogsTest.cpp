@@ -93,7 +93,7 @@ TEST_F(CInputDialogsTest, IntegerAnswersAndCancels) {
   } cases[] = {
       {"42", eAnswer::kOk, 42, false},         {"-17", eAnswer::kReturn, -17, false},
       {"5", eAnswer::kCancel, 7, true},        {"5", eAnswer::kDialogClosed, 7, true},
-      {"5", eAnswer::kOwnerCloseBox, 7, true},  {"42", eAnswer::kOkWithOwnerClose, 42, false},
+      {"5", eAnswer::kOwnerCloseBox, 7, true}, {"42", eAnswer::kOkWithOwnerClose, 42, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
