@@ -103,8 +103,12 @@ struct stEngineColor_t {
   stEngineColor_t* next = nullptr;
 };
 
-// The engine window's own text surface.
+// The engine window's own text surface. Switching it between the window DC and the memory DC (the
+// copy between the two, textDC, hasContent) is done by the GUI thread (a title-bar press and release)
+// and by any thread that makes a window: `lock` makes each switch, and the paint that copies the memory
+// DC, whole. It is held only over those copies, never over a wait for another thread.
 struct stEngineSurface_t {
+  CSpinLock lock;
   HDC windowDC = nullptr;
   HDC memoryDC = nullptr;
   HBITMAP memoryBitmap = nullptr;

@@ -258,9 +258,12 @@ LRESULT CWinEngine::EngineWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         FillRect(dc, &surface.clientRect, hBlackBrush);
         surface.paintedOnce++;
       } else if (surface.hasContent) {
+        // Under the surface lock: a thread making a window may be copying into the memory DC.
+        surface.lock.Lock();
         GetClientRect(hwnd, &surface.clientRect);
         BitBlt(dc, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.memoryDC, 0, 0,
                SRCCOPY | CAPTUREBLT);
+        surface.lock.Unlock();
       }
       EndPaint(hwnd, &ps);
       return 0;

@@ -388,14 +388,22 @@ bool CWinEngine::SetEngineMode1(int id) { return SetEngineMode(this, id, 1); }
 
 bool CWinEngine::SetEngineMode2(int id) { return SetEngineMode(this, id, 2); }
 
+// Both switches run on the GUI thread (title-bar press and release) and on a thread making a window.
+// The status window's own switch claims its switch word; the surface's copy runs under the surface
+// lock. Neither the switch (whose claim may Sleep, where a suspended thread parks) nor the obscured
+// test (whose retries Sleep) runs under that lock, so a thread holding it never waits.
 void CWinEngine::BufferMainWindow() {
   GdiFlush();
   if (statusWindow) statusWindow->DrawToBackBuffer();
-  if (!surface.hasContent && surface.memoryDC && surface.windowDC) {
-    BitBlt(surface.memoryDC, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.windowDC, 0,
-           0, SRCCOPY | CAPTUREBLT);
-    surface.textDC = surface.memoryDC;
-    surface.hasContent = 1;
+  if (!surface.hasContent) {
+    surface.lock.Lock();
+    if (!surface.hasContent && surface.memoryDC && surface.windowDC) {
+      BitBlt(surface.memoryDC, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.windowDC, 0,
+             0, SRCCOPY | CAPTUREBLT);
+      surface.textDC = surface.memoryDC;
+      surface.hasContent = 1;
+    }
+    surface.lock.Unlock();
   }
   GdiFlush();
 }
@@ -403,12 +411,15 @@ void CWinEngine::BufferMainWindow() {
 void CWinEngine::UnbufferMainWindow() {
   if (!statusWindow) return;
   statusWindow->DrawToWindow();
-  if (surface.hasContent && !statusWindow->IsObscured() && surface.memoryDC && surface.windowDC) {
+  if (!surface.hasContent || statusWindow->IsObscured()) return;
+  surface.lock.Lock();
+  if (surface.hasContent && surface.memoryDC && surface.windowDC) {
     BitBlt(surface.windowDC, 0, 0, surface.clientRect.right, surface.clientRect.bottom, surface.memoryDC, 0,
            0, SRCCOPY | CAPTUREBLT);
     surface.textDC = surface.windowDC;
     surface.hasContent = 0;
   }
+  surface.lock.Unlock();
 }
 
 // [SECTION] Holds

@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every C++ and Python test.
 #   scripts/test.sh              normal build (build/)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/), C++ tests only
-#   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests only
+#   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests and the module's threaded tests
 #   scripts/test.sh --fuzz       fuzz build (build-fuzz/, clang, libFuzzer with both sanitizers): every
 #                                fuzz target for QUOR_FUZZ_SECONDS (15) seconds, two at a time
 # Under CI (CI=true) the layering and format checks come first, every build treats a compiler warning
@@ -98,8 +98,28 @@ asan_module_fuzz() {
     tests/python/test_closed_window_memory.py tests/python/test_gui_thread_waits.py -k address_sanitizer
 }
 
+# The module's threaded tests (Python threads calling while others open, close and click windows,
+# callbacks, windows made while the title bar is pressed) on the ThreadSanitizer build of the module,
+# run whole in the ordinary interpreter with the sanitizer's runtime preloaded; the children they start
+# inherit both. A report fails the run (the sanitizer's exit code, 66), tests/python/tsan.supp names
+# the ones the interpreter makes itself. The interpreter is started by its own path (a pyenv shim is a
+# bash script, which does not start with the runtime preloaded), and without address randomisation: on
+# kernels with more random bits in mmap addresses the runtime cannot lay out its shadow memory.
+tsan_module_tests() {
+  stage "Threaded module tests under ThreadSanitizer"
+  local python runtime
+  python=$(python3 -c 'import sys; print(sys.executable)')
+  runtime="$("${CXX:-c++}" -print-file-name=libtsan.so) $("${CXX:-c++}" -print-file-name=libstdc++.so)"
+  setarch "$(uname -m)" -R env LD_PRELOAD="$runtime" \
+    TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/python/tsan.supp" \
+    PYTHONPATH="$PWD/build-tsan/python${PYTHONPATH:+:$PYTHONPATH}" \
+    "$python" -m pytest -q tests/python/test_gui_thread_waits.py tests/python/test_callbacks.py \
+    tests/python/test_module_windows.py
+}
+
 if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
   [ "$sanitize" = ON ] && asan_module_fuzz
+  [ "$tsan" = ON ] && tsan_module_tests
   # An instrumented shared object cannot be loaded into an uninstrumented Python.
   echo "The other Python tests run in the normal build only"
   exit 0

@@ -351,6 +351,11 @@ def run_script(path, snapshots, cwd=None, timeout=120):
                           capture_output=True, text=True, timeout=timeout)
 
 
+# This process runs with the ThreadSanitizer runtime preloaded (scripts/test.sh --tsan runs the threaded
+# tests so, on that build's module); the children it starts inherit it, and run several times slower.
+UNDER_THREAD_SANITIZER = "libtsan" in os.environ.get("LD_PRELOAD", "")
+
+
 def sanitizer_runtime():
     """The AddressSanitizer runtime of the compiler that built the module, and its C++ library, for
     preloading: the sanitizer must find the C++ library's exception support at its start, or the

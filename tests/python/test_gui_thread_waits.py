@@ -4,13 +4,15 @@ buttons made while another thread presses the window's title bar (the GUI thread
 window under its draw lock, which a button's capture of the pixels under it takes too), and Python
 threads calling on ids while others open, close and click windows. Each runs in a child under a
 watchdog: a hang fails the test with the stacks of all its threads. Also with the AddressSanitizer
-build of the module."""
+build of the module; under the ThreadSanitizer build (scripts/test.sh --tsan runs this file with it
+loaded) the children run it too, and a race it reports fails the case: child windows made while the
+title bar is pressed have the two threads switch the engine's own surface at once."""
 
 import os
 
 import pytest
 
-from quortest import run_watched
+from quortest import UNDER_THREAD_SANITIZER, run_watched
 
 # Buttons made while a second thread presses and lets go of the title bar over and over; the layer's
 # input entry points let go of the interpreter lock, so the presses land while a button is made.
@@ -36,6 +38,43 @@ done.set()
 presser.join()
 assert len(set(made)) == n and all(made), made[:10]
 print("made", len(made), "presses", presses[0])
+'''
+
+# Child windows (an input box's arrow box) made while a second thread presses and lets go of the title
+# bar: the GUI thread buffers the engine's surface for each press, the script's thread for each child
+# window it makes. In rounds, each on a window of its own closed at its end: a press costs more with
+# each child the pressed window has.
+ARROW_BOXES_WHILE_TITLE_BAR_PRESSED = r'''
+import sys, threading
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+rounds, n = int(sys.argv[1]), int(sys.argv[2])
+made = presses = 0
+for r in range(rounds):
+    w = q.NewWindow("pressed %d" % r, size=(400, 300))
+    layer.wait_idle(10000)
+    x, y = layer.origin(binding.window_handle(w))
+    done = threading.Event()
+    count = [0]
+    def press_title_bar():
+        while not done.is_set():
+            layer.button_down(0, x + 60, y - 8)
+            layer.button_up(0, x + 60, y - 8)
+            count[0] += 1
+    presser = threading.Thread(target=press_title_bar)
+    presser.start()
+    boxes = []
+    for i in range(n):
+        box = q.WindowNewInputBox(w, 5 + (i * 7) % 300, 5 + (i * 13) % 250, 60, 0, "1")
+        assert q.InputBoxAddArrowBox(box), (r, i)
+        boxes.append(box)
+    done.set()
+    presser.join()
+    assert len(set(boxes)) == n and all(boxes), boxes[:10]
+    binding.close_window(w)
+    made += len(boxes)
+    presses += count[0]
+print("made", made, "arrow boxes, presses", presses)
 '''
 
 # Threads calling on ids (drawing, writing, button questions, closing questions, new buttons), some
@@ -122,6 +161,8 @@ print("threads done", len(buttons), len(closed))
 
 CASES = [
     pytest.param(PRESSED_TITLE_BAR, ("1000",), "made 1000", id="buttons_while_title_bar_pressed"),
+    pytest.param(ARROW_BOXES_WHILE_TITLE_BAR_PRESSED, ("10", "30"), "made 300 arrow boxes",
+                 id="arrow_boxes_while_title_bar_pressed"),
     pytest.param(THREADED_CALLS, ("2", "1000", "80"), "threads done", id="two_callers"),
     pytest.param(THREADED_CALLS, ("8", "250", "80"), "threads done", id="eight_callers"),
 ]
@@ -130,8 +171,10 @@ CASES = [
 def run_case(tmp_path, script, args, mark, sanitized):
     path = tmp_path / "waits.py"
     path.write_text(script)
-    out = run_watched(path, *args, watchdog=300 if sanitized else 120, sanitized=sanitized, cwd=tmp_path)
+    slow = sanitized or UNDER_THREAD_SANITIZER
+    out = run_watched(path, *args, watchdog=300 if slow else 120, sanitized=sanitized, cwd=tmp_path)
     assert out.returncode == 0 and mark in out.stdout, out.stdout[-2000:] + out.stderr[-4000:]
+    assert "WARNING: ThreadSanitizer" not in out.stderr, out.stderr[-8000:]
     return out
 
 
