@@ -95,7 +95,8 @@ asan_module_fuzz() {
   stage "Module functions with random arguments under AddressSanitizer"
   QUOR_ASAN_MODULE_DIR="$PWD/build-asan/python" PYTHONPATH="$PWD/build/python${PYTHONPATH:+:$PYTHONPATH}" \
     python3 -m pytest -q tests/python/test_module_fuzz.py tests/python/test_closed_window_controls.py \
-    tests/python/test_closed_window_memory.py tests/python/test_gui_thread_waits.py -k address_sanitizer
+    tests/python/test_closed_window_memory.py tests/python/test_gui_thread_waits.py \
+    tests/python/test_calls_from_threads.py -k address_sanitizer
 }
 
 # The module's threaded tests (Python threads calling while others open, close and click windows,
@@ -114,7 +115,7 @@ tsan_module_tests() {
     TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/python/tsan.supp" \
     PYTHONPATH="$PWD/build-tsan/python${PYTHONPATH:+:$PYTHONPATH}" \
     "$python" -m pytest -q tests/python/test_gui_thread_waits.py tests/python/test_callbacks.py \
-    tests/python/test_module_windows.py
+    tests/python/test_module_windows.py tests/python/test_calls_from_threads.py
 }
 
 if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
