@@ -94,6 +94,28 @@ const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
 
 namespace detail {
 
+void SayRefusedSize() {
+  Quor::stSizeRefusal_t r;
+  if (!Quor::TakeSizeRefusal(r)) return;
+  char text[kFormatBuffer];
+  if (r.place)
+    std::snprintf(text, sizeof text,
+                  "refused the place %lld: past the size bound of %d pixels from the column's edge.", r.width,
+                  Quor::kSizeLimit);
+  else if (r.wholeWidth > 0)
+    std::snprintf(
+        text, sizeof text,
+        "refused the size %lld x %lld, a window of %lld x %lld with its frame: past the size bound of "
+        "%d pixels a side and %lld pixels in all.",
+        r.width, r.height, r.wholeWidth, r.wholeHeight, Quor::kSizeLimit, Quor::kAreaLimit);
+  else
+    std::snprintf(
+        text, sizeof text,
+        "refused the size %lld x %lld: past the size bound of %d pixels a side and %lld pixels in all.",
+        r.width, r.height, Quor::kSizeLimit, Quor::kAreaLimit);
+  Debug(kDebugWarning, Utils::WarnFuncMsg(PyExc_AttributeError, "%s", text));
+}
+
 bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs, PyObject* args) {
   call.name = name;
   Utils::SetCurrentFunction(name);

@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/Points.h"
 #include "python/DebugOut.h"
 #include "python/Registry.h"
 
@@ -110,8 +111,12 @@ auto RunBody(stCall_t& call, Fn&& fn, decltype(fn()) initial) -> decltype(fn()) 
   return initial;
 }
 
+// Says on standard error, as a warning of the call, the size the bound refused during it.
+void SayRefusedSize();
+
 template <class R>
 PyObject* Finish(stCall_t& call, R result) {
+  if (Quor::SizeRefusalPending()) SayRefusedSize();
   constexpr bool isObject = std::is_same_v<R, PyObject*>;
   if constexpr (isObject) {
     return EndCall(call, result, true);

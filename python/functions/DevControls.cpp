@@ -61,7 +61,8 @@ bool DevArgs::Flag(PyObject* value) { return value == Py_True; }
 
 int DevArgs::Register(int kind, void* object) {
   if (!object) return 0;
-  return Utils::AddScriptControl(kind, object, CWindow::GetMainWindow(), false);
+  // A control or window the size bound refused answers the never-made id.
+  return Utils::RegisterMade(kind, object, CWindow::GetMainWindow());
 }
 
 void DevArgs::stOptions_t::Translate(PyObject** slots, PyObject* keywords) {

@@ -113,14 +113,16 @@ struct stOptions_t {
   }
 };
 
+// A creator's object; one the size bound refused answers the never-made id.
 int Register(int kind, void* object) {
   if (!object) return 0;
-  return Utils::AddScriptControl(kind, object, CWindow::GetMainWindow(), false);
+  return Utils::RegisterMade(kind, object, CWindow::GetMainWindow());
 }
 
 // A control the window made for this call, which goes with the window once it is closed.
 int RegisterInGroup(int kind, void* object, CWindow& window) {
   if (!object) return 0;
+  if (Quor::SizeRefusalPending()) return Utils::NeverMadeId();
   return Utils::AddGroupControl(kind, object, CWindow::GetMainWindow(), &window);
 }
 

@@ -89,6 +89,14 @@ PyObject* WindowGetEvent(PyObject*, PyObject* id) {
 }
 
 PyObject* WindowClosing(PyObject*, PyObject* id) {
+  // A window that was never made (past the size bound) is as good as closed: the usual loop
+  // `while not WindowClosing(w)` ends at once.
+  if (Utils::IsNeverMade(id)) {
+    detail::stCall_t call;
+    call.name = "WindowClosing";
+    Utils::SetCurrentFunction(call.name);
+    return detail::Finish(call, true);
+  }
   return OnWindow<false>("WindowClosing", id, [](CWindow& window) { return window.WindowClosing(); });
 }
 

@@ -95,7 +95,7 @@ PyObject* WindowSetWindowSize(PyObject*, PyObject* args) {
       "SetWindowSize", "(id,width,height,bFrameSize)", 4, args, kNotWindowText, [](CWindow& w, PyObject** s) {
         int width = Utils::GetPyInt(s[1], 0), height = Utils::GetPyInt(s[2], 0);
         // A size past the size bound is refused as one of 0 or less is: the window keeps its size.
-        if (width <= 0 || height <= 0 || !Quor::SizeFits(width, height)) return false;
+        if (width <= 0 || height <= 0 || !Quor::SizeAccepted(width, height)) return false;
         w.SetWindowSize(width, height, WindowArgs::TrueUnlessFalse(s[3]));
         return true;
       });
