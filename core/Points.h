@@ -45,12 +45,14 @@ inline bool SizeFits(long long width, long long height) {
   return width <= 0 || height <= 0 || width * height <= kAreaLimit;
 }
 
-// A size the bound refused: as given, and (when a frame came on top of it) the whole window's; or
-// a place that would carry a column of controls past it (place set, the offset in width).
+// A size the bound refused: as given, and (when a frame came on top of it) the whole window's; a
+// width alone, when only the width was held to the bound (widthOnly); or a place that would carry a
+// column of controls past it (place set, the offset in width).
 struct stSizeRefusal_t {
   long long width = 0, height = 0;
   long long wholeWidth = 0, wholeHeight = 0;
   bool place = false;
+  bool widthOnly = false;
 };
 // Notes a refusal for the module function that asked for the size, which says it once its call
 // ends (any thread may note one: a window is made on the GUI thread while the caller waits).
@@ -64,6 +66,12 @@ bool TakeSizeRefusal(stSizeRefusal_t& out);
 inline bool SizeAccepted(long long width, long long height) {
   if (SizeFits(width, height)) return true;
   NoteSizeRefused({width, height, 0, 0, false});
+  return false;
+}
+// The same for a control whose width alone is held to the bound (its height is its own).
+inline bool WidthAccepted(long long width) {
+  if (width <= kSizeLimit) return true;
+  NoteSizeRefused({width, 0, 0, 0, false, true});
   return false;
 }
 // The same for a window whose frame comes on top of the size given: the whole window is held to

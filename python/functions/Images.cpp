@@ -210,8 +210,8 @@ const PyMethodDef kMethods[] = {
     {"ReadImageFile", WithKeywords(ReadImageFile), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"CreateBitmap", CreateBitmap, METH_VARARGS, kComment},
     {"CopyBitmap", CopyBitmap, METH_VARARGS, kComment},
-    {"BitmapWindow", BitmapWindow, METH_VARARGS, kComment},
-    {"BitmapWindowR", BitmapWindowR, METH_VARARGS, kComment},
+    {"BitmapWindow", Utils::SaysRefusals<BitmapWindow>, METH_VARARGS, kComment},
+    {"BitmapWindowR", Utils::SaysRefusals<BitmapWindowR>, METH_VARARGS, kComment},
 };
 
 }  // namespace

@@ -201,7 +201,7 @@ const PyMethodDef kMethods[] = {
     {"EventPending", EventPending, METH_VARARGS, nullptr},
     {"WaitPending", WaitPending, METH_VARARGS, nullptr},
     {"WaitCloseAny", WaitCloseAny, METH_VARARGS, nullptr},
-    {"NewWindow", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(NewWindow)),
+    {"NewWindow", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Utils::SaysRefusals<NewWindow>)),
      METH_VARARGS | METH_KEYWORDS, nullptr},
     {"VSyncWait", VSyncWait, METH_VARARGS, kVsyncDoc},
     {"VSyncReady", VSyncReady, METH_VARARGS, kVsyncDoc},

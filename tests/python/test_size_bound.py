@@ -109,9 +109,11 @@ REFUSALS = """
         "WindowTextWidget": lambda: q.WindowTextWidget(w, 1, 1, "t", 40000, 10),
         "WindowNewInputBox": lambda: q.WindowNewInputBox(w, 1, 1, 40000, 20),
         "WindowNewButton": lambda: q.WindowNewButton(w, "b", 1, 1, size=(40000, 22)),
+        "WindowNewSlider": lambda: q.WindowNewSlider(w, "s", 0, 0, 40000),
         "DevButton": lambda: q.DevButton("b", size=(40000, 22)),
         "DevWindow": lambda: q.DevWindow("d", 5000),
         "DevControlButton": lambda: q.DevControlButton(column, "far", yoffset=40000),
+        "DevControlSetNextY": lambda: q.DevControlSetNextY(column, 40000),
         "WindowSetWindowSize": lambda: q.WindowSetWindowSize(w, 40000, 10, True),
     }
     name = sys.argv[1]
@@ -130,16 +132,18 @@ REFUSALS = """
 
 # The function, what was given and what it answers: an id that names nothing made, 0, or False.
 REFUSED = [
-    ("NewWindow side", "NewWindow", "40000 x 10", "id"),
-    ("NewWindow area", "NewWindow", "8193 x 4096", "id"),
-    ("NewWindow frame", "NewWindow", "32767 x 10, a window of 327", "id"),
-    ("WindowTextWidget", "TextWidget", "40000 x 10", "id"),
-    ("WindowNewInputBox", "InputBox", "40000 x", "id"),
-    ("WindowNewButton", "Button", "40000 x 22", "0"),
-    ("DevButton", "Button", "40000 x", "id"),
-    ("DevWindow", "DevWindow", "x 65000", "id"),
-    ("DevControlButton", "Button", "refused the place 400", "id"),
-    ("WindowSetWindowSize", "SetWindowSize", "40000 x 10", "False"),
+    ("NewWindow side", "NewWindow", "the size 40000 x 10:", "id"),
+    ("NewWindow area", "NewWindow", "the size 8193 x 4096:", "id"),
+    ("NewWindow frame", "NewWindow", "the size 32767 x 10, a window of 327", "id"),
+    ("WindowTextWidget", "WindowTextWidget", "the size 40000 x 10:", "id"),
+    ("WindowNewInputBox", "WindowNewInputBox", "the size 40000 x 20:", "id"),
+    ("WindowNewButton", "WindowNewButton", "the size 40000 x 22:", "0"),
+    ("WindowNewSlider", "WindowNewSlider", "the width 40000:", "0"),
+    ("DevButton", "DevButton", "the width 40000:", "id"),
+    ("DevWindow", "DevWindow", "the size 380 x 65000:", "id"),
+    ("DevControlButton", "DevControlButton", "the place 400", "id"),
+    ("DevControlSetNextY", "DevControlSetNextY", "the place 400", "False"),
+    ("WindowSetWindowSize", "WindowSetWindowSize", "the size 40000 x 10:", "False"),
 ]
 
 
@@ -149,9 +153,12 @@ def test_every_refusal_is_said_with_the_function_the_size_and_the_bound(case, fu
     said = out.stderr.split("--start--", 1)[-1].split("--end--", 1)[0]
     lines = dict(line.split(" ", 1) for line in out.stdout.splitlines() if " " in line)
     assert "answer" in lines, out.stderr[-2000:]
-    assert function in said and given in said and str(BOUND_SIDE) in said, said
-    if "place" not in given:
-        assert str(BOUND_AREA) in said, said
+    # Said once, under the name the script called, with what was checked and the bound.
+    assert said.count("refused") == 1, said
+    assert "AttributeError: %s(): refused %s" % (function, given) in said, said
+    assert str(BOUND_SIDE) in said, said
+    # The area is named only when both sides were held to the bound.
+    assert (str(BOUND_AREA) in said) == (" x " in given), said
     if answer == "id":
         assert int(lines["answer"]) > 0
         assert lines["closing"] == "True"
