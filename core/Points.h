@@ -57,8 +57,9 @@ struct stSizeRefusal_t {
 // Notes a refusal for the module function that asked for the size, which says it once its call
 // ends (any thread may note one: a window is made on the GUI thread while the caller waits).
 void NoteSizeRefused(const stSizeRefusal_t& refusal);
-// True when a refusal was noted and not yet taken; one load, for the end of every module call.
-extern std::atomic<bool> g_sizeRefusalPending;
+// True when a refusal was noted and not yet taken; one load, for the end of every module call
+// (hidden, so that the load goes straight to it rather than through the symbol table).
+extern std::atomic<bool> g_sizeRefusalPending __attribute__((visibility("hidden")));
 inline bool SizeRefusalPending() { return g_sizeRefusalPending.load(std::memory_order_relaxed); }
 // Takes the last refusal noted; false when there was none.
 bool TakeSizeRefusal(stSizeRefusal_t& out);

@@ -11,15 +11,16 @@ int32_t Utils::LinkedSliderCount = 0;
 namespace {
 // What the never-made id names: an object of its own, so that no other registration matches it.
 char g_neverMade;
-int32_t g_neverMadeId = 0;
 }  // namespace
+
+int32_t Utils::g_neverMadeId = 0;
 
 int32_t Utils::NeverMadeId() {
   if (!g_neverMadeId) g_neverMadeId = AddScriptControl(kNeverMadeKind, &g_neverMade, nullptr, false);
   return g_neverMadeId;
 }
 
-bool Utils::IsNeverMade(PyObject* id) {
+bool Utils::IsNeverMadeId(PyObject* id) {
   if (!g_neverMadeId || !id || !PyLong_Check(id)) return false;
   int overflow = 0;
   const long long value = PyLong_AsLongLongAndOverflow(id, &overflow);

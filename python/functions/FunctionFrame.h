@@ -37,8 +37,10 @@ extern int32_t LinkedSliderCount;
 
 // The id of what was never made (kNeverMadeKind): one id for every refusal, registered on first need.
 int32_t NeverMadeId();
+// That id once registered, else 0 (hidden: WindowClosing reads it on every call).
+extern int32_t g_neverMadeId __attribute__((visibility("hidden")));
 // True when id is that id; silent for anything else.
-bool IsNeverMade(PyObject* id);
+bool IsNeverMadeId(PyObject* id);
 // The id to answer for a creator's object: the never-made id when the size bound refused during
 // this call (its refusal is said as the call ends), else the object registered as kind (0 for none).
 int32_t RegisterMade(int32_t kind, void* object, Quor::CWindow* owner);
