@@ -141,7 +141,8 @@ CDevControls::CDevControls(CWindow* parent, const char* title, const kwType::ckw
   m_embedded = Flag(table, kwId::Option204);
   m_transparent = Flag(table, kwId::Transparent);
   // A column that would start past the size bound is not made.
-  if ((padX && !PlaceFits(padX->Get<int32_t>())) || (padY && !PlaceFits(padY->Get<int32_t>()))) return;
+  if ((padX && !PlaceAccepted(padX->Get<int32_t>())) || (padY && !PlaceAccepted(padY->Get<int32_t>())))
+    return;
 
   // Only a column that no primary window keeps company gets its close box at once.
   bool closeBoxAtCreation = true;
@@ -442,7 +443,7 @@ bool CDevControls::SetLocation(int x, int y) {
 
 bool CDevControls::SetNextY(int y) {
   if (!IsValid()) return false;
-  if (!PlaceFits((long long)y + BarOffset())) return false;  // past the size bound: refused
+  if (!PlaceAccepted((long long)y + BarOffset())) return false;  // past the size bound: refused
   m_nextY = y + BarOffset();
   return true;
 }
@@ -521,7 +522,7 @@ bool CDevControls::SetBgBitmap(const stBitmap24_t& bitmap, bool topBar, const kw
   kwType::BuildKwTable(&options, &table);
   const kwType::ckw* padY = table.Get(kwId::PadY);
   // An offset past the size bound is refused before anything changes.
-  if (padY && !PlaceFits((long long)m_nextY + padY->Get<int32_t>())) return false;
+  if (padY && !PlaceAccepted((long long)m_nextY + padY->Get<int32_t>())) return false;
   bool wasShown = m_topBarShown;
   m_topBarShown = topBar;
   if (!bitmap.CopyTo(m_bgBitmap)) return false;

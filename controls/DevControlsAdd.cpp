@@ -187,7 +187,7 @@ CButton* CDevControls::AddButton(const char* caption, const kwType::ckw& options
   int yOffset = 0;
   IntOpt(table, kwId::PadY, yOffset);
   // An offset that would carry the column past the size bound is refused, the column unchanged.
-  if (!PlaceFits(m_x) || !PlaceFits((long long)m_nextY + yOffset)) {
+  if (!PlaceAccepted(m_x) || !PlaceAccepted((long long)m_nextY + yOffset)) {
     m_x = savedX, m_nextY = savedY;
     return &CButton::Empty();
   }
@@ -256,7 +256,7 @@ CButton* CDevControls::AddCheckbox(const char* caption, const kwType::ckw& optio
     stKwTable_t table{};
     kwType::BuildKwTable(&options, &table);
     if (IntOpt(table, kwId::PadX, value)) x = value;
-    if (!PlaceFits(x)) return;  // past the size bound: refused
+    if (!PlaceAccepted(x)) return;  // past the size bound: refused
     if (beside) {
       m_nextY = last->y;
       x = last->x + 10 + last->width;
@@ -325,7 +325,7 @@ ButtonGroup& CDevControls::AddRadioButtons(ButtonGroup& out, const char* items, 
     IntOpt(table, kwId::Default, defaultIndex);
     IntOpt(table, kwId::PadY, padY);
     const bool horizontal = FlagOpt(table, kwId::Horz);
-    if (!PlaceFits((long long)m_nextY + padY)) return;  // past the size bound: refused
+    if (!PlaceAccepted((long long)m_nextY + padY)) return;  // past the size bound: refused
 
     std::vector<std::string> lines;
     for (const std::string& line : cleaned.Split('\n')) {
@@ -603,7 +603,7 @@ CTextWidget* CDevControls::AddTextWidget(const char* text, int height, const kwT
   int padY = 0;
   const bool hasPadY = IntOpt(table, kwId::PadY, padY);
   // An offset that would carry the column past the size bound is refused, the column unchanged.
-  if (!PlaceFits((long long)m_nextY - (closer ? 10 : 0) + padY)) return &EmptyTextWidget();
+  if (!PlaceAccepted((long long)m_nextY - (closer ? 10 : 0) + padY)) return &EmptyTextWidget();
   if (closer) m_nextY -= 10;
   int lines = 1;
   for (const char* c = p; *c; c++)
@@ -641,7 +641,7 @@ bool CDevControls::AddBitmap(const stBitmap24_t& bitmap, const char* caption, co
     const bool hasPadY = IntOpt(table, kwId::PadY, padY);
     const bool hasPadX = IntOpt(table, kwId::PadX, padX);
     // A place past the size bound is refused, the column unchanged.
-    if ((hasPadY && !PlaceFits((long long)padY + BarOffset())) || (hasPadX && !PlaceFits(padX))) {
+    if ((hasPadY && !PlaceAccepted((long long)padY + BarOffset())) || (hasPadX && !PlaceAccepted(padX))) {
       refused = true;
       return;
     }

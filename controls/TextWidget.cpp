@@ -275,7 +275,21 @@ void CTextWidget::Layout() {
 
 void CTextWidget::CaptureBackground() {
   if (!m_transparent || !m_parent) return;
-  m_background = m_parent->GetWindowBitmap(POINT{m_x, m_y}, SIZE{m_width, m_height}, false);
+  // Only the part of the box over the parent's canvas has pixels under it: the copy stops at the
+  // canvas's edge (drawing and mixing leave the rest as drawn), so a box far larger than its parent
+  // keeps no copy of pixels nobody can see.
+  const SIZE canvas = m_parent->GetCanvasSize();
+  const long long width = std::min<long long>(m_width, (long long)canvas.cx - m_x);
+  const long long height = std::min<long long>(m_height, (long long)canvas.cy - m_y);
+  if (m_x < 0 || m_y < 0) {
+    m_background = m_parent->GetWindowBitmap(POINT{m_x, m_y}, SIZE{m_width, m_height}, false);
+    return;
+  }
+  if (width < 1 || height < 1) {
+    m_background = CBitmap();
+    return;
+  }
+  m_background = m_parent->GetWindowBitmap(POINT{m_x, m_y}, SIZE{(LONG)width, (LONG)height}, false);
 }
 
 void CTextWidget::DrawBackground() {

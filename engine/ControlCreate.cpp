@@ -112,6 +112,8 @@ int CWinEngine::CreateButton(stEngineWindow_t* window, int type, int x, int y, i
                              const wchar_t* caption, const char* options) {
   if (!window || !window->hWnd) return 0;
   ClampPlace(x, y, width, height);
+  // A size past the bound is refused before the button's look is composed for it.
+  if (!SizeAccepted(width, height)) return 0;
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
   t.kind = kKindButton;

@@ -169,7 +169,11 @@ int CWinEngine::ExecCreateRequest() {
       break;
   }
   // A control larger than the size bound is refused: the window procedure would keep its pixels.
-  if (!SizeFits(createTemplate.width, createTemplate.height)) return 0;
+  // A slider's template carries its width as its height as well; the trackbar is made 25 pixels
+  // high and grows only by its text, so only its width is held to the bound.
+  if (createTemplate.kind == kKindSlider ? !WidthAccepted(createTemplate.width)
+                                         : !SizeAccepted(createTemplate.width, createTemplate.height))
+    return 0;
   // The kind's creator; null when the system refused the window (nothing is recorded then).
   using Creator = stEngineControl_t* (CWinEngine::*)();
   static const struct {

@@ -103,8 +103,9 @@ int CWinEngine::CreateWindow(int parentId, int x, int y, int width, int height, 
 
   stEngineControl_t* parent = nullptr;
   if (parentId < 0) return 0;
-  // A size past the bound is refused before anything is made: its pixels could not be shown.
-  if (!SizeFits(width, height)) return 0;
+  // A size past the bound is refused before anything is made: its pixels could not be shown. The
+  // whole window, its frame included, is held to the bound as it is made (DoCreateWindow).
+  if (!SizeAccepted(width, height)) return 0;
   if (parentId != 0) {
     parent = FindById(parentId);
     if (!parent || parent->kind != kKindWindow) return 0;
@@ -285,10 +286,6 @@ void CWinEngine::DoCreateWindow() {
   stWindowBlock_t& block = t.WindowBlock();
   t.createdKind = kKindWindow;
   HWND parentHwnd = block.parentHwnd;
-  stEngineWindow_t* record = new stEngineWindow_t(&t, parentHwnd, this);
-  record->parentHwnd = parentHwnd;
-  record->captureOnClick = block.autoCapture;
-  block.windowRecord = record;
   t.createFailed = 0;
 
   stStyles_t styles = ComputeStyles(block);
@@ -303,6 +300,16 @@ void CWinEngine::DoCreateWindow() {
       block.frameLeft = -frame.left;
     }
   }
+  // The whole window is held to the size bound, not only its client area.
+  if ((width != t.width || height != t.height) && !WholeSizeAccepted(t.width, t.height, width, height)) {
+    block.windowRecord = nullptr;
+    t.createFailed = 1;
+    return;
+  }
+  stEngineWindow_t* record = new stEngineWindow_t(&t, parentHwnd, this);
+  record->parentHwnd = parentHwnd;
+  record->captureOnClick = block.autoCapture;
+  block.windowRecord = record;
   DWORD exStyle = styles.exStyle | (block.layered ? WS_EX_LAYERED : 0);
   HWND owner = block.noOwner ? nullptr : parentHwnd;
 

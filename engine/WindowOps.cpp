@@ -253,7 +253,7 @@ bool CWinEngine::SetWindowSize(int index, int width, int height, bool bNotify) {
 
 bool CWinEngine::SetCanvasSize(int index, int width, int height) {
   stEngineWindow_t* w = WindowAt(this, index);
-  if (!w || width < 1 || height < 1 || !SizeFits(width, height)) return false;
+  if (!w || width < 1 || height < 1 || !SizeAccepted(width, height)) return false;
   w->sizeRequest = {width, height};
   return SendMessageW(w->hWnd, kEngineMessage, kRequestCanvasSize, (LPARAM)&w->sizeRequest) != 0;
 }

@@ -4,7 +4,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+
+#include "python/Module.h"
 
 namespace Quorbind {
 
@@ -92,7 +95,56 @@ const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
   return Join(out, {"{w}", name, "():{/} ", text});
 }
 
+Utils::stRefusingRow_t Utils::g_refusingRow;
+
 namespace detail {
+
+void SayRefusedSize(const stCall_t& call) {
+  Quor::stSizeRefusal_t r;
+  if (!Quor::TakeSizeRefusal(r)) return;
+  char text[kFormatBuffer];
+  // Only what was checked is said: a side alone when the other was not held to the bound (a slider's
+  // height, or a side of 0 or less, which stands for a default and has no area).
+  const bool sideOnly = !r.place && r.wholeWidth <= 0 && (r.widthOnly || r.width <= 0 || r.height <= 0);
+  if (sideOnly)
+    std::snprintf(text, sizeof text, "refused the %s %lld: past the size bound of %d pixels a side.",
+                  r.width > Quor::kSizeLimit ? "width" : "height",
+                  r.width > Quor::kSizeLimit ? r.width : r.height, Quor::kSizeLimit);
+  else if (r.place)
+    std::snprintf(text, sizeof text,
+                  "refused the place %lld: past the size bound of %d pixels from the column's edge.", r.width,
+                  Quor::kSizeLimit);
+  else if (r.wholeWidth > 0)
+    std::snprintf(
+        text, sizeof text,
+        "refused the size %lld x %lld, a window of %lld x %lld with its frame: past the size bound of "
+        "%d pixels a side and %lld pixels in all.",
+        r.width, r.height, r.wholeWidth, r.wholeHeight, Quor::kSizeLimit, Quor::kAreaLimit);
+  else
+    std::snprintf(
+        text, sizeof text,
+        "refused the size %lld x %lld: past the size bound of %d pixels a side and %lld pixels in all.",
+        r.width, r.height, Quor::kSizeLimit, Quor::kAreaLimit);
+  // Named as the script called it: the row of the function the bound may refuse when this is its
+  // frame, else the frame's own name without a class prefix or parentheses.
+  char name[kMessageBuffer];
+  const char* rowName = Utils::g_refusingRow.row && Utils::g_calls.Depth() == Utils::g_refusingRow.depth
+                            ? Utils::MethodName(Utils::g_refusingRow.row)
+                            : nullptr;
+  if (rowName) {
+    Join(name, {rowName});
+  } else {
+    const char* frame = call.name ? call.name : "";
+    const char* scope = std::strstr(frame, "::");
+    Join(name, {scope ? scope + 2 : frame});
+    if (char* brackets = std::strstr(name, "()")) *brackets = 0;
+  }
+  const char* outer = g_currentFunction;
+  g_currentFunction = name;
+  const char* said = Utils::WarnFuncMsg(PyExc_AttributeError, "%s", text);
+  g_currentFunction = outer;
+  Debug(kDebugWarning, said);
+}
 
 bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs, PyObject* args) {
   call.name = name;

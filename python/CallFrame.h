@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/Points.h"
 #include "python/DebugOut.h"
 #include "python/Registry.h"
 
@@ -111,8 +112,12 @@ auto RunBody(stCall_t& call, Fn&& fn, decltype(fn()) initial) -> decltype(fn()) 
   return initial;
 }
 
+// Says on standard error, as a warning of the call, the size the bound refused during it.
+void SayRefusedSize(const stCall_t& call);
+
 template <class R>
 PyObject* Finish(stCall_t& call, R result) {
+  if (Quor::SizeRefusalPending()) SayRefusedSize(call);
   constexpr bool isObject = std::is_same_v<R, PyObject*>;
   if constexpr (isObject) {
     return EndCall(call, result, true);
@@ -250,6 +255,31 @@ struct stKeepsNothing_t<Fn> {
 };
 template <auto Fn>
 inline constexpr auto KeepsNothing = &stKeepsNothing_t<Fn>::Call;
+
+// [SECTION] Functions whose sizes the bound may refuse
+
+// A refusal of the size bound is said under the name the script called: a function that may be
+// refused names SaysRefusals<Fn> in its method-table row (outside any other mark), which records the
+// row for the frame Fn opens. A refusal said in any other frame names that frame's function.
+struct stRefusingRow_t {
+  const void* row = nullptr;  // the wrapper's own entry point, as the method table holds it
+  int depth = 0;              // the depth of the frame Fn opens (stCallState_t::Depth)
+};
+extern stRefusingRow_t g_refusingRow;
+template <auto Fn>
+struct stSaysRefusals_t;
+template <class... A, PyObject* (*Fn)(A...)>
+struct stSaysRefusals_t<Fn> {
+  static PyObject* Call(A... a) {
+    const stRefusingRow_t outer = g_refusingRow;
+    g_refusingRow = {reinterpret_cast<const void*>(&Call), g_calls.Depth() + 1};
+    PyObject* result = Fn(a...);
+    g_refusingRow = outer;
+    return result;
+  }
+};
+template <auto Fn>
+inline constexpr auto SaysRefusals = &stSaysRefusals_t<Fn>::Call;
 
 }  // namespace Utils
 

@@ -69,6 +69,16 @@ std::vector<PyMethodDef>& MethodTable() {
   return table;
 }
 
+}  // namespace
+
+const char* Utils::MethodName(const void* fn) {
+  for (const PyMethodDef& row : MethodTable())
+    if (row.ml_name && reinterpret_cast<const void*>(row.ml_meth) == fn) return row.ml_name;
+  return nullptr;
+}
+
+namespace {
+
 PyModuleDef g_moduleDef = {PyModuleDef_HEAD_INIT,
                            "_quorlet",
                            "Python quorlet main DLL module",

@@ -5,6 +5,8 @@
 // - Bitmap windows cascade from the window that makes them; the cascade is not locked, since
 //   bitmap windows are made from the script's one thread.
 #include <strings.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -53,6 +55,32 @@ int Side(double value) {
   if (!(value > -2e9)) return -1;
   if (value > 2e9) return INT32_MAX;
   return (int)value;
+}
+
+// Room left for a window's frame when a picture's window is cut to the size bound: more than any
+// frame the windows here take (a title bar and borders), so that the whole window fits.
+constexpr int kFrameRoom = 64;
+
+// The client size of a window that shows a picture (with its padding) at full size. A picture past
+// the size bound is not refused, as a size given as a number is: its window is cut to the bound,
+// keeping the picture's shape, and shows the picture's top-left part, as a screen smaller than the
+// picture does. The window's pixels then stay within the bound whatever the picture's size.
+SIZE WindowForPicture(long long width, long long height) {
+  width = std::max(width, 1LL);
+  height = std::max(height, 1LL);
+  const long long side = kSizeLimit - kFrameRoom;
+  const auto fits = [&](long long w, long long h) { return SizeFits(w + kFrameRoom, h + kFrameRoom); };
+  if (fits(width, height)) return SIZE{(LONG)width, (LONG)height};
+  double scale =
+      std::min({1.0, (double)side / (double)width, (double)side / (double)height,
+                std::sqrt((double)kAreaLimit / ((double)(width + kFrameRoom) * (height + kFrameRoom)))});
+  long long w = std::max(1LL, (long long)(width * scale)), h = std::max(1LL, (long long)(height * scale));
+  // The frame does not shrink with the picture: a few more rows and columns come off.
+  while (!fits(w, h)) {
+    if (w >= h) w = std::max(1LL, w - 1 - w / 1000);
+    if (h > w || !fits(w, h)) h = std::max(1LL, h - 1 - h / 1000);
+  }
+  return SIZE{(LONG)w, (LONG)h};
 }
 
 // Clears a new bitmap window as any clear would (colours, brush and write position included) but
@@ -287,11 +315,11 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
   if (!host) return Fallback();
   // Made hidden and shown once drawn; a frame with a title and no task-bar entry. The caller's
   // options are not passed on.
-  CWindow* made =
-      host->NewHiddenWindow(x, y, shown.width + padX, shown.height + padY, title.GetText(), "hide,notaskbar");
+  const SIZE client = WindowForPicture((long long)shown.width + padX, (long long)shown.height + padY);
+  CWindow* made = host->NewHiddenWindow(x, y, client.cx, client.cy, title.GetText(), "hide,notaskbar");
   if (!made || !made->isValid()) return Fallback();
   CWindow& window = *made;
-  window.SetWindowSize(shown.width + padX, shown.height + padY, true);
+  window.SetWindowSize(client.cx, client.cy, true);
   window.ReportMouseEvents(true);
   window.SetWinLocation(x, y);
   stBinding_t nb;

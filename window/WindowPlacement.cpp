@@ -75,8 +75,10 @@ bool CWindow::SetWinLocation(int x, int y) {
 bool CWindow::SetWindowSize(int width, int height, bool innerSize) {
   stBinding_t b;
   if (!Bound(b)) return false;
-  // The size as given (client or whole window) is held to the size bound; a frame may come on top.
-  if (!SizeFits(width, height)) return false;
+  // The size as given is held to the size bound, and so is the whole window it makes, its frame
+  // included.
+  if (!SizeAccepted(width, height)) return false;
+  const int given[2] = {width, height};
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (innerSize) {
@@ -85,6 +87,7 @@ bool CWindow::SetWindowSize(int width, int height, bool innerSize) {
     GetClientRect(b.record->hWnd, &client);
     width += (outer.right - outer.left) - (client.right - client.left);
     height += (outer.bottom - outer.top) - (client.bottom - client.top);
+    if (!WholeSizeAccepted(given[0], given[1], width, height)) return false;
   }
   return b.engine->SetWindowSize(m_index - 1, width, height, true);
 }

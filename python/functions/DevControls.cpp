@@ -61,7 +61,8 @@ bool DevArgs::Flag(PyObject* value) { return value == Py_True; }
 
 int DevArgs::Register(int kind, void* object) {
   if (!object) return 0;
-  return Utils::AddScriptControl(kind, object, CWindow::GetMainWindow(), false);
+  // A control or window the size bound refused answers the never-made id.
+  return Utils::RegisterMade(kind, object, CWindow::GetMainWindow());
 }
 
 void DevArgs::stOptions_t::Translate(PyObject** slots, PyObject* keywords) {
@@ -452,24 +453,24 @@ PyObject* NewDevWindow(PyObject*, PyObject* args, PyObject* keywords) {
 
 #define KW(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
 const PyMethodDef kMethods[] = {
-    {"DevButton", KW(DevButton), nullptr},
-    {"DevCheckbox", KW(DevCheckbox), nullptr},
-    {"DevCombobox", KW(DevCombobox), nullptr},
-    {"DevInputBox", KW(DevInputBox), nullptr},
-    {"DevRadioButtons", KW(DevRadioButtons), nullptr},
-    {"DevSlider", KW(DevSlider), nullptr},
-    {"DevText", KW(DevText), nullptr},
-    {"DevTextWidget", KW(DevTextWidget), nullptr},
-    {"DevWindow", KW(DevWindow), nullptr},
-    {"DevControlButton", KW(DevControlButton), nullptr},
-    {"DevControlCheckbox", KW(DevControlCheckbox), nullptr},
-    {"DevControlCombobox", KW(DevControlCombobox), nullptr},
-    {"DevControlInputBox", KW(DevControlInputBox), nullptr},
-    {"DevControlRadioButtons", KW(DevControlRadioButtons), nullptr},
-    {"DevControlSlider", KW(DevControlSlider), nullptr},
-    {"DevControlTextWidget", KW(DevControlTextWidget), nullptr},
-    {"DevControlWindow", KW(DevControlWindow), nullptr},
-    {"NewDevWindow", KW(NewDevWindow), nullptr},
+    {"DevButton", KW(Utils::SaysRefusals<DevButton>), nullptr},
+    {"DevCheckbox", KW(Utils::SaysRefusals<DevCheckbox>), nullptr},
+    {"DevCombobox", KW(Utils::SaysRefusals<DevCombobox>), nullptr},
+    {"DevInputBox", KW(Utils::SaysRefusals<DevInputBox>), nullptr},
+    {"DevRadioButtons", KW(Utils::SaysRefusals<DevRadioButtons>), nullptr},
+    {"DevSlider", KW(Utils::SaysRefusals<DevSlider>), nullptr},
+    {"DevText", KW(Utils::SaysRefusals<DevText>), nullptr},
+    {"DevTextWidget", KW(Utils::SaysRefusals<DevTextWidget>), nullptr},
+    {"DevWindow", KW(Utils::SaysRefusals<DevWindow>), nullptr},
+    {"DevControlButton", KW(Utils::SaysRefusals<DevControlButton>), nullptr},
+    {"DevControlCheckbox", KW(Utils::SaysRefusals<DevControlCheckbox>), nullptr},
+    {"DevControlCombobox", KW(Utils::SaysRefusals<DevControlCombobox>), nullptr},
+    {"DevControlInputBox", KW(Utils::SaysRefusals<DevControlInputBox>), nullptr},
+    {"DevControlRadioButtons", KW(Utils::SaysRefusals<DevControlRadioButtons>), nullptr},
+    {"DevControlSlider", KW(Utils::SaysRefusals<DevControlSlider>), nullptr},
+    {"DevControlTextWidget", KW(Utils::SaysRefusals<DevControlTextWidget>), nullptr},
+    {"DevControlWindow", KW(Utils::SaysRefusals<DevControlWindow>), nullptr},
+    {"NewDevWindow", KW(Utils::SaysRefusals<NewDevWindow>), nullptr},
 };
 #undef KW
 #undef Trace

@@ -372,21 +372,21 @@ PyObject* DevControlSetConfig(PyObject*, PyObject* args, PyObject* keywords) {
 
 #define KW(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
 const PyMethodDef kMethods[] = {
-    {"DevBitmap", KW(DevBitmap), nullptr},
-    {"DevControlBitmap", KW(DevControlBitmap), nullptr},
-    {"DevSetBgBitmap", KW(DevSetBgBitmap), nullptr},
-    {"DevControlSetBgBitmap", KW(DevControlSetBgBitmap), nullptr},
+    {"DevBitmap", KW(Utils::SaysRefusals<DevBitmap>), nullptr},
+    {"DevControlBitmap", KW(Utils::SaysRefusals<DevControlBitmap>), nullptr},
+    {"DevSetBgBitmap", KW(Utils::SaysRefusals<DevSetBgBitmap>), nullptr},
+    {"DevControlSetBgBitmap", KW(Utils::SaysRefusals<DevControlSetBgBitmap>), nullptr},
     {"DevSetLocation", DevSetLocation, METH_VARARGS, nullptr},
-    {"DevSetNextY", DevSetNextY, METH_VARARGS, nullptr},
-    {"DevControlSetNextY", DevControlSetNextY, METH_VARARGS, nullptr},
+    {"DevSetNextY", Utils::SaysRefusals<DevSetNextY>, METH_VARARGS, nullptr},
+    {"DevControlSetNextY", Utils::SaysRefusals<DevControlSetNextY>, METH_VARARGS, nullptr},
     {"DevSetBgColor", DevSetBgColor, METH_VARARGS, nullptr},
     {"DevControlSetBgColor", DevControlSetBgColor, METH_VARARGS, nullptr},
     {"DevWindowClosed", DevWindowClosed, METH_VARARGS, nullptr},
     {"DevControlWindowClosed", DevControlWindowClosed, METH_VARARGS, nullptr},
     {"DevAutoClose", DevAutoClose, METH_VARARGS, nullptr},
     {"DevAllowAutoClose", DevAllowAutoClose, METH_VARARGS, nullptr},
-    {"DevSetConfig", KW(DevSetConfig), nullptr},
-    {"DevControlSetConfig", KW(DevControlSetConfig), nullptr},
+    {"DevSetConfig", KW(Utils::SaysRefusals<DevSetConfig>), nullptr},
+    {"DevControlSetConfig", KW(Utils::SaysRefusals<DevControlSetConfig>), nullptr},
 };
 #undef KW
 

@@ -8,6 +8,31 @@ namespace Quorbind {
 uint8_t Utils::CanceledFlag = 0;
 int32_t Utils::LinkedSliderCount = 0;
 
+namespace {
+// What the never-made id names: an object of its own, so that no other registration matches it.
+char g_neverMade;
+}  // namespace
+
+int32_t Utils::g_neverMadeId = 0;
+
+int32_t Utils::NeverMadeId() {
+  if (!g_neverMadeId) g_neverMadeId = AddScriptControl(kNeverMadeKind, &g_neverMade, nullptr, false);
+  return g_neverMadeId;
+}
+
+bool Utils::IsNeverMadeId(PyObject* id) {
+  if (!g_neverMadeId || !id || !PyLong_Check(id)) return false;
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(id, &overflow);
+  if (value == -1 && PyErr_Occurred()) PyErr_Clear();
+  return !overflow && value == g_neverMadeId;
+}
+
+int32_t Utils::RegisterMade(int32_t kind, void* object, Quor::CWindow* owner) {
+  if (Quor::SizeRefusalPending()) return NeverMadeId();
+  return object ? AddScriptControl(kind, object, owner, false) : 0;
+}
+
 bool Utils::IsPeekMarker(PyObject* object, bool& peek) {
   if (!object) return false;
   if (Py_IS_TYPE(object, &PyBool_Type)) {

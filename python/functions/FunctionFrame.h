@@ -22,12 +22,28 @@ namespace Quorbind {
 // The report of a failed window lookup.
 inline constexpr char kNotWindowText[] = "Input object was not a valid window.";
 
+// The kind of the id a creator answers when the size bound refused what it was asked to make. No
+// function looks this kind up, so a call on the id raises IndexError as on any id that is not of
+// the kind the call takes; WindowClosing answers True for it, so that a loop waiting for the
+// window to close ends.
+inline constexpr int32_t kNeverMadeKind = -1;
+
 namespace Utils {
 
 // Whether the last dialog, file dialog or bitmap call was canceled or made nothing.
 extern uint8_t CanceledFlag;
 // How many sliders have their position linked to a Python list.
 extern int32_t LinkedSliderCount;
+
+// The id of what was never made (kNeverMadeKind): one id for every refusal, registered on first need.
+int32_t NeverMadeId();
+// That id once registered, else 0 (hidden: WindowClosing reads it on every call).
+extern int32_t g_neverMadeId __attribute__((visibility("hidden")));
+// True when id is that id; silent for anything else.
+bool IsNeverMadeId(PyObject* id);
+// The id to answer for a creator's object: the never-made id when the size bound refused during
+// this call (its refusal is said as the call ends), else the object registered as kind (0 for none).
+int32_t RegisterMade(int32_t kind, void* object, Quor::CWindow* owner);
 
 // The first peek marker among the slots (up to the first empty one): a bool decides by its value,
 // an object of a type named "__typePeekEvent" means peek; none found means no peek.

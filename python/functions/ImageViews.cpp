@@ -115,6 +115,10 @@ PyObject* OpenImageView(PyObject* args, PyObject* keywords, bool reversed) {
           CQuorkit::ImgViewR(*handle, *bitmap, options.list.Head());
         else
           CQuorkit::ImgView(*handle, *bitmap, options.list.Head());
+        if (handle->WindowClosed()) {
+          delete handle;
+          detail::Fail(call, PyExc_MemoryError, "Could not make the image view.", kDebugError);
+        }
         return PyLong_FromLong(Utils::AddScriptControl(ControlType::ImageView, handle, MainWindow(), false));
       });
 }
@@ -167,6 +171,10 @@ PyObject* OpenBeforeAfter(PyObject* args, PyObject* keywords, bool reversed) {
           CQuorkit::ImgBeforeAfterR(*handle, *before, *after, options.list.Head());
         else
           CQuorkit::ImgBeforeAfter(*handle, *before, *after, options.list.Head());
+        if (handle->WindowClosed()) {
+          delete handle;
+          detail::Fail(call, PyExc_MemoryError, "Could not make the before/after view.", kDebugError);
+        }
         return PyLong_FromLong(
             Utils::AddScriptControl(ControlType::BeforeAfterImage, handle, MainWindow(), false));
       });

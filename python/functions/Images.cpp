@@ -187,6 +187,10 @@ PyObject* ShowBitmapWindow(PyObject* args, bool reversed) {
         CWindow* window = reversed ? CQuorkit::BitmapWindowR(*bitmap, list.Head())
                                    : CQuorkit::BitmapWindow(*bitmap, list.Head());
         if (withText) withText->SetOptionText(nullptr);
+        // A picture of any size gets a window (cut to the size bound when larger); one that could
+        // not be made at all is out of memory.
+        if (!window || !window->isValid())
+          detail::Fail(call, PyExc_MemoryError, "Could not make the bitmap window.", kDebugError);
         return Utils::AddScriptControl(ControlType::Window, window, MainWindow(), false);
       });
 }
@@ -206,8 +210,8 @@ const PyMethodDef kMethods[] = {
     {"ReadImageFile", WithKeywords(ReadImageFile), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"CreateBitmap", CreateBitmap, METH_VARARGS, kComment},
     {"CopyBitmap", CopyBitmap, METH_VARARGS, kComment},
-    {"BitmapWindow", BitmapWindow, METH_VARARGS, kComment},
-    {"BitmapWindowR", BitmapWindowR, METH_VARARGS, kComment},
+    {"BitmapWindow", Utils::SaysRefusals<BitmapWindow>, METH_VARARGS, kComment},
+    {"BitmapWindowR", Utils::SaysRefusals<BitmapWindowR>, METH_VARARGS, kComment},
 };
 
 }  // namespace

@@ -152,6 +152,10 @@ PyObject* NewWindow(PyObject*, PyObject* args, PyObject* keywords) {
       window->SetHideOnClose(true);
       window->SetTopMost(true);
     }
+    // A window that was never made (past the size bound, which the call's end says) answers the
+    // never-made id: WindowClosing is True for it and other calls raise IndexError.
+    if (!window || !window->isValid() || Quor::SizeRefusalPending())
+      return (PyObject*)PyLong_FromLong(Utils::NeverMadeId());
     int id = Utils::AddGroupControl(ControlType::Window, window, window, window);
     return (PyObject*)PyLong_FromLong(id);
   });
@@ -197,7 +201,7 @@ const PyMethodDef kMethods[] = {
     {"EventPending", EventPending, METH_VARARGS, nullptr},
     {"WaitPending", WaitPending, METH_VARARGS, nullptr},
     {"WaitCloseAny", WaitCloseAny, METH_VARARGS, nullptr},
-    {"NewWindow", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(NewWindow)),
+    {"NewWindow", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Utils::SaysRefusals<NewWindow>)),
      METH_VARARGS | METH_KEYWORDS, nullptr},
     {"VSyncWait", VSyncWait, METH_VARARGS, kVsyncDoc},
     {"VSyncReady", VSyncReady, METH_VARARGS, kVsyncDoc},

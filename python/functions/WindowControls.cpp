@@ -113,14 +113,16 @@ struct stOptions_t {
   }
 };
 
+// A creator's object; one the size bound refused answers the never-made id.
 int Register(int kind, void* object) {
   if (!object) return 0;
-  return Utils::AddScriptControl(kind, object, CWindow::GetMainWindow(), false);
+  return Utils::RegisterMade(kind, object, CWindow::GetMainWindow());
 }
 
 // A control the window made for this call, which goes with the window once it is closed.
 int RegisterInGroup(int kind, void* object, CWindow& window) {
   if (!object) return 0;
+  if (Quor::SizeRefusalPending()) return Utils::NeverMadeId();
   return Utils::AddGroupControl(kind, object, CWindow::GetMainWindow(), &window);
 }
 
@@ -327,14 +329,14 @@ PyObject* WindowColorWheel(PyObject*, PyObject* args, PyObject* keywords) {
 
 #define KW(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn)), METH_VARARGS | METH_KEYWORDS
 const PyMethodDef kMethods[] = {
-    {"WindowNewButton", KW(Utils::KeepsNothing<WindowNewButton>), nullptr},
-    {"WindowNewCombobox", WindowNewCombobox, METH_VARARGS, nullptr},
-    {"WindowNewListbox", KW(WindowNewListbox), nullptr},
-    {"WindowNewInputBox", KW(WindowNewInputBox), nullptr},
-    {"WindowNewSlider", KW(WindowNewSlider), nullptr},
-    {"WindowTextWidget", KW(WindowTextWidget), nullptr},
-    {"WindowColorSelector", KW(WindowColorSelector), nullptr},
-    {"WindowColorWheel", KW(WindowColorWheel), nullptr},
+    {"WindowNewButton", KW(Utils::SaysRefusals<Utils::KeepsNothing<WindowNewButton>>), nullptr},
+    {"WindowNewCombobox", Utils::SaysRefusals<WindowNewCombobox>, METH_VARARGS, nullptr},
+    {"WindowNewListbox", KW(Utils::SaysRefusals<WindowNewListbox>), nullptr},
+    {"WindowNewInputBox", KW(Utils::SaysRefusals<WindowNewInputBox>), nullptr},
+    {"WindowNewSlider", KW(Utils::SaysRefusals<WindowNewSlider>), nullptr},
+    {"WindowTextWidget", KW(Utils::SaysRefusals<WindowTextWidget>), nullptr},
+    {"WindowColorSelector", KW(Utils::SaysRefusals<WindowColorSelector>), nullptr},
+    {"WindowColorWheel", KW(Utils::SaysRefusals<WindowColorWheel>), nullptr},
 };
 #undef KW
 #undef Trace

@@ -88,8 +88,25 @@ PyObject* WindowGetEvent(PyObject*, PyObject* id) {
   return OnWindow<true>("GetEvent", id, [](CWindow& window) { return window.GetEvent() ? 1 : 0; });
 }
 
-PyObject* WindowClosing(PyObject*, PyObject* id) {
+PyObject* Closing(PyObject* id) {
   return OnWindow<false>("WindowClosing", id, [](CWindow& window) { return window.WindowClosing(); });
+}
+
+// A window that was never made (past the size bound) is as good as closed: the usual loop
+// `while not WindowClosing(w)` ends at once. Asked only once something was refused, apart from the
+// common path.
+[[gnu::noinline]] PyObject* ClosingOnceRefused(PyObject* id) {
+  if (!Utils::IsNeverMadeId(id)) return Closing(id);
+  detail::stCall_t call;
+  call.name = "WindowClosing";
+  Utils::SetCurrentFunction(call.name);
+  return detail::Finish(call, true);
+}
+
+PyObject* WindowClosing(PyObject*, PyObject* id) {
+  if (Utils::g_neverMadeId) [[unlikely]]
+    return ClosingOnceRefused(id);
+  return Closing(id);
 }
 
 PyObject* WindowCloseButtonPressed(PyObject*, PyObject* id) {

@@ -95,7 +95,7 @@ PyObject* WindowSetWindowSize(PyObject*, PyObject* args) {
       "SetWindowSize", "(id,width,height,bFrameSize)", 4, args, kNotWindowText, [](CWindow& w, PyObject** s) {
         int width = Utils::GetPyInt(s[1], 0), height = Utils::GetPyInt(s[2], 0);
         // A size past the size bound is refused as one of 0 or less is: the window keeps its size.
-        if (width <= 0 || height <= 0 || !Quor::SizeFits(width, height)) return false;
+        if (width <= 0 || height <= 0 || !Quor::SizeAccepted(width, height)) return false;
         w.SetWindowSize(width, height, WindowArgs::TrueUnlessFalse(s[3]));
         return true;
       });
@@ -203,7 +203,8 @@ const PyMethodDef kMethods[] = {
     {"WindowGetWindowSize", Utils::KeepsNothing<WindowGetWindowSize>, METH_VARARGS, nullptr},
     {"WindowGetWindowPointer", WindowGetWindowPointer, METH_VARARGS, nullptr},
     {"WindowGetWindowCenter", Utils::KeepsNothing<WindowGetWindowCenter>, METH_VARARGS, nullptr},
-    {"WindowSetWindowSize", Utils::KeepsNothing<WindowSetWindowSize>, METH_VARARGS, nullptr},
+    {"WindowSetWindowSize", Utils::SaysRefusals<Utils::KeepsNothing<WindowSetWindowSize>>, METH_VARARGS,
+     nullptr},
     {"WindowCls", Utils::KeepsNothing<WindowCls>, METH_VARARGS, nullptr},
     {"WindowClsHold", Utils::KeepsNothing<WindowClsHold>, METH_VARARGS, nullptr},
     {"WindowGetInteger", WithKeywords(WindowGetInteger), METH_VARARGS | METH_KEYWORDS, nullptr},

@@ -562,16 +562,26 @@ def the_gradient_colours_take_colour_text():
 
 
 @says("reference", "Sizes: a window, control or text widget is at most 32,767 pixels a side (what X allows a window) "
-      "and 33,554,432 pixels in all", "A larger size makes nothing", "`WindowSetWindowSize` answers False and keeps "
-      "the size.", "An offset (`xoffset`, `yoffset`, `padx`, `pady`) or a `DevSetNextY` height that would carry a "
-      "developer-controls column more than 32,767 pixels from its edge is refused the same way and leaves the column "
-      "as it was")
+      "and 33,554,432 pixels in all", "a window counted whole, with its frame", "A larger size makes nothing, and the "
+      "call says so on standard error", "for which `WindowClosing` answers True (so `while not WindowClosing(w): "
+      "GetEvent()` ends at once) and any other call raises IndexError", "`WindowSetWindowSize` answers False and "
+      "keeps the size.", "An offset (`xoffset`, `yoffset`, `padx`, `pady`) or a `DevSetNextY` height that would carry "
+      "a developer-controls column more than 32,767 pixels from its edge is refused the same way and leaves the "
+      "column as it was")
 def sizes_past_the_bound_are_refused():
+    import warnings
     win = q.NewWindow("Sizes", size=(300, 200), hidden=True)
-    # A side past the bound, or an area past it with both sides within, makes no window: the call
-    # answers the empty window's id, the same for each.
-    refused = {q.NewWindow(size=size, hidden=True) for size in [(32768, 10), (10, 32768), (8193, 4096)]}
-    assert len(refused) == 1 and win not in refused
+    # A side past the bound, an area past it with both sides within, or a frame that carries the whole
+    # window past it makes no window: the call says so and answers the id of what was never made.
+    with warnings.catch_warnings(record=True) as said:
+        warnings.simplefilter("always")
+        refused = {q.NewWindow(size=size, hidden=True) for size in [(32768, 10), (10, 32768), (8193, 4096), (32767, 10)]}
+    assert len(refused) == 1 and win not in refused and len(said) == 4
+    assert all("32767" in str(w.message) and "33554432" in str(w.message) for w in said)
+    never = refused.pop()
+    assert q.WindowClosing(never) is True
+    with pytest.raises(IndexError):
+        q.WindowWriteln(never, "nothing")
     assert q.WindowSetWindowSize(win, 32767, 1, False) is True
     assert q.WindowGetWindowSize(win, True) == [32767, 1]
     for size in [(32768, 1), (1, 32768), (8193, 4096), (32767, 1025)]:
@@ -579,8 +589,9 @@ def sizes_past_the_bound_are_refused():
         assert q.WindowGetWindowSize(win, True) == [32767, 1]
     q.WindowSetWindowSize(win, 300, 200, True)
     binding = quortest.binding()
-    made = {width: binding.control_rect(q.WindowTextWidget(win, 1, 1, "a", width, 1)) for width in (32767, 32768)}
-    assert made[32767][2] - made[32767][0] == 32767 and made[32768] is None
+    made = q.WindowTextWidget(win, 1, 1, "a", 32767, 1)
+    assert binding.control_rect(made)[2] - binding.control_rect(made)[0] == 32767
+    assert q.WindowTextWidget(win, 1, 1, "a", 32768, 1) == never
     column = q.NewDevWindow(title="Sizes column")
     empty = q.DevControlButton(column, "far", yoffset=40000)
     assert q.DevControlButton(column, "far", xoffset=-40000) == empty
