@@ -95,8 +95,6 @@ const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
   return Join(out, {"{w}", name, "():{/} ", text});
 }
 
-Utils::stRefusingRow_t Utils::g_refusingRow;
-
 namespace detail {
 
 void SayRefusedSize(const stCall_t& call) {
@@ -128,9 +126,7 @@ void SayRefusedSize(const stCall_t& call) {
   // Named as the script called it: the row of the function the bound may refuse when this is its
   // frame, else the frame's own name without a class prefix or parentheses.
   char name[kMessageBuffer];
-  const char* rowName = Utils::g_refusingRow.row && Utils::g_calls.Depth() == Utils::g_refusingRow.depth
-                            ? Utils::MethodName(Utils::g_refusingRow.row)
-                            : nullptr;
+  const char* rowName = call.row ? Utils::MethodName(call.row) : nullptr;
   if (rowName) {
     Join(name, {rowName});
   } else {

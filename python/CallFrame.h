@@ -53,11 +53,14 @@ namespace detail {
 
 // Counts itself among the calls in progress for its life (Utils::EnterCall, Utils::LeaveCall).
 struct stCall_t {
-  stCall_t() : keepsNothing(Utils::EnterCall()) {}
+  stCall_t() : keepsNothing(Utils::EnterCall(row)) {}
   ~stCall_t() { Utils::LeaveCall(); }
   stCall_t(const stCall_t&) = delete;
   stCall_t& operator=(const stCall_t&) = delete;
 
+  // The method-table row of a function the size bound may refuse (SaysRefusals), else null;
+  // filled by EnterCall, so declared first.
+  const void* row;
   // The function keeps nothing it looks up beyond this call (its row is marked KeepsNothing).
   bool keepsNothing;
   const char* name;
@@ -259,23 +262,16 @@ inline constexpr auto KeepsNothing = &stKeepsNothing_t<Fn>::Call;
 // [SECTION] Functions whose sizes the bound may refuse
 
 // A refusal of the size bound is said under the name the script called: a function that may be
-// refused names SaysRefusals<Fn> in its method-table row (outside any other mark), which records the
-// row for the frame Fn opens. A refusal said in any other frame names that frame's function.
-struct stRefusingRow_t {
-  const void* row = nullptr;  // the wrapper's own entry point, as the method table holds it
-  int depth = 0;              // the depth of the frame Fn opens (stCallState_t::Depth)
-};
-extern stRefusingRow_t g_refusingRow;
+// refused names SaysRefusals<Fn> in its method-table row (outside any other mark), which hands the
+// row to the frame Fn opens, as KeepsNothing hands its mark. A refusal said in any other frame names
+// that frame's function.
 template <auto Fn>
 struct stSaysRefusals_t;
 template <class... A, PyObject* (*Fn)(A...)>
 struct stSaysRefusals_t<Fn> {
   static PyObject* Call(A... a) {
-    const stRefusingRow_t outer = g_refusingRow;
-    g_refusingRow = {reinterpret_cast<const void*>(&Call), g_calls.Depth() + 1};
-    PyObject* result = Fn(a...);
-    g_refusingRow = outer;
-    return result;
+    g_calls.nextRow = reinterpret_cast<const void*>(&Call);
+    return Fn(a...);
   }
 };
 template <auto Fn>

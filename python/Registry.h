@@ -109,6 +109,8 @@ struct stCallState_t {
   // Set by a marked function's row just before its frame opens, which takes it: nothing runs in
   // between that could let another thread in.
   bool nextKeepsNothing = false;
+  // Set likewise by the row of a function the size bound may refuse, for its refusal to name it.
+  const void* nextRow = nullptr;
   // Quor::g_reclaimWork when the registry last looked; kLookAgain while a closed group waits for
   // the GUI thread, so that every last call looks.
   uint64_t workSeen = 0;
@@ -118,10 +120,12 @@ struct stCallState_t {
 constexpr uint64_t kLookAgain = ~uint64_t{0};
 // Hidden: every call reaches it directly rather than through the shared object's symbol table.
 extern stCallState_t g_calls __attribute__((visibility("hidden")));
-// Opens a frame; answers whether its function keeps nothing it looks up.
-inline bool EnterCall() {
+// Opens a frame; answers whether its function keeps nothing it looks up, and gives it its row.
+inline bool EnterCall(const void*& row) {
   const bool keepsNothing = g_calls.nextKeepsNothing;
+  row = g_calls.nextRow;
   g_calls.nextKeepsNothing = false;
+  g_calls.nextRow = nullptr;
   ++g_calls.depth;
   return keepsNothing;
 }

@@ -274,9 +274,11 @@ PyObject* WindowTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
         if (!background && opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
         Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
         Trace(kDebugInternal, "bgColor = %s", background ? "True" : "False");
-        return Utils::AddTextWidget(
-            window.NewTextWidget(x, y, width, height, text ? text->GetText() : nullptr, opts.list.Head()),
-            CWindow::GetMainWindow(), &window);
+        Quor::CTextWidget* widget =
+            window.NewTextWidget(x, y, width, height, text ? text->GetText() : nullptr, opts.list.Head());
+        // A size the bound refused answers the never-made id, as every creator does.
+        if (Quor::SizeRefusalPending()) return Utils::NeverMadeId();
+        return Utils::AddTextWidget(widget, CWindow::GetMainWindow(), &window);
       });
 }
 

@@ -38,10 +38,11 @@ long long quor_py_test_text_widget_background(PyObject* id) {
 }
 
 // The registry's call state between calls: calls in progress on every thread * 256, + 2 while a
-// keeps-nothing mark waits for a frame; 0 when every frame has ended and no mark waits for a frame
-// that never opened.
+// keeps-nothing mark waits for a frame, + 4 while a refusing row does; 0 when every frame has ended
+// and no mark waits for a frame that never opened.
 int quor_py_test_call_state() {
-  return (int)(Utils::g_calls.depth * 256 + (Utils::g_calls.nextKeepsNothing ? 2 : 0));
+  return (int)(Utils::g_calls.depth * 256 + (Utils::g_calls.nextKeepsNothing ? 2 : 0) +
+               (Utils::g_calls.nextRow ? 4 : 0));
 }
 
 // Closes the window behind a module window id; 1 when it was open and is gone now.
