@@ -261,25 +261,24 @@ bool HasBackground(const Quor::stKwTable_t& table) {
 }
 
 PyObject* WindowTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
-  return ControlFrame(
-      "NewTextWidget", "(window id,X,Y,text,width,height,[options])", 6, args,
-      [&](detail::stCall_t& call, CWindow& window) {
-        PyObject** s = call.slots;
-        int x = Utils::GetPyInt(s[1], 0), y = Utils::GetPyInt(s[2], 0);
-        std::optional<Quor::CString> text = Utils::GetPyString(s[3]);
-        int width = Utils::GetPyInt(s[4], 0), height = Utils::GetPyInt(s[5], 0);
-        stOptions_t opts;
-        opts.Translate(s, keywords, true);
-        bool background = HasBackground(opts.table);
-        if (!background && opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
-        Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
-        Trace(kDebugInternal, "bgColor = %s", background ? "True" : "False");
-        Quor::CTextWidget* widget =
-            window.NewTextWidget(x, y, width, height, text ? text->GetText() : nullptr, opts.list.Head());
-        // A size the bound refused answers the never-made id, as every creator does.
-        if (Quor::SizeRefusalPending()) return Utils::NeverMadeId();
-        return Utils::AddTextWidget(widget, CWindow::GetMainWindow(), &window);
-      });
+  return ControlFrame("NewTextWidget", "(window id,X,Y,text,width,height,[options])", 6, args,
+                      [&](detail::stCall_t& call, CWindow& window) {
+                        PyObject** s = call.slots;
+                        int x = Utils::GetPyInt(s[1], 0), y = Utils::GetPyInt(s[2], 0);
+                        std::optional<Quor::CString> text = Utils::GetPyString(s[3]);
+                        int width = Utils::GetPyInt(s[4], 0), height = Utils::GetPyInt(s[5], 0);
+                        stOptions_t opts;
+                        opts.Translate(s, keywords, true);
+                        bool background = HasBackground(opts.table);
+                        if (!background && opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
+                        Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
+                        Trace(kDebugInternal, "bgColor = %s", background ? "True" : "False");
+                        Quor::CTextWidget* widget = window.NewTextWidget(
+                            x, y, width, height, text ? text->GetText() : nullptr, opts.list.Head());
+                        // A size the bound refused answers the never-made id, as every creator does.
+                        if (Quor::SizeRefusalPending()) return Utils::NeverMadeId();
+                        return Utils::AddTextWidget(widget, CWindow::GetMainWindow(), &window);
+                      });
 }
 
 // Where a colour selector or wheel opens. A popup goes to the right of the desktop's usual
