@@ -218,16 +218,21 @@ CTextWidget::~CTextWidget() {
 void CTextWidget::Hold() {
   HWND own = GetWindowHandle();
   if (!own || GetWindowThreadProcessId(own, nullptr) != GetCurrentThreadId()) {
+    // The lock is never held here (it is not taken twice), so waiting for the GUI thread's turn
+    // holds nothing it needs.
+    while (m_guiWaiting.load(std::memory_order_acquire)) Sleep(0);
     LockWindow();
     return;
   }
   // The GUI thread: the caller's thread may hold the lock while it waits for this thread (a copy of
   // the parent's pixels is made here), so the wait serves what is sent meanwhile.
+  m_guiWaiting.store(true, std::memory_order_release);
   while (!TryLockWindow()) {
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     Sleep(0);
   }
+  m_guiWaiting.store(false, std::memory_order_release);
 }
 
 void CTextWidget::Release() { UnlockWindow(); }

@@ -11,6 +11,8 @@
 //   may hold the lock while it waits on the GUI thread.
 #pragma once
 
+#include <atomic>
+
 #include "controls/FrontEnd.h"
 #include "core/Bitmap.h"
 #include "core/Color.h"
@@ -117,6 +119,10 @@ class CTextWidget : public CWindow {
   // The window's busy lock, which guards the widget's state against the GUI thread's renders.
   void Hold();
   void Release();
+  // Set while the GUI thread waits for the lock (a drag renders there): another thread lets it have
+  // the lock first, or a script writing without pause would keep it from the GUI thread for good on
+  // a machine with few processors.
+  std::atomic<bool> m_guiWaiting{false};
 
   CString m_text;
   CBitmap m_background;         // the parent's pixels under the widget; empty until first taken
