@@ -197,10 +197,10 @@ void CTurtleShell::Circle(int radius, int sweep, int steps) {
       const bool recorded = m_filling && Record(rec);
       if ((!recorded || Animating()) && Drawable()) {
         if (sweep == 360) {
-          m_window->DrawCircle(CPoint((int)wx, (int)wy), radius, penColor, pen);
+          m_window->DrawCircle(CPoint(TruncateToInt(wx), TruncateToInt(wy)), radius, penColor, pen);
         } else {
-          m_window->DrawArc(CPoint((int)wx, (int)wy), CPoint(radius, radius), (int)start, sweep, penColor,
-                            pen);
+          m_window->DrawArc(CPoint(TruncateToInt(wx), TruncateToInt(wy)), CPoint(radius, radius),
+                            TruncateToInt(start), sweep, penColor, pen);
         }
       }
     }
@@ -222,9 +222,7 @@ void CTurtleShell::Circle(int radius, int sweep, int steps) {
       if (i == steps) next = CfPointf{m_centreX + ex, m_centreY + ey};
       if (m_penDown) {
         if (opaque) {
-          if (Drawable())
-            m_window->DrawLine(CPoint((int)prev.x, (int)prev.y), CPoint((int)next.x, (int)next.y), penColor,
-                               pen);
+          if (Drawable()) m_window->DrawLine(CPoint(prev), CPoint(next), penColor, pen);
         } else if (chords) {
           GdipAddPathLine(chords, prev.x, prev.y, next.x, next.y);
         }
@@ -305,7 +303,8 @@ void CTurtleShell::DrawRecord(const stTurtleRecord_t& r) {
   kwType::ckw pen = kw::PenSize(r.penSize);
   const stColorGradient_t color = ColorOf(r.color, r.opacity);
   if (r.kind == 0) {
-    m_window->DrawLine(CPoint((int)r.a, (int)r.b), CPoint((int)r.c, (int)r.d), color, pen);
+    m_window->DrawLine(CPoint(TruncateToInt(r.a), TruncateToInt(r.b)),
+                       CPoint(TruncateToInt(r.c), TruncateToInt(r.d)), color, pen);
   } else if (r.sweep == 360) {
     m_window->DrawEllipse(CfPointf{r.a, r.b}, CfPointf{r.c, r.d}, color, pen);
   } else {

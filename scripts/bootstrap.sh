@@ -15,6 +15,7 @@ DEB_PACKAGES=(
   xvfb xauth x11-utils
   python3-dev
   locales
+  ccache
 )
 # Each as pip-name:import-name, the pip name with ==version where one version only will do;
 # scikit-build-core builds the module for `pip install .`, mypy checks the examples against the

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets of the fuzz build (build-fuzz/, made by scripts/test.sh --fuzz) for a bounded
-# time each, two at a time, and says how many inputs each tried.
+# Runs the fuzz targets of the sanitizer build (build-asan/, made by scripts/test.sh --fuzz or
+# --sanitize) for a bounded time each, two at a time, and says how many inputs each tried.
 #   scripts/fuzz.sh [-t SECONDS] [TARGET...]      default: every target, QUOR_FUZZ_SECONDS (15) each
 # Each target starts from its seed corpus in fuzz/corpus/<name>/ and keeps what it finds in
-# build-fuzz/fuzz-runs/<name>/corpus, so a later run goes on from there; the repository's corpora
-# are only read. An input that fails a check is written to build-fuzz/fuzz-runs/<name>/; replay it
+# build-asan/fuzz-runs/<name>/corpus, so a later run goes on from there; the repository's corpora
+# are only read. An input that fails a check is written to build-asan/fuzz-runs/<name>/; replay it
 # with build/fuzz/replay_<name> FILE, and once the reader is mended keep it in fuzz/corpus/<name>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,9 +14,9 @@ if [ "${1:-}" = -t ]; then
   seconds=$2
   shift 2
 fi
-build=build-fuzz
+build=build-asan
 if [ ! -f "$build/fuzz-targets.txt" ]; then
-  echo "fuzz.sh: no fuzz build in $build (run scripts/test.sh --fuzz)" >&2
+  echo "fuzz.sh: no fuzz targets in $build (run scripts/test.sh --fuzz)" >&2
   exit 2
 fi
 if [ $# -gt 0 ]; then

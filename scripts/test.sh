@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every C++ and Python test.
 #   scripts/test.sh              normal build (build/)
-#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/), C++ tests only
+#   scripts/test.sh --sanitize   sanitizer build (build-asan/: clang, AddressSanitizer + UndefinedBehaviorSanitizer,
+#                                the fuzz targets beside the tests): its C++ tests (which replay every fuzz
+#                                corpus too) and the module's tests under AddressSanitizer
 #   scripts/test.sh --tsan       ThreadSanitizer build (build-tsan/), C++ tests and the module's threaded tests
-#   scripts/test.sh --fuzz       fuzz build (build-fuzz/, clang, libFuzzer with both sanitizers): every
-#                                fuzz target for QUOR_FUZZ_SECONDS (15) seconds, two at a time
+#   scripts/test.sh --fuzz       the same sanitizer build (build-asan/): every fuzz target for
+#                                QUOR_FUZZ_SECONDS (15) seconds, two at a time
 # Under CI (CI=true) the layering and format checks come first, every build treats a compiler warning
-# as an error, and the normal run is followed by the C++ tests in the sanitizer build, then by the
-# fuzz targets. The normal build replays every fuzz corpus as tests, with or without clang.
+# as an error, and the normal run is followed by the sanitizer build with its C++ tests, the module
+# under AddressSanitizer and the fuzz targets, then by `pip install .` and the examples on the installed
+# module; the log ends with each stage's time. The normal build replays every fuzz corpus as tests,
+# with or without clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,30 +23,70 @@ for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=ON; builddir=build-asan ;;
     --tsan) tsan=ON; builddir=build-tsan ;;
-    --fuzz) fuzz=ON; builddir=build-fuzz ;;
+    --fuzz) fuzz=ON; builddir=build-asan ;;
     *) echo "usage: scripts/test.sh [--sanitize | --tsan | --fuzz]" >&2; exit 2 ;;
   esac
 done
 
 ci_fuzz=OFF
 [ "${CI:-}" = true ] && [ "$builddir" = build ] && ci_fuzz=ON
-if [ "$fuzz" = ON ] || [ "$ci_fuzz" = ON ]; then
+# The sanitizer build is clang's (libFuzzer comes with it), so every sanitizer run but ThreadSanitizer's
+# needs it.
+if [ "$fuzz" = ON ] || [ "$sanitize" = ON ] || [ "$ci_fuzz" = ON ]; then
   bash scripts/bootstrap.sh --fuzz
 else
   bash scripts/bootstrap.sh
 fi
 jobs=$(nproc)
 
-# Each stage says how long the run had taken when it began, so a slow stage shows in the log.
-stage() { printf '== %s (at %dm%02ds) ==\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
+# Each stage says how long the run had taken when it began, so a slow stage shows in the log, and the
+# run ends with every stage's time (on success or failure).
+stage_names=()
+stage_starts=()
+stage() {
+  printf '== %s (at %dm%02ds) ==\n' "$1" $((SECONDS / 60)) $((SECONDS % 60))
+  stage_names+=("$1")
+  stage_starts+=("$SECONDS")
+}
+stage_times() {
+  local i end n=${#stage_names[@]}
+  [ "$n" -gt 0 ] || return 0
+  echo "== Stage times =="
+  for ((i = 0; i < n; i++)); do
+    end=$SECONDS
+    [ $((i + 1)) -lt "$n" ] && end=${stage_starts[$((i + 1))]}
+    printf '  %3dm%02ds  %s\n' $(((end - stage_starts[i]) / 60)) $(((end - stage_starts[i]) % 60)) "${stage_names[$i]}"
+  done
+  printf '  %3dm%02ds  in all\n' $((SECONDS / 60)) $((SECONDS % 60))
+}
+cleanups=()
+on_exit() {
+  local rc=$?
+  stage_times
+  local c
+  for c in "${cleanups[@]}"; do rm -rf "$c"; done
+  exit $rc
+}
+trap on_exit EXIT
 
 werror=OFF
 # Under CI every build keeps only line tables as debug information (enough for a sanitizer's stack
 # traces); full debug information costs a third of the compile time, and nobody debugs a CI build.
 ci_flags=()
+# Under CI the normal build compiles through the compiler cache, and `pip install .` below compiles
+# the same files with the same flags through it again: the install is the real one (scikit-build-core,
+# CMake, the module and its stub installed) and takes its objects from the cache instead of compiling
+# the toolkit a second time. Paths are hashed relative to the repository, so that build/ and the
+# install's build folder share entries; the precompiled headers are cached like any other output.
+launcher=()
 if [ "${CI:-}" = true ]; then
   werror=ON
   ci_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  fi
   # The quick checks before any build, so that a broken rule fails the run at once.
   stage "Layering and format"
   bash scripts/check_layers.sh
@@ -51,30 +95,46 @@ fi
 # Tests run on the headless display even on a desktop; the x11 tests start an X server of their own.
 export QUORLET_DISPLAY=headless
 
-# The fuzz build has no tests of its own: its targets run under libFuzzer, their corpora are
-# replayed by the normal build's tests.
-build_and_run_fuzz() {
-  stage "Fuzz build"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUOR_FUZZ=ON -DQUOR_BUILD_TESTS=OFF -DQUOR_BUILD_BENCH=OFF \
+# The sanitizer build: clang, AddressSanitizer and UndefinedBehaviorSanitizer, every file instrumented
+# for libFuzzer too, so that one build serves its C++ tests, the module under the sanitizer and the
+# fuzz targets (linked apart, with libFuzzer's main). No benchmarks. A build-asan/ configured with
+# another compiler is configured afresh.
+build_sanitized() {
+  stage "Build (build-asan)"
+  if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' build-asan/CMakeCache.txt; then
+    echo "build-asan/ was configured with another compiler than clang: configuring it afresh"
+    rm -rf build-asan/CMakeCache.txt build-asan/CMakeFiles
+  fi
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON -DQUOR_FUZZ=ON -DQUOR_BUILD_BENCH=OFF \
     -DQUOR_WERROR="$werror" "${ci_flags[@]}" >/dev/null
-  cmake --build build-fuzz -j "$jobs"
+  cmake --build build-asan -j "$jobs"
+}
+run_fuzz() {
   stage "Fuzz targets"
   bash scripts/fuzz.sh
 }
 if [ "$fuzz" = ON ]; then
-  build_and_run_fuzz
+  build_sanitized
+  run_fuzz
+  stage "Done"
   exit 0
 fi
 
-# The sanitizer builds run tests only: no benchmarks.
-bench=ON
-[ "$builddir" = build ] || bench=OFF
-stage "Build ($builddir)"
-cmake -S . -B "$builddir" -G Ninja -DQUOR_SANITIZE="$sanitize" -DQUOR_TSAN="$tsan" -DQUOR_BUILD_BENCH="$bench" \
-  -DQUOR_WERROR="$werror" "${ci_flags[@]}" >/dev/null
-cmake --build "$builddir" -j "$jobs"
+if [ "$sanitize" = ON ]; then
+  build_sanitized
+else
+  # The thread-sanitizer build runs tests only: no benchmarks.
+  bench=ON
+  [ "$builddir" = build ] || bench=OFF
+  compile_launcher=()
+  [ "$builddir" = build ] && compile_launcher=("${launcher[@]}")
+  stage "Build ($builddir)"
+  cmake -S . -B "$builddir" -G Ninja -DQUOR_TSAN="$tsan" -DQUOR_BUILD_BENCH="$bench" \
+    -DQUOR_WERROR="$werror" "${ci_flags[@]}" "${compile_launcher[@]}" >/dev/null
+  cmake --build "$builddir" -j "$jobs"
+fi
 
-stage "C++ tests"
+stage "C++ tests ($builddir)"
 # The PngSuite the image readers are checked against lives beside the repository, not in it.
 if [ ! -d ../shared/testdata/pngsuite ]; then
   echo "note: ../shared/testdata/pngsuite is missing (a clone of this repository alone has none):" \
@@ -123,6 +183,7 @@ if [ "$tsan" = ON ] || [ "$sanitize" = ON ]; then
   [ "$tsan" = ON ] && tsan_module_tests
   # An instrumented shared object cannot be loaded into an uninstrumented Python.
   echo "The other Python tests run in the normal build only"
+  stage "Done"
   exit 0
 fi
 
@@ -148,18 +209,12 @@ fi
 stage "The examples against the module's type stub (mypy)"
 MYPYPATH="$PWD/python" python3 -m mypy --python-version 3.11 --no-incremental python/_quorlet.pyi examples/
 
-if [ "${CI:-}" = true ] && [ "$sanitize" = OFF ] && [ "$tsan" = OFF ]; then
-  stage "Build (build-asan)"
-  cmake -S . -B build-asan -G Ninja -DQUOR_SANITIZE=ON -DQUOR_BUILD_BENCH=OFF -DQUOR_WERROR="$werror" "${ci_flags[@]}" \
-    >/dev/null
-  cmake --build build-asan -j "$jobs"
+if [ "$ci_fuzz" = ON ]; then
+  build_sanitized
   stage "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   ctest --test-dir build-asan --output-on-failure --schedule-random -j "$jobs"
   asan_module_fuzz
-fi
-
-if [ "$ci_fuzz" = ON ]; then
-  build_and_run_fuzz
+  run_fuzz
 fi
 
 if [ "${CI:-}" = true ]; then
@@ -169,9 +224,24 @@ if [ "${CI:-}" = true ]; then
   stage "pip install ."
   root=$PWD
   venv=$(mktemp -d)
-  trap 'rm -rf "$venv"' EXIT
+  cleanups+=("$venv")
   python3 -m venv --system-site-packages "$venv"
-  "$venv/bin/python" -m pip install -q --no-build-isolation .
+  # With the compiler cache, the install builds in build-pip/ (beside build/, so that the cache's
+  # relative paths match) with the normal build's compiler flags; without it, as a user's does.
+  pip_settings=()
+  if [ ${#launcher[@]} -gt 0 ]; then
+    pip_settings=(-C build-dir=build-pip -C cmake.build-type=RelWithDebInfo)
+    for define in "${ci_flags[@]}" "${launcher[@]}" -DQUOR_WERROR="$werror"; do
+      pip_settings+=(-C "cmake.define.${define#-D}")
+    done
+    rm -rf build-pip
+    ccache --zero-stats >/dev/null
+  fi
+  "$venv/bin/python" -m pip install -q --no-build-isolation "${pip_settings[@]}" .
+  if [ ${#launcher[@]} -gt 0 ]; then
+    echo "the install's compiles from the compiler cache:"
+    ccache --show-stats | grep -E '^ *(Hits|Misses|Cacheable)' || true
+  fi
   (cd "$venv" && QUORLET_DISPLAY=headless "$venv/bin/python" -c \
     "import _quorlet, os; assert _quorlet.__file__.startswith(os.getcwd()), _quorlet.__file__; print('installed:', _quorlet.__file__)
 stub = os.path.join(os.path.dirname(_quorlet.__file__), '_quorlet.pyi'); assert os.path.isfile(stub), stub")

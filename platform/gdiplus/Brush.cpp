@@ -115,7 +115,9 @@ GpStatus Gdiplus::DllExports::GdipCreateLineBrushFromRectWithAngle(const GpRectF
 }
 
 GpStatus Gdiplus::DllExports::GdipSetLineWrapMode(GpLineGradient* brush, WrapMode wrapMode) {
-  auto* line = dynamic_cast<stLineGradient_t*>(brush);
+  // A caller may hand any brush in as a line gradient: the brush itself says what it is, asked
+  // through the base every brush shares (a cast to the claimed type first would assume the claim).
+  auto* line = dynamic_cast<stLineGradient_t*>(static_cast<GpBrush*>(static_cast<void*>(brush)));
   if (!line || !LinearWrapIsValid(wrapMode)) return Fail(InvalidParameter);
   line->wrap = wrapMode;
   if (line->pattern) cairo_pattern_set_extend(line->pattern, ExtendOf(wrapMode));

@@ -140,7 +140,10 @@ cairo_pattern_t* CreateFan(const stPathGradient_t& brush) {
   return mesh;
 }
 
-stPathGradient_t* Record(GpPathGradient* brush) { return dynamic_cast<stPathGradient_t*>(brush); }
+// Asked through the base every brush shares, as any brush may come in as a path gradient.
+stPathGradient_t* Record(GpPathGradient* brush) {
+  return dynamic_cast<stPathGradient_t*>(static_cast<GpBrush*>(static_cast<void*>(brush)));
+}
 
 void Changed(stPathGradient_t* brush) {
   if (brush->pattern) cairo_pattern_destroy(brush->pattern);

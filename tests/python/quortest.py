@@ -356,13 +356,27 @@ def run_script(path, snapshots, cwd=None, timeout=120):
 UNDER_THREAD_SANITIZER = "libtsan" in os.environ.get("LD_PRELOAD", "")
 
 
+def _module_compiler():
+    """The C++ compiler the sanitized module's build was configured with (its CMake cache), if known."""
+    cache = pathlib.Path(os.environ.get("QUOR_ASAN_MODULE_DIR", "")).parent / "CMakeCache.txt"
+    if os.environ.get("QUOR_ASAN_MODULE_DIR") and cache.is_file():
+        for line in cache.read_text(errors="replace").splitlines():
+            if line.startswith("CMAKE_CXX_COMPILER:"):
+                return line.split("=", 1)[1].strip()
+    return None
+
+
 def sanitizer_runtime():
     """The AddressSanitizer runtime of the compiler that built the module, and its C++ library, for
     preloading: the sanitizer must find the C++ library's exception support at its start, or the
     first C++ throw in the module stops the process."""
-    compiler = os.environ.get("CXX", "c++")
+    compiler = os.environ.get("CXX") or _module_compiler() or "c++"
+    # GCC's runtime is libasan; clang's is named after the machine.
+    asan = "libasan.so"
+    if "clang" in os.path.basename(compiler):
+        asan = f"libclang_rt.asan-{os.uname().machine}.so"
     paths = []
-    for name in ("libasan.so", "libstdc++.so"):
+    for name in (asan, "libstdc++.so"):
         found = subprocess.run([compiler, f"-print-file-name={name}"], capture_output=True, text=True)
         path = pathlib.Path(found.stdout.strip())
         if not (path.is_absolute() and path.exists()):

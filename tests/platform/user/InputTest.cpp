@@ -194,7 +194,10 @@ TEST_F(InputTest, RightButtonAndModifierFlags) {
 
 TEST_F(InputTest, KeysGoToTheFocusWindow) {
   Log().ClearMessages();
-  EXPECT_EQ(SetFocus(a), nullptr == GetFocus() ? nullptr : GetFocus());
+  // SetFocus answers the window that had the focus before (read first: the order in which a
+  // call's arguments are worked out is the compiler's choice).
+  HWND before = GetFocus();
+  EXPECT_EQ(SetFocus(a), before);
   SetFocus(b);
   EXPECT_EQ(Log().Of(a, {WM_SETFOCUS, WM_KILLFOCUS}), (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS}));
   EXPECT_EQ(Log().Of(b, {WM_SETFOCUS}), (std::vector<UINT>{WM_SETFOCUS}));
