@@ -260,7 +260,7 @@ struct stSliderData_t {
   uint8_t doubleClicked = 0;       // shared
   uint8_t moved = 0;               // shared: one bit per reader (kSliderMoved*), all set by a move
   int32_t position = 0;            // shared
-  double value = 0;
+  double value = 0;                // shared; written on the GUI thread only, with position
   int heightAdjust = -8;
   HBRUSH hBrush = nullptr;  // owned
   uint8_t brushStale = 0;
@@ -295,6 +295,9 @@ struct stSliderData_t {
 
   // The trackbar position of a value of a floating-point slider; 0 for an empty range.
   int PositionFromValue(double v) const;
+  // The value of a position of a floating-point slider: the default at the start position, the
+  // ends at the ends, the range's fraction between them. Reads only: the value text paints with it.
+  double ValueAt(int pos) const;
   // Sets value from a position of a floating-point slider; true.
   bool ValueFromPosition(int pos);
   // Copies the owning window's pixels under the slider into background; true when it has pixels.

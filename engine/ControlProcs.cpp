@@ -537,6 +537,7 @@ int TrackbarMessage(stWinMsgContext_t& c) {
         pos = pos < low ? low : pos > high ? high : pos;
         if (pos != Flag(s.position)) {
           SetFlag(s.position, (int32_t)pos);
+          s.ValueFromPosition(pos);
           SetFlag(s.moved, kSliderMovedAll);
           SendMessageW(c.hwnd, TBM_SETPOS, TRUE, pos);
           LRESULT length = SendMessageW(c.hwnd, TBM_GETTHUMBLENGTH, 0, 0);

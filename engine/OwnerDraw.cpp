@@ -271,8 +271,10 @@ std::wstring ValueText(stEngineControl_t* record, stSliderData_t& s, int pos) {
     if (hasHandler && fromHandler) {
       std::snprintf(text, sizeof(text), "%.99s", fromHandler);
     } else if (s.asFloat) {
-      s.ValueFromPosition(pos);
-      std::snprintf(text, sizeof(text), "%.4g", s.value);
+      // The value the slider holds while the thumb is where that value put it, else the value of
+      // the thumb's position. Read only: the script may have just set the value on its own thread.
+      double shown = pos == Flag(s.position) ? Flag(s.value) : s.ValueAt(pos);
+      std::snprintf(text, sizeof(text), "%.4g", shown);
     } else {
       std::snprintf(text, sizeof(text), "%d", pos == s.startPosition ? s.defaultInt : pos);
     }

@@ -224,17 +224,17 @@ int stSliderData_t::PositionFromValue(double v) const {
   return (int)scaled;
 }
 
+double stSliderData_t::ValueAt(int pos) const {
+  int n = std::max(steps, 2);
+  if (pos == startPosition) return defaultFloat;
+  if (pos < 1) return minFloat;
+  if (pos >= n - 1) return maxFloat;
+  return minFloat + (maxFloat - minFloat) * pos / (n - 1);
+}
+
 bool stSliderData_t::ValueFromPosition(int pos) {
   if (!asFloat) return true;
-  int n = std::max(steps, 2);
-  if (pos == startPosition)
-    value = defaultFloat;
-  else if (pos < 1)
-    value = minFloat;
-  else if (pos >= n - 1)
-    value = maxFloat;
-  else
-    value = minFloat + (maxFloat - minFloat) * pos / (n - 1);
+  SetFlag(value, ValueAt(pos));
   return true;
 }
 
@@ -331,19 +331,41 @@ bool CWinEngine::MoveSlider(int index, int x, int y) {
   return true;
 }
 
+namespace {
+
+// Puts the thumb at a position, which the trackbar clamps into its range, and records where it is;
+// a floating slider whose value was not set with it takes the value of that position. GUI thread.
+bool PlaceThumb(stEngineControl_t* r, int position, bool takeValue) {
+  stSliderData_t& s = r->Block<stSliderData_t>();
+  SendMessageW(r->hWnd, TBM_SETPOS, TRUE, position);
+  int placed = (int)SendMessageW(r->hWnd, TBM_GETPOS, 0, 0);
+  SetFlag(s.position, (int32_t)placed);
+  if (takeValue) s.ValueFromPosition(placed);
+  s.Redraw();
+  return true;
+}
+
+}  // namespace
+
 bool CWinEngine::SetSliderPos(int index, int position) {
   stEngineControl_t* r = FindControl(index);
   if (!r || r->kind != kKindSlider) return false;
-  stSliderData_t& s = r->Block<stSliderData_t>();
-  SetFlag(s.position, (int32_t)position);
-  SendMessageW(r->hWnd, TBM_SETPOS, TRUE, position);
-  s.Redraw();
-  return true;
+  // The recorded position, the value and the thumb change together on the GUI thread, which also
+  // paints the value text and handles the user's moves: none of them sees half a set.
+  if (!OnGuiThread()) {
+    GuiCallableResult set = [this, index, position] { return (int64_t)SetSliderPos(index, position); };
+    return CallOnGuiThread(&set) != 0;
+  }
+  return PlaceThumb(r, position, true);
 }
 
 bool CWinEngine::SetSliderValue(int index, double value) {
   stEngineControl_t* r = FindControl(index);
   if (!r || r->kind != kKindSlider) return false;
+  if (!OnGuiThread()) {
+    GuiCallableResult set = [this, index, value] { return (int64_t)SetSliderValue(index, value); };
+    return CallOnGuiThread(&set) != 0;
+  }
   stSliderData_t& s = r->Block<stSliderData_t>();
   if (!s.asFloat) {
     // An integer slider's trackbar counts in its own range, not in the floating steps: mapping the
@@ -351,12 +373,15 @@ bool CWinEngine::SetSliderValue(int index, double value) {
     // two different positions. The value is taken as a position, truncated like GetPos truncates.
     int low = std::min(s.minInt, s.maxInt), high = std::max(s.minInt, s.maxInt);
     if (std::isnan(value)) value = low;
-    return SetSliderPos(index, (int)std::clamp(value, (double)low, (double)high));
+    return PlaceThumb(r, (int)std::clamp(value, (double)low, (double)high), false);
   }
   double low = std::min(s.minFloat, s.maxFloat), high = std::max(s.minFloat, s.maxFloat);
   if (std::isnan(value)) value = low;
-  s.value = std::clamp(value, low, high);
-  return SetSliderPos(index, s.PositionFromValue(s.value));
+  // The value is kept as set (clamped into the range), not as the value of the step the thumb
+  // lands on: GetPosf answers what SetPosf stored.
+  value = std::clamp(value, low, high);
+  SetFlag(s.value, value);
+  return PlaceThumb(r, s.PositionFromValue(value), false);
 }
 
 }  // namespace Quor

@@ -98,6 +98,28 @@ TEST(Slider, FloatingPositionsMapToTicks) {
   DestroyWindow(w);
 }
 
+// The value a floating slider was given survives its repaints: the GUI thread paints the value text
+// from the slider's state without writing it back, so GetPosf answers what SetPosf stored, not the
+// trackbar step it landed on nor an older position.
+TEST(Slider, FloatingPositionsSurviveTheRepaint) {
+  QUOR_WATCHDOG(60);
+  CWindow* w = NewWindow(320, 200);
+  CSlider* f = NewSlider(w, 10, 10, 200, "AsFloat, MinValue=0, MaxValue=1, ShowValue");
+  struct {
+    double asked;
+    int ticks;
+  } cases[] = {{0.75, 149}, {0.3, 59}, {0.999, 198}, {0.001, 0}, {0.5, 99}, {0.75, 149}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_TRUE(f->SetPosf(c.asked));
+    WaitIdle();  // the repaint the move asked for has run
+    EXPECT_EQ(f->GetPosf(), c.asked);
+    EXPECT_EQ(TrackbarPos(f), c.ticks);
+  }
+  SaveWindowPng(w->GetWindowHandle(), "slider_floating_repainted.png");
+  DestroyWindow(w);
+}
+
 // A floating position given to an integer slider is a position in the slider's own range, whatever
 // its length in steps and its (unused) floating range: the thumb and both answers agree.
 TEST(Slider, FloatingPositionsOfAnIntegerSliderStayInItsRange) {

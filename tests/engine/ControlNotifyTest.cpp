@@ -2,6 +2,8 @@
 // slider's wheel, colour requests.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ControlTestKit.h"
 #include "support/Watchdog.h"
 
@@ -232,6 +234,41 @@ TEST(ControlNotify, AFloatSliderBackAtItsStartRecordsItsThumb) {
   SendMessageW(w.hwnd, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), (LPARAM)r->hWnd);
   EXPECT_TRUE(h.moves.empty());
   Engine()->SetSliderHandler(r->index, nullptr, nullptr);
+}
+
+// Whatever moves the thumb of a floating slider without text (whose paint computes nothing) leaves
+// its value at the thumb's position, and the position recorded is the one the trackbar took.
+TEST(ControlNotify, EveryMoveOfAFloatingSliderSetsItsValue) {
+  QUOR_WATCHDOG(60);
+  CWinEngine* e = Engine();
+  CTestWindow w("", 300, 200);
+  stEngineControl_t* r = MakeSlider(w, 10, 200, "AsFloat, MinValue=0, MaxValue=1");
+  stSliderData_t& s = r->Block<stSliderData_t>();
+  auto pos = [&] { return (int)SendMessageW(r->hWnd, TBM_GETPOS, 0, 0); };
+  auto controlWheel = [&](int delta) {
+    quor_test_key_down(VK_CONTROL);
+    WheelAt(r->hWnd, delta);
+    quor_test_key_up(VK_CONTROL);
+    WaitIdle();
+  };
+  struct {
+    const char* move;
+    std::function<void()> make;
+    int thumb;
+  } cases[] = {
+      {"set position", [&] { e->SetSliderPos(r->index, 50); }, 50},
+      {"set past the end", [&] { e->SetSliderPos(r->index, 500); }, 199},
+      {"control wheel", [&] { controlWheel(120); }, 198},
+      {"plain wheel", [&] { WheelAt(r->hWnd, 120); }, 197},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.move);
+    c.make();
+    WaitIdle();
+    EXPECT_EQ(pos(), c.thumb);
+    EXPECT_EQ(Flag(s.position), c.thumb);
+    EXPECT_DOUBLE_EQ(Flag(s.value), c.thumb / 199.0);
+  }
 }
 
 TEST(ControlNotify, TheWheelStepsASliderAndWrapsWhenAsked) {

@@ -231,3 +231,45 @@ def test_the_event_wait_traces_its_linked_slider_step_and_copies_the_whole_posit
         "Setting slider position",
         "copied True True",
     ], out.stdout
+
+
+# A floating slider, linked to a list, set again and again by the script between waits and repaints:
+# each answer of SliderGetPosf is the value set, and the list the whole-number position, however the
+# GUI thread's repaint of the value text falls against the set.
+SET_BETWEEN_REPAINTS = """
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+w = q.NewWindow("set floating", size=(400, 200))
+s = q.WindowNewSlider(w, "Fraction", 10, 20, 200, range=(0.0, 1.0), asfloat=True)
+assert q.GetEvent() is True
+linked = [None]
+assert binding.link_slider(s, linked) == 1
+wrong = []
+for i in range(300):
+    asked = (i * 0.618034) % 1.0  # between the trackbar's steps, the ends and the default
+    answered = q.SliderSetPosf(s, asked)
+    assert q.GetEvent() is True
+    got = (answered, q.SliderGetPosf(s), linked[0] == float(q.SliderGetPos(s)))
+    if i % 3 == 0:
+        layer.wait_idle(10000)  # the repaint has run
+    again = q.SliderGetPosf(s)
+    if got != (asked, asked, True) or again != asked:
+        wrong.append((asked, got, again))
+print(repr(wrong[:5]), len(wrong))
+"""
+
+
+def set_between_repaints(env_extra=None):
+    out = run_python(SET_BETWEEN_REPAINTS, env_extra=env_extra, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    assert out.stdout.splitlines()[-1] == "[] 0", out.stdout[-2000:]
+    return out
+
+
+def test_a_floating_slider_keeps_the_value_set_across_waits_and_repaints():
+    set_between_repaints()
+
+
+def test_a_floating_slider_keeps_the_value_set_across_waits_and_repaints_on_x(x_display):
+    out = set_between_repaints({"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+    assert "using headless" not in out.stderr, out.stderr
