@@ -276,11 +276,14 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
   engine->CountVisibleWindows(false);
   // The keyboard focus goes to the window shown, unless a visible window above it keeps it, or
   // on hiding to the topmost visible window that is not a tool window.
+  // Hidden windows are passed by before their records are looked up: closed windows that are
+  // kept pile up in the z-order.
   for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    bool visible = IsWindowVisible(h) != FALSE;
+    if (!visible && (!bShow || h != w->hWnd)) continue;
     stEngineControl_t* r = ToolkitWindow(engine, h);
     if (!r) continue;
     bool tool = r->window->isToolWindow != 0;
-    bool visible = IsWindowVisible(h) != FALSE;
     if (!bShow) {
       if (!visible || tool) continue;
       SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)h);
