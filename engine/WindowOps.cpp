@@ -53,12 +53,15 @@ stEngineControl_t* CWinEngine::FindControlByOwner(void* object, bool bDestroying
 
 bool CWinEngine::IsControlValid(int index, stEngineControl_t* record, bool bAllowDestroying) {
   if (index < 1) return false;
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
-    if (!r->active || r->index != index) continue;
-    if (r->destroying && !bAllowDestroying) return false;
-    return !record || record == r;
+  stEngineControl_t* r = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lookupLock);
+    auto found = recordsByIndex.find(index);
+    if (found != recordsByIndex.end()) r = found->second;
   }
-  return false;
+  if (!r || !r->active) return false;
+  if (r->destroying && !bAllowDestroying) return false;
+  return !record || record == r;
 }
 
 bool CWinEngine::IsControlOwnedBy(int index, void* window) {
@@ -310,8 +313,11 @@ bool CWinEngine::ShowWindow(int index, bool bShow) {
 
 void CWinEngine::CountVisibleWindows(bool bSetAllClosed) {
   int primary = 0, keptOpen = 0;
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
-    if (!r->active || r->destroying || r->kind != kKindWindow || !r->window) continue;
+  // The window list, not every record: the controls of windows need not be passed over.
+  for (stWindowNode_t* node = windowList.load(std::memory_order_acquire); node;
+       node = node->next.load(std::memory_order_acquire)) {
+    stEngineControl_t* r = node->window ? node->window->controlRecord : nullptr;
+    if (!r || !r->active || r->destroying || r->kind != kKindWindow || !r->window) continue;
     stEngineWindow_t* w = r->window;
     if (!w->isPrimary && !w->isPrimary2) continue;
     if (!IsWindowVisible(r->hWnd)) continue;
