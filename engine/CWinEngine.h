@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/StyleGroupTable.h"
@@ -682,6 +683,12 @@ class CWinEngine {
   // retiredRecords (UnlinkControlRecord). Both owned.
   std::atomic<stEngineControl_t*> controlList{nullptr};
   stEngineControl_t* controlListTail = nullptr;
+  // The same records found by index and by handle, so that a lookup costs the same however many
+  // records the list holds (closed windows that are kept stay listed). A handle's records are kept
+  // oldest first, as the list has them. Linked and unlinked with the list, under lookupLock.
+  std::mutex lookupLock;
+  std::unordered_map<int, stEngineControl_t*> recordsByIndex;
+  std::unordered_map<HWND, std::vector<stEngineControl_t*>> recordsByHwnd;
   stEngineColor_t* colorList = nullptr;  // owned entries
   stEngineColor_t* colorListTail = nullptr;
   stFontRecord_t* fontList = nullptr;  // owned records
@@ -715,6 +722,9 @@ void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
   for (stWindowNode_t* node = windowList.load(std::memory_order_acquire); node;
        node = node->next.load(std::memory_order_acquire)) {
     if (!node->window || node->window->parentHwnd != parent) continue;
+    // Hidden windows (closed ones that are kept among them) are passed by: nothing of theirs is
+    // on screen, and showing one again draws it whole.
+    if (!IsWindowVisible(node->window->hWnd)) continue;
     stEngineControl_t* record = FindControlByHwnd(node->window->hWnd);
     if (record && record->window) fn(record->window);
   }

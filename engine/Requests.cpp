@@ -47,6 +47,11 @@ stEngineControl_t* CWinEngine::NewControlRecord(stEngineWindow_t* window) {
   record->callback = nullptr;
   record->destroying = 0;
   if (window) record->window = window;
+  {
+    std::lock_guard<std::mutex> hold(lookupLock);
+    recordsByIndex[record->index] = record;
+    if (record->hWnd) recordsByHwnd[record->hWnd].push_back(record);
+  }
   // Published last: a walker on the caller's thread sees the record complete or not at all.
   if (controlListTail)
     controlListTail->next = record;
@@ -74,6 +79,16 @@ void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
   else
     controlListTail = record->prev;
   record->prev = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lookupLock);
+    auto byIndex = recordsByIndex.find(record->index);
+    if (byIndex != recordsByIndex.end() && byIndex->second == record) recordsByIndex.erase(byIndex);
+    auto byHwnd = recordsByHwnd.find(record->hWnd);
+    if (byHwnd != recordsByHwnd.end()) {
+      std::erase(byHwnd->second, record);
+      if (byHwnd->second.empty()) recordsByHwnd.erase(byHwnd);
+    }
+  }
   // Live records that name this one let go of it: it is freed once nothing holds it.
   for (stEngineControl_t* r = head; r; r = r->next) {
     if (r->linkTarget == record) {
@@ -115,9 +130,11 @@ bool CWinEngine::OnGuiThread() const {
 
 stEngineControl_t* CWinEngine::FindControl(int index) {
   if (index < 0) return nullptr;
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next)
-    if (r->active && r->index == index) return r->destroying ? nullptr : r;
-  return nullptr;
+  std::lock_guard<std::mutex> hold(lookupLock);
+  auto found = recordsByIndex.find(index);
+  if (found == recordsByIndex.end()) return nullptr;
+  stEngineControl_t* r = found->second;
+  return r->active && !r->destroying ? r : nullptr;
 }
 
 stEngineControl_t* CWinEngine::FindById(int id) {
@@ -132,8 +149,11 @@ stEngineWindow_t* CWinEngine::FindWindowById(int id) {
 
 stEngineControl_t* CWinEngine::FindControlByHwnd(HWND hwnd) {
   if (!hwnd) return nullptr;
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next)
-    if (r->IsLive() && r->hWnd == hwnd && !(r->kind & 0x8000)) return r;
+  std::lock_guard<std::mutex> hold(lookupLock);
+  auto found = recordsByHwnd.find(hwnd);
+  if (found == recordsByHwnd.end()) return nullptr;
+  for (stEngineControl_t* r : found->second)
+    if (r->IsLive() && !(r->kind & 0x8000)) return r;
   return nullptr;
 }
 
@@ -141,8 +161,11 @@ stEngineControl_t* CWinEngine::ControlFromHwnd(stEngineWindow_t*, HWND hwnd, boo
   if (!hwnd) return nullptr;
   // The handle's user data is not trusted: a handle that is no toolkit control may hold anything
   // there, so the record is found in the engine's own list.
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
-    if (r->hWnd != hwnd || (r->kind & 0x8000)) continue;
+  std::lock_guard<std::mutex> hold(lookupLock);
+  auto found = recordsByHwnd.find(hwnd);
+  if (found == recordsByHwnd.end()) return nullptr;
+  for (stEngineControl_t* r : found->second) {
+    if (r->kind & 0x8000) continue;
     if (r->active && !r->destroying) return r;
     if (bIncludeDestroying && r->destroying) return r;
   }

@@ -268,15 +268,31 @@ void CWinEngine::OnSideTimer() {
 
 // [SECTION] Engine-wide updates
 
+namespace {
+
+// The shown windows, found through the window list rather than every record. A hidden window
+// (a closed one that is kept, say) is passed by: its paint copies its back buffer when it is
+// shown again.
+template <class Fn>
+void ForEachShownWindow(CWinEngine* engine, Fn fn) {
+  for (stWindowNode_t* node = engine->windowList.load(std::memory_order_acquire); node;
+       node = node->next.load(std::memory_order_acquire)) {
+    stEngineWindow_t* window = node->window;
+    stEngineControl_t* r = window ? window->controlRecord : nullptr;
+    if (!r || !r->active || r->kind != kKindWindow || !r->window || !IsWindowVisible(r->hWnd)) continue;
+    fn(r->window);
+  }
+}
+
+}  // namespace
+
 bool CWinEngine::UpdateAllWindows() {
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next)
-    if (r->active && r->kind == kKindWindow && r->window) r->window->UpdateIfDue(true, false);
+  ForEachShownWindow(this, [](stEngineWindow_t* w) { w->UpdateIfDue(true, false); });
   return true;
 }
 
 bool CWinEngine::UpdateAllWindowsNow() {
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next)
-    if (r->active && r->kind == kKindWindow && r->window) r->window->UpdateIfDue(true, true);
+  ForEachShownWindow(this, [](stEngineWindow_t* w) { w->UpdateIfDue(true, true); });
   return true;
 }
 

@@ -53,12 +53,15 @@ stEngineControl_t* CWinEngine::FindControlByOwner(void* object, bool bDestroying
 
 bool CWinEngine::IsControlValid(int index, stEngineControl_t* record, bool bAllowDestroying) {
   if (index < 1) return false;
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
-    if (!r->active || r->index != index) continue;
-    if (r->destroying && !bAllowDestroying) return false;
-    return !record || record == r;
+  stEngineControl_t* r = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lookupLock);
+    auto found = recordsByIndex.find(index);
+    if (found != recordsByIndex.end()) r = found->second;
   }
-  return false;
+  if (!r || !r->active) return false;
+  if (r->destroying && !bAllowDestroying) return false;
+  return !record || record == r;
 }
 
 bool CWinEngine::IsControlOwnedBy(int index, void* window) {
@@ -276,11 +279,14 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
   engine->CountVisibleWindows(false);
   // The keyboard focus goes to the window shown, unless a visible window above it keeps it, or
   // on hiding to the topmost visible window that is not a tool window.
+  // Hidden windows are passed by before their records are looked up: closed windows that are
+  // kept pile up in the z-order.
   for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    bool visible = IsWindowVisible(h) != FALSE;
+    if (!visible && (!bShow || h != w->hWnd)) continue;
     stEngineControl_t* r = ToolkitWindow(engine, h);
     if (!r) continue;
     bool tool = r->window->isToolWindow != 0;
-    bool visible = IsWindowVisible(h) != FALSE;
     if (!bShow) {
       if (!visible || tool) continue;
       SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)h);
@@ -307,8 +313,11 @@ bool CWinEngine::ShowWindow(int index, bool bShow) {
 
 void CWinEngine::CountVisibleWindows(bool bSetAllClosed) {
   int primary = 0, keptOpen = 0;
-  for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
-    if (!r->active || r->destroying || r->kind != kKindWindow || !r->window) continue;
+  // The window list, not every record: the controls of windows need not be passed over.
+  for (stWindowNode_t* node = windowList.load(std::memory_order_acquire); node;
+       node = node->next.load(std::memory_order_acquire)) {
+    stEngineControl_t* r = node->window ? node->window->controlRecord : nullptr;
+    if (!r || !r->active || r->destroying || r->kind != kKindWindow || !r->window) continue;
     stEngineWindow_t* w = r->window;
     if (!w->isPrimary && !w->isPrimary2) continue;
     if (!IsWindowVisible(r->hWnd)) continue;

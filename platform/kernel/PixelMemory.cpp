@@ -68,7 +68,10 @@ class CPixelBlocks {
     const size_t size = (bytes + kGrain - 1) & ~(kGrain - 1);
     void* block = TakeKept(size, bytes);
     if (block) {
-      if (zeroed) std::memset(block, 0, bytes);
+      // Fresh pages rather than writing zeros over the kept ones: a block is often asked larger
+      // than what its user ever touches (a back buffer the size of the screen behind a small
+      // window), and writing the zeros would keep the whole of it in memory.
+      if (zeroed && !FreshPages(block, bytes)) std::memset(block, 0, bytes);
       return block;
     }
     block = Map(size);
@@ -166,6 +169,22 @@ class CPixelBlocks {
 
  private:
   // The most recently kept block of this mapped size, back in m_live.
+  // Moves fresh anonymous pages over the first bytes of a block (rounded up to whole pages, which
+  // the block's mapping holds): they read zeros and cost nothing until touched. False when the
+  // system refuses, the block then being as it was.
+  static bool FreshPages(void* block, size_t bytes) {
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    const size_t span = (bytes + page - 1) / page * page;
+    if (span == 0) return true;
+    void* fresh = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (fresh == MAP_FAILED) return false;
+    if (mremap(fresh, span, span, MREMAP_MAYMOVE | MREMAP_FIXED, block) == MAP_FAILED) {
+      munmap(fresh, span);
+      return false;
+    }
+    return true;
+  }
+
   void* TakeKept(size_t size, size_t bytes) {
     std::lock_guard<std::mutex> hold(m_lock);
     for (size_t i = 0; i < m_kept.size(); i++) {

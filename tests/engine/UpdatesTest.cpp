@@ -221,6 +221,45 @@ TEST(Updates, AHiddenWindowIsNotClearedByItsFirstPaint) {
   EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kBlue));
 }
 
+// The calls that go over every window (buffering them, as a new window or a frame press does, and
+// bringing them all up to date, as every wait for an event does) leave hidden windows alone, closed
+// ones that are kept among them: one that waits with an undrawn change keeps it, a shown one is
+// copied, and the hidden one shows its drawing whole when it is shown again.
+TEST(Updates, CallsOverEveryWindowPassHiddenOnesBy) {
+  QUOR_WATCHDOG(30);
+  const struct {
+    const char* name;
+    void (*call)(CWinEngine*);
+  } kCalls[] = {
+      {"BufferMainWindow", [](CWinEngine* e) { e->BufferMainWindow(); }},
+      {"UpdateAllWindows", [](CWinEngine* e) { e->UpdateAllWindows(); }},
+      {"UpdateAllWindowsNow", [](CWinEngine* e) { e->UpdateAllWindowsNow(); }},
+  };
+  for (const auto& c : kCalls) {
+    SCOPED_TRACE(c.name);
+    CTestWindow hidden("hidden");
+    CTestWindow shown("");
+    QuorTest::WaitIdle();
+    for (CTestWindow* w : {&hidden, &shown}) {
+      w->window->SetAutoUpdate(false, false);
+      DrawRect(w->window, kAll, kBlue);
+      // UpdateAllWindows copies only the windows that update on their own.
+      w->window->autoUpdate = 1;
+      ASSERT_EQ(w->window->onBackBuffer.load(), 1);
+      ASSERT_EQ(w->window->dirty.load(), 1);
+    }
+    ASSERT_FALSE(IsWindowVisible(hidden.hwnd));
+    ASSERT_TRUE(IsWindowVisible(shown.hwnd));
+    c.call(Engine());
+    EXPECT_EQ(hidden.window->dirty.load(), 1);
+    EXPECT_EQ(shown.window->dirty.load(), 0);
+    EXPECT_EQ(ScreenPixel(shown.hwnd, 5, 5), Bgrx(kBlue));
+    ShowWindow(hidden.hwnd, SW_SHOW);
+    QuorTest::WaitIdle();
+    EXPECT_EQ(ScreenPixel(hidden.hwnd, 5, 5), Bgrx(kBlue));
+  }
+}
+
 // The places a clip of (10, 10)-(20, 20) shows: what was drawn outside it before stays, what is drawn
 // after it lands inside only.
 struct stClipPoint_t {

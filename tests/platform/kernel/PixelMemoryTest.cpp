@@ -228,6 +228,35 @@ TEST_F(PixelMemory, ADroppedBlockHoldsNoMemoryAndReadsZeroUntilWritten) {
   }
 }
 
+// A zeroed block served from the keep holds none of the memory its last user touched: a screen-sized
+// back buffer behind a small window costs only what the window draws, whoever had the block before.
+TEST_F(PixelMemory, AZeroedBlockFromTheKeepHoldsNoMemoryUntilTouched) {
+  struct {
+    bool filled, written;
+  } cases[] = {{false, true}, {true, false}, {true, true}};
+  const size_t bytes = 1920 * 1080 * 4;
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filled);
+    SCOPED_TRACE(c.written);
+    void* before = AllocPixels(bytes, false);
+    ASSERT_NE(before, nullptr);
+    if (c.filled) {
+      ASSERT_TRUE(Plat::FillPixels(before, bytes, 0x00142879u));
+    }
+    if (c.written) std::memset(before, 0x5A, bytes);
+    FreePixels(before);
+    auto* block = static_cast<uint32_t*>(AllocPixels(bytes, true));
+    ASSERT_EQ(block, before);  // from the keep
+    EXPECT_EQ(ResidentBytes(block, bytes), 0u);
+    block[1000] = 7;
+    EXPECT_EQ(ResidentBytes(block, bytes), page);
+    block[1000] = 0;
+    EXPECT_TRUE(AllZero(reinterpret_cast<unsigned char*>(block), bytes));
+    FreePixels(block);
+  }
+}
+
 TEST_F(PixelMemory, DropsThatAreNotOfWholeMappedBlocksChangeNothing) {
   const size_t bytes = 3 * kMiB;
   auto* block = static_cast<unsigned char*>(AllocPixels(bytes, false));
