@@ -192,14 +192,14 @@ stColorGradient_t Utils::GetPyColorA(PyObject* object, const stColorGradient_t& 
   return c;
 }
 
-bool Utils::IsRgbText(const char* text) {
+bool Utils::IsNumericColorText(const char* text) {
   if (!text) return false;
   const char* p = text;
   while (*p == ' ' || *p == '\t') p++;
   if (*p == '{') p++;
   while (*p == ' ' || *p == '\t') p++;
-  // A name never starts with a digit: the colour parser reads a digit as the start of "r,g,b".
-  return *p >= '0' && *p <= '9' && NamedColor(text).IsValid();
+  // No colour name starts with a digit or a sign: such a text is meant as numbers, taken or not.
+  return (*p >= '0' && *p <= '9') || *p == '-' || *p == '+';
 }
 
 bool Utils::GetPyGradient(PyObject* object, RgbColor& a, RgbColor& b) {
@@ -209,7 +209,7 @@ bool Utils::GetPyGradient(PyObject* object, RgbColor& a, RgbColor& b) {
   std::string s = text->GetText();
   size_t comma = s.find(',');
   if (comma == std::string::npos || comma == 0 || comma + 1 == s.size()) return false;
-  if (IsRgbText(s.c_str())) return false;
+  if (IsNumericColorText(s.c_str())) return false;
   a = NamedColor(s.substr(0, comma).c_str());
   b = NamedColor(s.substr(comma + 1).c_str());
   return true;

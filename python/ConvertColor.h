@@ -20,11 +20,11 @@ namespace Utils {
 Quor::RgbColor GetPyColor(PyObject* object, const Quor::RgbColor& defaultColor);
 Quor::stColorGradient_t GetPyColorA(PyObject* object, const Quor::stColorGradient_t& defaultColor,
                                     Quor::CString* colorText = nullptr);
-// Whether the text is one colour in the numeric form "r,g,b" or "{r,g,b}", whose commas part its
-// numbers: such a text never names two colours.
-bool IsRgbText(const char* text);
+// Whether the text is written as numbers (its first character, past spaces and a "{", a digit or a
+// sign): one colour "r,g,b" whether it reads or not, never "first,second".
+bool IsNumericColorText(const char* text);
 // A str "first,second" read as two colours (each unset when it is none): true when the text has a
-// comma with something on both sides and is not one "r,g,b" colour (IsRgbText).
+// comma with something on both sides and is not written as numbers (IsNumericColorText).
 bool GetPyGradient(PyObject* object, Quor::RgbColor& a, Quor::RgbColor& b);
 // Reads three items into red, green and blue; true when all three were numbers.
 bool FillRgbPair(PyObject* r, PyObject* g, PyObject* b, Quor::RgbColor& color);

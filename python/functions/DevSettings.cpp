@@ -211,8 +211,9 @@ stBgColors_t ReadBgColors(PyObject* color1, PyObject* color2, PyObject* displayB
     const char* t = text.GetText();
     const char* comma = std::strchr(t, ',');
     size_t length = std::strlen(t);
-    // "first,second" names two colours, unless the text is one "r,g,b" colour ("0,160,0").
-    if (comma && comma != t && comma != t + length - 1 && !Utils::IsRgbText(t)) {
+    // "first,second" names two colours, unless the text is written as numbers: one "r,g,b" colour
+    // ("0,160,0"), or one that cannot be read ("-1,0,0"), never a second.
+    if (comma && comma != t && comma != t + length - 1 && !Utils::IsNumericColorText(t)) {
       std::string firstName(t, comma - t);
       c.first = CQuorkit::FindColor(firstName.c_str());
       c.second = CQuorkit::FindColor(comma + 1);
@@ -224,7 +225,10 @@ stBgColors_t ReadBgColors(PyObject* color1, PyObject* color2, PyObject* displayB
     c.first = Utils::GetPyColor(color1, unset);
     if (!c.first.IsValid()) Warn(kDebugWarning, kFirstColourText);
   }
-  if (!c.second.IsValid()) c.second = Utils::GetPyColor(color2, unset);
+  if (!c.second.IsValid()) {
+    c.second = Utils::GetPyColor(color2, unset);
+    if (color2 && color2 != Py_None && !c.second.IsValid()) Warn(kDebugWarning, kSecondColourText);
+  }
   c.bar = displayBar != Py_False;
   return c;
 }

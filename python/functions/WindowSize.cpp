@@ -133,7 +133,11 @@ PyObject* WindowCls(PyObject*, PyObject* args) {
           if (s[1] && s[1] != Py_None && IsUnset(color1))
             WarnColor("Color not set because the first color was not recognized as a color.");
         }
-        if (IsUnset(color2)) color2 = Utils::GetPyColor(s[2], RgbColor());
+        if (IsUnset(color2)) {
+          color2 = Utils::GetPyColor(s[2], RgbColor());
+          if (s[2] && s[2] != Py_None && IsUnset(color2))
+            WarnColor("The second color specified was not recognized as a color.");
+        }
         bool none = IsUnset(color1) && IsUnset(color2);
         if (radial) {
           if (none)

@@ -123,8 +123,9 @@ def test_get_py_color_a_text_hands_the_text_back(conv):
         ("255,0,0", (False, DEFAULT, DEFAULT)),
         ("{0,160,0}", (False, DEFAULT, DEFAULT)),
         (" 1, 2, 3", (False, DEFAULT, DEFAULT)),
-        # Two numbers are no colour: read as a pair of which neither is a colour.
-        ("255,0", (True, UNSET, UNSET)),
+        # Numbers that make no colour are one colour not read, never a pair: nothing names a second.
+        ("255,0", (False, DEFAULT, DEFAULT)),
+        ("-1,0,0", (False, DEFAULT, DEFAULT)),
     ],
 )
 def test_get_py_gradient(conv, value, expected):
@@ -202,7 +203,9 @@ calls += [("WindowCls", [w, "{0,160,0}"]), ("WindowCls", [w, "red,blue"]), ("Dev
           ("DevSetBgColor", ["red", "0,0,255"])]
 bad = [("WindowCls", [w, "nosuch"]), ("WindowCls", [w, "red,nosuch"]), ("DevSetBgColor", ["nosuch"]),
        ("DevSetBgColor", ["red,nosuch"]), ("DevControlSetBgColor", [dev, "nosuch"]),
-       ("WindowDrawPixel", [w, 10, 10, "nosuch"]), ("WindowSetBgColor", [w, "nosuch"])]
+       ("WindowDrawPixel", [w, 10, 10, "nosuch"]), ("WindowSetBgColor", [w, "nosuch"]),
+       ("WindowCls", [w, "red", "nosuch"]), ("DevSetBgColor", ["red", "nosuch"]),
+       ("WindowCls", [w, "1,2,nosuch"]), ("DevSetBgColor", ["1,2,nosuch"])]
 for name, args in calls + bad:
     sys.stdout.flush()
     sys.stderr.flush()
@@ -249,9 +252,16 @@ def check_colour_words(env_extra=None):
         "DevSetBgColor ['nosuch']": "Dev bgColor was not set because the first color was not recognized as a color.",
         "DevSetBgColor ['red,nosuch']": "The second color specified was not recognized as a color.",
         "DevControlSetBgColor ['nosuch']": "Dev bgColor was not set because the first color was not recognized",
+        "WindowCls ['red', 'nosuch']": "The second color specified was not recognized as a color.",
+        "DevSetBgColor ['red', 'nosuch']": "The second color specified was not recognized as a color.",
+        "WindowCls ['1,2,nosuch']": "Color not set because the first color was not recognized as a color.",
+        "DevSetBgColor ['1,2,nosuch']": "Dev bgColor was not set because the first color was not recognized",
     }
     for call, words in expected.items():
         assert any(words in line for line in said[call]), (call, said[call])
+    # A text written as numbers is one colour, read or not: it names no second colour.
+    for call in ("WindowCls ['1,2,nosuch']", "DevSetBgColor ['1,2,nosuch']"):
+        assert not any("second color" in line for line in said[call]), (call, said[call])
     # The other functions drop a colour they cannot read without a word.
     assert said["WindowDrawPixel [10, 10, 'nosuch']"] == [] and said["WindowSetBgColor ['nosuch']"] == []
     return out
