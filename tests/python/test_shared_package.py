@@ -91,7 +91,10 @@ def _package_path(pid):
      -signal.SIGTERM),
 ])
 def test_block_is_removed_when_a_signal_ends_the_process(end, status):
-    out = run_python(f"import ctypes, os, signal, sys, _quorlet; print(os.getpid(), flush=True); {end}")
+    # The signals as a terminal leaves them: a run started under nohup would ignore SIGHUP, and the
+    # module leaves an ignored signal ignored.
+    out = run_python("import signal; [signal.signal(s, signal.SIG_DFL) for s in (signal.SIGHUP, signal.SIGTERM)]\n"
+                     f"import ctypes, os, sys, _quorlet; print(os.getpid(), flush=True); {end}")
     assert out.returncode == status, out.stderr
     assert not _package_path(out.stdout.strip()).exists()
 
