@@ -183,12 +183,18 @@ void CTextWidget::Create(const char* text, const kwType::ckw& options) {
   ReadOptions(table);
   SetFgColor(m_textColor);
 
+  // A side measured from the text is no size the script gave: held within the size bound (the text
+  // is cut at the edge, as any line longer than its box is) rather than refused after the widget
+  // was made.
   if (autoWidth && m_text.GetLength() > 0) {
-    m_width = GetTextSize(m_text.GetText()).cx + ExtraFor(givenWidth, kMaxExtraWidth);
+    const long long measured =
+        (long long)GetTextSize(m_text.GetText()).cx + ExtraFor(givenWidth, kMaxExtraWidth);
+    m_width = (int)std::min({measured, (long long)kSizeLimit, kAreaLimit / std::max(m_height, 1)});
     SetWindowSize(m_width, m_height, true);
   }
   if (autoHeight) {
-    m_height = LineHeight() + ExtraFor(givenHeight, kMaxExtraHeight);
+    const long long measured = (long long)LineHeight() + ExtraFor(givenHeight, kMaxExtraHeight);
+    m_height = (int)std::min({measured, (long long)kSizeLimit, kAreaLimit / std::max(m_width, 1)});
     SetWindowSize(m_width, m_height, true);
   }
 

@@ -97,7 +97,8 @@ PyObject* WindowSetWindowSize(PyObject*, PyObject* args) {
         // A size past the size bound is refused as one of 0 or less is: the window keeps its size.
         if (width <= 0 || height <= 0 || !Quor::SizeAccepted(width, height)) return false;
         w.SetWindowSize(width, height, WindowArgs::TrueUnlessFalse(s[3]));
-        return true;
+        // The whole window, its frame added to a client size, may still be past the bound.
+        return !Quor::SizeRefusalPending();
       });
 }
 

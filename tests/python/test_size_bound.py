@@ -115,6 +115,7 @@ REFUSALS = """
         "DevControlButton": lambda: q.DevControlButton(column, "far", yoffset=40000),
         "DevControlSetNextY": lambda: q.DevControlSetNextY(column, 40000),
         "WindowSetWindowSize": lambda: q.WindowSetWindowSize(w, 40000, 10, True),
+        "WindowSetWindowSize frame": lambda: q.WindowSetWindowSize(w, 32767, 10, True),
     }
     name = sys.argv[1]
     print("--start--", file=sys.stderr, flush=True)
@@ -144,6 +145,7 @@ REFUSED = [
     ("DevControlButton", "DevControlButton", "the place 400", "id"),
     ("DevControlSetNextY", "DevControlSetNextY", "the place 400", "False"),
     ("WindowSetWindowSize", "WindowSetWindowSize", "the size 40000 x 10:", "False"),
+    ("WindowSetWindowSize frame", "WindowSetWindowSize", "the size 32767 x 10, a window of 327", "False"),
 ]
 
 
@@ -196,4 +198,20 @@ ACCEPTED = """
 def test_sizes_within_the_bound_are_made_and_said_nothing():
     out = run(ACCEPTED)
     assert out.stdout.split() == ["slider", "True", "window", "False"], out.stderr[-2000:]
+    assert "refused" not in out.stderr
+
+
+MEASURED = """
+    import _quorlet as q
+    w = q.NewWindow("parent", size=(300, 200), hidden=True)
+    t = q.WindowTextWidget(w, 0, 0, "W" * 6000, 0, 0)
+    print("write", q.TextWidgetWrite(t, "hello"))
+"""
+
+
+def test_a_text_widget_sized_by_its_long_text_is_made_within_the_bound():
+    # The width measured from the text is no size the script gave: the widget is made, cut to the
+    # bound, and answers its own id.
+    out = run(MEASURED)
+    assert out.stdout.split() == ["write", "True"], (out.stdout, out.stderr[-2000:])
     assert "refused" not in out.stderr
