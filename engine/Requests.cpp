@@ -67,9 +67,8 @@ void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
   // The head is the status window's record, made first: control placement compares against it.
   stEngineControl_t* head = controlList.load();
   if (!record || record == head) return;
-  bool listed = false;
-  for (stEngineControl_t* r = head; r && !listed; r = r->next) listed = r == record;
-  if (!listed) return;
+  // Every listed record but the head has a previous one; an unlinked record has none.
+  if (!record->prev) return;
   // Only the neighbours' links change: a walker standing on the record still finds its way on
   // through record->next, which is never written again (the record is no longer the tail).
   stEngineControl_t* after = record->next.load();
@@ -89,8 +88,10 @@ void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
       if (byHwnd->second.empty()) recordsByHwnd.erase(byHwnd);
     }
   }
-  // Live records that name this one let go of it: it is freed once nothing holds it.
-  for (stEngineControl_t* r = head; r; r = r->next) {
+  // Live records that name this one let go of it: it is freed once nothing holds it. Only a record
+  // something was ever linked to can be named.
+  const bool named = std::atomic_ref<int32_t>(record->linkedTo).load(std::memory_order_acquire) != 0;
+  for (stEngineControl_t* r = named ? head : nullptr; r; r = r->next) {
     if (r->linkTarget == record) {
       r->linkTarget = nullptr;
       r->linkType = 0;
