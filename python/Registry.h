@@ -14,7 +14,7 @@
 // - A lookup by id, a registration and the end of a call take the same time however many records
 //   and groups there are: ids and objects are indexed, and closed windows are looked for only after
 //   the engine has destroyed a window.
-// - Used from the Python thread only, with the interpreter lock held.
+// - Used from Python threads (any of them) with the interpreter lock held, never from the GUI thread.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
