@@ -236,6 +236,14 @@ TEST(ControlNotify, AFloatSliderBackAtItsStartRecordsItsThumb) {
   Engine()->SetSliderHandler(r->index, nullptr, nullptr);
 }
 
+// A wheel turn over the control with Control held, then the GUI thread idle.
+void ControlWheelAt(HWND hwnd, int delta) {
+  quor_test_key_down(VK_CONTROL);
+  WheelAt(hwnd, delta);
+  quor_test_key_up(VK_CONTROL);
+  WaitIdle();
+}
+
 // Whatever moves the thumb of a floating slider without text (whose paint computes nothing) leaves
 // its value at the thumb's position, and the position recorded is the one the trackbar took.
 TEST(ControlNotify, EveryMoveOfAFloatingSliderSetsItsValue) {
@@ -245,12 +253,7 @@ TEST(ControlNotify, EveryMoveOfAFloatingSliderSetsItsValue) {
   stEngineControl_t* r = MakeSlider(w, 10, 200, "AsFloat, MinValue=0, MaxValue=1");
   stSliderData_t& s = r->Block<stSliderData_t>();
   auto pos = [&] { return (int)SendMessageW(r->hWnd, TBM_GETPOS, 0, 0); };
-  auto controlWheel = [&](int delta) {
-    quor_test_key_down(VK_CONTROL);
-    WheelAt(r->hWnd, delta);
-    quor_test_key_up(VK_CONTROL);
-    WaitIdle();
-  };
+  auto controlWheel = [&](int delta) { ControlWheelAt(r->hWnd, delta); };
   struct {
     const char* move;
     std::function<void()> make;
@@ -277,12 +280,7 @@ TEST(ControlNotify, TheWheelStepsASliderAndWrapsWhenAsked) {
   stEngineControl_t* r = MakeSlider(w, 10, 200, "MinValue=1, MaxValue=10, Default=10");
   stSliderData_t& s = r->Block<stSliderData_t>();
   auto pos = [&] { return (int)SendMessageW(r->hWnd, TBM_GETPOS, 0, 0); };
-  auto controlWheel = [&](int delta) {
-    quor_test_key_down(VK_CONTROL);
-    WheelAt(r->hWnd, delta);
-    quor_test_key_up(VK_CONTROL);
-    WaitIdle();
-  };
+  auto controlWheel = [&](int delta) { ControlWheelAt(r->hWnd, delta); };
   // Without wrap the ends hold and nothing is reported.
   TakeFlag(s.moved);
   controlWheel(-120);
