@@ -146,8 +146,10 @@ bool AskNumber(CWinDialog& dialog, CWindow* window, const kwType::ckw& options, 
     eEntry e = ReadNumberAnswer(builder, window, ask.noCancel, ask.valid, text);
     if (e == eEntry::kLeft) canceled = true;
     if (e != eEntry::kAskAgain) return true;
-    AskForANumber(window);
+    // The press that brought this entry is spent before the box shows: one made while the box
+    // is up or as it closes is the next answer, not cleared with it.
     builder.ClearPresses();
+    AskForANumber(window);
   }
 }
 

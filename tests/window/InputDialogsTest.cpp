@@ -124,6 +124,26 @@ TEST_F(CInputDialogsTest, IntegerOutsideTheIntRangeIsAskedAgain) {
   quor_test_questions_wait(previous);
 }
 
+// A press on Ok that comes before the dialog's thread is back from the refusal box is the next
+// answer: the box's closing does not clear it.
+TEST_F(CInputDialogsTest, OkPressedBeforeTheRefusalCloses) {
+  QUOR_WATCHDOG(120);
+  bool canceled = true;
+  CDialogThread run([&] { return w->GetInteger("Count", &canceled, kw::NoCancel(true)); });
+  HWND ok = WaitForButtonCaption(L"Ok");
+  HWND dialog = Answer(w, "99999999999", eAnswer::kOk);
+  while (!quor_test_find_window("Get Integer")) Sleep(1);
+  HWND edit = EditBoxIn(dialog);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)L"12");
+  // The press as the button takes it from a click that lands before the dialog's thread is back.
+  SendMessageW(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  SendMessageW(ok, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  quor_test_answer_message_box(IDOK);
+  EXPECT_EQ(run.Join(), 12);
+  EXPECT_FALSE(canceled);
+}
+
 TEST(CInputDialogParse, IntegerTexts) {
   const struct {
     const char* text;
