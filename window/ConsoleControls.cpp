@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "controls/Button.h"
@@ -84,6 +86,19 @@ std::string Trimmed(const char* text) {
 }  // namespace
 
 // [SECTION] Settings
+
+namespace {
+
+// Keeps a copy of the settings a console control was shown with; nothing when memory is short
+// (the copy is a record of the last one, which nothing waits on).
+void KeepSettings(std::unique_ptr<stConsoleCtlSettings_t>& kept, const stConsoleCtlSettings_t& s) {
+  if (kept)
+    *kept = s;
+  else
+    kept.reset(new (std::nothrow) stConsoleCtlSettings_t(s));
+}
+
+}  // namespace
 
 stConsoleCtlSettings_t& stConsoleCtlSettings_t::operator=(const stConsoleCtlSettings_t& other) {
   if (this == &other) return *this;
@@ -270,7 +285,7 @@ CString CWindow::GetConsoleInput(const kwType::ckw& options, const char* default
     y = client.cy - boxHeight - 3;
   }
   box->SetLocation(x, y);
-  m_consoleSettings = s;
+  KeepSettings(m_consoleSettings, s);
   if (s.useWinColors) {
     box->SetBgColor((COLORREF)s.bgColor);
     box->SetFgColor((COLORREF)s.textColor);
@@ -508,7 +523,7 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
   }
   button->SetTextColor((COLORREF)s.textColor);
   if (!styleColor.IsValid()) button->SetBgColor((COLORREF)s.bgColor);
-  m_consoleButtonSettings = s;
+  KeepSettings(m_consoleButtonSettings, s);
   button->SetText(caption);
   if (s.width > 20) button->SetSize(s.width, 0);
   button->Show(true);

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/Bitmap.h"
@@ -1089,8 +1090,10 @@ class CWindow : public CWindowHandler {
   int m_consoleInputMode = 0;
   CEditBox* m_consoleEdit = nullptr;
   CButton* m_consoleButton = nullptr;
-  stConsoleCtlSettings_t m_consoleSettings;
-  stConsoleCtlSettings_t m_consoleButtonSettings;
+  // Made by the first console input or button: most windows never show one, and the two would
+  // otherwise be two thirds of a window object that a closed window's ids may keep for good.
+  std::unique_ptr<stConsoleCtlSettings_t> m_consoleSettings;
+  std::unique_ptr<stConsoleCtlSettings_t> m_consoleButtonSettings;
   // The Please Wait window: its layout (the engine record's, bound on first use), whether it
   // shows a Cancel button (the layout alone owns the button) and the progress bar's child window.
   CDialogBuilder* m_pleaseWaitLayout = nullptr;
