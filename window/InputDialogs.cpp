@@ -142,7 +142,11 @@ bool AskNumber(CWinDialog& dialog, CWindow* window, const kwType::ckw& options, 
                       (!ask.hasMax || ask.defaultValue <= ask.maxValue);
   builder.unattendedKey = UnattendedKey(defaultTaken, ask.noCancel);
   for (;;) {
-    builder.WaitforButton();
+    // A dialog window gone before the wait (nobody can answer it any more) ends as a close.
+    if (!builder.WaitforButton()) {
+      canceled = true;
+      return true;
+    }
     eEntry e = ReadNumberAnswer(builder, window, ask.noCancel, ask.valid, text);
     if (e == eEntry::kLeft) canceled = true;
     if (e != eEntry::kAskAgain) return true;

@@ -144,6 +144,23 @@ TEST_F(CInputDialogsTest, OkPressedBeforeTheRefusalCloses) {
   EXPECT_FALSE(canceled);
 }
 
+// A dialog window destroyed while the refusal box is up (nobody can answer it any more) ends the
+// question as a close: the default, canceled, and no further box.
+TEST_F(CInputDialogsTest, DialogGoneWhileTheRefusalIsUpEndsTheQuestion) {
+  QUOR_WATCHDOG(120);
+  bool canceled = false;
+  stKwList_t<5> options;
+  options.Add(kw::NoCancel(true)).Add(kw::Default(7));
+  CDialogThread run([&] { return w->GetInteger("Count", &canceled, options.Head()); });
+  HWND dialog = Answer(w, "99999999999", eAnswer::kOk);
+  while (!quor_test_find_window("Get Integer")) Sleep(1);
+  SendMessageW(Engine()->hEngineWindow, kEngineMessage, kRequestDestroyWindow, (LPARAM)dialog);
+  ASSERT_FALSE(IsWindow(dialog));
+  quor_test_answer_message_box(IDOK);
+  EXPECT_EQ(run.Join(), 7);
+  EXPECT_TRUE(canceled);
+}
+
 TEST(CInputDialogParse, IntegerTexts) {
   const struct {
     const char* text;
