@@ -264,6 +264,13 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
   backBufferSize = {dibWidth, dibHeight};
 }
 
+void stEngineWindow_t::PackBackBuffer() {
+  if (!hDib || !dibStride.layout || !ownBitmapSelected) return;
+  if (!TryLockDraw(35)) return;
+  DibPackPixels(hDib);
+  UnlockDraw();
+}
+
 void stEngineWindow_t::FitBackBufferToClient() {
   if (!ownBitmapSelected || !hDib || !hBackDC) return;
   RECT client{};
