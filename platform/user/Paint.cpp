@@ -100,10 +100,19 @@ void SetPaintSlots(const stPaintSlots_t& slots) {
 
 bool HasUpdateUnlocked(const CWindowObject* w) { return !IsEmpty(w->update) || w->internalPaint; }
 
+namespace {
+uint64_t g_paintMark = 0;  // guarded by the window manager's lock
+}  // namespace
+
+void NotePaintable() { g_paintMark++; }
+
 HWND FindWindowToPaint(CMessageQueue& q, HWND filter) {
   UserGuard guard(UserLock());
+  if (!filter && q.nothingToPaintAt == g_paintMark) return nullptr;
   HWND found = nullptr;
   for (CWindowObject* top : Desktop()->children) AddToWalk(top, &q.thread, filter, filter == nullptr, &found);
+  // A walk for one window's messages says nothing of the thread's other windows.
+  if (!filter && !found) q.nothingToPaintAt = g_paintMark;
   return found;
 }
 
@@ -116,6 +125,7 @@ void InvalidateUnlocked(CWindowObject* w, const RECT* rect, bool erase, bool chi
   if (!IsEmpty(r)) {
     bool had = HasUpdateUnlocked(w);
     w->update = Union(w->update, r);
+    NotePaintable();
     if (erase) w->erase = true;
     if (!had && w->thread) WakeThread(*w->thread);
   }
@@ -212,6 +222,7 @@ BOOL Redraw(HWND hwnd, const RECT* rect, UINT flags) {
       if (flags & RDW_INTERNALPAINT) {
         if (!HasUpdateUnlocked(w) && w->thread) WakeThread(*w->thread);
         w->internalPaint = true;
+        NotePaintable();
       }
       if (flags & RDW_VALIDATE) ValidateUnlocked(w, rect, children);
       if (flags & RDW_NOERASE) w->erase = false;

@@ -146,6 +146,9 @@ class CMessageQueue : public CThreadExtension {
   bool closed = false;  // the thread is ending: nothing more is queued
   std::vector<stTimer_t> timers;
   UINT_PTR nextTimerId = 1;
+  // Guarded by the window manager's lock: the paint mark at which FindWindowToPaint last found
+  // no window of this thread to paint (see NotePaintable).
+  uint64_t nothingToPaintAt = ~uint64_t{0};
   // Hover tracking of TrackMouseEvent for a window of this thread.
   HWND hoverWindow = nullptr;
   std::chrono::steady_clock::time_point hoverDue;
@@ -260,7 +263,13 @@ bool RetrieveMessage(MSG* msg, HWND filter, UINT first, UINT last, UINT flags, b
 // [SECTION] Painting
 
 bool HasUpdateUnlocked(const CWindowObject* w);
-// The first visible window of the thread that needs painting, parents before children.
+// With the window manager's lock held, at whatever may leave a window to paint where there was
+// none (an update region or internal paint given, a window shown or its style changed): moves the
+// paint mark on, so that the next FindWindowToPaint of each thread looks again.
+void NotePaintable();
+// The first visible window of the thread that needs painting, parents before children. A thread
+// that found none looks no further until the paint mark moves: the walk goes over every top-level
+// window, hidden ones too, and a thread's queue runs empty many times a frame.
 HWND FindWindowToPaint(CMessageQueue& q, HWND filter);
 void InvalidateUnlocked(CWindowObject* w, const RECT* clientRect, bool erase, bool children);
 // Follows a client-size change: surface size and the invalidation rules of the class styles.
