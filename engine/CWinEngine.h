@@ -678,6 +678,7 @@ class CWinEngine {
   FARPROC pDwmSetWindowAttribute = nullptr;
   FARPROC pDwmGetWindowAttribute = nullptr;
   std::atomic<stWindowNode_t*> windowList{nullptr};  // nodes held by the window records
+  stWindowNode_t* windowListTail = nullptr;          // its last node; the GUI thread's alone
   // The window records that are shown, kept by the GUI thread as windows show and hide (and, for
   // one a show passed by, at its first paint), so that the walks over shown windows go over these
   // alone: windows hidden by their users and kept for the script pile up otherwise, and every

@@ -46,9 +46,11 @@ void BindWindow(CWinEngine* engine, HWND hwnd) {
 
   stWindowNode_t* node = &window->listNode;
   node->window = window;
-  stWindowNode_t* last = engine->windowList.load();
-  while (last && last->next.load()) last = last->next.load();
+  // Appended at the tail the engine keeps: a walk to it went over every window ever made.
+  stWindowNode_t* last = engine->windowListTail;
   node->prev = last;
+  node->listed = true;
+  engine->windowListTail = node;
   // Published last: a walker sees the node complete or not at all.
   if (last)
     last->next.store(node, std::memory_order_release);

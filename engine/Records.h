@@ -374,6 +374,7 @@ struct stWindowNode_t {
   tSharedWord<stWindowNode_t*> next{nullptr};
   stWindowNode_t* prev = nullptr;
   stEngineWindow_t* window = nullptr;  // not owned
+  bool listed = false;                 // in the list now (the GUI thread's alone)
 };
 
 struct stSizeRequest_t {
