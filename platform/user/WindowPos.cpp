@@ -174,7 +174,7 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
       w->surface->Park(false);
       if (w->parent == Desktop()) ParkChildrenUnlocked(w.get(), false);
       w->style |= WS_VISIBLE;
-      NotePaintable();
+      NoteShownPaintable(w.get());
       shown = true;
       changes |= kWindowShown;
       InvalidateUnlocked(w.get(), nullptr, true, true);
