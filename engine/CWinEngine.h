@@ -56,6 +56,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/SpinLock.h"
 #include "core/StyleGroupTable.h"
 #include "core/StyleRegistry.h"
 #include "engine/ButtonStyles.h"
@@ -506,9 +507,16 @@ class CWinEngine {
   // The side timer's tick (GUI thread): offers every window's kept side rows back
   // (stEngineWindow_t::GiveBackIdleSide) and stops once none keeps any.
   void OnSideTimer();
-  // Visits the child windows of a window (records whose parentHwnd is its handle).
+  // Visits the shown child windows of a window (records whose parentHwnd is its handle).
   template <class Fn>
   void ForEachChildWindow(HWND parent, Fn fn);
+  // The window records shown when last looked at (see shownWindows), copied under its lock.
+  std::vector<stEngineWindow_t*> ShownWindows();
+  // GUI thread: looks again whether a window is shown, and so whether it is among shownWindows;
+  // for a window shown or hidden with its child windows (a top-level one), at those too.
+  void FollowShown(stEngineWindow_t* window, bool withChildWindows);
+  // GUI thread: a window going away leaves shownWindows.
+  void ForgetShown(stEngineWindow_t* window);
 
   // Replaces the function called on each event notification (null: none); a callable set before
   // is dropped.
@@ -670,6 +678,14 @@ class CWinEngine {
   FARPROC pDwmSetWindowAttribute = nullptr;
   FARPROC pDwmGetWindowAttribute = nullptr;
   std::atomic<stWindowNode_t*> windowList{nullptr};  // nodes held by the window records
+  stWindowNode_t* windowListTail = nullptr;          // its last node; the GUI thread's alone
+  // The window records that are shown, kept by the GUI thread as windows show and hide (and, for
+  // one a show passed by, at its first paint), so that the walks over shown windows go over these
+  // alone: windows hidden by their users and kept for the script pile up otherwise, and every
+  // walk went over all of them. A walker copies the list under the lock and still asks whether
+  // each is shown; records live as long as the process.
+  CSpinLock shownLock;
+  std::vector<stEngineWindow_t*> shownWindows;
   stEngineWindow_t* statusWindow = nullptr;
   stEngineSurface_t surface;
   HWND hEngineWindow = nullptr;
@@ -719,13 +735,11 @@ class CWinEngine {
 
 template <class Fn>
 void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
-  for (stWindowNode_t* node = windowList.load(std::memory_order_acquire); node;
-       node = node->next.load(std::memory_order_acquire)) {
-    if (!node->window || node->window->parentHwnd != parent) continue;
-    // Hidden windows (closed ones that are kept among them) are passed by: nothing of theirs is
-    // on screen, and showing one again draws it whole.
-    if (!IsWindowVisible(node->window->hWnd)) continue;
-    stEngineControl_t* record = FindControlByHwnd(node->window->hWnd);
+  // Hidden windows (closed ones that are kept among them) are passed by: nothing of theirs is on
+  // screen, and showing one again draws it whole.
+  for (stEngineWindow_t* window : ShownWindows()) {
+    if (window->parentHwnd != parent || !IsWindowVisible(window->hWnd)) continue;
+    stEngineControl_t* record = FindControlByHwnd(window->hWnd);
     if (record && record->window) fn(record->window);
   }
 }

@@ -95,8 +95,18 @@ void CWinEngine::DetachWindowHandler(CWinEngine* engine, const CWindowHandler* h
 void CHandlerState::Detach(int kind, const void* self) {
   CWinEngine* engine = engineLink;
   if (!engine) return;
+  // A control handler attached to one record alone is unlinked there; looked up before the
+  // handler lock is taken, as every lookup is.
+  stEngineControl_t* own = kind != 0 && !linkedElsewhere ? engine->FindControl(linkedIndex) : nullptr;
   LockHandlers();
+  if (own && own->kind == kind) {
+    void*& link = own->Block<void*>();
+    if (link == self) link = nullptr;
+    kind = -1;  // done
+  }
   switch (kind) {
+    case -1:
+      break;
     case 0:
       CWinEngine::DetachWindowHandler(engine, static_cast<const CWindowHandler*>(self));
       break;

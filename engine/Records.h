@@ -374,6 +374,7 @@ struct stWindowNode_t {
   tSharedWord<stWindowNode_t*> next{nullptr};
   stWindowNode_t* prev = nullptr;
   stEngineWindow_t* window = nullptr;  // not owned
+  bool listed = false;                 // in the list now (the GUI thread's alone)
 };
 
 struct stSizeRequest_t {
@@ -569,6 +570,11 @@ struct stEngineWindow_t {
   // Lays out the back buffer's part under the client area's new size, before the area shows.
   void LayOutClientArea(int width, int height);
   void GrowBackBuffer(SIZE size);
+  // For a window its user closed and that is hidden now: keeps the back buffer's drawing
+  // compressed and gives its memory back (DibPackPixels) until it is drawn on, read or shown
+  // again. Nothing when the draw lock is busy (the caller is drawing: the window is in use) or the
+  // buffer is no screen-sized canvas laid out in part.
+  void PackBackBuffer();
   // Cuts the back buffer down to the client area (never below one pixel a side), keeping the
   // pixels the area shows. For a window laid out larger than it ends up, whose canvas outside its
   // client area will never be shown.

@@ -37,6 +37,8 @@ bool Attach(CWinEngine* engine, int index, int kind, H* handler, void* served) {
   if (handler) {
     handler->engineLink = engine;
     handler->served = served;
+    if (handler->linkedIndex >= 0 && handler->linkedIndex != index) handler->linkedElsewhere = true;
+    handler->linkedIndex = index;
   }
   StoreHandlerLink(link, handler);
   if (handler) handler->Init(served);
