@@ -251,6 +251,146 @@ def answers_script():
     return f"FUNCTIONS = {id_functions()!r}\n" + CALLER + ANSWERS
 
 
+def test_ids_of_a_window_let_go_answer_as_a_kept_closed_window(tmp_path):
+    out = run_python(answers_script(), tmp_path, timeout=300)
+    assert out.returncode == 0 and "answered" in out.stdout, out.stdout[-2000:] + out.stderr[-3000:]
+
+
+# Kept closed windows (their ids went to functions that may keep them) with a menu, a slider or a
+# mouse region: once closed, their records leave the engine's control list (the one every lookup
+# walks), no window stays among those whose regions the event pump updates, and what each keeps is
+# small (its front ends and records; the region's point store alone took ~215 KB).
+KEPT = r"""
+import ctypes, sys
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+
+
+class MI(ctypes.Structure):
+    _fields_ = [(f, ctypes.c_size_t) for f in
+                "arena ordblks smblks hblks hblkhd usmblks fsmblks uordblks fordblks keepcost".split()]
+
+
+mi = ctypes.CDLL(None).mallinfo2
+mi.restype = MI
+heap = lambda: mi().uordblks + mi().hblkhd
+WITH = {
+    "menu": lambda w: q.WindowCreateMenuString(w, "File[Open,Save],Edit[Cut]"),
+    "slider": lambda w: q.WindowNewSlider(w, "s", 5, 40, 120),
+    "region": lambda w: q.MouseRegionAddPoint(q.WindowGetMouseRegion(w), 20, 20, 5, 5, True),
+}
+parts = sys.argv[1].split("+")
+
+
+def settle():
+    for _ in range(3):
+        layer.wait_idle(10000)
+        q.EventPending()
+
+
+def windows(n):
+    made = []
+    for i in range(n):
+        w = q.NewWindow("k%d" % i, size=(320, 240))
+        q.WindowNewSlider(w, "keeps the window", 5, 150, 100)
+        for part in parts:
+            WITH[part](w)
+        made.append(w)
+    return made
+
+
+for w in windows(10):  # warm-up: first-use caches
+    binding.close_window(w)
+settle()
+base, h0 = binding.registry_counts(), heap()
+n = 60
+made = windows(n)
+settle()
+opened = binding.registry_counts()
+for w in made:
+    assert binding.close_window(w) == 1
+settle()
+c = binding.registry_counts()
+print("kept", {"base": base["engine_listed"], "opened": opened["engine_listed"], "closed": c["engine_listed"],
+               "pinned": c["pinned"] - base["pinned"], "region_windows": c["region_windows"],
+               "per_window": (heap() - h0) / n})
+"""
+
+
+@pytest.mark.parametrize("parts", ["menu", "slider", "region", "menu+region"])
+def test_kept_closed_windows_leave_the_lookup_lists_and_let_go_of_their_regions(tmp_path, parts):
+    out = run_python(f"import sys; sys.argv = ['kept', '{parts}']\n" + KEPT, tmp_path, timeout=300)
+    k = line_of(out, "kept")
+    # Every window was kept, and while open each had its records listed.
+    assert k["pinned"] >= 60 and k["opened"] >= k["base"] + 2 * 60, k
+    # Closed, none of them is listed any more, nor among the region windows.
+    assert k["closed"] == k["base"] and k["region_windows"] == 0, k
+    assert k["per_window"] < 32 * 1024, k
+
+
+# A text widget that paints over a copy of its parent's pixels (the default) lets go of that copy
+# once its window is closed with CloseWindow and the window is kept; a window closed by its close box
+# is only hidden and may be shown again, and an open one is drawn on: both widgets keep their copies.
+# What the widget answers after its window closed stays as it was.
+WIDGET = r"""
+import sys
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+how = sys.argv[1]
+
+
+def settle():
+    for _ in range(3):
+        layer.wait_idle(10000)
+        q.EventPending()
+
+
+w = q.NewWindow("with a label", size=(320, 240))
+q.WindowDrawCircle(w, 60, 60, 50, "blue", True)
+t = q.WindowTextWidget(w, 10, 20, "label", 120, 40)
+settle()
+before = binding.text_widget_background(t)
+if how == "close":
+    assert binding.close_window(w) == 1
+elif how == "box":
+    assert layer.click_close_box(binding.window_handle(w)) == 1
+    layer.wait_idle(10000)
+    q.WindowClosing(w)
+settle()
+after = binding.text_widget_background(t)
+written = [q.TextWidgetWrite(t, "again"), q.TextWidgetWrite(t, "")]
+settle()
+print("widget", {"before": before, "after": after, "written": written,
+                 "later": binding.text_widget_background(t)})
+"""
+
+
+@pytest.mark.parametrize("how, kept", [("close", False), ("box", True), ("open", True)])
+def test_a_text_widget_lets_go_of_its_copy_of_the_parent_once_its_window_is_gone(tmp_path, how, kept):
+    out = run_python(f"import sys; sys.argv = ['widget', '{how}']\n" + WIDGET, tmp_path, timeout=120)
+    k = line_of(out, "widget")
+    # 120 x 40 three-byte pixels while the window was open.
+    assert k["before"] >= 120 * 40 * 3, k
+    assert (k["after"] == k["before"]) if kept else (k["after"] == 0 and k["later"] == 0), k
+    assert k["written"] == [True, True], k
+
+
+SANITIZED = os.environ.get("QUOR_ASAN_MODULE_DIR")
+
+
+@pytest.mark.skipif(not SANITIZED,
+                    reason="QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
+@pytest.mark.parametrize("script, args, mark", [(CYCLES, ("40",), "counts"), (None, (), "answered")],
+                         ids=["cycles", "answers"])
+def test_closed_windows_let_go_under_address_sanitizer(tmp_path, script, args, mark):
+    """The same with the sanitizer build of the module: a call reaching freed memory fails."""
+    path = tmp_path / "closed.py"
+    path.write_text(script or answers_script())
+    out = run_sanitized(path, *args, timeout=600, cwd=tmp_path)
+    assert out.returncode == 0 and mark in out.stdout, out.stdout[-2000:] + out.stderr[-4000:]
+    assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]
+
+
 # A window its user closed with the close box is only hidden and marked; while hidden its canvas is
 # kept packed and the pixels of its controls are given back. Every function that takes a window,
 # button or region id answers on such a window's ids as on the same window whose canvas is unpacked
