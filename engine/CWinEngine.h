@@ -173,6 +173,9 @@ class CWinEngine {
   // stays allocated and readable until it is reclaimed (engine/Reclaim.cpp); the list's first
   // record (the status window's) always stays.
   void UnlinkControlRecord(stEngineControl_t* record);
+  // Notes that namer names target (as its link target, or as an input box's button), so that the
+  // target's unlink finds the records naming it without a walk of every record.
+  void NoteLink(stEngineControl_t* namer, stEngineControl_t* target);
   // Makes what the template describes; answers the new control's id, or 0 when nothing was made.
   int ExecCreateRequest();
   // Sends the create request (or runs it here on the GUI thread) and answers the new id or 0.
@@ -233,6 +236,8 @@ class CWinEngine {
   stEngineWindow_t* FindWindowById(int id);
   // The first live record with that handle and a kind without bit 15.
   stEngineControl_t* FindControlByHwnd(HWND hwnd);
+  // The listed record of an index, live or not; null once it has left the list.
+  stEngineControl_t* ListedControl(int index);
   // The record of a control handle: a live one, or with bIncludeDestroying also one being torn
   // down (the flag widens the search, it does not narrow it to records being destroyed).
   stEngineControl_t* ControlFromHwnd(stEngineWindow_t* window, HWND hwnd, bool bIncludeDestroying);
@@ -705,6 +710,15 @@ class CWinEngine {
   std::mutex lookupLock;
   std::unordered_map<int, stEngineControl_t*> recordsByIndex;
   std::unordered_map<HWND, std::vector<stEngineControl_t*>> recordsByHwnd;
+  // The listed menu records of each owner window, oldest first (GUI thread only), so that a window
+  // that goes unlinks its menus without a walk of every record.
+  std::unordered_map<HWND, std::vector<stEngineControl_t*>> menusByOwner;
+  // Which records each listed record was linked to (linksOf) and was linked from (linkedFrom), both
+  // ways so that whichever of the two leaves the list first is forgotten by the other. Under
+  // lookupLock.
+  std::unordered_map<stEngineControl_t*, std::vector<stEngineControl_t*>> linksOf;
+  std::unordered_map<stEngineControl_t*, std::vector<stEngineControl_t*>> linkedFrom;
+  void ForgetLinks(stEngineControl_t* record);
   stEngineColor_t* colorList = nullptr;  // owned entries
   stEngineColor_t* colorListTail = nullptr;
   stFontRecord_t* fontList = nullptr;  // owned records
