@@ -252,13 +252,6 @@ struct stEngineControl_t {
   uint8_t hidden = 1;
   uint8_t creating = 0;
   uint8_t noHooks = 0;
-  // How many times another record was linked to this one (as its link target, or as an input box's
-  // button); never lowered. Unlinking looks for records that name this one only when it is not 0, so
-  // that closing a window does not walk every record of every other window. Read and written through
-  // std::atomic_ref (the record is copied from its template, so it holds no atomic itself).
-  // (In the padding before linkTarget: the record's layout, and the engine's around its template,
-  // stay as they were.)
-  int32_t linkedTo = 0;
   stEngineControl_t* linkTarget = nullptr;  // not owned: the window that also receives this one's events
   int linkType = 0;
   // Neighbours in the engine's control list. The GUI thread appends while the caller's thread

@@ -99,14 +99,12 @@ void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
   // Records that name this one let go of it: it is freed once nothing holds it. Only the records
   // ever linked to it can name it, and those are kept beside it, so that closing a window does not
   // walk every record of every other window.
-  if (std::atomic_ref<int32_t>(record->linkedTo).load(std::memory_order_acquire) != 0 || !linksOf.empty())
-    ForgetLinks(record);
+  ForgetLinks(record);
   retiredRecords.push_back(record);
 }
 
 void CWinEngine::NoteLink(stEngineControl_t* namer, stEngineControl_t* target) {
   if (!namer || !target) return;
-  std::atomic_ref<int32_t>(target->linkedTo).fetch_add(1, std::memory_order_acq_rel);
   // A record out of the list is reached by no unlink (GUI thread: the links are its own).
   auto listed = [this](const stEngineControl_t* r) { return r == controlList.load() || r->prev; };
   if (!listed(namer) || !listed(target)) return;
