@@ -105,7 +105,7 @@ TEST_F(PaintTest, AWindowWaitingToPaintIsPaintedWhenItComesIntoView) {
       {"its parent shown", WS_POPUP, WS_CHILD | WS_VISIBLE,
        [](HWND parent, HWND) { ShowWindow(parent, SW_SHOWNA); }},
       {"its parent shown by its style", WS_POPUP, WS_CHILD | WS_VISIBLE,
-       [](HWND parent, HWND) { SetWindowLongW(parent, GWL_STYLE, WS_POPUP | WS_VISIBLE); }},
+       [](HWND parent, HWND) { SetWindowLongW(parent, GWL_STYLE, (LONG)(WS_POPUP | WS_VISIBLE)); }},
       {"itself shown", WS_POPUP | WS_VISIBLE, WS_CHILD, [](HWND, HWND child) { ShowWindow(child, SW_SHOW); }},
       {"its parent hidden and shown again", WS_POPUP | WS_VISIBLE, WS_CHILD | WS_VISIBLE,
        [](HWND parent, HWND) { ShowWindow(parent, SW_SHOWNA); }},
