@@ -75,18 +75,16 @@ void CWindowSurface::Resize(int width, int height) {
   m_generation++;
 }
 
-bool CWindowSurface::Park(bool parked) {
+void CWindowSurface::Park(bool parked) {
   CSurfaceLock lock(*this);
   if (!parked) {
-    if (!m_parked) return false;
     Unpark();
-    return true;
+    return;
   }
-  if (m_parked) return false;
+  if (m_parked) return;
   m_parked = true;
   FreeBlock(m_block);
   m_generation++;
-  return true;
 }
 
 void CWindowSurface::Unpark() {
