@@ -36,7 +36,6 @@ class CRegionLock {
 // [SECTION] Set-up
 
 CMouseRegion::CMouseRegion(CWindow* window, const kwType::ckw& options) : m_window(window) {
-  m_points.reserve(kMaxPoints);
   m_presses = g_leftPresses.load(std::memory_order_acquire);
   m_moves = g_mouseMoves.load(std::memory_order_acquire);
   m_releases = g_leftReleases.load(std::memory_order_acquire);

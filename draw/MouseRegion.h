@@ -2,8 +2,9 @@
 // drags with the left button. The region follows the engine's mouse counters when it is updated
 // and reports what changed; the script polls the reports.
 // Invariants:
-// - Points live in a vector reserved for 1000 points, so the z-order list (raw pointers, head =
-//   front-most point) never dangles; a point's index is its place in the vector.
+// - Points live in a deque, which never moves a point when another is added, so the z-order list
+//   (raw pointers, head = front-most point) never dangles; a point's index is its place in the
+//   deque. Memory grows with the points added, not with the 1000 a region may hold.
 // - Every operation holds the region's lock; the caller's thread (after its waits) and the GUI
 //   thread (through the window record's after-handler hook, once the window's handlers ran) both
 //   update the region. The mouse capture a press asks for is requested after the lock is released.
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -161,7 +163,7 @@ class CMouseRegion {
   stMouseRegionPoint_t* m_head = nullptr;
   float m_dragX = 0, m_dragY = 0, m_prevX = 0, m_prevY = 0, m_grabX = 0, m_grabY = 0;
   int m_dragPos = -1, m_lastDragged = -1;
-  std::vector<stMouseRegionPoint_t> m_points;
+  std::deque<stMouseRegionPoint_t> m_points;
   int m_presses = 0, m_moves = 0, m_releases = 0;
   bool m_force = true, m_bindToWindow = false;
   int m_nextIndex = 0;

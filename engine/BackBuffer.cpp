@@ -264,6 +264,13 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
   backBufferSize = {dibWidth, dibHeight};
 }
 
+void stEngineWindow_t::PackBackBuffer() {
+  if (!hDib || !dibStride.layout || !ownBitmapSelected) return;
+  if (!TryLockDraw(35)) return;
+  DibPackPixels(hDib);
+  UnlockDraw();
+}
+
 void stEngineWindow_t::FitBackBufferToClient() {
   if (!ownBitmapSelected || !hDib || !hBackDC) return;
   RECT client{};
@@ -463,21 +470,22 @@ void stEngineWindow_t::Retire() {
   std::free(markupBuffer);
   markupBuffer = nullptr;
   if (IDialogLayout* own = dialog.load(std::memory_order_acquire)) own->ClearItems();
-  if (engine) {
-    for (stWindowNode_t* node = engine->windowList.load(); node; node = node->next.load()) {
-      if (node != &listNode) continue;
-      // Only the neighbours' links change: a walker on the caller's thread standing on this node
-      // goes on through its next link, and the node itself lives as long as this record.
-      stWindowNode_t* after = node->next.load();
-      if (node->prev)
-        node->prev->next.store(after, std::memory_order_release);
-      else
-        engine->windowList.store(after, std::memory_order_release);
-      if (after) after->prev = node->prev;
-      node->prev = nullptr;
-      if (engine->statusWindow == this) engine->statusWindow = nullptr;
-      break;
-    }
+  if (engine && listNode.listed) {
+    stWindowNode_t* node = &listNode;
+    // Only the neighbours' links change: a walker on the caller's thread standing on this node
+    // goes on through its next link, and the node itself lives as long as this record.
+    stWindowNode_t* after = node->next.load();
+    if (node->prev)
+      node->prev->next.store(after, std::memory_order_release);
+    else
+      engine->windowList.store(after, std::memory_order_release);
+    if (after)
+      after->prev = node->prev;
+    else
+      engine->windowListTail = node->prev;
+    node->prev = nullptr;
+    node->listed = false;
+    if (engine->statusWindow == this) engine->statusWindow = nullptr;
   }
   FreeKeptObjects();
   EndTeardownHold();

@@ -56,6 +56,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/SpinLock.h"
 #include "core/StyleGroupTable.h"
 #include "core/StyleRegistry.h"
 #include "engine/ButtonStyles.h"
@@ -172,6 +173,9 @@ class CWinEngine {
   // stays allocated and readable until it is reclaimed (engine/Reclaim.cpp); the list's first
   // record (the status window's) always stays.
   void UnlinkControlRecord(stEngineControl_t* record);
+  // Notes that namer names target (as its link target, or as an input box's button), so that the
+  // target's unlink finds the records naming it without a walk of every record.
+  void NoteLink(stEngineControl_t* namer, stEngineControl_t* target);
   // Makes what the template describes; answers the new control's id, or 0 when nothing was made.
   int ExecCreateRequest();
   // Sends the create request (or runs it here on the GUI thread) and answers the new id or 0.
@@ -232,6 +236,8 @@ class CWinEngine {
   stEngineWindow_t* FindWindowById(int id);
   // The first live record with that handle and a kind without bit 15.
   stEngineControl_t* FindControlByHwnd(HWND hwnd);
+  // The listed record of an index, live or not; null once it has left the list.
+  stEngineControl_t* ListedControl(int index);
   // The record of a control handle: a live one, or with bIncludeDestroying also one being torn
   // down (the flag widens the search, it does not narrow it to records being destroyed).
   stEngineControl_t* ControlFromHwnd(stEngineWindow_t* window, HWND hwnd, bool bIncludeDestroying);
@@ -506,9 +512,16 @@ class CWinEngine {
   // The side timer's tick (GUI thread): offers every window's kept side rows back
   // (stEngineWindow_t::GiveBackIdleSide) and stops once none keeps any.
   void OnSideTimer();
-  // Visits the child windows of a window (records whose parentHwnd is its handle).
+  // Visits the shown child windows of a window (records whose parentHwnd is its handle).
   template <class Fn>
   void ForEachChildWindow(HWND parent, Fn fn);
+  // The window records shown when last looked at (see shownWindows), copied under its lock.
+  std::vector<stEngineWindow_t*> ShownWindows();
+  // GUI thread: looks again whether a window is shown, and so whether it is among shownWindows;
+  // for a window shown or hidden with its child windows (a top-level one), at those too.
+  void FollowShown(stEngineWindow_t* window, bool withChildWindows);
+  // GUI thread: a window going away leaves shownWindows.
+  void ForgetShown(stEngineWindow_t* window);
 
   // Replaces the function called on each event notification (null: none); a callable set before
   // is dropped.
@@ -670,6 +683,14 @@ class CWinEngine {
   FARPROC pDwmSetWindowAttribute = nullptr;
   FARPROC pDwmGetWindowAttribute = nullptr;
   std::atomic<stWindowNode_t*> windowList{nullptr};  // nodes held by the window records
+  stWindowNode_t* windowListTail = nullptr;          // its last node; the GUI thread's alone
+  // The window records that are shown, kept by the GUI thread as windows show and hide (and, for
+  // one a show passed by, at its first paint), so that the walks over shown windows go over these
+  // alone: windows hidden by their users and kept for the script pile up otherwise, and every
+  // walk went over all of them. A walker copies the list under the lock and still asks whether
+  // each is shown; records live as long as the process.
+  CSpinLock shownLock;
+  std::vector<stEngineWindow_t*> shownWindows;
   stEngineWindow_t* statusWindow = nullptr;
   stEngineSurface_t surface;
   HWND hEngineWindow = nullptr;
@@ -689,6 +710,15 @@ class CWinEngine {
   std::mutex lookupLock;
   std::unordered_map<int, stEngineControl_t*> recordsByIndex;
   std::unordered_map<HWND, std::vector<stEngineControl_t*>> recordsByHwnd;
+  // The listed menu records of each owner window, oldest first (GUI thread only), so that a window
+  // that goes unlinks its menus without a walk of every record.
+  std::unordered_map<HWND, std::vector<stEngineControl_t*>> menusByOwner;
+  // Which records each listed record was linked to (linksOf) and was linked from (linkedFrom), both
+  // ways so that whichever of the two leaves the list first is forgotten by the other. Under
+  // lookupLock.
+  std::unordered_map<stEngineControl_t*, std::vector<stEngineControl_t*>> linksOf;
+  std::unordered_map<stEngineControl_t*, std::vector<stEngineControl_t*>> linkedFrom;
+  void ForgetLinks(stEngineControl_t* record);
   stEngineColor_t* colorList = nullptr;  // owned entries
   stEngineColor_t* colorListTail = nullptr;
   stFontRecord_t* fontList = nullptr;  // owned records
@@ -719,13 +749,11 @@ class CWinEngine {
 
 template <class Fn>
 void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
-  for (stWindowNode_t* node = windowList.load(std::memory_order_acquire); node;
-       node = node->next.load(std::memory_order_acquire)) {
-    if (!node->window || node->window->parentHwnd != parent) continue;
-    // Hidden windows (closed ones that are kept among them) are passed by: nothing of theirs is
-    // on screen, and showing one again draws it whole.
-    if (!IsWindowVisible(node->window->hWnd)) continue;
-    stEngineControl_t* record = FindControlByHwnd(node->window->hWnd);
+  // Hidden windows (closed ones that are kept among them) are passed by: nothing of theirs is on
+  // screen, and showing one again draws it whole.
+  for (stEngineWindow_t* window : ShownWindows()) {
+    if (window->parentHwnd != parent || !IsWindowVisible(window->hWnd)) continue;
+    stEngineControl_t* record = FindControlByHwnd(window->hWnd);
     if (record && record->window) fn(record->window);
   }
 }

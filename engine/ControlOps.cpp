@@ -277,7 +277,7 @@ stEngineControl_t* stEngineWindow_t::SetTransparentParent(stEngineWindow_t* w, s
   stEngineControl_t* own = w->controlRecord;
   stEngineControl_t* target = other ? other->controlRecord : nullptr;
   if (target && target->active) {
-    std::atomic_ref<int32_t>(target->linkedTo).fetch_add(1, std::memory_order_acq_rel);
+    if (target->engine) target->engine->NoteLink(own, target);
     own->linkTarget = target;
     own->linkType = 2;
   } else {

@@ -392,7 +392,7 @@ int EditChar(stWinMsgContext_t& c) {
     if (e.buttonName && !e.linkedButton) {
       // Only a button may be pressed by name: another kind's block is no button block.
       if (stEngineControl_t* button = c.engine->FindControlByName(e.buttonName, kKindButton)) {
-        std::atomic_ref<int32_t>(button->linkedTo).fetch_add(1, std::memory_order_acq_rel);
+        c.engine->NoteLink(c.record, button);
         e.hLinkedButton = button->hWnd;
         // The caller's thread reads the link when it takes the Return.
         std::atomic_ref<stEngineControl_t*>(e.linkedButton).store(button, std::memory_order_release);

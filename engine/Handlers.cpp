@@ -95,8 +95,23 @@ void CWinEngine::DetachWindowHandler(CWinEngine* engine, const CWindowHandler* h
 void CHandlerState::Detach(int kind, const void* self) {
   CWinEngine* engine = engineLink;
   if (!engine) return;
+  // A control handler attached to one record alone is unlinked there; looked up before the
+  // handler lock is taken, as every lookup is. A record that is no longer listed, or no longer
+  // active (torn down, or its window closed), is one no call reaches: there is nothing to unlink
+  // and no reason to go over the other records.
+  const bool alone = kind != 0 && !linkedElsewhere && linkedIndex >= 0;
+  stEngineControl_t* own = alone ? engine->ListedControl(linkedIndex) : nullptr;
   LockHandlers();
+  if (alone) {
+    if (own && own->active && own->kind == kind) {
+      void*& link = own->Block<void*>();
+      if (link == self) link = nullptr;
+    }
+    kind = -1;  // done
+  }
   switch (kind) {
+    case -1:
+      break;
     case 0:
       CWinEngine::DetachWindowHandler(engine, static_cast<const CWindowHandler*>(self));
       break;

@@ -45,6 +45,11 @@ class CHandlerState {
   void DetachFromEngine() { Detach(m_kind, m_self); }
 
   CWinEngine* engineLink = nullptr;  // null while detached
+  // The index of the record a control handler was attached to, and whether it was ever attached
+  // to another: a handler linked by one record alone is unlinked there, without a walk of every
+  // record (those of the windows their users closed and the script keeps among them).
+  int linkedIndex = -1;
+  bool linkedElsewhere = false;
   int controlId = -1;
   void* served = nullptr;
   const char* controlName = nullptr;  // the record's name text; not owned

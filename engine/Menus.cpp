@@ -67,6 +67,7 @@ int CWinEngine::CreateMenuRecord(int index) {
     block.owner = owner->hWnd;
     stEngineControl_t* record = NewControlRecord(owner->window);
     ClearCreateTemplate();
+    menusByOwner[owner->hWnd].push_back(record);
     return record->index + 1;
   };
   return (int)CallOnGuiThread(&make);
@@ -74,15 +75,14 @@ int CWinEngine::CreateMenuRecord(int index) {
 
 void CWinEngine::UnlinkMenusOf(HWND owner) {
   if (!owner) return;
-  // The next record is read before the unlink; an unlinked record keeps its own link unchanged,
-  // so the walk would find its way on either way.
-  for (stEngineControl_t* r = controlList.load(); r;) {
-    stEngineControl_t* next = r->next.load();
-    if (r->kind == kKindMenu && r->Block<stMenuData_t>().owner == owner) {
-      r->active = 0;
-      UnlinkControlRecord(r);
-    }
-    r = next;
+  // The window's own menus, found by their owner rather than in a walk of every record.
+  auto found = menusByOwner.find(owner);
+  if (found == menusByOwner.end()) return;
+  std::vector<stEngineControl_t*> menus = std::move(found->second);
+  menusByOwner.erase(found);
+  for (stEngineControl_t* r : menus) {
+    r->active = 0;
+    UnlinkControlRecord(r);
   }
 }
 

@@ -46,9 +46,11 @@ void BindWindow(CWinEngine* engine, HWND hwnd) {
 
   stWindowNode_t* node = &window->listNode;
   node->window = window;
-  stWindowNode_t* last = engine->windowList.load();
-  while (last && last->next.load()) last = last->next.load();
+  // Appended at the tail the engine keeps: a walk to it went over every window ever made.
+  stWindowNode_t* last = engine->windowListTail;
   node->prev = last;
+  node->listed = true;
+  engine->windowListTail = node;
   // Published last: a walker sees the node complete or not at all.
   if (last)
     last->next.store(node, std::memory_order_release);
@@ -112,6 +114,7 @@ LRESULT Destroy(stWinMsgContext_t& c) {
   record->active = 0;
   SetWindowLongPtrW(c.hwnd, GWLP_USERDATA, 0);
   if (callback) callback(user);
+  c.engine->ForgetShown(window);
   window->Retire();
   c.engine->retiredWindows.push_back(window);
   c.engine->UnlinkControlRecord(record);
@@ -122,6 +125,8 @@ LRESULT Destroy(stWinMsgContext_t& c) {
 }
 
 LRESULT Paint(stWinMsgContext_t& c) {
+  // A window painted is shown: one whose show the list missed joins it here.
+  c.engine->FollowShown(c.window, false);
   if (!c.window->syncAck && c.window->updatesEnabled) {
     c.window->OnPaint();
   } else {
@@ -213,6 +218,10 @@ int Route(stWinMsgContext_t& c) {
 
 LRESULT DispatchWindowMessage(stWinMsgContext_t& c) {
   if (c.msg == WM_DESTROY) return Destroy(c);
+  if (c.msg == WM_WINDOWPOSCHANGED) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(c.lParam);
+    if (pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) c.engine->FollowShown(c.window, true);
+  }
   if (c.msg == WM_PAINT) return Paint(c);
   c.record->RefreshHandlerInfo();
   c.record->RefreshSecondaryHandlerInfo();

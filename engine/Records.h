@@ -252,13 +252,6 @@ struct stEngineControl_t {
   uint8_t hidden = 1;
   uint8_t creating = 0;
   uint8_t noHooks = 0;
-  // How many times another record was linked to this one (as its link target, or as an input box's
-  // button); never lowered. Unlinking looks for records that name this one only when it is not 0, so
-  // that closing a window does not walk every record of every other window. Read and written through
-  // std::atomic_ref (the record is copied from its template, so it holds no atomic itself).
-  // (In the padding before linkTarget: the record's layout, and the engine's around its template,
-  // stay as they were.)
-  int32_t linkedTo = 0;
   stEngineControl_t* linkTarget = nullptr;  // not owned: the window that also receives this one's events
   int linkType = 0;
   // Neighbours in the engine's control list. The GUI thread appends while the caller's thread
@@ -374,6 +367,7 @@ struct stWindowNode_t {
   tSharedWord<stWindowNode_t*> next{nullptr};
   stWindowNode_t* prev = nullptr;
   stEngineWindow_t* window = nullptr;  // not owned
+  bool listed = false;                 // in the list now (the GUI thread's alone)
 };
 
 struct stSizeRequest_t {
@@ -569,6 +563,11 @@ struct stEngineWindow_t {
   // Lays out the back buffer's part under the client area's new size, before the area shows.
   void LayOutClientArea(int width, int height);
   void GrowBackBuffer(SIZE size);
+  // For a window its user closed and that is hidden now: keeps the back buffer's drawing
+  // compressed and gives its memory back (DibPackPixels) until it is drawn on, read or shown
+  // again. Nothing when the draw lock is busy (the caller is drawing: the window is in use) or the
+  // buffer is no screen-sized canvas laid out in part.
+  void PackBackBuffer();
   // Cuts the back buffer down to the client area (never below one pixel a side), keeping the
   // pixels the area shows. For a window laid out larger than it ends up, whose canvas outside its
   // client area will never be shown.

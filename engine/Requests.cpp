@@ -8,6 +8,7 @@
 //   serve its own request.
 // Sections: Control records, Lookups, Create request, Engine window, Running on the GUI thread,
 // Small requests
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -78,6 +79,13 @@ void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
   else
     controlListTail = record->prev;
   record->prev = nullptr;
+  if (record->kind == kKindMenu) {
+    auto byOwner = menusByOwner.find(record->Block<stMenuData_t>().owner);
+    if (byOwner != menusByOwner.end()) {
+      std::erase(byOwner->second, record);
+      if (byOwner->second.empty()) menusByOwner.erase(byOwner);
+    }
+  }
   {
     std::lock_guard<std::mutex> hold(lookupLock);
     auto byIndex = recordsByIndex.find(record->index);
@@ -88,10 +96,51 @@ void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
       if (byHwnd->second.empty()) recordsByHwnd.erase(byHwnd);
     }
   }
-  // Live records that name this one let go of it: it is freed once nothing holds it. Only a record
-  // something was ever linked to can be named.
-  const bool named = std::atomic_ref<int32_t>(record->linkedTo).load(std::memory_order_acquire) != 0;
-  for (stEngineControl_t* r = named ? head : nullptr; r; r = r->next) {
+  // Records that name this one let go of it: it is freed once nothing holds it. Only the records
+  // ever linked to it can name it, and those are kept beside it, so that closing a window does not
+  // walk every record of every other window.
+  ForgetLinks(record);
+  retiredRecords.push_back(record);
+}
+
+void CWinEngine::NoteLink(stEngineControl_t* namer, stEngineControl_t* target) {
+  if (!namer || !target) return;
+  // A record out of the list is reached by no unlink (GUI thread: the links are its own).
+  auto listed = [this](const stEngineControl_t* r) { return r == controlList.load() || r->prev; };
+  if (!listed(namer) || !listed(target)) return;
+  std::lock_guard<std::mutex> hold(lookupLock);
+  std::vector<stEngineControl_t*>& namers = linkedFrom[target];
+  if (std::find(namers.begin(), namers.end(), namer) == namers.end()) namers.push_back(namer);
+  std::vector<stEngineControl_t*>& targets = linksOf[namer];
+  if (std::find(targets.begin(), targets.end(), target) == targets.end()) targets.push_back(target);
+}
+
+void CWinEngine::ForgetLinks(stEngineControl_t* record) {
+  std::vector<stEngineControl_t*> namers;
+  {
+    std::lock_guard<std::mutex> hold(lookupLock);
+    // A record that leaves the list names nothing any more: the records it named forget it.
+    if (auto own = linksOf.find(record); own != linksOf.end()) {
+      for (stEngineControl_t* target : own->second) {
+        auto from = linkedFrom.find(target);
+        if (from == linkedFrom.end()) continue;
+        std::erase(from->second, record);
+        if (from->second.empty()) linkedFrom.erase(from);
+      }
+      linksOf.erase(own);
+    }
+    if (auto from = linkedFrom.find(record); from != linkedFrom.end()) {
+      namers = std::move(from->second);
+      linkedFrom.erase(from);
+    }
+    for (stEngineControl_t* r : namers) {
+      auto targets = linksOf.find(r);
+      if (targets == linksOf.end()) continue;
+      std::erase(targets->second, record);
+      if (targets->second.empty()) linksOf.erase(targets);
+    }
+  }
+  for (stEngineControl_t* r : namers) {
     if (r->linkTarget == record) {
       r->linkTarget = nullptr;
       r->linkType = 0;
@@ -105,7 +154,6 @@ void CWinEngine::UnlinkControlRecord(stEngineControl_t* record) {
         std::atomic_ref<stEngineControl_t*>(e.linkedButton).store(&gone, std::memory_order_release);
     }
   }
-  retiredRecords.push_back(record);
 }
 
 void CWinEngine::ClearCreateTemplate() {
@@ -136,6 +184,12 @@ stEngineControl_t* CWinEngine::FindControl(int index) {
   if (found == recordsByIndex.end()) return nullptr;
   stEngineControl_t* r = found->second;
   return r->active && !r->destroying ? r : nullptr;
+}
+
+stEngineControl_t* CWinEngine::ListedControl(int index) {
+  std::lock_guard<std::mutex> hold(lookupLock);
+  auto found = recordsByIndex.find(index);
+  return found == recordsByIndex.end() ? nullptr : found->second;
 }
 
 stEngineControl_t* CWinEngine::FindById(int id) {

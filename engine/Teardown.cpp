@@ -37,6 +37,8 @@ bool Attach(CWinEngine* engine, int index, int kind, H* handler, void* served) {
   if (handler) {
     handler->engineLink = engine;
     handler->served = served;
+    if (handler->linkedIndex >= 0 && handler->linkedIndex != index) handler->linkedElsewhere = true;
+    handler->linkedIndex = index;
   }
   StoreHandlerLink(link, handler);
   if (handler) handler->Init(served);
@@ -157,9 +159,33 @@ void CWinEngine::DetachWindowControls(stEngineControl_t* window) {
     auto inside = [top](const stEngineControl_t* r) {
       return r->IsLive() && r->hWnd && IsChild(top, r->hWnd);
     };
+    // The records of the windows inside this one, found through its own tree rather than in a walk
+    // of every record (the hidden windows' among them), oldest first as the list has them.
+    auto recordsInside = [this, top] {
+      std::vector<HWND> handles;
+      EnumChildWindows(
+          top,
+          [](HWND hwnd, LPARAM out) {
+            reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&handles));
+      std::vector<stEngineControl_t*> records;
+      {
+        std::lock_guard<std::mutex> hold(lookupLock);
+        for (HWND hwnd : handles) {
+          auto found = recordsByHwnd.find(hwnd);
+          if (found != recordsByHwnd.end())
+            records.insert(records.end(), found->second.begin(), found->second.end());
+        }
+      }
+      std::sort(records.begin(), records.end(),
+                [](const stEngineControl_t* a, const stEngineControl_t* b) { return a->index < b->index; });
+      records.erase(std::unique(records.begin(), records.end()), records.end());
+      return records;
+    };
     // Controls first, while the windows they sit in are live and still answer the front ends.
-    for (stEngineControl_t* r = controlList.load(std::memory_order_acquire); r;
-         r = r->next.load(std::memory_order_acquire)) {
+    for (stEngineControl_t* r : recordsInside()) {
       if (r->kind == kKindWindow || !inside(r)) continue;
       // Read before the take, as at WM_DESTROY: a release racing this one clears it after its take.
       void* user = r->callbackUser;
@@ -168,8 +194,7 @@ void CWinEngine::DetachWindowControls(stEngineControl_t* window) {
       // A control without a front end, or one whose front end kept it, is released all the same.
       if (r->IsLive()) ReleaseControl(r->index, nullptr);
     }
-    for (stEngineControl_t* r = controlList.load(std::memory_order_acquire); r;
-         r = r->next.load(std::memory_order_acquire)) {
+    for (stEngineControl_t* r : recordsInside()) {
       if (r->kind != kKindWindow || !inside(r)) continue;
       void* user = r->callbackUser;
       ControlCallback callback = r->callback.exchange(nullptr, std::memory_order_acq_rel);
@@ -251,10 +276,10 @@ void FreeKindBlock(stEngineControl_t& record) {
 // [SECTION] Teardown
 
 bool CWinEngine::DestroyControlRecord(stEngineControl_t* record) {
-  stEngineControl_t* found = nullptr;
-  for (stEngineControl_t* r = controlList.load(); r && !found; r = r->next)
-    if (r == record && (r->active || r->destroying)) found = r;
-  if (!found) return false;
+  // Only a listed record is torn down: the head, or one with a previous record (an unlinked record
+  // has none).
+  if (!record || (record != controlList.load() && !record->prev)) return false;
+  if (!record->active && !record->destroying) return false;
   HWND hwnd = record->hWnd;
   if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   windowRegistry.MarkClosed(record->index);

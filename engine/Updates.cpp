@@ -275,10 +275,8 @@ namespace {
 // shown again.
 template <class Fn>
 void ForEachShownWindow(CWinEngine* engine, Fn fn) {
-  for (stWindowNode_t* node = engine->windowList.load(std::memory_order_acquire); node;
-       node = node->next.load(std::memory_order_acquire)) {
-    stEngineWindow_t* window = node->window;
-    stEngineControl_t* r = window ? window->controlRecord : nullptr;
+  for (stEngineWindow_t* window : engine->ShownWindows()) {
+    stEngineControl_t* r = window->controlRecord;
     if (!r || !r->active || r->kind != kKindWindow || !r->window || !IsWindowVisible(r->hWnd)) continue;
     fn(r->window);
   }

@@ -45,7 +45,12 @@ int stWinMsgContext_t::OnClose() {
     engine->closeCount2++;
     engine->closeFlag2 = 1;
   }
-  if (w->hideWhenClosed && (!blocked || w->isToolWindow)) stEngineWindow_t::ShowWindow(w, false);
+  if (w->hideWhenClosed && (!blocked || w->isToolWindow)) {
+    stEngineWindow_t::ShowWindow(w, false);
+    // Hidden by its user, the window waits on the script, which may never show it again: its
+    // drawing is kept small meanwhile.
+    if (!IsWindowVisible(hwnd)) w->PackBackBuffer();
+  }
   engine->CountVisibleWindows(true);
   if (HWND button = w->closeButtonHwnd) {
     // The close box acts as a click on that button and raises no close event of its own.

@@ -7,6 +7,8 @@
 // - A record is read as a kind only after its kind was checked: a window's fields through its
 //   window record, everything else through the record's common fields.
 // Sections: Lookups, Record geometry, Window geometry, Showing and counting, Titles and closing
+#include <algorithm>
+
 #include "engine/CWinEngine.h"
 
 namespace Quor {
@@ -279,9 +281,24 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
   engine->CountVisibleWindows(false);
   // The keyboard focus goes to the window shown, unless a visible window above it keeps it, or
   // on hiding to the topmost visible window that is not a tool window.
-  // Hidden windows are passed by before their records are looked up: closed windows that are
-  // kept pile up in the z-order.
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+  // Only the shown toolkit windows (and the one being shown) are looked at, in z-order, from one
+  // pass over the top-level windows: closed windows that are kept pile up in the z-order, and
+  // stepping through it window by window went over all of them, each step a search of its own.
+  struct stOrder_t {
+    std::vector<HWND> candidates, inOrder;
+  } order;
+  for (stEngineWindow_t* shown : engine->ShownWindows()) order.candidates.push_back(shown->hWnd);
+  if (bShow && std::find(order.candidates.begin(), order.candidates.end(), w->hWnd) == order.candidates.end())
+    order.candidates.push_back(w->hWnd);
+  EnumWindows(
+      [](HWND h, LPARAM user) -> BOOL {
+        auto* o = reinterpret_cast<stOrder_t*>(user);
+        if (std::find(o->candidates.begin(), o->candidates.end(), h) != o->candidates.end())
+          o->inOrder.push_back(h);
+        return o->inOrder.size() < o->candidates.size();
+      },
+      (LPARAM)&order);
+  for (HWND h : order.inOrder) {
     bool visible = IsWindowVisible(h) != FALSE;
     if (!visible && (!bShow || h != w->hWnd)) continue;
     stEngineControl_t* r = ToolkitWindow(engine, h);
@@ -311,12 +328,51 @@ bool CWinEngine::ShowWindow(int index, bool bShow) {
   return w && stEngineWindow_t::ShowWindow(w, bShow);
 }
 
+std::vector<stEngineWindow_t*> CWinEngine::ShownWindows() {
+  shownLock.Lock();
+  std::vector<stEngineWindow_t*> shown = shownWindows;
+  shownLock.Unlock();
+  return shown;
+}
+
+void CWinEngine::FollowShown(stEngineWindow_t* window, bool withChildWindows) {
+  if (!window || !window->hWnd) return;
+  const bool shown = IsWindowVisible(window->hWnd) != FALSE;
+  shownLock.Lock();
+  auto at = std::find(shownWindows.begin(), shownWindows.end(), window);
+  if (shown && at == shownWindows.end()) shownWindows.push_back(window);
+  if (!shown && at != shownWindows.end()) shownWindows.erase(at);
+  shownLock.Unlock();
+  if (!withChildWindows) return;
+  // The window records among its descendants (text widgets and child windows) show and hide
+  // with it.
+  struct stWalk_t {
+    CWinEngine* engine;
+    std::vector<stEngineWindow_t*> found;
+  } walk{this, {}};
+  EnumChildWindows(
+      window->hWnd,
+      [](HWND child, LPARAM user) -> BOOL {
+        auto* w = reinterpret_cast<stWalk_t*>(user);
+        stEngineControl_t* r = w->engine->FindControlByHwnd(child);
+        if (r && r->IsLive() && r->kind == kKindWindow && r->window) w->found.push_back(r->window);
+        return TRUE;
+      },
+      (LPARAM)&walk);
+  for (stEngineWindow_t* child : walk.found) FollowShown(child, false);
+}
+
+void CWinEngine::ForgetShown(stEngineWindow_t* window) {
+  shownLock.Lock();
+  std::erase(shownWindows, window);
+  shownLock.Unlock();
+}
+
 void CWinEngine::CountVisibleWindows(bool bSetAllClosed) {
   int primary = 0, keptOpen = 0;
-  // The window list, not every record: the controls of windows need not be passed over.
-  for (stWindowNode_t* node = windowList.load(std::memory_order_acquire); node;
-       node = node->next.load(std::memory_order_acquire)) {
-    stEngineControl_t* r = node->window ? node->window->controlRecord : nullptr;
+  // The shown windows alone: hidden ones count for nothing, and kept closed ones pile up.
+  for (stEngineWindow_t* window : ShownWindows()) {
+    stEngineControl_t* r = window->controlRecord;
     if (!r || !r->active || r->destroying || r->kind != kKindWindow || !r->window) continue;
     stEngineWindow_t* w = r->window;
     if (!w->isPrimary && !w->isPrimary2) continue;

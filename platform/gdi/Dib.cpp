@@ -88,6 +88,15 @@ bool DibReachColumns(HBITMAP bitmap, int right, int bottom) {
   return true;
 }
 
+bool DibPackPixels(HBITMAP bitmap) {
+  auto b = Find<CBitmapObj>(bitmap);
+  if (!b || !b->isDib || !b->narrow) return false;
+  CDc* dc = b->selectedIn.load();
+  if (!dc) return b->Pack();
+  std::lock_guard<std::mutex> hold(dc->lock);
+  return b->Pack();
+}
+
 bool DibDropPixels(HBITMAP bitmap) {
   auto b = Find<CBitmapObj>(bitmap);
   if (!b || !b->isDib || b->narrow || b->selectedIn.load()) return false;

@@ -92,6 +92,14 @@ const stDibColumns_t* DibKeepColumns(HBITMAP bitmap, int columns, int rows);
 // Lays out a section's pixels left of `right` and above `bottom` (cut to its size), for a writer
 // that goes straight to its memory. False for a bitmap that is no section.
 bool DibReachColumns(HBITMAP bitmap, int right, int bottom);
+// Keeps what a section given DibKeepColumns has laid out compressed and gives its memory back to
+// the system: the section keeps its size, its pixels' address and everything drawn on it, and the
+// first GDI call that draws on it or reads it (or DibReachColumns) unpacks them. While packed its
+// layout reads 0 columns and 0 rows, so a writer straight into its memory, which lays out what it
+// reaches first, unpacks it too. For a window's canvas nobody is to look at for a while. False,
+// with the section as it was, for any other bitmap, one packed already, or memory the system does
+// not take back (a section smaller than about 1 MB).
+bool DibPackPixels(HBITMAP bitmap);
 // Gives a section's pixel memory back to the system and keeps the section, its size and its
 // pixels' address: every pixel reads 0 after, and memory is taken again page by page as the
 // section is drawn on. For a section drawn on in bursts that should hold no memory between them.

@@ -78,6 +78,11 @@ class CBitmapObj : public CObject {
   // the wider stride, and new columns and rows take their row's colour. The caller holds the lock
   // of the DC the bitmap is selected in, if any.
   void Reach(int right, int bottom);
+  // A section laid out smaller only: keeps the laid-out pixels compressed and gives their memory
+  // back to the system (see DibPackPixels); Reach unpacks them first. The caller holds the lock of
+  // the DC the bitmap is selected in, if any. False, with the pixels as they were, when they are
+  // packed already or their memory cannot be given back.
+  bool Pack();
   // After a fill of whole rows from the top laid-out ones down: row y holds value past the laid-out
   // columns (and, below the laid-out rows, on every column).
   void SetBeyond(int y, uint32_t value) {
@@ -98,6 +103,9 @@ class CBitmapObj : public CObject {
     // surface.height; empty once all is laid out.
     std::vector<uint32_t> beyond;
     stDibColumns_t layout;
+    // The laid-out pixels, compressed, while packed (the layout then reads 0 columns and rows).
+    std::vector<uint8_t> packed;
+    bool isPacked = false;
   };
   std::unique_ptr<stNarrow_t> narrow;
 };

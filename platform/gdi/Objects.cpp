@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zlib.h>
+
 #include "platform/base/Fail.h"
 #include "platform/base/Utf.h"
 #include "platform/gdi/FontInternal.h"
@@ -175,8 +177,37 @@ bool CBitmapObj::Allocate(int width, int height, int bpp, bool bottomUp) {
   return true;
 }
 
+bool CBitmapObj::Pack() {
+  if (!narrow || narrow->isPacked || surface.pitch <= 0) return false;
+  const size_t laid = (size_t)surface.pitch * (size_t)surface.height;
+  uLongf size = compressBound((uLong)laid);
+  std::vector<uint8_t> work(size);
+  // The fastest level: a window's drawing is mostly runs of one colour, which any level takes to
+  // a small part of its size.
+  if (compress2(work.data(), &size, memory, (uLong)laid, 1) != Z_OK) return false;
+  std::vector<uint8_t> packed(work.data(), work.data() + size);
+  std::vector<uint8_t>().swap(work);
+  if (!Plat::DropPixels(memory, laid)) return false;
+  narrow->packed = std::move(packed);
+  narrow->isPacked = true;
+  // A writer straight into the memory sees nothing laid out, and asks for its part (Reach).
+  narrow->layout.rows.store(0, std::memory_order_release);
+  narrow->layout.columns.store(0, std::memory_order_release);
+  return true;
+}
+
 void CBitmapObj::Reach(int right, int bottom) {
   if (!narrow) return;
+  if (narrow->isPacked) {
+    uLongf size = (uLongf)((size_t)surface.pitch * (size_t)surface.height);
+    // The memory reads 0 after it was given back: a failure (no memory for zlib's state) leaves
+    // the pixels black rather than the section unusable.
+    uncompress(memory, &size, narrow->packed.data(), (uLong)narrow->packed.size());
+    std::vector<uint8_t>().swap(narrow->packed);
+    narrow->isPacked = false;
+    narrow->layout.rows.store(surface.height, std::memory_order_release);
+    narrow->layout.columns.store(surface.width, std::memory_order_release);
+  }
   const int cols = surface.width, rows = surface.height;
   right = std::min(right, narrow->width);
   bottom = std::min(bottom, narrow->height);

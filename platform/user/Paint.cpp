@@ -73,16 +73,6 @@ void ValidateUnlocked(CWindowObject* w, const RECT* rect, bool children) {
   }
 }
 
-void AddToWalk(CWindowObject* w, CThreadRecord* thread, HWND filter, bool inFilter, HWND* found) {
-  if (*found || !(w->style & WS_VISIBLE)) return;
-  inFilter = inFilter || w->hwnd == filter;
-  if (w->thread.get() == thread && inFilter && HasUpdateUnlocked(w)) {
-    *found = w->hwnd;
-    return;
-  }
-  for (CWindowObject* c : w->children) AddToWalk(c, thread, filter, inFilter, found);
-}
-
 HDC TokenDC() {
   // With no drawing layer, painting still hands out a DC that is not null and names nothing else.
   static HDC token = (HDC)AddHandle(std::make_shared<CHandleObject>(eObjectKind::Drawing));
@@ -100,11 +90,41 @@ void SetPaintSlots(const stPaintSlots_t& slots) {
 
 bool HasUpdateUnlocked(const CWindowObject* w) { return !IsEmpty(w->update) || w->internalPaint; }
 
+void NotePaintable(CWindowObject* w) {
+  CMessageQueue* q = w->thread ? QueueOf(*w->thread) : nullptr;
+  if (!q || std::find(q->toPaint.begin(), q->toPaint.end(), w->hwnd) != q->toPaint.end()) return;
+  q->toPaint.push_back(w->hwnd);
+}
+
+void NoteShownPaintable(CWindowObject* w) {
+  if (w->dead) return;
+  if (HasUpdateUnlocked(w)) NotePaintable(w);
+  for (CWindowObject* c : w->children) NoteShownPaintable(c);
+}
+
 HWND FindWindowToPaint(CMessageQueue& q, HWND filter) {
   UserGuard guard(UserLock());
-  HWND found = nullptr;
-  for (CWindowObject* top : Desktop()->children) AddToWalk(top, &q.thread, filter, filter == nullptr, &found);
-  return found;
+  // Those painted since, gone or hidden leave (a hidden one comes back when shown: NoteShown).
+  std::erase_if(q.toPaint, [](HWND h) {
+    const CWindowObject* w = WindowUnlocked(h);
+    return !w || w->dead || !HasUpdateUnlocked(w) || !IsVisibleUnlocked(w);
+  });
+  const CWindowObject* within = filter ? WindowUnlocked(filter) : nullptr;
+  if (filter && !within) return nullptr;
+  auto eligible = [&](const CWindowObject* w) {
+    return w->thread.get() == &q.thread && HasUpdateUnlocked(w) &&
+           (!within || w == within || IsDescendant(within, w));
+  };
+  for (HWND h : q.toPaint) {
+    const CWindowObject* w = WindowUnlocked(h);
+    if (!eligible(w)) continue;
+    // The uppermost ancestor that needs painting too goes first.
+    const CWindowObject* first = w;
+    for (const CWindowObject* a = w->parent; a && a != Desktop(); a = a->parent)
+      if (eligible(a)) first = a;
+    return first->hwnd;
+  }
+  return nullptr;
 }
 
 void InvalidateUnlocked(CWindowObject* w, const RECT* rect, bool erase, bool children) {
@@ -116,6 +136,7 @@ void InvalidateUnlocked(CWindowObject* w, const RECT* rect, bool erase, bool chi
   if (!IsEmpty(r)) {
     bool had = HasUpdateUnlocked(w);
     w->update = Union(w->update, r);
+    if (!had) NotePaintable(w);
     if (erase) w->erase = true;
     if (!had && w->thread) WakeThread(*w->thread);
   }
@@ -212,6 +233,7 @@ BOOL Redraw(HWND hwnd, const RECT* rect, UINT flags) {
       if (flags & RDW_INTERNALPAINT) {
         if (!HasUpdateUnlocked(w) && w->thread) WakeThread(*w->thread);
         w->internalPaint = true;
+        NotePaintable(w);
       }
       if (flags & RDW_VALIDATE) ValidateUnlocked(w, rect, children);
       if (flags & RDW_NOERASE) w->erase = false;

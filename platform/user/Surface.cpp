@@ -75,16 +75,18 @@ void CWindowSurface::Resize(int width, int height) {
   m_generation++;
 }
 
-void CWindowSurface::Park(bool parked) {
+bool CWindowSurface::Park(bool parked) {
   CSurfaceLock lock(*this);
   if (!parked) {
+    if (!m_parked) return false;
     Unpark();
-    return;
+    return true;
   }
-  if (m_parked) return;
+  if (m_parked) return false;
   m_parked = true;
   FreeBlock(m_block);
   m_generation++;
+  return true;
 }
 
 void CWindowSurface::Unpark() {

@@ -14,6 +14,7 @@
 //   into before it is shown (a copy of its picture made first) keeps what was drawn, so it shows
 //   its picture at once. A script that opens many windows and hides them keeps no screen-sized
 //   memory for each; a layered window keeps its pixels, which only its owner can give again.
+//   The windows inside a hidden top-level window are parked with it and painted when it shows.
 // - The pixels of a top-level window may live in memory the display shares with its server (see
 //   CPixelStore), so that it can send them without a copy; other surfaces use the heap.
 #pragma once
@@ -79,8 +80,8 @@ class CWindowSurface {
   void Resize(int width, int height);
 
   // Window manager only: gives up the pixels (parked) or takes white ones again. Takes the lock
-  // itself.
-  void Park(bool parked);
+  // itself. True when the surface went from one state to the other.
+  bool Park(bool parked);
   // With the lock held: a parked surface takes white pixels, for drawing into it.
   void Unpark();
   bool Parked() const { return m_parked; }

@@ -146,6 +146,11 @@ class CMessageQueue : public CThreadExtension {
   bool closed = false;  // the thread is ending: nothing more is queued
   std::vector<stTimer_t> timers;
   UINT_PTR nextTimerId = 1;
+  // Guarded by the window manager's lock: the windows of this thread that were given something to
+  // paint (an update region or internal paint) since FindWindowToPaint last looked at them; it
+  // drops those painted or gone. The look goes over these instead of every top-level window,
+  // hidden ones too, each time the queue runs empty.
+  std::vector<HWND> toPaint;
   // Hover tracking of TrackMouseEvent for a window of this thread.
   HWND hoverWindow = nullptr;
   std::chrono::steady_clock::time_point hoverDue;
@@ -260,7 +265,14 @@ bool RetrieveMessage(MSG* msg, HWND filter, UINT first, UINT last, UINT flags, b
 // [SECTION] Painting
 
 bool HasUpdateUnlocked(const CWindowObject* w);
-// The first visible window of the thread that needs painting, parents before children.
+// With the window manager's lock held, as a window that had nothing to paint is given something:
+// it goes on its thread's list of windows to look at (CMessageQueue::toPaint).
+void NotePaintable(CWindowObject* w);
+// With the window manager's lock held, as a window shows (or its style changes): it and its
+// descendants that wait to paint go on their threads' lists again, which drop hidden windows.
+void NoteShownPaintable(CWindowObject* w);
+// A visible window of the thread that needs painting, parents before children (a window whose
+// ancestor needs painting waits for it), within filter and its descendants when given.
 HWND FindWindowToPaint(CMessageQueue& q, HWND filter);
 void InvalidateUnlocked(CWindowObject* w, const RECT* clientRect, bool erase, bool children);
 // Follows a client-size change: surface size and the invalidation rules of the class styles.

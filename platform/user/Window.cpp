@@ -598,6 +598,7 @@ LONG_PTR SetStyle(const std::shared_ptr<CWindowObject>& w, int index, LONG_PTR v
     UserGuard guard(UserLock());
     if (index == GWL_STYLE) {
       w->style = ss.styleNew;
+      NoteShownPaintable(w.get());
     } else {
       // Topmost changes only through SetWindowPos.
       w->exStyle = (ss.styleNew & ~WS_EX_TOPMOST) | (w->exStyle & WS_EX_TOPMOST);

@@ -28,6 +28,17 @@ bool SameRect(const RECT& a, const RECT& b) {
 BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter, int x, int y, int cx,
                        int cy, UINT flags);
 
+// The windows inside a hidden top-level window keep no pixels either (layered ones keep theirs, as
+// a layered top-level window does); showing it again gives them white ones and paints them, as it
+// paints the window itself. With the window manager's lock held.
+void ParkChildrenUnlocked(CWindowObject* w, bool parked) {
+  for (CWindowObject* c : w->children) {
+    if (c->dead || (c->exStyle & WS_EX_LAYERED)) continue;
+    if (c->surface->Park(parked) && !parked) InvalidateUnlocked(c, nullptr, true, false);
+    ParkChildrenUnlocked(c, parked);
+  }
+}
+
 }  // namespace
 
 // [SECTION] Placement
@@ -161,13 +172,18 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
     }
     if ((flags & SWP_SHOWWINDOW) && !wasVisible) {
       w->surface->Park(false);
+      if (w->parent == Desktop()) ParkChildrenUnlocked(w.get(), false);
       w->style |= WS_VISIBLE;
+      NoteShownPaintable(w.get());
       shown = true;
       changes |= kWindowShown;
       InvalidateUnlocked(w.get(), nullptr, true, true);
     } else if ((flags & SWP_HIDEWINDOW) && wasVisible) {
       // A hidden top-level window keeps no pixels; showing it again paints it whole.
-      if (w->parent == Desktop() && !(w->exStyle & WS_EX_LAYERED)) w->surface->Park(true);
+      if (w->parent == Desktop() && !(w->exStyle & WS_EX_LAYERED)) {
+        w->surface->Park(true);
+        ParkChildrenUnlocked(w.get(), true);
+      }
       w->style &= ~WS_VISIBLE;
       hidden = true;
       changes |= kWindowHidden;

@@ -11,6 +11,7 @@
 #include "controls/ColorSelector.h"
 #include "controls/ColorWheel.h"
 #include "controls/TextWidget.h"
+#include "engine/Records.h"
 #include "python/Registry.h"
 #include "window/Window.h"
 
@@ -28,6 +29,24 @@ PyObject* quor_py_test_registry_counts() {
                        "engine_freed_bytes", (long long)c.engineFreedBytes, "engine_held",
                        (long long)c.engineHeld, "engine_listed", (long long)c.engineListed, "region_windows",
                        (long long)Quor::CQuorkit::MouseRegionWindowCount());
+}
+
+// Whether the canvas of the window behind the id is packed (kept compressed while its user closed
+// it): 1 or 0, -1 when the id names no window with a canvas. Afterwards, with change 1 the canvas
+// is unpacked, as drawing on it would; with change 2 it is packed, as the close box does.
+int quor_py_test_canvas_packed(PyObject* id, int change) {
+  auto* window = static_cast<Quor::CWindow*>(Utils::PeekScriptControl(id, ControlType::Window));
+  Quor::stEngineWindow_t* record = window ? window->GetEngineRecord() : nullptr;
+  if (!record || !record->hDib || !record->dibStride.layout) return -1;
+  bool packed;
+  {
+    Quor::CDrawLock hold(record, 35);
+    const stDibColumns_t* layout = record->dibStride.layout;
+    packed = layout->columns.load() == 0 && layout->rows.load() == 0;
+    if (packed && change == 1) record->DibRowWords(1, 1);
+  }
+  if (change == 2) record->PackBackBuffer();
+  return packed ? 1 : 0;
 }
 
 // Bytes of the copy of its parent's pixels the text widget behind the id holds; -1 when the id

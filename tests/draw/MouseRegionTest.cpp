@@ -23,6 +23,13 @@ TEST(MouseRegion, ThousandPointsThenRefused) {
     ASSERT_EQ(region->AddPointRect(POINT{i % 200, 0}, POINT{2, 2}), i);
   EXPECT_EQ(region->AddPoint(POINT{5, 5}, POINT{1, 1}), -1);
   EXPECT_EQ(region->Count(), CMouseRegion::kMaxPoints);
+  // The z-order links stay good while the points grow: from the back, every point once, in the
+  // order they were added.
+  std::vector<int> order;
+  int index = -1;
+  while (region->GetDisplayIndex(index)) order.push_back(index);
+  ASSERT_EQ(order.size(), (size_t)CMouseRegion::kMaxPoints);
+  for (int i = 0; i < CMouseRegion::kMaxPoints; i++) EXPECT_EQ(order[(size_t)i], i);
   // A window that is not valid hands out the shared empty region, which takes no point.
   CWindow unbound;
   CMouseRegion* empty = unbound.GetMouseRegion();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -271,6 +272,36 @@ TEST(ControlOps, APostedWidgetMessageOutlivesItsSender) {
   EXPECT_FALSE(stEngineWindow_t::PostToWindow(nullptr, target.hwnd, &senderTag, 4));
   Detach(target);
   (void)e;
+}
+
+// A record that leaves the list is let go of by every record that named it, whichever of the two
+// goes first; the others keep their links.
+TEST(ControlOps, ALinkTargetThatGoesIsForgottenByTheRecordsNamingIt) {
+  QUOR_WATCHDOG(30);
+  struct stCase_t {
+    const char* name;
+    bool childGoesFirst;
+  };
+  const stCase_t cases[] = {{"target goes", false}, {"namer goes first", true}};
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parent = std::make_unique<CTestWindow>("", 150, 100, 100, 500, "parent");
+    auto child = std::make_unique<CTestWindow>("", 150, 100, 300, 500, "child");
+    CTestWindow other("", 150, 100, 500, 500, "other");
+    CTestWindow otherParent("", 150, 100, 700, 500, "other parent");
+    stEngineWindow_t::SetTransparentParent(child->window, parent->window);
+    stEngineWindow_t::SetTransparentParent(other.window, otherParent.window);
+    stEngineControl_t* childRecord = child->record;
+    if (c.childGoesFirst) child.reset();
+    parent.reset();
+    WaitIdle();
+    if (child) {
+      EXPECT_EQ(childRecord->linkTarget, nullptr);
+      EXPECT_EQ(childRecord->linkType, 0);
+    }
+    EXPECT_EQ(other.record->linkTarget, otherParent.record);
+    EXPECT_EQ(other.record->linkType, 2);
+  }
 }
 
 TEST(ControlOps, TransparentParentAndEventCallback) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
@@ -296,3 +297,34 @@ TEST(Menus, FindMenuItemPathWalksNamesWithoutCase) {
 }
 
 }  // namespace
+
+// A window that goes takes its own menu records out of the engine's lists and leaves every other
+// window's alone, the menus of a window hidden beside it included.
+TEST(Menus, AWindowThatGoesTakesOnlyItsOwnMenusOutOfTheLists) {
+  QUOR_WATCHDOG(30);
+  CWinEngine* e = Engine();
+  auto listed = [e](int id) {
+    stEngineControl_t* wanted = e->ListedControl(id - 1);
+    if (!wanted) return false;
+    for (stEngineControl_t* r = e->controlList.load(); r; r = r->next)
+      if (r == wanted) return true;
+    return false;
+  };
+  CTestWindow kept("", 300, 200);
+  ShowWindow(kept.hwnd, SW_HIDE);
+  auto going = std::make_unique<CTestWindow>("", 300, 200);
+  stMenuBar_t keptMenus = BuildMenuBar(e, kept.id - 1);
+  stMenuBar_t goneMenus = BuildMenuBar(e, going->id - 1);
+  const int keptIds[] = {keptMenus.bar, keptMenus.file, keptMenus.fileNew, keptMenus.edit};
+  const int goneIds[] = {goneMenus.bar, goneMenus.file, goneMenus.fileNew, goneMenus.edit};
+  for (int id : goneIds) EXPECT_TRUE(listed(id)) << id;
+  going.reset();
+  for (int id : goneIds) {
+    EXPECT_FALSE(listed(id)) << id;
+    EXPECT_EQ(e->FindById(id), nullptr) << id;
+  }
+  for (int id : keptIds) {
+    EXPECT_TRUE(listed(id)) << id;
+    EXPECT_NE(e->GetMenuHandle(id), nullptr) << id;
+  }
+}

@@ -1,6 +1,9 @@
 // Update modes, paint, the drawing target and holds, checked on the window's surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 
@@ -394,3 +397,48 @@ TEST(Updates, UpdateAllWindowsNowCopiesEveryChangedWindow) {
 }
 
 }  // namespace
+
+// The walks over shown windows go over the engine's list of them, which follows every way a
+// window is shown or hidden (the engine's own, the layer's calls by the toolkit or anyone): a
+// window shown any way is updated by the walk, and hidden again leaves the list, so that hidden
+// windows (closed ones that are kept among them) cost the walks nothing.
+TEST(Updates, TheShownListFollowsEveryShowAndHide) {
+  QUOR_WATCHDOG(30);
+  auto listed = [](stEngineWindow_t* w) {
+    std::vector<stEngineWindow_t*> shown = Engine()->ShownWindows();
+    return std::find(shown.begin(), shown.end(), w) != shown.end();
+  };
+  const struct {
+    const char* name;
+    void (*show)(CTestWindow&, bool);
+  } kWays[] = {
+      {"engine", [](CTestWindow& w, bool on) { stEngineWindow_t::ShowWindow(w.window, on); }},
+      {"ShowWindow", [](CTestWindow& w, bool on) { ShowWindow(w.hwnd, on ? SW_SHOW : SW_HIDE); }},
+      {"ShowWindow without activation",
+       [](CTestWindow& w, bool on) { ShowWindow(w.hwnd, on ? SW_SHOWNA : SW_HIDE); }},
+      {"SetWindowPos",
+       [](CTestWindow& w, bool on) {
+         SetWindowPos(w.hwnd, nullptr, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (on ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+       }},
+  };
+  for (const auto& c : kWays) {
+    SCOPED_TRACE(c.name);
+    CTestWindow w("hidden");
+    QuorTest::WaitIdle();
+    ASSERT_FALSE(IsWindowVisible(w.hwnd));
+    EXPECT_FALSE(listed(w.window));
+    c.show(w, true);
+    ASSERT_TRUE(IsWindowVisible(w.hwnd));
+    EXPECT_TRUE(listed(w.window));
+    w.window->SetAutoUpdate(false, false);
+    DrawRect(w.window, kAll, kBlue);
+    ASSERT_EQ(w.window->dirty.load(), 1);
+    Engine()->UpdateAllWindowsNow();
+    EXPECT_EQ(w.window->dirty.load(), 0);
+    EXPECT_EQ(ScreenPixel(w.hwnd, 5, 5), Bgrx(kBlue));
+    c.show(w, false);
+    ASSERT_FALSE(IsWindowVisible(w.hwnd));
+    EXPECT_FALSE(listed(w.window));
+  }
+}

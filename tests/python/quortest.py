@@ -191,6 +191,7 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_close_window": (ctypes.c_int, [ctypes.py_object]),
     "quor_py_test_registry_counts": (ctypes.py_object, []),
     "quor_py_test_text_widget_background": (ctypes.c_longlong, [ctypes.py_object]),
+    "quor_py_test_canvas_packed": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
     "quor_py_test_call_state": (ctypes.c_int, []),
     "quor_py_test_new_color_wheel": (ctypes.c_int, [ctypes.py_object, ctypes.c_int, ctypes.c_int]),
     "quor_py_test_color_selector_handle": (ctypes.c_size_t, [ctypes.py_object, ctypes.c_int]),

@@ -389,3 +389,53 @@ def test_closed_windows_let_go_under_address_sanitizer(tmp_path, script, args, m
     out = run_sanitized(path, *args, timeout=600, cwd=tmp_path)
     assert out.returncode == 0 and mark in out.stdout, out.stdout[-2000:] + out.stderr[-4000:]
     assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]
+
+
+# A window its user closed with the close box is only hidden and marked; while hidden its canvas is
+# kept packed and the pixels of its controls are given back. Every function that takes a window,
+# button or region id answers on such a window's ids as on the same window whose canvas is unpacked
+# (as drawing on it would): the packing never shows. Run once with the canvas packed again before
+# each call and once with it unpacked before each, each run in a process of its own (two windows
+# in one process would take the mouse capture from each other); the answers must be the same.
+BOX_ANSWERS = r'''
+import sys
+import quortest
+binding, layer = quortest.binding(), quortest.load()
+packing = sys.argv[1] == "packed"
+
+w = q.NewWindow("closed by its user", pos=(40, 40), size=(300, 200))
+buttons = [q.WindowNewButton(w, "b%d" % j, 5, 5 + 30 * j) for j in range(2)]
+region = q.WindowGetMouseRegion(w)
+q.MouseRegionAddPoint(region, 20, 20, 5, 5, True)
+q.WindowDrawCircle(w, 30, 30, 10, "red", True)
+q.WindowNewSlider(w, "s", 5, 100, 100)
+q.WindowWriteXY(w, 5, 150, "text")
+q.WindowUpdate(w)
+layer.wait_idle(10000)
+assert layer.click_close_box(binding.window_handle(w)) == 1
+layer.wait_idle(10000)
+assert q.WindowClosing(w) is True and binding.window_handle(w) not in layer.shown()
+assert binding.canvas_packed(w, 0) == 1  # the close box packed it
+
+answers, met_packed = [], 0
+for name in sorted(FUNCTIONS):
+    kind, _, returns = FUNCTIONS[name]
+    for target in {"win": [w], "button": buttons, "region": [region]}[kind]:
+        binding.canvas_packed(w, 2 if packing else 1)
+        met_packed += binding.canvas_packed(w, 0) == 1
+        answers.append((name, answer(name, target)))
+print("met", met_packed)
+print("answers", answers)
+'''
+
+
+def test_ids_of_a_window_closed_by_its_user_answer_as_before_its_canvas_was_packed(tmp_path):
+    script = f"FUNCTIONS = {id_functions()!r}\n" + CALLER + BOX_ANSWERS
+    runs = {how: run_python(f"import sys; sys.argv = ['box', {how!r}]\n" + script, tmp_path, timeout=300)
+            for how in ("packed", "unpacked")}
+    packed, unpacked = line_of(runs["packed"], "answers"), line_of(runs["unpacked"], "answers")
+    # Every call of the packed run met a packed canvas, none of the other run did.
+    assert line_of(runs["packed"], "met") == len(packed) and line_of(runs["unpacked"], "met") == 0
+    assert len(packed) == len(unpacked) > 100
+    wrong = [(p[0], p[1], u[1]) for p, u in zip(packed, unpacked) if p != u]
+    assert not wrong, wrong

@@ -94,6 +94,43 @@ TEST_F(PaintTest, HiddenWindowsArePaintedWhenShown) {
   DestroyWindow(w);
 }
 
+// A window that waits to paint while it cannot be seen (itself or an ancestor hidden) is painted
+// once it can, whichever way it comes into view; until then the queue runs empty without it.
+TEST_F(PaintTest, AWindowWaitingToPaintIsPaintedWhenItComesIntoView) {
+  const struct {
+    const char* name;
+    DWORD parentStyle, childStyle;
+    void (*show)(HWND parent, HWND child);
+  } cases[] = {
+      {"its parent shown", WS_POPUP, WS_CHILD | WS_VISIBLE,
+       [](HWND parent, HWND) { ShowWindow(parent, SW_SHOWNA); }},
+      {"its parent shown by its style", WS_POPUP, WS_CHILD | WS_VISIBLE,
+       [](HWND parent, HWND) { SetWindowLongW(parent, GWL_STYLE, (LONG)(WS_POPUP | WS_VISIBLE)); }},
+      {"itself shown", WS_POPUP | WS_VISIBLE, WS_CHILD, [](HWND, HWND child) { ShowWindow(child, SW_SHOW); }},
+      {"its parent hidden and shown again", WS_POPUP | WS_VISIBLE, WS_CHILD | WS_VISIBLE,
+       [](HWND parent, HWND) { ShowWindow(parent, SW_SHOWNA); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND parent = Make(L"QuorPaintTest", c.parentStyle);
+    HWND child = CreateWindowExW(0, L"QuorPaintTest", L"", c.childStyle, 5, 5, 20, 20, parent, nullptr,
+                                 nullptr, nullptr);
+    Pump();
+    if (IsWindowVisible(parent) && (c.childStyle & WS_VISIBLE)) ShowWindow(parent, SW_HIDE);
+    Pump();
+    ASSERT_FALSE(IsWindowVisible(child));
+    InvalidateRect(child, nullptr, FALSE);
+    Log().ClearMessages();
+    Pump();
+    EXPECT_EQ(Log().Count(child, WM_PAINT), 0);
+    c.show(parent, child);
+    ASSERT_TRUE(IsWindowVisible(child));
+    Pump();
+    EXPECT_EQ(Log().Count(child, WM_PAINT), 1);
+    DestroyWindow(parent);
+  }
+}
+
 TEST_F(PaintTest, ParentsPaintBeforeChildrenAndClipChildrenKeepsThemOut) {
   // Each row: parent style, whether invalidating the parent reaches the child.
   struct stCase_t {
@@ -277,6 +314,37 @@ TEST_F(PaintTest, HiddenTopLevelWindowsHoldNoPixelsUntilShown) {
       EXPECT_EQ(surface->Height(), 50);
     }
     DestroyWindow(w);
+  }
+  DestroyWindow(parent);
+}
+
+// The windows inside a top-level window give up their pixels when it hides, and take them again
+// (and are painted) when it shows; a layered one keeps its own.
+TEST_F(PaintTest, TheWindowsInsideAHiddenWindowHoldNoPixelsUntilItShows) {
+  HWND parent = Make(L"QuorPaintTest", WS_POPUP | WS_VISIBLE);
+  HWND child = CreateWindowExW(0, L"QuorPaintTest", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, parent, nullptr,
+                               nullptr, nullptr);
+  HWND inner = CreateWindowExW(0, L"QuorPaintTest", L"", WS_CHILD | WS_VISIBLE, 2, 2, 10, 10, child, nullptr,
+                               nullptr, nullptr);
+  HWND layered = CreateWindowExW(WS_EX_LAYERED, L"QuorPaintTest", L"", WS_CHILD | WS_VISIBLE, 30, 5, 20, 20,
+                                 parent, nullptr, nullptr, nullptr);
+  Pump();
+  auto parked = [](HWND h) {
+    auto surface = Plat::GetWindowSurface(h);
+    Plat::CSurfaceLock lock(*surface);
+    return surface->Parked() && surface->Pixels() == nullptr;
+  };
+  for (HWND h : {child, inner, layered}) EXPECT_FALSE(parked(h));
+  ShowWindow(parent, SW_HIDE);
+  EXPECT_TRUE(parked(child));
+  EXPECT_TRUE(parked(inner));
+  EXPECT_FALSE(parked(layered));
+  Log().ClearMessages();
+  ShowWindow(parent, SW_SHOWNA);
+  Pump();
+  for (HWND h : {child, inner}) {
+    EXPECT_FALSE(parked(h));
+    EXPECT_EQ(Log().Count(h, WM_PAINT), 1);
   }
   DestroyWindow(parent);
 }
