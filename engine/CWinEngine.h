@@ -517,6 +517,10 @@ class CWinEngine {
   void ForEachChildWindow(HWND parent, Fn fn);
   // The window records shown when last looked at (see shownWindows), copied under its lock.
   std::vector<stEngineWindow_t*> ShownWindows();
+  // The shown window records whose parentHwnd is parent, picked out under the list's lock: a
+  // window drawn or switched visits its child windows this way, and copying the whole list for
+  // each of them made a pass over N shown windows copy N lists of N.
+  std::vector<stEngineWindow_t*> ShownChildWindows(HWND parent);
   // GUI thread: looks again whether a window is shown, and so whether it is among shownWindows;
   // for a window shown or hidden with its child windows (a top-level one), at those too.
   void FollowShown(stEngineWindow_t* window, bool withChildWindows);
@@ -751,8 +755,8 @@ template <class Fn>
 void CWinEngine::ForEachChildWindow(HWND parent, Fn fn) {
   // Hidden windows (closed ones that are kept among them) are passed by: nothing of theirs is on
   // screen, and showing one again draws it whole.
-  for (stEngineWindow_t* window : ShownWindows()) {
-    if (window->parentHwnd != parent || !IsWindowVisible(window->hWnd)) continue;
+  for (stEngineWindow_t* window : ShownChildWindows(parent)) {
+    if (!IsWindowVisible(window->hWnd)) continue;
     stEngineControl_t* record = FindControlByHwnd(window->hWnd);
     if (record && record->window) fn(record->window);
   }

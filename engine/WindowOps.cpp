@@ -287,14 +287,19 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
   struct stOrder_t {
     std::vector<HWND> candidates, inOrder;
   } order;
-  for (stEngineWindow_t* shown : engine->ShownWindows()) order.candidates.push_back(shown->hWnd);
-  if (bShow && std::find(order.candidates.begin(), order.candidates.end(), w->hWnd) == order.candidates.end())
-    order.candidates.push_back(w->hWnd);
+  // Only top-level windows come up in the enumeration: the child windows among the shown ones are
+  // left out, so that it can stop once every candidate was met; sorted, each step is a search.
+  auto topLevel = [](HWND h) { return !(GetWindowLongW(h, GWL_STYLE) & WS_CHILD); };
+  for (stEngineWindow_t* shown : engine->ShownWindows())
+    if (topLevel(shown->hWnd)) order.candidates.push_back(shown->hWnd);
+  if (bShow && topLevel(w->hWnd)) order.candidates.push_back(w->hWnd);
+  std::sort(order.candidates.begin(), order.candidates.end());
+  order.candidates.erase(std::unique(order.candidates.begin(), order.candidates.end()),
+                         order.candidates.end());
   EnumWindows(
       [](HWND h, LPARAM user) -> BOOL {
         auto* o = reinterpret_cast<stOrder_t*>(user);
-        if (std::find(o->candidates.begin(), o->candidates.end(), h) != o->candidates.end())
-          o->inOrder.push_back(h);
+        if (std::binary_search(o->candidates.begin(), o->candidates.end(), h)) o->inOrder.push_back(h);
         return o->inOrder.size() < o->candidates.size();
       },
       (LPARAM)&order);
@@ -333,6 +338,15 @@ std::vector<stEngineWindow_t*> CWinEngine::ShownWindows() {
   std::vector<stEngineWindow_t*> shown = shownWindows;
   shownLock.Unlock();
   return shown;
+}
+
+std::vector<stEngineWindow_t*> CWinEngine::ShownChildWindows(HWND parent) {
+  std::vector<stEngineWindow_t*> children;
+  shownLock.Lock();
+  for (stEngineWindow_t* window : shownWindows)
+    if (window->parentHwnd == parent) children.push_back(window);
+  shownLock.Unlock();
+  return children;
 }
 
 void CWinEngine::FollowShown(stEngineWindow_t* window, bool withChildWindows) {
