@@ -8,7 +8,10 @@
 //   under the wait lock, and every way out of a wait clears it.
 // Sections: Access, Event pump, Waiting loops, Frames and callbacks, Mouse-region windows, Counters
 // and registry
+#include <algorithm>
 #include <climits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/CQuorkit.h"
@@ -41,10 +44,100 @@ struct stPumpState_t {
 
 stPumpState_t g_pump;
 
-// Kept for the process: windows may leave the list from destructors that run at exit.
-std::vector<CWindow*>& MouseRegionWindows() {
-  static std::vector<CWindow*>* windows = new std::vector<CWindow*>();
+// The windows with mouse regions, in the order they got them. A window found hidden at a wait is
+// set aside: no mouse can be over it, and windows closed by their users pile up hidden, each of
+// which every wait went over. It comes back, in its place, once the engine saw a window shown.
+// Kept for the process: windows may leave the lists from destructors that run at exit.
+struct stRegionWindows_t {
+  CSpinLock lock;
+  uint64_t nextOrder = 0;
+  std::vector<std::pair<uint64_t, CWindow*>> awake;  // sorted by order
+  std::unordered_map<CWindow*, std::pair<uint64_t, HWND>> asleep;
+  std::unordered_multimap<HWND, CWindow*> asleepByHwnd;
+  uint32_t seenShows = 0;  // the engine's count of windows shown when the asleep were last looked at
+
+  void ForgetAsleep(CWindow* window) {
+    auto it = asleep.find(window);
+    if (it == asleep.end()) return;
+    auto [first, last] = asleepByHwnd.equal_range(it->second.second);
+    for (auto at = first; at != last; ++at) {
+      if (at->second != window) continue;
+      asleepByHwnd.erase(at);
+      break;
+    }
+    asleep.erase(it);
+  }
+  void Wake(CWindow* window) {
+    auto it = asleep.find(window);
+    if (it == asleep.end()) return;
+    std::pair<uint64_t, CWindow*> entry{it->second.first, window};
+    ForgetAsleep(window);
+    awake.insert(std::lower_bound(awake.begin(), awake.end(), entry), entry);
+  }
+  bool Remove(CWindow* window) {
+    for (auto it = awake.begin(); it != awake.end(); ++it) {
+      if (it->second != window) continue;
+      awake.erase(it);
+      return true;
+    }
+    size_t before = asleep.size();
+    ForgetAsleep(window);
+    return asleep.size() != before;
+  }
+};
+
+stRegionWindows_t& RegionWindows() {
+  static stRegionWindows_t* windows = new stRegionWindows_t();
   return *windows;
+}
+
+// The windows whose regions follow this wait's event, in the order they got their regions. Windows
+// shown since the last look come back from the asleep first (the engine's shown windows are
+// matched by handle); awake ones now hidden go to sleep.
+std::vector<CWindow*> RegionWindowsToUpdate(CWinEngine* engine) {
+  stRegionWindows_t& r = RegionWindows();
+  std::vector<HWND> shown;
+  uint32_t shows = engine->shownCount.load(std::memory_order_acquire);
+  r.lock.Lock();
+  bool look = shows != r.seenShows && !r.asleep.empty();
+  r.seenShows = shows;
+  r.lock.Unlock();
+  if (look)
+    for (stEngineWindow_t* window : engine->ShownWindows()) shown.push_back(window->hWnd);
+  std::vector<CWindow*> candidates;
+  r.lock.Lock();
+  for (HWND h : shown) {
+    std::vector<CWindow*> waking;
+    auto [first, last] = r.asleepByHwnd.equal_range(h);
+    for (auto at = first; at != last; ++at) waking.push_back(at->second);
+    for (CWindow* window : waking) r.Wake(window);
+  }
+  candidates.reserve(r.awake.size());
+  for (auto& entry : r.awake) candidates.push_back(entry.second);
+  r.lock.Unlock();
+  // A window closed by the script has no handle and is never shown again: it sleeps for good.
+  std::vector<CWindow*> due;
+  std::vector<std::pair<CWindow*, HWND>> hidden;
+  for (CWindow* window : candidates) {
+    HWND h = window->GetWindowHandle();
+    if (h && IsWindowVisible(h))
+      due.push_back(window);
+    else
+      hidden.emplace_back(window, h);
+  }
+  if (!hidden.empty()) {
+    r.lock.Lock();
+    for (auto& [window, h] : hidden) {
+      auto it =
+          std::find_if(r.awake.begin(), r.awake.end(), [window](auto& e) { return e.second == window; });
+      if (it == r.awake.end()) continue;  // gone meanwhile
+      // A window listed twice sleeps once: its region needs one update a wait.
+      if (r.asleep.emplace(window, std::make_pair(it->first, h)).second) r.asleepByHwnd.emplace(h, window);
+      r.awake.erase(it);
+    }
+    r.lock.Unlock();
+  }
+  return due;
 }
 
 // The application with everything the services need, or null.
@@ -104,7 +197,7 @@ bool CQuorkit::GetEvent(bool endCheck) {
   }
   bool result = app->GetMainWindow()->GetEvent(nullptr);
   // Regions follow the event the script is about to look at.
-  for (CWindow* window : MouseRegionWindows()) window->UpdateMouseRegion();
+  for (CWindow* window : RegionWindowsToUpdate(engine)) window->UpdateMouseRegion();
   return result;
 }
 
@@ -254,27 +347,36 @@ bool CQuorkit::IsWindowOpen(CWindow* window) {
 
 void CQuorkit::RegisterMouseRegionWindow(CWindow* window) {
   if (!window || !Ready()) return;
-  MouseRegionWindows().push_back(window);
+  stRegionWindows_t& r = RegionWindows();
+  r.lock.Lock();
+  r.awake.emplace_back(r.nextOrder++, window);
+  r.lock.Unlock();
 }
 
 bool CQuorkit::UnregisterMouseRegionWindow(CWindow* window) {
   if (!window || !Ready()) return false;
-  std::vector<CWindow*>& windows = MouseRegionWindows();
-  for (auto it = windows.begin(); it != windows.end(); ++it) {
-    if (*it == window) {
-      windows.erase(it);
-      return true;
-    }
-  }
-  return false;
+  stRegionWindows_t& r = RegionWindows();
+  r.lock.Lock();
+  bool found = r.Remove(window);
+  r.lock.Unlock();
+  return found;
 }
 
 void CQuorkit::ForgetMouseRegionWindow(CWindow* window) {
-  std::vector<CWindow*>& windows = MouseRegionWindows();
-  std::erase(windows, window);
+  stRegionWindows_t& r = RegionWindows();
+  r.lock.Lock();
+  while (r.Remove(window)) {
+  }
+  r.lock.Unlock();
 }
 
-int CQuorkit::MouseRegionWindowCount() { return (int)MouseRegionWindows().size(); }
+int CQuorkit::MouseRegionWindowCount() {
+  stRegionWindows_t& r = RegionWindows();
+  r.lock.Lock();
+  int count = (int)(r.awake.size() + r.asleep.size());
+  r.lock.Unlock();
+  return count;
+}
 
 // [SECTION] Counters and registry
 

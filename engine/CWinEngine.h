@@ -695,6 +695,9 @@ class CWinEngine {
   // each is shown; records live as long as the process.
   CSpinLock shownLock;
   std::vector<stEngineWindow_t*> shownWindows;
+  // Counts the shows seen (FollowShown finding a window shown): a caller that set hidden windows
+  // aside looks at the list again only when it moved.
+  std::atomic<uint32_t> shownCount{0};
   stEngineWindow_t* statusWindow = nullptr;
   stEngineSurface_t surface;
   HWND hEngineWindow = nullptr;

@@ -355,6 +355,9 @@ void CWinEngine::FollowShown(stEngineWindow_t* window, bool withChildWindows) {
   shownLock.Lock();
   auto at = std::find(shownWindows.begin(), shownWindows.end(), window);
   if (shown && at == shownWindows.end()) shownWindows.push_back(window);
+  // Counted at every show seen, listed before or not: a hide the list missed must not keep a
+  // caller from looking again.
+  if (shown) shownCount.fetch_add(1, std::memory_order_release);
   if (!shown && at != shownWindows.end()) shownWindows.erase(at);
   shownLock.Unlock();
   if (!withChildWindows) return;

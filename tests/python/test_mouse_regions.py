@@ -403,3 +403,54 @@ def test_regions_of_closed_windows_answer_on_the_shared_empty_region():
     )
     assert out.returncode == 0, out.stdout + out.stderr
     assert "ended" in out.stdout
+
+
+def test_a_hidden_windows_region_rests_until_the_window_is_shown_again():
+    """The application's wait updates the regions of shown windows; a window its user closed is
+    hidden, no mouse can be over it, and its region is left alone until it is shown again."""
+    out = run_python(
+        """
+        import _quorlet as q, quortest
+        layer, binding = quortest.load(), quortest.binding()
+
+        def made(title, point):
+            w = q.NewWindow(title, size=(300, 200), at=(40, 60))
+            r = q.WindowGetMouseRegion(w)
+            assert q.MouseRegionAddPoint(r, *point, 10, 10, True) is True
+            return w, r
+
+        q.GetEvent()  # the first wait answers at once
+        # Two windows in one place, the closed one on top; the other one's point lies elsewhere, so
+        # that with the top one hidden the mouse moves over the other at the closed one's point.
+        other, ro = made("other", (20, 20))
+        closed, rc = made("closed by its user", (100, 100))
+        layer.wait_idle(10000)
+        origin = layer.origin(binding.window_handle(closed))
+
+        def over_the_point():
+            # Off the point, then onto it, each step followed by a wait of the application.
+            for x, y in ((250, 180), (105, 105)):
+                assert layer.mouse_move(origin[0] + x, origin[1] + y) == 1
+                layer.wait_idle(10000)
+                assert q.GetEvent() is True
+            return {name: q.MouseRegionHighlightChanged(r, 0) for name, r in (("other", ro), ("closed", rc))}
+
+        assert over_the_point() == {"other": False, "closed": True}
+        assert layer.click_close_box(binding.window_handle(closed)) == 1
+        layer.wait_idle(10000)
+        assert q.WindowClosing(closed) is True and q.GetEvent() is True
+        assert over_the_point() == {"other": False, "closed": False}
+        # Shown again, under the other one: its region follows the mouse from the next wait, though
+        # the moves go to the other window (a window's own input updates its region as well).
+        q.WindowExitButton(closed, "go on")
+        assert layer.bring_to_top(binding.window_handle(other)) == 1
+        layer.wait_idle(10000)
+        assert binding.window_handle(closed) in layer.shown()
+        q.MouseRegionHighlightChanged(rc, 0)  # what the exit button's own wait saw
+        assert over_the_point() == {"other": False, "closed": True}
+        print("ended")
+        """,
+        timeout=120,
+    )
+    assert out.returncode == 0, out.stdout + out.stderr
+    assert "ended" in out.stdout
