@@ -54,8 +54,7 @@ bool stPackedImage_t::Unpack(stBitmap24_t& image) {
   bool ok = stBitmap24_t::Allocate(width, height, image);
   if (ok) {
     uLongf size = (uLongf)image.size;
-    ok = uncompress(image.pixels, &size, bytes, (uLong)count) == Z_OK &&
-         size == (uLongf)image.size;
+    ok = uncompress(image.pixels, &size, bytes, (uLong)count) == Z_OK && size == (uLongf)image.size;
     if (!ok) image.Free();
   }
   Forget();
