@@ -8,6 +8,7 @@
 //   scratch text is the caller's thread's, as every use of the main window's text is.
 #include <cstdarg>
 #include <mutex>
+#include <string>
 
 #include "app/CQuorkit.h"
 #include "app/ProcessWindow.h"
@@ -98,13 +99,21 @@ bool CQuorkit::DebugPrintf(const char* format, ...) {
   CQuorkit* app = CQuorkit::ServingApp();
   if (!app || !format) return false;
   stEngineWindow_t* record = app->GetEngine()->FindWindowById(app->GetMainWindowId());
-  if (!record || record->textBuffer2.GetCapacity() <= 1) return false;
-  va_list args;
-  va_start(args, format);
-  // Longer output is cut at the scratch text's capacity less one.
-  const char* text = record->textBuffer2.PrintfV(format, args);
-  va_end(args);
-  return DebugWrite(text);
+  if (!record) return false;
+  std::string text;
+  {
+    // The scratch text's room may have been given back while the window was hidden by its close
+    // box: it is made again first.
+    std::lock_guard<std::mutex> hold(record->textReserveLock);
+    record->textBuffer2.Reserve(stEngineWindow_t::kTextReserve, false);
+    if (record->textBuffer2.GetCapacity() <= 1) return false;
+    va_list args;
+    va_start(args, format);
+    // Longer output is cut at the scratch text's capacity less one.
+    text = record->textBuffer2.PrintfV(format, args);
+    va_end(args);
+  }
+  return DebugWrite(text.c_str());
 }
 
 bool CQuorkit::SetProcessWindowMode(int mode) {

@@ -214,6 +214,7 @@ void CTextWidget::Create(const char* text, const kwType::ckw& options) {
 CTextWidget::~CTextWidget() {
   // The GUI thread may be inside a handler of this object; it must be out before the members go.
   DetachFromEngine();
+  m_packedBackground.Forget();
   delete m_widget;
   m_widget = nullptr;
   UnregisterWidget(this);
@@ -286,6 +287,8 @@ void CTextWidget::Layout() {
 
 void CTextWidget::CaptureBackground() {
   if (!m_transparent || !m_parent) return;
+  // A packed copy is replaced as the copy is.
+  m_packedBackground.Forget();
   // Only the part of the box over the parent's canvas has pixels under it: the copy stops at the
   // canvas's edge (drawing and mixing leave the rest as drawn), so a box far larger than its parent
   // keeps no copy of pixels nobody can see.
@@ -304,6 +307,7 @@ void CTextWidget::CaptureBackground() {
 }
 
 void CTextWidget::DrawBackground() {
+  m_packedBackground.Unpack(m_background);
   if (m_transparent && m_background.IsWalkable())
     DisplayBitmap(0, 0, m_background);
   else
@@ -338,6 +342,7 @@ void CTextWidget::Draw(bool dragging) {
 
 void CTextWidget::Blend() {
   // A transparent widget mixes with the pixels under it, so without a copy of them it does not mix.
+  m_packedBackground.Unpack(m_background);
   if (m_transparent && !m_background.IsWalkable()) return;
   // The box is the client area; the engine's record of the client size is rewritten by the GUI
   // thread whenever anyone asks where a window is, so it is not read from here.
@@ -410,12 +415,23 @@ void CTextWidget::LetGoOfShownState() {
   // Under the lock all renders take, though none can be running by now.
   Hold();
   m_background.Free();
+  m_packedBackground.Forget();
   Release();
   CWindow::LetGoOfShownState();
 }
 
 size_t CTextWidget::BackgroundBytes() const {
+  // A packed copy is kept all the same: its pixels' bytes, as it unpacks.
+  if (m_packedBackground.IsPacked())
+    return (size_t)stBitmap24_t::StrideFor(m_packedBackground.width) * (size_t)m_packedBackground.height;
   return m_background.memory ? (size_t)m_background.stride * (size_t)m_background.height : 0;
+}
+
+void CTextWidget::OnHiddenByCloseBox() {
+  // The GUI thread does not wait here: a busy widget is in use, and keeps its copy as it is.
+  if (!TryLockWindow()) return;
+  m_packedBackground.Pack(m_background);
+  UnlockWindow();
 }
 
 // [SECTION] Handlers

@@ -17,6 +17,7 @@
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/String.h"
+#include "engine/PackedImages.h"
 #include "options/KwType.h"
 #include "window/Window.h"
 
@@ -95,6 +96,9 @@ class CTextWidget : public CWindow {
   // Handler slots (GUI thread).
   int OnWidgetMessage(void* sender, int message) override;
   int OnMoving(int x, int y) override;
+  // Keeps the copy of the parent's pixels compressed (when the widget is not busy); the next
+  // render or mix unpacks it.
+  void OnHiddenByCloseBox() override;
 
  private:
   // Horizontal and vertical placement in the parent, and text placement in the box.
@@ -125,7 +129,10 @@ class CTextWidget : public CWindow {
   std::atomic<bool> m_guiWaiting{false};
 
   CString m_text;
-  CBitmap m_background;         // the parent's pixels under the widget; empty until first taken
+  CBitmap m_background;  // the parent's pixels under the widget; empty until first taken
+  // m_background compressed while its window is hidden by its close box (m_background is empty
+  // then); under the busy lock, as m_background.
+  stPackedImage_t m_packedBackground;
   CWidget* m_widget = nullptr;  // owned
   CWindow* m_parent = nullptr;  // not owned
   bool m_live = false;

@@ -265,10 +265,33 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
 }
 
 void stEngineWindow_t::PackBackBuffer() {
-  if (!hDib || !dibStride.layout || !ownBitmapSelected) return;
+  if (!hDib || !ownBitmapSelected) return;
   if (!TryLockDraw(35)) return;
-  DibPackPixels(hDib);
+  if (dibStride.layout) {
+    DibPackPixels(hDib);
+  } else {
+    // A canvas laid out whole (a child window's takes its own size): packed the same way, its
+    // pixels moving to memory of their own on the way.
+    void* bits = nullptr;
+    if (const stDibColumns_t* layout = DibPackWhole(hDib, &bits)) {
+      dibBits = static_cast<uint32_t*>(bits);
+      dibStride.layout = layout;
+    }
+  }
   UnlockDraw();
+}
+
+void stEngineWindow_t::GiveBackTextReserves() {
+  std::lock_guard<std::mutex> hold(textReserveLock);
+  // Only an empty text goes: what a text holds is kept as it is.
+  for (CString* text : {&textBuffer1, &textBuffer2})
+    if (text->GetCapacity() > CString::kInlineSize && text->GetText()[0] == 0) *text = CString();
+}
+
+void stEngineWindow_t::TakeTextReserves() {
+  std::lock_guard<std::mutex> hold(textReserveLock);
+  textBuffer1.Reserve(kTextReserve, false);
+  textBuffer2.Reserve(kTextReserve, false);
 }
 
 void stEngineWindow_t::FitBackBufferToClient() {

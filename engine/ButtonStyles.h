@@ -18,6 +18,7 @@
 
 #include "core/Bitmap.h"
 #include "core/Color.h"
+#include "engine/PackedImages.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -213,7 +214,21 @@ struct stButtonImages_t {
   int pressMove = 0;
   int checkbox = 0;
 
-  void Free() { set.Free(); }
+  // The state images, compressed, while the button's window is hidden by its close box (the set's
+  // images are empty then); PaintStyleImage unpacks them.
+  stPackedImage_t packed[kStateCount];
+
+  void Free() {
+    set.Free();
+    for (stPackedImage_t& p : packed) p.Forget();
+  }
+  // Packs every state image; Unpack gives them all back.
+  void Pack() {
+    for (int s = 0; s < kStateCount; s++) packed[s].Pack(set.images[s]);
+  }
+  void Unpack() {
+    for (int s = 0; s < kStateCount; s++) packed[s].Unpack(set.images[s]);
+  }
 };
 
 // A button's own record of a static style, begun from the registered template: the template's

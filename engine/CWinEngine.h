@@ -521,6 +521,16 @@ class CWinEngine {
   // window drawn or switched visits its child windows this way, and copying the whole list for
   // each of them made a pass over N shown windows copy N lists of N.
   std::vector<stEngineWindow_t*> ShownChildWindows(HWND parent);
+  // The live records of a window's descendants (its controls, text widgets and child windows).
+  std::vector<stEngineControl_t*> DescendantRecords(HWND parent);
+  // The window records among them (text widgets and child windows).
+  std::vector<stEngineWindow_t*> ChildWindowRecords(HWND parent);
+  // GUI thread, for a window its user closed and that is hidden now: its canvas and its child
+  // windows' are packed (stEngineWindow_t::PackBackBuffer), their empty scratch texts give their
+  // room back (GiveBackTextReserves), and its sliders' copies of the pixels under them and its
+  // skinned buttons' state images are kept compressed, each until it is drawn, read or shown
+  // again.
+  void PackHiddenWindow(stEngineWindow_t* window);
   // GUI thread: looks again whether a window is shown, and so whether it is among shownWindows;
   // for a window shown or hidden with its child windows (a top-level one), at those too.
   void FollowShown(stEngineWindow_t* window, bool withChildWindows);

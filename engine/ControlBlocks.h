@@ -16,6 +16,7 @@
 #include "core/Bitmap.h"
 #include "core/Color.h"
 #include "core/TextBuf.h"
+#include "engine/PackedImages.h"
 #include "platform/Win32.h"
 
 namespace Quor {
@@ -250,6 +251,9 @@ struct stSliderData_t {
   CSliderHandler* handler = nullptr;  // not owned
   stEngineControl_t* self = nullptr;
   stBitmap24_t background;  // owned pixels: the window under the slider, bottom row first
+  // The same, compressed, while the slider's window is hidden by its close box (background is
+  // empty then): painting unpacks it.
+  stPackedImage_t packedBackground;
   uint8_t redrawHeld = 0;
   int vertical = 0;
   int valueBelow = 0;

@@ -103,6 +103,10 @@ class CWindowHandler : public CHandlerState {
   virtual int OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return (void)msg, (void)wParam, (void)lParam, (void)result, 0;
   }
+  // The window, or the top-level window it is in, was hidden by its close box: what the handler
+  // keeps only to paint from may be kept small until it paints again. Must not wait for the
+  // caller's thread.
+  virtual void OnHiddenByCloseBox() {}
   virtual ~CWindowHandler() { DetachFromEngine(); }
 };
 

@@ -230,6 +230,8 @@ namespace {
 
 void PaintStrip(HDC dc, stSliderData_t& s, RECT r) {
   if (r.bottom <= r.top || r.right <= r.left) return;
+  // Kept compressed while the window was hidden by its close box.
+  s.packedBackground.Unpack(s.background);
   if (s.background.pixels && s.background.width > 0) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -533,8 +534,17 @@ struct stEngineWindow_t {
   // The window's own dialog (the Please Wait box): a builder the caller side makes on first use;
   // owned, its items cleared when the window retires.
   std::atomic<IDialogLayout*> dialog{nullptr};
+  // Scratch texts: the window's front end reserves room for 10240 characters in each
+  // (kTextReserve); the serving app's debug output formats into textBuffer2 of its main window.
+  // While the window is hidden by its close box an empty one gives its room back
+  // (GiveBackTextReserves) until the window shows again. Both are changed under textReserveLock.
   CString textBuffer1;
   CString textBuffer2;
+  std::mutex textReserveLock;
+  static constexpr int kTextReserve = 10240;
+  // Gives back the room of the scratch texts that hold no text; TakeTextReserves makes it again.
+  void GiveBackTextReserves();
+  void TakeTextReserves();
   CWinEngine* engine = nullptr;
 
   stEngineWindow_t(const stEngineControl_t* createTemplate, HWND parent, CWinEngine* owner);
@@ -565,8 +575,9 @@ struct stEngineWindow_t {
   void GrowBackBuffer(SIZE size);
   // For a window its user closed and that is hidden now: keeps the back buffer's drawing
   // compressed and gives its memory back (DibPackPixels) until it is drawn on, read or shown
-  // again. Nothing when the draw lock is busy (the caller is drawing: the window is in use) or the
-  // buffer is no screen-sized canvas laid out in part.
+  // again. A canvas laid out whole (a child window's) gets a layout and, when small, pixels at a
+  // new address (DibPackWhole): dibBits and dibStride follow. Nothing when the draw lock is busy
+  // (the caller is drawing: the window is in use).
   void PackBackBuffer();
   // Cuts the back buffer down to the client area (never below one pixel a side), keeping the
   // pixels the area shows. For a window laid out larger than it ends up, whose canvas outside its

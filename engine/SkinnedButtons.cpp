@@ -254,6 +254,8 @@ int PaintStyleImage(stEngineControl_t* record, DRAWITEMSTRUCT* item) {
   stButtonData_t& b = record->Block<stButtonData_t>();
   stButtonImages_t* images = b.styleImages;
   if (!images) return 1;
+  // Kept compressed while the window was hidden by its close box.
+  images->Unpack();
   bool checked = (b.isCheckbox || b.isRadio) && Flag(b.checked);
   bool hot = Flag(b.hot) != 0;
   UINT s = item->itemState;

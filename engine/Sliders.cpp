@@ -250,6 +250,7 @@ bool stSliderData_t::CaptureBackground() {
   }
   stEngineWindow_t* w = self->window;
   background.Free();
+  packedBackground.Forget();
   int width = self->width, height = self->height;
   if (width <= 0 || height <= 0 || !w->dibBits) return false;
   if (!stBitmap24_t::Allocate(width, height, background)) return false;

@@ -253,6 +253,7 @@ void FreeKindBlock(stEngineControl_t& record) {
     case kKindSlider: {
       stSliderData_t& s = record.Block<stSliderData_t>();
       s.background.Free();
+      s.packedBackground.Forget();
       s.title.Free();
       FreeText(s.valuePrefix);
       FreeText(s.valueSuffix);

@@ -49,7 +49,7 @@ int stWinMsgContext_t::OnClose() {
     stEngineWindow_t::ShowWindow(w, false);
     // Hidden by its user, the window waits on the script, which may never show it again: its
     // drawing is kept small meanwhile.
-    if (!IsWindowVisible(hwnd)) w->PackBackBuffer();
+    engine->PackHiddenWindow(w);
   }
   engine->CountVisibleWindows(true);
   if (HWND button = w->closeButtonHwnd) {

@@ -278,6 +278,13 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
   HWND foreground = bShow ? GetForegroundWindow() : nullptr;
   ::ShowWindow(w->hWnd, bShow ? SW_SHOW : SW_HIDE);
   if (!engine) return true;
+  if (bShow) {
+    // What a window hidden by its close box gave back (PackHiddenWindow) is made again; its
+    // canvases unpack as they are drawn.
+    w->TakeTextReserves();
+    if (!(GetWindowLongW(w->hWnd, GWL_STYLE) & WS_CHILD))
+      for (stEngineWindow_t* child : engine->ChildWindowRecords(w->hWnd)) child->TakeTextReserves();
+  }
   engine->CountVisibleWindows(false);
   // The keyboard focus goes to the window shown, unless a visible window above it keeps it, or
   // on hiding to the topmost visible window that is not a tool window.
@@ -369,6 +376,52 @@ std::vector<stEngineWindow_t*> CWinEngine::ShownChildWindows(HWND parent) {
   return children;
 }
 
+std::vector<stEngineControl_t*> CWinEngine::DescendantRecords(HWND parent) {
+  struct stWalk_t {
+    CWinEngine* engine;
+    std::vector<stEngineControl_t*> found;
+  } walk{this, {}};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM user) -> BOOL {
+        auto* w = reinterpret_cast<stWalk_t*>(user);
+        stEngineControl_t* r = w->engine->FindControlByHwnd(child);
+        if (r && r->IsLive()) w->found.push_back(r);
+        return TRUE;
+      },
+      (LPARAM)&walk);
+  return std::move(walk.found);
+}
+
+std::vector<stEngineWindow_t*> CWinEngine::ChildWindowRecords(HWND parent) {
+  std::vector<stEngineWindow_t*> found;
+  for (stEngineControl_t* r : DescendantRecords(parent))
+    if (r->kind == kKindWindow && r->window) found.push_back(r->window);
+  return found;
+}
+
+void CWinEngine::PackHiddenWindow(stEngineWindow_t* window) {
+  if (!window || !window->hWnd || IsWindowVisible(window->hWnd)) return;
+  window->PackBackBuffer();
+  window->GiveBackTextReserves();
+  for (stEngineControl_t* r : DescendantRecords(window->hWnd)) {
+    if (r->kind == kKindWindow && r->window) {
+      r->window->PackBackBuffer();
+      r->window->GiveBackTextReserves();
+      // A text widget's copy of the pixels under it is its front end's.
+      CHandlerCall<CWindowHandler> call(&r->WindowBlock().primaryHandler);
+      if (call.handler()) call.handler()->OnHiddenByCloseBox();
+    } else if (r->kind == kKindSlider) {
+      // What a slider keeps of the pixels under it, and a skinned button's composed states, are
+      // painted from on this thread only: they unpack when painted again.
+      stSliderData_t& s = r->Block<stSliderData_t>();
+      s.packedBackground.Pack(s.background);
+    } else if (r->kind == kKindButton) {
+      if (stButtonImages_t* images = r->Block<stButtonData_t>().styleImages) images->Pack();
+    }
+  }
+}
+
 void CWinEngine::FollowShown(stEngineWindow_t* window, bool withChildWindows) {
   if (!window || !window->hWnd) return;
   const bool shown = IsWindowVisible(window->hWnd) != FALSE;
@@ -383,20 +436,7 @@ void CWinEngine::FollowShown(stEngineWindow_t* window, bool withChildWindows) {
   if (!withChildWindows) return;
   // The window records among its descendants (text widgets and child windows) show and hide
   // with it.
-  struct stWalk_t {
-    CWinEngine* engine;
-    std::vector<stEngineWindow_t*> found;
-  } walk{this, {}};
-  EnumChildWindows(
-      window->hWnd,
-      [](HWND child, LPARAM user) -> BOOL {
-        auto* w = reinterpret_cast<stWalk_t*>(user);
-        stEngineControl_t* r = w->engine->FindControlByHwnd(child);
-        if (r && r->IsLive() && r->kind == kKindWindow && r->window) w->found.push_back(r->window);
-        return TRUE;
-      },
-      (LPARAM)&walk);
-  for (stEngineWindow_t* child : walk.found) FollowShown(child, false);
+  for (stEngineWindow_t* child : ChildWindowRecords(window->hWnd)) FollowShown(child, false);
 }
 
 void CWinEngine::ForgetShown(stEngineWindow_t* window) {

@@ -89,8 +89,7 @@ void CWindow::InitWindow(int index, CWinEngine* engine, CQuorkit* application, C
   control->attachedFrontEnd = this;
   if (record) {
     m_hwnd = engine->GetControlHwnd(index - 1);
-    record->textBuffer1.Reserve(10240, false);
-    record->textBuffer2.Reserve(10240, false);
+    record->TakeTextReserves();
     if (stEngineControl_t* parent = engine->FindControlByHwnd(GetParent(m_hwnd)))
       m_parentWindow = static_cast<CWindow*>(parent->attachedFrontEnd);
 

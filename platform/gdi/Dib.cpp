@@ -97,6 +97,37 @@ bool DibPackPixels(HBITMAP bitmap) {
   return b->Pack();
 }
 
+const stDibColumns_t* DibPackWhole(HBITMAP bitmap, void** bits) {
+  if (bits) *bits = nullptr;
+  auto b = Find<CBitmapObj>(bitmap);
+  if (!b || !b->isDib || b->surface.bpp != 32 || b->surface.pitch <= 0) return nullptr;
+  CDc* dc = b->selectedIn.load();
+  std::unique_lock<std::mutex> hold;
+  if (dc) hold = std::unique_lock<std::mutex>(dc->lock);
+  if (!b->narrow) {
+    // Laid out whole: a layout of the whole size, which the packing needs (it reads 0 columns and
+    // rows while packed, so that a writer straight into the memory asks for it again).
+    auto narrow = std::make_unique<CBitmapObj::stNarrow_t>();
+    narrow->width = b->surface.width;
+    narrow->height = b->surface.height;
+    narrow->layout.columns.store(b->surface.width);
+    narrow->layout.rows.store(b->surface.height);
+    narrow->layout.stride.store((int)b->surface.pitch);
+    void* pages = b->bytes < ((size_t)1 << 20) ? Plat::AllocPagePixels(b->bytes) : nullptr;
+    if (pages) {
+      // A heap block keeps its memory: the pixels move to pages of their own, which can go back.
+      std::memcpy(pages, b->memory, b->bytes);
+      Plat::FreePixels(b->memory);
+      b->memory = static_cast<uint8_t*>(pages);
+      b->surface.top = b->memory;
+    }
+    b->narrow = std::move(narrow);
+  }
+  b->Pack();
+  if (bits) *bits = b->memory;
+  return &b->narrow->layout;
+}
+
 bool DibDropPixels(HBITMAP bitmap) {
   auto b = Find<CBitmapObj>(bitmap);
   if (!b || !b->isDib || b->narrow || b->selectedIn.load()) return false;

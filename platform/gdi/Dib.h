@@ -100,6 +100,13 @@ bool DibReachColumns(HBITMAP bitmap, int right, int bottom);
 // with the section as it was, for any other bitmap, one packed already, or memory the system does
 // not take back (a section smaller than about 1 MB).
 bool DibPackPixels(HBITMAP bitmap);
+// DibPackPixels for any top-down 32-bit section, a window's canvas laid out whole among them: one
+// not laid out in part gets a layout of its whole size first (as DibKeepColumns gives), and a
+// small one's pixels move to memory the system can take back, so their address changes: *bits
+// gets the address they have from now on. Answers the layout, which reads 0 columns and rows while
+// the pixels are packed (a section packed already stays so); null, with the section as it was,
+// for any other bitmap. The caller keeps every writer straight into the memory out meanwhile.
+const stDibColumns_t* DibPackWhole(HBITMAP bitmap, void** bits);
 // Gives a section's pixel memory back to the system and keeps the section, its size and its
 // pixels' address: every pixel reads 0 after, and memory is taken again page by page as the
 // section is drawn on. For a section drawn on in bursts that should hold no memory between them.

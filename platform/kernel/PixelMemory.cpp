@@ -5,8 +5,10 @@
 //   boundary; it is in m_live while handed out and in m_kept while kept. Heap blocks never are.
 //   Blocks of different sizes in one grain class (a 6.2 MB bitmap, an 8.3 MB back buffer) share
 //   kept blocks; the unused end of a mapping is never touched and costs no memory.
-// - A heap block can start on a grain boundary too, so FreePixels asks m_live before it takes an
-//   aligned block for its own.
+// - A block of whole pages (AllocPagePixels) is in m_live too, with a size that is no whole number
+//   of grains; it is unmapped when freed, never kept.
+// - A heap block can start on a page or grain boundary too, so FreePixels asks m_live before it
+//   takes an aligned block for its own.
 // - Under AddressSanitizer the unused tail of a large block and every kept block are poisoned, so
 //   that overruns and uses after free are still reported.
 // - A filled block's grains are private views of a pattern file: a grain of one value, never
@@ -82,6 +84,20 @@ class CPixelBlocks {
     return block;
   }
 
+  // A mapping of whole pages only, never kept when freed: for a small block whose memory is to
+  // be given back now and then (DropPixels).
+  void* AllocatePages(size_t bytes) {
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    if (bytes == 0 || bytes > SIZE_MAX / 2) return nullptr;
+    const size_t size = (bytes + page - 1) / page * page;
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    QUOR_POISON(static_cast<char*>(block) + bytes, size - bytes);
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_live.emplace(block, stLive_t{size, bytes, false});
+    return block;
+  }
+
   // False when the block is not a mapped one.
   bool Free(void* block) {
     std::vector<stKept_t> dropped;
@@ -91,13 +107,18 @@ class CPixelBlocks {
       if (it == m_live.end()) return false;
       const size_t size = it->second.size;
       m_live.erase(it);
-      QUOR_POISON(block, size);
-      m_kept.insert(m_kept.begin(), stKept_t{block, size});
-      m_keptBytes += size;
-      while (!m_kept.empty() && (m_kept.size() > kKeepBlocks || m_keptBytes > kKeepBytes)) {
-        dropped.push_back(m_kept.back());
-        m_keptBytes -= m_kept.back().size;
-        m_kept.pop_back();
+      if (size % kGrain != 0) {
+        // A block of whole pages (AllocatePages) goes back at once.
+        dropped.push_back(stKept_t{block, size});
+      } else {
+        QUOR_POISON(block, size);
+        m_kept.insert(m_kept.begin(), stKept_t{block, size});
+        m_keptBytes += size;
+        while (!m_kept.empty() && (m_kept.size() > kKeepBlocks || m_keptBytes > kKeepBytes)) {
+          dropped.push_back(m_kept.back());
+          m_keptBytes -= m_kept.back().size;
+          m_kept.pop_back();
+        }
       }
     }
     for (const stKept_t& k : dropped) Unmap(k);
@@ -297,9 +318,16 @@ void* AllocPixels(size_t bytes, bool zeroed) {
   return Blocks().Allocate(bytes, zeroed);
 }
 
+void* AllocPagePixels(size_t bytes) {
+  if (bytes > kMaxPixelBlock) return nullptr;
+  return Blocks().AllocatePages(bytes);
+}
+
 void FreePixels(void* block) {
   if (!block) return;
-  if ((reinterpret_cast<uintptr_t>(block) & (kGrain - 1)) == 0 && Blocks().Free(block)) return;
+  // Mapped blocks start on a page (AllocPagePixels) or a grain boundary.
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  if ((reinterpret_cast<uintptr_t>(block) & (page - 1)) == 0 && Blocks().Free(block)) return;
   std::free(block);
 }
 
@@ -310,7 +338,8 @@ bool FillPixels(void* block, size_t bytes, uint32_t value) {
 }
 
 bool DropPixels(void* block, size_t bytes) {
-  if (!block || (reinterpret_cast<uintptr_t>(block) & (kGrain - 1)) != 0) return false;
+  const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  if (!block || (reinterpret_cast<uintptr_t>(block) & (page - 1)) != 0) return false;
   return Blocks().Drop(block, bytes);
 }
 

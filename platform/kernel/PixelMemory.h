@@ -17,7 +17,11 @@ constexpr size_t kMaxPixelBlock = (size_t)1 << 30;
 // A block of bytes, zero-filled when zeroed is true; null when the memory cannot be had or the
 // block would be larger than kMaxPixelBlock.
 void* AllocPixels(size_t bytes, bool zeroed);
-// Frees a block from AllocPixels (null is ignored).
+// A zeroed block of any size mapped in whole pages of its own, which DropPixels can give back
+// (AllocPixels hands out heap blocks below about 1 MB); freed at once by FreePixels, never kept.
+// For a small buffer that is put aside for long spells. Null when the memory cannot be had.
+void* AllocPagePixels(size_t bytes);
+// Frees a block from AllocPixels or AllocPagePixels (null is ignored).
 void FreePixels(void* block);
 
 // Sets every 32-bit value of the first `bytes` bytes of a block from AllocPixels to value (bytes a
@@ -32,8 +36,8 @@ bool FillPixels(void* block, size_t bytes, uint32_t value);
 // Gives the memory of a block's first `bytes` bytes back to the system and keeps the block: they
 // read 0 after, and take memory again page by page as they are written. For a block whose pixels
 // are only needed now and then (a large bitmap drawn on in bursts). False, with the bytes as they
-// were, when the block is not a whole mapped one (a heap block below the large size keeps its
-// memory) or the system refuses.
+// were, when the block is not a mapped one (a heap block below the large size keeps its memory;
+// AllocPagePixels gives mapped small ones) or the system refuses.
 bool DropPixels(void* block, size_t bytes);
 
 // What the keeping of freed large blocks holds now: for tests and benchmarks.

@@ -31,13 +31,22 @@ PyObject* quor_py_test_registry_counts() {
                        (long long)Quor::CQuorkit::MouseRegionWindowCount());
 }
 
-// Whether the canvas of the window behind the id is packed (kept compressed while its user closed
-// it): 1 or 0, -1 when the id names no window with a canvas. Afterwards, with change 1 the canvas
-// is unpacked, as drawing on it would; with change 2 it is packed, as the close box does.
+// Whether the canvas of the window (or text widget) behind the id is packed (kept compressed while
+// its user closed it): 1 or 0, -1 when the id names no window with a canvas. Afterwards, with
+// change 1 the canvas is unpacked, as drawing on it would; with change 2 it is packed, as the
+// close box does.
 int quor_py_test_canvas_packed(PyObject* id, int change) {
   auto* window = static_cast<Quor::CWindow*>(Utils::PeekScriptControl(id, ControlType::Window));
+  // A text widget's own window (a child window) has a canvas too.
+  if (!window)
+    window = static_cast<Quor::CTextWidget*>(Utils::PeekScriptControl(id, ControlType::TextWidget));
   Quor::stEngineWindow_t* record = window ? window->GetEngineRecord() : nullptr;
-  if (!record || !record->hDib || !record->dibStride.layout) return -1;
+  if (!record || !record->hDib) return -1;
+  // A canvas laid out whole that was never packed has no layout: it is not packed.
+  if (!record->dibStride.layout) {
+    if (change == 2) record->PackBackBuffer();
+    return 0;
+  }
   bool packed;
   {
     Quor::CDrawLock hold(record, 35);

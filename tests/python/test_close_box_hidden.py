@@ -18,8 +18,16 @@ IMAGE = np.full((20, 30, 3), 90, np.uint8)
 IMAGE[5:15, 10:20] = (200, 30, 60)
 
 
+sliders, widgets = {}, {}
+
+
 def made(x):
     w = q.NewWindow("twin", pos=(x, 40), size=(320, 240))
+    # Drawn before the controls: what the slider and the text widget keep of the pixels under them
+    # (and the skinned button its composed images) differs from a plain background.
+    q.WindowDrawRectangle(w, 0, 0, 320, 130, "yellow", True)
+    q.WindowDrawCircle(w, 70, 60, 40, "magenta", True)
+    q.WindowDrawCircle(w, 150, 95, 30, "cyan", True)
     q.WindowNewButton(w, "b", 5, 5)
     q.WindowNewButton(w, "p", 60, 5, style="windows")
     slider = q.WindowNewSlider(w, "s", 5, 40, 120)
@@ -34,6 +42,7 @@ def made(x):
     q.SliderSetPos(slider, 30)
     q.TextWidgetWrite(widget, " more")
     q.WindowUpdate(w)
+    sliders[w], widgets[w] = slider, widget
     return w
 
 
@@ -54,11 +63,19 @@ assert layer.click_close_box(binding.window_handle(closed)) == 1
 layer.wait_idle(10000)
 assert q.WindowClosing(closed) is True
 assert binding.window_handle(closed) not in layer.shown()
-if how == "drawn on while hidden":
-    for w in (closed, twin):
-        q.WindowDrawRectangle(w, 20, 120, 60, 40, "green", True)
-        q.WindowWriteXY(w, 30, 170, "drawn later")
-        q.WindowUpdate(w)
+# The close box packed the window's canvas and its text widget's.
+assert binding.canvas_packed(closed, 0) == 1
+assert binding.canvas_packed(widgets[closed], 0) == 1
+# What is done to both windows while the first is hidden.
+WHILE_HIDDEN = {
+    "shown again": lambda w: None,
+    "drawn on while hidden": lambda w: (q.WindowDrawRectangle(w, 20, 120, 60, 40, "green", True),
+                                        q.WindowWriteXY(w, 30, 170, "drawn later"), q.WindowUpdate(w)),
+    "text widget written while hidden": lambda w: q.TextWidgetWrite(widgets[w], " and later"),
+    "slider moved while hidden": lambda w: (q.SliderSetPos(sliders[w], 80), q.WindowUpdate(w)),
+}
+for w in (closed, twin):
+    WHILE_HIDDEN[how](w)
 # The closed window is shown again; the twin gets the same call.
 for w in (closed, twin):
     BRING_BACK[back](w)
@@ -73,7 +90,8 @@ print("pictures", {"differ": differ, "colours": colours})
 
 
 @pytest.mark.parametrize("back", ["WinConsoleGetNumber", "WindowExitButton"])
-@pytest.mark.parametrize("how", ["shown again", "drawn on while hidden"])
+@pytest.mark.parametrize(
+    "how", ["shown again", "drawn on while hidden", "text widget written while hidden", "slider moved while hidden"])
 def test_a_window_closed_by_its_user_looks_as_before_when_shown_again(tmp_path, how, back):
     out = run_python(f"import sys; sys.argv = ['twins', {how!r}, {back!r}]\n" + TWINS, tmp_path, timeout=120)
     line = [l for l in out.stdout.splitlines() if l.startswith("pictures ")]

@@ -38,6 +38,49 @@ TEST(CWindowSettings, AppAndMainWindow) {
   EXPECT_EQ(w->GetApp(), nullptr);
 }
 
+// A window hidden by its close box gives back the room of its empty scratch texts, keeps one that
+// holds text, and has the room again once shown; the debug output's scratch text is made again
+// when it is used meanwhile.
+TEST(CWindowSettings, AWindowHiddenByItsCloseBoxGivesBackItsEmptyScratchTexts) {
+  QUOR_WATCHDOG(30);
+  CWindow* w = NewBound();
+  stEngineControl_t* record = Engine()->FindById(w->GetWindowIndex());
+  ASSERT_NE(record, nullptr);
+  stEngineWindow_t* r = record->window;
+  ASSERT_TRUE(w->SetHideOnClosePress(1));
+  const int reserve = stEngineWindow_t::kTextReserve;
+  const struct {
+    const char* name;
+    const char* held;  // put in the second text before the close box (null: none)
+  } cases[] = {{"both empty", nullptr}, {"the second holds text", "kept text"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(r->textBuffer1.GetCapacity(), reserve);
+    ASSERT_GE(r->textBuffer2.GetCapacity(), reserve);
+    r->textBuffer2 = c.held ? c.held : "";
+    ASSERT_GE(r->textBuffer2.GetCapacity(), reserve);
+    GuiCallable close = [&] { Engine()->DispatchToWindow(r, record, record->hWnd, WM_CLOSE, 0, 0); };
+    Engine()->CallOnGuiThread(&close);
+    WaitIdle();
+    ASSERT_FALSE(IsWindowVisible(record->hWnd));
+    EXPECT_LT(r->textBuffer1.GetCapacity(), reserve);
+    if (c.held) {
+      EXPECT_GE(r->textBuffer2.GetCapacity(), reserve);
+      EXPECT_STREQ(r->textBuffer2.GetText(), c.held);
+    } else {
+      EXPECT_LT(r->textBuffer2.GetCapacity(), reserve);
+    }
+    ASSERT_TRUE(w->Show(true));
+    WaitIdle();
+    EXPECT_GE(r->textBuffer1.GetCapacity(), reserve);
+    EXPECT_GE(r->textBuffer2.GetCapacity(), reserve);
+    if (c.held) {
+      EXPECT_STREQ(r->textBuffer2.GetText(), c.held);
+    }
+  }
+  DestroyBound(w);
+}
+
 TEST(CWindowSettings, HideOnClosePressSetsTheRecordFlag) {
   CWindow* w = NewBound();
   stEngineWindow_t* r = Engine()->FindWindowById(w->GetWindowIndex());

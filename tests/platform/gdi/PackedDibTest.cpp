@@ -30,13 +30,13 @@ void Draw(HDC dc) {
 }
 
 // Every pixel of both, read by copying each whole into a plain section.
-::testing::AssertionResult SameAs(CDibCanvas& a, CDibCanvas& b) {
-  CDibCanvas aCopy(kWidth, kHeight, RGB(0, 0, 0)), bCopy(kWidth, kHeight, RGB(0, 0, 0));
-  if (!BitBlt(aCopy.Dc(), 0, 0, kWidth, kHeight, a.Dc(), 0, 0, SRCCOPY) ||
-      !BitBlt(bCopy.Dc(), 0, 0, kWidth, kHeight, b.Dc(), 0, 0, SRCCOPY))
+::testing::AssertionResult SameAs(CDibCanvas& a, CDibCanvas& b, int width = kWidth, int height = kHeight) {
+  CDibCanvas aCopy(width, height, RGB(0, 0, 0)), bCopy(width, height, RGB(0, 0, 0));
+  if (!BitBlt(aCopy.Dc(), 0, 0, width, height, a.Dc(), 0, 0, SRCCOPY) ||
+      !BitBlt(bCopy.Dc(), 0, 0, width, height, b.Dc(), 0, 0, SRCCOPY))
     return ::testing::AssertionFailure() << "no copy";
-  for (int y = 0; y < kHeight; y++)
-    for (int x = 0; x < kWidth; x++)
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
       if (aCopy.At(x, y) != bCopy.At(x, y))
         return ::testing::AssertionFailure() << "differs at " << x << "," << y << ": " << std::hex
                                              << aCopy.At(x, y) << " against " << bCopy.At(x, y);
@@ -117,6 +117,57 @@ TEST(PackedDibTest, OnlyALargeSectionLaidOutInPartPacks) {
   const RECT r{0, 0, 20, 20};
   FillRect(small.Dc(), &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
   EXPECT_EQ(GetPixel(small.Dc(), 5, 5), RGB(255, 255, 255));
+}
+
+// A small section laid out whole (a child window's canvas) packs through DibPackWhole: its pixels
+// move to memory the system can take back, and whatever touches it next finds them all.
+TEST(PackedDibTest, ASmallSectionLaidOutWholePacksAndComesBackWhole) {
+  constexpr int kSmallW = kKeptW, kSmallH = kKeptH;
+  const struct {
+    const char* name;
+    std::function<void(CDibCanvas&, uint32_t* bits)> touch;
+  } cases[] = {
+      {"copied out", [](CDibCanvas&, uint32_t*) {}},
+      {"drawn on",
+       [](CDibCanvas& c, uint32_t*) {
+         const RECT r{50, 40, 150, 60};
+         FillRect(c.Dc(), &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+       }},
+      {"written straight into",
+       [](CDibCanvas& c, uint32_t* bits) {
+         DibReachColumns(c.Bitmap(), 101, 81);
+         bits[80 * kSmallW + 100] = 0x123456;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDibCanvas twin(kSmallW, kSmallH, RGB(0, 0, 0)), packed(kSmallW, kSmallH, RGB(0, 0, 0));
+    Draw(twin.Dc());
+    Draw(packed.Dc());
+    void* bits = nullptr;
+    const stDibColumns_t* layout = DibPackWhole(packed.Bitmap(), &bits);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(layout->columns.load(), 0);
+    EXPECT_EQ(layout->rows.load(), 0);
+    EXPECT_EQ(layout->stride.load(), kSmallW * 4);
+    // The section now describes its pixels at their new address.
+    DIBSECTION ds{};
+    GetObjectW(packed.Bitmap(), sizeof(ds), &ds);
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    c.touch(packed, static_cast<uint32_t*>(bits));
+    GetObjectW(twin.Bitmap(), sizeof(ds), &ds);
+    c.touch(twin, static_cast<uint32_t*>(ds.dsBm.bmBits));
+    EXPECT_TRUE(SameAs(packed, twin, kSmallW, kSmallH));
+    EXPECT_EQ(layout->columns.load(), kSmallW);
+    EXPECT_EQ(layout->rows.load(), kSmallH);
+    // Packed again, it keeps its new memory and comes back as before.
+    void* again = nullptr;
+    EXPECT_EQ(DibPackWhole(packed.Bitmap(), &again), layout);
+    EXPECT_EQ(again, bits);
+    EXPECT_TRUE(SameAs(packed, twin, kSmallW, kSmallH));
+  }
+  EXPECT_EQ(DibPackWhole(nullptr, nullptr), nullptr);
 }
 
 }  // namespace
