@@ -127,7 +127,9 @@ std::vector<CWindow*> RegionWindowsToUpdate(CWinEngine* engine) {
   }
   if (!hidden.empty()) {
     r.lock.Lock();
-    for (auto& [window, h] : hidden) {
+    for (auto& entry : hidden) {
+      CWindow* window = entry.first;
+      HWND h = entry.second;
       auto it =
           std::find_if(r.awake.begin(), r.awake.end(), [window](auto& e) { return e.second == window; });
       if (it == r.awake.end()) continue;  // gone meanwhile
