@@ -281,29 +281,14 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
   engine->CountVisibleWindows(false);
   // The keyboard focus goes to the window shown, unless a visible window above it keeps it, or
   // on hiding to the topmost visible window that is not a tool window.
-  // Only the shown toolkit windows (and the one being shown) are looked at, in z-order, from one
-  // pass over the top-level windows: closed windows that are kept pile up in the z-order, and
-  // stepping through it window by window went over all of them, each step a search of its own.
-  struct stOrder_t {
-    std::vector<HWND> candidates, inOrder;
-  } order;
-  // Only top-level windows come up in the enumeration: the child windows among the shown ones are
-  // left out, so that it can stop once every candidate was met; sorted, each step is a search.
-  auto topLevel = [](HWND h) { return !(GetWindowLongW(h, GWL_STYLE) & WS_CHILD); };
-  for (stEngineWindow_t* shown : engine->ShownWindows())
-    if (topLevel(shown->hWnd)) order.candidates.push_back(shown->hWnd);
-  if (bShow && topLevel(w->hWnd)) order.candidates.push_back(w->hWnd);
-  std::sort(order.candidates.begin(), order.candidates.end());
-  order.candidates.erase(std::unique(order.candidates.begin(), order.candidates.end()),
-                         order.candidates.end());
-  EnumWindows(
-      [](HWND h, LPARAM user) -> BOOL {
-        auto* o = reinterpret_cast<stOrder_t*>(user);
-        if (std::binary_search(o->candidates.begin(), o->candidates.end(), h)) o->inOrder.push_back(h);
-        return o->inOrder.size() < o->candidates.size();
-      },
-      (LPARAM)&order);
-  for (HWND h : order.inOrder) {
+  // Only the shown toolkit windows (and the one being shown) are looked at, in z-order: closed
+  // windows that are kept pile up in the z-order, and a pass over it went over all of them. The
+  // layer puts the top-level ones among them in z-order (child windows drop out) without one.
+  std::vector<HWND> inOrder;
+  for (stEngineWindow_t* shown : engine->ShownWindows()) inOrder.push_back(shown->hWnd);
+  if (bShow) inOrder.push_back(w->hWnd);
+  inOrder.resize((size_t)SortTopLevelWindows(inOrder.data(), (int)inOrder.size()));
+  for (HWND h : inOrder) {
     bool visible = IsWindowVisible(h) != FALSE;
     if (!visible && (!bShow || h != w->hWnd)) continue;
     stEngineControl_t* r = ToolkitWindow(engine, h);
