@@ -1,6 +1,6 @@
 // The window manager's per-window calls with many hidden top-level windows in the z-order (closed
 // windows a script keeps): each should cost the same with none of them and with thousands. For each
-// number of hidden windows: a window with a shadow and an owned popup made, shown, raised and
+// number of hidden windows (small ones, so that their pixels cost little): a window with a shadow and an owned popup made, shown, raised and
 // destroyed; a shown window at the bottom raised and sent back; a hit test; the order enumerated up
 // to the first shown window. Reports microseconds per round and the ratio to no hidden window.
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace {
 constexpr UINT kPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 HWND Make(DWORD style, HWND owner = nullptr, DWORD ex = 0) {
-  return CreateWindowExW(ex, L"QuorBenchHidden", L"", style, 100, 100, 300, 200, owner, nullptr, nullptr,
+  return CreateWindowExW(ex, L"QuorBenchHidden", L"", style, 100, 100, 16, 16, owner, nullptr, nullptr,
                          nullptr);
 }
 
@@ -52,11 +52,12 @@ double Round(HWND bottom) {
       HWND w = Make(WS_OVERLAPPEDWINDOW);
       HWND shadow = Make(WS_POPUP, w, WS_EX_LAYERED | WS_EX_TRANSPARENT);
       HWND popup = Make(WS_POPUP, w);
+      if (!w || !shadow || !popup) std::abort();
       ShowWindow(w, SW_SHOW);
       ShowWindow(shadow, SW_SHOWNA);
       ShowWindow(popup, SW_SHOWNA);
       SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, kPlace);
-      WindowFromPoint(POINT{150, 150});
+      if (WindowFromPoint(POINT{105, 105}) != popup) std::abort();
       DestroyWindow(popup);
       SetWindowPos(bottom, HWND_TOP, 0, 0, 0, 0, kPlace);
       SetWindowPos(bottom, HWND_BOTTOM, 0, 0, 0, 0, kPlace);
