@@ -193,6 +193,7 @@ TEST_F(ZOrderTest, HitTestingSeesOnlyShownWindows) {
   Show(high, true);
   for (int i = 0; i < 100; i++) Hidden();
   HWND over = hidden.back();
+  HWND styled = hidden[hidden.size() - 2];  // never shown but by its style
   const POINT both{100, 100}, lowOnly{20, 20}, none{300, 300};
   struct stStep_t {
     const char* what;
@@ -207,16 +208,21 @@ TEST_F(ZOrderTest, HitTestingSeesOnlyShownWindows) {
       {"a hidden window raised above both and shown",
        [&] { SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, kPlace | SWP_SHOWWINDOW); }, over, over, over},
       {"hidden by its style", [&] { SetWindowLongW(over, GWL_STYLE, WS_POPUP); }, low, low, nullptr},
-      {"shown by its style", [&] { SetWindowLongW(over, GWL_STYLE, WS_POPUP | WS_VISIBLE); }, over, over,
-       over},
-      {"sent to the bottom", [&] { SetWindowPos(over, HWND_BOTTOM, 0, 0, 0, 0, kPlace); }, low, low, over},
-      {"the lower one disabled", [&] { EnableWindow(low, FALSE); }, low, low, over},
+      {"another raised and shown by its style",
+       [&] {
+         SetWindowPos(styled, HWND_TOP, 0, 0, 0, 0, kPlace);
+         SetWindowLongW(styled, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+       },
+       styled, styled, styled},
+      {"sent to the bottom", [&] { SetWindowPos(styled, HWND_BOTTOM, 0, 0, 0, 0, kPlace); }, low, low,
+       styled},
+      {"the lower one disabled", [&] { EnableWindow(low, FALSE); }, low, low, styled},
       {"the lower one destroyed",
        [&] {
          DestroyWindow(low);
          made.erase(std::find(made.begin(), made.end(), low));
        },
-       high, over, over},
+       high, styled, styled},
   };
   for (const stStep_t& step : steps) {
     step.act();
