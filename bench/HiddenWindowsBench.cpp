@@ -1,8 +1,9 @@
 // The window manager's per-window calls with many hidden top-level windows in the z-order (closed
 // windows a script keeps): each should cost the same with none of them and with thousands. For each
-// number of hidden windows (small ones, so that their pixels cost little): a window with a shadow and an owned popup made, shown, raised and
-// destroyed; a shown window at the bottom raised and sent back; a hit test; the order enumerated up
-// to the first shown window. Reports microseconds per round and the ratio to no hidden window.
+// number of hidden windows (small ones, so that their pixels cost little): a window with a shadow and an
+// owned popup made, shown, raised and destroyed; a shown window at the bottom raised and sent back; a hit
+// test; the order enumerated up to the first shown window. Reports microseconds per round and the ratio to no
+// hidden window.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
