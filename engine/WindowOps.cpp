@@ -288,70 +288,35 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
   engine->CountVisibleWindows(false);
   // The keyboard focus goes to the window shown, unless a visible window above it keeps it, or
   // on hiding to the topmost visible window that is not a tool window.
-  // Only the shown toolkit windows (and the one being shown) are looked at, in z-order, in one pass
-  // over the top-level windows that stops at the first that decides: closed windows that are kept
-  // pile up hidden in the z-order, and stepping through it window by window went over all of them.
-  struct stOrder_t {
-    stEngineWindow_t* w;
-    CWinEngine* engine;
-    bool bShow;
-    HWND foreground;
-    std::vector<HWND> candidates;  // sorted
-    // Whether h settles where the focus goes (and sends it there).
-    bool Decide(HWND h) const {
-      bool visible = IsWindowVisible(h) != FALSE;
-      if (!visible && (!bShow || h != w->hWnd)) return false;
-      stEngineControl_t* r = ToolkitWindow(engine, h);
-      if (!r) return false;
-      bool tool = r->window->isToolWindow != 0;
-      if (!bShow) {
-        if (!visible || tool) return false;
-        SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)h);
-        return true;
-      }
-      if (h == w->hWnd) {
-        if (h != foreground) SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)h);
-        return true;
-      }
-      if (!visible) return false;
-      if (h == foreground) return true;
-      if (!tool) {
-        SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)w->hWnd);
-        return true;
-      }
-      return false;
+  // Only the shown toolkit windows (and the one being shown) are looked at, in z-order: closed
+  // windows that are kept pile up in the z-order, and a pass over it went over all of them. The
+  // layer puts the top-level ones among them in z-order (child windows drop out) without one.
+  std::vector<HWND> inOrder;
+  for (stEngineWindow_t* shown : engine->ShownWindows()) inOrder.push_back(shown->hWnd);
+  if (bShow) inOrder.push_back(w->hWnd);
+  inOrder.resize((size_t)SortTopLevelWindows(inOrder.data(), (int)inOrder.size()));
+  for (HWND h : inOrder) {
+    bool visible = IsWindowVisible(h) != FALSE;
+    if (!visible && (!bShow || h != w->hWnd)) continue;
+    stEngineControl_t* r = ToolkitWindow(engine, h);
+    if (!r) continue;
+    bool tool = r->window->isToolWindow != 0;
+    if (!bShow) {
+      if (!visible || tool) continue;
+      SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)h);
+      break;
     }
-  } order{w, engine, bShow, foreground, {}};
-  // Only top-level windows come up in the enumeration: child windows among the shown ones are left
-  // out.
-  auto topLevel = [](HWND h) { return !(GetWindowLongW(h, GWL_STYLE) & WS_CHILD); };
-  for (stEngineWindow_t* shown : engine->ShownWindows())
-    if (topLevel(shown->hWnd)) order.candidates.push_back(shown->hWnd);
-  if (bShow && topLevel(w->hWnd)) order.candidates.push_back(w->hWnd);
-  std::sort(order.candidates.begin(), order.candidates.end());
-  order.candidates.erase(std::unique(order.candidates.begin(), order.candidates.end()),
-                         order.candidates.end());
-  if (!bShow) {
-    // On hiding, a single window that can take the focus takes it wherever it lies: a script's
-    // window under a pile of hidden ones needs no walk down to it.
-    std::vector<HWND> able;
-    for (HWND h : order.candidates) {
-      stEngineControl_t* r = IsWindowVisible(h) ? ToolkitWindow(engine, h) : nullptr;
-      if (r && !r->window->isToolWindow) able.push_back(h);
+    if (h == w->hWnd) {
+      if (h != foreground) SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)h);
+      break;
     }
-    if (able.size() <= 1) {
-      if (!able.empty()) order.Decide(able.front());
-      return true;
+    if (!visible) continue;
+    if (h == foreground) break;
+    if (!tool) {
+      SendMessageW(h, kEngineMessage, kRequestSetFocus, (LPARAM)w->hWnd);
+      break;
     }
-    order.candidates = std::move(able);
   }
-  EnumWindows(
-      [](HWND h, LPARAM user) -> BOOL {
-        auto* o = reinterpret_cast<stOrder_t*>(user);
-        if (!std::binary_search(o->candidates.begin(), o->candidates.end(), h)) return TRUE;
-        return !o->Decide(h);
-      },
-      (LPARAM)&order);
   return true;
 }
 

@@ -414,7 +414,8 @@ void ComposeDesktop(stImage_t* out) {
   SIZE s = ScreenSize();
   Blank(out, s.cx, s.cy, kDesktopColour);
   stCanvas_t c{out->pixels.data(), out->width, out->height, out->width, POINT{0, 0}, RECT{0, 0, s.cx, s.cy}};
-  const auto& tops = Desktop()->children;
+  // Only shown windows are drawn: the index of shown ones, bottom first.
+  std::vector<CWindowObject*> tops = ShownTopLevelInZOrder();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it)
     if (IsShown(*it) && !((*it)->style & WS_MINIMIZE)) DrawTree(c, *it, true, ActiveUnlocked());
 }

@@ -33,9 +33,11 @@ HWND NextToActivate(CWindowObject* leaving) {
            !(c->style & WS_MINIMIZE) && !(c->exStyle & WS_EX_NOACTIVATE);
   };
   if (usable(leaving->owner)) return leaving->owner->hwnd;
-  for (CWindowObject* c : Desktop()->children)
-    if (usable(c)) return c->hwnd;
-  return nullptr;
+  // Only shown windows are usable: the highest of the index of shown ones.
+  CWindowObject* next = nullptr;
+  for (CWindowObject* c : ShownTopLevelWindows())
+    if (usable(c) && (!next || c->zKey > next->zKey)) next = c;
+  return next ? next->hwnd : nullptr;
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ BOOL Redraw(HWND hwnd, const RECT* rect, UINT flags) {
       if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
       targets.push_back(w);
     } else {
-      targets = Desktop()->children;
+      targets = Desktop()->children.ToVector();
       rect = nullptr;
     }
     for (CWindowObject* w : targets) {

@@ -13,8 +13,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +52,97 @@ struct stClass_t {
   std::vector<BYTE> classExtra;
 };
 
+class CWindowObject;
+
+// A walk over a list that lets go of the window manager's lock between steps (EnumWindows calls its
+// procedure without it): it sees the list as it was when it started. While the list is untouched
+// it follows the links; the list's first change copies what the walk has still to visit.
+struct stListReader_t {
+  CWindowObject* next = nullptr;  // the next window, while the list is untouched
+  bool copied = false;
+  std::vector<HWND> rest;  // once copied: what is left to visit, from index at
+  size_t at = 0;
+  // The next window's handle, or null at the end (UserLock held).
+  HWND Step();
+};
+
+// A window's children in z-order, topmost first: a list threaded through the children themselves,
+// so that putting a window in, taking it out and stepping to its neighbours cost the same however
+// many siblings there are (hidden top-level windows that are kept pile up among the desktop's).
+// Each child also carries a number that grows towards the top, which tells which of two siblings
+// lies above the other without a walk. The desktop's list has two bands: the topmost windows, then
+// the others. Guarded by UserLock.
+class CWindowList {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = CWindowObject*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = CWindowObject* const*;
+    using reference = CWindowObject*;
+    iterator() = default;
+    iterator(const CWindowList* list, CWindowObject* at) : m_list(list), m_at(at) {}
+    CWindowObject* operator*() const { return m_at; }
+    iterator& operator++();
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    iterator& operator--();
+    iterator operator--(int) {
+      iterator old = *this;
+      --*this;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return m_at == o.m_at; }
+
+   private:
+    const CWindowList* m_list = nullptr;
+    CWindowObject* m_at = nullptr;  // null: past the last
+  };
+  using reverse_iterator = std::reverse_iterator<iterator>;
+
+  CWindowList() = default;
+  CWindowList(const CWindowList&) = delete;
+  CWindowList& operator=(const CWindowList&) = delete;
+
+  iterator begin() const { return iterator(this, m_first); }
+  iterator end() const { return iterator(this, nullptr); }
+  reverse_iterator rbegin() const { return reverse_iterator(end()); }
+  reverse_iterator rend() const { return reverse_iterator(begin()); }
+  bool empty() const { return m_first == nullptr; }
+  size_t size() const { return m_count; }
+  CWindowObject* front() const { return m_first; }
+  CWindowObject* back() const { return m_last; }
+  std::vector<CWindowObject*> ToVector() const { return std::vector<CWindowObject*>(begin(), end()); }
+
+  bool Holds(const CWindowObject* w) const;
+  // Puts w (in no list) right above pos, or at the bottom when pos is null; lower says whether w
+  // joins the desktop's lower band (the first window of that band is remembered).
+  void InsertAbove(CWindowObject* w, CWindowObject* pos, bool lower = true);
+  void Remove(CWindowObject* w);
+  // Takes every window out (their parent is going).
+  void Clear();
+  // The first window of the lower band (not topmost), null when there is none.
+  CWindowObject* LowerBand() const { return m_lower; }
+  // Walks that are under way over this list (see stListReader_t).
+  void AddReader(stListReader_t* reader);
+  void RemoveReader(stListReader_t* reader);
+
+ private:
+  void Renumber();
+  void CopyForReaders();
+
+  std::vector<stListReader_t*> m_readers;
+
+  CWindowObject* m_first = nullptr;
+  CWindowObject* m_last = nullptr;
+  CWindowObject* m_lower = nullptr;
+  size_t m_count = 0;
+};
+
 class CWindowObject : public CHandleObject {
  public:
   CWindowObject() : CHandleObject(eObjectKind::Window) {}
@@ -60,9 +154,18 @@ class CWindowObject : public CHandleObject {
   bool unicode = true;
   DWORD style = 0;
   DWORD exStyle = 0;
-  CWindowObject* parent = nullptr;       // the desktop for top-level windows; null for the desktop
-  CWindowObject* owner = nullptr;        // owner of a top-level window
-  std::vector<CWindowObject*> children;  // z-order, topmost first
+  CWindowObject* parent = nullptr;  // the desktop for top-level windows; null for the desktop
+  CWindowObject* owner = nullptr;   // owner of a top-level window
+  CWindowList children;             // z-order, topmost first
+  // Where this window is in its parent's list (CWindowList's links, guarded by UserLock).
+  CWindowList* listedIn = nullptr;
+  CWindowObject* above = nullptr;
+  CWindowObject* below = nullptr;
+  uint64_t zKey = 0;                  // greater above, among siblings
+  bool lowerBand = true;              // in the desktop's lower band (not topmost)
+  std::vector<CWindowObject*> owned;  // top-level windows this one owns (their owner)
+  int shownSlot = -1;                 // place in the index of shown top-level windows, -1 when not in it
+  size_t threadSlot = 0;              // place in its thread's CThreadWindows
   RECT window{};  // outer rectangle, in the parent's client coordinates (screen for top-level)
   RECT client{};  // client rectangle, same coordinates
   RECT normal{};  // outer rectangle to restore from minimised or maximised
@@ -94,6 +197,51 @@ class CWindowObject : public CHandleObject {
   bool layeredWhole = false;
   std::shared_ptr<CWindowSurface> surface;
   void* backendData = nullptr;  // the display backend's own record
+};
+
+inline CWindowList::iterator& CWindowList::iterator::operator++() {
+  m_at = m_at->below;
+  return *this;
+}
+inline CWindowList::iterator& CWindowList::iterator::operator--() {
+  m_at = m_at ? m_at->above : m_list->m_last;
+  return *this;
+}
+inline bool CWindowList::Holds(const CWindowObject* w) const { return w && w->listedIn == this; }
+
+// The windows of a thread, in the order they were made. A window leaves without a search: its place
+// is emptied, and the list is packed once half of it is empty. Guarded by UserLock.
+class CThreadWindows {
+ public:
+  void Add(CWindowObject* w) {
+    w->threadSlot = m_slots.size();
+    m_slots.push_back(w);
+    ++m_live;
+  }
+  void Remove(CWindowObject* w) {
+    if (w->threadSlot >= m_slots.size() || m_slots[w->threadSlot] != w) return;
+    m_slots[w->threadSlot] = nullptr;
+    if (--m_live * 2 >= m_slots.size()) return;
+    size_t to = 0;
+    for (CWindowObject* k : m_slots)
+      if (k) {
+        k->threadSlot = to;
+        m_slots[to++] = k;
+      }
+    m_slots.resize(to);
+  }
+  bool empty() const { return m_live == 0; }
+  // The windows, in order.
+  std::vector<CWindowObject*> Live() const {
+    std::vector<CWindowObject*> live;
+    for (CWindowObject* k : m_slots)
+      if (k) live.push_back(k);
+    return live;
+  }
+
+ private:
+  std::vector<CWindowObject*> m_slots;
+  size_t m_live = 0;
 };
 
 // A message sent to another thread, or a call marshalled to a window's owner thread.
@@ -158,7 +306,7 @@ class CMessageQueue : public CThreadExtension {
   POINT hoverAnchor{};
   bool hoverArmed = false;
   // Guarded by UserLock:
-  std::vector<CWindowObject*> windows;
+  CThreadWindows windows;
   // Touched by the owner thread only:
   std::vector<bool> sendStack;  // per message being handled: did it come from another thread?
   DWORD messageTime = 0;
@@ -211,6 +359,20 @@ void PlaceMinMax(const std::shared_ptr<CWindowObject>& w, int cmd);
 
 // The tracking limits and maximised placement a window starts from before WM_GETMINMAXINFO.
 MINMAXINFO DefaultMinMaxInfo(const CWindowObject* w);
+
+// Sets (or clears) the owner of a top-level window, keeping the owner's list of owned windows.
+void SetOwnerUnlocked(CWindowObject* w, CWindowObject* owner);
+// Puts a top-level window in the index of shown top-level windows when it is shown and alive, and
+// takes it out otherwise; called wherever WS_VISIBLE of a top-level window changes for good.
+void SyncShownIndex(CWindowObject* w);
+// The shown top-level windows (WS_VISIBLE), in no order: what hit-testing and activation look at,
+// leaving out the hidden windows that pile up in the z-order.
+const std::vector<CWindowObject*>& ShownTopLevelWindows();
+// The same, topmost first.
+std::vector<CWindowObject*> ShownTopLevelInZOrder();
+// Asks the next change of the top-level z-order to put every decoration under its owner again
+// (a window's extended style or owner changed, so it may have become or stopped being one).
+void NoteDecorationsMoved();
 
 // [SECTION] Procedures and messages
 

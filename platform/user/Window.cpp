@@ -104,6 +104,157 @@ bool IsVisibleUnlocked(const CWindowObject* w) {
 
 bool IsEnabledUnlocked(const CWindowObject* w) { return w && !(w->style & WS_DISABLED); }
 
+// [SECTION] Sibling lists
+
+namespace {
+
+// Room left between a new top or bottom window and its neighbour: many windows can come on top
+// (or go under) before the numbers run out and the list is numbered again.
+constexpr uint64_t kKeyGap = uint64_t{1} << 32;
+
+// A number between the keys of the windows above and below a new place; false when none is left.
+// A window raised goes right above the one raised before it (at the top of the list or of the
+// lower band): a fixed step up keeps the room above for the next, where halving the room each
+// time would soon run out.
+bool KeyBetween(const CWindowObject* above, const CWindowObject* below, uint64_t* key) {
+  if (!above && !below) {
+    *key = uint64_t{1} << 62;
+    return true;
+  }
+  uint64_t hi = above ? above->zKey : UINT64_MAX;
+  uint64_t lo = below ? below->zKey : 0;
+  if (hi - lo > 2 * kKeyGap) {
+    *key = below ? lo + kKeyGap : hi - kKeyGap;
+    return true;
+  }
+  if (hi - lo < 2) return false;
+  *key = lo + (hi - lo) / 2;
+  return true;
+}
+
+}  // namespace
+
+void CWindowList::Renumber() {
+  // Evenly spaced from a quarter of the range, the bottom lowest, with a wide gap between the
+  // lower band and the topmost windows above it: windows raised to the top of the lower band
+  // under a topmost one take their room from it.
+  uint64_t step = std::min<uint64_t>(kKeyGap, (uint64_t{1} << 60) / (m_count + 1));
+  uint64_t key = uint64_t{1} << 62;
+  for (CWindowObject* w = m_last; w; w = w->above) {
+    key += step;
+    if (!w->lowerBand && w->below && w->below->lowerBand) key += uint64_t{1} << 61;
+    w->zKey = key;
+  }
+}
+
+void CWindowList::AddReader(stListReader_t* reader) {
+  reader->next = m_first;
+  m_readers.push_back(reader);
+}
+
+void CWindowList::RemoveReader(stListReader_t* reader) { std::erase(m_readers, reader); }
+
+void CWindowList::CopyForReaders() {
+  for (stListReader_t* r : m_readers) {
+    if (r->copied) continue;
+    for (CWindowObject* w = r->next; w; w = w->below) r->rest.push_back(w->hwnd);
+    r->copied = true;
+    r->next = nullptr;
+  }
+}
+
+HWND stListReader_t::Step() {
+  if (copied) return at < rest.size() ? rest[at++] : nullptr;
+  if (!next) return nullptr;
+  HWND h = next->hwnd;
+  next = next->below;
+  return h;
+}
+
+void CWindowList::InsertAbove(CWindowObject* w, CWindowObject* pos, bool lower) {
+  if (!m_readers.empty()) CopyForReaders();
+  CWindowObject* above = pos ? pos->above : m_last;
+  uint64_t key = 0;
+  if (!KeyBetween(above, pos, &key)) {
+    Renumber();
+    KeyBetween(above, pos, &key);
+  }
+  w->zKey = key;
+  w->listedIn = this;
+  w->above = above;
+  w->below = pos;
+  (above ? above->below : m_first) = w;
+  (pos ? pos->above : m_last) = w;
+  ++m_count;
+  w->lowerBand = lower;
+  // The lower band starts with w when w goes on top of it (or makes it).
+  if (lower && pos == m_lower) m_lower = w;
+}
+
+void CWindowList::Remove(CWindowObject* w) {
+  if (w->listedIn != this) return;
+  if (!m_readers.empty()) CopyForReaders();
+  if (m_lower == w) m_lower = w->below;
+  (w->above ? w->above->below : m_first) = w->below;
+  (w->below ? w->below->above : m_last) = w->above;
+  w->above = w->below = nullptr;
+  w->listedIn = nullptr;
+  --m_count;
+}
+
+void CWindowList::Clear() {
+  while (m_first) Remove(m_first);
+}
+
+// [SECTION] Owners and the shown index
+
+namespace {
+
+std::vector<CWindowObject*>& ShownIndex() {
+  static auto* index = new std::vector<CWindowObject*>;  // like the lock, it outlives the windows
+  return *index;
+}
+
+// Set when a decoration may have come or moved outside the z-order code (see NoteDecorationsMoved).
+bool g_decorationsMoved = false;
+
+}  // namespace
+
+void SetOwnerUnlocked(CWindowObject* w, CWindowObject* owner) {
+  if (w->owner == owner) return;
+  if (w->owner) std::erase(w->owner->owned, w);
+  w->owner = owner;
+  if (owner) owner->owned.push_back(w);
+}
+
+void SyncShownIndex(CWindowObject* w) {
+  auto& index = ShownIndex();
+  bool shown = !w->dead && w->parent == Desktop() && (w->style & WS_VISIBLE);
+  if (shown == (w->shownSlot >= 0)) return;
+  if (shown) {
+    w->shownSlot = (int)index.size();
+    index.push_back(w);
+  } else {
+    CWindowObject* last = index.back();
+    index[(size_t)w->shownSlot] = last;
+    last->shownSlot = w->shownSlot;
+    index.pop_back();
+    w->shownSlot = -1;
+  }
+}
+
+const std::vector<CWindowObject*>& ShownTopLevelWindows() { return ShownIndex(); }
+
+std::vector<CWindowObject*> ShownTopLevelInZOrder() {
+  std::vector<CWindowObject*> list = ShownIndex();
+  std::sort(list.begin(), list.end(), [](CWindowObject* a, CWindowObject* b) { return a->zKey > b->zKey; });
+  return list;
+}
+
+void NoteDecorationsMoved() { g_decorationsMoved = true; }
+
+// [SECTION] Hit-testing
+
 namespace {
 
 bool Contains(const RECT& r, POINT p) {
@@ -124,20 +275,26 @@ CWindowObject* DescendAt(CWindowObject* w, POINT p) {
 }  // namespace
 
 CWindowObject* WindowAtPoint(POINT screen) {
-  for (CWindowObject* top : Desktop()->children) {
+  // Only shown windows can be hit: the highest of them under the point, among the index of shown
+  // ones (the style is looked at again: input passing through a window clears it for a moment).
+  CWindowObject* hit = nullptr;
+  for (CWindowObject* top : ShownIndex()) {
+    if (hit && top->zKey < hit->zKey) continue;
     if (!(top->style & WS_VISIBLE) || (top->style & WS_MINIMIZE)) continue;
     if ((top->exStyle & WS_EX_LAYERED) && !top->layeredShown) continue;
     // A layered window that is transparent to the mouse lets input through to what lies below.
     if ((top->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) continue;
     if (!Contains(WindowRectOnScreen(top), screen)) continue;
-    if (!IsEnabledUnlocked(top)) return top;
-    return DescendAt(top, screen);
+    hit = top;
   }
-  return nullptr;
+  if (!hit || !IsEnabledUnlocked(hit)) return hit;
+  return DescendAt(hit, screen);
 }
 
+// [SECTION] Z-order
+
 void RemoveFromSiblings(CWindowObject* w) {
-  if (w->parent) std::erase(w->parent->children, w);
+  if (w->listedIn) w->listedIn->Remove(w);
 }
 
 namespace {
@@ -151,22 +308,73 @@ bool IsDecoration(const CWindowObject* w) {
   return w->owner && (w->exStyle & kDecoration) == kDecoration;
 }
 
+// A decoration whose owner is in the top-level list: the one it must lie under.
+CWindowObject* DecoratedOwner(const CWindowObject* w) {
+  return IsDecoration(w) && Desktop()->children.Holds(w->owner) ? w->owner : nullptr;
+}
+
+void MatchOwnerBand(CWindowObject* d) {
+  d->exStyle = (d->exStyle & ~WS_EX_TOPMOST) | (d->owner->exStyle & WS_EX_TOPMOST);
+}
+
 // Puts every decoration of the top-level list right below its owner (several of one owner keep
-// their order among themselves).
-void KeepDecorationsUnderOwners(std::vector<CWindowObject*>& list) {
+// their order among themselves). A walk over the whole list: only after a window's style or owner
+// changed outside the z-order code; a move keeps the order with MoveDecorationsAround.
+void KeepDecorationsUnderOwners() {
+  CWindowList& list = Desktop()->children;
   std::vector<CWindowObject*> decorations;
   for (CWindowObject* o : list)
-    if (IsDecoration(o) && std::find(list.begin(), list.end(), o->owner) != list.end())
-      decorations.push_back(o);
-  if (decorations.empty()) return;
-  std::erase_if(list, [&](CWindowObject* o) {
-    return std::find(decorations.begin(), decorations.end(), o) != decorations.end();
-  });
+    if (DecoratedOwner(o)) decorations.push_back(o);
+  for (CWindowObject* d : decorations) list.Remove(d);
   for (CWindowObject* d : decorations) {
-    auto at = std::find(list.begin(), list.end(), d->owner) + 1;
-    while (at != list.end() && IsDecoration(*at) && (*at)->owner == d->owner) ++at;
-    list.insert(at, d);
-    d->exStyle = (d->exStyle & ~WS_EX_TOPMOST) | (d->owner->exStyle & WS_EX_TOPMOST);
+    CWindowObject* at = d->owner->below;
+    while (at && IsDecoration(at) && at->owner == d->owner) at = at->below;
+    list.InsertAbove(d, at, d->owner->lowerBand);
+    MatchOwnerBand(d);
+  }
+}
+
+// The run of decorations right below owner, in order.
+std::vector<CWindowObject*> DecorationRun(CWindowObject* owner, const CWindowObject* except) {
+  std::vector<CWindowObject*> run;
+  for (CWindowObject* at = owner->below; at && IsDecoration(at) && at->owner == owner; at = at->below)
+    if (at != except) run.push_back(at);
+  return run;
+}
+
+// After w was put in the top-level list, with every other decoration right below its owner: the
+// order the whole-list pass above gives, found from w's neighbours alone.
+void MoveDecorationsAround(CWindowObject* w) {
+  CWindowList& list = Desktop()->children;
+  if (CWindowObject* owner = DecoratedOwner(w)) {
+    // w joins its owner's run, first when it went above the owner, else after the members above it.
+    std::vector<CWindowObject*> run = DecorationRun(owner, w);
+    CWindowObject* at = owner->below;
+    if (w->zKey < owner->zKey)
+      for (CWindowObject* d : run)
+        if (d->zKey > w->zKey) at = d->below;
+    if (at == w) at = w->below;
+    list.Remove(w);
+    list.InsertAbove(w, at, owner->lowerBand);
+    MatchOwnerBand(w);
+  } else if (CWindowObject* next = w->below; next && DecoratedOwner(next) && next->owner != w) {
+    // w came between a window and its decorations: they close up under their owner, w below them.
+    CWindowObject* at = next;
+    while (at && IsDecoration(at) && at->owner == next->owner) at = at->below;
+    list.Remove(w);
+    list.InsertAbove(w, at, w->lowerBand);
+  }
+  // w's own decorations follow it, in their order.
+  std::vector<CWindowObject*> mine;
+  for (CWindowObject* o : w->owned)
+    if (IsDecoration(o) && list.Holds(o)) mine.push_back(o);
+  if (mine.empty()) return;
+  std::sort(mine.begin(), mine.end(), [](CWindowObject* a, CWindowObject* b) { return a->zKey > b->zKey; });
+  for (CWindowObject* d : mine) list.Remove(d);
+  CWindowObject* at = w->below;
+  for (CWindowObject* d : mine) {
+    list.InsertAbove(d, at, w->lowerBand);
+    MatchOwnerBand(d);
   }
 }
 
@@ -175,37 +383,43 @@ void KeepDecorationsUnderOwners(std::vector<CWindowObject*>& list) {
 void InsertInSiblings(CWindowObject* w, HWND insertAfter) {
   CWindowObject* parent = w->parent;
   if (!parent) return;
-  auto& list = parent->children;
-  std::erase(list, w);
+  CWindowList& list = parent->children;
+  list.Remove(w);
   bool topLevel = parent == Desktop();
   if (topLevel && insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
   if (topLevel && insertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
-  bool topmost = topLevel && (w->exStyle & WS_EX_TOPMOST);
-  // The band of w: topmost windows come first among top-level windows.
-  auto bandStart = list.begin();
-  auto bandEnd = list.end();
+  bool lower = !(topLevel && (w->exStyle & WS_EX_TOPMOST));
+  // The band of w: topmost windows come first among top-level windows. [bandStart, bandEnd) with
+  // bandEnd null for the end of the list.
+  CWindowObject* bandStart = list.front();
+  CWindowObject* bandEnd = nullptr;
   if (topLevel) {
-    auto firstNormal = std::find_if(list.begin(), list.end(),
-                                    [](CWindowObject* o) { return !(o->exStyle & WS_EX_TOPMOST); });
-    if (topmost)
-      bandEnd = firstNormal;
+    if (lower)
+      bandStart = list.LowerBand();
     else
-      bandStart = firstNormal;
+      bandEnd = list.LowerBand();
   }
-  auto pos = bandStart;
+  CWindowObject* pos = bandStart;  // w goes right above pos (null: at the bottom)
   if (insertAfter == HWND_BOTTOM) {
     pos = bandEnd;
   } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
-    auto it = std::find(bandStart, bandEnd, WindowUnlocked(insertAfter));
-    if (it != bandEnd) pos = it + 1;
+    CWindowObject* after = WindowUnlocked(insertAfter);
+    bool inBand = list.Holds(after) && (!topLevel || after->lowerBand == lower);
+    if (inBand) pos = after->below;
   }
-  list.insert(pos, w);
-  if (topLevel) KeepDecorationsUnderOwners(list);
+  list.InsertAbove(w, pos, lower);
+  if (!topLevel) return;
+  if (g_decorationsMoved) {
+    g_decorationsMoved = false;
+    KeepDecorationsUnderOwners();
+  } else {
+    MoveDecorationsAround(w);
+  }
 }
 
 void SetOwnedTopmostUnlocked(CWindowObject* w, bool topmost) {
-  for (CWindowObject* o : Desktop()->children) {
-    if (o->owner != w || o == w) continue;
+  for (CWindowObject* o : w->owned) {
+    if (o == w) continue;
     o->exStyle = topmost ? (o->exStyle | WS_EX_TOPMOST) : (o->exStyle & ~WS_EX_TOPMOST);
     SetOwnedTopmostUnlocked(o, topmost);
   }
@@ -214,11 +428,13 @@ void SetOwnedTopmostUnlocked(CWindowObject* w, bool topmost) {
 void BringToTopUnlocked(CWindowObject* w) {
   InsertInSiblings(w, HWND_TOP);
   if (w->parent != Desktop()) return;
-  // Owned windows stay above their owner: move each (and its own owned windows) above it.
+  // Owned windows stay above their owner: move each (and its own owned windows) above it, the
+  // lowest first so that they keep their order.
   std::vector<CWindowObject*> owned;
-  for (CWindowObject* o : Desktop()->children)
-    if (o->owner == w) owned.push_back(o);
-  for (auto it = owned.rbegin(); it != owned.rend(); ++it) BringToTopUnlocked(*it);
+  for (CWindowObject* o : w->owned)
+    if (Desktop()->children.Holds(o)) owned.push_back(o);
+  std::sort(owned.begin(), owned.end(), [](CWindowObject* a, CWindowObject* b) { return a->zKey < b->zKey; });
+  for (CWindowObject* o : owned) BringToTopUnlocked(o);
 }
 
 }  // namespace Plat
@@ -323,10 +539,10 @@ HWND CreateWindowCore(stCreateArgs_t a) {
       w->parent = parentObj.get();
     } else {
       w->parent = Desktop();
-      w->owner = parentObj ? RootOf(parentObj.get()) : nullptr;
+      SetOwnerUnlocked(w.get(), parentObj ? RootOf(parentObj.get()) : nullptr);
     }
     InsertInSiblings(w.get(), HWND_TOP);
-    queue.windows.push_back(w.get());
+    queue.windows.Add(w.get());
   }
   DisplayWindowCreated(w->hwnd);
   HWND hwnd = w->hwnd;
@@ -440,15 +656,16 @@ void Unlink(const std::shared_ptr<CWindowObject>& w) {
     if (w->dead) return;
     w->dead = true;
     RemoveFromSiblings(w.get());
+    SyncShownIndex(w.get());
     // Children another thread failed to destroy go with their parent.
-    orphans = w->children;
+    orphans = w->children.ToVector();
     for (CWindowObject* c : orphans) c->parent = nullptr;
-    w->children.clear();
-    for (CWindowObject* o : Desktop()->children)
-      if (o->owner == w.get()) o->owner = nullptr;
+    w->children.Clear();
+    for (CWindowObject* o : std::vector<CWindowObject*>(w->owned)) SetOwnerUnlocked(o, nullptr);
+    SetOwnerUnlocked(w.get(), nullptr);
     if (w->thread) {
       std::lock_guard lock(w->thread->m);
-      if (CMessageQueue* q = QueueOf(*w->thread)) std::erase(q->windows, w.get());
+      if (CMessageQueue* q = QueueOf(*w->thread)) q->windows.Remove(w.get());
     }
     ForgetWindowInput(w.get());
     RemoveHandle((uintptr_t)w->hwnd);
@@ -459,7 +676,7 @@ void Unlink(const std::shared_ptr<CWindowObject>& w) {
     c->dead = true;
     if (c->thread) {
       std::lock_guard lock(c->thread->m);
-      if (CMessageQueue* q = QueueOf(*c->thread)) std::erase(q->windows, c);
+      if (CMessageQueue* q = QueueOf(*c->thread)) q->windows.Remove(c);
     }
     RemoveHandle((uintptr_t)c->hwnd);
   }
@@ -514,8 +731,12 @@ BOOL DestroyWindow(HWND hwnd) {
   {
     UserGuard guard(UserLock());
     topLevel = w->parent == Desktop();
-    for (CWindowObject* o : Desktop()->children)
-      if (o->owner == w.get() && o->thread == w->thread) owned.push_back(o->hwnd);
+    // In z-order, as they were found in the top-level list.
+    std::vector<CWindowObject*> mine;
+    for (CWindowObject* o : w->owned)
+      if (o->thread == w->thread && Desktop()->children.Holds(o)) mine.push_back(o);
+    std::sort(mine.begin(), mine.end(), [](CWindowObject* a, CWindowObject* b) { return a->zKey > b->zKey; });
+    for (CWindowObject* o : mine) owned.push_back(o->hwnd);
   }
   if (topLevel) DisplayWindowDestroying(hwnd);
   // Owned windows go first, whole, before their owner hears anything.
@@ -538,12 +759,13 @@ void CMessageQueue::OnThreadExit(CThreadRecord& self, bool orderly) {
       HWND next = nullptr;
       {
         UserGuard guard(UserLock());
-        for (CWindowObject* w : windows)
+        std::vector<CWindowObject*> live = windows.Live();
+        for (CWindowObject* w : live)
           if (!w->destroying && (w->parent == Desktop() || !w->parent || w->parent->thread.get() != &self)) {
             next = w->hwnd;
             break;
           }
-        if (!next && !windows.empty()) next = windows.front()->hwnd;
+        if (!next && !live.empty()) next = live.front()->hwnd;
       }
       if (!next) break;
       std::shared_ptr<CWindowObject> w = FindWindowObject(next);
@@ -555,7 +777,7 @@ void CMessageQueue::OnThreadExit(CThreadRecord& self, bool orderly) {
     std::vector<std::shared_ptr<CWindowObject>> all;
     {
       UserGuard guard(UserLock());
-      for (CWindowObject* w : windows)
+      for (CWindowObject* w : windows.Live())
         if (auto sp = FindWindowObject(w->hwnd)) all.push_back(sp);
     }
     for (auto& w : all) Unlink(w);
@@ -598,11 +820,14 @@ LONG_PTR SetStyle(const std::shared_ptr<CWindowObject>& w, int index, LONG_PTR v
     UserGuard guard(UserLock());
     if (index == GWL_STYLE) {
       w->style = ss.styleNew;
+      SyncShownIndex(w.get());
       NoteShownPaintable(w.get());
     } else {
       // Topmost changes only through SetWindowPos.
       w->exStyle = (ss.styleNew & ~WS_EX_TOPMOST) | (w->exStyle & WS_EX_TOPMOST);
       if (!(w->exStyle & WS_EX_LAYERED)) w->layeredShown = false;
+      // A window that became a decoration goes under its owner at the next change of the z-order.
+      if (IsDecoration(w.get())) NoteDecorationsMoved();
     }
   }
   // A layered window's picture is given, not painted: it must have pixels to hold it, shown or not.
@@ -658,7 +883,8 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t bytes, bool unicod
     case GWLP_HWNDPARENT:
       if (w->parent != Desktop()) return Fail(ERROR_INVALID_PARAMETER, (LONG_PTR)0);
       old = (LONG_PTR)(w->owner ? w->owner->hwnd : nullptr);
-      w->owner = value ? RootOf(WindowUnlocked((HWND)value)) : nullptr;
+      SetOwnerUnlocked(w.get(), value ? RootOf(WindowUnlocked((HWND)value)) : nullptr);
+      if (IsDecoration(w.get())) NoteDecorationsMoved();
       return old;
     case GWLP_ID:
       old = w->id;
@@ -836,17 +1062,17 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
   if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front()->hwnd;
   if (cmd == GW_OWNER) return w->owner ? w->owner->hwnd : nullptr;
   if (!w->parent) return nullptr;
-  auto& list = w->parent->children;
-  auto it = std::find(list.begin(), list.end(), w);
+  const CWindowList& list = w->parent->children;
+  bool listed = list.Holds(w);
   switch (cmd) {
     case GW_HWNDFIRST:
-      return list.front()->hwnd;
+      return list.empty() ? nullptr : list.front()->hwnd;
     case GW_HWNDLAST:
-      return list.back()->hwnd;
+      return list.empty() ? nullptr : list.back()->hwnd;
     case GW_HWNDNEXT:
-      return (it == list.end() || it + 1 == list.end()) ? nullptr : (*(it + 1))->hwnd;
+      return listed && w->below ? w->below->hwnd : nullptr;
     case GW_HWNDPREV:
-      return (it == list.begin() || it == list.end()) ? nullptr : (*(it - 1))->hwnd;
+      return listed && w->above ? w->above->hwnd : nullptr;
   }
   return nullptr;
 }
@@ -894,12 +1120,49 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
   if (!proc) return FALSE;
-  std::vector<HWND> list;
-  {
-    UserGuard guard(UserLock());
-    for (CWindowObject* c : Desktop()->children) list.push_back(c->hwnd);
+  // The windows as they were at the call, in z-order, without copying them all first: a procedure
+  // that stops early (at the first shown window, say) does not pay for the hidden ones below.
+  struct stWalk_t {
+    stListReader_t reader;
+    stWalk_t() {
+      UserGuard guard(UserLock());
+      Desktop()->children.AddReader(&reader);
+    }
+    ~stWalk_t() {
+      UserGuard guard(UserLock());
+      Desktop()->children.RemoveReader(&reader);
+    }
+    // The next windows, a few at a time under the lock; false at the end.
+    bool Next(std::vector<HWND>& batch) {
+      batch.clear();
+      UserGuard guard(UserLock());
+      while (batch.size() < 64)
+        if (HWND h = reader.Step())
+          batch.push_back(h);
+        else
+          break;
+      return !batch.empty();
+    }
+  } walk;
+  std::vector<HWND> batch;
+  while (walk.Next(batch))
+    for (HWND h : batch)
+      if (IsWindow(h) && !proc(h, lParam)) return TRUE;
+  return TRUE;
+}
+
+int SortTopLevelWindows(HWND* windows, int count) {
+  if (!windows || count <= 0) return 0;
+  std::vector<CWindowObject*> found;
+  UserGuard guard(UserLock());
+  for (int i = 0; i < count; i++) {
+    CWindowObject* w = WindowUnlocked(windows[i]);
+    if (Desktop()->children.Holds(w) && std::find(found.begin(), found.end(), w) == found.end())
+      found.push_back(w);
   }
-  return EnumerateList(list, proc, lParam);
+  std::sort(found.begin(), found.end(), [](CWindowObject* a, CWindowObject* b) { return a->zKey > b->zKey; });
+  for (size_t i = 0; i < found.size(); i++) windows[i] = found[i]->hwnd;
+  return (int)found.size();
 }
 
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {

@@ -40,6 +40,11 @@ HWND GetDesktopWindow();
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
+// The layer's own, for the toolkit: puts the top-level windows among windows[0..count) in z-order,
+// topmost first, at the front of the array, leaving out anything else (child windows, handles
+// that are no window, repeats), and answers how many there are. It costs the same however many
+// other windows, hidden ones among them, lie in the z-order.
+int SortTopLevelWindows(HWND* windows, int count);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);

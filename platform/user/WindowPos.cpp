@@ -174,6 +174,7 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
       w->surface->Park(false);
       if (w->parent == Desktop()) ParkChildrenUnlocked(w.get(), false);
       w->style |= WS_VISIBLE;
+      SyncShownIndex(w.get());
       NoteShownPaintable(w.get());
       shown = true;
       changes |= kWindowShown;
@@ -185,6 +186,7 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
         ParkChildrenUnlocked(w.get(), true);
       }
       w->style &= ~WS_VISIBLE;
+      SyncShownIndex(w.get());
       hidden = true;
       changes |= kWindowHidden;
     }
