@@ -211,7 +211,7 @@ TEST_F(ZOrderTest, HitTestingSeesOnlyShownWindows) {
       {"another raised and shown by its style",
        [&] {
          SetWindowPos(styled, HWND_TOP, 0, 0, 0, 0, kPlace);
-         SetWindowLongW(styled, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+         SetWindowLongW(styled, GWL_STYLE, (LONG)(WS_POPUP | WS_VISIBLE));
        },
        styled, styled, styled},
       {"sent to the bottom", [&] { SetWindowPos(styled, HWND_BOTTOM, 0, 0, 0, 0, kPlace); }, low, low,
