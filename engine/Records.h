@@ -537,10 +537,10 @@ struct stEngineWindow_t {
   // Scratch texts: the window's front end reserves room for 10240 characters in each
   // (kTextReserve); the serving app's debug output formats into textBuffer2 of its main window.
   // While the window is hidden by its close box an empty one gives its room back
-  // (GiveBackTextReserves) until the window shows again. Both are changed under textReserveLock.
+  // (GiveBackTextReserves) until the window shows again. Both are changed under textReserveLock
+  // (kept at the record's end, out of the way of the fields every call reads).
   CString textBuffer1;
   CString textBuffer2;
-  std::mutex textReserveLock;
   static constexpr int kTextReserve = 10240;
   // Gives back the room of the scratch texts that hold no text; TakeTextReserves makes it again.
   void GiveBackTextReserves();
@@ -1015,6 +1015,8 @@ struct stEngineWindow_t {
   }
   static stGroupNode_t* FindGroupById(stEngineWindow_t* w, int key) { return FindGroup(w, key); }
   static int GetGroupIdByName(stEngineWindow_t* w, const char* name) { return w ? w->GetGroupId(name) : 0; }
+
+  std::mutex textReserveLock;  // see textBuffer1
 };
 
 // Takes a window's draw lock for a scope.
