@@ -824,10 +824,12 @@ LONG_PTR SetStyle(const std::shared_ptr<CWindowObject>& w, int index, LONG_PTR v
       NoteShownPaintable(w.get());
     } else {
       // Topmost changes only through SetWindowPos.
+      const bool wasDecoration = IsDecoration(w.get());
       w->exStyle = (ss.styleNew & ~WS_EX_TOPMOST) | (w->exStyle & WS_EX_TOPMOST);
       if (!(w->exStyle & WS_EX_LAYERED)) w->layeredShown = false;
-      // A window that became a decoration goes under its owner at the next change of the z-order.
-      if (IsDecoration(w.get())) NoteDecorationsMoved();
+      // A window that became a decoration goes under its owner at the next change of the z-order;
+      // one that stopped being one leaves its owner's other decorations to close up under it.
+      if (wasDecoration || IsDecoration(w.get())) NoteDecorationsMoved();
     }
   }
   // A layered window's picture is given, not painted: it must have pixels to hold it, shown or not.
@@ -883,8 +885,11 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t bytes, bool unicod
     case GWLP_HWNDPARENT:
       if (w->parent != Desktop()) return Fail(ERROR_INVALID_PARAMETER, (LONG_PTR)0);
       old = (LONG_PTR)(w->owner ? w->owner->hwnd : nullptr);
-      SetOwnerUnlocked(w.get(), value ? RootOf(WindowUnlocked((HWND)value)) : nullptr);
-      if (IsDecoration(w.get())) NoteDecorationsMoved();
+      {
+        const bool wasDecoration = IsDecoration(w.get());
+        SetOwnerUnlocked(w.get(), value ? RootOf(WindowUnlocked((HWND)value)) : nullptr);
+        if (wasDecoration || IsDecoration(w.get())) NoteDecorationsMoved();
+      }
       return old;
     case GWLP_ID:
       old = w->id;

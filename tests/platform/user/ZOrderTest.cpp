@@ -300,6 +300,31 @@ TEST_F(ZOrderTest, OwnedWindowsAndShadowsFollowTheirOwnerPastHiddenWindows) {
                hidden.end());
 }
 
+// A shadow that stops being one (its style cleared, or its owner taken away) leaves its owner's
+// other shadows to close up right under the owner at the next change of the z-order.
+TEST_F(ZOrderTest, AShadowThatStopsBeingOneLetsTheOthersCloseUpUnderTheOwner) {
+  struct stCase_t {
+    const char* what;
+    void (*undecorate)(HWND);
+  };
+  const stCase_t cases[] = {
+      {"its style cleared", [](HWND h) { SetWindowLongW(h, GWL_EXSTYLE, 0); }},
+      {"its owner taken away", [](HWND h) { SetWindowLongPtrW(h, GWLP_HWNDPARENT, 0); }},
+  };
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 20; i++) Hidden();
+    HWND owner = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    HWND first = Make(WS_POPUP, 0, 0, 50, 50, owner, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    HWND second = Make(WS_POPUP, 0, 0, 50, 50, owner, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    ASSERT_EQ(GetWindow(owner, GW_HWNDNEXT), second);
+    ASSERT_EQ(GetWindow(second, GW_HWNDNEXT), first);
+    c.undecorate(second);
+    Make(WS_POPUP, 0, 0, 50, 50);  // any change of the z-order
+    EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), first);
+  }
+}
+
 // Hiding the active window activates the highest other shown window, below any hidden ones.
 TEST_F(ZOrderTest, HidingTheActiveWindowActivatesTheHighestShownOne) {
   HWND low = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
