@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -557,6 +558,20 @@ long ThreadFaults() {
   return usage.ru_minflt;
 }
 
+// A digest of the back buffer's size and pixels, read under the draw lock as SameBuffers reads them.
+uint64_t BufferDigest(stEngineWindow_t* r) {
+  CDrawLock hold(r, 2);
+  const size_t words = r->DibRowWords(r->dibWidth, r->dibHeight);
+  uint64_t digest = 1469598103934665603ull;
+  auto mix = [&](uint64_t value) { digest = (digest ^ value) * 1099511628211ull; };
+  mix((uint64_t)r->dibWidth << 32 | (uint32_t)r->dibHeight);
+  for (int y = 0; y < r->dibHeight; y++) {
+    const uint32_t* row = r->dibBits + (size_t)y * words;
+    for (int x = 0; x < r->dibWidth; x++) mix(row[x]);
+  }
+  return digest;
+}
+
 // Frames of lines written across the bottom, each ended by a present, as a script writes them
 // frame after frame: the side's pages stay from one frame to the next (its rows are not faulted
 // in and cleared again every frame), with the immediate scrolls' bytes; once the frames stop, the
@@ -573,10 +588,13 @@ TEST(MarkupText, SideRowsKeepTheirPagesWhileFramesGoOnWritingAtTheBottom) {
     }
     r->Update(0, false, false);  // as WindowUpdate ends a frame
   };
-  auto directFrame = [&](int n) {
+  auto directLines = [&](int n) {
     stEngineWindow_t::HoldBackTextScrolls(false);
     lines(direct.r, n);
     stEngineWindow_t::HoldBackTextScrolls(true);
+  };
+  auto directFrame = [&](int n) {
+    directLines(n);
     ASSERT_TRUE(SameBuffers(held.r, direct.r));
   };
   const size_t page = (size_t)sysconf(_SC_PAGESIZE);
@@ -584,6 +602,10 @@ TEST(MarkupText, SideRowsKeepTheirPagesWhileFramesGoOnWritingAtTheBottom) {
   size_t kept = 0;
   stSideLook_t before = LookAtSide(held.r);
   int n = 0, looked = 0;
+  // Each frame's bytes, compared with the immediate scrolls' frames once the frames are over: the
+  // page whose every scroll moves the whole buffer takes longer per frame than the pages are kept,
+  // so it is not written between the frames.
+  std::vector<uint64_t> digests;
   // Frames until four were seen from start to end with no give-back since the frame before them:
   // a thread held up past the keeping time between two frames may rightly see the pages go.
   for (; looked < 4 && n < 40; n++) {
@@ -592,7 +614,7 @@ TEST(MarkupText, SideRowsKeepTheirPagesWhileFramesGoOnWritingAtTheBottom) {
     lines(held.r, n);
     const long frameFaults = ThreadFaults() - faults;
     const stSideLook_t look = LookAtSide(held.r);
-    directFrame(n);
+    digests.push_back(BufferDigest(held.r));
     const bool stayed = look.giveBacks == before.giveBacks;
     before = look;
     if (look.withinKeep) {
@@ -607,6 +629,11 @@ TEST(MarkupText, SideRowsKeepTheirPagesWhileFramesGoOnWritingAtTheBottom) {
     kept = look.resident;
   }
   EXPECT_EQ(looked, 4);
+  for (int k = 0; k < n; k++) {
+    directLines(k);
+    ASSERT_EQ(BufferDigest(direct.r), digests[(size_t)k]) << "frame " << k;
+  }
+  ASSERT_TRUE(SameBuffers(held.r, direct.r));
   // The script stops: the pages go back with no further call, and the frames after it still give
   // the immediate scrolls' bytes.
   ExpectSideGivenBack(held.r);
