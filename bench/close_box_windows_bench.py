@@ -6,8 +6,8 @@ and waits on the script, and whether later windows cost more as they pile up.
 Runs on the headless display. A cycle opens a 320x240 window with two buttons, a slider, an input
 box, a text widget, a list box, a combo box, a menu and a mouse region with a point, draws on it
 (a line, a filled circle, a bitmap, text), updates it, waits for its first event, clicks its close
-box through the layer's test entry point and asks WindowClosing, as a script that lets its user
-close a window and opens the next does. The window is only hidden: its ids still answer and the
+box through the layer's test entry point and waits until WindowClosing answers True, as a script
+that lets its user close a window and opens the next does. The window is only hidden: its ids still answer and the
 script could show it again. 200 cycles are run first (what the first windows cost once); then
 WINDOWS (3,000) cycles, and every BLOCK (500) cycles the bytes malloc holds (mallinfo2: in use plus
 mapped blocks) and the resident size more than at the start, per closed window, and the time per
@@ -76,7 +76,14 @@ def main():
         q.WindowUpdate(w)
         q.WindowGetEvent(w)  # a window's first wait answers at once
         click_close_box(handle(w))
-        q.WindowClosing(w)
+        # The GUI thread takes the click when it comes to it, at the window then under the pointer:
+        # the script goes on once it sees the close, as one waiting on its user does. Going straight
+        # on, the next window (opened at the same place) could take the click and this one stay shown.
+        deadline = time.perf_counter() + 10
+        while not q.WindowClosing(w):
+            if time.perf_counter() > deadline:
+                raise SystemExit("the close box's click did not close window %d" % i)
+            time.sleep(0.0002)
 
     for i in range(200):
         cycle(i)
