@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/PixelMemory.h"
+
 namespace Quor {
 
 bool stPackedImage_t::Pack(stBitmap24_t& image) {
@@ -15,21 +17,8 @@ bool stPackedImage_t::Pack(stBitmap24_t& image) {
   uLongf size = compressBound((uLong)image.size);
   auto* work = static_cast<uint8_t*>(std::malloc(size));
   if (!work) return false;
-  // The fastest level, with a small window and hash: these pictures are a few KB, mostly runs of
-  // a few colours, and zlib's full state (some 256 KB to make and clear) would cost more than the
-  // compressing.
-  z_stream s{};
-  bool ok = deflateInit2(&s, 1, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) == Z_OK;
-  if (ok) {
-    s.next_in = image.pixels;
-    s.avail_in = (uInt)image.size;
-    s.next_out = work;
-    s.avail_out = (uInt)size;
-    ok = deflate(&s, Z_FINISH) == Z_STREAM_END;
-    size = s.total_out;
-    deflateEnd(&s);
-  }
-  if (!ok) {
+  // These pictures are mostly runs of a few colours: the fastest level takes them to a small part.
+  if (!Plat::DeflatePixels(work, &size, image.pixels, image.size)) {
     std::free(work);
     return false;
   }

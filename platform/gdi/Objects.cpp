@@ -177,27 +177,6 @@ bool CBitmapObj::Allocate(int width, int height, int bpp, bool bottomUp) {
   return true;
 }
 
-namespace {
-
-// zlib's own compress2 with the fastest level, and for a block under 1 MB a smaller window and
-// hash: the full state is some 256 KB to make and clear, which for a child window's canvas of a
-// few KB cost more than the compressing. The output reads back with uncompress either way.
-bool Deflate(uint8_t* to, uLongf* size, const uint8_t* from, size_t n) {
-  if (n >= ((size_t)1 << 20)) return compress2(to, size, from, (uLong)n, 1) == Z_OK;
-  z_stream s{};
-  if (deflateInit2(&s, 1, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-  s.next_in = const_cast<uint8_t*>(from);
-  s.avail_in = (uInt)n;
-  s.next_out = to;
-  s.avail_out = (uInt)*size;
-  const int result = deflate(&s, Z_FINISH);
-  *size = s.total_out;
-  deflateEnd(&s);
-  return result == Z_STREAM_END;
-}
-
-}  // namespace
-
 bool CBitmapObj::Pack() {
   if (!narrow || narrow->isPacked || surface.pitch <= 0) return false;
   const size_t laid = (size_t)surface.pitch * (size_t)surface.height;
@@ -205,7 +184,7 @@ bool CBitmapObj::Pack() {
   std::vector<uint8_t> work(size);
   // The fastest level: a window's drawing is mostly runs of one colour, which any level takes to
   // a small part of its size.
-  if (!Deflate(work.data(), &size, memory, laid)) return false;
+  if (!Plat::DeflatePixels(work.data(), &size, memory, laid)) return false;
   std::vector<uint8_t> packed(work.data(), work.data() + size);
   std::vector<uint8_t>().swap(work);
   if (!Plat::DropPixels(memory, laid)) return false;

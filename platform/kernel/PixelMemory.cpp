@@ -20,6 +20,7 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -335,6 +336,26 @@ bool FillPixels(void* block, size_t bytes, uint32_t value) {
   if (!block || bytes < kLargeBlock || bytes % 4 != 0) return false;
   if ((reinterpret_cast<uintptr_t>(block) & (kGrain - 1)) != 0) return false;
   return Blocks().Fill(block, bytes, value);
+}
+
+bool DeflatePixels(uint8_t* to, unsigned long* size, const uint8_t* from, size_t n) {
+  uLongf out = *size;
+  bool ok = false;
+  if (n >= ((size_t)1 << 20)) {
+    ok = compress2(to, &out, from, (uLong)n, 1) == Z_OK;
+  } else {
+    z_stream s{};
+    if (deflateInit2(&s, 1, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    s.next_in = const_cast<uint8_t*>(from);
+    s.avail_in = (uInt)n;
+    s.next_out = to;
+    s.avail_out = (uInt)out;
+    ok = deflate(&s, Z_FINISH) == Z_STREAM_END;
+    out = s.total_out;
+    deflateEnd(&s);
+  }
+  *size = out;
+  return ok;
 }
 
 bool DropPixels(void* block, size_t bytes) {

@@ -24,6 +24,13 @@ void* AllocPagePixels(size_t bytes);
 // Frees a block from AllocPixels or AllocPagePixels (null is ignored).
 void FreePixels(void* block);
 
+// Compresses n bytes of pixels into `to`, which has room for *size bytes (zlib's compressBound(n)
+// is enough), at zlib's fastest level; *size gets the compressed length, which zlib's uncompress
+// reads back. Below 1 MB with a smaller window and hash than zlib's own: the full state is some
+// 256 KB to make and clear, which for a picture of a few KB costs more than the compressing. False
+// when zlib fails.
+bool DeflatePixels(uint8_t* to, unsigned long* size, const uint8_t* from, size_t n);
+
 // Sets every 32-bit value of the first `bytes` bytes of a block from AllocPixels to value (bytes a
 // multiple of 4). A mapped block is not written: it gets a copy-on-write view of memory that
 // already holds the value, shared by every block filled with it, so its pages cost nothing until
