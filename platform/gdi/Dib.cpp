@@ -92,9 +92,9 @@ bool DibPackPixels(HBITMAP bitmap) {
   auto b = Find<CBitmapObj>(bitmap);
   if (!b || !b->isDib || !b->narrow) return false;
   CDc* dc = b->selectedIn.load();
-  if (!dc) return b->Pack();
+  if (!dc) return b->Pack(b);
   std::lock_guard<std::mutex> hold(dc->lock);
-  return b->Pack();
+  return b->Pack(b);
 }
 
 const stDibColumns_t* DibPackWhole(HBITMAP bitmap, void** bits) {
@@ -123,7 +123,7 @@ const stDibColumns_t* DibPackWhole(HBITMAP bitmap, void** bits) {
     }
     b->narrow = std::move(narrow);
   }
-  b->Pack();
+  b->Pack(b);
   if (bits) *bits = b->memory;
   return &b->narrow->layout;
 }

@@ -81,8 +81,11 @@ class CBitmapObj : public CObject {
   // A section laid out smaller only: keeps the laid-out pixels compressed and gives their memory
   // back to the system (see DibPackPixels); Reach unpacks them first. The caller holds the lock of
   // the DC the bitmap is selected in, if any. False, with the pixels as they were, when they are
-  // packed already or their memory cannot be given back.
-  bool Pack();
+  // packed already or their memory cannot be given back. More than a slice of pixels is packed
+  // on the packing thread (StartPack), a slice at a time: the pixels stay as they are until the
+  // last slice is done, and whatever reaches them before that stops the packing. self is the
+  // record's own pointer, which the packing thread holds meanwhile.
+  bool Pack(const std::shared_ptr<CBitmapObj>& self);
   // After a fill of whole rows from the top laid-out ones down: row y holds value past the laid-out
   // columns (and, below the laid-out rows, on every column).
   void SetBeyond(int y, uint32_t value) {
@@ -105,10 +108,25 @@ class CBitmapObj : public CObject {
     stDibColumns_t layout;
     // The laid-out pixels, compressed, while packed (the layout then reads 0 columns and rows).
     std::vector<uint8_t> packed;
-    bool isPacked = false;
+    // Set by the packing thread, under the slice lock (PackSliceLock), before packing goes; read
+    // without it only to know whether to take it.
+    std::atomic<bool> isPacked{false};
+    // On the packing thread's list or being packed there: the layout reads 0 columns and rows
+    // already, and the pixels are the section's until the packing ends. Whoever clears it holds the
+    // slice lock; Reach clears it to have the pixels as they are.
+    std::atomic<bool> packing{false};
   };
   std::unique_ptr<stNarrow_t> narrow;
 };
+
+// The lock each slice of a pack on the packing thread is done under, and under which a pack is
+// stopped or undone (Reach); held only for a slice, never while waiting for another lock.
+std::mutex& PackSliceLock();
+// Hands a section marked packing (its layout at 0 columns and rows) to the packing thread. False
+// when no thread could be started: the caller undoes the mark.
+bool QueuePack(std::shared_ptr<CBitmapObj> bitmap);
+// The pixels one slice of a pack reads.
+constexpr size_t kPackSlice = (size_t)1 << 20;
 
 class CPenObj : public CObject {
  public:

@@ -177,9 +177,21 @@ bool CBitmapObj::Allocate(int width, int height, int bpp, bool bottomUp) {
   return true;
 }
 
-bool CBitmapObj::Pack() {
-  if (!narrow || narrow->isPacked || surface.pitch <= 0) return false;
+bool CBitmapObj::Pack(const std::shared_ptr<CBitmapObj>& self) {
+  if (!narrow || narrow->isPacked.load() || narrow->packing.load() || surface.pitch <= 0) return false;
   const size_t laid = (size_t)surface.pitch * (size_t)surface.height;
+  if (laid > kPackSlice && self.get() == this) {
+    // Memory from the large size on is a mapping of its own, which can go back: the packing
+    // thread compresses it and gives it back, while the pixels stay readable and writable through
+    // Reach, which stops the packing.
+    narrow->layout.rows.store(0, std::memory_order_release);
+    narrow->layout.columns.store(0, std::memory_order_release);
+    narrow->packing.store(true, std::memory_order_release);
+    if (QueuePack(self)) return true;
+    narrow->packing.store(false, std::memory_order_release);
+    narrow->layout.rows.store(surface.height, std::memory_order_release);
+    narrow->layout.columns.store(surface.width, std::memory_order_release);
+  }
   uLongf size = compressBound((uLong)laid);
   std::vector<uint8_t> work(size);
   // The fastest level: a window's drawing is mostly runs of one colour, which any level takes to
@@ -188,8 +200,9 @@ bool CBitmapObj::Pack() {
   std::vector<uint8_t> packed(work.data(), work.data() + size);
   std::vector<uint8_t>().swap(work);
   if (!Plat::DropPixels(memory, laid)) return false;
+  std::lock_guard<std::mutex> hold(PackSliceLock());
   narrow->packed = std::move(packed);
-  narrow->isPacked = true;
+  narrow->isPacked.store(true, std::memory_order_release);
   // A writer straight into the memory sees nothing laid out, and asks for its part (Reach).
   narrow->layout.rows.store(0, std::memory_order_release);
   narrow->layout.columns.store(0, std::memory_order_release);
@@ -198,13 +211,21 @@ bool CBitmapObj::Pack() {
 
 void CBitmapObj::Reach(int right, int bottom) {
   if (!narrow) return;
-  if (narrow->isPacked) {
-    uLongf size = (uLongf)((size_t)surface.pitch * (size_t)surface.height);
-    // The memory reads 0 after it was given back: a failure (no memory for zlib's state) leaves
-    // the pixels black rather than the section unusable.
-    uncompress(memory, &size, narrow->packed.data(), (uLong)narrow->packed.size());
-    std::vector<uint8_t>().swap(narrow->packed);
-    narrow->isPacked = false;
+  // In that order: the packing thread marks a section packed before it lets go of packing.
+  if (narrow->packing.load(std::memory_order_acquire) || narrow->isPacked.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> hold(PackSliceLock());
+    if (narrow->packing.load()) {
+      // Stopped before its pixels went: they are all still here, and the packing thread, which
+      // looks at the mark before each slice, leaves them alone from now on.
+      narrow->packing.store(false, std::memory_order_release);
+    } else if (narrow->isPacked.load()) {
+      uLongf size = (uLongf)((size_t)surface.pitch * (size_t)surface.height);
+      // The memory reads 0 after it was given back: a failure (no memory for zlib's state) leaves
+      // the pixels black rather than the section unusable.
+      uncompress(memory, &size, narrow->packed.data(), (uLong)narrow->packed.size());
+      std::vector<uint8_t>().swap(narrow->packed);
+      narrow->isPacked.store(false, std::memory_order_release);
+    }
     narrow->layout.rows.store(surface.height, std::memory_order_release);
     narrow->layout.columns.store(surface.width, std::memory_order_release);
   }

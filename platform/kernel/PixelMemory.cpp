@@ -358,6 +358,59 @@ bool DeflatePixels(uint8_t* to, unsigned long* size, const uint8_t* from, size_t
   return ok;
 }
 
+struct CPixelDeflater::stStream_t {
+  z_stream z{};
+  bool open = false;
+  bool ended = false;
+  std::vector<uint8_t> out;
+  ~stStream_t() {
+    if (open) deflateEnd(&z);
+  }
+};
+
+CPixelDeflater::CPixelDeflater() = default;
+CPixelDeflater::~CPixelDeflater() = default;
+
+bool CPixelDeflater::Start(size_t n) {
+  stream_ = std::make_unique<stStream_t>();
+  if (deflateInit(&stream_->z, 1) != Z_OK) return false;
+  stream_->open = true;
+  // Drawings are mostly runs of one colour: a small part of the block is room enough at first.
+  stream_->out.resize(std::max<size_t>(n / 64, 4096));
+  return true;
+}
+
+bool CPixelDeflater::Add(const uint8_t* from, size_t n, bool last) {
+  stStream_t* s = stream_.get();
+  if (!s || !s->open || s->ended) return false;
+  z_stream& z = s->z;
+  z.next_in = const_cast<uint8_t*>(from);
+  z.avail_in = (uInt)n;
+  for (;;) {
+    if (z.total_out == s->out.size()) s->out.resize(s->out.size() * 2);
+    const size_t room = std::min<size_t>(s->out.size() - z.total_out, UINT32_MAX);
+    z.next_out = s->out.data() + z.total_out;
+    z.avail_out = (uInt)room;
+    const int rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) {
+      s->ended = true;
+      return true;
+    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
+    // No progress with room to spare: nothing more would come of calling again.
+    if (rc == Z_BUF_ERROR && z.avail_out != 0 && (last || z.avail_in != 0)) return false;
+    // All taken in, and room to spare: the next part goes on from here.
+    if (!last && z.avail_in == 0 && z.avail_out != 0) return true;
+  }
+}
+
+std::vector<uint8_t> CPixelDeflater::Take() {
+  if (!stream_ || !stream_->ended) return {};
+  std::vector<uint8_t> packed(stream_->out.data(), stream_->out.data() + stream_->z.total_out);
+  stream_.reset();
+  return packed;
+}
+
 bool DropPixels(void* block, size_t bytes) {
   const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
   if (!block || (reinterpret_cast<uintptr_t>(block) & (page - 1)) != 0) return false;

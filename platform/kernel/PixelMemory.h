@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Plat {
 
@@ -30,6 +32,28 @@ void FreePixels(void* block);
 // 256 KB to make and clear, which for a picture of a few KB costs more than the compressing. False
 // when zlib fails.
 bool DeflatePixels(uint8_t* to, unsigned long* size, const uint8_t* from, size_t n);
+
+// DeflatePixels a part at a time, for a large block compressed on the side: each part can be read
+// under a lock that is let go between parts. The bytes it gives, read back by zlib's uncompress,
+// are the block's.
+class CPixelDeflater {
+ public:
+  CPixelDeflater();
+  ~CPixelDeflater();
+  CPixelDeflater(const CPixelDeflater&) = delete;
+  CPixelDeflater& operator=(const CPixelDeflater&) = delete;
+
+  // Starts on a block of n bytes in all; false when zlib cannot.
+  bool Start(size_t n);
+  // Compresses the block's next n bytes; last: they are its end. False when zlib fails.
+  bool Add(const uint8_t* from, size_t n, bool last);
+  // The compressed block, in memory of its own size, once its end was added.
+  std::vector<uint8_t> Take();
+
+ private:
+  struct stStream_t;
+  std::unique_ptr<stStream_t> stream_;
+};
 
 // Sets every 32-bit value of the first `bytes` bytes of a block from AllocPixels to value (bytes a
 // multiple of 4). A mapped block is not written: it gets a copy-on-write view of memory that

@@ -8,6 +8,7 @@
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/FontCache.h"
+#include "platform/gdi/Packing.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Wait.h"
 #include "platform/user/Input.h"
@@ -223,8 +224,18 @@ int quor_test_wait_idle(int timeout_ms) {
     if ((int)(GetTickCount() - start) > timeout_ms) return 0;
     Sleep(2);
   }
+  // Canvases set aside while the threads worked are packed by then too.
+  return Gdi::WaitPacksDone(timeout_ms - (int)(GetTickCount() - start)) ? 1 : 0;
+}
+
+int quor_test_hold_packs(int slices) {
+  Gdi::HoldPacksAfter(slices);
   return 1;
 }
+
+int quor_test_packs_held(int timeout_ms) { return Gdi::WaitPacksHeld(timeout_ms) ? 1 : 0; }
+
+int quor_test_packs_under_way(void) { return Gdi::PacksUnderWay(); }
 
 int quor_test_flush_snapshots(void) {
   DisplayFlush();

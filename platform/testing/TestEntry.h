@@ -74,8 +74,17 @@ int quor_test_bring_to_top(uintptr_t hwnd);
 // untouched) when there is no such window.
 int quor_test_client_origin(uintptr_t hwnd, int* x, int* y);
 // Waits until every thread owning windows (other than the caller) waits for messages with
-// nothing to do; answers 1, or 0 after timeout_ms.
+// nothing to do, and every pack handed to the packing thread has ended; answers 1, or 0 after
+// timeout_ms.
 int quor_test_wait_idle(int timeout_ms);
+// Large canvases set aside are packed on a thread of their own, a slice at a time. A test that
+// needs a pack under way lets `slices` more slices through and then stops that thread before the
+// next (-1 lets every slice through again, as without a test); answers 1.
+int quor_test_hold_packs(int slices);
+// Waits until the packing thread is stopped by quor_test_hold_packs; answers 1, or 0 after timeout_ms.
+int quor_test_packs_held(int timeout_ms);
+// The packs handed to the packing thread that have not ended yet.
+int quor_test_packs_under_way(void);
 // Writes the snapshot files still pending.
 int quor_test_flush_snapshots(void);
 // The bytes that fonts no drawing context holds keep for drawing, together; budget, when not null,

@@ -4,11 +4,16 @@
 // section, with memory of its own, packs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/Win32.h"
+#include "platform/gdi/Packing.h"
 #include "support/DibCanvas.h"
 
 namespace {
@@ -168,6 +173,177 @@ TEST(PackedDibTest, ASmallSectionLaidOutWholePacksAndComesBackWhole) {
     EXPECT_TRUE(SameAs(packed, twin, kSmallW, kSmallH));
   }
   EXPECT_EQ(DibPackWhole(nullptr, nullptr), nullptr);
+}
+
+// A section of several slices is packed on the packing thread, a slice at a time. Stopped there
+// part way, it is touched from another thread: the touch finds every pixel, and once the packing
+// thread goes on the section stays as a twin that was never packed. Left alone, it ends packed and
+// comes back whole. Both for a section laid out in part and for one laid out whole (DibPackWhole).
+constexpr int kLargeW = 1536, kLargeH = 1024;  // 6 MB: several slices
+constexpr int kWatchdogMs = 60000;
+
+void DrawAllOver(HDC dc) {
+  for (int y = 0; y < kLargeH; y += 16) {
+    const RECT band{(y * 5) % 300, y, kLargeW - (y * 3) % 200, y + 16};
+    HBRUSH brush = CreateSolidBrush(RGB(y & 0xFF, (y * 3) & 0xFF, 255 - (y & 0xFF)));
+    FillRect(dc, &band, brush);
+    DeleteObject(brush);
+  }
+  for (int x = 0; x < kLargeW; x += 97) {
+    MoveToEx(dc, x, 0, nullptr);
+    LineTo(dc, kLargeW - x, kLargeH - 1);
+  }
+  TextOutW(dc, 700, 900, L"far down", 8);
+}
+
+// Runs f on a thread of its own and waits for it under the watchdog.
+template <typename F>
+::testing::AssertionResult OnAnotherThread(F f) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> ended = done->get_future();
+  std::thread([f, done]() mutable {
+    f();
+    done->set_value();
+  }).detach();
+  if (ended.wait_for(std::chrono::milliseconds(kWatchdogMs)) != std::future_status::ready)
+    return ::testing::AssertionFailure() << "the other thread never ended";
+  return ::testing::AssertionSuccess();
+}
+
+// Lets every slice through again at the end of a test, whatever it ended with.
+struct CPacksLetGo {
+  ~CPacksLetGo() { Gdi::HoldPacksAfter(-1); }
+};
+
+const stDibColumns_t* StartPack(CDibCanvas& c, bool whole) {
+  if (whole) {
+    void* bits = nullptr;
+    return DibPackWhole(c.Bitmap(), &bits);
+  }
+  const stDibColumns_t* layout = DibKeepColumns(c.Bitmap(), kLargeW, kLargeH);
+  DrawAllOver(c.Dc());
+  return layout && DibPackPixels(c.Bitmap()) ? layout : nullptr;
+}
+
+TEST(PackedDibTest, ALargeSectionTouchedWhileItsPackIsUnderWayKeepsEveryPixel) {
+  CPacksLetGo letGo;
+  const struct {
+    const char* name;
+    std::function<std::vector<uint32_t>(CDibCanvas&)> touch;
+  } cases[] = {
+      {"copied out",
+       [](CDibCanvas& c) {
+         CDibCanvas copy(64, 64, RGB(0, 0, 0));
+         BitBlt(copy.Dc(), 0, 0, 64, 64, c.Dc(), 1200, 900, SRCCOPY);
+         std::vector<uint32_t> pixels;
+         for (int y = 0; y < 64; y++)
+           for (int x = 0; x < 64; x++) pixels.push_back(copy.At(x, y));
+         return pixels;
+       }},
+      {"drawn on",
+       [](CDibCanvas& c) {
+         const RECT r{1000, 500, 1400, 1000};
+         FillRect(c.Dc(), &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+         return std::vector<uint32_t>{};
+       }},
+      {"a pixel read", [](CDibCanvas& c) { return std::vector<uint32_t>{GetPixel(c.Dc(), 1201, 1000)}; }},
+      {"rows read",
+       [](CDibCanvas& c) {
+         BITMAPINFO info{};
+         info.bmiHeader = {sizeof(BITMAPINFOHEADER), kLargeW, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+         std::vector<uint32_t> rows((size_t)kLargeW * 4);
+         GetDIBits(c.Dc(), c.Bitmap(), 990, 4, rows.data(), &info, DIB_RGB_COLORS);
+         return rows;
+       }},
+      {"written straight into",
+       [](CDibCanvas& c) {
+         DibReachColumns(c.Bitmap(), 1501, 1001);
+         DIBSECTION ds{};
+         GetObjectW(c.Bitmap(), sizeof(ds), &ds);
+         auto* bits = static_cast<uint32_t*>(ds.dsBm.bmBits);
+         bits[1000 * ((size_t)ds.dsBm.bmWidthBytes / 4) + 1500] = 0x123456;
+         return std::vector<uint32_t>{};
+       }},
+  };
+  for (bool whole : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (whole ? ", laid out whole" : ", laid out in part"));
+      CDibCanvas twin(kLargeW, kLargeH, RGB(0, 0, 0)), packed(kLargeW, kLargeH, RGB(0, 0, 0));
+      DrawAllOver(twin.Dc());
+      if (whole) DrawAllOver(packed.Dc());
+      // Two slices are compressed, then the packing thread waits before the third.
+      Gdi::HoldPacksAfter(2);
+      const stDibColumns_t* layout = StartPack(packed, whole);
+      ASSERT_NE(layout, nullptr);
+      ASSERT_TRUE(Gdi::WaitPacksHeld(kWatchdogMs));
+      EXPECT_EQ(layout->columns.load(), 0);
+      EXPECT_EQ(layout->rows.load(), 0);
+      std::vector<uint32_t> got;
+      ASSERT_TRUE(OnAnotherThread([&c, &packed, &got] { got = c.touch(packed); }));
+      EXPECT_EQ(layout->columns.load(), kLargeW);
+      EXPECT_EQ(layout->rows.load(), kLargeH);
+      Gdi::HoldPacksAfter(-1);
+      ASSERT_TRUE(Gdi::WaitPacksDone(kWatchdogMs));
+      // The pack was given up: the section is laid out as before, and as its twin.
+      EXPECT_EQ(layout->rows.load(), kLargeH);
+      EXPECT_EQ(got, c.touch(twin));
+      EXPECT_TRUE(SameAs(packed, twin, kLargeW, kLargeH));
+    }
+  }
+}
+
+TEST(PackedDibTest, ALargeSectionLeftAloneEndsPackedAndComesBackWhole) {
+  CPacksLetGo letGo;
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "laid out whole" : "laid out in part");
+    CDibCanvas twin(kLargeW, kLargeH, RGB(0, 0, 0)), packed(kLargeW, kLargeH, RGB(0, 0, 0));
+    DrawAllOver(twin.Dc());
+    if (whole) DrawAllOver(packed.Dc());
+    const stDibColumns_t* layout = StartPack(packed, whole);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(Gdi::WaitPacksDone(kWatchdogMs));
+    EXPECT_EQ(layout->columns.load(), 0);
+    EXPECT_EQ(layout->rows.load(), 0);
+    EXPECT_FALSE(DibPackPixels(packed.Bitmap()));  // packed already
+    EXPECT_TRUE(SameAs(packed, twin, kLargeW, kLargeH));
+    EXPECT_EQ(layout->rows.load(), kLargeH);
+  }
+}
+
+// Two threads draw on a section and read it back while the packing thread packs it, without a hold:
+// wherever their touches fall among the slices, each finds what it drew and the section ends as its
+// twin.
+TEST(PackedDibTest, ThreadsDrawingOnALargeSectionWhileItPacksFindTheirPixels) {
+  const auto drawer = [](HDC dc, int left, COLORREF colour) {
+    bool same = true;
+    for (int y = 0; y < kLargeH; y += 64) {
+      const RECT r{left, y, left + 40, y + 8};
+      HBRUSH brush = CreateSolidBrush(colour);
+      FillRect(dc, &r, brush);
+      DeleteObject(brush);
+      same = same && GetPixel(dc, left + 20, y + 4) == colour;
+    }
+    return same;
+  };
+  for (int round = 0; round < 4; round++) {
+    SCOPED_TRACE(round);
+    CDibCanvas twin(kLargeW, kLargeH, RGB(0, 0, 0)), packed(kLargeW, kLargeH, RGB(0, 0, 0));
+    DrawAllOver(twin.Dc());
+    ASSERT_NE(StartPack(packed, false), nullptr);
+    auto left = std::make_shared<std::promise<bool>>(), right = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftSame = left->get_future(), rightSame = right->get_future();
+    const HDC dc = packed.Dc();
+    std::thread([=] { left->set_value(drawer(dc, 100 + round, RGB(10, 200, 30))); }).detach();
+    std::thread([=] { right->set_value(drawer(dc, 1300 - round, RGB(250, 20, 90))); }).detach();
+    ASSERT_EQ(leftSame.wait_for(std::chrono::milliseconds(kWatchdogMs)), std::future_status::ready);
+    ASSERT_EQ(rightSame.wait_for(std::chrono::milliseconds(kWatchdogMs)), std::future_status::ready);
+    EXPECT_TRUE(leftSame.get());
+    EXPECT_TRUE(rightSame.get());
+    drawer(twin.Dc(), 100 + round, RGB(10, 200, 30));
+    drawer(twin.Dc(), 1300 - round, RGB(250, 20, 90));
+    ASSERT_TRUE(Gdi::WaitPacksDone(kWatchdogMs));
+    EXPECT_TRUE(SameAs(packed, twin, kLargeW, kLargeH));
+  }
 }
 
 }  // namespace
