@@ -974,6 +974,11 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
       XUnmapWindow(g_x.dpy, x.xid);
     else
       XWithdrawWindow(g_x.dpy, x.xid, g_x.screen);
+    // Off the screen, the window needs no picture: a hidden window may stay so for good (one its
+    // user closed and the script never shows again), and its picture, shared with the server, is
+    // as large as the window. Shown again, it gets one made afresh and drawn whole.
+    FreeBuffer(x.buffer);
+    std::vector<uint32_t>().swap(x.backdrop);
   }
   if (changes & kWindowZOrder) restack = true;
   // Anything but a plain move changes what the window shows (frame colours, caption, children).

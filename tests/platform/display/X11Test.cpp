@@ -805,6 +805,43 @@ TEST(X11Test, CaptionDragMovesTheWindowAndDeleteClosesIt) {
   });
 }
 
+// A window hidden for good (as one its user closed and the script never shows again) keeps no
+// picture shared with the server: its segments go with the hide. Drawn on while hidden and shown
+// again, or minimised and restored, it shows every pixel.
+TEST(X11Test, AHiddenWindowGivesBackItsSharedPictureAndShowsWholeAgain) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&] {
+    CTestConnection x(server.Name());
+    ASSERT_TRUE(x.dpy);
+    const int before = SegmentsOfThisProcess();
+    ASSERT_GE(before, 0) << "no /proc/sysvipc/shm to count shared memory";
+    for (DWORD style : {(DWORD)WS_POPUP, (DWORD)WS_OVERLAPPEDWINDOW}) {
+      SCOPED_TRACE(style == WS_POPUP ? "frameless" : "framed");
+      HWND top = MakeTop(L"Hidden", 60, 70, 400, 300, style | WS_VISIBLE);
+      PaintPart(top, RGB(200, 30, 40), RECT{0, 0, 400, 300});
+      PaintPart(top, RGB(20, 180, 60), RECT{40, 30, 140, 90});
+      Settle();
+      EXPECT_EQ(PixelsShownOtherwise(x.dpy, top), 0);
+      EXPECT_GT(SegmentsOfThisProcess(), before) << "shown: its pixels are shared with the server";
+      for (int how : {SW_HIDE, SW_MINIMIZE}) {
+        SCOPED_TRACE(how == SW_HIDE ? "hidden" : "minimised");
+        ShowWindow(top, how);
+        Settle();
+        // A minimised window keeps its surface (its pixels, in shared memory) for its restore.
+        if (how == SW_HIDE) EXPECT_EQ(SegmentsOfThisProcess(), before) << "a picture kept off the screen";
+        PaintPart(top, RGB(240, 200, 10), RECT{0, 0, 60, 60});
+        ShowWindow(top, how == SW_HIDE ? SW_SHOWNA : SW_RESTORE);
+        Settle();
+        EXPECT_EQ(PixelsShownOtherwise(x.dpy, top), 0);
+      }
+      DestroyWindow(top);
+      Settle();
+    }
+    EXPECT_EQ(SegmentsOfThisProcess(), before) << "shared memory left behind";
+  });
+}
+
 TEST(X11Test, MinimisedWindowLeavesTheScreenAndComesBackWhenShownFromOutside) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
