@@ -362,9 +362,13 @@ struct CPixelDeflater::stStream_t {
   z_stream z{};
   bool open = false;
   bool ended = false;
-  std::vector<uint8_t> out;
+  // Pages of their own, given back whole when freed: only what is written costs memory meanwhile,
+  // and nothing of it stays in the heap after.
+  uint8_t* out = nullptr;
+  size_t room = 0;
   ~stStream_t() {
     if (open) deflateEnd(&z);
+    FreePixels(out);
   }
 };
 
@@ -375,9 +379,9 @@ bool CPixelDeflater::Start(size_t n) {
   stream_ = std::make_unique<stStream_t>();
   if (deflateInit(&stream_->z, 1) != Z_OK) return false;
   stream_->open = true;
-  // Drawings are mostly runs of one colour: a small part of the block is room enough at first.
-  stream_->out.resize(std::max<size_t>(n / 64, 4096));
-  return true;
+  stream_->room = deflateBound(&stream_->z, (uLong)n);
+  stream_->out = static_cast<uint8_t*>(AllocPagePixels(stream_->room));
+  return stream_->out != nullptr;
 }
 
 bool CPixelDeflater::Add(const uint8_t* from, size_t n, bool last) {
@@ -387,10 +391,17 @@ bool CPixelDeflater::Add(const uint8_t* from, size_t n, bool last) {
   z.next_in = const_cast<uint8_t*>(from);
   z.avail_in = (uInt)n;
   for (;;) {
-    if (z.total_out == s->out.size()) s->out.resize(s->out.size() * 2);
-    const size_t room = std::min<size_t>(s->out.size() - z.total_out, UINT32_MAX);
-    z.next_out = s->out.data() + z.total_out;
-    z.avail_out = (uInt)room;
+    if (z.total_out == s->room) {
+      // Past the bound, which holds for the whole block given at once: more room, in new pages.
+      auto* more = static_cast<uint8_t*>(AllocPagePixels(s->room * 2));
+      if (!more) return false;
+      std::memcpy(more, s->out, s->room);
+      FreePixels(s->out);
+      s->out = more;
+      s->room *= 2;
+    }
+    z.next_out = s->out + z.total_out;
+    z.avail_out = (uInt)std::min<size_t>(s->room - z.total_out, UINT32_MAX);
     const int rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
     if (rc == Z_STREAM_END) {
       s->ended = true;
@@ -406,7 +417,7 @@ bool CPixelDeflater::Add(const uint8_t* from, size_t n, bool last) {
 
 std::vector<uint8_t> CPixelDeflater::Take() {
   if (!stream_ || !stream_->ended) return {};
-  std::vector<uint8_t> packed(stream_->out.data(), stream_->out.data() + stream_->z.total_out);
+  std::vector<uint8_t> packed(stream_->out, stream_->out + stream_->z.total_out);
   stream_.reset();
   return packed;
 }
