@@ -113,6 +113,9 @@ void AfterForkInParent() {
   g_packer.slice.unlock();
 }
 void AfterForkInChild() {
+  // Left alone, not freed: freeing a section takes locks that another thread of the parent may
+  // have held at the fork.
+  (void)new std::deque<std::shared_ptr<CBitmapObj>>(std::move(g_packer.queue));
   g_packer.queue.clear();
   g_packer.underWay = 0;
   g_packer.started = false;
