@@ -66,9 +66,11 @@ void PackInSlices(CBitmapObj& b) {
     PassHold();
     std::lock_guard<std::mutex> hold(g_packer.slice);
     if (!narrow.packing.load(std::memory_order_acquire)) return;  // reached meanwhile
+    // Deleted meanwhile: nobody is to read it again, and its memory goes once this thread lets go.
+    if (b.removed.load()) return GiveUp(b);
     if (done == 0) {
       laid = (size_t)b.surface.pitch * (size_t)b.surface.height;
-      if (b.removed.load() || !deflater.Start(laid)) return GiveUp(b);
+      if (!deflater.Start(laid)) return GiveUp(b);
     }
     const size_t part = std::min(kPackSlice, laid - done);
     const bool last = done + part == laid;
