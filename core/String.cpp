@@ -7,6 +7,7 @@
 // Sections: Searches, Construction, Appending, Capacity, Formatting, Editing
 #include "core/String.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
@@ -221,8 +222,10 @@ void CString::AppendChar(char c) {
 }
 
 void CString::AppendInt(int value) {
+  // Option texts are built from many numbers per call: no format string to parse for each.
   char text[16];
-  std::snprintf(text, sizeof(text), "%d", value);
+  const std::to_chars_result end = std::to_chars(text, text + sizeof(text) - 1, value);
+  *end.ptr = 0;
   Append(text);
 }
 

@@ -71,8 +71,9 @@ stPyBitmap_t Rgb24(PyArrayObject* a, bool allowUnpaddedRows) {
   if (PyArray_NDIM(a) != 3) return view;
   int64_t w = PyArray_DIM(a, 1), h = PyArray_DIM(a, 0);
   int64_t rowStride = PyArray_STRIDE(a, 0);
-  Debug(kDebugInfo, Utils::FormatFuncMsg("Processing RGB24 bitmap"));
-  Debug(kDebugInternal, Utils::FormatFuncMsg("Width = %lld, Height = %lld", (long long)w, (long long)h));
+  if (DebugWanted(kDebugInfo)) Debug(kDebugInfo, Utils::FormatFuncMsg("Processing RGB24 bitmap"));
+  if (DebugWanted(kDebugInternal))
+    Debug(kDebugInternal, Utils::FormatFuncMsg("Width = %lld, Height = %lld", (long long)w, (long long)h));
   bool padded = rowStride == PaddedRow(w);
   // Rows are read as 3 * w packed bytes from each row's start, whatever the array's own pixel
   // stride (an (h, w, 4) array whose rows happen to have the padded length is taken as it is).
@@ -121,11 +122,12 @@ Quor::CBitmap& EmptyBitmap() {
 stPyBitmap_t Utils::GetBitmap(PyObject* object, bool allowUnpaddedRows) {
   stPyBitmap_t view;
   if (!object) return view;
-  if (PyObject_HasAttrString(object, "_Bitmap__id")) {
-    PyObject* id = PyObject_GetAttrString(object, "_Bitmap__id");
-    if (!id) PyErr_Clear();
+  // An array of numpy's own type takes no attributes of its own: only other objects are asked.
+  static CAttributeName bitmapId("_Bitmap__id");
+  const bool plainArray = IsNumpyReady() && PyArray_CheckExact(object);
+  if (PyObject* id = plainArray ? nullptr : bitmapId.Lookup(object)) {
     auto* bitmap = static_cast<Quor::CBitmap*>(GetScriptControl(id, Bitmap, nullptr));
-    Py_XDECREF(id);
+    Py_DECREF(id);
     if (bitmap) {
       view.bitmap = bitmap;
       if (bitmap->memory && !bitmap->IsInvalid()) {

@@ -1,5 +1,5 @@
-// Number, point and text converters, and the numpy element reader they share with the colour and
-// bitmap converters.
+// Number, point and text converters, the numpy element reader they share with the colour and
+// bitmap converters, and the lookup of the attributes that arguments carry.
 #include "python/Convert.h"
 
 #include <cmath>
@@ -358,6 +358,25 @@ PyObject* Utils::NumpyInt32Callable() { return g_intCallable; }
 void Utils::SetIntConversionCallable(PyObject* callable) {
   Py_XINCREF(callable);
   Py_XSETREF(g_intCallable, callable);
+}
+
+// [SECTION] Attributes
+
+PyObject* Utils::CAttributeName::Lookup(PyObject* object) {
+  if (!object) return nullptr;
+  if (!m_name) m_name = PyUnicode_InternFromString(m_text);
+  PyObject* value = nullptr;
+  if (!m_name) {
+    value = PyObject_GetAttrString(object, m_text);
+  } else {
+#if PY_VERSION_HEX >= 0x030D0000
+    PyObject_GetOptionalAttr(object, m_name, &value);
+#else
+    _PyObject_LookupAttr(object, m_name, &value);
+#endif
+  }
+  if (!value) PyErr_Clear();
+  return value;
 }
 
 }  // namespace Quorbind

@@ -107,6 +107,21 @@ struct stPyRect_t {
 };
 std::optional<stPyRect_t> GetPyRect(PyObject* object, bool& fifthPresent);
 
+// An attribute an argument may carry (an option object's text, a bitmap object's id), looked up by
+// its name as Python spells it: a new reference, or null when the object has none. Whatever the
+// lookup raises (an attribute that raises, a missing one) is cleared and counts as none. Where the
+// object's type finds attributes the usual way a missing one makes no exception, which a drawing
+// call would otherwise make and drop for each argument it asks.
+class CAttributeName {
+ public:
+  explicit constexpr CAttributeName(const char* text) : m_text(text) {}
+  PyObject* Lookup(PyObject* object);
+
+ private:
+  const char* m_text;
+  PyObject* m_name = nullptr;  // interned at the first lookup, kept for the process
+};
+
 // The numpy-integer sample (only the first is kept) and the callable that turns such a value into
 // an int (a later one replaces the earlier); both set by module functions.
 void SetNumpyIntSample(PyObject* sample);

@@ -8,6 +8,7 @@
 // - Reading the back buffer holds the draw lock only for the copy itself; the memory DC is made
 //   before, since making it waits for the GUI thread, which may be waiting for that lock to paint.
 // Sections: Colours, Clearing, Backgrounds, Bitmaps, Reading back
+#include <cstdint>
 #include <utility>
 
 #include "engine/CWinEngine.h"
@@ -182,10 +183,55 @@ bool CWindow::SetWinGradient(const RECT& area, int angle) {
 
 // [SECTION] Bitmaps
 
+namespace {
+
+// Writes rows of three-byte pixels straight into the window's back buffer, one to one, with their
+// top-left corner at `at`: 1 when written, -1 when the caller must blit them instead (a size or
+// place the blit refuses, which it draws nothing for, or a drawing context that is not the plain
+// back buffer). Both ways leave the same pixels; this one skips the blit's general transfer, which
+// costs several times the copy itself.
+int WriteRowsIfPlain(stEngineWindow_t& record, POINT at, const stPixelRows_t& rows) {
+  constexpr int kBlitSide = 65535;
+  constexpr int64_t kBlitFar = int64_t{1} << 27;
+  if (!rows.first || rows.width < 1 || rows.height < 1 || rows.width > kBlitSide || rows.height > kBlitSide ||
+      rows.stride < 3 * (int64_t)rows.width)
+    return -1;
+  if (at.x > kBlitFar || at.x < -kBlitFar || at.y > kBlitFar || at.y < -kBlitFar) return -1;
+  const bool held = record.BeginDrawHold(kReasonBitmap);
+  RECT area;
+  const bool direct = DirectBackBufferArea(record, area);
+  if (direct) WriteRowsDirect(record, area, at.x, at.y, rows);
+  if (held) record.EndDrawHold();
+  if (!direct) return -1;
+  record.AfterDrawUnlocked();
+  return 1;
+}
+
+// A bitmap's rows as the blit of its header reads them: rows of the padded stride its width gives,
+// bottom row first unless the height is negative. Empty (no first row) for a bitmap the blit would
+// not read that way, which then takes the blit.
+stPixelRows_t BitmapRows(const stBitmap24_t& bitmap, bool flipped) {
+  stPixelRows_t rows;
+  const int64_t height = bitmap.height;
+  if (!bitmap.pixels || bitmap.width < 1 || height == 0 || height == INT32_MIN ||
+      bitmap.stride != stBitmap24_t::StrideFor(bitmap.width))
+    return rows;
+  rows.first = bitmap.pixels;
+  rows.stride = bitmap.stride;
+  rows.width = bitmap.width;
+  rows.height = (int)(height < 0 ? -height : height);
+  rows.topRowFirst = (height < 0) != flipped;
+  return rows;
+}
+
+}  // namespace
+
 bool CWindow::DisplayBitmap(int x, int y, const stBitmap24_t& bitmap) {
   stBinding_t b;
   if (!Bound(b)) return false;
-  if (bitmap.pixels) b.record->BlitBitmap(x, y, bitmap);
+  if (!bitmap.pixels) return true;
+  if (WriteRowsIfPlain(*b.record, POINT{x, y}, BitmapRows(bitmap, false)) < 0)
+    b.record->BlitBitmap(x, y, bitmap);
   return true;
 }
 
@@ -198,38 +244,23 @@ int CWindow::DisplayRgbRows(POINT at, const unsigned char* pixels, int width, in
                             bool topRowFirst) {
   stBinding_t b;
   if (!Bound(b)) return 0;
-  // Sizes and places the blit refuses (it draws nothing then) stay with it.
-  constexpr int kBlitSide = 65535;
-  constexpr int64_t kBlitFar = int64_t{1} << 27;
-  if (!pixels || width < 1 || height < 1 || width > kBlitSide || height > kBlitSide ||
-      rowStride < 3 * (int64_t)width)
-    return -1;
-  if (at.x > kBlitFar || at.x < -kBlitFar || at.y > kBlitFar || at.y < -kBlitFar) return -1;
-  stEngineWindow_t& record = *b.record;
-  const bool held = record.BeginDrawHold(kReasonBitmap);
-  RECT area;
-  const bool direct = DirectBackBufferArea(record, area);
-  if (direct) {
-    stPixelRows_t rows;
-    rows.first = pixels;
-    rows.stride = rowStride;
-    rows.width = width;
-    rows.height = height;
-    rows.topRowFirst = topRowFirst;
-    rows.redFirst = true;
-    WriteRowsDirect(record, area, at.x, at.y, rows);
-  }
-  if (held) record.EndDrawHold();
-  if (!direct) return -1;
-  record.AfterDrawUnlocked();
-  return 1;
+  stPixelRows_t rows;
+  rows.first = pixels;
+  rows.stride = rowStride;
+  rows.width = width;
+  rows.height = height;
+  rows.topRowFirst = topRowFirst;
+  rows.redFirst = true;
+  return WriteRowsIfPlain(*b.record, at, rows);
 }
 
 bool CWindow::DisplayBitmapRev(int x, int y, const stBitmap24_t& bitmap) {
   stBinding_t b;
   if (!Bound(b)) return false;
+  if (!bitmap.pixels) return true;
   // The same memory described top row first: drawn upside down.
-  if (bitmap.pixels) b.record->BlitBitmap(x, y, bitmap.FlippedHeader());
+  if (WriteRowsIfPlain(*b.record, POINT{x, y}, BitmapRows(bitmap, true)) < 0)
+    b.record->BlitBitmap(x, y, bitmap.FlippedHeader());
   return true;
 }
 

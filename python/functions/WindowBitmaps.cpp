@@ -92,9 +92,11 @@ stPlacement_t ReadPlacement(CWindow& options, const KwList& list, int width, int
   // Either part alone places the bitmap, the missing one counting as 0.
   if (foundX || foundY) p.at = POINT{x, y};
   p.reversed = options.OptionBool("Reversed", false);
-  Debug(kDebugInternal, Utils::FormatFuncMsg("Size    = %d,%d", (int)p.size.cx, (int)p.size.cy));
-  Debug(kDebugInternal, Utils::FormatFuncMsg("Loc     = %d,%d", (int)p.at.x, (int)p.at.y));
-  Debug(kDebugInternal, Utils::FormatFuncMsg("SetLoc  = %s", foundX || foundY ? "True" : "False"));
+  if (DebugWanted(kDebugInternal)) {
+    Debug(kDebugInternal, Utils::FormatFuncMsg("Size    = %d,%d", (int)p.size.cx, (int)p.size.cy));
+    Debug(kDebugInternal, Utils::FormatFuncMsg("Loc     = %d,%d", (int)p.at.x, (int)p.at.y));
+    Debug(kDebugInternal, Utils::FormatFuncMsg("SetLoc  = %s", foundX || foundY ? "True" : "False"));
+  }
 
   Quor::stKwTable_t table{};
   Quor::kwType::BuildKwTable(&list.Head(), &table);

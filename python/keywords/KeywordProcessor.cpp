@@ -548,7 +548,7 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
       if (hasX && hasY) list.Add(kw::Pos(k.x, k.y));
     text.Append(",");
     text.Append(collected.GetText());
-    if (*collected.GetText()) {
+    if (*collected.GetText() && DebugWanted(kDebugInternal)) {
       CString line;
       line.Printf("Keyword output opt string = {c}%s", collected.GetText());
       Debug(kDebugInternal, line.GetText());

@@ -211,14 +211,10 @@ CString Utils::GetOptsText(PyObject** slots, int count) {
   std::string joined;
   for (int i = 0; slots && i < count && slots[i]; ++i) {
     if (CannotBeOption(slots[i])) continue;
-    int has = PyObject_HasAttrString(slots[i], "_opt__text");
-    PyErr_Clear();
-    if (!has) continue;
-    PyObject* text = PyObject_GetAttrString(slots[i], "_opt__text");
-    if (!text) {
-      PyErr_Clear();  // an attribute that raises contributes nothing
-      continue;
-    }
+    // An attribute that raises contributes nothing.
+    static CAttributeName optionText("_opt__text");
+    PyObject* text = optionText.Lookup(slots[i]);
+    if (!text) continue;
     if (PyUnicode_Check(text))
       if (auto s = GetPyString(text)) joined += s->GetText();
     Py_DECREF(text);

@@ -1,12 +1,16 @@
 """Window bitmaps, sizes and vertical sync: where and how large a bitmap shows for each option (seen
 in window snapshots), the failure texts, the window sizes and the refresh queries."""
 
+import struct
+import threading
 import time
+import zlib
 
 import numpy as np
 import pytest
 
 import _quorlet as q
+import imagefiles
 import quortest
 from quortest import Opt
 
@@ -371,3 +375,236 @@ def test_console_numbers_typed_in_a_window(fn, typed, keywords, result):
     got = fn(win, "Value: ", **keywords)
     assert b.answered()[0]
     assert got == result and type(got) is type(result)
+
+
+# [SECTION] Bitmap objects shown beside the arrays of the same picture
+
+class Bitmap:
+    """A bitmap object as a script's helper class makes it: the registry id under this name."""
+
+    def __init__(self, bitmap_id):
+        self.__id = bitmap_id
+
+
+def bitmap_of(array):
+    """A bitmap made once holding array's picture: bitmaps keep blue first, and an array's first row
+    is the bitmap's first row in memory, so the same rows with the channels turned round."""
+    h, w, _ = array.shape
+    made = q.CreateBitmap(w, h)
+    q.BitmapGetMemory(made)[:] = array[:, :, ::-1]
+    return Bitmap(made)
+
+
+def array_of(bitmap_id):
+    """The array that shows as the bitmap does (a copy, red first)."""
+    return q.BitmapGetMemory(bitmap_id)[:, :, ::-1].copy()
+
+
+# Places inside, at and beyond each edge of the window for a picture w x h.
+def places(w, h):
+    return [(0, 0), (13, 9), (-3, -2), (FRAME_W - 2, FRAME_H - 3), (FRAME_W, FRAME_H), (-w, 0), (5, -h + 1),
+            (FRAME_W - w, FRAME_H - h), (-w + 1, FRAME_H - 1)]
+
+
+FORMS = [
+    ("plain", q.WindowDisplayBitmap, {}),
+    ("reversed", q.WindowDisplayBitmap, {"reversed": True}),
+    ("R form", q.WindowDisplayBitmapR, {}),
+    ("R form reversed", q.WindowDisplayBitmapR, {"reversed": True}),
+]
+SIZES = [
+    ("unscaled", lambda w, h: {}),
+    ("own size", lambda w, h: {"size": (w, h)}),
+    ("stretched", lambda w, h: {"size": (2 * w + 1, h + 3)}),
+    ("shrunk", lambda w, h: {"size": (max(1, w // 2), max(1, h // 3))}),
+    ("percent", lambda w, h: {"percent": 150}),
+]
+
+
+@pytest.mark.parametrize("size_case, size_of", SIZES, ids=[s[0] for s in SIZES])
+@pytest.mark.parametrize("form, fn, keywords", FORMS, ids=[f[0] for f in FORMS])
+@pytest.mark.parametrize("case, array", ARRAYS[:5], ids=[a[0] for a in ARRAYS[:5]])
+def test_bitmap_objects_show_as_their_arrays_do(frame_window, case, array, form, fn, keywords, size_case, size_of):
+    bitmap = bitmap_of(array)
+    w, h = frame_size(array)
+    for at in places(w, h):
+        options = dict(keywords, at=at, **size_of(w, h))
+        from_array = shown(frame_window, fn, array, **options)
+        from_bitmap = shown(frame_window, fn, bitmap, **options)
+        assert isinstance(from_bitmap, bytes) and from_bitmap == from_array, f"{case} {form} {size_case} at {at}"
+
+
+def test_bitmap_objects_inside_a_clip(frame_window):
+    array = pixels(42, 30, 40, 3)
+    bitmap = bitmap_of(array)
+    q.WindowCls(frame_window.id, FILL)
+    assert q.WindowClipWindow(frame_window.id, 20, 15, 25, 10) is True
+    try:
+        pictures = [shown(frame_window, fn, source, at=(10, 10)) for fn in (q.WindowDisplayBitmap, q.WindowDisplayBitmapR)
+                    for source in (array, bitmap)]
+    finally:
+        q.WindowResetClip(frame_window.id)
+    assert pictures[0] == pictures[1] and pictures[2] == pictures[3]
+    p = quortest.Picture(FRAME_W, FRAME_H, pictures[1])
+    assert p.pixel(19, 20) == FILL and p.pixel(20, 14) == FILL and p.pixel(45, 20) == FILL
+    assert p.pixel(20, 15) == tuple(int(v) for v in array[29 - 5, 10])
+
+
+def write_png(path, width, height, colour_type, rows, palette=None):
+    """rows: top first, each the raw bytes of one row in the colour type's 8-bit layout."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    body = chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+    if palette:
+        body += chunk(b"PLTE", bytes(v for rgb in palette for v in rgb))
+    body += chunk(b"IDAT", zlib.compress(b"".join(b"\0" + r for r in rows)))
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + body + chunk(b"IEND", b""))
+
+
+def write_bmp32(path, array_rgba):
+    """A 32-bit BMP of an (h, w, 4) red-green-blue-alpha array, stored bottom row first."""
+    h, w, _ = array_rgba.shape
+    pixels32 = array_rgba[::-1][:, :, [2, 1, 0, 3]].tobytes()
+    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, len(pixels32), 2835, 2835, 0, 0)
+    path.write_bytes(b"BM" + struct.pack("<IHHI", 54 + len(pixels32), 0, 0, 54) + header + pixels32)
+
+
+def image_files(folder):
+    """(name, path) of a file of each kind ReadImageFile reads into a bitmap: with and without an
+    alpha mask, grey, palette, 24 and 32-bit BMP, JPEG; odd widths, so that rows are padded."""
+    rgb = pixels(50, 11, 13, 3)
+    alpha = pixels(51, 11, 13, 1)
+    grey = pixels(52, 11, 13)
+    index = pixels(53, 11, 13) % 4
+    files = {
+        "png rgb": lambda p: write_png(p, 13, 11, 2, [r.tobytes() for r in rgb]),
+        "png rgba": lambda p: write_png(p, 13, 11, 6, [r.tobytes() for r in np.concatenate([rgb, alpha], 2)]),
+        "png grey": lambda p: write_png(p, 13, 11, 0, [r.tobytes() for r in grey]),
+        "png palette": lambda p: write_png(p, 13, 11, 3, [r.tobytes() for r in index],
+                                           [(250, 0, 0), (0, 250, 0), (0, 0, 250), (90, 80, 70)]),
+        "bmp 24": lambda p: p.write_bytes(imagefiles.bmp([[tuple(int(v) for v in px) for px in row] for row in rgb])),
+        "bmp 32": lambda p: write_bmp32(p, np.concatenate([rgb, alpha], 2)),
+        "jpeg": lambda p: p.write_bytes(imagefiles.jpeg(imagefiles.quadrants(16, 8, [RED, GREEN, BLUE, FILL]))),
+    }
+    out = []
+    for name, write in files.items():
+        path = folder / (name.replace(" ", "_") + (".jpg" if name == "jpeg" else "." + name[:3]))
+        write(path)
+        out.append((name, str(path)))
+    return out
+
+
+def test_bitmaps_read_from_files_show_as_their_arrays_do(frame_window, tmp_path):
+    for name, path in image_files(tmp_path):
+        made = q.ReadImageFile(path)
+        assert made, name
+        array, bitmap = array_of(made), Bitmap(made)
+        w, h = frame_size(array)
+        for fn, keywords in [(q.WindowDisplayBitmap, {}), (q.WindowDisplayBitmapR, {}),
+                             (q.WindowDisplayBitmap, {"size": (w, h)}), (q.WindowDisplayBitmap, {"percent": 200})]:
+            for at in [(0, 0), (-2, 3), (FRAME_W - w + 1, FRAME_H - h + 2)]:
+                expected = shown(frame_window, fn, array, at=at, **keywords)
+                assert isinstance(expected, bytes), f"{name}: {expected}"
+                assert shown(frame_window, fn, bitmap, at=at, **keywords) == expected, f"{name} {keywords} at {at}"
+
+
+def test_bitmap_memory_changed_between_draws_shows_on_the_next(frame_window):
+    array = pixels(60, 20, 30, 3)
+    bitmap = bitmap_of(array)
+    memory = q.BitmapGetMemory(bitmap._Bitmap__id)
+    for step in range(4):
+        for fn, keywords in [(q.WindowDisplayBitmap, {}), (q.WindowDisplayBitmapR, {}),
+                             (q.WindowDisplayBitmap, {"size": (45, 20)})]:
+            expected = shown(frame_window, fn, array, at=(7, 5), **keywords)
+            assert shown(frame_window, fn, bitmap, at=(7, 5), **keywords) == expected, f"step {step} {keywords}"
+        # Change a band, one pixel and then the whole picture through the shared memory.
+        if step == 0:
+            array[3:9] = (255, 0, 255)
+        elif step == 1:
+            array[19, 29] = (1, 2, 3)
+        else:
+            array[:] = pixels(61 + step, 20, 30, 3)
+        memory[:] = array[:, :, ::-1]
+
+
+def test_bitmap_objects_replaced_or_let_go(frame_window):
+    first, second = pixels(70, 9, 12, 3), pixels(71, 9, 12, 3)
+    bitmap = bitmap_of(first)
+    assert shown(frame_window, q.WindowDisplayBitmap, bitmap) == shown(frame_window, q.WindowDisplayBitmap, first)
+    # The object now names another bitmap: the next draw shows that one.
+    bitmap._Bitmap__id = bitmap_of(second)._Bitmap__id
+    assert shown(frame_window, q.WindowDisplayBitmap, bitmap) == shown(frame_window, q.WindowDisplayBitmap, second)
+    # A new object for the first bitmap after the old one is gone shows the first again.
+    first_id = q.CreateBitmap(12, 9)
+    q.BitmapGetMemory(first_id)[:] = first[:, :, ::-1]
+    del bitmap
+    again = Bitmap(first_id)
+    assert shown(frame_window, q.WindowDisplayBitmapR, again) == shown(frame_window, q.WindowDisplayBitmapR, first)
+
+    refused = ("Could not find Bitmap: Not a quorlet Bitmap, or supported Array that can be converted to a bitmap.")
+
+    class Raising:
+        @property
+        def _Bitmap__id(self):
+            raise RuntimeError("no id")
+
+    class Named:
+        def __init__(self, value):
+            self._Bitmap__id = value
+
+    for bad in (Raising(), Named(10**12), Named("1"), Named(-1), Named(frame_window.id)):
+        assert shown(frame_window, q.WindowDisplayBitmap, bad) == refused
+    # Nothing of a refused object is left behind: the next draw is as before.
+    assert shown(frame_window, q.WindowDisplayBitmap, again) == shown(frame_window, q.WindowDisplayBitmap, first)
+
+
+def test_two_threads_draw_one_bitmap_into_two_windows():
+    # Each thread's first draw reads the bitmap's id through Python code that waits until the other
+    # thread is inside its own draw, so the two calls overlap; then each draws on into its own
+    # window. Both windows end as one thread drawing alone leaves a window.
+    array = pixels(80, 23, 31, 3)
+    made = bitmap_of(array)._Bitmap__id
+    inside = threading.Barrier(2, timeout=60)
+    where = [((i * 37) % 150 - 10, (i * 23) % 110 - 8) for i in range(40)]
+
+    class Meeting:
+        def __init__(self):
+            self.met = False
+
+        @property
+        def _Bitmap__id(self):
+            if not self.met:
+                self.met = True
+                inside.wait()
+            return made
+
+    windows = [Canvas(q.NewWindow(f"Thread {k}", Opt("AutoUpdate=3,innersize"), size=(FRAME_W, FRAME_H)))
+               for k in range(3)]
+    failures = []
+
+    def draw(canvas, source, fn):
+        try:
+            q.WindowCls(canvas.id, FILL)
+            for at in where:
+                assert fn(canvas.id, source, at=at) is True
+                assert fn(canvas.id, source, at=(at[1], at[0]), size=(20, 40)) is True
+        except BaseException as e:  # reported by the main thread
+            failures.append(e)
+
+    try:
+        threads = [threading.Thread(target=draw, args=(windows[k], Meeting(), fn))
+                   for k, fn in enumerate((q.WindowDisplayBitmap, q.WindowDisplayBitmapR))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(120)
+            assert not t.is_alive(), "a drawing thread did not end"
+        assert not failures, failures
+        for k, fn in enumerate((q.WindowDisplayBitmap, q.WindowDisplayBitmapR)):
+            draw(windows[2], array, fn)
+            assert not failures, failures
+            assert windows[k].picture().data == windows[2].picture().data, f"thread {k}"
+    finally:
+        for canvas in windows:
+            quortest.binding().close_window(canvas.id)
