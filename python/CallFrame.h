@@ -267,10 +267,13 @@ inline constexpr auto KeepsNothing = &stKeepsNothing_t<Fn>::Call;
 // that frame's function.
 template <auto Fn>
 struct stSaysRefusals_t;
+// Forgets the sides an earlier call noted as the script wrote them (python/Convert.h).
+void ForgetGivenSides();
 template <class... A, PyObject* (*Fn)(A...)>
 struct stSaysRefusals_t<Fn> {
   static PyObject* Call(A... a) {
     g_calls.nextRow = reinterpret_cast<const void*>(&Call);
+    ForgetGivenSides();
     return Fn(a...);
   }
 };

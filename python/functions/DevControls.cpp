@@ -310,7 +310,7 @@ PyObject* DevText(PyObject*, PyObject* args, PyObject* keywords) {
                         int height = 0;
                         Utils::FlushPythonOutput();
                         if (h && PyLong_Check(h) && !PyBool_Check(h)) {
-                          height = Utils::GetPyInt(h, 0);
+                          height = Utils::ReadSize(h, Utils::kHeightSide).value_or(0);
                           std::printf("opHeight = %d\n", height);
                         } else if (h && PyFloat_Check(h)) {
                           height = Utils::TruncateFloat(PyFloat_AS_DOUBLE(h));
