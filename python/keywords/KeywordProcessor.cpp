@@ -308,7 +308,11 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
       return;
     }
     case kKwInteger:
-      if (auto i = IntOrTruncatedFloat(v)) {
+      // The width and height keywords (rows 77 and 78 of the int adder) are sizes: past the 32-bit
+      // range they read as its ends, which the size bound refuses, and are noted as written.
+      if (auto i = k.id && (*k.id == 77 || *k.id == 78)
+                       ? Utils::ReadSize(v, *k.id == 77 ? Utils::kWidthSide : Utils::kHeightSide)
+                       : IntOrTruncatedFloat(v)) {
         k.piece.Append(out);
         k.piece.Append("=");
         k.piece.AppendInt(*i);

@@ -268,24 +268,29 @@ def test_a_menu_bar_keeps_an_8k_window_on_x(x_display):
 
 FRAME = """
     import sys, warnings, _quorlet as q
-    warnings.simplefilter("always")
-    probe = q.NewWindow("probe", size=(300, 200), hidden=True)
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
+    style = eval(sys.argv[1])
+    probe = q.NewWindow("probe", size=(300, 200), hidden=True, **style)
     whole, client = q.WindowGetWindowSize(probe, True), q.WindowGetWindowSize(probe, False)
     print("frame", whole[0] - client[0], whole[1] - client[1])
     for line in sys.stdin:
         width, height = map(int, line.split())
-        made = not q.WindowClosing(q.NewWindow("n", size=(width, height), hidden=True))
-        w = q.NewWindow("r", size=(300, 200), hidden=True)
+        made = not q.WindowClosing(q.NewWindow("n", size=(width, height), hidden=True, **style))
+        w = q.NewWindow("r", size=(300, 200), hidden=True, **style)
         sized = q.WindowSetWindowSize(w, width, height, True)
         print("case", width, height, made, sized, flush=True)
 """
 
+# A window of the usual frame, and a resizable one (its sizing frame is wider).
+STYLES = ["{}", "{'resizeok': True}"]
 
-def test_a_size_is_made_and_resized_to_alike_with_the_frame_the_window_has():
+
+@pytest.mark.parametrize("style", STYLES)
+def test_a_size_is_made_and_resized_to_alike_with_the_frame_the_window_has(style):
     # Each side and the area, at the bound and one past it, counted with the frame the probe has.
     env = dict(os.environ, QUORLET_DISPLAY="headless", PYTHONPATH=os.pathsep.join(
         [HERE] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p] + sys.path))
-    first = subprocess.run([sys.executable, "-c", textwrap.dedent(FRAME)], input="", capture_output=True,
+    first = subprocess.run([sys.executable, "-c", textwrap.dedent(FRAME), style], input="", capture_output=True,
                            text=True, timeout=300, env=env)
     fw, fh = map(int, first.stdout.split()[1:3])
     assert fw > 0 and fh > 0, first.stderr[-2000:]
@@ -293,7 +298,7 @@ def test_a_size_is_made_and_resized_to_alike_with_the_frame_the_window_has():
     area_height = BOUND_AREA // (area_width + fw) - fh
     sizes = [(BOUND_SIDE - fw, 1), (BOUND_SIDE - fw + 1, 1), (1, BOUND_SIDE - fh), (1, BOUND_SIDE - fh + 1),
              (area_width, area_height), (area_width, area_height + 1)]
-    out = subprocess.run([sys.executable, "-c", textwrap.dedent(FRAME)],
+    out = subprocess.run([sys.executable, "-c", textwrap.dedent(FRAME), style],
                          input="".join("%d %d\n" % s for s in sizes), capture_output=True, text=True,
                          timeout=300, env=env)
     cases = {tuple(map(int, line.split()[1:3])): line.split()[3:] for line in out.stdout.splitlines()
@@ -308,7 +313,7 @@ def test_a_size_is_made_and_resized_to_alike_with_the_frame_the_window_has():
 
 ENDS = """
     import sys, warnings, _quorlet as q
-    warnings.simplefilter("always")
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
     w = q.NewWindow("parent", size=(300, 200), hidden=True)
     calls = {
         "NewWindow": lambda v: q.NewWindow(size=(v, 10), hidden=True),
@@ -321,6 +326,9 @@ ENDS = """
         "WindowNewButton": lambda v: q.WindowNewButton(w, "b", 1, 1, size=(v, 22)),
         "WindowNewListbox": lambda v: q.WindowNewListbox(w, 1, 1, "a,b", size=(v, 100)),
         "DevButton": lambda v: q.DevButton("b", size=(v, 22)),
+        "NewWindow width": lambda v: q.NewWindow(width=v, height=10, hidden=True),
+        "DevText": lambda v: q.DevText("t", v),
+        "DevWindow": lambda v: q.DevWindow("d", v),
     }
     for line in sys.stdin:
         name, value = line.rstrip("\\n").split("|")
@@ -349,6 +357,8 @@ CREATORS = [
     ("WindowNewButton", "0", "the size {} x 22"),
     ("WindowNewListbox", "0", "the size {} x 100"),
     ("DevButton", "closing True", "the width {}"),
+    ("NewWindow width", "closing True", "the size {} x 10"),
+    ("DevText", "closing True", "the size 380 x {}"),
 ]
 # A value past the bound as the script writes it, and as a refusal names it.
 PAST = [("2**31-1", "2147483647"), ("2**31", "2147483648"), ("2**63", "9223372036854775808"),
@@ -389,7 +399,7 @@ def test_sizes_below_the_range_are_taken_as_minus_one_is(name):
 
 DEFAULT_SIDE = """
     import warnings, _quorlet as q
-    warnings.simplefilter("always")
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
     q.NewWindow(size=(0, 40000), hidden=True)
     q.NewWindow(size=(40000, -5), hidden=True)
 """
@@ -400,3 +410,13 @@ def test_a_side_that_stands_for_the_default_is_named_so():
     assert "NewWindow(): refused the size the default x 40000" in out.stderr, out.stderr[-2000:]
     assert "NewWindow(): refused the size 40000 x the default" in out.stderr, out.stderr[-2000:]
     assert "1200" not in out.stderr and "800 " not in out.stderr
+
+
+def test_a_line_count_past_the_ends_of_int_is_refused_as_its_end_is():
+    # The lines make the height: what is said is that height, never one held within a bound.
+    values = ["2**31-1", "2**31", "2**63", "1e308", "float('inf')"]
+    answers, said = run_cases(ENDS, ["DevWindow|%s" % v for v in values])
+    for value, got, words in zip(values, answers, said):
+        assert got == "closing True", (value, got, words)
+        assert "AttributeError: DevWindow(): refused the size 380 x " in words, (value, words)
+        assert str(1 << 28) not in words, (value, words)
