@@ -107,7 +107,8 @@ void SayRefusedSize(const stCall_t& call) {
   char sides[2][80];
   const long long checked[2] = {r.width, r.height};
   for (int side : {Utils::kWidthSide, Utils::kHeightSide}) {
-    const char* given = r.place ? nullptr : Utils::GivenSide(side);
+    // Noted sides belong to a function the bound may refuse, whose frame has its row.
+    const char* given = r.place || !call.row ? nullptr : Utils::GivenSide(side);
     if (given)
       std::snprintf(sides[side], sizeof sides[side], "%s", given);
     else

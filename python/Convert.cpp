@@ -146,6 +146,8 @@ bool Utils::ReadLong32(PyObject* object, int32_t& out) {
 
 int32_t Utils::TruncateFloat(double value) { return Quor::TruncateToInt(value); }
 
+bool Utils::g_sizedCall = false;
+
 namespace {
 // Empty strings for sides with nothing noted; module functions hold the interpreter lock.
 std::string g_givenSides[2];

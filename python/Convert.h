@@ -94,6 +94,11 @@ void ForgetGivenSides();
 // is then refused by the size bound as 2**31-1 is, a negative one reads as the callers' other sizes
 // of 0 or less do (an int as -1, a float as the lower end). What the script wrote for a float or an
 // int past the bound is kept for the bound's refusal to name (NoteGivenSide).
+// True while a function the size bound may refuse runs (marked SaysRefusals in its method-table
+// row): only there do the size keywords read past the ends of int as ReadSize does, elsewhere they
+// read as other numbers of their kind.
+extern bool g_sizedCall;
+
 // side: kWidthSide or kHeightSide, or -1 for a number that only makes a size (nothing is noted).
 std::optional<int32_t> ReadSize(PyObject* value, int side);
 

@@ -87,10 +87,13 @@ bool CWindow::SetWindowSize(int width, int height, bool innerSize) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (!innerSize) return b.engine->SetWindowSize(m_index - 1, width, height, true);
+  RECT client{};
+  GetClientRect(b.record->hWnd, &client);
   SIZE frame = FrameSize(b.record->hWnd);
   if (!b.engine->SetWindowSize(m_index - 1, width + frame.cx, height + frame.cy, true)) return false;
   // A client area squeezed to nothing (a menu bar taller than it) hides part of the frame from the
   // measure above: measured again on the new size, the frame is whole.
+  if (client.right > 0 && client.bottom > 0) return true;
   SIZE again = FrameSize(b.record->hWnd);
   if (again.cx == frame.cx && again.cy == frame.cy) return true;
   return b.engine->SetWindowSize(m_index - 1, width + again.cx, height + again.cy, true);

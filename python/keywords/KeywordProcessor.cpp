@@ -308,9 +308,10 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
       return;
     }
     case kKwInteger:
-      // The width and height keywords (rows 77 and 78 of the int adder) are sizes: past the 32-bit
-      // range they read as its ends, which the size bound refuses, and are noted as written.
-      if (auto i = k.id && (*k.id == 77 || *k.id == 78)
+      // The width and height keywords (rows 77 and 78 of the int adder) of a function the size
+      // bound may refuse are sizes: past the 32-bit range they read as its ends, which the bound
+      // refuses, and are noted as written.
+      if (auto i = Utils::g_sizedCall && k.id && (*k.id == 77 || *k.id == 78)
                        ? Utils::ReadSize(v, *k.id == 77 ? Utils::kWidthSide : Utils::kHeightSide)
                        : IntOrTruncatedFloat(v)) {
         k.piece.Append(out);
@@ -376,7 +377,7 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
     case kKwLocation:
     case kKwSize: {
       bool size = k.kind == kKwSize;
-      auto pair = size ? ReadSizePair(v) : ReadPair(v, true);
+      auto pair = size && Utils::g_sizedCall ? ReadSizePair(v) : ReadPair(v, true);
       if (!pair) {
         k.error.Printf(
             "Keyword \"%s\" should be a  pair of integers, floats in a tuple, list or an array, i.e. "
