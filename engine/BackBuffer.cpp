@@ -256,6 +256,8 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size, SIZE cover) {
     if ((long long)grown.cx * grown.cy > kAreaLimit)
       grown.cx = std::max<LONG>(std::min(cover.cx, grown.cx), (LONG)(kAreaLimit / grown.cy));
   }
+  // Nothing a window holds passes the area bound, whatever size reached it.
+  if ((long long)grown.cx * grown.cy > kAreaLimit) grown.cy = (LONG)(kAreaLimit / grown.cx);
   if (grown.cx <= backBufferSize.cx && grown.cy <= backBufferSize.cy) return;
   CDrawLock hold(this, 35);
   RECT client{};
