@@ -85,7 +85,13 @@ CWindow* CreateTopLevel(stNewWindow_t args, const kwType::ckw& options) {
   if (pending && *pending) list.Add(kw::Options(pending));
   if (options.id >= 0 || options.next) list.Add(options);
 
-  CWindow* window = host->CreateWindow(nullptr, args.x, args.y, size.cx, size.cy, title, &list.Head());
+  // The window is made with a sizing frame, dropped below unless it is resizable, and full screen
+  // drops the whole frame: the size bound counts the frame the window keeps.
+  const eSettledFrame_t settles = fullScreen  ? eSettledFrame_t::None
+                                  : resizable ? eSettledFrame_t::AsMade
+                                              : eSettledFrame_t::WithoutSizing;
+  CWindow* window =
+      host->CreateWindow(nullptr, args.x, args.y, size.cx, size.cy, title, &list.Head(), settles);
   if (!window || !window->isValid()) return window ? window : &CWindow::Fallback();
   main->RegisterWidget(window->GetWindowHandle(), nullptr);
   window->SetHideOnClosePress(1);

@@ -732,8 +732,12 @@ CWindow* CDevControls::AddWindow(const char* title, int lines, const kwType::ckw
     labelHeight = ch + std::max(2, (int)(ch * 0.2));
   }
   const int width = std::clamp((int)m_window->GetClientSize().cx - 2 * std::max(m_x, 0), 10, 380);
-  if (height < 1)
-    height = ClampCoord((long long)(lines > 0 ? lines : 10) * CharHeight(m_window, windowFont.GetText()));
+  if (height < 1) {
+    // The height the lines make is refused as it is, before it is held within the coordinate bound.
+    const long long made = (long long)(lines > 0 ? lines : 10) * CharHeight(m_window, windowFont.GetText());
+    if (!SizeAccepted(width, made)) return &CWindow::Fallback();
+    height = ClampCoord(made);
+  }
 
   stKwList_t<7> list;
   if (transparent) list.Add(kw::Transparent(true));

@@ -235,7 +235,7 @@ void stEngineWindow_t::LayOutClientArea(int width, int height) {
   if (hDib && dibStride.layout) DibReachColumns(hDib, width, height);
 }
 
-void stEngineWindow_t::GrowBackBuffer(SIZE size) {
+void stEngineWindow_t::GrowBackBuffer(SIZE size, SIZE cover) {
   if (!ownBitmapSelected || (size.cx <= backBufferSize.cx && size.cy <= backBufferSize.cy)) return;
   // Each dimension keeps the larger of old and new: a request wider but shorter than the buffer
   // must not shrink its height below the client area it already covers.
@@ -243,12 +243,21 @@ void stEngineWindow_t::GrowBackBuffer(SIZE size) {
              size.cy > backBufferSize.cy ? size.cy : backBufferSize.cy};
   // The side kept from the old canvas is cut where the whole would pass the area bound (a tall
   // window on a screen-wide canvas): drawing reaches anywhere on the canvas, so its area is what a
-  // window may come to hold. The size asked for itself is within the bound (its callers refuse
-  // larger ones) and is always kept.
+  // window may come to hold.
   if ((long long)grown.cx * grown.cy > kAreaLimit) {
     if (grown.cx > size.cx) grown.cx = std::max<LONG>(size.cx, (LONG)(kAreaLimit / grown.cy));
     if (grown.cy > size.cy) grown.cy = std::max<LONG>(size.cy, (LONG)(kAreaLimit / grown.cx));
   }
+  // A window size counts the frame as well, which a menu bar or a frame the toolkit changed may
+  // carry past the bound when the client area is at it: the canvas then covers the client area
+  // alone, which the bound took.
+  if ((long long)grown.cx * grown.cy > kAreaLimit) {
+    grown.cy = std::max<LONG>(std::min(cover.cy, grown.cy), (LONG)(kAreaLimit / grown.cx));
+    if ((long long)grown.cx * grown.cy > kAreaLimit)
+      grown.cx = std::max<LONG>(std::min(cover.cx, grown.cx), (LONG)(kAreaLimit / grown.cy));
+  }
+  // Nothing a window holds passes the area bound, whatever size reached it.
+  if ((long long)grown.cx * grown.cy > kAreaLimit) grown.cy = (LONG)(kAreaLimit / grown.cx);
   if (grown.cx <= backBufferSize.cx && grown.cy <= backBufferSize.cy) return;
   CDrawLock hold(this, 35);
   RECT client{};

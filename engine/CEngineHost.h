@@ -14,6 +14,7 @@
 #include "core/TextBuf.h"
 #include "engine/ButtonStyles.h"
 #include "engine/DialogLayout.h"
+#include "engine/Records.h"
 #include "options/KwType.h"
 #include "platform/Win32.h"
 
@@ -57,10 +58,12 @@ class CEngineHost {
   // owned by the engine's status window, each bound to a CWindow. NewWindow and NewHiddenWindow
   // answer the shared fallback window when the engine refuses the window, null when the object
   // cannot be allocated. CreateWindow binds the given object (a new one when null).
-  CWindow* NewWindow(int x, int y, int width, int height, const char* title, const kwType::ckw* options);
+  // settles: the frame the window keeps once its maker has finished with it (CWinEngine::CreateWindow).
+  CWindow* NewWindow(int x, int y, int width, int height, const char* title, const kwType::ckw* options,
+                     eSettledFrame_t settles = eSettledFrame_t::AsMade);
   CWindow* NewHiddenWindow(int x, int y, int width, int height, const char* title, const char* optionText);
   CWindow* CreateWindow(CWindow* window, int x, int y, int width, int height, const char* title,
-                        const kwType::ckw* options);
+                        const kwType::ckw* options, eSettledFrame_t settles = eSettledFrame_t::AsMade);
 
   // The engine's colour text parser: the packed colour (COLORREF layout) of a recognised text.
   bool GetColor(const char* name, COLORREF* colour) const;

@@ -253,7 +253,10 @@ class CWinEngine {
   void HaltWaiter();
 
   // [SECTION] Window creation (engine/WindowCreate.cpp)
-  int CreateWindow(int parentId, int x, int y, int width, int height, const char* title, const char* options);
+  // settles: the frame the window keeps once its maker has finished with it, which the size bound
+  // counts (a top-level window is made with a sizing frame that it drops unless it is resizable).
+  int CreateWindow(int parentId, int x, int y, int width, int height, const char* title, const char* options,
+                   eSettledFrame_t settles = eSettledFrame_t::AsMade);
   void DoCreateWindow();
 
   // [SECTION] Window procedures (engine/MessageDispatch.cpp)

@@ -111,9 +111,10 @@ void ShowNew(stEngineControl_t* record, bool hide) {
 int CWinEngine::CreateButton(stEngineWindow_t* window, int type, int x, int y, int width, int height,
                              const wchar_t* caption, const char* options) {
   if (!window || !window->hWnd) return 0;
-  ClampPlace(x, y, width, height);
-  // A size past the bound is refused before the button's look is composed for it.
+  // A size past the bound is refused before the button's look is composed for it, and as given,
+  // before it is held within the coordinate bound.
   if (!SizeAccepted(width, height)) return 0;
+  ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
   t.kind = kKindButton;
@@ -433,6 +434,8 @@ void CWinEngine::SizeButton(stEngineControl_t* record, bool redraw, HDC hdc) {
 int CWinEngine::CreateEditBox(stEngineWindow_t* window, int x, int y, int width, int height,
                               const char* options, bool createHidden) {
   if (!window || !window->hWnd) return 0;
+  // Refused as given, before the size is held within the coordinate bound.
+  if (!SizeAccepted(width, height)) return 0;
   ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
@@ -664,6 +667,8 @@ void PlaceBox(CWinEngine* engine, stEngineControl_t& t, stEngineWindow_t* window
 int CWinEngine::CreateComboBox(stEngineWindow_t* window, int x, int y, int width, int height,
                                const char* options) {
   if (!window || !window->hWnd) return 0;
+  // Refused as given, before the size is held within the coordinate bound.
+  if (!SizeAccepted(width, height)) return 0;
   ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
@@ -728,6 +733,8 @@ const CWinEngine::stComboList_t* CWinEngine::FindComboByListHwnd(HWND hwnd) cons
 int CWinEngine::CreateListBox(stEngineWindow_t* window, int x, int y, int width, int height,
                               const char* options) {
   if (!window || !window->hWnd) return 0;
+  // Refused as given, before the size is held within the coordinate bound.
+  if (!SizeAccepted(width, height)) return 0;
   ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;

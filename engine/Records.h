@@ -192,6 +192,10 @@ using ControlCallback = void (*)(void* user);
 
 // [SECTION] Window block
 
+// The frame a new window keeps once its maker has finished with it: the one it is made with, the
+// same without its sizing frame (a top-level window that is not resizable), or none (full screen).
+enum class eSettledFrame_t : uint8_t { AsMade, WithoutSizing, None };
+
 // The per-kind block of a window's control record, filled in the create template by the window
 // creator. Its texts belong to the control record once the record is made.
 struct stWindowBlock_t {
@@ -239,6 +243,7 @@ struct stWindowBlock_t {
   int maximize = 0;
   int frameTop = 0;
   int frameLeft = 0;
+  eSettledFrame_t settledFrame = eSettledFrame_t::AsMade;  // the frame the size bound counts
   uint8_t usingSysMenu = 0;
   stEngineControl_t* parentNode = nullptr;  // the owning window's control record
 };
@@ -572,7 +577,9 @@ struct stEngineWindow_t {
   size_t DibRowWords(int right, int bottom);
   // Lays out the back buffer's part under the client area's new size, before the area shows.
   void LayOutClientArea(int width, int height);
-  void GrowBackBuffer(SIZE size);
+  // Grows the back buffer to cover size; within the area bound, cut where it must be, never below
+  // cover (the client area a window size leaves, which the bound took).
+  void GrowBackBuffer(SIZE size, SIZE cover = {0, 0});
   // For a window its user closed and that is hidden now: keeps the back buffer's drawing
   // compressed and gives its memory back (DibPackPixels) until it is drawn on, read or shown
   // again. A canvas laid out whole (a child window's) gets a layout and, when small, pixels at a

@@ -43,6 +43,8 @@ bool ReadColor(const CWinEngine* engine, const char* options, const char* key, C
 int CWinEngine::CreateSlider(stEngineWindow_t* window, int x, int y, int width, int height,
                              const wchar_t* caption, const char* options, int, void* frontEnd) {
   if (!window || !window->hWnd) return 0;
+  // Refused as given, before the width is held within the coordinate bound.
+  if (!WidthAccepted(width)) return 0;
   ClampPlace(x, y, width, height);
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;

@@ -95,7 +95,7 @@ void SplitColors(const char* value, std::string& first, std::string& second) {
 // [SECTION] CreateWindow
 
 int CWinEngine::CreateWindow(int parentId, int x, int y, int width, int height, const char* title,
-                             const char* options) {
+                             const char* options, eSettledFrame_t settles) {
   ClearCreateTemplate();
   stEngineControl_t& t = createTemplate;
   t.kind = kKindWindow;
@@ -104,8 +104,9 @@ int CWinEngine::CreateWindow(int parentId, int x, int y, int width, int height, 
   stEngineControl_t* parent = nullptr;
   if (parentId < 0) return 0;
   // A size past the bound is refused before anything is made: its pixels could not be shown. The
-  // whole window, its frame included, is held to the bound as it is made (DoCreateWindow).
+  // whole window, with the frame it keeps, is held to the bound as it is made (DoCreateWindow).
   if (!SizeAccepted(width, height)) return 0;
+  block.settledFrame = settles;
   if (parentId != 0) {
     parent = FindById(parentId);
     if (!parent || parent->kind != kKindWindow) return 0;
@@ -291,6 +292,9 @@ void CWinEngine::DoCreateWindow() {
   stStyles_t styles = ComputeStyles(block);
   int x = t.x, y = t.y, width = t.width, height = t.height;
   if (block.borderStyle == 5) x = y = 0;
+  // The whole window the size bound counts: the client area given with the frame the window keeps
+  // (its maker may drop the sizing frame it is made with), or the size given when that is whole.
+  long long keptWidth = width, keptHeight = height;
   if (block.sizeIsClient) {
     RECT frame{0, 0, 0, 0};
     if (AdjustWindowRectEx(&frame, styles.frameStyle, FALSE, styles.exStyle)) {
@@ -299,9 +303,19 @@ void CWinEngine::DoCreateWindow() {
       block.frameTop = -frame.top;
       block.frameLeft = -frame.left;
     }
+    const DWORD kept = block.settledFrame == eSettledFrame_t::WithoutSizing
+                           ? styles.frameStyle & ~(DWORD)WS_THICKFRAME
+                           : styles.frameStyle;
+    RECT settled{0, 0, 0, 0};
+    if (block.settledFrame != eSettledFrame_t::None &&
+        AdjustWindowRectEx(&settled, kept, FALSE, styles.exStyle)) {
+      keptWidth += settled.right - settled.left;
+      keptHeight += settled.bottom - settled.top;
+    }
   }
   // The whole window is held to the size bound, not only its client area.
-  if ((width != t.width || height != t.height) && !WholeSizeAccepted(t.width, t.height, width, height)) {
+  if ((keptWidth != t.width || keptHeight != t.height) &&
+      !WholeSizeAccepted(t.width, t.height, keptWidth, keptHeight)) {
     block.windowRecord = nullptr;
     t.createFailed = 1;
     return;

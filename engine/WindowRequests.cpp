@@ -36,7 +36,11 @@ int SizeRequest(stWinMsgContext_t& c) {
   if (size->height < 0) size->height = -size->height;
   int width = size->width, height = size->height;
 
-  w->GrowBackBuffer({width, height});
+  RECT outer{}, client{};
+  GetWindowRect(c.hwnd, &outer);
+  GetClientRect(c.hwnd, &client);
+  w->GrowBackBuffer({width, height}, {width - ((outer.right - outer.left) - client.right),
+                                      height - ((outer.bottom - outer.top) - client.bottom)});
   if (sizingBefore) {
     if (w->maxClientSize.cx < width) w->maxClientSize.cx = width;
     if (w->maxClientSize.cy < height) w->maxClientSize.cy = height;

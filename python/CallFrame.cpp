@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "python/Convert.h"
 #include "python/Module.h"
 
 namespace Quorbind {
@@ -101,28 +102,40 @@ void SayRefusedSize(const stCall_t& call) {
   Quor::stSizeRefusal_t r;
   if (!Quor::TakeSizeRefusal(r)) return;
   char text[kFormatBuffer];
+  // Each side as the script wrote it (a float, an int past 32 bits, a side that stands for the
+  // default), else the number checked; a place is the toolkit's own sum and said as it is.
+  char sides[2][80];
+  const long long checked[2] = {r.width, r.height};
+  for (int side : {Utils::kWidthSide, Utils::kHeightSide}) {
+    // Noted sides belong to a function the bound may refuse, whose frame has its row.
+    const char* given = r.place || !call.row ? nullptr : Utils::GivenSide(side);
+    if (given)
+      std::snprintf(sides[side], sizeof sides[side], "%s", given);
+    else
+      std::snprintf(sides[side], sizeof sides[side], "%lld", checked[side]);
+  }
+  Utils::ForgetGivenSides();
   // Only what was checked is said: a side alone when the other was not held to the bound (a slider's
   // height, or a side of 0 or less, which stands for a default and has no area).
   const bool sideOnly = !r.place && r.wholeWidth <= 0 && (r.widthOnly || r.width <= 0 || r.height <= 0);
   if (sideOnly)
-    std::snprintf(text, sizeof text, "refused the %s %lld: past the size bound of %d pixels a side.",
+    std::snprintf(text, sizeof text, "refused the %s %s: past the size bound of %d pixels a side.",
                   r.width > Quor::kSizeLimit ? "width" : "height",
-                  r.width > Quor::kSizeLimit ? r.width : r.height, Quor::kSizeLimit);
+                  sides[r.width > Quor::kSizeLimit ? Utils::kWidthSide : Utils::kHeightSide],
+                  Quor::kSizeLimit);
   else if (r.place)
     std::snprintf(text, sizeof text,
                   "refused the place %lld: past the size bound of %d pixels from the column's edge.", r.width,
                   Quor::kSizeLimit);
   else if (r.wholeWidth > 0)
-    std::snprintf(
-        text, sizeof text,
-        "refused the size %lld x %lld, a window of %lld x %lld with its frame: past the size bound of "
-        "%d pixels a side and %lld pixels in all.",
-        r.width, r.height, r.wholeWidth, r.wholeHeight, Quor::kSizeLimit, Quor::kAreaLimit);
+    std::snprintf(text, sizeof text,
+                  "refused the size %s x %s, a window of %lld x %lld with its frame: past the size bound of "
+                  "%d pixels a side and %lld pixels in all.",
+                  sides[0], sides[1], r.wholeWidth, r.wholeHeight, Quor::kSizeLimit, Quor::kAreaLimit);
   else
-    std::snprintf(
-        text, sizeof text,
-        "refused the size %lld x %lld: past the size bound of %d pixels a side and %lld pixels in all.",
-        r.width, r.height, Quor::kSizeLimit, Quor::kAreaLimit);
+    std::snprintf(text, sizeof text,
+                  "refused the size %s x %s: past the size bound of %d pixels a side and %lld pixels in all.",
+                  sides[0], sides[1], Quor::kSizeLimit, Quor::kAreaLimit);
   // Named as the script called it: the row of the function the bound may refuse when this is its
   // frame, else the frame's own name without a class prefix or parentheses.
   char name[kMessageBuffer];

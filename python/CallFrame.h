@@ -267,11 +267,22 @@ inline constexpr auto KeepsNothing = &stKeepsNothing_t<Fn>::Call;
 // that frame's function.
 template <auto Fn>
 struct stSaysRefusals_t;
+// Forgets the sides an earlier call noted as the script wrote them (python/Convert.h).
+void ForgetGivenSides();
+// True while a function the bound may refuse runs (python/Convert.h).
+extern bool g_sizedCall;
 template <class... A, PyObject* (*Fn)(A...)>
 struct stSaysRefusals_t<Fn> {
   static PyObject* Call(A... a) {
     g_calls.nextRow = reinterpret_cast<const void*>(&Call);
-    return Fn(a...);
+    // The sides noted are this call's alone: a refusal said in any later frame names numbers.
+    ForgetGivenSides();
+    const bool outer = g_sizedCall;
+    g_sizedCall = true;
+    PyObject* result = Fn(a...);
+    g_sizedCall = outer;
+    ForgetGivenSides();
+    return result;
   }
 };
 template <auto Fn>

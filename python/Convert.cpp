@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace Quorbind {
 
@@ -144,6 +145,66 @@ bool Utils::ReadLong32(PyObject* object, int32_t& out) {
 }
 
 int32_t Utils::TruncateFloat(double value) { return Quor::TruncateToInt(value); }
+
+bool Utils::g_sizedCall = false;
+
+namespace {
+// Empty strings for sides with nothing noted; module functions hold the interpreter lock.
+std::string g_givenSides[2];
+bool g_sidesNoted = false;
+}  // namespace
+
+void Utils::NoteGivenSide(int side, PyObject* given) {
+  if (side != kWidthSide && side != kHeightSide) return;
+  PyObject* text = PyFloat_Check(given) ? PyObject_Repr(given) : PyNumber_ToBase(given, 10);
+  if (const char* utf8 = text ? PyUnicode_AsUTF8(text) : nullptr) {
+    g_givenSides[side] = utf8;
+    g_sidesNoted = true;
+  }
+  Py_XDECREF(text);
+  if (PyErr_Occurred()) PyErr_Clear();
+}
+
+void Utils::NoteDefaultSide(int side) {
+  if (side != kWidthSide && side != kHeightSide) return;
+  g_givenSides[side] = "the default";
+  g_sidesNoted = true;
+}
+
+const char* Utils::GivenSide(int side) {
+  if (!g_sidesNoted || (side != kWidthSide && side != kHeightSide) || g_givenSides[side].empty())
+    return nullptr;
+  return g_givenSides[side].c_str();
+}
+
+void Utils::ForgetGivenSides() {
+  if (!g_sidesNoted) return;
+  g_givenSides[0].clear();
+  g_givenSides[1].clear();
+  g_sidesNoted = false;
+}
+
+std::optional<int32_t> Utils::ReadSize(PyObject* value, int side) {
+  if (!value) return std::nullopt;
+  if (PyFloat_Check(value)) {
+    NoteGivenSide(side, value);
+    return TruncateFloat(PyFloat_AS_DOUBLE(value));
+  }
+  if (!PyLong_Check(value)) return std::nullopt;
+  int32_t v;
+  if (ReadInt32(value, v)) {
+    // Past the bound, the toolkit may hold it within its coordinate bound before the refusal.
+    if (v > Quor::kSizeLimit) NoteGivenSide(side, value);
+    return v;
+  }
+  // Past 32 bits: its sign alone decides.
+  int overflow = 0;
+  const long long wide = PyLong_AsLongLongAndOverflow(value, &overflow);
+  if (wide == -1 && PyErr_Occurred()) PyErr_Clear();
+  if (overflow < 0 || (overflow == 0 && wide < 0)) return -1;
+  NoteGivenSide(side, value);
+  return INT32_MAX;
+}
 
 int32_t Utils::GetPyInt(PyObject* object, int32_t defaultValue) {
   if (!object) return defaultValue;

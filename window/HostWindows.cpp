@@ -39,9 +39,9 @@ void WindowOptionText(const kwType::ckw* options, stOptText_t& out) {
 
 // Makes the window and binds a new object to it; the fallback when the engine refused.
 CWindow* MakeBound(CEngineHost* host, int x, int y, int width, int height, const char* title,
-                   const char* text) {
+                   const char* text, eSettledFrame_t settles = eSettledFrame_t::AsMade) {
   CWinEngine* engine = host->GetEngine();
-  int id = engine ? engine->CreateWindow(1, x, y, width, height, title, text) : 0;
+  int id = engine ? engine->CreateWindow(1, x, y, width, height, title, text, settles) : 0;
   if (id == 0) return &CWindow::Fallback();
   engine->SetEngineMode2(id);
   CWindow* window = new (std::nothrow) CWindow();
@@ -59,10 +59,10 @@ void ForgetMadeWindow(CWindow* window) {
 }
 
 CWindow* CEngineHost::NewWindow(int x, int y, int width, int height, const char* title,
-                                const kwType::ckw* options) {
+                                const kwType::ckw* options, eSettledFrame_t settles) {
   stOptText_t text;
   WindowOptionText(options, text);
-  return MakeBound(this, x, y, width, height, title, text.GetText());
+  return MakeBound(this, x, y, width, height, title, text.GetText(), settles);
 }
 
 CWindow* CEngineHost::NewHiddenWindow(int x, int y, int width, int height, const char* title,
@@ -71,11 +71,11 @@ CWindow* CEngineHost::NewHiddenWindow(int x, int y, int width, int height, const
 }
 
 CWindow* CEngineHost::CreateWindow(CWindow* window, int x, int y, int width, int height, const char* title,
-                                   const kwType::ckw* options) {
-  if (!window) return NewWindow(x, y, width, height, title, options);
+                                   const kwType::ckw* options, eSettledFrame_t settles) {
+  if (!window) return NewWindow(x, y, width, height, title, options, settles);
   stOptText_t text;
   WindowOptionText(options, text);
-  int id = engine ? engine->CreateWindow(1, x, y, width, height, title, text.GetText()) : 0;
+  int id = engine ? engine->CreateWindow(1, x, y, width, height, title, text.GetText(), settles) : 0;
   if (id) engine->SetEngineMode2(id);
   // Bound even when the engine refused: the object then stays unbound with its engine cleared.
   window->InitWindow(id, engine, windowLink, this);

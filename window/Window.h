@@ -775,8 +775,14 @@ class CWindow : public CWindowHandler {
   bool WindowResized(bool peek);
   bool SetWinLocation(int x, int y);
   bool SetWinLocation(POINT at) { return SetWinLocation(at.x, at.y); }
+  // Sizes the window as the toolkit needs (a menu bar kept off the client area, a frame changed, a
+  // picture fitted): only the size given is held to the size bound, so a window the bound took is
+  // never refused or shrunk because its frame grew.
   bool SetWindowSize(int width, int height, bool innerSize);
   bool SetWindowSize(SIZE size, bool innerSize) { return SetWindowSize(size.cx, size.cy, innerSize); }
+  // Sizes the window as a script asked: the whole window, with the frame it has, is held to the
+  // size bound as a new window is, unless it grows no side past what the window already has.
+  bool SetWindowSizeAsked(int width, int height, bool innerSize);
   bool SetWindowSize2(SIZE size, bool resizable) { return SetCanvasSize(size.cx, size.cy, resizable); }
   bool SetSizeLimits(SIZE minSize, SIZE maxSize);
   bool SetMaxSize(SIZE maxSize) { return SetSizeLimits(SIZE{0, 0}, maxSize); }

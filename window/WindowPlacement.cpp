@@ -24,6 +24,15 @@ void ApplyFrameChange(HWND hwnd) {
   });
 }
 
+// What the window's frame (caption, borders, menu bar) adds to its client area.
+SIZE FrameSize(HWND hwnd) {
+  RECT outer{}, client{};
+  GetWindowRect(hwnd, &outer);
+  GetClientRect(hwnd, &client);
+  return {(outer.right - outer.left) - (client.right - client.left),
+          (outer.bottom - outer.top) - (client.bottom - client.top)};
+}
+
 constexpr LONG_PTR kFullScreenStrip =
     ~(LONG_PTR)(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
 
@@ -74,22 +83,35 @@ bool CWindow::SetWinLocation(int x, int y) {
 
 bool CWindow::SetWindowSize(int width, int height, bool innerSize) {
   stBinding_t b;
-  if (!Bound(b)) return false;
-  // The size as given is held to the size bound, and so is the whole window it makes, its frame
-  // included.
-  if (!SizeAccepted(width, height)) return false;
-  const int given[2] = {width, height};
+  if (!Bound(b) || !SizeAccepted(width, height)) return false;
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (innerSize) {
-    RECT outer{}, client{};
+  if (!innerSize) return b.engine->SetWindowSize(m_index - 1, width, height, true);
+  RECT client{};
+  GetClientRect(b.record->hWnd, &client);
+  SIZE frame = FrameSize(b.record->hWnd);
+  if (!b.engine->SetWindowSize(m_index - 1, width + frame.cx, height + frame.cy, true)) return false;
+  // A client area squeezed to nothing (a menu bar taller than it) hides part of the frame from the
+  // measure above: measured again on the new size, the frame is whole.
+  if (client.right > 0 && client.bottom > 0) return true;
+  SIZE again = FrameSize(b.record->hWnd);
+  if (again.cx == frame.cx && again.cy == frame.cy) return true;
+  return b.engine->SetWindowSize(m_index - 1, width + again.cx, height + again.cy, true);
+}
+
+bool CWindow::SetWindowSizeAsked(int width, int height, bool innerSize) {
+  stBinding_t b;
+  if (!Bound(b) || !SizeAccepted(width, height)) return false;
+  if (innerSize && width > 0 && height > 0) {
+    // The frame the window has now, a menu bar included: the one the new size is shown with.
+    SIZE frame = FrameSize(b.record->hWnd);
+    RECT outer{};
     GetWindowRect(b.record->hWnd, &outer);
-    GetClientRect(b.record->hWnd, &client);
-    width += (outer.right - outer.left) - (client.right - client.left);
-    height += (outer.bottom - outer.top) - (client.bottom - client.top);
-    if (!WholeSizeAccepted(given[0], given[1], width, height)) return false;
+    const long long wholeWidth = (long long)width + frame.cx, wholeHeight = (long long)height + frame.cy;
+    const bool noLarger = wholeWidth <= outer.right - outer.left && wholeHeight <= outer.bottom - outer.top;
+    if (!noLarger && !WholeSizeAccepted(width, height, wholeWidth, wholeHeight)) return false;
   }
-  return b.engine->SetWindowSize(m_index - 1, width, height, true);
+  return SetWindowSize(width, height, innerSize);
 }
 
 bool CWindow::SetSizeLimits(SIZE minSize, SIZE maxSize) {

@@ -242,8 +242,9 @@ void RunSliderKeys(stSliderClass_t* record, PyObject* keywords) {
   });
 }
 
-// The lines of a window: a number, else 0 (the column's default of 10 lines).
-int LinesOf(PyObject* value) { return DevArgs::Number(value).value_or(0); }
+// The lines of a window: a number, else 0 (the column's default of 10 lines). A count past the
+// 32-bit range reads as its end, whose window the size bound refuses; one below it as -1.
+int LinesOf(PyObject* value) { return Utils::ReadSize(value, -1).value_or(0); }
 
 // [SECTION] Default column
 
@@ -310,10 +311,10 @@ PyObject* DevText(PyObject*, PyObject* args, PyObject* keywords) {
                         int height = 0;
                         Utils::FlushPythonOutput();
                         if (h && PyLong_Check(h) && !PyBool_Check(h)) {
-                          height = Utils::GetPyInt(h, 0);
+                          height = Utils::ReadSize(h, Utils::kHeightSide).value_or(0);
                           std::printf("opHeight = %d\n", height);
                         } else if (h && PyFloat_Check(h)) {
-                          height = Utils::TruncateFloat(PyFloat_AS_DOUBLE(h));
+                          height = Utils::ReadSize(h, Utils::kHeightSide).value_or(0);
                           std::printf("opHeight = %g\n", PyFloat_AS_DOUBLE(h));
                         } else {
                           std::printf("no Height found.\n");

@@ -141,6 +141,9 @@ PyObject* NewWindow(PyObject*, PyObject* args, PyObject* keywords) {
     readOptionText();
     if (*title.GetText() && list.count < 50) list.Add(Quor::kw::Title(title.GetText()));
 
+    // A side of 0 or less stands for the default size, which a refusal names as such.
+    if (width <= 0) Utils::NoteDefaultSide(Utils::kWidthSide);
+    if (height <= 0) Utils::NoteDefaultSide(Utils::kHeightSide);
     CWindow* window = CQuorkit::NewWindowAt(x, y, width, height, list.Head());
     if (withText) withText->SetOptionText(nullptr);
     if (interactive && window) {

@@ -198,8 +198,8 @@ PyObject* WindowNewInputBox(PyObject*, PyObject* args, PyObject* keywords) {
                       3, args, [&](detail::stCall_t& call, CWindow& window) {
                         PyObject** s = call.slots;
                         stXY_t at = ReadXY(call, s[1], s[2]);
-                        int width = WindowArgs::IntOrTruncated(s[3]).value_or(200);
-                        int height = WindowArgs::IntOrTruncated(s[4]).value_or(0);
+                        int width = Utils::ReadSize(s[3], Utils::kWidthSide).value_or(200);
+                        int height = Utils::ReadSize(s[4], Utils::kHeightSide).value_or(0);
                         std::optional<Quor::CString> defaultText = Utils::GetPyString(s[5]);
                         stOptions_t opts;
                         opts.Translate(s, keywords);
@@ -234,7 +234,7 @@ PyObject* WindowNewSlider(PyObject*, PyObject* args, PyObject* keywords) {
       [&](detail::stCall_t& call, CWindow& window) {
         PyObject** s = call.slots;
         Quor::CString title = StrArg(s[1]);
-        int width = Utils::GetPyInt(s[4], 200);
+        int width = Utils::ReadSize(s[4], Utils::kWidthSide).value_or(200);
         stOptions_t opts;
         opts.Translate(s, keywords);
         stXY_t at = ReadXY(call, s[2], s[3]);
@@ -266,7 +266,8 @@ PyObject* WindowTextWidget(PyObject*, PyObject* args, PyObject* keywords) {
                         PyObject** s = call.slots;
                         int x = Utils::GetPyInt(s[1], 0), y = Utils::GetPyInt(s[2], 0);
                         std::optional<Quor::CString> text = Utils::GetPyString(s[3]);
-                        int width = Utils::GetPyInt(s[4], 0), height = Utils::GetPyInt(s[5], 0);
+                        int width = Utils::ReadSize(s[4], Utils::kWidthSide).value_or(0),
+                            height = Utils::ReadSize(s[5], Utils::kHeightSide).value_or(0);
                         stOptions_t opts;
                         opts.Translate(s, keywords, true);
                         bool background = HasBackground(opts.table);

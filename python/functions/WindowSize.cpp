@@ -93,10 +93,11 @@ PyObject* WindowGetWindowCenter(PyObject*, PyObject* args) {
 PyObject* WindowSetWindowSize(PyObject*, PyObject* args) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
       "SetWindowSize", "(id,width,height,bFrameSize)", 4, args, kNotWindowText, [](CWindow& w, PyObject** s) {
-        int width = Utils::GetPyInt(s[1], 0), height = Utils::GetPyInt(s[2], 0);
+        int width = Utils::ReadSize(s[1], Utils::kWidthSide).value_or(0),
+            height = Utils::ReadSize(s[2], Utils::kHeightSide).value_or(0);
         // A size past the size bound is refused as one of 0 or less is: the window keeps its size.
         if (width <= 0 || height <= 0 || !Quor::SizeAccepted(width, height)) return false;
-        w.SetWindowSize(width, height, WindowArgs::TrueUnlessFalse(s[3]));
+        w.SetWindowSizeAsked(width, height, WindowArgs::TrueUnlessFalse(s[3]));
         // The whole window, its frame added to a client size, may still be past the bound.
         return !Quor::SizeRefusalPending();
       });

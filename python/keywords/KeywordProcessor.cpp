@@ -104,6 +104,41 @@ std::optional<stPair_t> ReadPair(PyObject* v, bool needInts) {
   return out;
 }
 
+// A size pair: as ReadPair with ints, except that a list's or tuple's numbers past the 32-bit range
+// read as its ends (Utils::ReadSize), so that the size bound refuses such a size as it refuses the
+// end itself; its sides are noted as the script wrote them.
+std::optional<stPair_t> ReadSizePair(PyObject* v) {
+  if (PyList_Check(v) || PyTuple_Check(v)) {
+    if (PySequence_Fast_GET_SIZE(v) != 2) return ReadPair(v, true);
+    PyObject** items = PySequence_Fast_ITEMS(v);
+    // An int below the range reads as it always did (as -1); a float there, infinity included, as
+    // the lower end, a size of 0 or less.
+    bool past = false;
+    for (int k = 0; k < 2; ++k) {
+      if (PyFloat_Check(items[k])) {
+        past |= !TruncatedInRange(PyFloat_AS_DOUBLE(items[k])) && !std::isnan(PyFloat_AS_DOUBLE(items[k]));
+      } else if (int32_t i; PyLong_Check(items[k]) && !Utils::ReadInt32(items[k], i)) {
+        past = true;
+      }
+    }
+    if (past) {
+      auto width = Utils::ReadSize(items[0], Utils::kWidthSide);
+      auto height = Utils::ReadSize(items[1], Utils::kHeightSide);
+      if (!width || !height) return std::nullopt;
+      return stPair_t{true, {(double)*width, (double)*height}, POINT{*width, *height}};
+    }
+    // Noted for the refusal: a float side is said as written, and so is an int past the bound,
+    // which the toolkit may hold within its coordinate bound before it refuses it.
+    for (int k = 0; k < 2; ++k) {
+      int32_t i;
+      if (PyFloat_Check(items[k]) ||
+          (PyLong_Check(items[k]) && Utils::ReadInt32(items[k], i) && i > Quor::kSizeLimit))
+        Utils::NoteGivenSide(k, items[k]);
+    }
+  }
+  return ReadPair(v, true);
+}
+
 // Four numbers and an optional fifth from a list or tuple: ints inside 32 bits, floats truncated
 // inside that range (the fifth must be a whole number); empty otherwise.
 struct stRect_t {
@@ -273,7 +308,12 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
       return;
     }
     case kKwInteger:
-      if (auto i = IntOrTruncatedFloat(v)) {
+      // The width and height keywords (rows 77 and 78 of the int adder) of a function the size
+      // bound may refuse are sizes: past the 32-bit range they read as its ends, which the bound
+      // refuses, and are noted as written.
+      if (auto i = Utils::g_sizedCall && k.id && (*k.id == 77 || *k.id == 78)
+                       ? Utils::ReadSize(v, *k.id == 77 ? Utils::kWidthSide : Utils::kHeightSide)
+                       : IntOrTruncatedFloat(v)) {
         k.piece.Append(out);
         k.piece.Append("=");
         k.piece.AppendInt(*i);
@@ -337,7 +377,7 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
     case kKwLocation:
     case kKwSize: {
       bool size = k.kind == kKwSize;
-      auto pair = ReadPair(v, true);
+      auto pair = size && Utils::g_sizedCall ? ReadSizePair(v) : ReadPair(v, true);
       if (!pair) {
         k.error.Printf(
             "Keyword \"%s\" should be a  pair of integers, floats in a tuple, list or an array, i.e. "

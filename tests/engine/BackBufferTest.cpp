@@ -129,6 +129,26 @@ TEST(BackBuffer, AGrownCanvasKeepsItsOldSideOnlyWithinTheAreaBound) {
   EXPECT_LE((long long)r->dibWidth * r->dibHeight, kAreaLimit);
 }
 
+TEST(BackBuffer, AWindowSizePastTheAreaBoundKeepsTheCanvasWithinItOverTheClientArea) {
+  QUOR_WATCHDOG(30);
+  Engine();
+  CTestWindow w("", 50, 40);
+  stEngineWindow_t* r = w.window;
+  RECT outer{}, client{};
+  GetWindowRect(w.hwnd, &outer);
+  GetClientRect(w.hwnd, &client);
+  const SIZE frame{(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
+  ASSERT_GT(frame.cy, 0);
+  // A client area within the area bound whose frame (a menu bar added, say) carries the whole
+  // window past it: the canvas covers the client area and holds no more than the bound.
+  const SIZE wanted{7680, (LONG)(kAreaLimit / 7680)};
+  r->sizeRequest = {wanted.cx + frame.cx, wanted.cy + frame.cy};
+  SendMessageW(w.hwnd, kEngineMessage, kRequestSize, (LPARAM)&r->sizeRequest);
+  EXPECT_GE(r->backBufferSize.cx, wanted.cx);
+  EXPECT_GE(r->backBufferSize.cy, wanted.cy);
+  EXPECT_LE((long long)r->dibWidth * r->dibHeight, kAreaLimit);
+}
+
 TEST(BackBuffer, CanvasRequestGrowsThenClearsToTheBackground) {
   QUOR_WATCHDOG(30);
   Engine();

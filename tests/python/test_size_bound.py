@@ -37,9 +37,10 @@ def write_png(path, width, height):
         f.write(chunk(b"IDAT", b"".join(data)) + chunk(b"IEND", b""))
 
 
-def run(script, *args):
+def run(script, *args, env_extra=None):
     env = dict(os.environ, QUORLET_DISPLAY="headless", PYTHONPATH=os.pathsep.join(
         [HERE] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p] + sys.path))
+    env.update(env_extra or {})
     return subprocess.run([sys.executable, "-c", textwrap.dedent(script), *map(str, args)], capture_output=True,
                           text=True, timeout=300, env=env)
 
@@ -215,3 +216,207 @@ def test_a_text_widget_sized_by_its_long_text_is_made_within_the_bound():
     out = run(MEASURED)
     assert out.stdout.split() == ["write", "True"], (out.stdout, out.stderr[-2000:])
     assert "refused" not in out.stderr
+
+
+# [SECTION] A window the bound took keeps its size
+
+MENU = """
+    import sys, _quorlet as q, quortest
+    layer = quortest.load()
+    width, height = int(sys.argv[1]), int(sys.argv[2])
+    w = q.NewWindow("taken", size=(width, height))
+    print("--start--", file=sys.stderr, flush=True)
+    print("menu", q.WindowCreateMenuString(w, "&File\\n&Open\\n&Quit"))
+    q.WindowDrawLine(w, 0, 0, width - 1, height - 1, "red")
+    q.WindowUpdate(w)
+    layer.wait_idle(20000)
+    print("client", *q.WindowGetWindowSize(w, False))
+    print("again", q.WindowSetWindowSize(w, width, height, True))
+    print("resized", *q.WindowGetWindowSize(w, False))
+    print("--end--", file=sys.stderr, flush=True)
+    print("later", not q.WindowClosing(q.NewWindow("later", size=(200, 100))))
+"""
+
+# An 8K screen's window, and windows at the side bound: a menu bar grows the frame, never shrinks
+# the client area, and the script asked nothing that could be refused.
+TAKEN = [(7680, 4320), (32761, 10), (10, 32738)]
+
+
+def check_menu_keeps_the_size(out, width, height):
+    lines = dict(line.split(" ", 1) for line in out.stdout.splitlines() if " " in line)
+    said = out.stderr.split("--start--", 1)[-1].split("--end--", 1)[0]
+    assert lines.get("menu") == "True", (out.stdout, out.stderr[-2000:])
+    assert "refused" not in said, said
+    assert lines["client"] == "%d %d" % (width, height)
+    # The size it has is the script's to ask again: the window grows no side past what it holds.
+    assert lines["again"] == "True"
+    assert lines["resized"] == "%d %d" % (width, height)
+    assert lines["later"] == "True"
+
+
+@pytest.mark.parametrize("width, height", TAKEN, ids=["%dx%d" % t for t in TAKEN])
+def test_a_menu_bar_never_refuses_or_shrinks_a_window_the_bound_took(width, height):
+    check_menu_keeps_the_size(run(MENU, width, height), width, height)
+
+
+def test_a_menu_bar_keeps_an_8k_window_on_x(x_display):
+    out = run(MENU, 7680, 4320, env_extra={"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+    check_menu_keeps_the_size(out, 7680, 4320)
+
+
+# [SECTION] One rule at creation and at a resize: the frame the window has
+
+FRAME = """
+    import sys, warnings, _quorlet as q
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
+    style = eval(sys.argv[1])
+    probe = q.NewWindow("probe", size=(300, 200), hidden=True, **style)
+    whole, client = q.WindowGetWindowSize(probe, True), q.WindowGetWindowSize(probe, False)
+    print("frame", whole[0] - client[0], whole[1] - client[1])
+    for line in sys.stdin:
+        width, height = map(int, line.split())
+        made = not q.WindowClosing(q.NewWindow("n", size=(width, height), hidden=True, **style))
+        w = q.NewWindow("r", size=(300, 200), hidden=True, **style)
+        sized = q.WindowSetWindowSize(w, width, height, True)
+        print("case", width, height, made, sized, flush=True)
+"""
+
+# A window of the usual frame, and a resizable one (its sizing frame is wider).
+STYLES = ["{}", "{'resizeok': True}"]
+
+
+@pytest.mark.parametrize("style", STYLES)
+def test_a_size_is_made_and_resized_to_alike_with_the_frame_the_window_has(style):
+    # Each side and the area, at the bound and one past it, counted with the frame the probe has.
+    env = dict(os.environ, QUORLET_DISPLAY="headless", PYTHONPATH=os.pathsep.join(
+        [HERE] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p] + sys.path))
+    first = subprocess.run([sys.executable, "-c", textwrap.dedent(FRAME), style], input="", capture_output=True,
+                           text=True, timeout=300, env=env)
+    fw, fh = map(int, first.stdout.split()[1:3])
+    assert fw > 0 and fh > 0, first.stderr[-2000:]
+    area_width = 7680
+    area_height = BOUND_AREA // (area_width + fw) - fh
+    sizes = [(BOUND_SIDE - fw, 1), (BOUND_SIDE - fw + 1, 1), (1, BOUND_SIDE - fh), (1, BOUND_SIDE - fh + 1),
+             (area_width, area_height), (area_width, area_height + 1)]
+    out = subprocess.run([sys.executable, "-c", textwrap.dedent(FRAME), style],
+                         input="".join("%d %d\n" % s for s in sizes), capture_output=True, text=True,
+                         timeout=300, env=env)
+    cases = {tuple(map(int, line.split()[1:3])): line.split()[3:] for line in out.stdout.splitlines()
+             if line.startswith("case")}
+    for width, height in sizes:
+        whole_w, whole_h = width + fw, height + fh
+        fits = whole_w <= BOUND_SIDE and whole_h <= BOUND_SIDE and whole_w * whole_h <= BOUND_AREA
+        assert cases[(width, height)] == [str(fits)] * 2, ((width, height), cases, out.stderr[-2000:])
+
+
+# [SECTION] Sizes past the ends of int, and refusals that name what was given
+
+ENDS = """
+    import sys, warnings, _quorlet as q
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
+    w = q.NewWindow("parent", size=(300, 200), hidden=True)
+    calls = {
+        "NewWindow": lambda v: q.NewWindow(size=(v, 10), hidden=True),
+        "NewWindow height": lambda v: q.NewWindow(size=(10, v), hidden=True),
+        "WindowSetWindowSize": lambda v: q.WindowSetWindowSize(w, v, 10, True),
+        "WindowSetWindowSize whole": lambda v: q.WindowSetWindowSize(w, 10, v, False),
+        "WindowNewInputBox": lambda v: q.WindowNewInputBox(w, 1, 1, v, 10),
+        "WindowTextWidget": lambda v: q.WindowTextWidget(w, 1, 1, "t", v, 10),
+        "WindowNewSlider": lambda v: q.WindowNewSlider(w, "s", 0, 0, v),
+        "WindowNewButton": lambda v: q.WindowNewButton(w, "b", 1, 1, size=(v, 22)),
+        "WindowNewListbox": lambda v: q.WindowNewListbox(w, 1, 1, "a,b", size=(v, 100)),
+        "DevButton": lambda v: q.DevButton("b", size=(v, 22)),
+        "NewWindow width": lambda v: q.NewWindow(width=v, height=10, hidden=True),
+        "DevText": lambda v: q.DevText("t", v),
+        "DevWindow": lambda v: q.DevWindow("d", v),
+    }
+    for line in sys.stdin:
+        name, value = line.rstrip("\\n").split("|")
+        print("--start--", file=sys.stderr, flush=True)
+        got = calls[name](eval(value))
+        print("--end--", file=sys.stderr, flush=True)
+        if isinstance(got, bool) or got == 0:
+            answer = str(got)
+        else:
+            try:
+                answer = "closing %s" % q.WindowClosing(got)
+            except IndexError:
+                answer = "a control"
+        print("answer", answer, flush=True)
+"""
+
+# The function, how it answers a refusal, and how a refusal names the size ({} the value given).
+CREATORS = [
+    ("NewWindow", "closing True", "the size {} x 10"),
+    ("NewWindow height", "closing True", "the size 10 x {}"),
+    ("WindowSetWindowSize", "False", "the size {} x 10"),
+    ("WindowSetWindowSize whole", "False", "the size 10 x {}"),
+    ("WindowNewInputBox", "closing True", "the size {} x 10"),
+    ("WindowTextWidget", "closing True", "the size {} x 10"),
+    ("WindowNewSlider", "0", "the width {}"),
+    ("WindowNewButton", "0", "the size {} x 22"),
+    ("WindowNewListbox", "0", "the size {} x 100"),
+    ("DevButton", "closing True", "the width {}"),
+    ("NewWindow width", "closing True", "the size {} x 10"),
+    ("DevText", "closing True", "the size 380 x {}"),
+]
+# A value past the bound as the script writes it, and as a refusal names it.
+PAST = [("2**31-1", "2147483647"), ("2**31", "2147483648"), ("2**63", "9223372036854775808"),
+        ("2**100", str(2**100)), ("1e308", "1e+308"), ("float('inf')", "inf"), ("40000.5", "40000.5")]
+
+
+def run_cases(script, rows):
+    env = dict(os.environ, QUORLET_DISPLAY="headless", PYTHONPATH=os.pathsep.join(
+        [HERE] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p] + sys.path))
+    out = subprocess.run([sys.executable, "-c", textwrap.dedent(script)], input="".join(r + "\n" for r in rows),
+                         capture_output=True, text=True, timeout=300, env=env)
+    answers = [line.split(" ", 1)[1] for line in out.stdout.splitlines() if line.startswith("answer ")]
+    said = [part.split("--end--", 1)[0] for part in out.stderr.split("--start--")[1:]]
+    assert len(answers) == len(rows) == len(said), (out.stdout, out.stderr[-3000:])
+    return answers, said
+
+
+@pytest.mark.parametrize("name, answer, form", CREATORS, ids=[c[0] for c in CREATORS])
+def test_every_size_past_the_bound_is_refused_and_named_as_given(name, answer, form):
+    answers, said = run_cases(ENDS, ["%s|%s" % (name, value) for value, _ in PAST])
+    function = name.split()[0]
+    for (value, text), got, words in zip(PAST, answers, said):
+        assert got == answer, (value, got, words)
+        assert words.count("refused") == 1, (value, words)
+        assert "AttributeError: %s(): refused %s" % (function, form.format(text)) in words, (value, words)
+
+
+# Below the range: read as the function reads its other sizes of 0 or less (an int as -1).
+NEGATIVE = ["-1", "-2**31", "-2**31-1", "-2**63", "-1e308", "float('-inf')"]
+
+
+@pytest.mark.parametrize("name", [c[0] for c in CREATORS])
+def test_sizes_below_the_range_are_taken_as_minus_one_is(name):
+    answers, said = run_cases(ENDS, ["%s|%s" % (name, value) for value in NEGATIVE])
+    assert answers == [answers[0]] * len(NEGATIVE), answers
+    assert all(("refused" in words) == ("refused" in said[0]) for words in said), said
+
+
+DEFAULT_SIDE = """
+    import warnings, _quorlet as q
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
+    q.NewWindow(size=(0, 40000), hidden=True)
+    q.NewWindow(size=(40000, -5), hidden=True)
+"""
+
+
+def test_a_side_that_stands_for_the_default_is_named_so():
+    out = run(DEFAULT_SIDE)
+    assert "NewWindow(): refused the size the default x 40000" in out.stderr, out.stderr[-2000:]
+    assert "NewWindow(): refused the size 40000 x the default" in out.stderr, out.stderr[-2000:]
+    assert "1200" not in out.stderr and "800 " not in out.stderr
+
+
+def test_a_line_count_past_the_ends_of_int_is_refused_as_its_end_is():
+    # The lines make the height: what is said is that height, never one held within a bound.
+    values = ["2**31-1", "2**31", "2**63", "1e308", "float('inf')"]
+    answers, said = run_cases(ENDS, ["DevWindow|%s" % v for v in values])
+    for value, got, words in zip(values, answers, said):
+        assert got == "closing True", (value, got, words)
+        assert "AttributeError: DevWindow(): refused the size 380 x " in words, (value, words)
+        assert str(1 << 28) not in words, (value, words)
