@@ -139,7 +139,8 @@ void SayUnused(const char* text) {
 // Arguments after a creator's own are read as option objects only: a plain number there (a size
 // given by position) would be dropped without a word.
 void SayPositionalNumbers(PyObject** slots, int first, const char* control) {
-  for (int i = first; i < kArgSlots && slots[i]; ++i) {
+  // A warning the script made an error is pending: the call raises it, and says nothing more.
+  for (int i = first; i < kArgSlots && slots[i] && !PyErr_Occurred(); ++i) {
     PyObject* value = slots[i];
     if (PyBool_Check(value) || !(PyLong_Check(value) || PyFloat_Check(value))) continue;
     PyObject* shown = PyObject_Str(value);
