@@ -18,7 +18,7 @@ def BitmapWidth(bitmap: int, /) -> list[int]:
     """The same as `BitmapGetSize`: [width, height]."""
 
 def BitmapWindow(image: Any, /, *opts: Any) -> int:
-    """Opens a new window, titled "Bitmap Window" and sized to the picture, showing a bitmap or a numpy image (first row at the bottom), and returns its id. The picture is copied: later changes to the array do not show."""
+    """Opens a new window, titled "Bitmap Window", showing a bitmap or a numpy image (first row at the bottom), and returns its id. The window's client area is the picture's size up to the screen's: a window, frame and all, is at most 20 pixels wider and higher than the screen (on a 1920 x 1080 screen a client area of at most 1924 x 1061), so the window of a larger picture is cut there, on either display, and shows the picture's top-left part. The picture is copied: later changes to the array do not show."""
 
 def BitmapWindowR(image: Any, /, *opts: Any) -> int:
     """Like `BitmapWindow`, but a numpy image's first row is shown at the top."""
@@ -318,7 +318,7 @@ def ImgBeforeAfterWindowClosed(view: int, /) -> bool:
     """True when the comparison window has been closed."""
 
 def ImgView(image: Any, /, *opts: Any, **keywords: Any) -> int:
-    """Opens a zoomable image view of a bitmap, a numpy image (first row at the bottom) or a picture file (a path), and returns its id. Keywords give the title, size and place."""
+    """Opens a zoomable image view of a bitmap, a numpy image (first row at the bottom) or a picture file (a path), and returns its id. Keywords give the title, size and place. Without a size the window fits the picture into 90% of the screen, never larger than the picture; `percent` gives that share of the screen instead (24 or less counts as 25, 100 or more opens the window maximised): `ImgView(image, percent=25)` of a 1200 x 800 picture on a 1920 x 1080 screen opens a view of 405 x 270."""
 
 def ImgViewCloseAll(unused: Any, /) -> bool:
     """Closes every image view. True."""
@@ -597,10 +597,10 @@ def WaitPending(*ignored: Any) -> int:
     """Waits for the next event of any window and returns the milliseconds it waited; 0 when no window is open."""
 
 def WinConsoleGetFloat(window: int, prompt: Any, /, *opts: Any, **keywords: Any) -> float:
-    """Reads a number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt). A window that was closing before the call still is after it."""
+    """Reads a number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt). A window that was closing before the call still is after it. The close box and a window its user already closed are as for `WinConsoleGetNumber`: the close box ends the line with what stands in it, and a closed window answers the default (else 0.0) at once."""
 
 def WinConsoleGetNumber(window: int, prompt: Any, /, *opts: Any, **keywords: Any) -> int:
-    """Reads a whole number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt). A window that was closing before the call still is after it."""
+    """Reads a whole number typed on the window's text console, after the prompt (a value that is not a str, such as None, gives no prompt). A window that was closing before the call still is after it. While the line waits, the window's close box ends it with what stands in the line (what was typed, else the default, else 0) and does not close the window: it stays on screen and `WindowClosing` answers False. A window its user already closed is not shown again: the call answers at once with the default (else 0); a window made hidden and never shown is shown for the line."""
 
 def WinTurtleCircle(turtle: int, radius: float, sweep: float, steps: float, /) -> bool:
     """Draws a circle or an arc of `sweep` degrees in `steps` straight pieces (fewer than 2: a true arc), its centre `radius` away on the turtle's right; the turtle ends at the arc's end, turned by `sweep`."""
@@ -837,7 +837,7 @@ def WindowMouseWheelMoved(window: int, /) -> bool:
     """True when the mouse wheel turned since the last call; the steps stay for `WindowGetMouseWheelMove`."""
 
 def WindowNewButton(window: int, title: str, x: float, y: float, /, *opts: Any, **keywords: Any) -> int:
-    """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it. The option word `checkbox` (or `radiobutton`) in `kw` makes a check box (a radio button) of a button without a skin: `kw="style=checkbox"`, or `kw="checkbox", style="windows"` (the style `windows` is the plain button). `kw="checkbox"` alone gives a push button, since the default skin is a push-button skin, and so does `style="checkbox"`, since the word must stand in `kw` to count. Radio buttons of one group name (`kw="style=radiobutton, group=size"`) check one at a time, the first made starting checked; `ButtonChecked` reads either kind. A skinned button (the default look) is drawn over what the window shows under it when it is made, moved or given a new text; what is drawn under it later shows around its edges only after one of those, so draw the background first. A skinned button takes no `bgcolor`, `textcolor` or `color` and says nothing of them: the skin gives its colours. The plain button takes them: `WindowNewButton(win, "Go", 20, 20, style="windows", bgcolor="navy", textcolor="white")`."""
+    """Adds a button with its top-left corner at (x, y) and returns its id. `width` and `height` size it. The option word `checkbox` (or `radiobutton`) in `kw` makes a check box (a radio button) of a button without a skin: `kw="style=checkbox"`, or `kw="checkbox", style="windows"` (the style `windows` is the plain button). `kw="checkbox"` alone gives a push button, since the default skin is a push-button skin, and so does `style="checkbox"`, since the word must stand in `kw` to count. Radio buttons of one group name (`kw="style=radiobutton, group=size"`) check one at a time, the first made starting checked; `ButtonChecked` reads either kind. A skinned button (the default look) is drawn over what the window shows under it when it is made, moved or given a new text; what is drawn under it later shows around its edges only after one of those, so draw the background first. A skinned button takes no `bgcolor`, `textcolor` or `color` and says nothing of them: the skin gives its colours. The plain button takes them: `WindowNewButton(win, "Go", 20, 20, style="windows", bgcolor="navy", textcolor="white")`. The size comes only as `width` and `height`: a number given by position after x and y (`WindowNewButton(win, "b", 10, 10, 120, 30)`) is not used, and a warning says so ("NewButton(): the number 120 after x and y is not used: ...")."""
 
 def WindowNewCombobox(window: int, x: float, y: float, items: str, /, *opts: Any) -> int:
     """Adds a drop-down list, 200 pixels wide; its items are the lines of `items` (separated by newlines). Its first item is picked from the start: a new box reports selection 0, also while it holds no item."""
@@ -846,10 +846,10 @@ def WindowNewInputBox(window: int, x: float, y: float, width: Any = ..., height:
     """Adds a one-line text box (200 pixels wide by default) holding `text`. `numbersonly`, `password`, `readonly`, `multiline` change it."""
 
 def WindowNewListbox(window: int, x: float, y: float, items: str, /, *opts: Any, **keywords: Any) -> int:
-    """Adds a list box (200 x 400 unless `width`/`height` say otherwise); its items are the lines of `items`."""
+    """Adds a list box (200 x 400 unless `width`/`height` say otherwise); its items are the lines of `items`. A number given by position after the items is not used, and a warning says so."""
 
 def WindowNewSlider(window: int, title: str, x: float, y: float, width: float, /, *opts: Any, **keywords: Any) -> int:
-    """Adds a slider with a title; `range=(low, high)` and `default` set its values."""
+    """Adds a slider with a title; `range=(low, high)` and `default` set its values. The slider shows the window's own picture behind it: it takes no `bgcolor`, and a warning says so ("NewSlider(): the keyword \\"bgcolor\\" is not used: ...")."""
 
 def WindowNewTurtleShell(window: int, /, *opts: Any, **keywords: Any) -> int:
     """A new turtle on the window, at the centre of its client area, heading right (0 degrees), pen down, white, 2 pixels wide; returns its id. Its coordinates are floats relative to that centre, and y grows downwards: a heading of 90 points down, and turning right adds to the heading."""
@@ -876,7 +876,7 @@ def WindowSetFgColor(window: int, color: Color, /) -> bool:
     """Sets the text colour."""
 
 def WindowSetFont(window: int, font: Any, /, *opts: Any) -> bool:
-    """Sets the window's font from an option object carrying a font text (an object whose `_opt__text` attribute holds a text such as "font=20"). An empty font changes nothing."""
+    """Sets the window's font from an option object carrying a font text (an object whose `_opt__text` attribute holds a text such as "font=20"). A font given otherwise (`WindowSetFont(win, "Arial,28")`, `WindowSetFont(win, 28)`) or an option object without a font changes nothing: the call answers True and says so in a warning ("SetFont(): no font was given, the font stays as it was: ...")."""
 
 def WindowSetMenuItemCheck(window: int, item: Any, check: bool | int, /) -> bool:
     """Puts a check mark on a menu item, or takes it away with False. True when the item was found."""
@@ -918,10 +918,10 @@ def WindowVsyncReady(window: int, /) -> bool:
     """True when a display frame has passed since the last call; does not wait."""
 
 def WindowWrite(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Writes text at the window's write position, which moves on. Colour tags in the text change the colour: `{r}red{/}`, `{g}`, `{b}`, `{y}`, `{c}`, `{w}` and others, `{/}` or `{}` ends a colour. Keywords give the font, the colours or a place (`at=(x, y)`)."""
+    """Writes text at the window's write position, which moves on. Colour tags in the text change the colour: `{r}red{/}`, `{g}`, `{b}`, `{y}`, `{c}`, `{w}` and others, `{/}` or `{}` ends a colour. Keywords give the font, the colours or a place (`at=(x, y)`). Text is drawn over what the window shows there: only the letters are drawn, and what was under them shows between them, so a text written again at the same place over another piles up on it. With `bgcolor` the text's whole cell, from its top to its bottom and from its first character to its last, blanks included, is painted in that colour first; a blank is narrower than a digit, though, so a shorter text still leaves the end of a longer one. To write a text over an older one, clear its place first, as with `WindowDrawFilledRectangleFast(win, x, y, width, height, colour, colour, 0)` in the window's background colour."""
 
 def WindowWriteXY(window: int, x: float, y: float, text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Writes text with its top-left corner at (x, y) in client coordinates. The write position then stands after the text, as after `WindowWrite`; rotated or translucent text (`angle`, `opacity`) leaves it where it was, so the next `WindowWrite` goes on after the earlier text."""
+    """Writes text with its top-left corner at (x, y) in client coordinates, over what the window shows there, as `WindowWrite` does (`bgcolor` paints the text's cell). The write position then stands after the text, as after `WindowWrite`; rotated or translucent text (`angle`, `opacity`) leaves it where it was, so the next `WindowWrite` goes on after the earlier text."""
 
 def WindowWriteln(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Like `WindowWrite`, then starts a new line."""

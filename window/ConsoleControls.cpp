@@ -385,6 +385,9 @@ bool ConsoleStartValue(const kwType::ckw& options, bool real, double* value) {
 double CWindow::GetConsoleFloat(const char* prompt, const kwType::ckw& options) {
   stBinding_t b;
   if (!Bound(b)) return 0.0;
+  // A window made hidden is shown for its console line; one its user closed stays hidden, and the
+  // line, with nobody to type into it, answers at once with what stands in it.
+  if (!m_shownOnce) Show(true);
   if (prompt && *prompt) Write(prompt);
   double start = 0;
   bool given = ConsoleStartValue(options, true, &start);
@@ -400,6 +403,7 @@ double CWindow::GetConsoleFloat(const char* prompt, const kwType::ckw& options) 
 int CWindow::GetConsoleInteger(const char* prompt, const kwType::ckw& options) {
   stBinding_t b;
   if (!Bound(b)) return 0;
+  if (!m_shownOnce) Show(true);  // as for the real number above
   if (prompt && *prompt) Write(prompt);
   double start = 0;
   bool given = ConsoleStartValue(options, false, &start);

@@ -232,7 +232,7 @@ PyObject* WindowExitButton(PyObject*, PyObject* args) {
 // [SECTION] Console
 
 // A number typed on the window's console line at the write position (CWindow::GetConsoleInteger
-// and GetConsoleFloat): the window is shown first when hidden.
+// and GetConsoleFloat, which show a window that was never shown).
 template <class R>
 PyObject* ConsoleNumber(const char* name, PyObject* args, PyObject* keywords) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
@@ -243,7 +243,6 @@ PyObject* ConsoleNumber(const char* name, PyObject* args, PyObject* keywords) {
         KwList list;
         Quor::CString optionText;
         Utils::ProcessKeywords(s, list, optionText, keywords);
-        if (!IsWindowVisible(w.GetWindowHandle())) w.Show(true);
         if constexpr (std::is_same_v<R, int>)
           return w.GetConsoleInteger(prompt.GetText(), list.Head());
         else

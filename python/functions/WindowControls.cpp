@@ -12,6 +12,7 @@
 //                          WindowNewSlider WindowTextWidget WindowColorSelector WindowColorWheel
 // [SECTION] Method table
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/CQuorkit.h"
@@ -129,6 +130,31 @@ int RegisterInGroup(int kind, void* object, CWindow& window) {
 // The creators' debug traces; the debug output drops what its level does not show.
 #define Trace(level, ...) Debug(level, Utils::FormatFuncMsg(__VA_ARGS__))
 
+// What a call gave that the creator does not use is said in the module's warning, so that the
+// control made without it is no surprise.
+void SayUnused(const char* text) {
+  Debug(kDebugWarning, Utils::WarnFuncMsg(PyExc_AttributeError, "%s", text));
+}
+
+// Arguments after a creator's own are read as option objects only: a plain number there (a size
+// given by position) would be dropped without a word.
+void SayPositionalNumbers(PyObject** slots, int first, const char* control) {
+  // A warning the script made an error is pending: the call raises it, and says nothing more.
+  for (int i = first; i < kArgSlots && slots[i] && !PyErr_Occurred(); ++i) {
+    PyObject* value = slots[i];
+    if (PyBool_Check(value) || !(PyLong_Check(value) || PyFloat_Check(value))) continue;
+    PyObject* shown = PyObject_Str(value);
+    const char* text = shown ? PyUnicode_AsUTF8(shown) : nullptr;
+    if (!text) PyErr_Clear();
+    char said[200];
+    std::snprintf(said, sizeof said,
+                  "the number %.40s after x and y is not used: a %s's size is given as width= and height=.",
+                  text ? text : "?", control);
+    SayUnused(said);
+    Py_XDECREF(shown);
+  }
+}
+
 // [SECTION] Creators
 
 PyObject* WindowNewButton(PyObject*, PyObject* args, PyObject* keywords) {
@@ -141,6 +167,7 @@ PyObject* WindowNewButton(PyObject*, PyObject* args, PyObject* keywords) {
                         int width = 0, height = 0;
                         IntOption(opts.table, Quor::kwId::Width, Quor::kwId::WidthFloat, width);
                         IntOption(opts.table, Quor::kwId::Height, Quor::kwId::HeightFloat, height);
+                        SayPositionalNumbers(call.slots, 4, "button");
                         if (!*text.GetText()) text = Quor::CString("<invalid title>");
                         Trace(kDebugInfo, "Name = %s", text.GetText());
                         Trace(kDebugInfo, "Size = %d,%d", width, height);
@@ -179,6 +206,7 @@ PyObject* WindowNewListbox(PyObject*, PyObject* args, PyObject* keywords) {
                         int width = 200, height = 400;
                         IntOption(opts.table, Quor::kwId::Width, Quor::kwId::WidthFloat, width);
                         IntOption(opts.table, Quor::kwId::Height, Quor::kwId::HeightFloat, height);
+                        SayPositionalNumbers(call.slots, 4, "list box");
                         Trace(kDebugInfo, "Name  = %s", items.GetText());
                         Trace(kDebugInfo, "Width = %d", width);
                         Trace(kDebugInfo, "Height = %d", height);
@@ -238,7 +266,13 @@ PyObject* WindowNewSlider(PyObject*, PyObject* args, PyObject* keywords) {
         stOptions_t opts;
         opts.Translate(s, keywords);
         stXY_t at = ReadXY(call, s[2], s[3]);
-        // A slider is drawn over its window's picture.
+        // A slider is drawn over its window's picture: the copy of what lies under it is its
+        // background, and a background colour never shows.
+        Quor::stKwTable_t table{};
+        Quor::kwType::BuildKwTable(&opts.list.Head(), &table);
+        if (table.Get(Quor::kwId::BgColor) || table.Get(Quor::kwId::BgColorText))
+          SayUnused(
+              "the keyword \"bgcolor\" is not used: a slider shows the window's own picture behind it.");
         if (opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
         Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
         return Utils::AddSliderRecord(window.NewSlider(at.x, at.y, width, title.GetText(), opts.list.Head()));

@@ -128,7 +128,14 @@ PyObject* WindowSetFont(PyObject*, PyObject* args) {
           font = holder->OptionString("Font").GetText();
           holder->SetOptionText(nullptr);
         }
-        if (!*font.GetText()) Debug(kDebugWarning, Utils::FormatFuncMsg("Input font was an empty string."));
+        if (!*font.GetText()) {
+          Debug(kDebugWarning, Utils::FormatFuncMsg("Input font was an empty string."));
+          // The call answers True all the same; a font given as a plain value is dropped, so say
+          // what it takes rather than let the script believe the font changed.
+          Utils::WarnFuncMsg(PyExc_AttributeError, "%s",
+                             "no font was given, the font stays as it was: the font comes in an option "
+                             "object whose _opt__text holds a text such as \"font=Arial,28\".");
+        }
         Debug(kDebugInternal, Utils::FormatFuncMsg("Font String = %s", font.GetText()));
         if (*font.GetText()) window.SetFont(font.GetText());
         return true;

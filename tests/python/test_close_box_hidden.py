@@ -52,10 +52,10 @@ def picture(w):
 
 
 how, back = sys.argv[1], sys.argv[2]
-# The calls that show a hidden window again: a number typed on the window's console line (which also
-# resets the closing) and the exit button (which shows the window and waits on its button); both
-# answer at once where nobody can.
-BRING_BACK = {"WinConsoleGetNumber": lambda w: q.WinConsoleGetNumber(w, "n"),
+# The call that shows a hidden window again, the exit button (which shows the window and waits on its
+# button), alone or after a number asked on the window's console line, which writes into the window
+# and leaves a window its user closed hidden; both answer at once where nobody can.
+BRING_BACK = {"WinConsoleGetNumber": lambda w: (q.WinConsoleGetNumber(w, "n"), q.WindowExitButton(w, "go on")),
               "WindowExitButton": lambda w: q.WindowExitButton(w, "go on")}
 closed, twin = made(20), made(420)
 layer.wait_idle(10000)

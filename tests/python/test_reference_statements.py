@@ -1347,6 +1347,283 @@ def the_slider_line_is_for_a_set_or_a_move_between_waits():
     the_slider_line()
 
 
+# [SECTION] Text over text
+
+
+@says("reference", "Text is drawn over what the window shows there: only the letters are drawn, and what was under "
+      "them shows between them, so a text written again at the same place over another piles up on it. With "
+      "`bgcolor` the text's whole cell, from its top to its bottom and from its first character to its last, blanks "
+      "included, is painted in that colour first; a blank is narrower than a digit, though, so a shorter text still "
+      "leaves the end of a longer one. To write a text over an older one, clear its place first, as with "
+      "`WindowDrawFilledRectangleFast(win, x, y, width, height, colour, colour, 0)` in the window's background colour.")
+@says("guide", "Text has no background of its own: what was there shows between the letters. `bgcolor` paints the "
+      "text's whole cell first, blanks included; a blank is narrower than a digit, so to put a shorter text over a "
+      "longer one, clear the place first")
+def text_meets_what_is_under_it():
+    win = q.NewWindow("Over", size=(300, 200), bgcolor="black")
+    white = (255, 255, 255)
+
+    def inked(pic, y0, x0, x1):
+        return {x for x in range(x0, x1) for y in range(y0, y0 + 20) if pic.pixel(x, y) == white}
+
+    q.WindowWriteXY(win, 10, 10, "1", textcolor="white")
+    alone = inked(picture(win), 10, 0, 300)
+    # Letters only: a 1 over an 8 leaves the 8's ink.
+    q.WindowWriteXY(win, 10, 40, "8", textcolor="white")
+    eight = inked(picture(win), 40, 0, 300)
+    q.WindowWriteXY(win, 10, 40, "1", textcolor="white")
+    assert inked(picture(win), 40, 0, 300) == eight | {x for x in alone}
+    assert eight - alone
+    # A cell: the blanks are painted too, but they end before the longer text does.
+    q.WindowWriteXY(win, 10, 70, "88888888", textcolor="white")
+    q.WindowWriteXY(win, 10, 70, "1        ", textcolor="white", bgcolor="red")
+    pic = picture(win)
+    red = [x for x in range(300) if pic.pixel(x, 85) == (255, 0, 0)]
+    assert red and red[-1] > max(alone) + 20  # past the "1": the blanks are painted
+    assert inked(pic, 70, red[-1] + 1, 300)  # the end of the eights still shows
+    # A cleared place takes the new text alone.
+    q.WindowDrawFilledRectangleFast(win, 10, 100, 200, 30, "black", "black", 0)
+    q.WindowWriteXY(win, 10, 100, "8888", textcolor="white")
+    q.WindowDrawFilledRectangleFast(win, 10, 100, 200, 30, "black", "black", 0)
+    q.WindowWriteXY(win, 10, 100, "1", textcolor="white")
+    assert inked(picture(win), 100, 0, 300) == alone
+
+
+# [SECTION] The module's warnings
+
+WARN_LOOP = r"""
+import warnings, _quorlet as q
+SETUP
+win = q.NewWindow("Warns", size=(200, 100))
+for i in range(3):
+    try:
+        q.WindowWrite(win, "x", colour="red")
+    except AttributeError as e:
+        print("raised", e)
+"""
+
+
+def warnings_printed(setup="", flags=()):
+    env = dict(os.environ, QUORLET_DISPLAY="headless",
+               PYTHONPATH=os.pathsep.join([quortest.module_dir(), str(quortest.HERE)]))
+    run = subprocess.run([sys.executable, *flags, "-c", WARN_LOOP.replace("SETUP", setup)], env=env,
+                         capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, run.stderr
+    lines = [l for l in run.stderr.splitlines() if "AttributeError: LocalWrite(): Do not recognize keyword" in l]
+    return len(lines), run.stdout.count("raised"), run.stderr, lines
+
+
+@says("reference", "Warnings: a keyword the module does not know, a refused size, an argument it does not use and the "
+      "like are said as Python warnings of category `AttributeError` (an exception class, not a `Warning` subclass), "
+      "printed on standard error as \"file:line: AttributeError: Function(): text\", and the call goes on. So the "
+      "usual switches miss them: `python -W ignore` and `warnings.simplefilter(\"ignore\")` leave them printed, and "
+      "`-W ignore::AttributeError` is refused (\"invalid warning category\"). Name the category instead: "
+      "`warnings.simplefilter(\"ignore\", AttributeError)` silences them, and "
+      "`warnings.simplefilter(\"always\", AttributeError)` prints every one, where Python by default prints a "
+      "warning once for each line of the script and text (a loop that repeats a call shows its warning once).")
+def the_modules_warnings_and_how_to_filter_them():
+    shown, raised, _, lines = warnings_printed()
+    assert (shown, raised) == (1, 0)
+    assert re.match(r'<string>:\d+: AttributeError: LocalWrite\(\): Do not recognize keyword "colour"', lines[0])
+    assert warnings_printed(flags=("-W", "ignore"))[:2] == (1, 0)
+    assert warnings_printed('warnings.simplefilter("ignore")')[:2] == (1, 0)
+    shown, raised, stderr, _ = warnings_printed(flags=("-W", "ignore::AttributeError"))
+    assert (shown, raised) == (1, 0) and "invalid warning category" in stderr
+    assert warnings_printed('warnings.simplefilter("ignore", AttributeError)')[:2] == (0, 0)
+    assert warnings_printed('warnings.simplefilter("always", AttributeError)')[:2] == (3, 0)
+
+
+# [SECTION] What a call does not take
+
+
+def warned(call):
+    import warnings
+
+    with warnings.catch_warnings(record=True) as record:
+        warnings.simplefilter("always", AttributeError)
+        answer = call()
+    return answer, [str(w.message) for w in record]
+
+
+@says("reference", "A font given otherwise (`WindowSetFont(win, \"Arial,28\")`, `WindowSetFont(win, 28)`) or an option "
+      "object without a font changes nothing: the call answers True and says so in a warning (\"SetFont(): no font "
+      "was given, the font stays as it was: ...\").")
+def set_font_says_when_it_takes_no_font():
+    for font in ("Arial,28", 28, quortest.Opt("size=3")):
+        answer, said = warned(lambda: q.WindowSetFont(window(), font))
+        assert answer is True and len(said) == 1 and said[0].startswith(
+            "SetFont(): no font was given, the font stays as it was: ")
+
+
+@says("reference", "The size comes only as `width` and `height`: a number given by position after x and y "
+      "(`WindowNewButton(win, \"b\", 10, 10, 120, 30)`) is not used, and a warning says so (\"NewButton(): the "
+      "number 120 after x and y is not used: ...\").",
+      "A number given by position after the items is not used, and a warning says so.")
+def a_size_by_position_is_not_used_and_said():
+    button, said = warned(lambda: q.WindowNewButton(window(), "b", 10, 10, 120, 30))
+    assert [s.split(":")[0:2] for s in said] == [["NewButton()", " the number 120 after x and y is not used"],
+                                                ["NewButton()", " the number 30 after x and y is not used"]]
+    left, top, right, bottom = client_rect(window(), button)
+    assert right - left != 120
+    _, said = warned(lambda: q.WindowNewListbox(window(), 10, 10, "a\nb", 120))
+    assert len(said) == 1 and said[0].startswith("NewListbox(): the number 120 after x and y is not used")
+
+
+@says("reference", "The slider shows the window's own picture behind it: it takes no `bgcolor`, and a warning says so "
+      "(\"NewSlider(): the keyword \\\"bgcolor\\\" is not used: ...\").")
+def a_slider_takes_no_bgcolor_and_says_so():
+    win = q.NewWindow("Slider ground", size=(300, 120), bgcolor="black")
+    _, said = warned(lambda: q.WindowNewSlider(win, "Level", 20, 20, 200, bgcolor="red"))
+    assert said == ["NewSlider(): the keyword \"bgcolor\" is not used: a slider shows the window's own picture "
+                    "behind it."]
+    pic = picture(win)
+    assert not [1 for y in range(120) for x in range(300) if pic.pixel(x, y) == (255, 0, 0)]
+
+
+@says("reference", "All eight arguments must be given, the outline colour and the pen size too: with fewer (six, say) "
+      "it raises AttributeError \"Not Enough Parameters. Need WindowDrawRectangle(id,x,y,width,height,color).\", the "
+      "text the fast rectangles share, which names `WindowDrawRectangle` and six arguments whatever was given.",
+      "All eight arguments must be given: with fewer it raises AttributeError \"Not Enough Parameters. Need "
+      "WindowDrawRectangle(id,x,y,width,height,color).\", the text the fast rectangles share, which names six of them.")
+def the_fast_rectangles_need_eight_arguments():
+    text = "Not Enough Parameters. Need WindowDrawRectangle(id,x,y,width,height,color)."
+    for fn in (q.WindowDrawFilledRectangleFast, q.WindowDrawRectangleFast):
+        for args in [(10, 10, 50, 50, "red"), (10, 10, 50, 50, "red", "white")]:
+            with pytest.raises(AttributeError) as e:
+                fn(window(), *args)
+            assert str(e.value) == text
+        assert fn(window(), 10, 10, 50, 50, "red", "white", 1) is True
+
+
+# [SECTION] The window's console line under a close, and the windows of pictures
+
+CONSOLE_LINE_CLOSES = r"""
+import _quorlet as q
+import quortest
+b, layer = quortest.binding(), quortest.load()
+
+def fresh():
+    win = q.NewWindow("Console closes", size=(300, 200))
+    layer.wait_idle(10000)
+    return win, b.window_handle(win)
+
+
+# The close box while the line waits: after a 5 was typed, then with nothing typed.
+for typed, call in [([("key", 0x35)], "q.WinConsoleGetNumber(win, 'N? ', default=7)"),
+                    ([], "q.WinConsoleGetNumber(win, 'N? ', default=7)"),
+                    ([], "q.WinConsoleGetNumber(win, 'N? ')"),
+                    ([], "q.WinConsoleGetFloat(win, 'F? ')")]:
+    win, h = fresh()
+    b.input_while_waiting(typed + [("close", h)])
+    got = eval(call)
+    assert b.answered()[0]
+    layer.wait_idle(10000)
+    print(repr(("during", got, q.WindowClosing(win), h in layer.shown())), flush=True)
+# Its user closes the window; the line answers at once, the window left hidden and closing.
+win, h = fresh()
+assert layer.click_close_box(h) == 1
+layer.wait_idle(10000)
+for call in ["q.WinConsoleGetNumber(win, 'N? ', default=7)", "q.WinConsoleGetNumber(win, 'N? ')",
+             "q.WinConsoleGetFloat(win, 'F? ', default=2.5)", "q.WinConsoleGetFloat(win, 'F? ')"]:
+    got = eval(call)
+    layer.wait_idle(10000)
+    print(repr(("closed", got, q.WindowClosing(win), h in layer.shown())), flush=True)
+"""
+
+
+def run_console_line_closes(env_extra=None):
+    out = run_python(CONSOLE_LINE_CLOSES, env_extra=env_extra, timeout=300)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    assert [eval(line) for line in out.stdout.splitlines()] == [
+        ("during", 5, False, True), ("during", 7, False, True), ("during", 0, False, True),
+        ("during", 0.0, False, True),
+        ("closed", 7, True, False), ("closed", 0, True, False), ("closed", 2.5, True, False),
+        ("closed", 0.0, True, False)], out.stdout + out.stderr[-2000:]
+    return out
+
+
+@says("reference", "While the line waits, the window's close box ends it with what stands in the line (what was typed, "
+      "else the default, else 0) and does not close the window: it stays on screen and `WindowClosing` answers False. "
+      "A window its user already closed is not shown again: the call answers at once with the default (else 0); a "
+      "window made hidden and never shown is shown for the line.",
+      "The close box and a window its user already closed are as for `WinConsoleGetNumber`: the close box ends the "
+      "line with what stands in it, and a closed window answers the default (else 0.0) at once.")
+def the_console_line_under_the_close_box():
+    run_console_line_closes()
+    hidden = q.NewWindow("Made hidden", size=(200, 100), hidden=True)
+    handle = quortest.binding().window_handle(hidden)
+    assert handle not in quortest.load().shown()
+    quortest.binding().answer("", "42")
+    assert q.WinConsoleGetNumber(hidden, "N? ") == 42
+    assert quortest.binding().answered()[0]
+    assert handle in quortest.load().shown()
+
+
+PICTURE_WINDOWS = r"""
+import numpy as np
+import _quorlet as q
+import quortest
+b, layer = quortest.binding(), quortest.load()
+screen = layer.desktop()
+W, H = screen.width, screen.height
+print(repr(("screen", W, H)), flush=True)
+for w, h in [(300, 200), (W + 600, H + 400), (W + 600, 300)]:
+    img = np.zeros((h, w, 3), np.uint8)
+    img[-10:, :10] = (255, 0, 0)  # the shown picture's top-left corner (a numpy image's last rows), red
+    win = q.BitmapWindow(img)
+    layer.wait_idle(10000)
+    whole = layer.window(b.window_handle(win))
+    inside = layer.window(b.window_handle(win), client_only=True)
+    print(repr(("bitmap", (w, h), tuple(q.WindowGetWindowSize(win)), (whole.width, whole.height),
+                inside.pixel(2, 2))), flush=True)
+for make, kw in [("ImgView", {}), ("ImgView", {"percent": 25}), ("ImgView", {"percent": 10}),
+                 ("ImgView", {"percent": 50}), ("ImgBeforeAfter", {"percent": 20})]:
+    before = set(layer.shown())
+    pic = np.zeros((800, 1200, 3), np.uint8)
+    getattr(q, make)(*([pic] * (2 if make == "ImgBeforeAfter" else 1)), **kw)
+    layer.wait_idle(10000)
+    sizes = sorted((p.width, p.height) for p in (layer.window(h, client_only=True)
+                                                  for h in layer.shown() if h not in before))
+    print(repr(("view", make, kw.get("percent"), sizes[-1])), flush=True)
+"""
+
+
+def run_picture_windows(env_extra=None):
+    out = run_python(PICTURE_WINDOWS, env_extra=env_extra, timeout=300)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    lines = [eval(line) for line in out.stdout.splitlines()]
+    _, W, H = lines[0]
+    # Bitmap windows: the picture's size up to the screen's, the whole window at most 20 more each way.
+    for _, (w, h), client, whole, corner in lines[1:4]:
+        assert client == (min(w, W + 4), min(h, H - 19)), lines
+        assert whole[0] <= W + 20 and whole[1] <= H + 20, lines
+        assert corner == (255, 0, 0), lines
+    # Image views: 90% of the screen or the share `percent` gives, the picture's aspect kept.
+    def fit(share):
+        s = min(H * share / 800, W * share / 1200)
+        return int(1200 * min(s, 1)) if share == 0.9 else int(1200 * s), int(800 * min(s, 1)) if share == 0.9 \
+            else int(800 * s)
+    assert [line[3] for line in lines[4:8]] == [fit(0.9), fit(0.25), fit(0.25), fit(0.5)], lines
+    assert lines[8][3] == (int(W * 0.35), int(H * 0.35)), lines
+    return out, (W, H)
+
+
+@says("reference", "The window's client area is the picture's size up to the screen's: a window, frame and all, is at "
+      "most 20 pixels wider and higher than the screen (on a 1920 x 1080 screen a client area of at most 1924 x "
+      "1061), so the window of a larger picture is cut there, on either display, and shows the picture's top-left "
+      "part.", "A picture larger than the screen, or past the size bound, is not refused: its window is cut to the "
+      "screen.")
+@says("reference", "Without a size the window fits the picture into 90% of the screen, never larger than the picture; "
+      "`percent` gives that share of the screen instead (24 or less counts as 25, 100 or more opens the window "
+      "maximised): `ImgView(image, percent=25)` of a 1200 x 800 picture on a 1920 x 1080 screen opens a view of 405 "
+      "x 270.", "a percentage: `WindowDisplayBitmap` scales the picture by it; an image view's window is that share "
+      "of the screen (`ImgView`, `ImgViewR`: 24 or less counts as 25) and so is a before/after window "
+      "(`ImgBeforeAfter`: below 35 counts as 35); from 100 on, both open maximised")
+def picture_windows_are_held_to_the_screen():
+    _, screen = run_picture_windows({"QUORLET_SCREEN": "1920x1080"})
+    assert screen == (1920, 1080)
+
+
 # [SECTION] Examples
 
 
@@ -1396,6 +1673,8 @@ X_RUNS = [
     ("keys_in_a_window_wake_the_same", lambda env: keys_in_a_window(env), False),
     ("noclose_closes_nothing_the_same", lambda env: closes_of_a_noclose_window(env), False),
     ("the_slider_line_the_same", lambda env: the_slider_line(env), False),
+    ("the_console_line_under_the_close_box_the_same", lambda env: run_console_line_closes(env), True),
+    ("picture_windows_are_held_to_the_screen_the_same", lambda env: run_picture_windows(env)[0], False),
 ]
 
 

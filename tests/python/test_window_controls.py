@@ -315,3 +315,50 @@ def test_focused_controls_answer_the_keys_of_their_kind(window):
     assert layer.double_click(0, x + 20, y + 25) == 1
     assert layer.wait_idle(10000) == 1
     assert q.ListboxItemSelected(box) is True and q.ListboxGetSelection(box) == 1
+
+
+def said(call):
+    """What the call answers and the texts of the module warnings it gave."""
+    import warnings
+
+    with warnings.catch_warnings(record=True) as record:
+        warnings.simplefilter("always", AttributeError)
+        answer = call()
+    return answer, [str(w.message) for w in record]
+
+
+# (call, the warning's text or None): what a creator drops is said, and what it uses is taken quietly.
+DROPPED = [
+    (lambda w: q.WindowNewButton(w, "b", 10, 10, 40000, 30),
+     ["NewButton(): the number 40000 after x and y is not used: a button's size is given as width= and height=.",
+      "NewButton(): the number 30 after x and y is not used: a button's size is given as width= and height=."]),
+    (lambda w: q.WindowNewButton(w, "b", 10, 10, 60.5, width=80), [
+        "NewButton(): the number 60.5 after x and y is not used: a button's size is given as width= and height=."]),
+    (lambda w: q.WindowNewButton(w, "b", 10, 10, width=80, height=30), []),
+    (lambda w: q.WindowNewButton(w, "b", 10, 10, None, quortest.Opt("width=80"), True), []),
+    (lambda w: q.WindowNewListbox(w, 10, 10, "one\ntwo", 120, width=90), [
+        "NewListbox(): the number 120 after x and y is not used: a list box's size is given as width= and height=."]),
+    (lambda w: q.WindowNewSlider(w, "s", 10, 10, 150, bgcolor="red"),
+     ["NewSlider(): the keyword \"bgcolor\" is not used: a slider shows the window's own picture behind it."]),
+    (lambda w: q.WindowNewSlider(w, "s", 10, 10, 150, bgcolor=(200, 0, 0)),
+     ["NewSlider(): the keyword \"bgcolor\" is not used: a slider shows the window's own picture behind it."]),
+    (lambda w: q.WindowNewSlider(w, "s", 10, 10, 150, textcolor="red"), []),
+]
+
+
+@pytest.mark.parametrize("call, texts", DROPPED)
+def test_what_a_creator_does_not_use_is_said(window, call, texts):
+    answer, warned = said(lambda: call(window))
+    assert answer > 0
+    assert warned == texts
+
+
+def test_a_slider_shows_the_windows_picture_whatever_its_bgcolor():
+    w = q.NewWindow("Slider ground", size=(300, 200), bgcolor="black")
+    said(lambda: q.WindowNewSlider(w, "Level", 20, 20, 200, bgcolor="red"))
+    layer, binding = quortest.load(), quortest.binding()
+    q.WindowUpdate(w)
+    layer.wait_idle(10000)
+    shot = layer.window(binding.window_handle(w), True)
+    # No red anywhere: the slider's ground is the window's black.
+    assert not [(x, y) for y in range(200) for x in range(300) if shot.pixel(x, y) == (255, 0, 0)]

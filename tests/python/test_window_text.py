@@ -136,6 +136,19 @@ def test_set_font_takes_the_font_of_an_option_object(win):
     assert big > small > 0
 
 
+NO_FONT = ("SetFont(): no font was given, the font stays as it was: the font comes in an option object whose "
+           "_opt__text holds a text such as \"font=Arial,28\".")
+
+
+@pytest.mark.parametrize("font, warned", [("Arial,28", [NO_FONT]), (28, [NO_FONT]), (None, [NO_FONT]),
+                                          (Opt("size=3"), [NO_FONT]), (Opt("Font=Arial,28"), [])])
+def test_set_font_says_when_it_takes_no_font(win, font, warned):
+    with warnings.catch_warnings(record=True) as record:
+        warnings.simplefilter("always", AttributeError)
+        assert q.WindowSetFont(win, font) is True
+    assert [str(w.message) for w in record] == warned
+
+
 def test_unknown_keyword_warns_and_the_write_goes_on(win):
     with warnings.catch_warnings(record=True) as record:
         warnings.simplefilter("always")
