@@ -247,35 +247,16 @@ bool CEngineHost::HoverCallback(CEngineHost* host, bool show, const char* text) 
 }
 
 int CEngineHost::AddWidget(void* window, void* object, WidgetCallback callback) {
-  for (size_t i = 0; i < widgets.size(); i++)
-    if (widgets[i].object == object) return (int)i;
-  widgets.push_back({object, callback, window});
-  return (int)widgets.size() - 1;
+  return widgets.Add(window, object, callback);
 }
 
-void CEngineHost::RemoveWidget(void* object) {
-  for (size_t i = 0; i < widgets.size(); i++) {
-    if (widgets[i].object == object) {
-      widgets.erase(widgets.begin() + (long)i);
-      return;
-    }
-  }
-}
+void CEngineHost::RemoveWidget(void* object) { widgets.Remove(object); }
 
 void CEngineHost::RemoveWindowWidgets(void* window) {
-  for (;;) {
-    int found = -1;
-    for (int i = (int)widgets.size() - 1; i >= 0; i--) {
-      if (widgets[i].object && widgets[i].window == window) {
-        found = i;
-        break;
-      }
-    }
-    if (found < 0) return;
-    stWidget_t entry = widgets[(size_t)found];
-    widgets.erase(widgets.begin() + found);
+  // Each entry is off the list before its callback runs, which may add or remove widgets.
+  CWidgetList::stEntry_t entry;
+  while (widgets.TakeLast(window, &entry))
     if (entry.callback) entry.callback(entry.object);
-  }
 }
 
 int CEngineHost::RegisterGlobalInt(int* address) {

@@ -15,6 +15,7 @@
 #include "engine/ButtonStyles.h"
 #include "engine/DialogLayout.h"
 #include "engine/Records.h"
+#include "engine/WidgetList.h"
 #include "options/KwType.h"
 #include "platform/Win32.h"
 
@@ -41,7 +42,7 @@ class IHoverView {
 class CEngineHost {
  public:
   // A widget's callback, called with its object when the widget's window goes.
-  using WidgetCallback = void (*)(void* object);
+  using WidgetCallback = CWidgetList::Callback;
 
   CEngineHost(HWND hostWindow, HINSTANCE instance, int x, int y, int width, int height, const char* title,
               const char* options);
@@ -70,13 +71,13 @@ class CEngineHost {
   bool AttachHoverCallback(stEngineControl_t* record);
   static bool HoverCallback(CEngineHost* host, bool show, const char* text);
 
-  // The position of the object's entry: an object already listed is not added again.
+  // The place of the object's entry: an object already listed is not added again.
   int AddWidget(void* window, void* object, WidgetCallback callback);
   void RemoveWidget(void* object);
   // Takes the window's entries one by one from the end of the list, each off the list before its
   // callback runs (so a callback may add or remove widgets), and calls the callbacks that are set.
   void RemoveWindowWidgets(void* window);
-  int GetWidgetCount() const { return (int)widgets.size(); }
+  int GetWidgetCount() const { return widgets.Count(); }
 
   // Default skins (engine/CEngineHost.cpp): the built-in button and checkbox styles with their
   // style groups, and the slider's skin.
@@ -109,11 +110,6 @@ class CEngineHost {
     int id;
     int* address;
   };
-  struct stWidget_t {
-    void* object;
-    WidgetCallback callback;
-    void* window;
-  };
 
   std::vector<stRegisteredInt_t> registeredInts;
   std::atomic<IDialogLayout*> dialogLayout{nullptr};  // a CDialogBuilder; owned, never destroyed
@@ -124,7 +120,7 @@ class CEngineHost {
   HWND consoleWindow = nullptr;
   void* application = nullptr;        // the caller-side application object; not owned
   IHoverView* hoverWindow = nullptr;  // made by the caller side at start-up; not owned
-  std::vector<stWidget_t> widgets;
+  CWidgetList widgets;
   // The registered style records as registered: the registry keeps them bytewise, unaligned, so
   // the owning pointers are held here as well (for the process's life).
   std::vector<stButtonStyle_t> styleRecords;

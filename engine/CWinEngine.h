@@ -202,6 +202,11 @@ class CWinEngine {
   // Counts the windows destroyed; each is counted once its front end has been told (unbound), so a
   // caller that sees the count move sees those front ends unbound.
   uint64_t WindowsDestroyed() const { return windowsDestroyed.load(std::memory_order_acquire); }
+  // Hands over the front ends (callback users) of the windows destroyed since the last hand-over,
+  // each listed before its window is counted: a caller that keeps something per window looks at
+  // these rather than at every window it knows, the hidden ones among them. Without a caller that
+  // takes them they are kept, a word each, as settled records are.
+  void TakeDestroyedFrontEnds(std::vector<void*>& out);
   struct stRetiredCounts_t {
     int64_t retired = 0;  // retired records the GUI thread still holds (windows and controls)
     int64_t settled = 0;  // settled records not yet freed
@@ -755,6 +760,10 @@ class CWinEngine {
   std::atomic<bool> settledPending{false};
   std::atomic<int64_t> reclaimedRecords{0};
   std::atomic<uint64_t> windowsDestroyed{0};
+  // The front ends of destroyed windows not yet handed over (TakeDestroyedFrontEnds), under
+  // destroyedLock.
+  CSpinLock destroyedLock;
+  std::vector<void*> destroyedFrontEnds;
   int lastControlRect[4] = {0, 0, 0, 0};
   // Combo boxes and their drop-down lists (GUI thread only).
   struct stComboList_t {

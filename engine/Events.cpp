@@ -75,16 +75,9 @@ int CWinEngine::WaitForEvent(int id) {
   // The GUI thread cannot park itself and still raise the event that would wake it.
   if (OnGuiThread()) return 4;
   TakeEventLock();
-  stEngineControl_t* record = nullptr;
-  if (id >= 1) {
-    for (stEngineControl_t* r = controlList.load(); r; r = r->next) {
-      if (r->active && r->index + 1 == id) {
-        record = r;
-        break;
-      }
-    }
-  }
-  if (!record || !record->IsLiveWindow()) {
+  // Found by its index, not in a walk of the list: the windows hidden by their close box stay in it.
+  stEngineControl_t* record = id >= 1 ? ListedControl(id - 1) : nullptr;
+  if (!record || !record->active || !record->IsLiveWindow()) {
     ReleaseEventLock();
     return 4;
   }

@@ -47,6 +47,17 @@ void EndHandlerCall(stHandlerCallLink_t* call) {
 
 namespace {
 
+// A window whose primary handler goes loses its secondary one with it; a secondary handler that
+// goes is unlinked alone, so no message reaches a freed object. Under the handler lock.
+void UnlinkWindowHandler(stWindowBlock_t& block, const CWindowHandler* handler) {
+  if (block.primaryHandler == handler) {
+    block.primaryHandler = nullptr;
+    block.secondaryHandler = nullptr;
+  } else if (block.secondaryHandler == handler) {
+    block.secondaryHandler = nullptr;
+  }
+}
+
 void ClearControlLinks(CWinEngine* engine, int kind, const void* handler) {
   if (!engine) return;
   for (stEngineControl_t* r = engine->controlList.load(std::memory_order_acquire); r;
@@ -80,30 +91,24 @@ void CWinEngine::DetachWindowHandler(CWinEngine* engine, const CWindowHandler* h
   for (stEngineControl_t* r = engine->controlList.load(std::memory_order_acquire); r;
        r = r->next.load(std::memory_order_acquire)) {
     if (!r->active || r->kind != kKindWindow) continue;
-    stWindowBlock_t& block = r->WindowBlock();
-    // A window whose primary handler goes loses its secondary one with it; a secondary handler
-    // that goes is unlinked alone, so no message reaches a freed object.
-    if (block.primaryHandler == handler) {
-      block.primaryHandler = nullptr;
-      block.secondaryHandler = nullptr;
-    } else if (block.secondaryHandler == handler) {
-      block.secondaryHandler = nullptr;
-    }
+    UnlinkWindowHandler(r->WindowBlock(), handler);
   }
 }
 
 void CHandlerState::Detach(int kind, const void* self) {
   CWinEngine* engine = engineLink;
   if (!engine) return;
-  // A control handler attached to one record alone is unlinked there; looked up before the
-  // handler lock is taken, as every lookup is. A record that is no longer listed, or no longer
-  // active (torn down, or its window closed), is one no call reaches: there is nothing to unlink
-  // and no reason to go over the other records.
-  const bool alone = kind != 0 && !linkedElsewhere && linkedIndex >= 0;
+  // A handler linked by one record alone is unlinked there; looked up before the handler lock is
+  // taken, as every lookup is. A record that is no longer listed, or no longer active (torn down,
+  // or its window closed), is one no call reaches: there is nothing to unlink and no reason to go
+  // over the other records.
+  const bool alone = !linkedElsewhere && linkedIndex >= 0;
   stEngineControl_t* own = alone ? engine->ListedControl(linkedIndex) : nullptr;
   LockHandlers();
   if (alone) {
-    if (own && own->active && own->kind == kind) {
+    if (own && own->active && kind == 0 && own->kind == kKindWindow) {
+      UnlinkWindowHandler(own->WindowBlock(), static_cast<const CWindowHandler*>(self));
+    } else if (own && own->active && own->kind == kind) {
       void*& link = own->Block<void*>();
       if (link == self) link = nullptr;
     }

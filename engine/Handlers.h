@@ -45,9 +45,9 @@ class CHandlerState {
   void DetachFromEngine() { Detach(m_kind, m_self); }
 
   CWinEngine* engineLink = nullptr;  // null while detached
-  // The index of the record a control handler was attached to, and whether it was ever attached
-  // to another: a handler linked by one record alone is unlinked there, without a walk of every
-  // record (those of the windows their users closed and the script keeps among them).
+  // The index of the record a handler was linked by, and whether another record, or a link nobody
+  // noted, ever linked it too: a handler linked by one record alone is unlinked there, without a
+  // walk of every record (those of the windows their users closed and the script keeps among them).
   int linkedIndex = -1;
   bool linkedElsewhere = false;
   int controlId = -1;
@@ -189,11 +189,26 @@ class CComboBoxHandler : public CHandlerState {
 void LockHandlers();
 void UnlockHandlers();
 
-// Stores a handler in a link (null clears it) under the handler lock.
+// Stores a handler in a link (null clears it) under the handler lock. Nothing tells the handler
+// which record holds the link, so when it goes it is unlinked in a walk of every record.
 template <class H>
 void StoreHandlerLink(H** link, H* handler) {
   LockHandlers();
   *link = handler;
+  if (handler) handler->linkedElsewhere = true;
+  UnlockHandlers();
+}
+
+// Stores a handler in a link of the record at index (null clears it) and notes the record in the
+// handler: a handler that only that record ever linked is unlinked there alone when it goes.
+template <class H>
+void StoreNotedHandlerLink(H** link, H* handler, int index) {
+  LockHandlers();
+  *link = handler;
+  if (handler) {
+    if (handler->linkedIndex >= 0 && handler->linkedIndex != index) handler->linkedElsewhere = true;
+    handler->linkedIndex = index;
+  }
   UnlockHandlers();
 }
 

@@ -119,6 +119,11 @@ LRESULT Destroy(stWinMsgContext_t& c) {
   c.engine->retiredWindows.push_back(window);
   c.engine->UnlinkControlRecord(record);
   c.engine->UnlinkMenusOf(c.hwnd);
+  if (user) {
+    c.engine->destroyedLock.Lock();
+    c.engine->destroyedFrontEnds.push_back(user);
+    c.engine->destroyedLock.Unlock();
+  }
   c.engine->windowsDestroyed.fetch_add(1, std::memory_order_acq_rel);
   g_reclaimWork.fetch_add(1, std::memory_order_acq_rel);
   return 0;

@@ -86,6 +86,13 @@ int CWinEngine::FreeSettled() {
   return (int)(windows.size() + records.size());
 }
 
+void CWinEngine::TakeDestroyedFrontEnds(std::vector<void*>& out) {
+  out.clear();
+  destroyedLock.Lock();
+  out.swap(destroyedFrontEnds);
+  destroyedLock.Unlock();
+}
+
 CWinEngine::stRetiredCounts_t CWinEngine::RetiredCounts() {
   stRetiredCounts_t counts;
   settledLock.Lock();

@@ -37,10 +37,8 @@ bool Attach(CWinEngine* engine, int index, int kind, H* handler, void* served) {
   if (handler) {
     handler->engineLink = engine;
     handler->served = served;
-    if (handler->linkedIndex >= 0 && handler->linkedIndex != index) handler->linkedElsewhere = true;
-    handler->linkedIndex = index;
   }
-  StoreHandlerLink(link, handler);
+  StoreNotedHandlerLink(link, handler, index);
   if (handler) handler->Init(served);
   return true;
 }
@@ -70,7 +68,7 @@ bool CWinEngine::SetSecondaryHandler(int index, CWindowHandler* handler, void* s
     handler->engineLink = this;
     handler->served = served;
   }
-  StoreHandlerLink(&record->WindowBlock().secondaryHandler, handler);
+  StoreNotedHandlerLink(&record->WindowBlock().secondaryHandler, handler, record->index);
   if (handler) handler->Init(served);
   return true;
 }

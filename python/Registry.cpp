@@ -291,19 +291,20 @@ int Delete(const stGroup_t& group) {
   return deleted;
 }
 
-// Moves the open groups whose windows are closed to the waiting list, seen closed at settle: once
-// the GUI thread has settled after that, each is deleted, or kept when a member was pinned.
-void SeeClosed(uint64_t settle) {
+// Moves the open groups of the windows the engine destroyed since the last look to the waiting
+// list, seen closed at settle: once the GUI thread has settled after that, each is deleted, or kept
+// when a member was pinned. Only those windows are looked at, never every open group: the windows
+// hidden by their close box stay open, and a script may keep thousands of them.
+void SeeClosed(uint64_t settle, const std::vector<void*>& destroyed) {
   std::unordered_map<Quor::CWindow*, stGroup_t>& open = OpenGroups();
-  for (auto it = open.begin(); it != open.end();) {
-    stGroup_t& group = it->second;
-    if (group.window->GetEngineRecord()) {
-      ++it;
-      continue;
-    }
-    group.seenClosedAt = settle;
-    ClosedGroups().push_back(std::move(group));
-    it = open.erase(it);
+  for (void* frontEnd : destroyed) {
+    // A front end that is no window of a group is not found; an address taken over since by a
+    // window still open is found bound, and waits for its own destruction.
+    auto it = open.find(static_cast<Quor::CWindow*>(frontEnd));
+    if (it == open.end() || it->second.window->GetEngineRecord()) continue;
+    it->second.seenClosedAt = settle;
+    ClosedGroups().push_back(std::move(it->second));
+    open.erase(it);
   }
 }
 
@@ -385,7 +386,10 @@ int Utils::ReclaimClosed() {
   }
   if (destroyed != g_destroyedSeen) {
     g_destroyedSeen = destroyed;
-    SeeClosed(settle);
+    // Every window the count takes in is listed by now: each is listed before it is counted.
+    std::vector<void*> frontEnds;
+    engine->TakeDestroyedFrontEnds(frontEnds);
+    SeeClosed(settle, frontEnds);
   }
   // A group waiting for the GUI thread is looked at after every last call until it goes.
   g_calls.workSeen = closed.empty() ? work : kLookAgain;

@@ -12,8 +12,8 @@
 // - A registration matches a record by object alone: registering an object again, under any kind,
 //   answers its first id, whose record keeps its first kind.
 // - A lookup by id, a registration and the end of a call take the same time however many records
-//   and groups there are: ids and objects are indexed, and closed windows are looked for only after
-//   the engine has destroyed a window.
+//   and groups there are: ids and objects are indexed, and after the engine has destroyed windows
+//   only the groups of those windows are looked at.
 // - Used from Python threads (any of them) with the interpreter lock held, never from the GUI thread.
 #pragma once
 

@@ -325,8 +325,8 @@ CWindow& CWindow::BitmapWindow(int x, int y, const stBitmap24_t& bitmap, const k
   stBinding_t nb;
   if (!window.Bound(nb)) return Fallback();
   window.m_bitmapHandler.Init(&window);
-  StoreHandlerLink(&nb.control->WindowBlock().primaryHandler,
-                   static_cast<CWindowHandler*>(&window.m_bitmapHandler));
+  StoreNotedHandlerLink(&nb.control->WindowBlock().primaryHandler,
+                        static_cast<CWindowHandler*>(&window.m_bitmapHandler), nb.control->index);
   nb.record->PostWakeEvent(-1);
   window.m_bitmapWindow = true;
 

@@ -119,7 +119,8 @@ void CWindow::InitWindow(int index, CWinEngine* engine, CQuorkit* application, C
   m_controlBlock = control->kindBlock;
   engineLink = engine;
   served = this;
-  StoreHandlerLink(&control->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(this));
+  StoreNotedHandlerLink(&control->WindowBlock().primaryHandler, static_cast<CWindowHandler*>(this),
+                        control->index);
   Init(this);
   // The engine calls back once when the window is destroyed; the object is unbound, never freed.
   engine->SetControlCallback(control, this, &CWindow::OnWindowDestroyed);

@@ -232,7 +232,7 @@ bool CWindow::AddMessageHandler(CWindowHandler* handler, void* user) {
   if (!Bound(b) || !handler) return false;
   handler->engineLink = b.engine;
   handler->served = user;
-  StoreHandlerLink(&b.control->WindowBlock().primaryHandler, handler);
+  StoreNotedHandlerLink(&b.control->WindowBlock().primaryHandler, handler, b.control->index);
   handler->Init(user);
   return true;
 }

@@ -3,7 +3,7 @@
 #include "platform/testing/TestEntry.h"
 
 #include <cstring>
-#include <set>
+#include <vector>
 
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
@@ -68,18 +68,21 @@ bool IsQuiet(const std::shared_ptr<CThreadRecord>& t) {
 }
 
 bool AllQuiet() {
-  std::set<std::shared_ptr<CThreadRecord>> owners;
+  // The threads that own windows are found among the threads (a handful), not by a walk of the
+  // window tree, which holds every hidden window too.
+  std::vector<std::shared_ptr<CThreadRecord>> threads;
+  ForEachThread([&threads](const std::shared_ptr<CThreadRecord>& t) { threads.push_back(t); });
+  const std::shared_ptr<CThreadRecord> self = CurrentThreadRecord();
+  std::vector<std::shared_ptr<CThreadRecord>> owners;
   {
     UserGuard guard(UserLock());
-    std::vector<CWindowObject*> stack(Desktop()->children.begin(), Desktop()->children.end());
-    while (!stack.empty()) {
-      CWindowObject* w = stack.back();
-      stack.pop_back();
-      if (w->thread) owners.insert(w->thread);
-      stack.insert(stack.end(), w->children.begin(), w->children.end());
+    for (const auto& t : threads) {
+      if (t == self) continue;
+      std::lock_guard lock(t->m);
+      CMessageQueue* q = QueueOf(*t);
+      if (q && !q->windows.empty()) owners.push_back(t);
     }
   }
-  owners.erase(CurrentThreadRecord());
   for (const auto& t : owners)
     if (!IsQuiet(t)) return false;
   return true;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -34,7 +34,8 @@ void RegisterLayerClass(std::once_flag& once, const wchar_t* name, WNDPROC proc,
 std::vector<uint32_t> DrawPicture(int width, int height, const std::function<void(HDC)>& draw);
 
 // Pictures the display reads while it composes, one per window, behind a lock of their own
-// (taken after UserLock; nothing is drawn while it is held).
+// (taken after UserLock; nothing is drawn while it is held). Hashed: the windows hidden by their
+// close box keep theirs, and a script may keep thousands.
 template <class Picture>
 class CWindowPictures {
  public:
@@ -55,7 +56,7 @@ class CWindowPictures {
 
  private:
   std::mutex m_lock;
-  std::map<HWND, Picture> m_pictures;
+  std::unordered_map<HWND, Picture> m_pictures;
 };
 
 // A surface pixel (0x00RRGGBB) of a colour.

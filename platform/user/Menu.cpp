@@ -4,9 +4,9 @@
 #include "platform/user/Menu.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "platform/base/Fail.h"
 #include "platform/base/Utf.h"
@@ -41,9 +41,10 @@ std::shared_ptr<CMenuObject> MenuOf(HMENU menu) {
   return FindHandleOf<CMenuObject>((uintptr_t)menu, eObjectKind::Menu);
 }
 
-// System menus by window, guarded by MenuLock.
-std::map<HWND, HMENU>& SystemMenus() {
-  static auto* menus = new std::map<HWND, HMENU>;
+// System menus by window, guarded by MenuLock; hashed, as every window that has one keeps it
+// while it is hidden.
+std::unordered_map<HWND, HMENU>& SystemMenus() {
+  static auto* menus = new std::unordered_map<HWND, HMENU>;
   return *menus;
 }
 

@@ -50,7 +50,7 @@ class CEngineHostTest : public ::testing::Test {
 
   CEngineHost* host = nullptr;
   std::vector<CEngineHost::stRegisteredInt_t> savedInts;
-  std::vector<CEngineHost::stWidget_t> savedWidgets;
+  CWidgetList savedWidgets;
 };
 
 TEST_F(CEngineHostTest, RegisteredIntegerKeepsItsIdWhateverItsValue) {
