@@ -74,7 +74,7 @@ int CSlider::GetPos() {
   auto s = Bound();
   stSliderData_t* b = Block(s);
   if (!b) return 0;
-  if (b->asFloat) return (int)std::trunc(std::atomic_ref<double>(b->value).load(std::memory_order_acquire));
+  if (b->asFloat) return TruncateToInt(std::atomic_ref<double>(b->value).load(std::memory_order_acquire));
   return s.engine->TrackbarGetPos(b->hSlider);
 }
 

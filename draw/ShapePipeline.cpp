@@ -4,8 +4,8 @@
 // - The draw lock is held by a scope guard from the first graphics call that touches the shape
 //   (its rotation container included) to the last, so no path leaves it taken; the update rule
 //   runs after the guard's scope, since an update takes the lock itself.
-// - Gradient line ends become ints through TruncateToInt, which holds out-of-range values and NaN
-//   to defined results.
+// - Gradient line ends and an ellipse's half-axes become ints through TruncateToInt, which holds
+//   out-of-range values and NaN to defined results.
 #include <cmath>
 
 #include "draw/DrawShape.h"
@@ -58,7 +58,7 @@ void FindCentre(stDrawShape_t& s, const stShapeCalls_t& calls) {
 // The ends of a gradient line for an ellipse: along the rectangle that circumscribes it at the
 // gradient direction, padded for the pen on the pen's line.
 void EllipseGradientLine(stDrawShape_t& s, bool pen, float angle, CfPointf (&line)[2]) {
-  int a = (int)std::ceil(s.width / 2), b = (int)std::ceil(s.height / 2);
+  int a = TruncateToInt(std::ceil(s.width / 2)), b = TruncateToInt(std::ceil(s.height / 2));
   int A = a, B = b;
   if (pen) {
     float h = s.penWidth / 2, px = h, py = h;

@@ -78,7 +78,7 @@ void CTurtleShell::SetSpeed(float v) {
   m_divisor = 0;
   if (!(v > 0)) return;
   if (v >= 1) {
-    m_delay = (int)std::fmin(v, 2147483647.0f);
+    m_delay = TruncateToInt(v);
     return;
   }
   const float divisor = 1 / v;

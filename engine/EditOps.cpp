@@ -8,6 +8,7 @@
 // Sections: Lookup, Text, Range and wheel, Colours and style, Place, Flags and mirror
 #include <cstdio>
 
+#include "core/Points.h"
 #include "engine/CWinEngine.h"
 
 namespace Quor {
@@ -88,7 +89,7 @@ bool CWinEngine::EditSetMin(int index, int value) {
 
 bool CWinEngine::EditSetMin(int index, double value) {
   return ChangeOnGui(this, index, [value](stEditBoxData_t& e) {
-    e.minInt = (int32_t)value;
+    e.minInt = TruncateToInt(value);
     e.minFloat = value;
     e.hasMin = 1;
     e.numbersOnly = 1;
@@ -108,7 +109,7 @@ bool CWinEngine::EditSetMax(int index, int value) {
 
 bool CWinEngine::EditSetMax(int index, double value) {
   return ChangeOnGui(this, index, [value](stEditBoxData_t& e) {
-    e.maxInt = (int32_t)value;
+    e.maxInt = TruncateToInt(value);
     e.maxFloat = value;
     e.hasMax = 1;
     e.numbersOnly = 1;

@@ -75,7 +75,7 @@ bool CWindow::NewButtonGroupCore(const char* name, int number, int count, int x,
   if (const kwType::ckw* e = table.Get(kwId::Default)) {
     defaultIndex = e->Get<int32_t>();
   } else if (const kwType::ckw* f = table.Get(kwId::DefaultFloat)) {
-    defaultIndex = (int)f->Get<float>();
+    defaultIndex = TruncateToInt(f->Get<float>());
   }
   const bool callerFont = table.Get(kwId::FontSize) || table.Get(kwId::FontSizeFloat) ||
                           table.Get(kwId::Font) || table.Get(kwId::FontHandle);

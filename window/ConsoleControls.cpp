@@ -140,25 +140,25 @@ void stConsoleCtlSettings_t::ApplyOptions(const stKwTable_t& table) {
     hasMin = hasMax = true;
   } else if (const kwType::ckw* e = table.Get(kwId::RangeFloat)) {
     stKwFloatPair_t r = e->Get<stKwFloatPair_t>();
-    minInt = (int)r.x, maxInt = (int)r.y, minReal = r.x, maxReal = r.y;
+    minInt = TruncateToInt(r.x), maxInt = TruncateToInt(r.y), minReal = r.x, maxReal = r.y;
     hasMin = hasMax = true;
   }
   if (const kwType::ckw* e = table.Get(kwId::MinValue)) {
     minInt = e->Get<int32_t>(), minReal = minInt, hasMin = true;
   } else if (const kwType::ckw* e = table.Get(kwId::MinValueFloat)) {
-    minReal = e->Get<float>(), minInt = (int)minReal, hasMin = true;
+    minReal = e->Get<float>(), minInt = TruncateToInt(minReal), hasMin = true;
   }
   if (const kwType::ckw* e = table.Get(kwId::MaxValue)) {
     maxInt = e->Get<int32_t>(), maxReal = maxInt, hasMax = true;
   } else if (const kwType::ckw* e = table.Get(kwId::MaxValueFloat)) {
-    maxReal = e->Get<float>(), maxInt = (int)maxReal, hasMax = true;
+    maxReal = e->Get<float>(), maxInt = TruncateToInt(maxReal), hasMax = true;
   }
   // A range counts only with both ends, the lower first.
   if (hasMin != hasMax || minReal > maxReal) hasMin = hasMax = false;
   if (const kwType::ckw* e = table.Get(kwId::Width)) {
     width = std::max(5, (int)e->Get<int32_t>());
   } else if (const kwType::ckw* e = table.Get(kwId::WidthFloat)) {
-    width = std::max(5, (int)e->Get<float>());
+    width = std::max(5, TruncateToInt(e->Get<float>()));
   }
   if (table.Get(kwId::Border)) border = FlagOf(table, kwId::Border);
   if (table.Get(kwId::ThickBorder)) thickBorder = FlagOf(table, kwId::ThickBorder);

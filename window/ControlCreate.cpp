@@ -38,7 +38,7 @@ bool FlagOf(const stKwTable_t& table, int id) {
 // The Default option as an index: the int form, else the float form cut toward zero, else -1.
 int DefaultIndexOf(const stKwTable_t& table) {
   if (const kwType::ckw* e = table.Get(kwId::Default)) return e->Get<int32_t>();
-  if (const kwType::ckw* e = table.Get(kwId::DefaultFloat)) return (int)e->Get<float>();
+  if (const kwType::ckw* e = table.Get(kwId::DefaultFloat)) return TruncateToInt(e->Get<float>());
   return -1;
 }
 

@@ -212,7 +212,7 @@ int CWinDialog::GetInteger(const char* prompt, bool* canceled, const kwType::ckw
       return true;
     }
     if (const kwType::ckw* e = table.Get(realId)) {
-      out = (int)e->Get<float>();
+      out = TruncateToInt(e->Get<float>());
       return true;
     }
     return false;

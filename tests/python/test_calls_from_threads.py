@@ -2,9 +2,10 @@
 callback, a colour object whose channels are properties, a slow writer behind standard output) lets
 another thread in, and the two calls may end in either order. Whatever the order, the registry's count
 of calls in progress comes back to zero, closed windows are let go afterwards, and no closed window is
-let go while a call that looked it up still runs. Each case runs in a child under a watchdog, waiting
-for the threads' own signals, never for a time; also with the AddressSanitizer build of the module,
-where a window freed under a running call fails the run."""
+let go while a call that looked it up still runs; threads that call on a window's ids and end, wave
+after wave, end cleanly. Each case runs in a child under a watchdog, waiting for the threads' own
+signals, never for a time; also with the AddressSanitizer build of the module, where a window freed
+under a running call fails the run, and (scripts/test.sh --tsan) with the ThreadSanitizer one."""
 
 import os
 
@@ -153,9 +154,50 @@ assert binding.call_state() == 0, binding.call_state()
 print("kept under the call", flush=True)
 '''
 
+# Waves of threads that call on a window's ids and end, each wave started after the last has ended:
+# what a thread keeps of its own in the toolkit (its record, its drawing contexts, its measuring
+# buffers) is let go when it ends, and the stacks and thread-local storage of ended threads are
+# reused or freed by the C library as later threads start and end. The wave's threads wait for each
+# other before their calls, so all of them are alive at once.
+THREADS_THAT_END = PRELUDE + r"""
+waves, per_wave = int(sys.argv[1]), int(sys.argv[2])
+w = q.NewWindow("calls", size=(240, 180))
+slider = q.WindowNewSlider(w, "s", 10, 10, 150, range=(0, 100))
+box = q.WindowNewInputBox(w, 10, 60, 100, 24, "12")
+errors = []
+
+def calls(n, ready):
+    try:
+        ready.wait(LIMIT)
+        for i in range(20):
+            q.SliderSetPos(slider, (n * 7 + i) % 100)
+            q.SliderGetPos(slider)
+            q.InputBoxSetMin(box, 1.5)
+            q.WindowDrawRectangle(w, n, i, 20, 20, "red", i % 2 == 0)
+            q.WindowDrawLine(w, 0, n, 100, i, "blue")
+            q.WindowWrite(w, "x%d" % i)
+    except BaseException as e:
+        errors.append(repr(e))
+
+for wave in range(waves):
+    ready = threading.Barrier(per_wave)
+    threads = [threading.Thread(target=calls, args=(n, ready)) for n in range(per_wave)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(LIMIT)
+        if t.is_alive():
+            print("never: a thread of wave %d ended" % wave, flush=True)
+            sys.exit(3)
+assert not errors, errors[:3]
+assert binding.close_window(w) == 1
+print("threads ended", flush=True)
+"""
+
 CASES = [(OVERLAP, (how, order), "overlap ended") for how in ("callback", "colour", "console")
-         for order in ("opened-first", "opened-last")] + [(UNDER_A_CALL, (), "kept under the call")]
-IDS = ["%s-%s" % args for _, args, _ in CASES[:-1]] + ["window-under-a-call"]
+         for order in ("opened-first", "opened-last")] + [(UNDER_A_CALL, (), "kept under the call"),
+                                                          (THREADS_THAT_END, ("12", "8"), "threads ended")]
+IDS = ["%s-%s" % args for _, args, _ in CASES[:-2]] + ["window-under-a-call", "threads-that-end"]
 
 
 def run_case(tmp_path, script, args, mark, sanitized):

@@ -9,7 +9,7 @@ import os
 
 import pytest
 
-from quortest import ROOT, run_python, run_sanitized
+from quortest import ROOT, run_python, run_sanitized, run_watched
 
 FUZZ = r'''
 import math, os, random, sys, tempfile, warnings
@@ -411,3 +411,53 @@ def test_coordinates_at_the_ends_of_int_under_address_sanitizer(tmp_path):
     assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]
     peak = _peak_mb(out.stdout)
     assert peak < PEAK_MB * ASAN_PEAK_FACTOR, f"the sweep's peak resident size was {peak} MB under the sanitizer"
+
+
+# [SECTION] Floats past the ends of int
+
+# Calls in which a float the script gives becomes an int inside the toolkit, each with numbers past
+# either end of int and with a value that is no number. The conversion of such a float is undefined,
+# so each is held to the nearest end (no number to 0) or refused before it; the sanitizer build stops
+# the run at a conversion left unchecked, and names the call that reached it.
+FLOAT_TO_INT_CALLS = [
+    "q.InputBoxSetMin(box, v)",
+    "q.InputBoxSetMax(box, v)",
+    "q.WinTurtleGenMixedValue(turtle, 4, v)",  # the turtle's speed
+    "q.WindowNewListbox(w, 10, 100, 'a\\nb', default=v)",
+    "q.WindowDrawEllipse(w, 50, 50, v, 10, 'red', False, gradientcolor='blue')",
+    "q.WindowDrawEllipse(w, 50, 50, 10, v, 'red', True, gradientcolor='blue', pensize=3)",
+    "q.GetInteger('n', default=v)",
+    "q.WinConsoleGetNumber(w, 'n', width=v)",
+    "q.WinConsoleGetNumber(w, 'n', min=v, max=v)",
+]
+FLOATS_PAST_INT = ["1e308", "-1e308", "math.inf", "-math.inf", "math.nan"]
+
+FLOAT_TO_INT = r'''
+import math, sys, warnings
+import _quorlet as q
+warnings.simplefilter("ignore")
+w = q.NewWindow("floats", size=(320, 240))
+box = q.WindowNewInputBox(w, 10, 10, 100, 24, "5")
+turtle = q.WindowNewTurtleShell(w)
+for value in %(VALUES)s:
+    v = eval(value)
+    for text in %(CALLS)s:
+        print("call", text, "with", value, flush=True)
+        try:
+            exec(text)
+        except (LookupError, AttributeError, TypeError, ValueError, OverflowError):
+            pass
+print("converted", flush=True)
+''' % {"VALUES": repr(FLOATS_PAST_INT), "CALLS": repr(FLOAT_TO_INT_CALLS)}
+
+
+@pytest.mark.parametrize("sanitized", [False, True], ids=["module", "address_sanitizer"])
+def test_floats_past_int_held_before_conversion(tmp_path, sanitized):
+    if sanitized and not os.environ.get("QUOR_ASAN_MODULE_DIR"):
+        pytest.skip("QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
+    script = tmp_path / "floats.py"
+    script.write_text(FLOAT_TO_INT)
+    out = run_watched(script, watchdog=600 if sanitized else 120, sanitized=sanitized, cwd=tmp_path)
+    calls = [line for line in out.stdout.splitlines() if line.startswith("call ")]
+    assert out.returncode == 0 and "converted" in out.stdout, (calls[-1:], out.stderr[-4000:])
+    assert "runtime error" not in out.stderr, (calls[-1:], out.stderr[-4000:])
