@@ -239,8 +239,9 @@ class Binding:
 
     def input_while_waiting(self, steps, timeout_ms=60000):
         """Gives the steps (("move", x, y), ("down", x, y), ("up", x, y), ("click", x, y), ("key", vk),
-        ("close", hwnd)) from a native thread, each once the script waits in GetEvent or in a dialog,
-        so that each step wakes the wait itself. `while not input_given(): GetEvent()` then waits
+        ("close", hwnd), ("press", caption)) from a native thread, each once the script waits in GetEvent
+        or in a dialog, so that each step wakes the wait itself; ("press if shown", caption) is given at
+        once, a click on that toolkit button if one shows. `while not input_given(): GetEvent()` then waits
         through them all; answered()[0] tells whether every step was given."""
         assert self.input_in_wait(list(steps), timeout_ms) == 1
 
