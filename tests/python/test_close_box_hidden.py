@@ -54,9 +54,19 @@ def picture(w):
 how, back = sys.argv[1], sys.argv[2]
 # The calls that show a hidden window again: a number typed on the window's console line (which also
 # resets the closing) and the exit button (which shows the window and waits on its button); both
-# answer at once where nobody can.
+# answer at once where nobody can. After its press the exit button puts the close back whole (the
+# window its user closed is hidden and closing again), so the console line shows the window after it.
+def exit_button_then_console_line(w):
+    was_closing = q.WindowClosing(w)
+    q.WindowExitButton(w, "go on")
+    if was_closing:
+        assert q.WindowClosing(w) is True
+        assert binding.window_handle(w) not in layer.shown()
+    q.WinConsoleGetNumber(w, "n")
+
+
 BRING_BACK = {"WinConsoleGetNumber": lambda w: q.WinConsoleGetNumber(w, "n"),
-              "WindowExitButton": lambda w: q.WindowExitButton(w, "go on")}
+              "WindowExitButton": exit_button_then_console_line}
 closed, twin = made(20), made(420)
 layer.wait_idle(10000)
 assert layer.click_close_box(binding.window_handle(closed)) == 1
