@@ -157,10 +157,12 @@ bool QuestionAnswersItself(const char* title, const char* text, const char* answ
 void QuestionUp(HWND dialog, HWND keyboard) {
   using namespace Plat;
   if (!IsWindow(dialog)) return;
+  // A control of the dialog that has the focus keeps it; the dialog itself gives it to its keyboard
+  // control (a window that hid just before may have handed the dialog the focus).
   HWND focus = GetFocus();
-  bool inside = focus && (focus == dialog || IsChild(dialog, focus));
-  if (!inside && keyboard && !IsChild(dialog, keyboard)) keyboard = nullptr;
-  HWND keep = inside ? focus : (keyboard ? keyboard : dialog);
+  bool inControl = focus && IsChild(dialog, focus);
+  if (keyboard && !IsChild(dialog, keyboard)) keyboard = nullptr;
+  HWND keep = inControl ? focus : (keyboard ? keyboard : dialog);
   {
     stQuestions_t& q = Questions();
     std::lock_guard lock(q.m);
@@ -168,7 +170,8 @@ void QuestionUp(HWND dialog, HWND keyboard) {
     q.up.push_back({dialog, keep});
     q.upCount.store((int)q.up.size(), std::memory_order_release);
   }
-  if (!inside && IsWindowVisible(dialog)) SetFocus(keep);
+  // Read again once the question is up: an activation handed on just before it was noted went past it.
+  if (GetFocus() != keep && IsWindowVisible(dialog)) SetFocus(keep);
 }
 
 void QuestionDown(HWND dialog) {

@@ -61,12 +61,24 @@ POINT CloseBoxOf(HWND hwnd) {
   return POINT{-1, -1};
 }
 
+// The title of the window that has the server's keyboard focus (empty when none has it).
+std::string FocusedTitle(Display* dpy) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return "";
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(dpy, focus, &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
 struct stCase_t {
   const char* name;
   const wchar_t* control;  // a caption in the question's window
   std::function<int(CWindow*)> ask;
   std::initializer_list<KeySym> keys;
-  const wchar_t* fallback;  // clicked when the keys went astray
   int expected;
 };
 
@@ -80,47 +92,51 @@ TEST(QuestionKeyboardX11Test, TheKeysTypedAfterAnotherWindowClosedAnswerTheQuest
        L"Ok",
        [](CWindow* owner) { return owner->GetInteger("How many?", nullptr, kw::Default(5)); },
        {XK_7, XK_Return},
-       L"Ok",
        7},
       {"the layer's message box",
        L"Cancel",
        [](CWindow*) { return MessageBoxA(nullptr, "Keep it?", "Question", MB_YESNOCANCEL); },
        {XK_Tab, XK_Return},
-       L"Cancel",
        IDNO},
   };
   for (const stCase_t& c : cases) {
     SCOPED_TRACE(c.name);
-    RunOnX(server, [&](Display* dpy) {
-      CWindow* owner = NewHostWindow(60, 60, 400, 300, "x11 question owner");
-      CWindow* second = NewHostWindow(560, 80, 300, 200, "x11 second");
-      second->SetHideOnClosePress(1);
-      WaitIdle();
-      POINT box = CloseBoxOf(second->GetWindowHandle());
-      Require(box.x >= 0, "the second window shows no close box");
-      CQuestionsWait waits;
-      int answer = -1;
-      CDialogThread run([&] { return answer = c.ask(owner); });
-      HWND question = GetAncestor(WaitForControl(c.control), GA_ROOT);
-      WaitIdle();
-      Plat::DisplayFlush();
-      ClickOnServer(dpy, box);
-      WaitHidden(second->GetWindowHandle());
-      WaitIdle();
-      Plat::DisplayFlush();
-      // The pointer rests away from every window: the keys follow the focus, not the pointer.
-      XTestFakeMotionEvent(dpy, -1, 1000, 740, 0);
-      XSync(dpy, False);
-      PressKeys(dpy, c.keys);
-      WaitIdle();
-      if (!run.done.load()) {
-        dialogs::stFind_t f{c.fallback, nullptr, nullptr};
-        EnumChildWindows(question, dialogs::FindChild, (LPARAM)&f);
-        if (f.found) ClickControl(f.found);
-      }
-      run.Join();
-      EXPECT_EQ(answer, c.expected);
-    });
+    stOnX_t how;
+    how.timeoutSeconds = 30;
+    RunOnX(
+        server,
+        [&](Display* dpy) {
+          CWindow* owner = NewHostWindow(60, 60, 400, 300, "x11 question owner");
+          CWindow* second = NewHostWindow(560, 80, 300, 200, "x11 second");
+          second->SetHideOnClosePress(1);
+          WaitIdle();
+          POINT box = CloseBoxOf(second->GetWindowHandle());
+          Require(box.x >= 0, "the second window shows no close box");
+          CQuestionsWait waits;
+          int answer = -1;
+          CDialogThread run([&] { return answer = c.ask(owner); });
+          HWND question = GetAncestor(WaitForControl(c.control), GA_ROOT);
+          WaitIdle();
+          Plat::DisplayFlush();
+          ClickOnServer(dpy, box);
+          WaitHidden(second->GetWindowHandle());
+          WaitIdle();
+          Plat::DisplayFlush();
+          // The pointer rests away from every window: the keys follow the focus, not the pointer. They are
+          // typed once the server gives the keyboard to the question (or after a while, to fail).
+          XTestFakeMotionEvent(dpy, -1, 1000, 740, 0);
+          XSync(dpy, False);
+          char title[128] = {};
+          GetWindowTextA(question, title, sizeof title);
+          for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != title; tries++) Sleep(1);
+          PressKeys(dpy, c.keys);
+          // The keys alone answer: where they go astray the question waits, and the child's time limit
+          // ends the case as failed.
+          WaitIdle();
+          run.Join();
+          EXPECT_EQ(answer, c.expected);
+        },
+        how);
   }
 }
 
