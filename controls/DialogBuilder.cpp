@@ -594,6 +594,13 @@ bool CDialogBuilder::WaitforButton() {
     return true;
   }
   if (disableParent && parentWindow) parentWindow->Enable(false);
+  // The dialog holds the keyboard while it waits, in its first box when it has one: another window
+  // of the script closed, hidden or shown meanwhile leaves the keys with the question.
+  HWND dialogHwnd = dialogWindow->GetWindowHandle();
+  HWND keys = nullptr;
+  for (int i = 0; i < itemCount && !keys; i++)
+    if (items[i].kind == 7 && items[i].editBox) keys = items[i].editBox->GetWindowHandle();
+  QuestionUp(dialogHwnd, keys);
   // The buttons' pressed flags are not cleared here: the buttons were made by this dialog and
   // start clear, and a press that came between their showing and this wait is the answer.
   CWindow* waitOn = parentWindow ? parentWindow : dialogWindow;
@@ -623,6 +630,7 @@ bool CDialogBuilder::WaitforButton() {
   answerGiven = resultKey != kNoButton || returnPressed;
   if (!answerGiven && (!dialogWindow->isValid() || dialogWindow->WindowClosing() || ScriptWindowClosed()))
     dialogClosed = true;
+  QuestionDown(dialogHwnd);
   if (disableParent && parentWindow) parentWindow->Enable(true);
   return true;
 }

@@ -286,6 +286,8 @@ bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {
       for (stEngineWindow_t* child : engine->ChildWindowRecords(w->hWnd)) child->TakeTextReserves();
   }
   engine->CountVisibleWindows(false);
+  // While a question waits, it keeps the keyboard whatever window comes or goes.
+  if (GiveKeyboardToQuestion()) return true;
   // The keyboard focus goes to the window shown, unless a visible window above it keeps it, or
   // on hiding to the topmost visible window that is not a tool window.
   // Only the shown toolkit windows (and the one being shown) are looked at, in z-order: closed

@@ -567,7 +567,12 @@ void CWindow::ConsoleButton(int x, int y, const char* text, const kwType::ckw& o
   bool alone = QuestionAnswersItself(TitleOf(GetWindowHandle()).c_str(), s.label,
                                      ("\"" + Trimmed(caption) + "\"").c_str());
   for (;;) {
-    if (alone || button->Pressed(false)) break;
+    if (alone || button->Pressed(false)) {
+      // The wait's first GetEvent, which answers at once, counts as made even when the press came
+      // before it: the script's own next GetEvent on the window then waits, or sees a close.
+      m_firstEvent = true;
+      break;
+    }
     if (WindowClosing() || CloseButtonPressed(false) || !isVisible() || !GetEvent()) break;
   }
   if (earlierClose && CloseTarget(target)) target.record->closeButtonPressed.store(1);
@@ -592,10 +597,15 @@ int CWindow::ExitButton(const char* text) {
   // A close asked for before is set aside so that the button shows and waits; the window is
   // still closing afterwards.
   const bool wasClosing = SetClosingAside();
+  // A window its user closed was hidden by the close box; the button shows it for the wait.
+  const bool closedHidden = wasClosing && !isVisible();
   ConsoleButton(kUnsetCoord, kUnsetCoord,
                 text && text[0] ? text : "  Program Finished. Press Button to Continue  ",
                 kw::JustBottomCenter(true));
   RestoreClosing(wasClosing);
+  // The close is put back whole: hidden again, the window no longer keeps the script's event loop
+  // going, which ends as it would have without the button.
+  if (closedHidden && isVisible()) Hide(true);
   return 0;
 }
 

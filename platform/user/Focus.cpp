@@ -5,6 +5,7 @@
 
 #include "platform/base/Fail.h"
 #include "platform/display/Display.h"
+#include "platform/user/Modal.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/Window.h"
 #include "platform/user/WindowPos.h"
@@ -25,13 +26,16 @@ bool IsSameOrDescendant(HWND ancestor, HWND hwnd) {
   return a && w && (a == w || IsDescendant(a, w));
 }
 
-// The window to activate when hwnd stops being the active one: its owner when that can take it,
-// else the topmost other visible, enabled top-level window.
+// The window to activate when hwnd stops being the active one: the newest question up that can take
+// it (a modal question keeps the keyboard whatever else goes), else its owner when that can take
+// it, else the topmost other visible, enabled top-level window.
 HWND NextToActivate(CWindowObject* leaving) {
   auto usable = [&](CWindowObject* c) {
     return c && c != leaving && !c->destroying && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) &&
            !(c->style & WS_MINIMIZE) && !(c->exStyle & WS_EX_NOACTIVATE);
   };
+  for (HWND question : QuestionsUp())
+    if (CWindowObject* c = WindowUnlocked(question); usable(c) && c->parent == Desktop()) return question;
   if (usable(leaving->owner)) return leaving->owner->hwnd;
   // Only shown windows are usable: the highest of the index of shown ones.
   CWindowObject* next = nullptr;
@@ -81,18 +85,24 @@ HWND ActivateWindow(HWND hwnd, WORD how) {
 }
 
 void FocusActivatedWindow(HWND hwnd) {
-  HWND old;
+  HWND old, target = hwnd;
+  // A question activated again gives the keys to the control that had them in it.
+  HWND kept = QuestionFocus(hwnd);
   {
     // Checked and changed under one hold of the lock: a check followed by SetFocus would let
     // another thread's activation in between, and SetFocus would then take the activation back.
     UserGuard guard(UserLock());
-    if (!hwnd || g_state.active != hwnd || !WindowUnlocked(hwnd)) return;
+    CWindowObject* w = hwnd ? WindowUnlocked(hwnd) : nullptr;
+    if (!w || g_state.active != hwnd) return;
     old = g_state.focus;
     if (old && IsSameOrDescendant(hwnd, old)) return;
-    g_state.focus = hwnd;
+    if (CWindowObject* k = kept && kept != hwnd ? WindowUnlocked(kept) : nullptr;
+        k && IsDescendant(w, k) && IsVisibleUnlocked(k) && !(k->style & WS_DISABLED))
+      target = kept;
+    g_state.focus = target;
   }
-  if (old && IsWindow(old)) SendOrNotify(old, WM_KILLFOCUS, (WPARAM)hwnd, 0);
-  if (IsWindow(hwnd)) SendOrNotify(hwnd, WM_SETFOCUS, (WPARAM)old, 0);
+  if (old && IsWindow(old)) SendOrNotify(old, WM_KILLFOCUS, (WPARAM)target, 0);
+  if (IsWindow(target)) SendOrNotify(target, WM_SETFOCUS, (WPARAM)old, 0);
 }
 
 void ForgetWindowFocus(HWND hwnd) {
@@ -121,6 +131,7 @@ void ForgetWindowFocus(HWND hwnd) {
   }
   if (captureLost) DisplayWindowChanged(hwnd, kWindowCapture);
   if (focusChanged) {
+    NoteQuestionFocus(newFocus);
     SendOrNotify(oldFocus, WM_KILLFOCUS, (WPARAM)newFocus, 0);
     if (newFocus) SendOrNotify(newFocus, WM_SETFOCUS, (WPARAM)oldFocus, 0);
   }
@@ -153,6 +164,7 @@ HWND SetFocus(HWND hwnd) {
     UserGuard guard(UserLock());
     g_state.focus = hwnd && WindowUnlocked(hwnd) ? hwnd : nullptr;
   }
+  NoteQuestionFocus(hwnd);
   if (hwnd && IsWindow(hwnd)) SendOrNotify(hwnd, WM_SETFOCUS, (WPARAM)old, 0);
   return old;
 }

@@ -1,9 +1,10 @@
 // Questions: answers given in advance, the waiting rule (also for the toolkit's own questions), the
 // modal loop and a dialog's keys.
-// Sections: Answers, Modal loop, Dialog keys
+// Sections: Answers, Questions up, Modal loop, Dialog keys
 #include "platform/user/Modal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -36,6 +37,13 @@ struct stQuestions_t {
   bool wait = false;
   int inputAnswers = 0;    // answers a test is about to give the toolkit's questions by input
   std::vector<HWND> open;  // dialogs in a modal loop, woken when an answer comes
+  struct stUp_t {
+    HWND dialog;
+    HWND focus;  // the control that last had the focus in it
+  };
+  std::vector<stUp_t> up;  // questions up, oldest first
+  // How many are up: the focus changes of a program that asks nothing skip the lock.
+  std::atomic<int> upCount{0};
 };
 
 stQuestions_t& Questions() {
@@ -142,7 +150,92 @@ bool QuestionAnswersItself(const char* title, const char* text, const char* answ
   return true;
 }
 
+// [SECTION] Questions up
+// The list's lock is taken under the layer's lock (the activation handed on looks at it), never
+// the other way round: nothing here calls into the layer while holding it.
+
+void QuestionUp(HWND dialog, HWND keyboard) {
+  using namespace Plat;
+  if (!IsWindow(dialog)) return;
+  // A control of the dialog that has the focus keeps it; the dialog itself gives it to its keyboard
+  // control (a window that hid just before may have handed the dialog the focus).
+  HWND focus = GetFocus();
+  bool inControl = focus && IsChild(dialog, focus);
+  if (keyboard && !IsChild(dialog, keyboard)) keyboard = nullptr;
+  HWND keep = inControl ? focus : (keyboard ? keyboard : dialog);
+  {
+    stQuestions_t& q = Questions();
+    std::lock_guard lock(q.m);
+    std::erase_if(q.up, [&](const stQuestions_t::stUp_t& u) { return u.dialog == dialog; });
+    q.up.push_back({dialog, keep});
+    q.upCount.store((int)q.up.size(), std::memory_order_release);
+  }
+  // Read again once the question is up: an activation handed on just before it was noted went past it.
+  if (GetFocus() != keep && IsWindowVisible(dialog)) SetFocus(keep);
+}
+
+void QuestionDown(HWND dialog) {
+  using namespace Plat;
+  stQuestions_t& q = Questions();
+  std::lock_guard lock(q.m);
+  std::erase_if(q.up, [&](const stQuestions_t::stUp_t& u) { return u.dialog == dialog; });
+  q.upCount.store((int)q.up.size(), std::memory_order_release);
+}
+
+bool GiveKeyboardToQuestion() {
+  using namespace Plat;
+  std::vector<HWND> up = QuestionsUp();
+  for (HWND dialog : up) {
+    if (!IsWindow(dialog) || !IsWindowVisible(dialog)) continue;
+    HWND target = QuestionFocus(dialog);
+    if (!target || !IsWindow(target) || !IsWindowVisible(target) || !IsWindowEnabled(target) ||
+        (target != dialog && !IsChild(dialog, target)))
+      target = dialog;
+    if (GetFocus() != target || GetActiveWindow() != dialog) SetFocus(target);
+    return true;
+  }
+  return false;
+}
+
 namespace Plat {
+
+std::vector<HWND> QuestionsUp() {
+  std::vector<HWND> up;
+  stQuestions_t& q = Questions();
+  if (q.upCount.load(std::memory_order_acquire) == 0) return up;
+  std::lock_guard lock(q.m);
+  for (auto it = q.up.rbegin(); it != q.up.rend(); ++it) up.push_back(it->dialog);
+  return up;
+}
+
+HWND QuestionFocus(HWND dialog) {
+  stQuestions_t& q = Questions();
+  if (!dialog || q.upCount.load(std::memory_order_acquire) == 0) return nullptr;
+  std::lock_guard lock(q.m);
+  for (const stQuestions_t::stUp_t& u : q.up)
+    if (u.dialog == dialog) return u.focus;
+  return nullptr;
+}
+
+void NoteQuestionFocus(HWND focus) {
+  stQuestions_t& q = Questions();
+  if (!focus || q.upCount.load(std::memory_order_acquire) == 0) return;
+  HWND root = GetAncestor(focus, GA_ROOT);
+  std::lock_guard lock(q.m);
+  for (stQuestions_t::stUp_t& u : q.up)
+    if (u.dialog == root) u.focus = focus;
+}
+
+HWND QuestionHoldingKeyboard(HWND shown) {
+  std::vector<HWND> up = QuestionsUp();
+  if (up.empty()) return nullptr;
+  // A question asked inside another (a message box a dialog shows) takes the activation itself.
+  for (HWND h = GetAncestor(shown, GA_ROOT); h; h = GetWindow(h, GW_OWNER))
+    if (std::find(up.begin(), up.end(), GetAncestor(h, GA_ROOT)) != up.end()) return nullptr;
+  for (HWND dialog : up)
+    if (IsWindowVisible(dialog) && IsWindowEnabled(dialog)) return dialog;
+  return nullptr;
+}
 
 // [SECTION] Modal loop
 
@@ -158,6 +251,7 @@ void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys,
     std::lock_guard lock(q.m);
     q.open.push_back(dialog);
   }
+  QuestionUp(dialog, nullptr);
   MSG m;
   while (!done() && IsWindow(dialog)) {
     BOOL got = GetMessageW(&m, nullptr, 0, 0);
@@ -174,6 +268,7 @@ void RunModal(HWND dialog, HWND owner, const std::function<bool(MSG&)>& keys,
     std::lock_guard lock(q.m);
     std::erase(q.open, dialog);
   }
+  QuestionDown(dialog);
   // Enabled again before the dialog goes, so the activation returns to the owner.
   if (reenable && IsWindow(root)) EnableWindow(root, TRUE);
 }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/user/WindowTypes.h"
 
@@ -48,6 +49,18 @@ void SayAnsweredAlone(const char* title, const char* text, const char* answer);
 // " / ", none at the end, and every control character (C0, DEL, C1) as an escape ("\x1b", "\t",
 // "\u009b").
 std::string OneSafeLine(const char* text);
+
+// The questions up (QuestionUp in platform/user/Question.h), newest first.
+std::vector<HWND> QuestionsUp();
+// The control that last had the focus in dialog when it is a question up (the dialog itself when
+// none did); null when dialog is not up.
+HWND QuestionFocus(HWND dialog);
+// Notes focus as the control that last had the focus in the question it lies in, if any.
+void NoteQuestionFocus(HWND focus);
+// The newest question up that keeps the activation from a window being shown, shown; null when
+// none does, or when shown is a question up itself or is owned by one (a question asked inside
+// a question).
+HWND QuestionHoldingKeyboard(HWND shown);
 
 // Runs the calling thread's messages until done() answers true, the dialog is gone or the thread
 // is asked to quit (the quit is posted again for the outer loop). keys sees each message first and

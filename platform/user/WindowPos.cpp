@@ -9,6 +9,7 @@
 #include "platform/display/Display.h"
 #include "platform/user/Focus.h"
 #include "platform/user/Metrics.h"
+#include "platform/user/Modal.h"
 #include "platform/user/UserInternal.h"
 #include "platform/user/Window.h"
 
@@ -23,6 +24,22 @@ namespace {
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Activates hwnd, shown, placed or raised, unless a question is up (platform/user/Question.h): the
+// window then comes up under the question, which keeps the activation and the keyboard.
+void ActivateUnlessQuestionHolds(HWND hwnd) {
+  HWND question = QuestionHoldingKeyboard(hwnd);
+  if (!question) {
+    ActivateWindow(hwnd, WA_ACTIVE);
+    return;
+  }
+  {
+    UserGuard guard(UserLock());
+    if (CWindowObject* q = WindowUnlocked(question)) BringToTopUnlocked(q);
+  }
+  DisplayWindowChanged(question, kWindowZOrder);
+  ActivateWindow(question, WA_ACTIVE);
 }
 
 BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter, int x, int y, int cx,
@@ -203,8 +220,9 @@ BOOL SetWindowPosOwner(const std::shared_ptr<CWindowObject>& w, HWND insertAfter
   Deliver(w, WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos);
   bool topLevel = GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow();
   if (topLevel && !(flags & SWP_NOACTIVATE) && !hidden && IsWindowVisible(hwnd) &&
-      (shown || !(flags & SWP_NOZORDER)))
-    ActivateWindow(hwnd, WA_ACTIVE);
+      (shown || !(flags & SWP_NOZORDER))) {
+    ActivateUnlessQuestionHolds(hwnd);
+  }
   return TRUE;
 }
 
@@ -256,7 +274,7 @@ BOOL ShowWindowOwner(const std::shared_ptr<CWindowObject>& w, int cmd) {
     if (!activate || child) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
     SetWindowPosOwner(w, HWND_TOP, 0, 0, 0, 0, flags);
   } else if (activate && !child) {
-    ActivateWindow(hwnd, WA_ACTIVE);
+    ActivateUnlessQuestionHolds(hwnd);
   }
   // A window minimised by SW_MINIMIZE hands the activation on.
   if ((cmd == SW_MINIMIZE || cmd == SW_FORCEMINIMIZE) && GetActiveWindow() == hwnd) ForgetWindowFocus(hwnd);

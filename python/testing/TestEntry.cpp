@@ -540,7 +540,8 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
 // the one that wakes the wait, never one already pending before it. After each step the thread
 // waits for the GUI thread to be idle. Steps are tuples: ("move", x, y), ("down", x, y),
 // ("up", x, y), ("click", x, y), ("key", vk) (pressed and let go), ("close", hwnd) (its close box),
-// ("press", caption) (a click on the shown toolkit button with that caption).
+// ("press", caption) (a click on the shown toolkit button with that caption), ("press if shown",
+// caption) (the same, given at once, and nothing when no such button shows).
 // Once every step is given, quor_py_test_input_given answers 1 and the wait is woken once more, so
 // that a loop `while not given(): GetEvent()` ends (also when the script was not found waiting in
 // time: answered() then tells False); answered() waits for the thread.
@@ -570,10 +571,10 @@ bool GiveStep(const stInputStep_t& s) {
   if (s.kind == "click") return quor_test_click(0, x, y) == 1;
   if (s.kind == "key") return quor_test_key_down(x) == 1 && quor_test_key_up(x) == 1;
   if (s.kind == "close") return quor_test_click_close_box((uintptr_t)s.a) == 1;
-  if (s.kind == "press") {
+  if (s.kind == "press" || s.kind == "press if shown") {
     stFindControl_t f{s.caption, L"ce_KirButton"};
     EnumWindows(FindControlInTop, (LPARAM)&f);
-    if (!f.found) return false;
+    if (!f.found) return s.kind != "press";
     ClickAt(f.found);
     return true;
   }
@@ -619,7 +620,9 @@ int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool all = true;
     for (const stInputStep_t& s : given) {
-      while (all && !ScriptParked(engine)) {
+      // A press given only if its button still shows does not wait for the script: the steps before
+      // it may have answered the dialog, and the script gone on.
+      while (all && s.kind != "press if shown" && !ScriptParked(engine)) {
         all = std::chrono::steady_clock::now() < until;
         Sleep(1);
       }

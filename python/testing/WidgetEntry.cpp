@@ -58,6 +58,14 @@ int quor_py_test_canvas_packed(PyObject* id, int change) {
   return packed ? 1 : 0;
 }
 
+// Shows the window behind the id through the toolkit's own show, as its exit button does while it
+// waits: 1, or 0 when the id names no open window. A window its user closed keeps its closing.
+int quor_py_test_show_window(PyObject* id) {
+  auto* window = static_cast<Quor::CWindow*>(Utils::PeekScriptControl(id, ControlType::Window));
+  PyErr_Clear();
+  return window && window->Show(true) ? 1 : 0;
+}
+
 // Bytes of the copy of its parent's pixels the text widget behind the id holds; -1 when the id
 // names no text widget.
 long long quor_py_test_text_widget_background(PyObject* id) {

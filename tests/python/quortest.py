@@ -195,6 +195,7 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_registry_counts": (ctypes.py_object, []),
     "quor_py_test_text_widget_background": (ctypes.c_longlong, [ctypes.py_object]),
     "quor_py_test_canvas_packed": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
+    "quor_py_test_show_window": (ctypes.c_int, [ctypes.py_object]),
     "quor_py_test_call_state": (ctypes.c_int, []),
     "quor_py_test_new_color_wheel": (ctypes.c_int, [ctypes.py_object, ctypes.c_int, ctypes.c_int]),
     "quor_py_test_color_selector_handle": (ctypes.c_size_t, [ctypes.py_object, ctypes.c_int]),
@@ -242,8 +243,9 @@ class Binding:
 
     def input_while_waiting(self, steps, timeout_ms=60000):
         """Gives the steps (("move", x, y), ("down", x, y), ("up", x, y), ("click", x, y), ("key", vk),
-        ("close", hwnd)) from a native thread, each once the script waits in GetEvent or in a dialog,
-        so that each step wakes the wait itself. `while not input_given(): GetEvent()` then waits
+        ("close", hwnd), ("press", caption)) from a native thread, each once the script waits in GetEvent
+        or in a dialog, so that each step wakes the wait itself; ("press if shown", caption) is given at
+        once, a click on that toolkit button if one shows. `while not input_given(): GetEvent()` then waits
         through them all; answered()[0] tells whether every step was given."""
         assert self.input_in_wait(list(steps), timeout_ms) == 1
 

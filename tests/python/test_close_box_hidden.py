@@ -1,7 +1,7 @@
 """A window its user closed with the close box is only hidden and marked: the script decides. While
 hidden it keeps its drawing small (its canvas packed, the pixels of its controls given back), and
-when the script shows it again (a number asked on its console line, its exit button) it looks
-exactly as a twin window that was never closed, also after it was drawn on while hidden. Checked
+when it is shown again (the toolkit's own show, after its exit button or console line or alone) it
+looks exactly as a twin window that was never closed, also after it was drawn on while hidden. Checked
 pixel for pixel against the twin, in a child process of its own."""
 
 import pytest
@@ -52,11 +52,35 @@ def picture(w):
 
 
 how, back = sys.argv[1], sys.argv[2]
-# The call that shows a hidden window again, the exit button (which shows the window and waits on its
-# button), alone or after a number asked on the window's console line, which writes into the window
-# and leaves a window its user closed hidden; both answer at once where nobody can.
-BRING_BACK = {"WinConsoleGetNumber": lambda w: (q.WinConsoleGetNumber(w, "n"), q.WindowExitButton(w, "go on")),
-              "WindowExitButton": lambda w: q.WindowExitButton(w, "go on")}
+# How the closed window comes back. The console line does not show a window its user closed (it
+# answers its default at once, the window left as it is), and the exit button shows the window only
+# while it waits on its button, then puts the close back whole (hidden and closing again). So the
+# window is shown through the toolkit's own show, as the exit button shows it, alone or after an exit
+# button that was pressed (which answers at once where nobody can).
+def shown_by_the_toolkit(w):
+    assert binding.show_window(w) == 1
+
+
+def exit_button_then_shown(w):
+    was_closing = q.WindowClosing(w)
+    q.WindowExitButton(w, "go on")
+    if was_closing:
+        assert q.WindowClosing(w) is True
+        assert binding.window_handle(w) not in layer.shown()
+    shown_by_the_toolkit(w)
+
+
+def console_line_then_shown(w):
+    was_closing = q.WindowClosing(w)
+    q.WinConsoleGetNumber(w, "n")
+    if was_closing:
+        assert q.WindowClosing(w) is True
+        assert binding.window_handle(w) not in layer.shown()
+    shown_by_the_toolkit(w)
+
+
+BRING_BACK = {"shown": shown_by_the_toolkit, "WindowExitButton": exit_button_then_shown,
+              "WinConsoleGetNumber": console_line_then_shown}
 closed, twin = made(20), made(420)
 layer.wait_idle(10000)
 assert layer.click_close_box(binding.window_handle(closed)) == 1
@@ -89,7 +113,7 @@ print("pictures", {"differ": differ, "colours": colours})
 '''
 
 
-@pytest.mark.parametrize("back", ["WinConsoleGetNumber", "WindowExitButton"])
+@pytest.mark.parametrize("back", ["shown", "WinConsoleGetNumber", "WindowExitButton"])
 @pytest.mark.parametrize(
     "how", ["shown again", "drawn on while hidden", "text widget written while hidden", "slider moved while hidden"])
 def test_a_window_closed_by_its_user_looks_as_before_when_shown_again(tmp_path, how, back):

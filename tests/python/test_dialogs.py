@@ -256,3 +256,63 @@ def test_an_unattended_input_dialog_leaves_a_picture_with_its_box_and_default(tm
     assert len(white) > 1000, "the input box is in the picture"
     xs, ys = [x for x, _ in white], [y for _, y in white]
     assert max(xs) - min(xs) > 100 and max(ys) - min(ys) > 12, (min(xs), max(xs), min(ys), max(ys))
+
+
+# Another of the script's windows is closed by its close box while a number or text question waits;
+# then the answer is typed and Return pressed. Ok is pressed after that only if the question still
+# shows (the typing went astray): it then answers its default (5, 2.5, 'Ada'). The keys are given
+# without Shift: 'Bob' arrives as 'bob'.
+TYPED_AFTER_A_CLOSE = r'''
+import numpy as np
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+main = q.NewWindow("Main", size=(300, 150))
+picture = np.full((120, 160, 3), 128, np.uint8)
+ASK = {
+    "GetInteger": lambda: q.GetInteger("How many?", default=5, range=(0, 100)),
+    "GetFloat": lambda: q.GetFloat("How much?", default=2.5),
+    "GetString": lambda: q.GetString("Your name?", default="Ada"),
+    "WindowGetInteger": lambda: q.WindowGetInteger(main, "How many?", default=5),
+    "WindowGetFloat": lambda: q.WindowGetFloat(main, "How much?", default=2.5),
+}
+OPEN = {
+    "a second window": lambda: binding.window_handle(q.NewWindow("Second", size=(300, 150))),
+    "an image view": lambda: binding.viewer_handle(q.ImgView(picture), 1),
+    "a before/after viewer": lambda: binding.viewer_handle(q.ImgBeforeAfter(picture, picture, percent=40), 2),
+}
+got = {}
+for closed in CLOSED:
+    for kind, ask in ASK.items():
+        other = OPEN[closed]()
+        layer.wait_idle(10000)
+        typed = "Bob" if kind == "GetString" else "7"
+        steps = [("close", other)] + [("key", ord(c.upper())) for c in typed] + [("key", 0x0D)]
+        binding.input_while_waiting(steps + [("press if shown", "Ok")], 30000)
+        got[kind + " after " + closed + " closed"] = ask()
+        assert binding.answered()[0]
+        layer.wait_idle(10000)
+print(repr(got))
+'''
+
+
+def typed_after_a_close(closed, env_extra=None):
+    from quortest import run_python
+
+    out = run_python(f"CLOSED = {[closed]!r}\n" + TYPED_AFTER_A_CLOSE, env_extra=env_extra, timeout=240)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    suffix = " after " + closed + " closed"
+    expected = {"GetInteger": 7, "GetFloat": 7.0, "GetString": "bob", "WindowGetInteger": 7, "WindowGetFloat": 7.0}
+    assert eval(out.stdout.splitlines()[-1]) == {kind + suffix: answer for kind, answer in expected.items()}
+
+
+CLOSED_WINDOWS = ["a second window", "an image view", "a before/after viewer"]
+
+
+@pytest.mark.parametrize("closed", CLOSED_WINDOWS)
+def test_a_question_keeps_the_keys_when_another_window_closes(closed):
+    typed_after_a_close(closed)
+
+
+@pytest.mark.parametrize("closed", CLOSED_WINDOWS)
+def test_a_question_keeps_the_keys_when_another_window_closes_on_x11(closed, x_display):
+    typed_after_a_close(closed, {"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})

@@ -231,6 +231,40 @@ def test_closing_stays_true_once_the_window_is_closing_or_closed(how):
     assert turns == 0
 
 
+# A window its user closed, then its exit button (pressed by the person, or pressing itself where
+# nobody can), then the usual loop of a script's end: the close is put back whole (the window hidden
+# and closing again), so the loop ends at once. A loop that never ends meets the run's time limit.
+EXIT_BUTTON_LOOP = r'''
+import sys
+import _quorlet as q, quortest
+binding, layer = quortest.binding(), quortest.load()
+w = q.NewWindow("done", size=(300, 150))
+layer.wait_idle(10000)
+assert layer.click_close_box(binding.window_handle(w)) == 1
+layer.wait_idle(10000)
+assert q.WindowClosing(w) is True
+if sys.argv[1] == "pressed":
+    binding.input_while_waiting([("press", "Sys Button")], 30000)
+assert q.WindowExitButton(w, None) == 0
+turns = 0
+while q.GetEvent():
+    turns += 1
+given = binding.answered()[0] if sys.argv[1] == "pressed" else True
+print(repr((turns, q.WindowClosing(w), binding.window_handle(w) in layer.shown(), given)))
+'''
+
+
+@pytest.mark.parametrize("how, display", [("pressed", "headless"), ("alone", "headless"), ("pressed", "x11")])
+def test_the_loop_ends_after_the_exit_button_of_a_window_its_user_closed(how, display, request):
+    env = {"QUORLET_DISPLAY": display}
+    if display == "x11":
+        env["DISPLAY"] = request.getfixturevalue("x_display")
+    out = quortest.run_python(f"import sys; sys.argv = ['loop', {how!r}]\n" + EXIT_BUTTON_LOOP, env_extra=env,
+                              timeout=60)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    assert eval(out.stdout.splitlines()[-1]) == (0, True, False, True)
+
+
 def test_auto_update_reports(win, capfd):
     import re
     ansi = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")

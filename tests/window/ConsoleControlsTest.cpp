@@ -247,6 +247,42 @@ TEST_F(CConsoleControlsTest, ExitButtonWaitsForItsPressAtTheBottom) {
   EXPECT_FALSE(w->GetEvent());
 }
 
+// Where nobody can press it, the exit button presses itself before its wait's first GetEvent: that
+// first event, which answers at once, counts as taken all the same, so the window's next GetEvent
+// sees the close put back. (A press that comes before the wait reaches GetEvent is the same case.)
+TEST(CConsoleControlsAloneTest, AnExitButtonPressedBeforeItsWaitLeavesTheCloseToTheNextGetEvent) {
+  QUOR_WATCHDOG(60);
+  const int previous = quor_test_questions_wait(0);
+  CWindow* w = NewOwner("console alone");
+  w->SetWindowClosing(true);
+  EXPECT_EQ(w->ExitButton("All done"), 0);
+  EXPECT_TRUE(w->WindowClosing());
+  EXPECT_FALSE(w->GetEvent());
+  Destroy(w);
+  quor_test_questions_wait(previous);
+}
+
+// A window its user closed (hidden by its close box) shows for its exit button, and is closed again
+// after the press: hidden and closing, as the close box left it.
+TEST_F(CConsoleControlsTest, ExitButtonOnAWindowItsUserClosedPutsTheCloseBackWhole) {
+  QUOR_WATCHDOG(60);
+  // Hidden by its close box and closing, as the module's windows are.
+  ASSERT_TRUE(w->SetHideOnClosePress(1));
+  quor_test_click_close_box((uintptr_t)w->GetWindowHandle());
+  WaitIdle();
+  ASSERT_TRUE(w->WindowClosing());
+  ASSERT_FALSE(IsWindowVisible(w->GetWindowHandle()));
+  CDialogThread run([&] { return w->ExitButton(nullptr); });
+  HWND button = WaitForButtonCaption(kConsoleButtonHandleText);
+  WaitPlaced(button);
+  EXPECT_TRUE(IsWindowVisible(w->GetWindowHandle())) << "shown for the button";
+  ClickControl(button);
+  EXPECT_EQ(run.Join(), 0);
+  EXPECT_TRUE(w->WindowClosing());
+  EXPECT_FALSE(IsWindowVisible(w->GetWindowHandle()));
+  EXPECT_FALSE(w->GetEvent());
+}
+
 // A console input on a window that is closing waits all the same, and leaves the window closing.
 TEST_F(CConsoleControlsTest, InputOnAClosingWindowLeavesItClosing) {
   QUOR_WATCHDOG(60);

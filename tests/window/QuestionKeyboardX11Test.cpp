@@ -1,0 +1,143 @@
+// A question keeps the keyboard on the x11 display, on an X server of the test's own, with real
+// (XTest) pointer and keys: a second window of the script closed by its close box while a number
+// dialog or a message box waits, the keys typed next answer the question. The display opens once
+// per process, so each case runs the toolkit in a child.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "options/KwFactories.h"
+#include "platform/display/Display.h"
+#include "support/DialogDriver.h"
+#include "support/HostWindow.h"
+#include "support/OnX.h"
+#include "support/Xvfb.h"
+
+#if QUOR_HAVE_X11 && QUOR_HAVE_XTEST
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace Quor;
+using namespace QuorTest;
+
+namespace {
+
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::printf("%s\n", what);
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+void ClickOnServer(Display* dpy, POINT p) {
+  XTestFakeMotionEvent(dpy, -1, p.x, p.y, 0);
+  XTestFakeButtonEvent(dpy, 1, True, 0);
+  XTestFakeButtonEvent(dpy, 1, False, 0);
+  XSync(dpy, False);
+}
+
+void PressKeys(Display* dpy, std::initializer_list<KeySym> keys) {
+  for (KeySym sym : keys) {
+    KeyCode code = XKeysymToKeycode(dpy, sym);
+    Require(code != 0, "the server's layout has no key for a keysym the test types");
+    XTestFakeKeyEvent(dpy, code, True, 0);
+    XTestFakeKeyEvent(dpy, code, False, 0);
+    XSync(dpy, False);
+  }
+}
+
+// A screen point on the window's close box, found by hit-testing its caption from the right.
+POINT CloseBoxOf(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  for (int y = r.top; y < r.top + 40; y++)
+    for (int x = r.right - 1; x > r.right - 120; x--)
+      if (SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return POINT{x - 2, y + 2};
+  return POINT{-1, -1};
+}
+
+// The title of the window that has the server's keyboard focus (empty when none has it).
+std::string FocusedTitle(Display* dpy) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return "";
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(dpy, focus, &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
+struct stCase_t {
+  const char* name;
+  const wchar_t* control;  // a caption in the question's window
+  std::function<int(CWindow*)> ask;
+  std::initializer_list<KeySym> keys;
+  int expected;
+};
+
+}  // namespace
+
+TEST(QuestionKeyboardX11Test, TheKeysTypedAfterAnotherWindowClosedAnswerTheQuestion) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  const stCase_t cases[] = {
+      {"a number dialog",
+       L"Ok",
+       [](CWindow* owner) { return owner->GetInteger("How many?", nullptr, kw::Default(5)); },
+       {XK_7, XK_Return},
+       7},
+      {"the layer's message box",
+       L"Cancel",
+       [](CWindow*) { return MessageBoxA(nullptr, "Keep it?", "Question", MB_YESNOCANCEL); },
+       {XK_Tab, XK_Return},
+       IDNO},
+  };
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    stOnX_t how;
+    how.timeoutSeconds = 30;
+    RunOnX(
+        server,
+        [&](Display* dpy) {
+          CWindow* owner = NewHostWindow(60, 60, 400, 300, "x11 question owner");
+          CWindow* second = NewHostWindow(560, 80, 300, 200, "x11 second");
+          second->SetHideOnClosePress(1);
+          WaitIdle();
+          POINT box = CloseBoxOf(second->GetWindowHandle());
+          Require(box.x >= 0, "the second window shows no close box");
+          CQuestionsWait waits;
+          int answer = -1;
+          CDialogThread run([&] { return answer = c.ask(owner); });
+          HWND question = GetAncestor(WaitForControl(c.control), GA_ROOT);
+          WaitIdle();
+          Plat::DisplayFlush();
+          ClickOnServer(dpy, box);
+          WaitHidden(second->GetWindowHandle());
+          WaitIdle();
+          Plat::DisplayFlush();
+          // The pointer rests away from every window: the keys follow the focus, not the pointer. They are
+          // typed once the server gives the keyboard to the question (or after a while, to fail).
+          XTestFakeMotionEvent(dpy, -1, 1000, 740, 0);
+          XSync(dpy, False);
+          char title[128] = {};
+          GetWindowTextA(question, title, sizeof title);
+          for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != title; tries++) Sleep(1);
+          PressKeys(dpy, c.keys);
+          // The keys alone answer: where they go astray the question waits, and the child's time limit
+          // ends the case as failed.
+          WaitIdle();
+          run.Join();
+          EXPECT_EQ(answer, c.expected);
+        },
+        how);
+  }
+}
+
+#endif
