@@ -115,6 +115,10 @@ class CBitmapObj : public CObject {
     // already, and the pixels are the section's until the packing ends. Whoever clears it holds the
     // slice lock; Reach clears it to have the pixels as they are.
     std::atomic<bool> packing{false};
+    // Packs stopped so far (Reach clearing packing), under the slice lock: a pack asked for again
+    // after a stop is a new one, even when the packing thread is still part way through the one
+    // stopped, whose slices read the pixels as they were then.
+    unsigned stops = 0;
   };
   std::unique_ptr<stNarrow_t> narrow;
 };

@@ -218,6 +218,7 @@ void CBitmapObj::Reach(int right, int bottom) {
       // Stopped before its pixels went: they are all still here, and the packing thread, which
       // looks at the mark before each slice, leaves them alone from now on.
       narrow->packing.store(false, std::memory_order_release);
+      narrow->stops++;
     } else if (narrow->isPacked.load()) {
       uLongf size = (uLongf)((size_t)surface.pitch * (size_t)surface.height);
       // The memory reads 0 after it was given back: a failure (no memory for zlib's state) leaves

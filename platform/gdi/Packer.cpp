@@ -4,7 +4,10 @@
 // - A section on the list is marked packing; its pixels stay as they are until the last slice is
 //   compressed, and only then, under the slice lock, are they given back and the section marked
 //   packed. Reach clears the mark under the same lock: a slice already begun ends first, and the
-//   thread touches the section's pixels no more (its compressed part is thrown away).
+//   thread touches the section's pixels no more (its compressed part is thrown away). Reach also
+//   counts the stop: the section marked again meanwhile (packed again before the thread came back
+//   to it) is a new pack, with an entry of its own further down the list, and the entry stopped
+//   ends there rather than go on over pixels that changed since its first slices.
 // - The thread takes no other lock while it holds the slice lock, and no DC lock at all.
 // - Whatever holds the list lock takes no other lock meanwhile.
 #include <pthread.h>
@@ -62,13 +65,17 @@ void PackInSlices(CBitmapObj& b) {
   CBitmapObj::stNarrow_t& narrow = *b.narrow;
   Plat::CPixelDeflater deflater;
   size_t laid = 0, done = 0;
+  unsigned stops = 0;
   for (;;) {
     PassHold();
     std::lock_guard<std::mutex> hold(g_packer.slice);
     if (!narrow.packing.load(std::memory_order_acquire)) return;  // reached meanwhile
+    // Reached and packed again meanwhile: the later pack's own entry starts afresh.
+    if (done != 0 && narrow.stops != stops) return;
     // Deleted meanwhile: nobody is to read it again, and its memory goes once this thread lets go.
     if (b.removed.load()) return GiveUp(b);
     if (done == 0) {
+      stops = narrow.stops;
       laid = (size_t)b.surface.pitch * (size_t)b.surface.height;
       if (!deflater.Start(laid)) return GiveUp(b);
     }

@@ -829,7 +829,9 @@ TEST(X11Test, AHiddenWindowGivesBackItsSharedPictureAndShowsWholeAgain) {
         ShowWindow(top, how);
         Settle();
         // A minimised window keeps its surface (its pixels, in shared memory) for its restore.
-        if (how == SW_HIDE) EXPECT_EQ(SegmentsOfThisProcess(), before) << "a picture kept off the screen";
+        if (how == SW_HIDE) {
+          EXPECT_EQ(SegmentsOfThisProcess(), before) << "a picture kept off the screen";
+        }
         PaintPart(top, RGB(240, 200, 10), RECT{0, 0, 60, 60});
         ShowWindow(top, how == SW_HIDE ? SW_SHOWNA : SW_RESTORE);
         Settle();

@@ -346,4 +346,57 @@ TEST(PackedDibTest, ThreadsDrawingOnALargeSectionWhileItPacksFindTheirPixels) {
   }
 }
 
+// A pack stopped part way (the section touched) and asked for again before the packing thread went
+// on packs the pixels as they are by then: the slices compressed before the touch are stale, and
+// nothing of them may end in what comes back. Both with the layout as it was and with the touch
+// laying out more of the section (which moves the rows and changes the size to pack).
+TEST(PackedDibTest, ALargeSectionPackedAgainAfterItsPackWasStoppedComesBackAsDrawnLast) {
+  CPacksLetGo letGo;
+  const struct {
+    const char* name;
+    int keptW, keptH;  // laid out at first; 0: laid out whole (DibPackWhole)
+  } cases[] = {
+      {"laid out whole", 0, 0},
+      {"laid out in part, the same after the touch", kLargeW, kLargeH},
+      {"laid out in part, more after the touch", kLargeW / 2, kLargeH / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDibCanvas twin(kLargeW, kLargeH, RGB(0, 0, 0)), packed(kLargeW, kLargeH, RGB(0, 0, 0));
+    if (c.keptW) {
+      ASSERT_NE(DibKeepColumns(packed.Bitmap(), c.keptW, c.keptH), nullptr);
+      ASSERT_NE(DibKeepColumns(twin.Bitmap(), c.keptW, c.keptH), nullptr);
+    }
+    const RECT kept{0, 0, c.keptW ? c.keptW : kLargeW, c.keptH ? c.keptH : kLargeH};
+    for (CDibCanvas* canvas : {&twin, &packed}) {
+      HBRUSH brush = CreateSolidBrush(RGB(30, 60, 200));
+      FillRect(canvas->Dc(), &kept, brush);
+      DeleteObject(brush);
+      MoveToEx(canvas->Dc(), 0, 0, nullptr);
+      LineTo(canvas->Dc(), kept.right - 1, kept.bottom - 1);
+    }
+    // One slice is compressed, then the packing thread waits before the next.
+    Gdi::HoldPacksAfter(1);
+    if (c.keptW) {
+      ASSERT_TRUE(DibPackPixels(packed.Bitmap()));
+    } else {
+      void* bits = nullptr;
+      ASSERT_NE(DibPackWhole(packed.Bitmap(), &bits), nullptr);
+    }
+    ASSERT_TRUE(Gdi::WaitPacksHeld(kWatchdogMs));
+    // Drawn on where the first slice lies, and (for the last case) past the first layout.
+    for (CDibCanvas* canvas : {&twin, &packed}) {
+      const RECT top{10, 2, kLargeW - 10, 40};
+      FillRect(canvas->Dc(), &top, (HBRUSH)GetStockObject(WHITE_BRUSH));
+      const RECT low{kLargeW - 300, kLargeH - 200, kLargeW - 20, kLargeH - 20};
+      FillRect(canvas->Dc(), &low, (HBRUSH)GetStockObject(GRAY_BRUSH));
+    }
+    ASSERT_TRUE(DibPackPixels(packed.Bitmap()));
+    Gdi::HoldPacksAfter(-1);
+    ASSERT_TRUE(Gdi::WaitPacksDone(kWatchdogMs));
+    EXPECT_FALSE(DibPackPixels(packed.Bitmap()));  // packed already
+    EXPECT_TRUE(SameAs(packed, twin, kLargeW, kLargeH));
+  }
+}
+
 }  // namespace
