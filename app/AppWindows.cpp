@@ -101,8 +101,9 @@ CWindow* CreateTopLevel(stNewWindow_t args, const kwType::ckw& options) {
   window->SetPrimaryWindow(true);
   window->SetResizable(resizable);
   // Dropping the sizing frame (or, for full screen, the whole frame) keeps the outer size, which
-  // would widen the client area by the frame: the window keeps the client size it was asked for.
-  if (!resizable || fullScreen) window->SetWindowSize(size, true);
+  // would widen the client area by the frame: the window keeps the size it was asked for, its
+  // client area's or, when made at its whole size, the whole window's.
+  if (!resizable || fullScreen) window->SetWindowSize(size, !window->MadeAtWholeSize());
   if (directDraw || realTime) window->SetRealTime();
   return window;
 }

@@ -501,3 +501,31 @@ def test_a_refusal_names_its_own_calls_sides_when_calls_run_inside_it(case):
     # The size keywords read past the ends of int only inside functions the bound may refuse.
     assert "Keyword \"width\" must be a valid number" in keyword, keyword
     assert "keyword ," in out.stdout, out.stdout
+
+
+# [SECTION] A window made at its whole size
+
+WHOLE = """
+    import sys, _quorlet as q
+
+    class Opt:
+        def __init__(self, text):
+            self._opt__text = text
+
+    for line in sys.stdin:
+        width, height = map(int, line.split())
+        w = q.NewWindow("whole", Opt("FrameSize"), size=(width, height), hidden=True)
+        print("case", width, height, *(["refused"] if q.WindowClosing(w) else q.WindowGetWindowSize(w, True)))
+"""
+
+
+def test_a_window_made_at_its_whole_size_has_that_size_within_the_bound():
+    # The size given is the whole window's, frame and all: the window the bound takes at the side
+    # bound is at the bound, not a frame past it.
+    sizes = [(400, 300), (BOUND_SIDE, 300), (300, BOUND_SIDE), (7680, 4320)]
+    env = dict(os.environ, QUORLET_DISPLAY="headless", PYTHONPATH=os.pathsep.join(
+        [HERE] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p] + sys.path))
+    out = subprocess.run([sys.executable, "-c", textwrap.dedent(WHOLE)], input="".join("%d %d\n" % s for s in sizes),
+                         capture_output=True, text=True, timeout=300, env=env)
+    cases = [line.split()[1:] for line in out.stdout.splitlines() if line.startswith("case")]
+    assert cases == [[str(w), str(h)] * 2 for w, h in sizes], (cases, out.stderr[-2000:])
