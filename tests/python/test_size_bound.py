@@ -529,3 +529,23 @@ def test_a_window_made_at_its_whole_size_has_that_size_within_the_bound():
                          capture_output=True, text=True, timeout=300, env=env)
     cases = [line.split()[1:] for line in out.stdout.splitlines() if line.startswith("case")]
     assert cases == [[str(w), str(h)] * 2 for w, h in sizes], (cases, out.stderr[-2000:])
+
+
+# [SECTION] A screen larger than the bound
+
+LARGE_SCREEN = """
+    import _quorlet as q
+    for kw in ({"size": (300, 200)}, {"size": (5000, 4000)}, {"size": (300, 200), "resizeok": True}):
+        w = q.NewWindow("on a large screen", hidden=True, **kw)
+        print("made", not q.WindowClosing(w), *([] if q.WindowClosing(w) else q.WindowGetWindowSize(w)))
+"""
+
+
+@pytest.mark.parametrize("screen", ["5800x5800", "16384x16384"])
+def test_windows_are_made_on_a_screen_past_the_area_bound(screen):
+    # The canvas a window is given to cover the screen is the toolkit's own: held within the bound,
+    # it never refuses the window the script asked for.
+    out = run(LARGE_SCREEN, env_extra={"QUORLET_SCREEN": screen})
+    assert out.stdout.split("\n")[:3] == ["made True 300 200", "made True 5000 4000", "made True 300 200"], (
+        out.stdout, out.stderr[-2000:])
+    assert "refused" not in out.stderr, out.stderr[-2000:]
