@@ -2,6 +2,7 @@
 // toolkit defaults, the desktop size, and the main window's wake-up.
 // Every window is created hidden and resizable, then set up (close press hides, drawing mode,
 // full screen, defaults) and shown at the end, so that its first visible frame is already cleared.
+#include <algorithm>
 #include <climits>
 
 #include "app/CQuorkit.h"
@@ -101,8 +102,9 @@ CWindow* CreateTopLevel(stNewWindow_t args, const kwType::ckw& options) {
   window->SetPrimaryWindow(true);
   window->SetResizable(resizable);
   // Dropping the sizing frame (or, for full screen, the whole frame) keeps the outer size, which
-  // would widen the client area by the frame: the window keeps the client size it was asked for.
-  if (!resizable || fullScreen) window->SetWindowSize(size, true);
+  // would widen the client area by the frame: the window keeps the size it was asked for, its
+  // client area's or, when made at its whole size, the whole window's.
+  if (!resizable || fullScreen) window->SetWindowSize(size, !window->MadeAtWholeSize());
   if (directDraw || realTime) window->SetRealTime();
   return window;
 }
@@ -151,7 +153,17 @@ bool CQuorkit::PostMainWindowEvent() {
 void CQuorkit::ApplyWindowDefaults(CWindow* window, bool hidden) {
   if (!window) return;
   stEngineWindow_t* record = window->GetEngineRecord();
-  window->SetWindowSize2(GetDesktopSize(), record && record->sizingAllowed);
+  // The canvas covers the screen, held within the size bound (a screen may be larger): the script
+  // asked for none of it, so it never refuses the window, whose client area it still covers.
+  SIZE canvas = GetDesktopSize();
+  const SIZE client = window->GetWindowSize(false);
+  canvas.cx = std::min<LONG>(canvas.cx, kSizeLimit);
+  canvas.cy = std::min<LONG>(canvas.cy, kSizeLimit);
+  if ((long long)canvas.cx * canvas.cy > kAreaLimit)
+    canvas.cy = std::max<LONG>(std::min(client.cy, canvas.cy), (LONG)(kAreaLimit / canvas.cx));
+  if ((long long)canvas.cx * canvas.cy > kAreaLimit)
+    canvas.cx = std::max<LONG>(std::min(client.cx, canvas.cx), (LONG)(kAreaLimit / canvas.cy));
+  window->SetWindowSize2(canvas, record && record->sizingAllowed);
   window->SetMaxSize(window->GetWindowSize(false));
   window->ClsColor(-1, -1);
   window->Cls(-1, -1);

@@ -267,21 +267,25 @@ inline constexpr auto KeepsNothing = &stKeepsNothing_t<Fn>::Call;
 // that frame's function.
 template <auto Fn>
 struct stSaysRefusals_t;
-// Forgets the sides an earlier call noted as the script wrote them (python/Convert.h).
-void ForgetGivenSides();
-// True while a function the bound may refuse runs (python/Convert.h).
-extern bool g_sizedCall;
+// The sides the script wrote for the refusal of the function the bound may refuse that runs on
+// this thread (python/Convert.h), and whether one runs. A call made inside it (from Python code it
+// runs, a float's repr) sets them aside for its own and gives them back as it ends.
+struct stGivenSides_t {
+  char text[2][80];  // width, height; empty when nothing was noted for the side
+  bool noted;
+  bool sizedCall;
+};
+// Answers this thread's sides and mark, and starts a call of its own: no sides, marked.
+stGivenSides_t SetAsideGivenSides();
+void RestoreGivenSides(const stGivenSides_t& outer);
 template <class... A, PyObject* (*Fn)(A...)>
 struct stSaysRefusals_t<Fn> {
   static PyObject* Call(A... a) {
     g_calls.nextRow = reinterpret_cast<const void*>(&Call);
     // The sides noted are this call's alone: a refusal said in any later frame names numbers.
-    ForgetGivenSides();
-    const bool outer = g_sizedCall;
-    g_sizedCall = true;
+    const stGivenSides_t outer = SetAsideGivenSides();
     PyObject* result = Fn(a...);
-    g_sizedCall = outer;
-    ForgetGivenSides();
+    RestoreGivenSides(outer);
     return result;
   }
 };

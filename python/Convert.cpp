@@ -3,8 +3,10 @@
 #include "python/Convert.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <string>
+
+#include "python/CallFrame.h"
 
 namespace Quorbind {
 
@@ -146,20 +148,22 @@ bool Utils::ReadLong32(PyObject* object, int32_t& out) {
 
 int32_t Utils::TruncateFloat(double value) { return Quor::TruncateToInt(value); }
 
-bool Utils::g_sizedCall = false;
+// Each thread's own: while a call runs Python code (a float's repr), calls on other threads run
+// between its steps, each with its own sides and mark.
+thread_local bool Utils::g_sizedCall = false;
 
 namespace {
-// Empty strings for sides with nothing noted; module functions hold the interpreter lock.
-std::string g_givenSides[2];
-bool g_sidesNoted = false;
+thread_local Utils::stGivenSides_t t_sides{};
 }  // namespace
 
 void Utils::NoteGivenSide(int side, PyObject* given) {
   if (side != kWidthSide && side != kHeightSide) return;
+  // A float subclass's repr is Python code, which may make calls of its own before this side is
+  // written: they set the sides of this call aside and give them back.
   PyObject* text = PyFloat_Check(given) ? PyObject_Repr(given) : PyNumber_ToBase(given, 10);
   if (const char* utf8 = text ? PyUnicode_AsUTF8(text) : nullptr) {
-    g_givenSides[side] = utf8;
-    g_sidesNoted = true;
+    std::snprintf(t_sides.text[side], sizeof t_sides.text[side], "%s", utf8);
+    t_sides.noted = true;
   }
   Py_XDECREF(text);
   if (PyErr_Occurred()) PyErr_Clear();
@@ -167,21 +171,32 @@ void Utils::NoteGivenSide(int side, PyObject* given) {
 
 void Utils::NoteDefaultSide(int side) {
   if (side != kWidthSide && side != kHeightSide) return;
-  g_givenSides[side] = "the default";
-  g_sidesNoted = true;
+  std::snprintf(t_sides.text[side], sizeof t_sides.text[side], "%s", "the default");
+  t_sides.noted = true;
 }
 
 const char* Utils::GivenSide(int side) {
-  if (!g_sidesNoted || (side != kWidthSide && side != kHeightSide) || g_givenSides[side].empty())
-    return nullptr;
-  return g_givenSides[side].c_str();
+  if (!t_sides.noted || (side != kWidthSide && side != kHeightSide) || !t_sides.text[side][0]) return nullptr;
+  return t_sides.text[side];
 }
 
 void Utils::ForgetGivenSides() {
-  if (!g_sidesNoted) return;
-  g_givenSides[0].clear();
-  g_givenSides[1].clear();
-  g_sidesNoted = false;
+  if (!t_sides.noted) return;
+  t_sides.text[0][0] = t_sides.text[1][0] = '\0';
+  t_sides.noted = false;
+}
+
+Utils::stGivenSides_t Utils::SetAsideGivenSides() {
+  stGivenSides_t outer = t_sides;
+  outer.sizedCall = g_sizedCall;
+  ForgetGivenSides();
+  g_sizedCall = true;
+  return outer;
+}
+
+void Utils::RestoreGivenSides(const stGivenSides_t& outer) {
+  t_sides = outer;
+  g_sizedCall = outer.sizedCall;
 }
 
 std::optional<int32_t> Utils::ReadSize(PyObject* value, int side) {

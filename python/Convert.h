@@ -79,9 +79,10 @@ int32_t TruncateFloat(double value);
 
 // The sides of a size as the script wrote them, for the refusal the size bound may say at the end
 // of the call: a refusal names what was given, never a number the toolkit made of it. Noted by the
-// readers of sizes, forgotten as a function the bound may refuse begins and once a refusal is said.
+// readers of sizes, each thread its own; set aside while a function the bound may refuse runs inside
+// another (python/CallFrame.h), and forgotten once a refusal is said. Held to 79 bytes a side.
 constexpr int kWidthSide = 0, kHeightSide = 1;
-// The given value's text (a float as Python writes it, an int in full).
+// The given value's text (a float as Python writes it, an int in its digits).
 void NoteGivenSide(int side, PyObject* given);
 // A side of 0 or less that the function takes as its default size.
 void NoteDefaultSide(int side);
@@ -94,10 +95,10 @@ void ForgetGivenSides();
 // is then refused by the size bound as 2**31-1 is, a negative one reads as the callers' other sizes
 // of 0 or less do (an int as -1, a float as the lower end). What the script wrote for a float or an
 // int past the bound is kept for the bound's refusal to name (NoteGivenSide).
-// True while a function the size bound may refuse runs (marked SaysRefusals in its method-table
-// row): only there do the size keywords read past the ends of int as ReadSize does, elsewhere they
-// read as other numbers of their kind.
-extern bool g_sizedCall;
+// True while a function the size bound may refuse runs on this thread (marked SaysRefusals in its
+// method-table row): only there do the size keywords read past the ends of int as ReadSize does,
+// elsewhere they read as other numbers of their kind.
+extern thread_local bool g_sizedCall;
 
 // side: kWidthSide or kHeightSide, or -1 for a number that only makes a size (nothing is noted).
 std::optional<int32_t> ReadSize(PyObject* value, int side);

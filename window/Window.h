@@ -783,6 +783,9 @@ class CWindow : public CWindowHandler {
   // Sizes the window as a script asked: the whole window, with the frame it has, is held to the
   // size bound as a new window is, unless it grows no side past what the window already has.
   bool SetWindowSizeAsked(int width, int height, bool innerSize);
+  // True when the window was made at the whole size given, its frame included ("FrameSize" among
+  // its options), rather than at its client area's.
+  bool MadeAtWholeSize();
   bool SetWindowSize2(SIZE size, bool resizable) { return SetCanvasSize(size.cx, size.cy, resizable); }
   bool SetSizeLimits(SIZE minSize, SIZE maxSize);
   bool SetMaxSize(SIZE maxSize) { return SetSizeLimits(SIZE{0, 0}, maxSize); }

@@ -114,6 +114,11 @@ bool CWindow::SetWindowSizeAsked(int width, int height, bool innerSize) {
   return SetWindowSize(width, height, innerSize);
 }
 
+bool CWindow::MadeAtWholeSize() {
+  stBinding_t b;
+  return Bound(b) && b.control->kind == kKindWindow && !b.control->WindowBlock().sizeIsClient;
+}
+
 bool CWindow::SetSizeLimits(SIZE minSize, SIZE maxSize) {
   stBinding_t b;
   if (!Bound(b)) return false;

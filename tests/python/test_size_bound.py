@@ -420,3 +420,132 @@ def test_a_line_count_past_the_ends_of_int_is_refused_as_its_end_is():
         assert got == "closing True", (value, got, words)
         assert "AttributeError: DevWindow(): refused the size 380 x " in words, (value, words)
         assert str(1 << 28) not in words, (value, words)
+
+
+# [SECTION] The sides a refusal names belong to its own call
+
+# A float subclass runs Python code while its side is noted: another thread's call, or a call of
+# its own, then runs inside the first one. Each refusal names its own call's sides, and the calls
+# leave the size keywords of later calls as they were. The steps wait on events, never on time.
+INTERLEAVED = """
+    import sys, threading, warnings, _quorlet as q, quortest
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
+    WAIT = 60
+
+    def step(event):
+        assert event.wait(WAIT), "a step never came"
+
+    b_go, b_in, b_done, a_done = (threading.Event() for _ in range(4))
+
+    class Nested(float):
+        # Inside the first call: another thread's call, ended before this one goes on.
+        def __repr__(self):
+            b_go.set()
+            step(b_done)
+            return float.__repr__(self)
+
+    class Overlapping(float):
+        # The first call ends while the other thread's call is still open.
+        def __repr__(self):
+            b_go.set()
+            step(b_in)
+            return float.__repr__(self)
+
+    class Held(float):
+        def __repr__(self):
+            b_in.set()
+            step(a_done)
+            return float.__repr__(self)
+
+    class Own(float):
+        # A call of this thread's own inside the first call.
+        def __repr__(self):
+            q.NewWindow(size=(5e9, 3), hidden=True)
+            return float.__repr__(self)
+
+    def keyword_read():
+        print("--keyword--", file=sys.stderr, flush=True)
+        print("keyword", quortest.binding().process_keywords(width=2**31)[0], flush=True)
+        print("--keyword end--", file=sys.stderr, flush=True)
+
+    win = q.NewWindow("p", size=(200, 100), hidden=True)
+    case = sys.argv[1]
+    if case == "own":
+        q.NewWindow(size=(1e308, Own(10.0)), hidden=True)
+    else:
+        def other():
+            step(b_go)
+            if case == "nested":
+                q.NewWindow(size=(3e9, 7), hidden=True)
+                b_done.set()
+            else:
+                q.NewWindow(size=(Held(3e9), 7), hidden=True)
+        thread = threading.Thread(target=other)
+        thread.start()
+        q.NewWindow(size=(1e308, (Nested if case == "nested" else Overlapping)(10.0)), hidden=True)
+        a_done.set()
+        thread.join(WAIT)
+        assert not thread.is_alive()
+    keyword_read()
+"""
+
+
+@pytest.mark.parametrize("case", ["own", "nested", "overlapping"])
+def test_a_refusal_names_its_own_calls_sides_when_calls_run_inside_it(case):
+    out = run(INTERLEAVED, case)
+    assert out.returncode == 0, out.stderr[-3000:]
+    said, keyword = out.stderr.split("--keyword--", 1)
+    assert "NewWindow(): refused the size 1e+308 x 10.0: " in said, said
+    assert ("refused the size 5000000000.0 x 3: " if case == "own" else "refused the size 3000000000.0 x 7: ") in said
+    assert str(2**31 - 1) not in said, said
+    # The size keywords read past the ends of int only inside functions the bound may refuse.
+    assert "Keyword \"width\" must be a valid number" in keyword, keyword
+    assert "keyword ," in out.stdout, out.stdout
+
+
+# [SECTION] A window made at its whole size
+
+WHOLE = """
+    import sys, _quorlet as q
+
+    class Opt:
+        def __init__(self, text):
+            self._opt__text = text
+
+    for line in sys.stdin:
+        width, height = map(int, line.split())
+        w = q.NewWindow("whole", Opt("FrameSize"), size=(width, height), hidden=True)
+        print("case", width, height, *(["refused"] if q.WindowClosing(w) else q.WindowGetWindowSize(w, True)))
+"""
+
+
+def test_a_window_made_at_its_whole_size_has_that_size_within_the_bound():
+    # The size given is the whole window's, frame and all: the window the bound takes at the side
+    # bound is at the bound, not a frame past it.
+    sizes = [(400, 300), (BOUND_SIDE, 300), (300, BOUND_SIDE), (7680, 4320)]
+    env = dict(os.environ, QUORLET_DISPLAY="headless", PYTHONPATH=os.pathsep.join(
+        [HERE] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p] + sys.path))
+    out = subprocess.run([sys.executable, "-c", textwrap.dedent(WHOLE)], input="".join("%d %d\n" % s for s in sizes),
+                         capture_output=True, text=True, timeout=300, env=env)
+    cases = [line.split()[1:] for line in out.stdout.splitlines() if line.startswith("case")]
+    assert cases == [[str(w), str(h)] * 2 for w, h in sizes], (cases, out.stderr[-2000:])
+
+
+# [SECTION] A screen larger than the bound
+
+LARGE_SCREEN = """
+    import _quorlet as q
+    for kw in ({"size": (300, 200)}, {"size": (5000, 4000)}, {"size": (300, 200), "resizeok": True}):
+        w = q.NewWindow("on a large screen", hidden=True, **kw)
+        print("made", not q.WindowClosing(w), *([] if q.WindowClosing(w) else q.WindowGetWindowSize(w)))
+"""
+
+
+@pytest.mark.parametrize("screen", ["5800x5800", "16384x16384"])
+def test_windows_are_made_on_a_screen_past_the_area_bound(screen):
+    # The canvas a window is given to cover the screen is the toolkit's own: held within the bound,
+    # it never refuses the window the script asked for.
+    out = run(LARGE_SCREEN, env_extra={"QUORLET_SCREEN": screen})
+    assert out.stdout.split("\n")[:3] == ["made True 300 200", "made True 5000 4000", "made True 300 200"], (
+        out.stdout, out.stderr[-2000:])
+    assert "refused" not in out.stderr, out.stderr[-2000:]
