@@ -35,13 +35,6 @@ class CPressLog : public CButtonHandler {
   std::atomic<int> presses{0};
 };
 
-// Whether the server shows a mapped window that covers the screen point.
-bool ServerShowsWindowAt(Display* dpy, int x, int y) {
-  Window root = DefaultRootWindow(dpy), child = 0;
-  int wx = 0, wy = 0;
-  return XTranslateCoordinates(dpy, root, root, x, y, &wx, &wy, &child) && child != 0;
-}
-
 // Polls until done() or about 20 seconds have passed.
 template <class F>
 bool WaitUntil(F done) {
@@ -77,7 +70,7 @@ TEST(ControlProcsX11, AnXTestClickOnAnEngineButtonReachesItsHandler) {
     GetClientRect(button->hWnd, &client);
     POINT p{client.right / 2, client.bottom / 2};
     ClientToScreen(button->hWnd, &p);
-    if (!WaitUntil([&] { return ServerShowsWindowAt(dpy, p.x, p.y); })) {
+    if (!WaitUntil([&] { return ServerShowsWindowAt(dpy, p); })) {
       std::printf("the window never showed on the server\n");
       return;
     }

@@ -101,4 +101,17 @@ bool WaitOnServer(_XDisplay* dpy, const std::function<bool()>& done, int timeout
   return true;
 }
 
+bool ServerShowsWindowAt(_XDisplay* dpy, POINT p) {
+#if QUOR_HAVE_X11
+  Window root = DefaultRootWindow(dpy), child = 0;
+  int x = 0, y = 0;
+  // The root's mapped child that holds the point, topmost first; none where the root shows.
+  return XTranslateCoordinates(dpy, root, root, p.x, p.y, &x, &y, &child) && child != 0;
+#else
+  (void)dpy;
+  (void)p;
+  return false;
+#endif
+}
+
 }  // namespace QuorTest

@@ -38,10 +38,17 @@ stChildResult_t RunOnX(const CXvfb& server, const std::function<void(_XDisplay*)
 // gives none.
 std::vector<uint32_t> ScreenPixels(_XDisplay* dpy, RECT r);
 
-// For a test's own process before RunOnX: waits until done() (which asks the server, through dpy,
-// what it shows), at most timeoutMs; answers done(). Between looks it waits for the server and
-// runs nothing of the layer: running any of it (pumping its messages, say) opens the layer's
-// display in this process, and a piece forked after that cannot open the x11 display.
+// Waits until done() (which asks the server, through dpy, what it shows), at most timeoutMs;
+// answers done(). Between looks it waits for the server and runs nothing of the layer, so a test's
+// own process may wait with it before RunOnX: running any of the layer there (pumping its messages,
+// say) opens the layer's display in that process, and a piece forked after that cannot open the
+// x11 display. A piece waits with it for what the layer's connection thread puts on the server.
 bool WaitOnServer(_XDisplay* dpy, const std::function<bool()>& done, int timeoutMs = 20000);
+
+// Whether the server shows a window of any client at the screen point p, the root aside: pointer
+// and key input made there with XTest goes to that window, not to the root, where nobody hears it.
+// The layer's connection thread maps an X window some time after the layer's window is shown (no
+// wait for the layer's GUI threads covers it), so a piece waits for this before it gives input.
+bool ServerShowsWindowAt(_XDisplay* dpy, POINT p);
 
 }  // namespace QuorTest

@@ -55,10 +55,18 @@ TEST(InputDialogsX11Test, TypingReplacesTheDefault) {
       _exit(1);
     }
     WaitWholeTextSelected(edit);
-    // Keys go where the pointer is while no window manager gives the focus: over the dialog.
+    // Keys go where the pointer is while no window manager gives the focus: over the dialog, once
+    // the server shows it (the layer's connection thread maps it in its own time; keys typed over
+    // the bare root are lost).
     RECT box{};
     GetWindowRect(edit, &box);
-    XTestFakeMotionEvent(dpy, -1, (box.left + box.right) / 2, box.top - 20, 0);
+    POINT over{(box.left + box.right) / 2, box.top - 20};
+    if (!WaitOnServer(dpy, [&] { return ServerShowsWindowAt(dpy, over); })) {
+      std::printf("the server never showed the dialog\n");
+      std::fflush(nullptr);
+      _exit(1);
+    }
+    XTestFakeMotionEvent(dpy, -1, over.x, over.y, 0);
     XSync(dpy, False);
     PressKeys(dpy, {XK_8, XK_0, XK_0, XK_Return});
     run.Join();
