@@ -1,5 +1,6 @@
-// The row widening loops: a byte shuffle of four pixels at a time where the processor has one
-// (chosen once, at the first call), plain 32-bit word arithmetic elsewhere and for the ends of rows.
+// The row widening loops: byte shuffles of eight or four pixels at a time where the processor has
+// them (chosen once, at the first call), plain 32-bit word arithmetic elsewhere and for the ends of
+// rows.
 #include "core/PixelRows.h"
 
 #include <cstring>
@@ -67,8 +68,33 @@ __attribute__((target("ssse3"))) void ExpandRowShuffle(const unsigned char* src,
   ExpandRowWords<Swap>(src, dst, count - i);
 }
 
+// Eight pixels per step: a 32-byte load holds them in its first 24 bytes; a move of its
+// 32-bit words gives each 16-byte half four pixels in its first 12 bytes, and one shuffle puts
+// both halves in place. A load reaches 8 bytes past its pixels, so the last pixels of a row (at
+// least three) are left to the narrower steps and nothing past the row is read.
+template <bool Swap>
+__attribute__((target("avx2"))) void ExpandRowWide(const unsigned char* src, uint32_t* dst, int count) {
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+  const __m256i order = Swap ? _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0,
+                                                -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                             : _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2,
+                                                -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  int i = 0;
+  for (; i + 11 <= count; i += 8, src += 24, dst += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), order));
+  }
+  ExpandRowShuffle<Swap>(src, dst, count - i);
+}
+
 bool HasShuffle() {
   static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+bool HasWide() {
+  static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
 
@@ -77,6 +103,7 @@ bool HasShuffle() {
 template <bool Swap>
 void ExpandRow(const unsigned char* src, uint32_t* dst, int count) {
 #ifdef QUOR_PIXELROWS_X86
+  if (HasWide()) return ExpandRowWide<Swap>(src, dst, count);
   if (HasShuffle()) return ExpandRowShuffle<Swap>(src, dst, count);
 #endif
   ExpandRowWords<Swap>(src, dst, count);
@@ -87,5 +114,25 @@ void ExpandRow(const unsigned char* src, uint32_t* dst, int count) {
 void ExpandBgrRow(const unsigned char* src, uint32_t* dst, int count) { ExpandRow<false>(src, dst, count); }
 
 void ExpandRgbRow(const unsigned char* src, uint32_t* dst, int count) { ExpandRow<true>(src, dst, count); }
+
+bool ExpandRowWithLoop(int loop, bool redFirst, const unsigned char* src, uint32_t* dst, int count) {
+  switch (loop) {
+    case 0:
+      (redFirst ? ExpandRowWords<true> : ExpandRowWords<false>)(src, dst, count);
+      return true;
+#ifdef QUOR_PIXELROWS_X86
+    case 1:
+      if (!HasShuffle()) return false;
+      (redFirst ? ExpandRowShuffle<true> : ExpandRowShuffle<false>)(src, dst, count);
+      return true;
+    case 2:
+      if (!HasWide()) return false;
+      (redFirst ? ExpandRowWide<true> : ExpandRowWide<false>)(src, dst, count);
+      return true;
+#endif
+    default:
+      return false;
+  }
+}
 
 }  // namespace Quor

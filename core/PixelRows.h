@@ -14,4 +14,9 @@ void ExpandBgrRow(const unsigned char* src, uint32_t* dst, int count);
 // Pixels stored red, green, blue (an image array's rows).
 void ExpandRgbRow(const unsigned char* src, uint32_t* dst, int count);
 
+// The same widening by one of the loops the calls above choose from (0 the plain one, then the
+// wider ones in order), so that each can be checked on a processor that would choose another. False,
+// with nothing written, for a loop this processor or build does not have.
+bool ExpandRowWithLoop(int loop, bool redFirst, const unsigned char* src, uint32_t* dst, int count);
+
 }  // namespace Quor

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Transfer.h"
 
@@ -15,18 +19,81 @@ namespace {
 
 // [SECTION] Copies and raster operations
 
+// A copy this large into a window's surface is written past the caches: what the screen shows is
+// read next by the presentation, if at all, not by drawing, and a frame this size would only push
+// the drawing's own pixels out of them. Writing past the caches also spares reading each line of
+// the destination in before it is overwritten, a third of the memory traffic of a frame's copy.
+constexpr size_t kStreamedCopyBytes = size_t{1} << 20;
+
+// Copies a row of bytes to memory that does not overlap it, writing past the caches where the
+// processor can. Stores so made are ordered only by StreamedCopiesDone.
+void CopyRowStreamed(uint8_t* dst, const uint8_t* src, size_t bytes) {
+#if defined(__SSE2__)
+  size_t head = (size_t)(-(uintptr_t)dst & 15);
+  if (head > bytes) head = bytes;
+  std::memcpy(dst, src, head);
+  size_t i = head;
+  for (; i + 64 <= bytes; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
+  }
+  for (; i + 16 <= bytes; i += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+  std::memcpy(dst + i, src + i, bytes - i);
+#else
+  std::memcpy(dst, src, bytes);
+#endif
+}
+
+// Orders the streamed stores before whatever follows (the lock release that publishes them).
+void StreamedCopiesDone() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+// The surfaces' memory does not overlap.
+bool Disjoint(const stSurface_t& a, const stSurface_t& b) {
+  auto span = [](const stSurface_t& s, uintptr_t& lo, uintptr_t& hi) {
+    const uintptr_t first = (uintptr_t)s.top, last = (uintptr_t)s.Row(s.height - 1);
+    const uintptr_t row = (uintptr_t)(s.pitch < 0 ? -s.pitch : s.pitch);
+    lo = first < last ? first : last;
+    hi = (first < last ? last : first) + row;
+  };
+  uintptr_t alo, ahi, blo, bhi;
+  span(a, alo, ahi);
+  span(b, blo, bhi);
+  return ahi <= blo || bhi <= alo;
+}
+
 // A one-to-one copy between surfaces of the same 24 or 32-bit format, row by row. Rows are moved
 // in the order that keeps an overlapping source intact.
 void FastCopy(CPainter& dp, const stSurface_t& src, const RECT& srcRect, const RECT& destRect) {
   const stSurface_t& ds = dp.Surface();
   const int dx = srcRect.left - destRect.left, dy = srcRect.top - destRect.top;
   const size_t bytesPerPixel = (size_t)ds.bpp / 8;
+  bool streamed = false;
   for (const RECT& clip : dp.Clip()) {
     RECT part = RectIntersect(clip, destRect);
     // Keep to destination pixels whose source lies on the source surface.
     part = RectIntersect(part, RectOffset({0, 0, src.width, src.height}, -dx, -dy));
     if (RectEmpty(part)) continue;
     const size_t bytes = (size_t)(part.right - part.left) * bytesPerPixel;
+    const size_t rows = (size_t)(part.bottom - part.top);
+    if (bytes * rows >= kStreamedCopyBytes && dp.OnWindowSurface() && Disjoint(src, ds)) {
+      for (int y = part.top; y < part.bottom; y++)
+        CopyRowStreamed(ds.Row(y) + (size_t)part.left * bytesPerPixel,
+                        src.Row(y + dy) + (size_t)(part.left + dx) * bytesPerPixel, bytes);
+      streamed = true;
+      continue;
+    }
     const bool upward = src.top == ds.top && dy < 0;  // copying downwards over itself
     for (int k = 0; k < part.bottom - part.top; k++) {
       const int y = upward ? part.bottom - 1 - k : part.top + k;
@@ -34,6 +101,7 @@ void FastCopy(CPainter& dp, const stSurface_t& src, const RECT& srcRect, const R
                    src.Row(y + dy) + (size_t)(part.left + dx) * bytesPerPixel, bytes);
     }
   }
+  if (streamed) StreamedCopiesDone();
   dp.Touch(destRect);
 }
 

@@ -41,6 +41,8 @@ class CPainter {
   bool Ok() const { return ok_; }
   // A 32-bit surface under a clip of one rectangle (the clip box): what CPlainPaintSink needs.
   bool Plain() const { return plain_; }
+  // The target is a window's surface (what the screen shows), not a bitmap.
+  bool OnWindowSurface() const { return acquired_; }
   const stSurface_t& Surface() const { return surface_; }
   // Add to logical coordinates to get device coordinates.
   POINT Origin() const { return origin_; }

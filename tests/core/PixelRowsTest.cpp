@@ -49,6 +49,30 @@ class CGuardedRow {
 
 }  // namespace
 
+// Each loop on its own, where the processor has it: the calls above reach only the widest.
+TEST(PixelRows, EachLoopForBothByteOrdersAndEveryLength) {
+  CGuardedRow guard;
+  uint32_t seed = 7;
+  for (int loop = 0; loop < 3; ++loop) {
+    for (bool redFirst : {false, true}) {
+      for (int count = 0; count <= 140; ++count) {
+        unsigned char* row = guard.EndingAtGuard((size_t)count * 3);
+        ASSERT_NE(row, nullptr);
+        for (int i = 0; i < count * 3; ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          row[i] = (unsigned char)(seed >> 24);
+        }
+        std::vector<uint32_t> out((size_t)count + 1, 0xDEADBEEFu);
+        if (!ExpandRowWithLoop(loop, redFirst, row, out.data(), count)) break;
+        for (int i = 0; i < count; ++i)
+          ASSERT_EQ(out[(size_t)i], Want(row + 3 * i, redFirst))
+              << "loop " << loop << " count " << count << " pixel " << i;
+        EXPECT_EQ(out[(size_t)count], 0xDEADBEEFu) << "loop " << loop << " count " << count;
+      }
+    }
+  }
+}
+
 TEST(PixelRows, EveryPixelForBothByteOrdersAndEveryLength) {
   CGuardedRow guard;
   uint32_t seed = 99;

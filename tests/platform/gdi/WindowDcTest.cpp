@@ -2,6 +2,8 @@
 // regions and layered windows updated from a DC.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/display/Display.h"
 #include "platform/user/Surface.h"
 #include "support/DibCanvas.h"
@@ -97,6 +99,39 @@ TEST_F(WindowDcTest, BackBufferToWindowAndBack) {
   ASSERT_TRUE(BitBlt(dc, 10, 0, 8, 8, other, 0, 0, SRCCOPY));
   EXPECT_EQ(Shown(w, 17, 3), kRed);
   ReleaseDC(w, other);
+  ReleaseDC(w, dc);
+}
+
+// Copies to a window large enough to be written past the caches: every pixel arrives, whatever the
+// alignment of the rows' first pixel and the length of their last bytes, and nothing beside them
+// changes.
+TEST_F(WindowDcTest, ALargeCopyToTheWindowKeepsEveryPixel) {
+  constexpr int kW = 640, kH = 480;
+  HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 0, kW, kH);
+  CDibCanvas back(kW, kH, 0);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t p = (uint32_t)(y * kW + x) * 2654435761u;
+      std::memcpy(back.Row(y) + (size_t)x * 4, &p, 4);
+      back.Row(y)[(size_t)x * 4 + 3] = 0;
+    }
+  HDC dc = GetDC(w);
+  // (destination left, source left, width): rows starting at each of the four pixels of 16 bytes,
+  // and widths whose last bytes do not fill 16 or 64.
+  const int cases[][3] = {{0, 0, kW}, {1, 0, kW - 1}, {2, 5, kW - 7}, {3, 1, kW - 4}, {0, 3, kW - 13}};
+  for (const auto& c : cases) {
+    Fill(dc, {0, 0, kW, kH}, kBlue);
+    ASSERT_TRUE(BitBlt(dc, c[0], 0, c[2], kH, back.Dc(), c[1], 0, SRCCOPY | CAPTUREBLT));
+    CDibCanvas copy(kW, kH, 0);
+    ASSERT_TRUE(BitBlt(copy.Dc(), 0, 0, kW, kH, dc, 0, 0, SRCCOPY));
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool inside = x >= c[0] && x < c[0] + c[2];
+        const COLORREF want = inside ? back.At(x - c[0] + c[1], y) : kBlue;
+        ASSERT_EQ(copy.At(x, y), want)
+            << "case " << c[0] << "," << c[1] << "," << c[2] << " at " << x << "," << y;
+      }
+  }
   ReleaseDC(w, dc);
 }
 
