@@ -421,6 +421,9 @@ answers, met_packed = [], 0
 for name in sorted(FUNCTIONS):
     kind, _, returns = FUNCTIONS[name]
     for target in {"win": [w], "button": buttons, "region": [region]}[kind]:
+        # What the last call left for the GUI thread (a repaint it posted) is done before the canvas
+        # is set as this call must find it: done after, it would unpack a canvas packed here.
+        layer.wait_idle(10000)
         binding.canvas_packed(w, 2 if packing else 1)
         met_packed += binding.canvas_packed(w, 0) == 1
         answers.append((name, answer(name, target)))
