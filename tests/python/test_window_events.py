@@ -231,6 +231,24 @@ def test_closing_stays_true_once_the_window_is_closing_or_closed(how):
     assert turns == 0
 
 
+@pytest.mark.parametrize("ask", [lambda w: q.WinConsoleGetNumber(w, "N? ", default=7),
+                                 lambda w: q.WinConsoleGetFloat(w, "F? ", default=2.5)], ids=["number", "float"])
+def test_the_close_box_closes_right_after_it_ended_a_console_line(ask):
+    """While a line is asked on the window's console, the close box only ends the line; the next click
+    there, however soon, closes the window."""
+    w = Win("Asked, then closed")
+    b = quortest.binding()
+    b.input_while_waiting([("close", w.hwnd)])
+    ask(w.id)
+    assert b.answered()[0]
+    assert q.WindowClosing(w.id) is False
+    assert w.layer.click_close_box(w.hwnd) == 1
+    w.settle()
+    assert q.WindowCloseButtonPressed(w.id) is True
+    assert q.WindowClosing(w.id) is True
+    assert q.WindowGetEvent(w.id) is False
+
+
 def test_auto_update_reports(win, capfd):
     import re
     ansi = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
