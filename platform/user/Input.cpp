@@ -97,6 +97,7 @@ void CheckHover(POINT pt) {
 
 bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
 bool IsButtonUp(UINT m) { return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP; }
+bool IsCaptionButton(LRESULT hit) { return hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON; }
 
 bool QueueFor(CWindowObject* w, const stInputEvent_t& ev) {
   return w && w->thread && QueueInput(*w->thread, ev);
@@ -283,8 +284,11 @@ bool TranslateInputEvent(CMessageQueue& q, const stInputEvent_t& raw, MSG* out) 
     *out = MSG{w->hwnd, message, ev.wParam, client, ev.time, ev.pt};
     return true;
   }
-  // The frame always knows double clicks.
-  if (IsButtonDown(message)) message = DoubleClickOf(w.get(), message, ev.pt, ev.time, true);
+  // The frame knows double clicks, but for its caption buttons: each press there is a press of the
+  // button, however soon it follows the last one. A window that stayed open on its close box (it
+  // only ended a wait, say) closes on the next click there, which would otherwise be a double
+  // click that means nothing.
+  if (IsButtonDown(message)) message = DoubleClickOf(w.get(), message, ev.pt, ev.time, !IsCaptionButton(hit));
   *out = MSG{w->hwnd, NonClientMessage(message), (WPARAM)hit, screenPoint, ev.time, ev.pt};
   return true;
 }

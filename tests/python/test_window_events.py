@@ -265,6 +265,24 @@ def test_the_loop_ends_after_the_exit_button_of_a_window_its_user_closed(how, di
     assert eval(out.stdout.splitlines()[-1]) == (0, True, False, True)
 
 
+@pytest.mark.parametrize("ask", [lambda w: q.WinConsoleGetNumber(w, "N? ", default=7),
+                                 lambda w: q.WinConsoleGetFloat(w, "F? ", default=2.5)], ids=["number", "float"])
+def test_the_close_box_closes_right_after_it_ended_a_console_line(ask):
+    """While a line is asked on the window's console, the close box only ends the line; the next click
+    there, however soon, closes the window."""
+    w = Win("Asked, then closed")
+    b = quortest.binding()
+    b.input_while_waiting([("close", w.hwnd)])
+    ask(w.id)
+    assert b.answered()[0]
+    assert q.WindowClosing(w.id) is False
+    assert w.layer.click_close_box(w.hwnd) == 1
+    w.settle()
+    assert q.WindowCloseButtonPressed(w.id) is True
+    assert q.WindowClosing(w.id) is True
+    assert q.WindowGetEvent(w.id) is False
+
+
 def test_auto_update_reports(win, capfd):
     import re
     ansi = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")

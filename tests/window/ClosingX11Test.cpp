@@ -1,6 +1,7 @@
 // A window's close box clicked on the x11 display, on an X server of the test's own, with real
 // (XTest) pointer input: a script's event loop, waiting for events until the window is closing,
-// ends; the window stays closing, also after the exit button has been shown on it and pressed.
+// ends; the window stays closing, also after the exit button has been shown on it and pressed. A
+// click that only ended a console line leaves the next one to close the window.
 // The display opens once per process, so the case runs the toolkit in a child.
 #include <gtest/gtest.h>
 
@@ -103,6 +104,37 @@ TEST(ClosingX11Test, TheEventLoopEndsOnTheCloseBoxAndTheWindowStaysClosing) {
     EXPECT_TRUE(w->WindowClosing());
     EXPECT_TRUE(w->WindowClosing());
     EXPECT_FALSE(w->GetEvent());
+  });
+}
+
+TEST(ClosingX11Test, TheCloseBoxClosesRightAfterItEndedAConsoleLine) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [&](Display* dpy) {
+    CWindow* w = NewHostWindow(100, 100, 400, 300, "x11 console line");
+    w->Show(true);
+    WaitIdle();
+    POINT box = CloseBoxOf(w->GetWindowHandle());
+    Require(box.x >= 0, "the window shows no close box");
+    // While the line waits, the close box only ends it.
+    CDialogThread line([&] {
+      w->GetConsoleInput(kwType::kNoOptions, "7");
+      return w->WindowClosing() ? 1 : 0;
+    });
+    WaitWholeTextSelected(WaitForControl(nullptr, L"ce_KirEditBox"));
+    WaitIdle();
+    Plat::DisplayFlush();
+    ClickOnServer(dpy, box);
+    Require(line.Join() == 0, "the console line did not end on the close box, or the window closed");
+    // The next click, as soon as it comes, closes the window: the script's loop ends on it.
+    CDialogThread loop([&] {
+      while (!w->WindowClosing()) w->GetEvent();
+      return 1;
+    });
+    ClickOnServer(dpy, box);
+    EXPECT_EQ(loop.Join(), 1);
+    EXPECT_TRUE(w->WindowClosing());
+    EXPECT_TRUE(w->CloseButtonPressed(true));
   });
 }
 

@@ -388,6 +388,58 @@ TEST_F(InputTest, SizingDragReleasedOutsideTheWindowEnds) {
   DestroyWindow(framed);
 }
 
+TEST_F(InputTest, EachOfTwoQuickClicksOnACaptionButtonIsAPress) {
+  QUOR_WATCHDOG(30);
+  HWND framed = CreateWindowExW(0, L"QuorInputPlain", L"framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100,
+                                300, 150, nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  // The window keeps its place and size whatever is pressed, so both clicks land on the same spot.
+  std::vector<WPARAM> commands;
+  CAnswer answer([&](HWND h, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    if (h != framed || msg != WM_SYSCOMMAND) return std::nullopt;
+    commands.push_back(wp & 0xFFF0);
+    return 0;
+  });
+  RECT r;
+  GetWindowRect(framed, &r);
+  auto pointOn = [&](LRESULT hit) {
+    for (int y = r.top; y < r.top + 40; y++)
+      for (int x = r.right - 1; x > r.left; x--)
+        if (SendMessageW(framed, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hit) return POINT{x - 3, y + 3};
+    return POINT{-1, -1};
+  };
+  // Each row: where both clicks land; the commands they give, and how many frame double clicks.
+  const struct {
+    LRESULT hit;
+    std::vector<WPARAM> commands;
+    int doubleClicks;
+  } cases[] = {
+      {HTCLOSE, {SC_CLOSE, SC_CLOSE}, 0},
+      {HTMINBUTTON, {SC_MINIMIZE, SC_MINIMIZE}, 0},
+      {HTMAXBUTTON, {SC_MAXIMIZE, SC_MAXIMIZE}, 0},
+      {HTCAPTION, {SC_MOVE, SC_MAXIMIZE}, 1},  // the caption still knows the double click
+  };
+  for (const auto& c : cases) {
+    POINT p = pointOn(c.hit);
+    ASSERT_GE(p.x, 0) << c.hit;
+    ASSERT_EQ(SendMessageW(framed, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), c.hit);
+    Click(POINT{r.left + 150, r.top + 100});  // a press in the client area ends any pair
+    commands.clear();
+    Log().ClearMessages();
+    // Both clicks are given before either is taken: the second follows the first at once.
+    Plat::InjectMouseMove(p);
+    for (int i = 0; i < 2; i++) {
+      Plat::InjectMouseButton(eMouseButton::Left, true, p);
+      Plat::InjectMouseButton(eMouseButton::Left, false, p);
+    }
+    Pump();
+    EXPECT_EQ(commands, c.commands) << c.hit;
+    EXPECT_EQ(Log().Count(framed, WM_NCLBUTTONDBLCLK), c.doubleClicks) << c.hit;
+    EXPECT_EQ(GetCapture(), nullptr) << c.hit;
+  }
+  DestroyWindow(framed);
+}
+
 TEST_F(InputTest, InputFromAnotherThreadReachesTheOwnerThread) {
   QUOR_WATCHDOG(30);
   CGuiThread gui;
