@@ -34,7 +34,11 @@ void Require(bool holds, const char* what) {
   _exit(1);
 }
 
+// Clicks at p on the server once it shows a window there: the layer's connection thread maps a shown
+// window in its own time, and a click made before that falls on the root window and is lost.
 void ClickOnServer(Display* dpy, POINT p) {
+  Require(WaitOnServer(dpy, [&] { return ServerShowsWindowAt(dpy, p); }),
+          "the server never showed a window under the click");
   XTestFakeMotionEvent(dpy, -1, p.x, p.y, 0);
   XTestFakeButtonEvent(dpy, 1, True, 0);
   XTestFakeButtonEvent(dpy, 1, False, 0);
