@@ -143,7 +143,9 @@ void SayPositionalNumbers(PyObject** slots, int first, const char* control) {
   for (int i = first; i < kArgSlots && slots[i] && !PyErr_Occurred(); ++i) {
     PyObject* value = slots[i];
     if (PyBool_Check(value) || !(PyLong_Check(value) || PyFloat_Check(value))) continue;
-    PyObject* shown = PyObject_Str(value);
+    // The number's own digits, read without its type's methods: a subclass's __str__ would run the
+    // script's code in the middle of the call (and could make calls of its own).
+    PyObject* shown = PyLong_Check(value) ? PyLong_Type.tp_repr(value) : PyFloat_Type.tp_repr(value);
     const char* text = shown ? PyUnicode_AsUTF8(shown) : nullptr;
     if (!text) PyErr_Clear();
     char said[200];
@@ -168,6 +170,8 @@ PyObject* WindowNewButton(PyObject*, PyObject* args, PyObject* keywords) {
                         IntOption(opts.table, Quor::kwId::Width, Quor::kwId::WidthFloat, width);
                         IntOption(opts.table, Quor::kwId::Height, Quor::kwId::HeightFloat, height);
                         SayPositionalNumbers(call.slots, 4, "button");
+                        // A warning the script made an error ends the call before the button is made.
+                        if (PyErr_Occurred()) throw "";
                         if (!*text.GetText()) text = Quor::CString("<invalid title>");
                         Trace(kDebugInfo, "Name = %s", text.GetText());
                         Trace(kDebugInfo, "Size = %d,%d", width, height);
@@ -207,6 +211,7 @@ PyObject* WindowNewListbox(PyObject*, PyObject* args, PyObject* keywords) {
                         IntOption(opts.table, Quor::kwId::Width, Quor::kwId::WidthFloat, width);
                         IntOption(opts.table, Quor::kwId::Height, Quor::kwId::HeightFloat, height);
                         SayPositionalNumbers(call.slots, 4, "list box");
+                        if (PyErr_Occurred()) throw "";
                         Trace(kDebugInfo, "Name  = %s", items.GetText());
                         Trace(kDebugInfo, "Width = %d", width);
                         Trace(kDebugInfo, "Height = %d", height);
@@ -270,9 +275,12 @@ PyObject* WindowNewSlider(PyObject*, PyObject* args, PyObject* keywords) {
         // background, and a background colour never shows.
         Quor::stKwTable_t table{};
         Quor::kwType::BuildKwTable(&opts.list.Head(), &table);
-        if (table.Get(Quor::kwId::BgColor) || table.Get(Quor::kwId::BgColorText))
+        if (table.Get(Quor::kwId::BgColor) || table.Get(Quor::kwId::BgColorText)) {
           SayUnused(
               "the keyword \"bgcolor\" is not used: a slider shows the window's own picture behind it.");
+          // A warning the script made an error ends the call before the slider is made.
+          if (PyErr_Occurred()) throw "";
+        }
         if (opts.list.count < 50) opts.list.Add(Quor::kw::Transparent(true));
         Trace(kDebugInternal, "csOpt = %s", opts.text.GetText());
         return Utils::AddSliderRecord(window.NewSlider(at.x, at.y, width, title.GetText(), opts.list.Head()));

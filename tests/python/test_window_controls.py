@@ -353,6 +353,55 @@ def test_what_a_creator_does_not_use_is_said(window, call, texts):
     assert warned == texts
 
 
+# A warning made an error ends the creator's call before it makes its control: the script, which gets no
+# id, finds no control it cannot reach on the window.
+REFUSED_UNDER_ERROR = [
+    lambda w: q.WindowNewButton(w, "b", 10, 10, 120, 30),
+    lambda w: q.WindowNewListbox(w, 10, 10, "one\ntwo", 120),
+    lambda w: q.WindowNewSlider(w, "s", 10, 10, 150, bgcolor="red"),
+]
+
+
+@pytest.mark.parametrize("call", REFUSED_UNDER_ERROR)
+def test_a_warning_made_an_error_leaves_no_control_behind(window, call):
+    import warnings
+
+    binding = quortest.binding()
+    before = binding.registry_counts()
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", AttributeError)
+        with pytest.raises(AttributeError, match="is not used"):
+            call(window)
+    after = binding.registry_counts()
+    assert (after["records"], after["engine_listed"]) == (before["records"], before["engine_listed"])
+
+
+class Digits(int):
+    """A number whose text runs the script's code, which makes a call of its own."""
+
+    window = None
+
+    def __str__(self):
+        if self.window is not None:
+            q.WindowWriteXY(self.window, 0, 0, "x")
+        return "99"
+
+
+class Shy(float):
+    def __str__(self):
+        raise ValueError("no text")
+
+
+@pytest.mark.parametrize("number, shown", [(Digits(120), "120"), (Shy(60.5), "60.5")], ids=["calls", "raises"])
+def test_a_dropped_number_is_named_by_its_value_in_the_creators_own_name(window, number, shown):
+    if isinstance(number, Digits):
+        number.window = window
+    answer, warned = said(lambda: q.WindowNewButton(window, "b", 10, 10, number))
+    assert answer > 0
+    assert warned == [f"NewButton(): the number {shown} after x and y is not used: a button's size is given as "
+                      "width= and height=."]
+
+
 def test_a_slider_shows_the_windows_picture_whatever_its_bgcolor():
     w = q.NewWindow("Slider ground", size=(300, 200), bgcolor="black")
     said(lambda: q.WindowNewSlider(w, "Level", 20, 20, 200, bgcolor="red"))
