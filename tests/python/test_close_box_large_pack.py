@@ -56,7 +56,7 @@ try:
         "drawn on": lambda w: (q.WindowDrawRectangle(w, 600, 300, 200, 150, "green", True),
                                q.WindowWriteXY(w, 610, 320, "drawn later"), q.WindowUpdate(w)),
         "slider moved": lambda w: (q.SliderSetPos(sliders[w], 80), q.WindowUpdate(w)),
-        "shown again": lambda w: q.WinConsoleGetNumber(w, "n"),
+        "shown again": lambda w: binding.show_window(w),
     }
     for w in (closed, twin):
         WHILE_HELD[how](w)
@@ -64,8 +64,9 @@ finally:
     layer.hold_packs(-1)
 assert layer.wait_idle(60000) == 1
 assert layer.packs_under_way() == 0
+# Shown again through the toolkit's own show (the exit button's, while it waits on its button).
 for w in (closed, twin):
-    q.WinConsoleGetNumber(w, "n")
+    assert binding.show_window(w) == 1
 assert binding.window_handle(closed) in layer.shown()
 a, b = picture(closed), picture(twin)
 assert (a.width, a.height) == (b.width, b.height) and a.width > 0

@@ -442,11 +442,11 @@ def test_a_hidden_windows_region_rests_until_the_window_is_shown_again():
         assert over_the_point() == {"other": False, "closed": False}
         # Shown again, under the other one: its region follows the mouse from the next wait, though
         # the moves go to the other window (a window's own input updates its region as well).
-        q.WinConsoleGetNumber(closed, "n")
+        assert binding.show_window(closed) == 1
         assert layer.bring_to_top(binding.window_handle(other)) == 1
         layer.wait_idle(10000)
         assert binding.window_handle(closed) in layer.shown()
-        q.MouseRegionHighlightChanged(rc, 0)  # what the console line's own wait saw
+        q.MouseRegionHighlightChanged(rc, 0)  # what the show itself may have set
         assert over_the_point() == {"other": False, "closed": True}
         print("ended")
         """,
