@@ -434,6 +434,7 @@ FLOAT_TO_INT_CALLS = [
     "q.MouseRegionGetRegion(region, 0); q.MouseRegionGetPoint(region, 0)",
     "q.MouseRegionResetPoints(region, 0); q.MouseRegionAddPoint(region, v, -v, 5, 5, True)",
     "q.MouseRegionGetPoint(region, 0)",
+    "q.WindowSetWritePadding(w, v); q.WindowWrite(w, 'a\\nb\\n'); q.WindowSetWritePadding(w, 0)",
 ]
 # Past int but within a float's range too (options given as floats are kept as such).
 FLOATS_PAST_INT = ["1e308", "-1e308", "math.inf", "-math.inf", "math.nan", "3e9", "-3e9"]
