@@ -175,7 +175,8 @@ bool CWinEngine::SetWriteIndent(int index, int n) {
 
 bool stEngineWindow_t::SetLineGap(stEngineWindow_t* w, int n) {
   if (!w) return false;
-  w->lineGap = n < 0 ? 0 : n;
+  // Held within the coordinate limit, as the margin is: a line's step adds it to the write position.
+  w->lineGap = std::clamp(n, 0, kCoordLimit);
   return true;
 }
 

@@ -229,8 +229,8 @@ int CWinDialog::GetInteger(const char* prompt, bool* canceled, const kwType::ckw
     hasMin = hasMax = true;
   } else if (const kwType::ckw* e = table.Get(kwId::RangeFloat)) {
     stKwFloatPair_t r = e->Get<stKwFloatPair_t>();
-    minValue = (int)r.x;
-    maxValue = (int)r.y;
+    minValue = TruncateToInt(r.x);
+    maxValue = TruncateToInt(r.y);
     hasMin = hasMax = true;
   }
   const kwType::ckw* noCancelEntry = table.Get(kwId::NoCancel);

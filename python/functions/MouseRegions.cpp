@@ -28,6 +28,7 @@
 #include <string>
 
 #include "app/CQuorkit.h"
+#include "core/Points.h"
 #include "core/SmallArray.h"
 #include "draw/MouseRegion.h"
 #include "python/CallFrame.h"
@@ -377,8 +378,10 @@ PyObject* MouseRegionGetPoint(PyObject*, PyObject* args) {
                       if (!region.GetPointInfo(*index, p)) return Py_BuildValue("[iiiiii]", 0, 0, 0, 0, 0, 0);
                       // A point of the point kind is reported by its centre.
                       const float hx = p.centreBound ? p.width / 2 : 0, hy = p.centreBound ? p.height / 2 : 0;
-                      return Py_BuildValue("[iiiiii]", p.index, (int)(p.x + hx), (int)(p.y + hy),
-                                           (int)(p.requestedX + hx), (int)(p.requestedY + hy), 1);
+                      // A place past the ends of int is said as the nearest end.
+                      return Py_BuildValue(
+                          "[iiiiii]", p.index, Quor::TruncateToInt(p.x + hx), Quor::TruncateToInt(p.y + hy),
+                          Quor::TruncateToInt(p.requestedX + hx), Quor::TruncateToInt(p.requestedY + hy), 1);
                     });
 }
 
@@ -390,8 +393,10 @@ PyObject* MouseRegionGetRegion(PyObject*, PyObject* args) {
                       Quor::stMouseRegionPointInfo_t p;
                       if (!region.GetPointInfo(*index, p))
                         return Py_BuildValue("[iiiiiiii]", 0, 0, 0, 0, 0, 0, 0, 0);
-                      return Py_BuildValue("[iiiiiiii]", p.index, (int)p.x, (int)p.y, (int)p.width,
-                                           (int)p.height, (int)p.requestedX, (int)p.requestedY, 1);
+                      return Py_BuildValue("[iiiiiiii]", p.index, Quor::TruncateToInt(p.x),
+                                           Quor::TruncateToInt(p.y), Quor::TruncateToInt(p.width),
+                                           Quor::TruncateToInt(p.height), Quor::TruncateToInt(p.requestedX),
+                                           Quor::TruncateToInt(p.requestedY), 1);
                     });
 }
 

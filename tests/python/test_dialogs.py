@@ -192,6 +192,9 @@ UNANSWERED_ROWS = [
     ('q.GetInteger("Count?", default=-3, range=(-2, 5))', -3, True, '[Get Integer Dialog] Count? (answered Cancel'),
     ('q.GetInteger("Count?", default=500, range=(1, 100), nocancel=True)', 500, True,
      '[Get Integer Dialog] Count? (answered by closing the dialog'),
+    # A range past the ends of int holds every int between them.
+    ('q.GetInteger("Count?", default=5, range=(-2.0**40, 2.0**40))', 5, False,
+     '[Get Integer Dialog] Count? (answered Ok with "5"'),
     ('q.GetInteger("Count?", default=100, range=(1, 100))', 100, False,
      '[Get Integer Dialog] Count? (answered Ok with "100"'),
     ('q.GetFloat("Scale?", default=9.5, range=(0, 1))', 9.5, True, '[Get Float Dialog] Scale? (answered Cancel'),

@@ -429,8 +429,15 @@ FLOAT_TO_INT_CALLS = [
     "q.GetInteger('n', default=v)",
     "q.WinConsoleGetNumber(w, 'n', width=v)",
     "q.WinConsoleGetNumber(w, 'n', min=v, max=v)",
+    "q.GetInteger('n', default=5, range=(-abs(v), abs(v)))",
+    "q.MouseRegionResetPoints(region, 0); q.MouseRegionAddPoint(region, v, -v, v, v, False)",
+    "q.MouseRegionGetRegion(region, 0); q.MouseRegionGetPoint(region, 0)",
+    "q.MouseRegionResetPoints(region, 0); q.MouseRegionAddPoint(region, v, -v, 5, 5, True)",
+    "q.MouseRegionGetPoint(region, 0)",
+    "q.WindowSetWritePadding(w, v); q.WindowWrite(w, 'a\\nb\\n'); q.WindowSetWritePadding(w, 0)",
 ]
-FLOATS_PAST_INT = ["1e308", "-1e308", "math.inf", "-math.inf", "math.nan"]
+# Past int but within a float's range too (options given as floats are kept as such).
+FLOATS_PAST_INT = ["1e308", "-1e308", "math.inf", "-math.inf", "math.nan", "3e9", "-3e9"]
 
 FLOAT_TO_INT = r'''
 import math, sys, warnings
@@ -439,6 +446,7 @@ warnings.simplefilter("ignore")
 w = q.NewWindow("floats", size=(320, 240))
 box = q.WindowNewInputBox(w, 10, 10, 100, 24, "5")
 turtle = q.WindowNewTurtleShell(w)
+region = q.WindowGetMouseRegion(w)
 for value in %(VALUES)s:
     v = eval(value)
     for text in %(CALLS)s:

@@ -179,6 +179,22 @@ def test_reading_a_point(region, kind, index, as_region, as_point):
     assert q.MouseRegionGetPoint(region.id, index) == as_point
 
 
+# A place past the ends of int is read as the nearest end, a place that is no number as 0.
+FAR_READS = [
+    # (x, GetRegion, GetPoint)
+    (3e9, [0, 2147483647, 100, 5, 5, 2147483647, 100, 1], [0, 2147483647, 100, 2147483647, 100, 1]),
+    (-3e9, [0, -2147483648, 100, 5, 5, -2147483648, 100, 1], [0, -2147483648, 100, -2147483648, 100, 1]),
+    (1e308, [0, 2147483647, 100, 5, 5, 2147483647, 100, 1], [0, 2147483647, 100, 2147483647, 100, 1]),
+]
+
+
+@pytest.mark.parametrize("x,as_region,as_point", FAR_READS)
+def test_reading_a_point_past_the_ends_of_int(region, x, as_region, as_point):
+    assert q.MouseRegionAddPoint(region.id, x, 100, 5, 5, False) is True
+    assert q.MouseRegionGetRegion(region.id, 0) == as_region
+    assert q.MouseRegionGetPoint(region.id, 0) == as_point
+
+
 @pytest.mark.parametrize("kind,as_region", [
     (True, [0, 30, 40, 20, 10, 30, 40, 1]),
     (False, [0, 40, 45, 10, 5, 40, 45, 1]),
