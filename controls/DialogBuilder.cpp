@@ -18,6 +18,7 @@
 
 #include "app/CQuorkit.h"
 #include "controls/EditBox.h"
+#include "core/Points.h"
 #include "core/String.h"
 #include "core/StringW.h"
 #include "engine/ButtonStyles.h"
@@ -188,19 +189,19 @@ bool CDialogBuilder::CreateWindow(CWindow* parent, bool disable) {
 
 void stDialogItem_t::SetMin(double value, bool given) {
   minReal = value;
-  minInt = (int)value;
+  minInt = TruncateToInt(value);
   minGiven = given;
 }
 
 void stDialogItem_t::SetMax(double value, bool given) {
   maxReal = value;
-  maxInt = (int)value;
+  maxInt = TruncateToInt(value);
   maxGiven = given;
 }
 
 void stDialogItem_t::SetDefault(double value) {
   defaultReal = value;
-  defaultInt = (int)value;
+  defaultInt = TruncateToInt(value);
   defaultGiven = true;
 }
 

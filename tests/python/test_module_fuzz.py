@@ -427,6 +427,7 @@ FLOAT_TO_INT_CALLS = [
     "q.WindowDrawEllipse(w, 50, 50, v, 10, 'red', False, gradientcolor='blue')",
     "q.WindowDrawEllipse(w, 50, 50, 10, v, 'red', True, gradientcolor='blue', pensize=3)",
     "q.GetInteger('n', default=v)",
+    "q.GetFloat('n', default=v)",
     "q.WinConsoleGetNumber(w, 'n', width=v)",
     "q.WinConsoleGetNumber(w, 'n', min=v, max=v)",
     "q.GetInteger('n', default=5, range=(-abs(v), abs(v)))",
