@@ -210,8 +210,11 @@ void Utils::NoteDefaultSide(int side) {
 const char* Utils::GivenSide(int side, long long value) {
   if (!t_sides.noted || (side != kWidthSide && side != kHeightSide)) return nullptr;
   const auto& notes = t_sides.notes[side];
+  // The number as read, or as held within the coordinate bound by a creator that checks it there.
   for (int k = t_sides.count[side] - 1; k >= 0; --k)
     if (!notes[k].any && notes[k].value == value) return notes[k].text;
+  for (int k = t_sides.count[side] - 1; k >= 0; --k)
+    if (!notes[k].any && Quor::ClampCoord(notes[k].value) == value) return notes[k].text;
   for (int k = t_sides.count[side] - 1; k >= 0; --k)
     if (notes[k].any) return notes[k].text;
   return nullptr;
