@@ -258,8 +258,11 @@ bool CWinEngine::SetWindowSize(int index, int width, int height, bool bNotify) {
 
 bool CWinEngine::SetCanvasSize(int index, int width, int height) {
   stEngineWindow_t* w = WindowAt(this, index);
-  if (!w || width < 1 || height < 1 || !SizeAccepted(width, height)) return false;
-  w->sizeRequest = {width, height};
+  if (!w || width < 1 || height < 1) return false;
+  // A canvas is sized by the toolkit (to cover the screen, or a window's largest size), never as a
+  // script asked: it is held within the size bound, its area where it grows (GrowBackBuffer), and
+  // never refuses the window that asked for it.
+  w->sizeRequest = {std::min(width, kSizeLimit), std::min(height, kSizeLimit)};
   return SendMessageW(w->hWnd, kEngineMessage, kRequestCanvasSize, (LPARAM)&w->sizeRequest) != 0;
 }
 

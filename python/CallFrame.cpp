@@ -108,7 +108,7 @@ void SayRefusedSize(const stCall_t& call) {
   const long long checked[2] = {r.width, r.height};
   for (int side : {Utils::kWidthSide, Utils::kHeightSide}) {
     // Noted sides belong to a function the bound may refuse, whose frame has its row.
-    const char* given = r.place || !call.row ? nullptr : Utils::GivenSide(side);
+    const char* given = r.place || !call.row ? nullptr : Utils::GivenSide(side, checked[side]);
     if (given)
       std::snprintf(sides[side], sizeof sides[side], "%s", given);
     else

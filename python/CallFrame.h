@@ -271,7 +271,17 @@ struct stSaysRefusals_t;
 // this thread (python/Convert.h), and whether one runs. A call made inside it (from Python code it
 // runs, a float's repr) sets them aside for its own and gives them back as it ends.
 struct stGivenSides_t {
-  char text[2][80];  // width, height; empty when nothing was noted for the side
+  // A side as written, with the number its reader made of it: a refusal names the note whose
+  // number it checked (a call may give a side twice, size=(w, h) and width=w). A note for any
+  // number stands for the side whatever was checked, after the notes of the number itself.
+  struct stNote_t {
+    char text[80];
+    long long value;
+    bool any;
+  };
+  static constexpr int kNotes = 4;  // per side, the latest kept
+  stNote_t notes[2][kNotes];        // width, height
+  uint8_t count[2];
   bool noted;
   bool sizedCall;
 };

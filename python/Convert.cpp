@@ -105,6 +105,7 @@ stElement_t ReadElement(PyArrayObject* array, const char* at) {
         } else {
           e.ok = true;  // known type, a value no range-checked reader takes
           e.low32 = (int32_t)(uint32_t)v;
+          e.d = (double)v;
         }
       }
       break;
@@ -156,33 +157,72 @@ namespace {
 thread_local Utils::stGivenSides_t t_sides{};
 }  // namespace
 
-void Utils::NoteGivenSide(int side, PyObject* given) {
-  if (side != kWidthSide && side != kHeightSide) return;
+namespace {
+
+// Keeps text as the latest note of side (the oldest one given up when the side has all it holds).
+void AddNote(int side, const char* text, long long value, bool any) {
+  auto& notes = t_sides.notes[side];
+  uint8_t& count = t_sides.count[side];
+  if (count == Utils::stGivenSides_t::kNotes) {
+    for (int k = 1; k < count; ++k) notes[k - 1] = notes[k];
+    --count;
+  }
+  Utils::stGivenSides_t::stNote_t& note = notes[count++];
+  std::snprintf(note.text, sizeof note.text, "%s", text);
+  note.value = value;
+  note.any = any;
+  t_sides.noted = true;
+}
+
+// The given object's text: a float as Python writes it, an int in its digits.
+void NoteText(int side, PyObject* given, long long value, bool any, const char* suffix) {
+  if (side != Utils::kWidthSide && side != Utils::kHeightSide) return;
   // A float subclass's repr is Python code, which may make calls of its own before this side is
   // written: they set the sides of this call aside and give them back.
   PyObject* text = PyFloat_Check(given) ? PyObject_Repr(given) : PyNumber_ToBase(given, 10);
   if (const char* utf8 = text ? PyUnicode_AsUTF8(text) : nullptr) {
-    std::snprintf(t_sides.text[side], sizeof t_sides.text[side], "%s", utf8);
-    t_sides.noted = true;
+    char joined[96];
+    std::snprintf(joined, sizeof joined, "%s%s", utf8, suffix);
+    AddNote(side, joined, value, any);
   }
   Py_XDECREF(text);
   if (PyErr_Occurred()) PyErr_Clear();
 }
 
-void Utils::NoteDefaultSide(int side) {
-  if (side != kWidthSide && side != kHeightSide) return;
-  std::snprintf(t_sides.text[side], sizeof t_sides.text[side], "%s", "the default");
-  t_sides.noted = true;
+}  // namespace
+
+void Utils::NoteGivenSide(int side, PyObject* given, long long value) {
+  NoteText(side, given, value, false, "");
 }
 
-const char* Utils::GivenSide(int side) {
-  if (!t_sides.noted || (side != kWidthSide && side != kHeightSide) || !t_sides.text[side][0]) return nullptr;
-  return t_sides.text[side];
+void Utils::NoteGivenText(int side, const char* text, long long value) {
+  if ((side == kWidthSide || side == kHeightSide) && text) AddNote(side, text, value, false);
+}
+
+void Utils::NoteGivenLines(int side, PyObject* given) { NoteText(side, given, 0, true, " lines"); }
+
+void Utils::NoteDefaultSide(int side) {
+  if (side != kWidthSide && side != kHeightSide) return;
+  t_sides.count[side] = 0;
+  AddNote(side, "the default", 0, true);
+}
+
+const char* Utils::GivenSide(int side, long long value) {
+  if (!t_sides.noted || (side != kWidthSide && side != kHeightSide)) return nullptr;
+  const auto& notes = t_sides.notes[side];
+  // The number as read, or as held within the coordinate bound by a creator that checks it there.
+  for (int k = t_sides.count[side] - 1; k >= 0; --k)
+    if (!notes[k].any && notes[k].value == value) return notes[k].text;
+  for (int k = t_sides.count[side] - 1; k >= 0; --k)
+    if (!notes[k].any && Quor::ClampCoord(notes[k].value) == value) return notes[k].text;
+  for (int k = t_sides.count[side] - 1; k >= 0; --k)
+    if (notes[k].any) return notes[k].text;
+  return nullptr;
 }
 
 void Utils::ForgetGivenSides() {
   if (!t_sides.noted) return;
-  t_sides.text[0][0] = t_sides.text[1][0] = '\0';
+  t_sides.count[0] = t_sides.count[1] = 0;
   t_sides.noted = false;
 }
 
@@ -202,14 +242,15 @@ void Utils::RestoreGivenSides(const stGivenSides_t& outer) {
 std::optional<int32_t> Utils::ReadSize(PyObject* value, int side) {
   if (!value) return std::nullopt;
   if (PyFloat_Check(value)) {
-    NoteGivenSide(side, value);
-    return TruncateFloat(PyFloat_AS_DOUBLE(value));
+    const int32_t v = TruncateFloat(PyFloat_AS_DOUBLE(value));
+    NoteGivenSide(side, value, v);
+    return v;
   }
   if (!PyLong_Check(value)) return std::nullopt;
   int32_t v;
   if (ReadInt32(value, v)) {
     // Past the bound, the toolkit may hold it within its coordinate bound before the refusal.
-    if (v > Quor::kSizeLimit) NoteGivenSide(side, value);
+    if (v > Quor::kSizeLimit) NoteGivenSide(side, value, v);
     return v;
   }
   // Past 32 bits: its sign alone decides.
@@ -217,7 +258,7 @@ std::optional<int32_t> Utils::ReadSize(PyObject* value, int side) {
   const long long wide = PyLong_AsLongLongAndOverflow(value, &overflow);
   if (wide == -1 && PyErr_Occurred()) PyErr_Clear();
   if (overflow < 0 || (overflow == 0 && wide < 0)) return -1;
-  NoteGivenSide(side, value);
+  NoteGivenSide(side, value, INT32_MAX);
   return INT32_MAX;
 }
 

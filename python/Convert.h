@@ -82,12 +82,19 @@ int32_t TruncateFloat(double value);
 // readers of sizes, each thread its own; set aside while a function the bound may refuse runs inside
 // another (python/CallFrame.h), and forgotten once a refusal is said. Held to 79 bytes a side.
 constexpr int kWidthSide = 0, kHeightSide = 1;
-// The given value's text (a float as Python writes it, an int in its digits).
-void NoteGivenSide(int side, PyObject* given);
-// A side of 0 or less that the function takes as its default size.
+// The given value's text (a float as Python writes it, an int in its digits), and the number its
+// reader made of it.
+void NoteGivenSide(int side, PyObject* given, long long value);
+// The same for a side whose text the reader made (a numpy element as numpy writes it).
+void NoteGivenText(int side, const char* text, long long value);
+// The same for an object that is a count of lines, whose height the toolkit makes of it: said as
+// the count, "N lines", for whatever height was checked.
+void NoteGivenLines(int side, PyObject* given);
+// A side of 0 or less that the function takes as its default size: it stands for the side,
+// whatever was noted before.
 void NoteDefaultSide(int side);
-// The text noted for a side; null when none was.
-const char* GivenSide(int side);
+// The text noted for a side whose checked number is value; null when none was.
+const char* GivenSide(int side, long long value);
 void ForgetGivenSides();
 
 // A size the script gave: an int, or a float truncated toward zero; empty for anything else. A

@@ -1056,6 +1056,8 @@ class CWindow : public CWindowHandler {
   bool Bound(stBinding_t& b);
 
  private:
+  // SetWindowSize once the size was held to the size bound, or needs not be.
+  bool ResizeBound(stBinding_t& b, int width, int height, bool innerSize);
   static void OnWindowDestroyed(void* user);
   // Writes the text line by line, each placed in the box by the options; false when the text
   // gives no lines to place (then it is written plainly). Shadowed pieces go to the shadowed

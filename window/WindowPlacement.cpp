@@ -84,6 +84,10 @@ bool CWindow::SetWinLocation(int x, int y) {
 bool CWindow::SetWindowSize(int width, int height, bool innerSize) {
   stBinding_t b;
   if (!Bound(b) || !SizeAccepted(width, height)) return false;
+  return ResizeBound(b, width, height, innerSize);
+}
+
+bool CWindow::ResizeBound(stBinding_t& b, int width, int height, bool innerSize) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (!innerSize) return b.engine->SetWindowSize(m_index - 1, width, height, true);
@@ -101,17 +105,26 @@ bool CWindow::SetWindowSize(int width, int height, bool innerSize) {
 
 bool CWindow::SetWindowSizeAsked(int width, int height, bool innerSize) {
   stBinding_t b;
-  if (!Bound(b) || !SizeAccepted(width, height)) return false;
-  if (innerSize && width > 0 && height > 0) {
-    // The frame the window has now, a menu bar included: the one the new size is shown with.
+  if (!Bound(b)) return false;
+  // The whole window asked for, with the frame it has now, a menu bar included: the one the new
+  // size is shown with.
+  long long wholeWidth = width, wholeHeight = height;
+  if (innerSize) {
     SIZE frame = FrameSize(b.record->hWnd);
-    RECT outer{};
-    GetWindowRect(b.record->hWnd, &outer);
-    const long long wholeWidth = (long long)width + frame.cx, wholeHeight = (long long)height + frame.cy;
-    const bool noLarger = wholeWidth <= outer.right - outer.left && wholeHeight <= outer.bottom - outer.top;
-    if (!noLarger && !WholeSizeAccepted(width, height, wholeWidth, wholeHeight)) return false;
+    wholeWidth += frame.cx;
+    wholeHeight += frame.cy;
   }
-  return SetWindowSize(width, height, innerSize);
+  // A size that grows no side past what the window has (one the person gave it, maximised on a
+  // screen larger than the bound) is the window's own again, and never refused.
+  RECT outer{};
+  GetWindowRect(b.record->hWnd, &outer);
+  if (width > 0 && height > 0 && wholeWidth <= outer.right - outer.left &&
+      wholeHeight <= outer.bottom - outer.top)
+    return ResizeBound(b, width, height, innerSize);
+  if (!SizeAccepted(width, height)) return false;
+  if (innerSize && width > 0 && height > 0 && !WholeSizeAccepted(width, height, wholeWidth, wholeHeight))
+    return false;
+  return ResizeBound(b, width, height, innerSize);
 }
 
 bool CWindow::MadeAtWholeSize() {

@@ -244,7 +244,16 @@ void RunSliderKeys(stSliderClass_t* record, PyObject* keywords) {
 
 // The lines of a window: a number, else 0 (the column's default of 10 lines). A count past the
 // 32-bit range reads as its end, whose window the size bound refuses; one below it as -1.
-int LinesOf(PyObject* value) { return Utils::ReadSize(value, -1).value_or(0); }
+// A count the toolkit could not take as given (a float, or one past that range) is noted as the
+// script wrote it, for a refusal of the height it makes to name: the height said otherwise is the
+// exact product of the count and the line height.
+int LinesOf(PyObject* value) {
+  std::optional<int32_t> lines = Utils::ReadSize(value, -1);
+  int32_t exact;
+  if (lines && !(PyLong_Check(value) && Utils::ReadInt32(value, exact)))
+    Utils::NoteGivenLines(Utils::kHeightSide, value);
+  return lines.value_or(0);
+}
 
 // [SECTION] Default column
 

@@ -95,8 +95,8 @@ PyObject* WindowSetWindowSize(PyObject*, PyObject* args) {
       "SetWindowSize", "(id,width,height,bFrameSize)", 4, args, kNotWindowText, [](CWindow& w, PyObject** s) {
         int width = Utils::ReadSize(s[1], Utils::kWidthSide).value_or(0),
             height = Utils::ReadSize(s[2], Utils::kHeightSide).value_or(0);
-        // A size past the size bound is refused as one of 0 or less is: the window keeps its size.
-        if (width <= 0 || height <= 0 || !Quor::SizeAccepted(width, height)) return false;
+        // A size of 0 or less, or past the size bound, is refused: the window keeps its size.
+        if (width <= 0 || height <= 0) return false;
         w.SetWindowSizeAsked(width, height, WindowArgs::TrueUnlessFalse(s[3]));
         // The whole window, its frame added to a client size, may still be past the bound.
         return !Quor::SizeRefusalPending();

@@ -104,6 +104,47 @@ std::optional<stPair_t> ReadPair(PyObject* v, bool needInts) {
   return out;
 }
 
+// A size pair from a one-dimensional numpy array of the integer or float types a pair takes, each
+// element read at its real size: one past the 32-bit range reads as its end as a list's number does
+// (a positive one refused by the size bound, a negative one a size of 0 or less), where a pair keeps
+// its low 32 bits. Its sides are noted as numpy writes them. Empty for any other array, which reads
+// as a pair does, and for a float that is no number.
+std::optional<stPair_t> ReadArraySize(PyObject* v) {
+  if (!IsNumpyArray(v)) return std::nullopt;
+  auto* array = (PyArrayObject*)v;
+  if (PyArray_NDIM(array) != 1 || !HasElements(array, 2) || PyArray_DIM(array, 0) < 2) return std::nullopt;
+  const int type = PyArray_TYPE(array);
+  const bool integers = IsInt32Family(type) || type == NPY_LONGLONG || type == NPY_ULONGLONG;
+  if (!integers && type != NPY_FLOAT && type != NPY_DOUBLE) return std::nullopt;
+  const char* data = (const char*)PyArray_DATA(array);
+  int32_t sides[2];
+  double given[2];
+  for (int k = 0; k < 2; ++k) {
+    const char* at = data + k * PyArray_STRIDE(array, 0);
+    const stElement_t e = ReadElement(array, at);
+    if (!e.ok || std::isnan(e.d)) return std::nullopt;
+    const bool past = e.isFloat ? !TruncatedInRange(e.d) : !e.fits32;
+    given[k] = e.d;
+    if (past)
+      sides[k] = e.d > 0 ? INT32_MAX : e.isFloat ? INT32_MIN : -1;
+    else
+      sides[k] = e.isFloat ? *TruncatedInRange(e.d) : (int32_t)e.i;
+    if (past || e.isFloat || sides[k] > Quor::kSizeLimit) {
+      PyObject* scalar = PyArray_Scalar(const_cast<char*>(at), PyArray_DESCR(array), v);
+      PyObject* text = scalar ? PyObject_Str(scalar) : nullptr;
+      if (const char* utf8 = text ? PyUnicode_AsUTF8(text) : nullptr) Utils::NoteGivenText(k, utf8, sides[k]);
+      Py_XDECREF(text);
+      Py_XDECREF(scalar);
+      if (PyErr_Occurred()) PyErr_Clear();
+    }
+  }
+  // A float array keeps its float pair, as a pair of it reads; the ints are what the bound checks.
+  if (integers || (given[0] == sides[0] && given[1] == sides[1]) || !std::isfinite(given[0]) ||
+      !std::isfinite(given[1]))
+    return stPair_t{integers, {(double)sides[0], (double)sides[1]}, POINT{sides[0], sides[1]}};
+  return stPair_t{false, {given[0], given[1]}, POINT{sides[0], sides[1]}};
+}
+
 // A size pair: as ReadPair with ints, except that a list's or tuple's numbers past the 32-bit range
 // read as its ends (Utils::ReadSize), so that the size bound refuses such a size as it refuses the
 // end itself; its sides are noted as the script wrote them.
@@ -131,10 +172,13 @@ std::optional<stPair_t> ReadSizePair(PyObject* v) {
     // which the toolkit may hold within its coordinate bound before it refuses it.
     for (int k = 0; k < 2; ++k) {
       int32_t i;
-      if (PyFloat_Check(items[k]) ||
-          (PyLong_Check(items[k]) && Utils::ReadInt32(items[k], i) && i > Quor::kSizeLimit))
-        Utils::NoteGivenSide(k, items[k]);
+      if (PyFloat_Check(items[k]))
+        Utils::NoteGivenSide(k, items[k], TruncatedInRange(PyFloat_AS_DOUBLE(items[k])).value_or(0));
+      else if (PyLong_Check(items[k]) && Utils::ReadInt32(items[k], i) && i > Quor::kSizeLimit)
+        Utils::NoteGivenSide(k, items[k], i);
     }
+  } else if (auto pair = ReadArraySize(v)) {
+    return pair;
   }
   return ReadPair(v, true);
 }

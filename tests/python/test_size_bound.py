@@ -549,3 +549,122 @@ def test_windows_are_made_on_a_screen_past_the_area_bound(screen):
     assert out.stdout.split("\n")[:3] == ["made True 300 200", "made True 5000 4000", "made True 300 200"], (
         out.stdout, out.stderr[-2000:])
     assert "refused" not in out.stderr, out.stderr[-2000:]
+
+
+# [SECTION] Sizes in numpy arrays, line counts and sides given twice
+
+ARRAYS = """
+    import sys, warnings, numpy as np, _quorlet as q
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
+    w = q.NewWindow("parent", size=(300, 200), hidden=True)
+    calls = {
+        "NewWindow": lambda v: q.NewWindow(size=v, hidden=True),
+        "WindowNewButton": lambda v: q.WindowNewButton(w, "b", 1, 1, size=v),
+        "DevButton": lambda v: q.DevButton("b", size=v),
+        "DevWindow": lambda v: q.DevWindow("d", v),
+        "NewWindow twice": lambda v: q.NewWindow(size=(v, 10), width=40000, hidden=True),
+        "NewWindow twice, width first": lambda v: q.NewWindow(width=40000, size=(v, 10), hidden=True),
+    }
+    for line in sys.stdin:
+        name, value = line.rstrip("\\n").split("|")
+        print("--start--", file=sys.stderr, flush=True)
+        got = calls[name](eval(value))
+        print("--end--", file=sys.stderr, flush=True)
+        if isinstance(got, bool) or got == 0:
+            answer = str(got)
+        else:
+            try:
+                answer = "closing %s" % q.WindowClosing(got)
+            except IndexError:
+                answer = "a control"
+        print("answer", answer, flush=True)
+"""
+
+# What the script gave, how the call answers, and the refusal that names it: each element of an
+# array at its real size, a line count as written, and of a side given twice the one the call used.
+GIVEN = [
+    ("NewWindow", "np.array([2**32 + 500, 10])", "closing True", "the size 4294967796 x 10"),
+    ("NewWindow", "np.array([2**32 + 40000, 10])", "closing True", "the size 4295007296 x 10"),
+    ("NewWindow", "np.array([10, 2**40])", "closing True", "the size 10 x 1099511627776"),
+    ("NewWindow", "np.array([2**31, 10], dtype=np.uint32)", "closing True", "the size 2147483648 x 10"),
+    ("NewWindow", "np.array([2**64 - 1, 10], dtype=np.uint64)", "closing True",
+     "the size 18446744073709551615 x 10"),
+    ("NewWindow", "np.array([1e308, 10.0])", "closing True", "the size 1e+308 x 10.0"),
+    ("NewWindow", "np.array([np.inf, 10], dtype=np.float32)", "closing True", "the size inf x 10.0"),
+    ("NewWindow", "np.array([40000, 10], dtype=np.int64)", "closing True", "the size 40000 x 10"),
+    ("WindowNewButton", "np.array([2**32 + 500, 22])", "0", "the size 4294967796 x 22"),
+    ("DevButton", "np.array([2**32 + 500, 22])", "closing True", "the width 4294967796"),
+    ("DevWindow", "2**31", "closing True", "the size 380 x 2147483648 lines"),
+    ("DevWindow", "2**63", "closing True", "the size 380 x 9223372036854775808 lines"),
+    ("DevWindow", "1e308", "closing True", "the size 380 x 1e+308 lines"),
+    ("DevWindow", "float('inf')", "closing True", "the size 380 x inf lines"),
+    ("NewWindow twice", "2**40", "closing True", "the size 1099511627776 x 10"),
+    ("NewWindow twice, width first", "2**40", "closing True", "the size 1099511627776 x 10"),
+]
+
+
+def test_a_refusal_names_what_the_script_gave_in_arrays_line_counts_and_sides_given_twice():
+    answers, said = run_cases(ARRAYS, ["%s|%s" % (name, value) for name, value, _, _ in GIVEN])
+    for (name, value, answer, form), got, words in zip(GIVEN, answers, said):
+        assert got == answer, (name, value, got, words)
+        assert words.count("refused") == 1, (name, value, words)
+        assert "AttributeError: %s(): refused %s:" % (name.split()[0], form) in words, (name, value, words)
+
+
+def test_sizes_in_numpy_arrays_within_the_bound_are_made_as_lists_are():
+    out = run("""
+        import numpy as np, _quorlet as q
+        for size in (np.array([500, 100]), np.array([500, 100], dtype=np.uint32), np.array([500.5, 100.0]),
+                     np.array([-2**40, 100])):
+            w = q.NewWindow(size=size, hidden=True)
+            print("made", *q.WindowGetWindowSize(w))
+    """)
+    assert out.stdout.split("\n")[:4] == ["made 500 100"] * 3 + ["made 1200 100"], (out.stdout, out.stderr[-2000:])
+    assert "refused" not in out.stderr
+
+
+# [SECTION] A window maximised on a screen past the bound
+
+MAXIMISED = """
+    import warnings, _quorlet as q, quortest
+    warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
+    layer = quortest.load()
+    w = q.NewWindow("max", size=(300, 200), resizeok=True)
+    hwnd = quortest.binding().window_handle(w)
+    assert layer.wait_idle(20000)
+    assert layer.choose_system_menu_item(hwnd, b"Maximize")
+    assert layer.wait_idle(20000)
+    width, height = q.WindowGetWindowSize(w)
+    whole = q.WindowGetWindowSize(w, True)
+    print("maximised", width * height > %d)
+    print("--start--", file=__import__("sys").stderr, flush=True)
+    print("same", q.WindowSetWindowSize(w, width, height, True))
+    print("whole", q.WindowSetWindowSize(w, whole[0], whole[1], False))
+    print("smaller", q.WindowSetWindowSize(w, width - 10, height - 10, True))
+    print("--end--", file=__import__("sys").stderr, flush=True)
+    print("larger", q.WindowSetWindowSize(w, 40000, height, True))
+""" % BOUND_AREA
+
+
+def test_a_window_maximised_past_the_bound_is_given_its_own_size_again():
+    # The person made the window larger than the bound: the size it has, and any smaller one, is the
+    # script's to ask; a larger one is refused.
+    out = run(MAXIMISED, env_extra={"QUORLET_SCREEN": "16384x16361"})
+    lines = dict(line.split(" ", 1) for line in out.stdout.splitlines() if " " in line)
+    said = out.stderr.split("--start--", 1)[-1].split("--end--", 1)[0]
+    assert lines.get("maximised") == "True", (out.stdout, out.stderr[-2000:])
+    assert [lines["same"], lines["whole"], lines["smaller"]] == ["True"] * 3, (lines, said)
+    assert "refused" not in said, said
+    assert lines["larger"] == "False"
+
+
+def test_a_window_larger_than_a_screen_past_the_area_bound_keeps_its_size():
+    # The canvas a window is given to cover the screen is the toolkit's own: a window wider than the
+    # screen, within the bound, is made at the size asked and says nothing.
+    out = run("""
+        import _quorlet as q
+        w = q.NewWindow("wide", size=(7680, 4320), hidden=True)
+        print("made", not q.WindowClosing(w), *q.WindowGetWindowSize(w))
+    """, env_extra={"QUORLET_SCREEN": "5800x5800"})
+    assert out.stdout.split("\n")[0] == "made True 7680 4320", (out.stdout, out.stderr[-2000:])
+    assert "refused" not in out.stderr, out.stderr[-2000:]
