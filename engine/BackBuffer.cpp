@@ -183,6 +183,7 @@ void stEngineWindow_t::InitDCs(int width, int height) {
 
 void stEngineWindow_t::CreateBackBufferDib(int width, int height, HDC dc, SIZE laidOut) {
   dibBits = nullptr;
+  dibChanges = nullptr;
   if (width <= 0 || height <= 0) return;
   // A side past the size bound is cut to it (the sizes that reach here are held within it already).
   if (width > kSizeLimit) width = kSizeLimit;
@@ -215,6 +216,8 @@ void stEngineWindow_t::CreateBackBufferDib(int width, int height, HDC dc, SIZE l
   // what is drawn on or shown: a small window then costs its own area, not the screen's.
   if (laidOut.cx < width || laidOut.cy < height)
     dibStride.layout = DibKeepColumns(dib, laidOut.cx, laidOut.cy);
+  // An update then copies to the window only what was drawn since the last one.
+  dibChanges = DibTrackChanges(dib);
 }
 
 size_t stEngineWindow_t::DibRowWords(int right, int bottom) {
@@ -332,6 +335,7 @@ void stEngineWindow_t::FitBackBufferToClient() {
 bool stEngineWindow_t::ReplaceBackBufferDib(SIZE size, SIZE laidOut, HBITMAP* old) {
   HBITMAP oldDib = hDib;
   uint32_t* oldBits = dibBits;
+  CDibChanges* oldChanges = dibChanges;
   int oldWidth = dibWidth, oldHeight = dibHeight;
   const stDibStride_t oldStride = dibStride;
   HDC dc = ::GetDC(hWnd);
@@ -341,6 +345,7 @@ bool stEngineWindow_t::ReplaceBackBufferDib(SIZE size, SIZE laidOut, HBITMAP* ol
     // The new DIB could not be made: the old one stays, so drawing and pixels keep a target.
     hDib = hBackBitmap = oldDib;
     dibBits = oldBits;
+    dibChanges = oldChanges;
     dibWidth = oldWidth;
     dibHeight = oldHeight;
     dibStride = oldStride;
@@ -546,6 +551,7 @@ void stEngineWindow_t::FreeDibHeld() {
   HBITMAP dib = hDib;
   hDib = hBackBitmap = nullptr;
   dibBits = nullptr;
+  dibChanges = nullptr;
   dibWidth = dibHeight = dibStride = 0;
   if (dib) DeleteObject(dib);
 }

@@ -483,8 +483,14 @@ class CBelowRows {
   }
   ~CBelowRows() {
     if (!m_on) return;
-    for (int y = m_rows.top; y < m_rows.bottom; y++)
-      if (std::memcmp(Side(y), Back(y), Bytes())) std::memcpy(Back(y), Side(y), Bytes());
+    int first = m_rows.bottom, last = m_rows.top - 1;
+    for (int y = m_rows.top; y < m_rows.bottom; y++) {
+      if (!std::memcmp(Side(y), Back(y), Bytes())) continue;
+      std::memcpy(Back(y), Side(y), Bytes());
+      first = std::min(first, y);
+      last = y;
+    }
+    if (first <= last) m_w->NoteDibWritten(RECT{m_rows.left, first, m_rows.right, last + 1});
   }
   CBelowRows(const CBelowRows&) = delete;
   CBelowRows& operator=(const CBelowRows&) = delete;
@@ -921,6 +927,7 @@ void stEngineWindow_t::ApplyPendingScroll() {
         std::memcpy(dibBits + (size_t)y * rowWords, dibBits + (size_t)(y + s.shift) * rowWords, bytes);
     for (int y = s.from, ring = RingRow(s, y); y < a.bottom; y++, ring = NextRingRow(s, ring))
       std::memcpy(dibBits + (size_t)y * rowWords, SideRow(s, ring), bytes);
+    NoteDibWritten(RECT{0, std::min<LONG>(a.top, s.from), a.right, a.bottom});
   }
   // The side's pages stay while the window goes on writing at its bottom: the next frame's run
   // takes the same rows again, and faulting them in and clearing them each frame would cost more

@@ -256,6 +256,7 @@ void stEngineWindow_t::SetPixel(int x, int y, int colour) {
     p[1] = GetGValue((COLORREF)colour);
     p[2] = GetRValue((COLORREF)colour);
     p[3] = 0;
+    NoteDibWritten(RECT{x, y, x + 1, y + 1});
   } else {
     for (int i = 0; i < retryCount; i++) {
       if (::SetPixel(hDrawDC, x, y, (COLORREF)colour) != (COLORREF)-1) break;
@@ -386,6 +387,9 @@ bool DrawThinLineDirect(stEngineWindow_t* w, int x1, int y1, int x2, int y2, int
   const int stride = (int)(w->DibRowWords(right, bottom) * 4);
   DirectThinLine(w->dibBits, stride, clip, POINT{x1, y1}, POINT{x2, y2},
                  (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
+  const int left = (int)std::max<int64_t>(clip.left, std::min(x1, x2));
+  const int top = (int)std::max<int64_t>(clip.top, std::min(y1, y2));
+  w->NoteDibWritten(RECT{left, top, right, bottom});
   w->pendingPointDc = w->hDrawDC.load(std::memory_order_relaxed);
   w->pendingPoint = {x2, y2};
   return true;
@@ -479,6 +483,7 @@ bool DrawCircleOutlineDirect(stEngineWindow_t* w, const RECT& box, COLORREF colo
       span(row, right0, right1 + 1);
     }
   }
+  w->NoteDibWritten(RECT{std::max(box.left, clip.left), yFrom, std::min(box.right, clip.right), yTo});
   return true;
 }
 

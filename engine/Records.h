@@ -438,6 +438,9 @@ struct stEngineWindow_t {
   stDibStride_t dibStride;
   HBITMAP hDib = nullptr;       // the same handle as hBackBitmap
   uint32_t* dibBits = nullptr;  // owned by the DIB: 32-bit pixels, top row first, dibStride apart
+  // What changed on the DIB since its last copy to the window (owned by the DIB): a writer straight
+  // into dibBits notes what it wrote (NoteDibWritten), GDI drawing notes itself.
+  CDibChanges* dibChanges = nullptr;
   uint8_t isToolWindow = 0;
   uint8_t isPrimary = 0;
   uint8_t isPrimary2 = 0;   // keeps the program alive while visible (the held count)
@@ -575,6 +578,8 @@ struct stEngineWindow_t {
   // The back buffer's row length in pixels once its pixels left of `right` and above `bottom` are
   // laid out: what a writer straight into dibBits uses, under the draw lock, for those pixels.
   size_t DibRowWords(int right, int bottom);
+  // For a writer straight into dibBits: the pixels of area changed (the next update copies them).
+  void NoteDibWritten(const RECT& area) { DibNoteChanged(dibChanges, area); }
   // Lays out the back buffer's part under the client area's new size, before the area shows.
   void LayOutClientArea(int width, int height);
   // Grows the back buffer to cover size; within the area bound, cut where it must be, never below

@@ -31,8 +31,9 @@ constexpr int kBlitTries = 100;
 int CopyBackToWindow(stEngineWindow_t* window) {
   HRGN clip = window->clipOn ? window->hClipRegion : nullptr;
   if (clip) SelectClipRgn(window->hWindowDC, nullptr);
-  int result = BitBlt(window->hWindowDC, 0, 0, window->clientRect.right, window->clientRect.bottom,
-                      window->hBackDC, 0, 0, SRCCOPY | CAPTUREBLT);
+  // Only what was drawn since the last copy goes, when the window still shows that copy.
+  int result =
+      BitBltChanges(window->hWindowDC, window->clientRect.right, window->clientRect.bottom, window->hBackDC);
   if (clip) SelectClipRgn(window->hWindowDC, clip);
   return result;
 }

@@ -57,6 +57,7 @@ void WriteRowsDirect(stEngineWindow_t& record, const RECT& area, int64_t x, int6
     const unsigned char* src = rows.first + rows.stride * sourceRow + (left - x) * 3;
     expand(src, record.dibBits + (size_t)row * rowWords + (size_t)left, (int)(right - left));
   }
+  record.NoteDibWritten(RECT{(LONG)left, (LONG)top, (LONG)right, (LONG)bottom});
 }
 
 }  // namespace Quor

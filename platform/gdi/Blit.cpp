@@ -1,8 +1,12 @@
-// Block transfers between DCs: BitBlt, StretchBlt, PatBlt, TransparentBlt, PlgBlt and ScrollDC.
-// Sections: Copies and raster operations, Colour keys and parallelograms, Scrolling
+// Block transfers between DCs: BitBlt, StretchBlt, PatBlt, TransparentBlt, PlgBlt, ScrollDC, and the
+// copy of a canvas's changed parts to its window.
+// Sections: Copies and raster operations, Colour keys and parallelograms, Scrolling, Copies of what
+// changed
 #include "platform/gdi/Blit.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -325,4 +329,103 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
   pixman_region32_fini(&uncovered);
   pixman_region32_fini(&moved);
   return TRUE;
+}
+
+// [SECTION] Copies of what changed
+
+namespace {
+
+// With QUORLET_CHECK_COPIES set (the tests set it), or CheckChangedCopies on: after every copy of
+// the changed tiles the whole area is compared, and a pixel the copy left behind (written by
+// something that did not note it) stops the process, naming it. -1: not read yet.
+std::atomic<int> gCheckCopies{-1};
+
+bool CheckingCopies() {
+  int on = gCheckCopies.load(std::memory_order_relaxed);
+  if (on < 0) {
+    const char* value = std::getenv("QUORLET_CHECK_COPIES");
+    int expected = -1;
+    gCheckCopies.compare_exchange_strong(expected, value && *value && std::strcmp(value, "0") != 0 ? 1 : 0);
+    on = gCheckCopies.load(std::memory_order_relaxed);
+  }
+  return on > 0;
+}
+
+void CheckCopy(const stSurface_t& ds, const stSurface_t& ss, const RECT& area) {
+  const size_t bytes = (size_t)(area.right - area.left) * 4;
+  for (int y = area.top; y < area.bottom; y++) {
+    const uint8_t* d = ds.Row(y) + (size_t)area.left * 4;
+    const uint8_t* s = ss.Row(y) + (size_t)area.left * 4;
+    if (std::memcmp(d, s, bytes) == 0) continue;
+    size_t i = 0;
+    while (i < bytes && d[i] == s[i]) i++;
+    std::fprintf(stderr,
+                 "quorlet: a copy of the changed parts of a canvas missed pixel (%d, %d) of its %dx%d area: "
+                 "something wrote it without noting it\n",
+                 area.left + (int)(i / 4), y, area.right - area.left, area.bottom - area.top);
+    std::abort();
+  }
+}
+
+// The copy of what changed, when the two DCs allow it: null to leave it to a plain BitBlt.
+std::optional<BOOL> CopyChanges(HDC dest, int width, int height, HDC src) {
+  const RECT reach{0, 0, width, height};
+  CTransferDcs dcs(dest, src, &reach, &reach);
+  if (!dcs.Ok()) return FALSE;
+  CPainter& dp = dcs.Painter();
+  const CSourceView* view = dcs.Source();
+  CDc* srcDc = dcs.SrcDc();
+  CBitmapObj* bitmap = srcDc && !srcDc->source ? srcDc->state.bitmap.get() : nullptr;
+  CDibChanges* changes = bitmap ? bitmap->changes.get() : nullptr;
+  uint64_t generation = 0, takenBefore = 0;
+  if (!changes || !view || !dp.OnWindowSurface() || !dp.Plain() ||
+      !dcs.Dest().source->Stamp(generation, takenBefore))
+    return std::nullopt;
+  const stSurface_t& ds = dp.Surface();
+  const stSurface_t& ss = view->Surface();
+  const POINT destOrigin = dp.Origin(), srcOrigin = view->Origin();
+  if (destOrigin.x || destOrigin.y || srcOrigin.x || srcOrigin.y || ds.bpp != 32 || ss.bpp != 32 ||
+      !Disjoint(ss, ds))
+    return std::nullopt;
+  const RECT area = RectIntersect(RectIntersect(reach, dp.ClipBox()), {0, 0, ss.width, ss.height});
+  CDibChanges::stStep_t now{dcs.Dest().source->Identity(), generation, takenBefore, area};
+  CDibChanges::stStep_t after = now;
+  after.takes = takenBefore + 1;  // this copy's own acquisition of the window
+  if (RectEmpty(area)) return TRUE;
+  if (!changes->InStep(now)) {
+    const uint64_t begun = changes->BeginWhole();
+    FastCopy(dp, ss, area, area);
+    changes->Synced(begun, after);
+    return TRUE;
+  }
+  RECT copied{0, 0, 0, 0};
+  changes->TakeMarks(area, [&](const RECT& r) {
+    const size_t bytes = (size_t)(r.right - r.left) * 4;
+    for (int y = r.top; y < r.bottom; y++)
+      CopyRowStreamed(ds.Row(y) + (size_t)r.left * 4, ss.Row(y) + (size_t)r.left * 4, bytes);
+    copied = RectUnion(copied, r);
+  });
+  StreamedCopiesDone();
+  changes->Stepped(after);
+  if (!RectEmpty(copied)) dp.Touch(copied);
+  if (CheckingCopies()) CheckCopy(ds, ss, area);
+  return TRUE;
+}
+
+}  // namespace
+
+namespace Gdi {
+
+int CheckChangedCopies(int on) {
+  const int before = CheckingCopies() ? 1 : 0;
+  gCheckCopies.store(on ? 1 : 0);
+  return before;
+}
+
+}  // namespace Gdi
+
+BOOL BitBltChanges(HDC dest, int width, int height, HDC src) {
+  if (width > 0 && height > 0 && !Far({width, height}))
+    if (std::optional<BOOL> done = CopyChanges(dest, width, height, src)) return *done;
+  return BitBlt(dest, 0, 0, width, height, src, 0, 0, SRCCOPY);
 }

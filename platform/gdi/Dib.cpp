@@ -131,7 +131,75 @@ const stDibColumns_t* DibPackWhole(HBITMAP bitmap, void** bits) {
 bool DibDropPixels(HBITMAP bitmap) {
   auto b = Find<CBitmapObj>(bitmap);
   if (!b || !b->isDib || b->narrow || b->selectedIn.load()) return false;
-  return Plat::DropPixels(b->memory, b->bytes);
+  if (!Plat::DropPixels(b->memory, b->bytes)) return false;
+  if (b->changes) b->changes->NoteAll();
+  return true;
+}
+
+// [SECTION] Changes since the last copy
+
+CDibChanges::CDibChanges(int width, int height)
+    : width_(width),
+      height_(height),
+      tileRows_((height + kTileHeight - 1) / kTileHeight),
+      wordsPerRow_(((width + kTileWidth - 1) / kTileWidth + 63) / 64) {}
+
+void CDibChanges::Note(const RECT& area) {
+  std::atomic<uint64_t>* marks = live_.load();
+  if (!marks) return;  // no copy yet: the first takes the whole
+  const int left = std::max<int>(area.left, 0), top = std::max<int>(area.top, 0);
+  const int right = std::min<int>(area.right, width_), bottom = std::min<int>(area.bottom, height_);
+  if (left >= right || top >= bottom) return;
+  const int c0 = left / kTileWidth, c1 = (right - 1) / kTileWidth;  // tile columns, both included
+  const int w0 = c0 / 64, w1 = c1 / 64;
+  for (int row = top / kTileHeight, last = (bottom - 1) / kTileHeight; row <= last; row++) {
+    std::atomic<uint64_t>* words = marks + (size_t)row * (size_t)wordsPerRow_;
+    for (int w = w0; w <= w1; w++) {
+      const int from = w == w0 ? c0 % 64 : 0, to = w == w1 ? c1 % 64 : 63;
+      const uint64_t mask = (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
+      words[w].fetch_or(mask);
+    }
+  }
+}
+
+bool CDibChanges::InStep(const stStep_t& now) const {
+  return stepEpoch_ == epoch_.load() && step_.surface == now.surface && step_.generation == now.generation &&
+         step_.takes == now.takes && step_.area.left == now.area.left && step_.area.top == now.area.top &&
+         step_.area.right == now.area.right && step_.area.bottom == now.area.bottom;
+}
+
+uint64_t CDibChanges::BeginWhole() {
+  const uint64_t begun = epoch_.load();
+  std::atomic<uint64_t>* marks = live_.load();
+  const size_t words = (size_t)tileRows_ * (size_t)wordsPerRow_;
+  if (!marks) {
+    marks_ = std::make_unique<std::atomic<uint64_t>[]>(words);
+    for (size_t i = 0; i < words; i++) marks_[i].store(0, std::memory_order_relaxed);
+    live_.store(marks_.get());
+  } else {
+    for (size_t i = 0; i < words; i++)
+      if (marks[i].load(std::memory_order_relaxed)) marks[i].store(0);
+  }
+  return begun;
+}
+
+void CDibChanges::Synced(uint64_t begun, const stStep_t& after) {
+  step_ = after;
+  stepEpoch_ = begun;
+}
+
+CDibChanges* DibTrackChanges(HBITMAP section) {
+  auto b = Find<CBitmapObj>(section);
+  if (!b || !b->isDib || b->surface.bpp != 32) return nullptr;
+  CDc* dc = b->selectedIn.load();
+  std::unique_lock<std::mutex> hold;
+  if (dc) hold = std::unique_lock<std::mutex>(dc->lock);
+  if (!b->changes) b->changes = std::make_unique<CDibChanges>(b->Width(), b->Height());
+  return b->changes.get();
+}
+
+void DibNoteChanged(CDibChanges* changes, const RECT& area) {
+  if (changes) changes->Note(area);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {

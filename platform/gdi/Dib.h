@@ -113,3 +113,19 @@ const stDibColumns_t* DibPackWhole(HBITMAP bitmap, void** bits);
 // Only for a section selected in no DC and laid out whole, whose pixels have memory of their own
 // (about 1 MB and more); false, with the pixels as they were, for any other bitmap.
 bool DibDropPixels(HBITMAP bitmap);
+
+// Which parts of a 32-bit section changed since BitBltChanges last brought it to a window. Every
+// GDI call that draws on the section notes what it drew by itself; a writer straight into the
+// section's memory notes what it wrote with DibNoteChanged. Lives as long as the section.
+class CDibChanges;
+// Starts keeping what changes on a 32-bit section (once; later calls answer the same record).
+// Null for any other bitmap.
+CDibChanges* DibTrackChanges(HBITMAP section);
+// Notes pixels written straight into the section's memory (area in its pixels, top row 0). Any
+// thread; null changes do nothing.
+void DibNoteChanged(CDibChanges* changes, const RECT& area);
+// BitBlt(dest, 0, 0, width, height, src, 0, 0, SRCCOPY) for a window DC and a memory DC holding a
+// section that keeps its changes: when the window shows what the last such copy left there and
+// nothing else touched it since, only the parts of the section changed since then are copied;
+// otherwise, or for any other pair of DCs, the whole is. The window learns what changed.
+BOOL BitBltChanges(HDC dest, int width, int height, HDC src);

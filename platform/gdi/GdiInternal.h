@@ -19,6 +19,7 @@
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/DibChanges.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Pixels.h"
 #include "platform/gdi/Start.h"
@@ -121,6 +122,8 @@ class CBitmapObj : public CObject {
     unsigned stops = 0;
   };
   std::unique_ptr<stNarrow_t> narrow;
+  // What changed since the last copy to a window (DibTrackChanges); null when nobody asked.
+  std::unique_ptr<CDibChanges> changes;
 };
 
 // The lock each slice of a pack on the packing thread is done under, and under which a pack is
@@ -214,6 +217,14 @@ class ISurfaceSource {
   virtual void Release(const RECT& changed) = 0;
   // The same for two sources that lock the same pixels (two DCs of one window).
   virtual const void* Identity() const = 0;
+  // While acquired: the surface's generation and how many times it had been acquired before this
+  // time, so that a copy can tell whether anything else drew on it since the last copy. False for
+  // a source that keeps no count.
+  virtual bool Stamp(uint64_t& generation, uint64_t& takenBefore) const {
+    (void)generation;
+    (void)takenBefore;
+    return false;
+  }
 };
 
 // The part of a DC that SaveDC keeps and RestoreDC puts back.

@@ -297,6 +297,7 @@ void CPainter::Resolve(const RECT* reach) {
   int width = 0, height = 0;
   if (dc.source) {
     acquired_ = dc.source->Acquire(surface_);
+    noting_ = acquired_;
     if (!acquired_) return;
   } else if (dc.state.bitmap && !dc.state.bitmap->stock) {
     // The default bitmap of fresh memory DCs is shared by all of them: nothing draws on it.
@@ -306,6 +307,8 @@ void CPainter::Resolve(const RECT* reach) {
       bitmap.Reach(end.x, end.y);
     }
     surface_ = bitmap.surface;
+    changes_ = bitmap.changes.get();
+    noting_ = changes_ != nullptr;
     width = bitmap.Width();
     height = bitmap.Height();
   }
@@ -358,6 +361,7 @@ void CPainter::Resolve(const RECT* reach) {
 
 CPainter::~CPainter() {
   if (acquired_) dc_.source->Release(changed_);
+  if (changes_ && !RectEmpty(changed_)) changes_->Note(changed_);
 }
 
 bool CPainter::Visible(int x, int y) const {
@@ -369,7 +373,7 @@ bool CPainter::Visible(int x, int y) const {
 }
 
 void CPainter::Touch(const RECT& device) {
-  if (acquired_) changed_ = RectUnion(changed_, RectIntersect(device, clipBox_));
+  if (noting_) changed_ = RectUnion(changed_, RectIntersect(device, clipBox_));
 }
 
 void CPainter::SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix) {
@@ -388,7 +392,7 @@ void CPainter::SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix) {
 void CPainter::Pixel(int x, int y, uint32_t native, eMix mix) {
   if (ok_ && Visible(x, y)) {
     FillRun(surface_, y, x, x + 1, native, mix);
-    if (acquired_) Touch({x, y, x + 1, y + 1});
+    if (noting_) Touch({x, y, x + 1, y + 1});
   }
 }
 

@@ -114,6 +114,9 @@ class CPainter {
   CDc& dc_;
   bool ok_ = false;
   bool acquired_ = false;
+  // A bitmap that keeps its changes; noting_: changed_ is kept (for it or a window's surface).
+  CDibChanges* changes_ = nullptr;
+  bool noting_ = false;
   // A 32-bit surface and a clip of one rectangle, the clip box: runs need only be cut to the box.
   bool plain_ = false;
   stSurface_t surface_;
@@ -133,7 +136,7 @@ class CPainter {
   void SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix);
   // What Touch notes for a run already cut to the clip box, without its general rectangle work.
   void NoteRun(int y, int left, int right) {
-    if (!acquired_) return;
+    if (!noting_) return;
     if (changed_.right <= changed_.left || changed_.bottom <= changed_.top) {
       changed_ = {left, y, right, y + 1};
       return;

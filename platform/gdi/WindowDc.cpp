@@ -33,6 +33,8 @@ class CWindowSource : public ISurfaceSource {
     surface_->Lock();
     // A hidden window drawn into keeps the drawing, as one that was never parked does.
     surface_->Unpark();
+    takenBefore_ = surface_->Take();
+    generation_ = surface_->Generation();
     uint32_t* pixels = surface_->Pixels();
     if (!pixels || surface_->Width() <= 0 || surface_->Height() <= 0) {
       surface_->Unlock();
@@ -52,9 +54,15 @@ class CWindowSource : public ISurfaceSource {
     if (!RectEmpty(changed)) surface_->Changed(&changed);
   }
   const void* Identity() const override { return surface_.get(); }
+  bool Stamp(uint64_t& generation, uint64_t& takenBefore) const override {
+    generation = generation_;
+    takenBefore = takenBefore_;
+    return true;
+  }
 
  private:
   std::shared_ptr<Plat::CWindowSurface> surface_;
+  uint64_t generation_ = 0, takenBefore_ = 0;  // of the current acquisition
 };
 
 // The screen as the display shows it, afresh for every call that reads it.

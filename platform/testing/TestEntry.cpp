@@ -7,6 +7,7 @@
 
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
+#include "platform/gdi/DibChanges.h"
 #include "platform/gdi/FontCache.h"
 #include "platform/gdi/Packing.h"
 #include "platform/kernel/Clock.h"
@@ -239,6 +240,8 @@ int quor_test_hold_packs(int slices) {
 int quor_test_packs_held(int timeout_ms) { return Gdi::WaitPacksHeld(timeout_ms) ? 1 : 0; }
 
 int quor_test_packs_under_way(void) { return Gdi::PacksUnderWay(); }
+
+int quor_test_check_copies(int on) { return Gdi::CheckChangedCopies(on); }
 
 int quor_test_flush_snapshots(void) {
   DisplayFlush();

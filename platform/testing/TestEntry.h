@@ -85,6 +85,11 @@ int quor_test_hold_packs(int slices);
 int quor_test_packs_held(int timeout_ms);
 // The packs handed to the packing thread that have not ended yet.
 int quor_test_packs_under_way(void);
+// An update copies to a window only the parts of its canvas drawn on since the last one. With the
+// check on (1), every such copy compares the whole afterwards and stops the process, naming the
+// pixel, when one was left behind (a writer that did not note it); 0 turns it off. Answers the
+// setting before; it starts as the environment variable QUORLET_CHECK_COPIES says.
+int quor_test_check_copies(int on);
 // Writes the snapshot files still pending.
 int quor_test_flush_snapshots(void);
 // The bytes that fonts no drawing context holds keep for drawing, together; budget, when not null,

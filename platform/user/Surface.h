@@ -68,6 +68,9 @@ class CWindowSurface {
   int Height() const { return m_height; }
   int Stride() const { return m_width * 4; }
   uint64_t Generation() const { return m_generation; }
+  // Counts the times the drawing layer takes the pixels (to draw on them, or to read them); answers
+  // the count before this one. Valid while locked.
+  uint64_t Take() { return m_takes++; }
 
   HWND Window() const { return m_window; }
 
@@ -101,6 +104,7 @@ class CWindowSurface {
   int m_width = 0;
   int m_height = 0;
   uint64_t m_generation = 0;
+  uint64_t m_takes = 0;
   bool m_parked = false;
 };
 

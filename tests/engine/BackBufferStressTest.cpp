@@ -40,8 +40,11 @@ TEST(BackBufferStress, DrawingSurvivesTenThousandResizesAndRepaints) {
     DrawRect(r, {draws % 40, draws % 30, 60, 50}, colour);
     // Single pixels straight into the DIB, as the fast pixel writers do, under the draw lock.
     r->LockDraw(5);
-    if (r->dibBits && r->dibWidth > 10 && r->dibHeight > 10)
-      r->dibBits[(size_t)(draws % 10) * (size_t)r->dibWidth + (size_t)(draws % 10)] = 0x00FFFFFF;
+    if (r->dibBits && r->dibWidth > 10 && r->dibHeight > 10) {
+      const int at = draws % 10;
+      r->dibBits[(size_t)at * (size_t)r->dibWidth + (size_t)at] = 0x00FFFFFF;
+      r->NoteDibWritten(RECT{at, at, at + 1, at + 1});
+    }
     r->UnlockDraw();
     // A thin line is written straight into the DIB too; this one runs past the buffer's edges.
     r->DrawLine(-10, draws % 90, 250, (draws * 7) % 120, (int)colour);

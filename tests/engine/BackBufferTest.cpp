@@ -42,6 +42,7 @@ TEST(BackBuffer, InitDCsMakesATopDownBufferOfTheCreationSize) {
   // The buffer starts as the background, and pixels written through dibBits are what GDI sees.
   EXPECT_EQ(BufferPixel(r, 0, 0), QuorTest::Bgrx(r->bgColor));
   r->dibBits[5 * 130 + 6] = 0x00123456;
+  r->NoteDibWritten(RECT{6, 5, 7, 6});
   EXPECT_EQ(GetPixel(r->hBackDC, 6, 5), RGB(0x12, 0x34, 0x56));
 }
 

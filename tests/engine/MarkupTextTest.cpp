@@ -204,6 +204,7 @@ TEST(MarkupText, ScrollingOnlyWhatHoldsInkGivesTheWholeScrollsPixels) {
         const bool held = r->BeginDrawHold(1);
         lines(r, 100, 8);
         r->dibBits[(size_t)100 * (size_t)(r->dibStride / 4) + 280] = 0x00FF00;
+        r->NoteDibWritten(RECT{280, 100, 281, 101});
         lines(r, 108, 3);
         if (held) r->EndDrawHold();
       },

@@ -12,6 +12,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 # The tests compare pixels and inject input on the headless display, also on a desktop where
 # DISPLAY would otherwise bring up real windows.
 os.environ["QUORLET_DISPLAY"] = "headless"
+# Every update that copies only what changed compares the whole afterwards, here and in every
+# script a test starts: a drawing call that forgets to note what it drew stops the process.
+os.environ["QUORLET_CHECK_COPIES"] = "1"
 
 
 # A test, and a test file, put away the windows they leave shown: a window left on the screen would
