@@ -5,7 +5,7 @@ object), and pygame's blit of a surface made once, followed by display.flip on S
 driver: the picture's own 24-bit surface, and that surface converted to the screen's 32-bit format
 (what a script that calls convert() on its sprites draws: a row copy per blit, no conversion).
 
-    PYTHONPATH=build/python python3 bench/peer_bitmap_blit_bench.py [--against OTHER/build/python]
+    PYTHONPATH=build/python python3 bench/peer_bitmap_blit_bench.py [--against OTHER/build/python] [--rounds N]
 
 Every contender draws the same picture at the same 50 places each frame. Quorlet's forms are drawn
 one to one (at=), upside down (the R form), and scaled (size=, 3/4 of the picture, and percent=150);
@@ -13,9 +13,10 @@ its frame ends with WindowUpdate. pygame is measured when it is installed and sk
 when it is not (it is never installed here). With --against, the same forms run on a second build of
 the module too, interleaved with this one, and their ratios are printed.
 
-Each contender runs in a child process of its own; the children take turns over ROUNDS rounds, and
-within a child the forms take turns frame by frame, so that a busy moment of the machine hits all of
-them. Reported: the median over rounds of each child's median CPU time per frame (the process's,
+Each contender runs in a child process of its own; the children take turns over ROUNDS rounds (5, or
+--rounds), and within a child the forms take turns frame by frame, so that a busy moment of the
+machine hits all of them. On a machine whose speed swings from one process to the next (a shared
+virtual machine can run a process at half the speed of the one before), take more rounds. Reported: the median over rounds of each child's median CPU time per frame (the process's,
 all threads), the ratio of each bitmap form to the array drawn the same way (target: at most 1.0),
 of the bitmap made once to pygame's blit of the 24-bit surface (target: at most 0.8) and of the
 converted one, and, with --against, of this build to the other.
@@ -169,11 +170,17 @@ def has_pygame():
 
 
 def main(argv):
+    global ROUNDS
     other = None
-    if len(argv) == 2 and argv[0] == "--against":
-        other = os.path.abspath(argv[1])
-    elif argv:
-        sys.exit(f"usage: {os.path.basename(__file__)} [--against OTHER/build/python]")
+    args = list(argv)
+    while args:
+        if len(args) >= 2 and args[0] == "--against":
+            other = os.path.abspath(args[1])
+        elif len(args) >= 2 and args[0] == "--rounds" and args[1].isdigit() and int(args[1]) > 0:
+            ROUNDS = int(args[1])
+        else:
+            sys.exit(f"usage: {os.path.basename(__file__)} [--against OTHER/build/python] [--rounds N]")
+        del args[:2]
     contenders = [("this", "quorlet", child_env(None))]
     if other:
         contenders.append(("other", "quorlet", child_env(other)))

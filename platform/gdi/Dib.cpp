@@ -88,13 +88,24 @@ bool DibReachColumns(HBITMAP bitmap, int right, int bottom) {
   return true;
 }
 
+namespace {
+
+// A section put away for a while keeps no marks: the first copy after it takes the whole anyway.
+bool PackAndForget(const std::shared_ptr<CBitmapObj>& b) {
+  if (!b->Pack(b)) return false;
+  if (b->changes) b->changes->Forget();
+  return true;
+}
+
+}  // namespace
+
 bool DibPackPixels(HBITMAP bitmap) {
   auto b = Find<CBitmapObj>(bitmap);
   if (!b || !b->isDib || !b->narrow) return false;
   CDc* dc = b->selectedIn.load();
-  if (!dc) return b->Pack(b);
+  if (!dc) return PackAndForget(b);
   std::lock_guard<std::mutex> hold(dc->lock);
-  return b->Pack(b);
+  return PackAndForget(b);
 }
 
 const stDibColumns_t* DibPackWhole(HBITMAP bitmap, void** bits) {
@@ -123,7 +134,7 @@ const stDibColumns_t* DibPackWhole(HBITMAP bitmap, void** bits) {
     }
     b->narrow = std::move(narrow);
   }
-  b->Pack(b);
+  PackAndForget(b);
   if (bits) *bits = b->memory;
   return &b->narrow->layout;
 }
@@ -166,6 +177,12 @@ bool CDibChanges::InStep(const stStep_t& now) const {
   return stepEpoch_ == epoch_.load() && step_.surface == now.surface && step_.generation == now.generation &&
          step_.takes == now.takes && step_.area.left == now.area.left && step_.area.top == now.area.top &&
          step_.area.right == now.area.right && step_.area.bottom == now.area.bottom;
+}
+
+void CDibChanges::Forget() {
+  epoch_.fetch_add(1);
+  live_.store(nullptr);
+  marks_.reset();
 }
 
 uint64_t CDibChanges::BeginWhole() {

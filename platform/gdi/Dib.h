@@ -122,7 +122,8 @@ class CDibChanges;
 // Null for any other bitmap.
 CDibChanges* DibTrackChanges(HBITMAP section);
 // Notes pixels written straight into the section's memory (area in its pixels, top row 0). Any
-// thread; null changes do nothing.
+// thread, but never while the section is being packed (DibPackPixels, DibPackWhole, which give the
+// record's memory back): the writer's own lock keeps the two apart. Null changes do nothing.
 void DibNoteChanged(CDibChanges* changes, const RECT& area);
 // BitBlt(dest, 0, 0, width, height, src, 0, 0, SRCCOPY) for a window DC and a memory DC holding a
 // section that keeps its changes: when the window shows what the last such copy left there and

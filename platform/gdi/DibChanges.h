@@ -37,6 +37,9 @@ class CDibChanges {
   void Note(const RECT& area);
   // Everything may have changed: the next copy takes the whole.
   void NoteAll() { epoch_.fetch_add(1); }
+  // NoteAll, and the marks' memory goes back until the next copy. Only with every writer kept out
+  // (the lock of the DC the section is selected in, and the toolkit's own around straight writes).
+  void Forget();
 
   // The window a copy brought the section to, as the window's surface identifies it: the surface,
   // its generation and how many times it had been taken for drawing after that copy.

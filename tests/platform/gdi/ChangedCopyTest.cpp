@@ -168,6 +168,31 @@ TEST_F(ChangedCopyTest, AnythingElseThatChangedTheWindowBringsTheWholeAgain) {
   }
 }
 
+TEST_F(ChangedCopyTest, ACanvasPackedAndDrawnOnAgainReachesTheWindow) {
+  // A screen-sized canvas laid out over the window's part only, as a window's back buffer is.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1200, -700, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP big = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(DibKeepColumns(big, kW, kH), nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ before = SelectObject(dc, big);
+  ASSERT_NE(DibTrackChanges(big), nullptr);
+  Fill(dc, {0, 0, kW, kH}, RGB(30, 60, 90));
+  ASSERT_TRUE(BitBltChanges(windowDc, kW, kH, dc));
+  for (int round = 0; round < 3; round++) {
+    ASSERT_TRUE(DibPackPixels(big)) << round;
+    // Drawn on while packed: unpacked, drawn, and on the window after the next copy.
+    Fill(dc, {40 + round * 50, 40, 60 + round * 50, 60}, RGB(200, round * 100, 0));
+    ASSERT_TRUE(BitBltChanges(windowDc, kW, kH, dc));
+    EXPECT_EQ(Shown(50 + round * 50, 50), RGB(200, round * 100, 0)) << round;
+  }
+  SelectObject(dc, before);
+  DeleteDC(dc);
+  DeleteObject(big);
+}
+
 TEST_F(ChangedCopyTest, AnyOtherPairOfDcsCopiesTheWhole) {
   // A canvas that keeps no record, and one copied to a memory DC: plain copies.
   CDibCanvas plain(kW, kH, RGB(0, 0, 90)), target(kW, kH, RGB(1, 1, 1));
