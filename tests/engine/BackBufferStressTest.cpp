@@ -42,7 +42,8 @@ TEST(BackBufferStress, DrawingSurvivesTenThousandResizesAndRepaints) {
     r->LockDraw(5);
     if (r->dibBits && r->dibWidth > 10 && r->dibHeight > 10) {
       const int at = draws % 10;
-      r->dibBits[(size_t)at * (size_t)r->dibWidth + (size_t)at] = 0x00FFFFFF;
+      // Rows lie DibRowWords apart: a canvas wider than its window lays out only what it shows.
+      r->dibBits[(size_t)at * r->DibRowWords(at + 1, at + 1) + (size_t)at] = 0x00FFFFFF;
       r->NoteDibWritten(RECT{at, at, at + 1, at + 1});
     }
     r->UnlockDraw();
