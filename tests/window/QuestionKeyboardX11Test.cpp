@@ -20,30 +20,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
 #include <X11/keysym.h>
+
+#include "support/XTestInput.h"
 
 using namespace Quor;
 using namespace QuorTest;
 
 namespace {
-
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::printf("%s\n", what);
-  std::fflush(nullptr);
-  _exit(1);
-}
-
-// Clicks at p on the server once it shows a window there: the layer's connection thread maps a shown
-// window in its own time, and a click made before that falls on the root window and is lost.
-void ClickOnServer(Display* dpy, POINT p) {
-  Require(WaitOnServer(dpy, [&] { return ServerShowsWindowAt(dpy, p); }),
-          "the server never showed a window under the click");
-  XTestFakeMotionEvent(dpy, -1, p.x, p.y, 0);
-  XTestFakeButtonEvent(dpy, 1, True, 0);
-  XTestFakeButtonEvent(dpy, 1, False, 0);
-  XSync(dpy, False);
-}
 
 void PressKeys(Display* dpy, std::initializer_list<KeySym> keys) {
   for (KeySym sym : keys) {
@@ -53,16 +38,6 @@ void PressKeys(Display* dpy, std::initializer_list<KeySym> keys) {
     XTestFakeKeyEvent(dpy, code, False, 0);
     XSync(dpy, False);
   }
-}
-
-// A screen point on the window's close box, found by hit-testing its caption from the right.
-POINT CloseBoxOf(HWND hwnd) {
-  RECT r{};
-  GetWindowRect(hwnd, &r);
-  for (int y = r.top; y < r.top + 40; y++)
-    for (int x = r.right - 1; x > r.right - 120; x--)
-      if (SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return POINT{x - 2, y + 2};
-  return POINT{-1, -1};
 }
 
 // The title of the window that has the server's keyboard focus (empty when none has it).
