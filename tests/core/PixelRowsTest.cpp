@@ -47,6 +47,14 @@ class CGuardedRow {
   unsigned char* base_ = nullptr;
 };
 
+// Fills bytes with the next values of a linear congruential sequence kept in seed.
+void FillRandom(unsigned char* bytes, int count, uint32_t& seed) {
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    bytes[i] = (unsigned char)(seed >> 24);
+  }
+}
+
 }  // namespace
 
 // Each loop on its own, where the processor has it: the calls above reach only the widest.
@@ -58,10 +66,7 @@ TEST(PixelRows, EachLoopForBothByteOrdersAndEveryLength) {
       for (int count = 0; count <= 140; ++count) {
         unsigned char* row = guard.EndingAtGuard((size_t)count * 3);
         ASSERT_NE(row, nullptr);
-        for (int i = 0; i < count * 3; ++i) {
-          seed = seed * 1664525u + 1013904223u;
-          row[i] = (unsigned char)(seed >> 24);
-        }
+        FillRandom(row, count * 3, seed);
         std::vector<uint32_t> out((size_t)count + 1, 0xDEADBEEFu);
         if (!ExpandRowWithLoop(loop, redFirst, row, out.data(), count)) break;
         for (int i = 0; i < count; ++i)
@@ -80,10 +85,7 @@ TEST(PixelRows, EveryPixelForBothByteOrdersAndEveryLength) {
     for (int count = 0; count <= 70; ++count) {
       unsigned char* row = guard.EndingAtGuard((size_t)count * 3);
       ASSERT_NE(row, nullptr);
-      for (int i = 0; i < count * 3; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        row[i] = (unsigned char)(seed >> 24);
-      }
+      FillRandom(row, count * 3, seed);
       // One pixel more than the row, to see that nothing past it is written.
       std::vector<uint32_t> out((size_t)count + 1, 0xDEADBEEFu);
       (redFirst ? ExpandRgbRow : ExpandBgrRow)(row, out.data(), count);
