@@ -311,6 +311,24 @@ def test_a_size_is_made_and_resized_to_alike_with_the_frame_the_window_has(style
 
 # [SECTION] Sizes past the ends of int, and refusals that name what was given
 
+# The end of a child script that holds `calls`: for each line "name|value" on its input, the call made
+# with the value, between marks on standard error, and how it answered.
+ANSWER_EACH_CALL = """
+    for line in sys.stdin:
+        name, value = line.rstrip("\\n").split("|")
+        print("--start--", file=sys.stderr, flush=True)
+        got = calls[name](eval(value))
+        print("--end--", file=sys.stderr, flush=True)
+        if isinstance(got, bool) or got == 0:
+            answer = str(got)
+        else:
+            try:
+                answer = "closing %s" % q.WindowClosing(got)
+            except IndexError:
+                answer = "a control"
+        print("answer", answer, flush=True)
+"""
+
 ENDS = """
     import sys, warnings, _quorlet as q
     warnings.simplefilter("always", AttributeError)  # the category the refusals are said in
@@ -330,20 +348,7 @@ ENDS = """
         "DevText": lambda v: q.DevText("t", v),
         "DevWindow": lambda v: q.DevWindow("d", v),
     }
-    for line in sys.stdin:
-        name, value = line.rstrip("\\n").split("|")
-        print("--start--", file=sys.stderr, flush=True)
-        got = calls[name](eval(value))
-        print("--end--", file=sys.stderr, flush=True)
-        if isinstance(got, bool) or got == 0:
-            answer = str(got)
-        else:
-            try:
-                answer = "closing %s" % q.WindowClosing(got)
-            except IndexError:
-                answer = "a control"
-        print("answer", answer, flush=True)
-"""
+""" + ANSWER_EACH_CALL
 
 # The function, how it answers a refusal, and how a refusal names the size ({} the value given).
 CREATORS = [
@@ -565,20 +570,7 @@ ARRAYS = """
         "NewWindow twice": lambda v: q.NewWindow(size=(v, 10), width=40000, hidden=True),
         "NewWindow twice, width first": lambda v: q.NewWindow(width=40000, size=(v, 10), hidden=True),
     }
-    for line in sys.stdin:
-        name, value = line.rstrip("\\n").split("|")
-        print("--start--", file=sys.stderr, flush=True)
-        got = calls[name](eval(value))
-        print("--end--", file=sys.stderr, flush=True)
-        if isinstance(got, bool) or got == 0:
-            answer = str(got)
-        else:
-            try:
-                answer = "closing %s" % q.WindowClosing(got)
-            except IndexError:
-                answer = "a control"
-        print("answer", answer, flush=True)
-"""
+""" + ANSWER_EACH_CALL
 
 # What the script gave, how the call answers, and the refusal that names it: each element of an
 # array at its real size, a line count as written, and of a side given twice the one the call used.
