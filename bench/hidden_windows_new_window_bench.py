@@ -18,11 +18,13 @@ the same process with no window hidden: the last line gives the ratios, HIDDEN h
 Target: at most 1.2 for every call and for the round.
 """
 
-import ctypes
 import os
 import statistics
 import sys
 import time
+
+# The tests' helpers reach the layer's and the binding's test entry points.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "python"))
 
 TARGET = 1.2
 CALLS = ("NewWindow", "first drawing call", "line", "update", "close", "EventPending")
@@ -34,16 +36,11 @@ def main():
     os.environ.setdefault("QUORLET_DISPLAY", "headless")
     import _quorlet as q
 
-    lib = ctypes.PyDLL(q.__file__)
-    handle = lib.quor_py_test_window_handle
-    handle.restype, handle.argtypes = ctypes.c_size_t, [ctypes.py_object]
-    close = lib.quor_py_test_close_window
-    close.restype, close.argtypes = ctypes.c_int, [ctypes.py_object]
-    layer = ctypes.CDLL(q.__file__)
-    click_close_box = layer.quor_test_click_close_box
-    click_close_box.restype, click_close_box.argtypes = ctypes.c_int, [ctypes.c_size_t]
-    wait_idle = layer.quor_test_wait_idle
-    wait_idle.restype, wait_idle.argtypes = ctypes.c_int, [ctypes.c_int]
+    import quortest
+
+    layer, binding = quortest.load(), quortest.binding()
+    handle, close = binding.window_handle, binding.close_window
+    click_close_box, wait_idle = layer.click_close_box, layer.wait_idle
     cpu = time.process_time
 
     def hide(i):
