@@ -61,22 +61,22 @@ def shown_by_the_toolkit(w):
     assert binding.show_window(w) == 1
 
 
-def exit_button_then_shown(w):
+def asked_then_shown(w, ask):
+    # A window its user closed stays closing and hidden through the call, then the toolkit shows it.
     was_closing = q.WindowClosing(w)
-    q.WindowExitButton(w, "go on")
+    ask(w)
     if was_closing:
         assert q.WindowClosing(w) is True
         assert binding.window_handle(w) not in layer.shown()
     shown_by_the_toolkit(w)
+
+
+def exit_button_then_shown(w):
+    asked_then_shown(w, lambda w: q.WindowExitButton(w, "go on"))
 
 
 def console_line_then_shown(w):
-    was_closing = q.WindowClosing(w)
-    q.WinConsoleGetNumber(w, "n")
-    if was_closing:
-        assert q.WindowClosing(w) is True
-        assert binding.window_handle(w) not in layer.shown()
-    shown_by_the_toolkit(w)
+    asked_then_shown(w, lambda w: q.WinConsoleGetNumber(w, "n"))
 
 
 BRING_BACK = {"shown": shown_by_the_toolkit, "WindowExitButton": exit_button_then_shown,
