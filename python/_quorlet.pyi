@@ -264,7 +264,7 @@ def DrawTranslateTransform(window: int, x: float, y: float, /) -> bool:
     """Moves the origin of later drawing by (x, y)."""
 
 def EventPending(peek: bool | int = ..., /) -> bool:
-    """True when an event has arrived since the flag was last cleared, without waiting. The flag is cleared unless the argument is True."""
+    """True when an event has arrived since the flag was last cleared, without waiting. The flag is cleared unless the argument is True. It copies nothing to the screen: a loop that polls it calls `WindowUpdate` after drawing (see `WindowSetAutoUpdate`)."""
 
 def ExitButton(text: str = ..., /) -> int:
     """Shows "Program Finished. Press Button to Continue" (or the given text) and waits for the button: a way to keep windows on screen at the end of a script. 0. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: 0."""
@@ -276,7 +276,7 @@ def GetColor(color: str, /) -> list[int]:
     """The colour that a colour text gives, as [red, green, blue]: a name (see [Colour names](#colour-names)) or an "r,g,b" text. It reads a str only: a tuple, a list or any other value gives white, as does a name it does not know or a "#rrggbb" text."""
 
 def GetEvent(*ignored: Any) -> bool:
-    """Waits until something happens in any window of the program (a click, a key, a control, a close) and returns True; returns False once the program's windows are closed, which is how the usual `while GetEvent():` loop ends. It copies moved sliders into their linked Python lists before it waits and again when the wait returns, so a linked list holds its slider's position whenever `GetEvent` has returned, also after a drag made while the script waited."""
+    """Waits until something happens in any window of the program (a click, a key, a control, a close) and returns True; returns False once the program's windows are closed, which is how the usual `while GetEvent():` loop ends. Before it waits it copies every window that was drawn on to the screen, whatever its update mode (`WindowSetAutoUpdate`). It copies moved sliders into their linked Python lists before it waits and again when the wait returns, so a linked list holds its slider's position whenever `GetEvent` has returned, also after a drag made while the script waited."""
 
 def GetEventTrue(*ignored: Any) -> bool:
     """Like `GetEvent`, but without the linked-slider step and without first checking whether any window is still open."""
@@ -588,7 +588,7 @@ def VSyncStartThread(*ignored: Any) -> bool:
     """Starts the frame thread that `VSyncWait` and `VSyncReady` listen to; True when it runs afterwards."""
 
 def VSyncWait(*ignored: Any) -> bool:
-    """Waits for the next display frame. False once the main window is closing or every window of the program has closed, else True."""
+    """Waits for the next display frame. False once the main window is closing or every window of the program has closed, else True. It copies no window to the screen: a frame loop calls `WindowUpdate` after drawing each frame (see `WindowSetAutoUpdate`)."""
 
 def WaitCloseAny(*ignored: Any) -> int:
     """Waits until any window is closed and returns the milliseconds it waited; 0 when no window is open."""
@@ -639,7 +639,7 @@ def WindowCloseButtonPressed(window: int, /) -> bool:
     """True once per press of the window's close button."""
 
 def WindowClosing(window: int, /) -> bool:
-    """True once the window has been asked to close or has been closed; stays True."""
+    """True once the window has been asked to close or has been closed; stays True. In the "on" update mode it first copies what was drawn to the screen when at least 10 ms have passed since the last copy; in "off" it copies nothing (see `WindowSetAutoUpdate`)."""
 
 def WindowCls(window: int, color1: Color = ..., color2: Color = ..., radial: bool | int = ..., /) -> bool:
     """Clears the window to its background colour, or to one colour, or to a gradient from `color1` to `color2` (top to bottom, or radial). True."""
@@ -861,7 +861,7 @@ def WindowResetClip(window: int, /) -> bool:
     """Removes the clipping rectangle."""
 
 def WindowSetAutoUpdate(window: int, mode: str = ..., /) -> bool:
-    """Chooses when the window shows what was drawn: "off", "on" (after a drawing call, at most every 10 ms), "timer" (on the update timer; also "ontimer", "time", ...) or "immediate". Case and blanks do not matter. False, with a warning on the debug console, for an unknown or missing word."""
+    """Chooses when the window's back buffer, where drawing goes, is copied to the screen (and to a snapshot). "off", the mode of every new window: a drawing call never copies; `WindowUpdate`, `GetEvent` and `WindowGetEvent` do, and so does this function when it sets a mode (it first copies every window that was drawn on); a sleep, a computation, `EventPending`, `VSyncWait`, `WindowClosing` and the end of the script do not. "on": a drawing call copies when at least 10 ms have passed since the last copy, so the calls that follow within 10 ms wait for the next copy (a drawing call after the 10 ms, `WindowClosing` or `WindowVSyncWait` once 10 ms have passed, or a call that copies in "off"): a burst of calls followed by a sleep shows only its first call. "timer" (also "ontimer", "time", ...): the update timer copies a window that was drawn on, every 22 ms unless `SetWinTimerUpdateMs` says otherwise, also while the script sleeps or computes; drawing calls never copy. "immediate": every drawing call copies. A loop that never calls `GetEvent` calls `WindowUpdate` after each round of drawing, or sets "timer" once. Case and blanks do not matter. False, with a warning on the debug console, for an unknown or missing word."""
 
 def WindowSetBgColor(window: int, color: Color, /) -> bool:
     """Sets the background colour used by text and clears."""

@@ -1624,6 +1624,173 @@ def picture_windows_are_held_to_the_screen():
     assert screen == (1920, 1080)
 
 
+# [SECTION] Screen updates
+
+# One window per update mode, each drawn on in a burst of three dots after it is up; after each step
+# the script prints which of its dots the screen shows. "Time passes" is waited for as an event: a
+# window in the timer mode is drawn on anew and looked at until the timer has copied it, twice, so the
+# GUI thread has run its timer after the burst. Run headless and on X.
+UPDATES = """
+import os, sys, time
+import _quorlet as q
+import quortest
+
+layer, binding = quortest.load(), quortest.binding()
+DOTS = [(30, 30), (70, 30), (110, 30)]
+
+
+def shows(win, dots=DOTS):
+    layer.wait_idle(10000)
+    pic = layer.window(binding.window_handle(win), client_only=True)
+    return [int(pic.pixel(x, y) != (0, 0, 0)) for x, y in dots]
+
+
+def until(done):
+    deadline = time.monotonic() + 60  # the watchdog: a check that never comes true fails
+    while not done():
+        assert time.monotonic() < deadline, "waited a minute"
+        time.sleep(0.005)
+
+
+witness = q.NewWindow("Witness", size=(120, 60), at=(600, 40), bgcolor="black")
+q.WindowSetAutoUpdate(witness, "timer")
+turn = [0]
+
+
+def time_passes():
+    for _ in range(2):
+        turn[0] += 1
+        x = 10 + 12 * (turn[0] % 8)
+        q.WindowDrawFilledRectangleFast(witness, 0, 0, 120, 60, "black", "black", 0)
+        q.WindowDrawFilledRectangleFast(witness, x, 20, 8, 8, "white", "white", 0)
+        until(lambda: shows(witness, [(x + 4, 24)]) == [1])
+
+
+def burst(win):
+    time.sleep(0.02)  # more than 10 ms since the window's last copy
+    for x, y in DOTS:
+        q.WindowDrawFilledCircleFast(win, x, y, 8, "red")
+
+
+def report(mode, step, value):
+    print(repr((mode, step, value)), flush=True)
+
+
+def window(mode):
+    win = q.NewWindow("Mode-" + (mode or "new"), size=(140, 60), at=(40, 40 + 80 * len(made)), bgcolor="black")
+    made.append(win)
+    layer.wait_idle(10000)  # its first paint, which shows what the back buffer holds, is behind it
+    if mode:
+        q.WindowSetAutoUpdate(win, mode)
+    q.WindowUpdate(win)
+    return win
+
+
+made = []
+for mode in [None, "off", "on", "timer", "immediate"]:
+    win = window(mode)
+    burst(win)
+    report(mode, "burst", shows(win))
+    time_passes()
+    report(mode, "time", shows(win))
+    q.EventPending()
+    q.VSyncWait()
+    report(mode, "EventPending VSyncWait", shows(win))
+    time.sleep(0.02)
+    q.WindowClosing(win)
+    report(mode, "WindowClosing", shows(win))
+    q.WindowUpdate(win)
+
+# "on": the rest of a burst also shows at WindowVSyncWait once 10 ms have passed.
+win = window("on")
+burst(win)
+time.sleep(0.02)
+q.WindowVSyncWait(win)
+report("on", "WindowVSyncWait", shows(win))
+
+# A new window's mode: GetEvent (its first call returns at once) copies every window drawn on; so
+# does a mode set on another window.
+win = window(None)
+burst(win)
+q.GetEvent()
+report(None, "GetEvent", shows(win))
+q.WindowDrawFilledRectangleFast(win, 0, 0, 140, 60, "black", "black", 0)
+q.WindowSetAutoUpdate(witness, "timer")
+report(None, "a mode set on another window", shows(win))
+
+# What is drawn last, with nothing after it that copies, is not in the picture written at the end.
+win = q.NewWindow("Last", size=(140, 60), at=(40, 600), bgcolor="black")
+q.WindowDrawFilledCircleFast(win, 30, 30, 8, "red")
+q.WindowUpdate(win)
+q.WindowDrawFilledCircleFast(win, 70, 30, 8, "red")
+"""
+
+SHOWN_AFTER = {  # mode -> step -> which of the three dots the screen shows
+    None: {"burst": [0, 0, 0], "time": [0, 0, 0], "EventPending VSyncWait": [0, 0, 0], "WindowClosing": [0, 0, 0],
+           "GetEvent": [1, 1, 1], "a mode set on another window": [0, 0, 0]},
+    "off": {"burst": [0, 0, 0], "time": [0, 0, 0], "EventPending VSyncWait": [0, 0, 0], "WindowClosing": [0, 0, 0]},
+    "on": {"burst": [1, 0, 0], "time": [1, 0, 0], "EventPending VSyncWait": [1, 0, 0], "WindowClosing": [1, 1, 1],
+           "WindowVSyncWait": [1, 1, 1]},
+    "timer": {"time": [1, 1, 1], "EventPending VSyncWait": [1, 1, 1], "WindowClosing": [1, 1, 1]},
+    "immediate": {"burst": [1, 1, 1], "time": [1, 1, 1], "EventPending VSyncWait": [1, 1, 1],
+                  "WindowClosing": [1, 1, 1]},
+}
+
+
+def run_updates(env_extra=None):
+    import tempfile
+
+    with tempfile.TemporaryDirectory() as folder:
+        env = {"QUORLET_SNAPSHOT_DIR": folder, **(env_extra or {})}
+        out = run_python(UPDATES, env_extra=env, timeout=300)
+        assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+        lines = [eval(line) for line in out.stdout.splitlines()]
+        wrong = [(mode, step, got) for mode, step, got in lines
+                 if step in SHOWN_AFTER[mode] and got != SHOWN_AFTER[mode][step]]
+        assert wrong == [], lines
+        # The timer mode's burst may meet a tick; each other step is reported.
+        assert {(m, s) for m, s, _ in lines} >= {(m, s) for m, steps in SHOWN_AFTER.items() for s in steps}
+        if "DISPLAY" not in (env_extra or {}):
+            last = quortest.read_png(next(pathlib.Path(folder).glob("Last-*.png")))
+            # The picture has the window's frame: the first dot is there, the second, 40 pixels on, not.
+            reds = [x for y in range(last.height) for x in range(last.width) if last.pixel(x, y) == (255, 0, 0)]
+            assert reds and max(reds) - min(reds) <= 16, (min(reds, default=None), max(reds, default=None))
+    return out
+
+
+@says("guide", "A new window does not copy it by itself: drawing reaches the screen when the script calls "
+      "`WindowUpdate(win)` or waits in `GetEvent()`, never a moment later by itself.",
+      "\"off\", the mode of every new window (`NewWindow` sets no other): a drawing call never copies. The back "
+      "buffer is copied by `WindowUpdate(win)`, by `GetEvent()` and `WindowGetEvent(win)` (each first copies every "
+      "window that was drawn on) and by `WindowSetAutoUpdate` (which copies every window before it changes the "
+      "mode); nothing else the script does copies it: not a sleep, a computation, `EventPending()`, `VSyncWait()` "
+      "or `WindowClosing(win)`, nor the end of the script.",
+      "\"on\": a drawing call copies when at least 10 ms have passed since the last copy; the calls that follow it "
+      "within 10 ms stay in the back buffer until the next copy: a drawing call after the 10 ms, "
+      "`WindowClosing(win)` or `WindowVSyncWait(win)` once 10 ms have passed, or any call that copies in \"off\". "
+      "A burst of calls followed by a sleep shows only its first call.",
+      "\"timer\": the toolkit's update timer copies a window that was drawn on, every 22 ms unless "
+      "`SetWinTimerUpdateMs` says otherwise, also while the script sleeps or computes.",
+      "\"immediate\": every drawing call copies at once.",
+      "in \"off\" and \"on\" its last drawing otherwise never shows.")
+@says("reference", "\"off\", the mode of every new window: a drawing call never copies; `WindowUpdate`, `GetEvent` and "
+      "`WindowGetEvent` do, and so does this function when it sets a mode (it first copies every window that was "
+      "drawn on); a sleep, a computation, `EventPending`, `VSyncWait`, `WindowClosing` and the end of the script "
+      "do not.", "\"on\": a drawing call copies when at least 10 ms have passed since the last copy, so the calls "
+      "that follow within 10 ms wait for the next copy (a drawing call after the 10 ms, `WindowClosing` or "
+      "`WindowVSyncWait` once 10 ms have passed, or a call that copies in \"off\"): a burst of calls followed by a "
+      "sleep shows only its first call.", "the update timer copies a window that was drawn on, every 22 ms unless "
+      "`SetWinTimerUpdateMs` says otherwise, also while the script sleeps or computes",
+      "\"immediate\": every drawing call copies.",
+      "Before it waits it copies every window that was drawn on to the screen, whatever its update mode",
+      "It copies nothing to the screen: a loop that polls it calls `WindowUpdate` after drawing",
+      "It copies no window to the screen: a frame loop calls `WindowUpdate` after drawing each frame",
+      "In the \"on\" update mode it first copies what was drawn to the screen when at least 10 ms have passed since "
+      "the last copy; in \"off\" it copies nothing")
+def drawing_reaches_the_screen_by_the_update_mode():
+    run_updates()
+
+
 # [SECTION] Examples
 
 
@@ -1665,6 +1832,7 @@ def test_the_module_does_it(check, said, request):
 # questions must wait for their answers, none may have answered itself.
 X_RUNS = [
     ("each_question_returns_the_same", lambda env: run_dialogs(env), True),
+    ("drawing_reaches_the_screen_the_same", lambda env: run_updates(env), False),
     ("a_question_ends_with_the_scripts_last_window", lambda env: questions_under_closes(env), False),
     ("keys_a_focused_control_takes_wake_the_same", lambda env: keys_that_wake(env), False),
     ("a_truth_value_is_a_default", lambda env: run_defaults(env), True),
