@@ -1791,6 +1791,37 @@ def drawing_reaches_the_screen_by_the_update_mode():
     run_updates()
 
 
+# The guide's polling loop, run as it stands and without its WindowUpdate; the epilogue says whether
+# the screen shows the status line (any pixel of its band that is not the background).
+STATUS_EPILOGUE = """
+import quortest
+layer, binding = quortest.load(), quortest.binding()
+layer.wait_idle(10000)
+pic = layer.window(binding.window_handle(win), client_only=True)
+print(any(pic.pixel(x, y) != (0, 0, 128) for y in range(40, 64) for x in range(10, 290)))
+"""
+
+
+def run_status_loop(env_extra=None):
+    import re
+
+    snippets = re.findall(r"```python\n(.*?)```", DOCS["guide"].read_text(), re.S)
+    loop = next(s for s in snippets if "step {step} of 5 done" in s)
+    shown = []
+    for code in [loop, loop.replace("    q.WindowUpdate(win)", "    pass")]:
+        out = run_python(code + STATUS_EPILOGUE, env_extra=env_extra, timeout=120)
+        assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+        shown.append(out.stdout.split())
+    assert shown == [["True"], ["False"]]
+    return out
+
+
+@says("guide", "A loop that never calls `GetEvent` (a status line or a clock in a polling loop, a long computation "
+      "that shows its progress) must therefore call `WindowUpdate(win)` after each round of drawing")
+def a_polling_loop_shows_its_status_line_by_windowupdate():
+    run_status_loop()
+
+
 # [SECTION] Examples
 
 
@@ -1833,6 +1864,7 @@ def test_the_module_does_it(check, said, request):
 X_RUNS = [
     ("each_question_returns_the_same", lambda env: run_dialogs(env), True),
     ("drawing_reaches_the_screen_the_same", lambda env: run_updates(env), False),
+    ("a_polling_loop_shows_its_status_line_the_same", lambda env: run_status_loop(env), False),
     ("a_question_ends_with_the_scripts_last_window", lambda env: questions_under_closes(env), False),
     ("keys_a_focused_control_takes_wake_the_same", lambda env: keys_that_wake(env), False),
     ("a_truth_value_is_a_default", lambda env: run_defaults(env), True),
