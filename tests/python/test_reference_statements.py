@@ -1717,6 +1717,9 @@ report(None, "GetEvent", shows(win))
 q.WindowDrawFilledRectangleFast(win, 0, 0, 140, 60, "black", "black", 0)
 q.WindowSetAutoUpdate(witness, "timer")
 report(None, "a mode set on another window", shows(win))
+q.WindowDrawFilledCircleFast(win, 70, 30, 8, "red")
+q.WindowGetEvent(win)  # its first call on a window returns at once
+report(None, "WindowGetEvent", shows(win))
 
 # What is drawn last, with nothing after it that copies, is not in the picture written at the end.
 win = q.NewWindow("Last", size=(140, 60), at=(40, 600), bgcolor="black")
@@ -1727,7 +1730,7 @@ q.WindowDrawFilledCircleFast(win, 70, 30, 8, "red")
 
 SHOWN_AFTER = {  # mode -> step -> which of the three dots the screen shows
     None: {"burst": [0, 0, 0], "time": [0, 0, 0], "EventPending VSyncWait": [0, 0, 0], "WindowClosing": [0, 0, 0],
-           "GetEvent": [1, 1, 1], "a mode set on another window": [0, 0, 0]},
+           "GetEvent": [1, 1, 1], "a mode set on another window": [0, 0, 0], "WindowGetEvent": [0, 1, 0]},
     "off": {"burst": [0, 0, 0], "time": [0, 0, 0], "EventPending VSyncWait": [0, 0, 0], "WindowClosing": [0, 0, 0]},
     "on": {"burst": [1, 0, 0], "time": [1, 0, 0], "EventPending VSyncWait": [1, 0, 0], "WindowClosing": [1, 1, 1],
            "WindowVSyncWait": [1, 1, 1]},
@@ -1763,14 +1766,14 @@ def run_updates(env_extra=None):
       "\"off\", the mode of every new window (`NewWindow` sets no other): a drawing call never copies. The back "
       "buffer is copied by `WindowUpdate(win)`, by `GetEvent()` and `WindowGetEvent(win)` (each first copies every "
       "window that was drawn on) and by `WindowSetAutoUpdate` (which copies every window before it changes the "
-      "mode); nothing else the script does copies it: not a sleep, a computation, `EventPending()`, `VSyncWait()` "
-      "or `WindowClosing(win)`, nor the end of the script.",
+      "mode). Time alone never copies it, in a sleep or a computation, and neither do `EventPending()`, "
+      "`VSyncWait()` and `WindowClosing(win)`, nor the end of the script.",
       "\"on\": a drawing call copies when at least 10 ms have passed since the last copy; the calls that follow it "
       "within 10 ms stay in the back buffer until the next copy: a drawing call after the 10 ms, "
       "`WindowClosing(win)` or `WindowVSyncWait(win)` once 10 ms have passed, or any call that copies in \"off\". "
       "A burst of calls followed by a sleep shows only its first call.",
       "\"timer\": the toolkit's update timer copies a window that was drawn on, every 22 ms unless "
-      "`SetWinTimerUpdateMs` says otherwise, also while the script sleeps or computes.",
+      "`SetWinTimerUpdateMs` or the defaults file says otherwise, also while the script sleeps or computes.",
       "\"immediate\": every drawing call copies at once.",
       "in \"off\" and \"on\" its last drawing otherwise never shows.")
 @says("reference", "\"off\", the mode of every new window: a drawing call never copies; `WindowUpdate`, `GetEvent` and "
@@ -1780,7 +1783,7 @@ def run_updates(env_extra=None):
       "that follow within 10 ms wait for the next copy (a drawing call after the 10 ms, `WindowClosing` or "
       "`WindowVSyncWait` once 10 ms have passed, or a call that copies in \"off\"): a burst of calls followed by a "
       "sleep shows only its first call.", "the update timer copies a window that was drawn on, every 22 ms unless "
-      "`SetWinTimerUpdateMs` says otherwise, also while the script sleeps or computes",
+      "`SetWinTimerUpdateMs` or the defaults file says otherwise, also while the script sleeps or computes",
       "\"immediate\": every drawing call copies.",
       "Before it waits it copies every window that was drawn on to the screen, whatever its update mode",
       "It copies nothing to the screen: a loop that polls it calls `WindowUpdate` after drawing",
