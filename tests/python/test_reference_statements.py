@@ -1667,9 +1667,18 @@ def time_passes():
 
 
 def burst(win):
-    time.sleep(0.02)  # more than 10 ms since the window's last copy
-    for x, y in DOTS:
-        q.WindowDrawFilledCircleFast(win, x, y, 8, "red")
+    # Three calls within 10 ms of each other, more than 10 ms after the window's last copy. A burst
+    # that the machine stretched past 5 ms is wiped off the window and drawn again.
+    for attempt in range(200):
+        time.sleep(0.02)
+        start = time.perf_counter()
+        for x, y in DOTS:
+            q.WindowDrawFilledCircleFast(win, x, y, 8, "red")
+        if time.perf_counter() - start < 0.005:
+            return
+        q.WindowDrawFilledRectangleFast(win, 0, 0, 140, 60, "black", "black", 0)
+        q.WindowUpdate(win)
+    raise AssertionError("no burst of three calls within 5 ms")
 
 
 def report(mode, step, value):
@@ -1723,6 +1732,7 @@ report(None, "WindowGetEvent", shows(win))
 
 # What is drawn last, with nothing after it that copies, is not in the picture written at the end.
 win = q.NewWindow("Last", size=(140, 60), at=(40, 600), bgcolor="black")
+layer.wait_idle(10000)
 q.WindowDrawFilledCircleFast(win, 30, 30, 8, "red")
 q.WindowUpdate(win)
 q.WindowDrawFilledCircleFast(win, 70, 30, 8, "red")
@@ -1810,6 +1820,10 @@ def run_status_loop(env_extra=None):
 
     snippets = re.findall(r"```python\n(.*?)```", DOCS["guide"].read_text(), re.S)
     loop = next(s for s in snippets if "step {step} of 5 done" in s)
+    # The window's first paint, which shows what its back buffer holds, comes before the loop draws.
+    made = 'bgcolor="navy")\n'
+    assert made in loop
+    loop = loop.replace(made, made + "import quortest\nquortest.load().wait_idle(10000)\n")
     shown = []
     for code in [loop, loop.replace("    q.WindowUpdate(win)", "    pass")]:
         out = run_python(code + STATUS_EPILOGUE, env_extra=env_extra, timeout=120)
