@@ -98,6 +98,8 @@ template <bool Swap>
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
                         _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), order));
   }
+  // Cleared here, not left to the compiler, which clears only when it optimises for speed.
+  _mm256_zeroupper();
   ExpandRowShuffleSteps<Swap>(src, dst, count - i);
 }
 

@@ -65,6 +65,8 @@ namespace {
     }
     _mm256_storeu_si256(last, tail);
   }
+  // Cleared here, not left to the compiler, which clears only when it optimises for speed.
+  _mm256_zeroupper();
 }
 #endif
 

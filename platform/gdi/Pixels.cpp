@@ -35,6 +35,8 @@ namespace {
     _mm256_store_si256(reinterpret_cast<__m256i*>(at + 32), v);
   }
   if (at < end) _mm256_store_si256(reinterpret_cast<__m256i*>(at), v);
+  // Cleared here, not left to the compiler, which clears only when it optimises for speed.
+  _mm256_zeroupper();
 }
 #endif
 

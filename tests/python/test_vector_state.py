@@ -7,7 +7,11 @@ nothing, so no timing on the test machine shows it). The check reads the module'
 instead: in every function that touches a ymm or zmm register, no path reaches a return, a call or
 a jump out of the function after such an instruction without a vzeroupper (or vzeroall) between.
 The paths are followed through the function's jumps (its split-off cold part included); an indirect
-jump counts as leaving, and a call's callee is taken to return with the state clear."""
+jump counts as leaving, and a call's callee is taken to return with the state clear.
+
+It reads the module the tests import, the normal build's (GCC, optimised). The sanitizer build's module
+is clang's, which the Python tests do not load; it passes the same check. An unoptimised build does
+not: there the compiler calls the standard library's small helpers from the wide loops."""
 
 import functools
 import glob
