@@ -166,6 +166,7 @@ def child_env(module_dir, **extra):
 
 
 def has_pygame():
+    os.environ.setdefault("PYGAME_HIDE_SUPPORT_PROMPT", "1")  # its greeting would open the report
     try:
         importlib.import_module("pygame")
         return True
