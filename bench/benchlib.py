@@ -2,6 +2,7 @@
 
 import importlib
 import os
+import platform
 import shutil
 import subprocess
 import sys
@@ -15,6 +16,30 @@ def ensure(module, package):
     except ImportError:
         subprocess.check_call([sys.executable, "-m", "pip", "install", "--quiet", package])
         return importlib.import_module(module)
+
+
+# The vector instruction sets a benchmark's figures can depend on, as /proc/cpuinfo names them.
+VECTOR_FLAGS = ("sse2", "ssse3", "sse4_1", "sse4_2", "avx", "avx2", "fma", "avx512f", "avx512bw", "avx512vl",
+                "avx512dq", "avx512_vnni", "avx512_fp16")
+
+
+def processor():
+    """The processor's model name and the vector flags it has, so that every figure names its machine."""
+    model, flags = None, set()
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                key = key.strip()
+                if key == "model name" and model is None:
+                    model = value.strip()
+                elif key in ("flags", "Features") and not flags:
+                    flags = set(value.split())
+    except OSError:
+        pass
+    model = model or platform.processor() or platform.machine() or "unknown processor"
+    have = [flag for flag in VECTOR_FLAGS if flag in flags]
+    return f"{model}; vector flags: {' '.join(have) if have else 'none known'}"
 
 
 def start_xvfb(screen="1920x1080x24"):

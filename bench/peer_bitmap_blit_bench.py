@@ -19,7 +19,9 @@ machine hits all of them. On a machine whose speed swings from one process to th
 virtual machine can run a process at half the speed of the one before), take more rounds. Reported: the median over rounds of each child's median CPU time per frame (the process's,
 all threads), the ratio of each bitmap form to the array drawn the same way (target: at most 1.0),
 of the bitmap made once to pygame's blit of the 24-bit surface (target: at most 0.8) and of the
-converted one, and, with --against, of this build to the other.
+converted one, and, with --against, of this build to the other. The report opens with the processor's
+model name and vector flags: the loops chosen by processor feature make the figures differ between
+machines.
 """
 
 import importlib
@@ -31,6 +33,8 @@ import sys
 import tempfile
 import time
 import zlib
+
+from benchlib import processor
 
 WIDTH, HEIGHT = 1200, 800
 PICTURE_W, PICTURE_H = 200, 150
@@ -162,6 +166,7 @@ def child_env(module_dir, **extra):
 
 
 def has_pygame():
+    os.environ.setdefault("PYGAME_HIDE_SUPPORT_PROMPT", "1")  # its greeting would open the report
     try:
         importlib.import_module("pygame")
         return True
@@ -193,6 +198,7 @@ def main(argv):
     medians = {label: {key: statistics.median(r[key] for r in rs) for key in rs[0]} for label, rs in runs.items()}
     ours = medians["this"]
 
+    print(f"processor: {processor()}")
     print(f"{BLITS} blits of a {PICTURE_W}x{PICTURE_H} picture into {WIDTH}x{HEIGHT} and an update, "
           f"CPU ms per frame (median of {ROUNDS} rounds of {FRAMES} frames)")
     header = f"{'form':12s} {'source':14s} {'ms':>7s} {'/array':>7s}"

@@ -1,6 +1,11 @@
 // The row widening loops: byte shuffles of eight or four pixels at a time where the processor has
 // them (chosen once, at the first call), plain 32-bit word arithmetic elsewhere and for the ends of
 // rows.
+// Invariant: the 256-bit loop finishes its row in its own instruction set (the narrower steps are
+// inlined into it) and leaves with the upper halves of the vector registers clear. Legacy-encoded
+// SSE code run after dirty 256-bit state pays on every instruction on some processors, so nothing
+// built for the wider set may return, call or jump to other code with that state dirty
+// (tests/python/test_vector_state.py checks the built module for it).
 #include "core/PixelRows.h"
 
 #include <cstring>
@@ -17,7 +22,7 @@ namespace {
 // Four pixels are read as three little-endian 32-bit words: a = p0.0 p0.1 p0.2 p1.0,
 // b = p1.1 p1.2 p2.0 p2.1, c = p2.2 p3.0 p3.1 p3.2 (lowest byte first).
 template <bool Swap>
-void ExpandRowWords(const unsigned char* src, uint32_t* dst, int count) {
+[[gnu::always_inline]] inline void ExpandRowWords(const unsigned char* src, uint32_t* dst, int count) {
   int i = 0;
   for (; i + 4 <= count; i += 4, src += 12, dst += 4) {
     uint32_t a, b, c;
@@ -46,9 +51,11 @@ void ExpandRowWords(const unsigned char* src, uint32_t* dst, int count) {
 
 // Sixteen pixels per step: four loads of 16 bytes, each of whose first 12 are four pixels, put in
 // place by one shuffle. A load reaches 4 bytes past its pixels, so the last pixels of a row (at
-// least two) are left to the word loop and nothing past the row is read.
+// least two) are left to the word loop and nothing past the row is read. Inlined into each loop
+// that uses it, so that it is compiled in that loop's instruction set.
 template <bool Swap>
-__attribute__((target("ssse3"))) void ExpandRowShuffle(const unsigned char* src, uint32_t* dst, int count) {
+[[gnu::target("ssse3"), gnu::always_inline]] inline void ExpandRowShuffleSteps(const unsigned char* src,
+                                                                               uint32_t* dst, int count) {
   const __m128i order = Swap ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
                              : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   int i = 0;
@@ -68,12 +75,18 @@ __attribute__((target("ssse3"))) void ExpandRowShuffle(const unsigned char* src,
   ExpandRowWords<Swap>(src, dst, count - i);
 }
 
+template <bool Swap>
+[[gnu::target("ssse3")]] void ExpandRowShuffle(const unsigned char* src, uint32_t* dst, int count) {
+  ExpandRowShuffleSteps<Swap>(src, dst, count);
+}
+
 // Eight pixels per step: a 32-byte load holds them in its first 24 bytes; a move of its
 // 32-bit words gives each 16-byte half four pixels in its first 12 bytes, and one shuffle puts
 // both halves in place. A load reaches 8 bytes past its pixels, so the last pixels of a row (at
-// least three) are left to the narrower steps and nothing past the row is read.
+// least three) are left to the narrower steps, here in the same instruction set, and nothing past
+// the row is read.
 template <bool Swap>
-__attribute__((target("avx2"))) void ExpandRowWide(const unsigned char* src, uint32_t* dst, int count) {
+[[gnu::target("avx2")]] void ExpandRowWide(const unsigned char* src, uint32_t* dst, int count) {
   const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
   const __m256i order = Swap ? _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0,
                                                 -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
@@ -85,7 +98,9 @@ __attribute__((target("avx2"))) void ExpandRowWide(const unsigned char* src, uin
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
                         _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), order));
   }
-  ExpandRowShuffle<Swap>(src, dst, count - i);
+  // Cleared here, not left to the compiler, which clears only when it optimises for speed.
+  _mm256_zeroupper();
+  ExpandRowShuffleSteps<Swap>(src, dst, count - i);
 }
 
 bool HasShuffle() {

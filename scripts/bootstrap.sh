@@ -6,6 +6,7 @@
 #   scripts/bootstrap.sh --fuzz    and clang with libFuzzer, for the fuzz build
 set -euo pipefail
 
+# binutils: objdump, with which a test reads the built module's machine code.
 DEB_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcairo2-dev libpixman-1-dev libfontconfig1-dev libfreetype-dev
@@ -16,6 +17,7 @@ DEB_PACKAGES=(
   python3-dev
   locales
   ccache
+  binutils
 )
 # Each as pip-name:import-name, the pip name with ==version where one version only will do;
 # scikit-build-core builds the module for `pip install .`, mypy checks the examples against the

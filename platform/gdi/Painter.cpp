@@ -45,7 +45,9 @@ namespace {
 
 // The same over `rows` rows of `count` pixels, `stride` bytes apart: eight pixels at a time where
 // the processor has the wider registers (asked once), which halves the pass Cairo's drawing costs.
-void ClearRowsPlain(uint8_t* row, ptrdiff_t stride, int rows, int count) {
+// The wide pass takes short rows itself, with this loop inlined in its own instruction set, so that
+// it never hands over to code built without it while the upper vector halves may be dirty.
+[[gnu::always_inline]] inline void ClearRowsPlain(uint8_t* row, ptrdiff_t stride, int rows, int count) {
   for (int y = 0; y < rows; y++, row += stride) ClearFourthBytes(row, count);
 }
 
@@ -63,6 +65,8 @@ void ClearRowsPlain(uint8_t* row, ptrdiff_t stride, int rows, int count) {
     }
     _mm256_storeu_si256(last, tail);
   }
+  // Cleared here, not left to the compiler, which clears only when it optimises for speed.
+  _mm256_zeroupper();
 }
 #endif
 

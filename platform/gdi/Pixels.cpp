@@ -14,8 +14,12 @@ namespace {
 
 // Fills n 32-bit pixels with one value. A clear of a window is long runs of one colour, which the
 // plain loop writes four bytes at a time; with the wider registers (asked once) it writes 32 bytes
-// a store, the first and last groups unaligned and flush with the run's ends.
-void FillPlain(uint32_t* p, size_t n, uint32_t value) { std::fill_n(p, n, value); }
+// a store, the first and last groups unaligned and flush with the run's ends. The wide fill takes
+// short runs itself, with the plain loop inlined in its own instruction set: it never hands over to
+// code built without it while the upper halves of the vector registers may be dirty.
+[[gnu::always_inline]] inline void FillPlain(uint32_t* p, size_t n, uint32_t value) {
+  std::fill_n(p, n, value);
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target("avx2")]] void FillWide(uint32_t* p, size_t n, uint32_t value) {
@@ -31,6 +35,8 @@ void FillPlain(uint32_t* p, size_t n, uint32_t value) { std::fill_n(p, n, value)
     _mm256_store_si256(reinterpret_cast<__m256i*>(at + 32), v);
   }
   if (at < end) _mm256_store_si256(reinterpret_cast<__m256i*>(at), v);
+  // Cleared here, not left to the compiler, which clears only when it optimises for speed.
+  _mm256_zeroupper();
 }
 #endif
 

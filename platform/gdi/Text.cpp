@@ -351,7 +351,7 @@ void CompositeGlyphs(void* context, uint8_t* top, ptrdiff_t pitch, const RECT& a
 // and eight pixels whole where they lie on the mask and the surface (a read through a lane mask
 // would wait for the stores of the glyph before), uses the ones of its pixels and writes only
 // those, through a lane mask.
-[[gnu::target("avx2")]] inline __m256i MulWide(__m256i a, __m256i b) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MulWide(__m256i a, __m256i b) {
   const __m256i t = _mm256_adds_epu16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
   return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x101));
 }
@@ -431,6 +431,8 @@ template <bool kWhole>
         CompositeEight<false>(c, eight, row + (ptrdiff_t)lastAt * 4, lastReadWhole, lastLanes);
     }
   }
+  // Cleared here, not left to the compiler, which clears only when it optimises for speed.
+  _mm256_zeroupper();
 }
 
 bool HasWideRows() {
