@@ -112,6 +112,9 @@ bool CWindow::FillEllipse(int x, int y, int radiusX, int radiusY, stColorGradien
 
 bool CWindow::DrawRectangle(int x, int y, int width, int height, stColorGradient_t color,
                             const kwType::ckw& options) {
+  // The shape keeps its place and sides as floats, and this form draws them as ints again: an int
+  // near the end of the range rounds past it as a float, so each is held within the coordinate bound.
+  ClampPlace(x, y, width, height);
   QUOR_SHAPE_PROLOGUE();
   if (WantsFilled(table)) return FillRectangle(x, y, width, height, color, options);
   if (HasRotationOption(table)) {
@@ -137,6 +140,7 @@ bool CWindow::DrawRectangleF(float x, float y, float width, float height, stColo
 
 bool CWindow::FillRectangle(int x, int y, int width, int height, stColorGradient_t color,
                             const kwType::ckw& options) {
+  ClampPlace(x, y, width, height);  // as DrawRectangle's
   QUOR_SHAPE_PROLOGUE();
   if (HasRotationOption(table)) {
     double l = x, t = y, r = (double)x + width, b = (double)y + height;

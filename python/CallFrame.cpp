@@ -29,12 +29,22 @@ const char* Join(char (&out)[N], std::initializer_list<const char*> parts) {
   return out;
 }
 
+// The current function's name as the prefix "name(): " writes it: a name that carries its own
+// brackets (NewWindow's) is not given a second pair.
+const char* PrefixName(char (&out)[kMessageBuffer]) {
+  Join(out, {g_currentFunction ? g_currentFunction : ""});
+  const size_t length = std::strlen(out);
+  if (length >= 2 && std::strcmp(out + length - 2, "()") == 0) out[length - 2] = 0;
+  return out;
+}
+
 // Formats into a buffer of its own, then prefixes: the formatted text is taken as plain text, so a
 // percent sign in a file name is printed as it stands.
 const char* Prefixed(char (&out)[kMessageBuffer], const char* tag, const char* format, va_list args) {
   char text[kFormatBuffer];
   std::vsnprintf(text, sizeof text, format ? format : "", args);
-  const char* name = g_currentFunction ? g_currentFunction : "";
+  char nameBuffer[kMessageBuffer];
+  const char* name = PrefixName(nameBuffer);
   if (tag) return Join(out, {"{w}", name, "()->", tag, "():{/} ", text});
   return Join(out, {"{w}", name, "():{/} ", text});
 }
@@ -88,7 +98,8 @@ const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
   else
     text[0] = 0;
   va_end(args);
-  const char* name = g_currentFunction ? g_currentFunction : "";
+  char nameBuffer[kMessageBuffer];
+  const char* name = PrefixName(nameBuffer);
   char warning[kMessageBuffer];
   Join(warning, {name, "(): ", text});
   // A warning turned into an error stays pending: the frame refuses to return a value over it.
@@ -172,7 +183,57 @@ bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs,
     Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text.c_str()));
     return false;
   }
-  return true;
+  return SayUnreadNumbers(call);
+}
+
+namespace {
+
+// Says one unread number; false when the warning was made an error.
+bool SayUnread(PyObject* value, int argument, int item) {
+  char where[64];
+  if (item > 0)
+    std::snprintf(where, sizeof where, "item %d of argument %d", item, argument);
+  else
+    std::snprintf(where, sizeof where, "argument %d", argument);
+  Debug(kDebugWarning,
+        Utils::WarnFuncMsg(PyExc_AttributeError,
+                           "%s is a %.80s, which is not read as a number (an int or a float is): int() or "
+                           "float() makes it one.",
+                           where, Py_TYPE(value)->tp_name));
+  return !PyErr_Occurred();
+}
+
+// The common arguments, read by the readers as they are, without a look further.
+inline bool Plain(PyObject* value) {
+  PyTypeObject* type = Py_TYPE(value);
+  return type == &PyLong_Type || type == &PyFloat_Type || type == &PyUnicode_Type || value == Py_None ||
+         type == &PyBool_Type;
+}
+
+}  // namespace
+
+bool SayUnreadNumbers(const stCall_t& call) {
+  // The samples of the types the module recognises are kept as given, whatever they are.
+  if (call.name && std::strcmp(call.name, "SysSubmitTypes") == 0) return true;
+  bool said = true;
+  for (int i = 0; i < kMaxArgs && call.slots[i] && said; ++i) {
+    PyObject* value = call.slots[i];
+    if (Plain(value)) continue;
+    if (PyTuple_CheckExact(value) || PyList_CheckExact(value)) {
+      // A pair, a colour or a rectangle: its items are read by the same readers. Longer lists (points)
+      // are read by the list readers, which say what they cannot take.
+      const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
+      for (Py_ssize_t k = 0; k < n && n <= 4 && said; ++k) {
+        PyObject* item = PySequence_Fast_GET_ITEM(value, k);
+        if (!Plain(item) && Utils::IsUnreadNumber(item)) said = SayUnread(item, i + 1, (int)k + 1);
+      }
+      continue;
+    }
+    if (Utils::IsUnreadNumber(value)) said = SayUnread(value, i + 1, 0);
+  }
+  // A warning's handler is Python code, in which calls on other threads may have named themselves.
+  Utils::SetCurrentFunction(call.name);
+  return said;
 }
 
 void* LookupObject(stCall_t& call, PyObject* id, int kind, const char* lookupFailText) {

@@ -72,6 +72,11 @@ struct stCall_t {
 
 // Steps before the body: name, unpacking, the count check. False with the exception raised.
 bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs, PyObject* args);
+// Says, in the module's warning, each positional argument (or item of a short tuple or list given
+// as one) that is a number of a kind the readers do not take (Utils::IsUnreadNumber): the reader
+// takes it as no number, and without a word the call would answer as if it had been read. False
+// when the script made such a warning an error, which is then pending: the call ends there.
+bool SayUnreadNumbers(const stCall_t& call);
 // Looks up slot 0 (or the one argument) for kind; on failure prints the frame's own text and
 // records it as thrown (the registry has raised its exception).
 void* LookupObject(stCall_t& call, PyObject* id, int kind, const char* lookupFailText);

@@ -464,6 +464,12 @@ std::optional<Utils::stPyRect_t> Utils::GetPyRect(PyObject* object, bool& fifthP
   return r;
 }
 
+bool Utils::IsUnreadNumber(PyObject* object) {
+  if (!object || PyLong_Check(object) || PyFloat_Check(object) || !PyNumber_Check(object)) return false;
+  if (g_numpyIntSample && g_intCallable && Py_TYPE(object) == Py_TYPE(g_numpyIntSample)) return false;
+  return !IsNumpyArray(object);
+}
+
 void Utils::SetNumpyIntSample(PyObject* sample) {
   if (g_numpyIntSample || !sample) return;
   Py_INCREF(sample);

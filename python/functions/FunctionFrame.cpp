@@ -94,7 +94,7 @@ bool BeginOwnCall(stCall_t& call, const char* name, const char* parseText, const
     Debug(kDebugFatal, Utils::FormatFuncMsg("%s", fewText));
     return false;
   }
-  return true;
+  return SayUnreadNumbers(call);
 }
 
 }  // namespace detail

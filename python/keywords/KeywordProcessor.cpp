@@ -238,14 +238,31 @@ void ConvertFlag(stKeywordPass_t<List>& k, PyObject* v, bool withEntry, const ch
   if (withEntry) Utils::AddBoolKeyword(on, k.id, k.list, k.outName.c_str());
 }
 
+// True for a colour text that the toolkit's colour reader finds no colour in (an unknown name);
+// false when it does, for an empty text (no colour given) and for the hex form the option text
+// itself writes. Where the readers are not up yet nothing can be told, and nothing is said.
+bool UnknownColorText(const char* text) {
+  if (!text || !*text || (text[0] == '\\' && text[1] == 'x')) return false;
+  Quor::CQuorkit* app = Quor::CQuorkit::Current();
+  if (!app || !app->GetEngine()) return false;
+  bool found = false;
+  Quor::LookUpColorName(text, &found);
+  return !found;
+}
+
 // A colour as text, (r,g,b) in any of its forms, or (colour-or-flag kinds) a bool. False when the
-// value is none of these.
+// value is none of these. A text that names no colour is still passed on as given (where the option
+// is read it gives no colour), and said.
 template <class List>
 bool ConvertColor(stKeywordPass_t<List>& k, PyObject* v, bool flagToo) {
   const char* out = k.outName.c_str();
   if (auto s = Text(v)) {
     Utils::AddStrKeyword(s->GetText(), k.id, k.list, out);
     AppendQuoted(k.piece, k.outName, s->GetText());
+    if (UnknownColorText(s->GetText()))
+      k.error.Printf(
+          "Color name \"%.80s\" for keyword \"%s\" is not a known color: the keyword gives no color.",
+          s->GetText(), k.keyText.GetText());
     return true;
   }
   if (flagToo && IsExactBool(v)) {
@@ -549,12 +566,12 @@ bool ReadByCaller(const std::string& key) {
   return false;
 }
 
-void Report(const char* consoleText, const char* warningText) {
+// Says a keyword's problem; false when the script made the warning an error, which is then left
+// pending: the walk stops there and the call ends before it makes anything (ProcessKeywords).
+bool Report(const char* consoleText, const char* warningText) {
   Debug(kDebugWarning, consoleText);
   Utils::WarnFuncMsg(PyExc_AttributeError, "%s", warningText);
-  // Bad keywords never raise: a warning that a filter turns into an error is dropped, and the call
-  // goes on with what was converted.
-  PyErr_Clear();
+  return !PyErr_Occurred();
 }
 
 template <class List>
@@ -596,8 +613,9 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
         CString console, warning;
         console.Printf("{r}Do not recognize keyword {g}\"%s\"{}", written->GetText());
         warning.Printf("Do not recognize keyword \"%s\"", written->GetText());
-        Report(console.GetText(), warning.GetText());
+        const bool goOn = Report(console.GetText(), warning.GetText());
         Py_DECREF(value);
+        if (!goOn) break;
         continue;
       }
       k.id = &it->second.id;
@@ -609,7 +627,7 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
       if (*k.error.GetText()) {
         CString console;
         console.Printf("{r}%s", k.error.GetText());
-        Report(console.GetText(), k.error.GetText());
+        if (!Report(console.GetText(), k.error.GetText())) break;
       }
       if (*k.piece.GetText()) {
         collected.Append(k.piece.GetText());
@@ -640,6 +658,11 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
       Debug(kDebugInternal, line.GetText());
     }
   }
+  if (PyErr_Occurred()) {
+    // A warning the script made an error: no option of this call is left for the next one to read.
+    if (main) main->SetOptionText(nullptr);
+    return nullptr;
+  }
   bool any = *text.GetText() != 0;
   // The window copies the text as finally assembled, so nothing points at the caller's string.
   if (main) main->SetOptionText(any ? text.GetText() : nullptr);
@@ -649,12 +672,17 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
 }  // namespace
 
 Quor::CWindow* Utils::ProcessKeywords(PyObject** slots, KwList& list, CString& text, PyObject* keywords) {
-  return Process(slots, list, text, keywords, KeywordNameMap());
+  Quor::CWindow* window = Process(slots, list, text, keywords, KeywordNameMap());
+  // Ends the body that asked (its frame raises the pending error) before it makes anything.
+  if (PyErr_Occurred()) throw "";
+  return window;
 }
 
 Quor::CWindow* Utils::ProcessVectorKeywords(PyObject** slots, VkwList& list, CString& text,
                                             PyObject* keywords) {
-  return Process(slots, list, text, keywords, VectorKeywordNameMap());
+  Quor::CWindow* window = Process(slots, list, text, keywords, VectorKeywordNameMap());
+  if (PyErr_Occurred()) throw "";
+  return window;
 }
 
 }  // namespace Quorbind

@@ -98,7 +98,9 @@ bool WithoutOptions(PyObject** slots, PyObject* keywords, int count = 20);
 // [SECTION] Processors (python/keywords/KeywordProcessor.cpp)
 
 // See the file comment. Answers the main window when it exists and the final option text is not
-// empty.
+// empty. A problem it says is a warning; one the script made an error stays pending, and the
+// processor throws an empty text (as a body does to end its call) instead of answering: the body
+// that asked ends before it makes anything, and its frame raises the error.
 Quor::CWindow* ProcessKeywords(PyObject** slots, KwList& list, Quor::CString& text, PyObject* keywords);
 Quor::CWindow* ProcessVectorKeywords(PyObject** slots, VkwList& list, Quor::CString& text,
                                      PyObject* keywords);

@@ -321,7 +321,12 @@ PyObject* quor_py_test_keywords(PyObject* args, PyObject* keywords) {
     slots[i] = PyTuple_GetItem(args, i);
   KwList list;
   Quor::CString text;
-  Quor::CWindow* main = Utils::ProcessKeywords(slots, list, text, keywords == Py_None ? nullptr : keywords);
+  Quor::CWindow* main = nullptr;
+  try {
+    main = Utils::ProcessKeywords(slots, list, text, keywords == Py_None ? nullptr : keywords);
+  } catch (const char*) {
+    return nullptr;  // a warning made an error, pending
+  }
   if (PyErr_Occurred()) return nullptr;
   PyObject* ids = PyList_New(0);
   for (int i = 0; i < list.count; ++i) {

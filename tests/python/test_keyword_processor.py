@@ -73,11 +73,16 @@ def test_flag_options_listed_as_text_take_a_bool(b):
     assert warned == [] and ids == [RESIZE_OK]
 
 
-def test_warnings_turned_into_errors_do_not_stop_the_call(b):
+@pytest.mark.parametrize("keywords", [{"colour": "red"}, {"popup": 1}, {"textcolor": "nosuchcolour"}],
+                         ids=["unknown", "bad-value", "unknown-colour-name"])
+def test_a_warning_made_an_error_is_raised(b, keywords):
     with warnings.catch_warnings():
-        warnings.simplefilter("error")
-        text, ids, main = b.process_keywords(colour="red", hidden=True)
-    assert ids == [HIDDEN]
+        warnings.simplefilter("error", AttributeError)
+        with pytest.raises(AttributeError, match="^TestKeywords\\(\\): "):
+            b.process_keywords(**keywords, hidden=True)
+    # Nothing of the refused call is left for the next one to read.
+    text, ids, main, warned = run(b)
+    assert (text, ids, warned) == (",", [], [])
 
 
 # What a script sees through the module's own functions.
@@ -102,18 +107,63 @@ def test_unknown_keywords_and_bad_values_warn_and_the_window_still_comes():
         win = q.NewWindow("warned", colour="red", hidden=1, size=(200, 100))
     assert isinstance(win, int)
     assert [(w.category, str(w.message)) for w in record] == [
-        (AttributeError, 'Quorkit::NewWindow()(): Do not recognize keyword "colour"'),
-        (AttributeError, 'Quorkit::NewWindow()(): Keyword "hidden" should be a boolean value (True or False).'),
+        (AttributeError, 'Quorkit::NewWindow(): Do not recognize keyword "colour"'),
+        (AttributeError, 'Quorkit::NewWindow(): Keyword "hidden" should be a boolean value (True or False).'),
     ]
     assert (client_picture(win).width, client_picture(win).height) == (200, 100)
 
 
-def test_warnings_turned_into_errors_never_raise_from_a_module_function():
+# Every warning of the keyword pass made an error is raised, and the call makes nothing behind it.
+UNDER_THE_ERROR_FILTER = [
+    lambda w: q.NewWindow("strict", colour="red", size=(150, 90)),
+    lambda w: q.NewWindow("strict", hidden=1, size=(150, 90)),
+    lambda w: q.WindowNewButton(w, "k", 10, 60, nosuchword=1),
+    lambda w: q.WindowNewButton(w, "k", 10, 60, width="wide"),
+    lambda w: q.WindowNewListbox(w, 10, 10, "a\nb", textcolor="nosuchcolour"),
+    lambda w: q.WindowNewSlider(w, "s", 10, 10, 150, nosuchword=1),
+    lambda w: q.WindowGetMouseRegion(w, nosuchword=1),
+]
+
+
+@pytest.mark.parametrize("category", [AttributeError, Exception], ids=["attribute-error", "every-exception"])
+@pytest.mark.parametrize("call", UNDER_THE_ERROR_FILTER)
+def test_a_keyword_warning_made_an_error_raises_and_makes_nothing(call, category):
+    binding = quortest.binding()
+    w = q.NewWindow("keywords", size=(300, 200), hidden=True)
+    before = binding.registry_counts()
     with warnings.catch_warnings():
-        warnings.simplefilter("error")
-        win = q.NewWindow("strict", colour="red", size=(150, 90))
-    assert isinstance(win, int)
-    assert client_picture(win).width == 150
+        warnings.simplefilter("error", category)
+        with pytest.raises(AttributeError):
+            call(w)
+    after = binding.registry_counts()
+    assert (after["records"], after["engine_listed"]) == (before["records"], before["engine_listed"])
+    # The next call reads no option of the refused one.
+    assert client_picture(q.NewWindow("after", size=(120, 80))).width == 120
+    # Ignored, the same warning leaves the call as it was: it makes what it makes.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", AttributeError)
+        assert call(w) > 0
+
+
+UNKNOWN_COLOUR_NAMES = [
+    ({"textcolor": "nosuchcolour"}, ['Color name "nosuchcolour" for keyword "textcolor" is not a known '
+                                     'color: the keyword gives no color.']),
+    ({"bg_color": "Blu"}, ['Color name "Blu" for keyword "bg_color" is not a known color: the keyword '
+                           'gives no color.']),
+    ({"textcolor": "red"}, []),
+    ({"textcolor": "Light Blue"}, []),
+    ({"textcolor": (1, 2, 3)}, []),
+]
+
+
+def test_an_unknown_colour_name_is_said_and_a_known_one_is_not():
+    w = q.NewWindow("colours", size=(200, 100), hidden=True)
+    for keywords, said in UNKNOWN_COLOUR_NAMES:
+        with warnings.catch_warnings(record=True) as record:
+            warnings.simplefilter("always", AttributeError)
+            assert q.WindowWrite(w, "x", **keywords)
+        # Said under the function's own name, as its other warnings are.
+        assert [str(r.message).split("(): ", 1)[1] for r in record] == said, keywords
 
 
 @pytest.mark.parametrize("option, text", [

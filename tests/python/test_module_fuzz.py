@@ -280,9 +280,10 @@ OVERFLOWS = [
 # Every function of the description that takes a position, a size or a count, positionally or by a
 # keyword, called with each such argument at each end in turn (the others ordinary), then with all of
 # them at one end together; each call is written out first, so a run the sanitizer stops names it.
-def _sweep_script():
+def _sweep_script(ends=ENDS, only=None, keyword_ends=(2**31 - 1, -2**31, 1e308, -1e308)):
     """The sweep: the objects of each described kind from the description's own arity check, then the
-    calls."""
+    calls. only: the prefixes of the names of the functions swept (all when None), each then called
+    with its bools false and true (a shape outlined and filled)."""
     from test_api_description import ARITY_SCRIPT
 
     prelude = ARITY_SCRIPT.split("bad = []")[0]
@@ -320,7 +321,8 @@ def keyword_kinds(fn):
     return found
 
 
-KEYWORD_ENDS = [2**31 - 1, -2**31, 1e308, -1e308]
+KEYWORD_ENDS = %(KEYWORD_ENDS)s
+ONLY = %(ONLY)s
 calls = 0
 
 
@@ -353,13 +355,17 @@ with warnings.catch_warnings():
         except (AttributeError, LookupError, TypeError):
             pass
     for name, fn in desc["functions"].items():
-        if name in SKIP or name == "WindowDrawTriangle_Test":
+        if name in SKIP or name == "WindowDrawTriangle_Test" or (ONLY and not name.startswith(ONLY)):
             continue
         args = [a for a in apigen.parse_args(fn.get("args", "")) if not a.rest]
         value = lambda a: B(bmp) if a.kind == "image" and name.startswith("Dev") else S.get(a.kind, 0)
         base = [1 if a.kind in NUMBER_KINDS else value(a) for a in args]
         swept = [i for i, a in enumerate(args) if a.kind in NUMBER_KINDS | SHAPED_KINDS]
-        for e in ENDS:
+        flags = [i for i, a in enumerate(args) if a.kind == "bool"]
+        for e, flag in [(e, flag) for e in ENDS for flag in ((False, True) if ONLY and flags else (None,))]:
+            if flag is not None:
+                for i in flags:
+                    base[i] = flag
             for i in swept:
                 for v in shapes(args[i].kind, e):
                     call(name, base[:i] + [v] + base[i + 1:])
@@ -379,7 +385,8 @@ print("swept", calls)
 # The peak resident size of the whole run, as the system counts it.
 print("peak", next(int(line.split()[1]) for line in open("/proc/self/status") if line.startswith("VmHWM:")) // 1024)
 '''
-    return prelude + body % {"ENDS": ENDS, "OVERFLOWS": repr(OVERFLOWS)}
+    return prelude + body % {"ENDS": ends, "OVERFLOWS": repr(OVERFLOWS if only is None else []),
+                             "KEYWORD_ENDS": repr(list(keyword_ends)), "ONLY": repr(only)}
 
 
 def _peak_mb(stdout):
@@ -411,6 +418,29 @@ def test_coordinates_at_the_ends_of_int_under_address_sanitizer(tmp_path):
     assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]
     peak = _peak_mb(out.stdout)
     assert peak < PEAK_MB * ASAN_PEAK_FACTOR, f"the sweep's peak resident size was {peak} MB under the sanitizer"
+
+
+# Ints just inside the ends of int, which a float (a shape's sides are kept as floats) rounds past
+# them: from 2**31 - 64 on, a single-precision float holds 2**31. Every argument of the drawing
+# functions (shapes, clears, clips, bitmaps, turtles, region points), alone and all together, outlined
+# and filled, and their keywords at the ends.
+INT_ENDS = "[2**31 - 1, 2**31 - 2, 2**31 - 63, 2**31 - 64, 2**31 - 65, 2**30 + 1, -2**31, -2**31 + 1, -2**31 + 64]"
+DRAWING = ("WindowDraw", "Draw", "WindowCls", "WindowClip", "WindowDisplayBitmap", "WindowTransformBitmap",
+           "WinTurtle", "MouseRegionAddPoint", "MouseRegionSet")
+
+
+@pytest.mark.parametrize("sanitized", [False, True], ids=["module", "address_sanitizer"])
+def test_drawing_with_ints_at_the_ends(tmp_path, sanitized):
+    if sanitized and not os.environ.get("QUOR_ASAN_MODULE_DIR"):
+        pytest.skip("QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
+    script = tmp_path / "int_ends.py"
+    script.write_text(_sweep_script(INT_ENDS, DRAWING, (2**31 - 1, 2**31 - 64, -2**31)))
+    out = run_watched(script, str(ROOT / "python" / "api"), watchdog=1800 if sanitized else 300,
+                      sanitized=sanitized, cwd=tmp_path)
+    calls = [line for line in out.stdout.splitlines() if line.startswith("call ")]
+    assert out.returncode == 0 and "swept" in out.stdout, (calls[-1:], out.stderr[-4000:])
+    assert "runtime error" not in out.stderr and "ERROR: AddressSanitizer" not in out.stderr, (
+        calls[-1:], out.stderr[-4000:])
 
 
 # [SECTION] Floats past the ends of int
