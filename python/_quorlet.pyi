@@ -300,7 +300,7 @@ def GetString(prompt: str = ..., /, *opts: Any, **keywords: Any) -> str:
     """Asks for a line of text in a dialog; empty when canceled. The dialog draws no close box; closing it otherwise (a window manager's close) counts as Cancel (`Canceled()` turns True). Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the empty text, with `Canceled()` True."""
 
 def ImgBeforeAfter(before: Any, after: Any, /, *opts: Any, **keywords: Any) -> int:
-    """Opens a window comparing two images of the same size side by side or with a divider, and returns its id."""
+    """Opens a window comparing two images of the same size side by side or with a divider, and returns its id. The window opens at one place of the screen, near its top-left corner, whatever `at=` says: it takes no place (an image view of `ImgView` does)."""
 
 def ImgBeforeAfterCloseWindow(view: int, /) -> bool:
     """Closes the comparison window. True."""
@@ -405,7 +405,7 @@ def ListboxAddItem(listbox: int, text: str = ..., /) -> bool:
     """Adds an item at the end of the list."""
 
 def ListboxClearList(listbox: int, /) -> bool:
-    """Removes every item."""
+    """Removes nothing: the items stay and the answer is False, as the module has no way to empty a list box. A list whose lines change is kept right with the functions there are: lines only added go on with `ListboxAddItem`; for a list rebuilt, make a new list box with the new lines at the same place (`WindowNewListbox`), move the old one out of the window (`ListboxSetLocation(old, -1000, -1000)`) and read only the new one from then on, so that a double-clicked line is a line of the new list."""
 
 def ListboxGetNumItems(listbox: int, /) -> int:
     """How many items the list holds."""
@@ -423,7 +423,7 @@ def ListboxSetSelection(listbox: int, index: float, /) -> bool:
     """Picks item `index`."""
 
 def MouseRegionAddPoint(region: int, x: float, y: float, width: float, height: float, point: bool | int, /, *opts: Any, **keywords: Any) -> bool:
-    """Adds a draggable item: with `point` true a point of that size centred on (x, y), else a rectangle with its top-left corner there. Keywords such as `id` give it a user id. False when the region is full (1000 items)."""
+    """Adds a draggable item: with `point` true a point centred on (x, y) whose width and height are half its size, so (100, 100, 10, 10) covers 90 to 110 each way, 20 x 20, drawn as 19 whole pixels a side and a half-lit pixel on each edge; else a rectangle of that size with its top-left corner there. Keywords such as `id` give it a user id. False when the region is full (1000 items)."""
 
 def MouseRegionAddPoints(region: int, rects: Any, point: bool | int, /, *opts: Any, **keywords: Any) -> bool:
     """Adds many items from a list of (x, y, width, height) or an N x 4 numpy array."""
@@ -576,7 +576,7 @@ def TestCallback(callback: Any, /) -> Any:
     """Calls the function with (5, 10) and returns what it returns: a check that callbacks work."""
 
 def TextWidgetWrite(widget: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Replaces the text widget's text; colour tags and keywords such as `textcolor` apply. The text is not wrapped: a newline starts a new line and a longer line is cut at the widget's edge. True."""
+    """Replaces the text widget's text; its colour tags apply as in `WindowWrite` (a text of 1,000 characters or more is written as it stands, tags shown; a brace group that is no tag is dropped; `{{` writes a brace). Keywords are read, and an unknown one warned about, but change nothing: `TextWidgetWrite(tw, text, textcolor="red")` writes in the widget's own colour, which `WindowTextWidget` sets (`textcolor=` there); a part of the text is coloured by a tag (`{r}...{/}`). The text stands where the widget puts it (see `WindowTextWidget`), not wrapped: a newline starts a new line and a longer line is cut at the widget's edge. True."""
 
 def VSyncEndThread(*ignored: Any) -> bool:
     """Stops the frame thread. Always True."""
@@ -642,7 +642,7 @@ def WindowClosing(window: int, /) -> bool:
     """True once the window has been asked to close or has been closed; stays True. In the "on" update mode it first copies what was drawn to the screen when at least 10 ms have passed since the last copy; in "off" it copies nothing (see `WindowSetAutoUpdate`)."""
 
 def WindowCls(window: int, color1: Color = ..., color2: Color = ..., radial: bool | int = ..., /) -> bool:
-    """Clears the window to its background colour, or to one colour, or to a gradient from `color1` to `color2` (top to bottom, or radial). True."""
+    """Clears the window to its background colour (a new window's is the dark blue 20, 40, 121, the colour named `DefaultBgColor`, unless `bgcolor` gave another), or to one colour, or to a gradient from `color1` to `color2` (top to bottom, or radial). True."""
 
 def WindowClsHold(window: int, color1: Color = ..., color2: Color = ..., /) -> bool:
     """Shows the frame drawn so far at once, turns screen updates off and clears with the colours: the next frame is then drawn out of sight until the next `WindowClsHold` or `WindowUpdate`, which makes animation without flicker. True."""
@@ -756,16 +756,16 @@ def WindowEnableMenuItem(window: int, item: Any, enable: bool | int, /) -> bool:
     """Enables (or with False disables) a menu item given by path or id. True when the item was found."""
 
 def WindowExitButton(window: int, text: Any, /) -> int:
-    """Shows a button at the bottom centre of the window, labelled with the text (an empty text, or a value that is not a str, such as None, gives "  Program Finished. Press Button to Continue  "), and waits until it is pressed or the window's close box is. 0. A window that was closing before the call still is after it."""
+    """Shows a button at the bottom centre of the window, labelled with the text (an empty text, or a value that is not a str, such as None, gives "  Program Finished. Press Button to Continue  "), and waits until it is pressed or the window's close box is. 0. A window that was closing before the call still is after it. A window its user already closed (hidden by its close box) is shown again for the wait and hidden again after it: unlike the input line (`WinConsoleGetNumber`), the button is always shown and waited for."""
 
 def WindowGetEvent(window: int, /) -> bool:
     """Waits for the next event of this window; True for an event, False (without waiting) once the window is closing. The first call returns at once."""
 
 def WindowGetFloat(window: int, prompt: str = ..., /, *opts: Any, **keywords: Any) -> float:
-    """Asks for a number in a small dialog over the window. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0.0)."""
+    """Asks for a number in a small dialog at the centre of the screen, as `WindowGetInteger` does. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0.0)."""
 
 def WindowGetInteger(window: int, prompt: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Asks for a whole number in a small dialog over the window; keywords such as `default` and `range` apply. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0)."""
+    """Asks for a whole number in a small dialog at the centre of the screen, as `GetInteger` does: the window is only checked to exist, and the dialog opens over it only when it stands at the centre; keywords such as `default` and `range` apply. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0)."""
 
 def WindowGetMenuItemID(window: int, path: str, /) -> int:
     """The id of the menu item at the path: names joined by colons, as "File:Open" (case does not matter)."""
@@ -900,7 +900,7 @@ def WindowShowMenu(window: int, show: bool | int, /) -> bool:
     """Shows the window's menu bar (hides it with False)."""
 
 def WindowTextWidget(window: int, x: float, y: float, text: str, width: float, height: float, /, *opts: Any, **keywords: Any) -> int:
-    """Adds a box of text that can be rewritten with `TextWidgetWrite`. The text is not wrapped: a line longer than the box is cut at its right edge, and a newline in the text starts a new line."""
+    """Adds a box of text that can be rewritten with `TextWidgetWrite`. The text is not wrapped: a line longer than the box is cut at its right edge, and a newline in the text starts a new line. The first line stands at the box's vertical middle, the lines after it below, and lines past the box's bottom are cut: a 150-pixel box given 30 lines shows lines 1 to 5, and its upper half stays empty. `textjust="top"` puts the first line at the top of the box instead, `textjust="bottom"` at its bottom. `textcolor` and `bgcolor` here give the widget's colours for every write; without `bgcolor` the box shows the window's picture behind its text."""
 
 def WindowTransformBitmap(window: int, x: float, y: float, image: Any, angle: float, zoom: float, reverse: bool | int, /) -> bool:
     """Draws a bitmap centred on (x, y), turned by the angle in radians and scaled by `zoom`."""
@@ -918,7 +918,7 @@ def WindowVsyncReady(window: int, /) -> bool:
     """True when a display frame has passed since the last call; does not wait."""
 
 def WindowWrite(window: int, text: str, /, *opts: Any, **keywords: Any) -> bool:
-    """Writes text at the window's write position, which moves on. Colour tags in the text change the colour: `{r}red{/}`, `{g}`, `{b}`, `{y}`, `{c}`, `{w}` and others, `{/}` or `{}` ends a colour. Keywords give the font, the colours or a place (`at=(x, y)`). Text is drawn over what the window shows there: only the letters are drawn, and what was under them shows between them, so a text written again at the same place over another piles up on it. With `bgcolor` the text's whole cell, from its top to its bottom and from its first character to its last, blanks included, is painted in that colour first; a blank is narrower than a digit, though, so a shorter text still leaves the end of a longer one. To write a text over an older one, clear its place first, as with `WindowDrawFilledRectangleFast(win, x, y, width, height, colour, colour, 0)` in the window's background colour."""
+    """Writes text at the window's write position, which moves on. Colour tags in the text change the colour: `{r}red{/}`, `{g}`, `{b}`, `{y}`, `{c}`, `{w}` and others, `{/}` or `{}` ends a colour. Keywords give the font, the colours or a place (`at=(x, y)`). Text is drawn over what the window shows there: only the letters are drawn, and what was under them shows between them, so a text written again at the same place over another piles up on it. With `bgcolor` the text's whole cell, from its top to its bottom and from its first character to its last, blanks included, is painted in that colour first; a blank is narrower than a digit, though, so a shorter text still leaves the end of a longer one. To write a text over an older one, clear its place first, as with `WindowDrawFilledRectangleFast(win, x, y, width, height, colour, colour, 0)` in the window's background colour. A text of 1,000 characters or more is written as it stands, its tags shown as typed (`{r}red{/}`): split a longer tagged text into shorter writes. A brace group that is no tag (no colour, font or setting) is dropped with its braces: `payload={'id': 3} end` shows "payload= end". `{{` writes a literal brace: `payload={{'id': 3} end` shows "payload={'id': 3} end" (a `}` alone is written as it is); in a text of 1,000 characters or more `{{` stays two braces."""
 
 def WindowWriteXY(window: int, x: float, y: float, text: str, /, *opts: Any, **keywords: Any) -> bool:
     """Writes text with its top-left corner at (x, y) in client coordinates, over what the window shows there, as `WindowWrite` does (`bgcolor` paints the text's cell). The write position then stands after the text, as after `WindowWrite`; rotated or translucent text (`angle`, `opacity`) leaves it where it was, so the next `WindowWrite` goes on after the earlier text."""

@@ -297,8 +297,8 @@ CString& CWinDialog::GetString(CString& out, const char* prompt, bool* canceled,
     *canceled = true;
     return out;
   }
-  // An empty entry is a text too: without a default and without Cancel, Ok answers it.
-  builder.unattendedKey = defaultText || noCancel ? kKeyOk : kKeyCancel;
+  // Ok, like Return, refuses an empty box: only a text standing in it is an answer to take alone.
+  builder.unattendedKey = UnattendedKey(defaultText && defaultText[0], noCancel);
   builder.WaitforButton();
   const char* text = builder.GetEditText(kEditName);
   *canceled = builder.ButtonPressed(kKeyCancel) || builder.dialogClosed ||

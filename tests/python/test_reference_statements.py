@@ -1854,6 +1854,239 @@ def the_display_makes_the_snapshot_folder(tmp_path):
     assert list((tmp_path / "a" / "b").glob("Made-*.png"))
 
 
+# [SECTION] What a first-hour script meets
+
+
+def lit_rows(pic, background):
+    return [y for y in range(pic.height) if any(pic.pixel(x, y) != background for x in range(pic.width))]
+
+
+@says("reference", "Removes nothing: the items stay and the answer is False, as the module has no way to empty a "
+      "list box.", "for a list rebuilt, make a new list box with the new lines at the same place (`WindowNewListbox`), "
+      "move the old one out of the window (`ListboxSetLocation(old, -1000, -1000)`) and read only the new one from "
+      "then on")
+def a_list_box_is_not_emptied_and_a_new_one_takes_its_place():
+    win = q.NewWindow("Rebuilt list", size=(300, 200))
+    old = q.WindowNewListbox(win, 10, 10, "a\nb\nc", width=200, height=150)
+    assert q.ListboxClearList(old) is False and q.ListboxGetNumItems(old) == 3
+    q.ListboxSetLocation(old, -1000, -1000)
+    new = q.WindowNewListbox(win, 10, 10, "x\ny", width=200, height=150)
+    assert q.ListboxGetNumItems(new) == 2
+    assert client_rect(win, new)[:2] == (10, 10)
+    left, top, right, bottom = client_rect(win, old)
+    assert right < 0 and bottom < 0
+
+
+def written(text, size=(600, 40)):
+    win = q.NewWindow("Tags", size=size, bgcolor="black")
+    q.WindowWriteXY(win, 5, 5, text)
+    return picture(win)
+
+
+@says("reference", "A text of 1,000 characters or more is written as it stands, its tags shown as typed "
+      "(`{r}red{/}`)", "A brace group that is no tag (no colour, font or setting) is dropped with its braces: "
+      "`payload={'id': 3} end` shows \"payload= end\". `{{` writes a literal brace: `payload={{'id': 3} end` shows "
+      "\"payload={'id': 3} end\" (a `}` alone is written as it is); in a text of 1,000 characters or more `{{` "
+      "stays two braces.")
+@says("guide", "A text of 1,000 characters or more is written as it stands, its tags shown as typed", "A brace "
+      "group that is no tag is dropped, braces and all (`payload={'id': 3} end` shows \"payload= end\"); `{{` "
+      "writes a literal brace (`payload={{'id': 3} end`), a lone `}` is written as it is.")
+def long_tagged_text_and_braces():
+    def has_red(pic):
+        return any(pic.pixel(x, y)[0] > 150 and pic.pixel(x, y)[1] < 80 for x in range(0, 60) for y in range(40))
+
+    for length, tags_taken in [(999, True), (1000, False), (2000, False)]:
+        assert has_red(written("{r}red{/} " + "x" * (length - 10))) is tags_taken, length
+    def right_edge(text):
+        pic = written(text)
+        return max(x for x in range(pic.width) for y in range(pic.height) if pic.pixel(x, y) != (0, 0, 0))
+
+    # "{{" is one brace, drawn: wider than nothing, narrower than two; in a long text it stays two.
+    assert right_edge("x") < right_edge("x{{") < right_edge("x{{{{")
+    assert right_edge("x{{" + " " * 1000) > right_edge("x{{")
+    assert right_edge("x}") > right_edge("x")
+    assert abs(right_edge("payload={'id': 3} end") - right_edge("payload= end")) <= 1
+
+
+@says("reference", "The first line stands at the box's vertical middle, the lines after it below, and lines past "
+      "the box's bottom are cut: a 150-pixel box given 30 lines shows lines 1 to 5, and its upper half stays empty. "
+      "`textjust=\"top\"` puts the first line at the top of the box instead", "Keywords are read, and an unknown "
+      "one warned about, but change nothing: `TextWidgetWrite(tw, text, textcolor=\"red\")` writes in the widget's "
+      "own colour, which `WindowTextWidget` sets (`textcolor=` there)")
+@says("guide", "keywords of `TextWidgetWrite` change nothing. Its first line stands at the box's vertical middle, "
+      "and lines past its bottom are cut; `textjust=\"top\"` starts the text at the top of the box.")
+def a_text_widget_places_its_text_and_keeps_its_colour():
+    layer, binding = quortest.load(), quortest.binding()
+    win = q.NewWindow("Widgets", size=(400, 200), bgcolor="black")
+
+    def drawn(write_keywords=None, **made):
+        tw = q.WindowTextWidget(win, 10, 20, "", 200, 150, bgcolor="black", **made)
+        q.TextWidgetWrite(tw, "\n".join(f"line {i}" for i in range(1, 31)), **(write_keywords or {}))
+        q.WindowUpdate(win)
+        layer.wait_idle(10000)
+        return layer.window(binding.control_handle(tw), client_only=True)
+
+    middle = lit_rows(drawn(), (0, 0, 0))
+    assert 60 <= middle[0] and middle[-1] >= 140, middle[:1] + middle[-1:]
+    top = lit_rows(drawn(textjust="top"), (0, 0, 0))
+    assert top[0] < 10 and top[-1] >= 140, top[:1] + top[-1:]
+
+    def reds(pic):
+        return sum(1 for y in range(0, pic.height, 2) for x in range(0, 80)
+                   if pic.pixel(x, y)[0] > 150 and pic.pixel(x, y)[1] < 80)
+
+    assert reds(drawn({"textcolor": "red"})) == 0
+    assert reds(drawn(textcolor="red")) > 0
+
+
+@says("reference", "a new window's is the dark blue 20, 40, 121, the colour named `DefaultBgColor`, unless "
+      "`bgcolor` gave another")
+@says("guide", "A window's background colour is a dark blue, (20, 40, 121), named `DefaultBgColor`, unless "
+      "`bgcolor` gives another")
+def the_default_background_is_named():
+    pic = picture(q.NewWindow("Default background", size=(100, 60)))
+    assert pic.pixel(50, 30) == pic.pixel(2, 2) == (20, 40, 121)
+
+
+@says("reference", "with `point` true a point centred on (x, y) whose width and height are half its size, so "
+      "(100, 100, 10, 10) covers 90 to 110 each way, 20 x 20, drawn as 19 whole pixels a side and a half-lit pixel "
+      "on each edge")
+@says("guide", "# half sizes: a 20 x 20 point centred on (100, 100)")
+def a_points_sizes_are_half_sizes():
+    win = q.NewWindow("Point", size=(300, 200), bgcolor="black")
+    region = q.WindowGetMouseRegion(win)
+    q.MouseRegionAddPoint(region, 100, 100, 10, 10, True)
+    q.MouseRegionAutoDraw(region, -1)
+    pic = picture(win)
+    for along in [lambda i: pic.pixel(i, 100), lambda i: pic.pixel(100, i)]:
+        row = [along(i) for i in range(88, 113)]
+        full = [i + 88 for i, c in enumerate(row) if c != (0, 0, 0) and c == along(100)]
+        half = [i + 88 for i, c in enumerate(row) if c != (0, 0, 0) and c != along(100)]
+        assert (full[0], full[-1], len(full), half) == (91, 109, 19, [90, 110]), row
+
+
+FIRST_SCRIPT = re.search(r"```python\n(import _quorlet as q\n\nwin = q.NewWindow\(\"Hello\".*?)```",
+                         (ROOT / "README.md").read_text(), re.S)
+
+
+@says("README", 'button = q.WindowNewButton(win, "Press me", 280, 20)  # beside the lines the presses write')
+def the_first_scripts_presses_stay_clear_of_its_button():
+    # Its loop pressed twelve times without a person: the lines written never reach the button.
+    code = FIRST_SCRIPT.group(1).replace("while q.GetEvent():", "for _ in range(12):").replace(
+        "if q.ButtonPressed(button):", "if True:")
+    scope = {}
+    exec(compile(code, "README", "exec"), scope)
+    win, button = scope["win"], scope["button"]
+    left, top, right, bottom = client_rect(win, button)
+    pic = picture(win)
+    text = [x for x in range(pic.width) for y in range(0, pic.height, 2) if pic.pixel(x, y) == (255, 255, 255)
+            and not (left <= x < right and top <= y < bottom)]
+    assert text and max(text) < left, (max(text), left)
+
+
+@says("reference", "A window its user already closed (hidden by its close box) is shown again for the wait and "
+      "hidden again after it")
+def an_exit_button_on_a_closed_window_shows_it_for_the_wait():
+    layer, binding = quortest.load(), quortest.binding()
+    win = q.NewWindow("Closed exit", size=(300, 200))
+    handle = binding.window_handle(win)
+    layer.wait_idle(10000)
+    assert layer.click_close_box(handle) == 1
+    settle()
+    assert handle not in layer.shown()
+    assert q.WindowExitButton(win, "Done") == 0  # answers itself here, once shown
+    settle()
+    assert handle not in layer.shown() and q.WindowClosing(win)
+
+
+@says("reference", "The window opens at one place of the screen, near its top-left corner, whatever `at=` says: it "
+      "takes no place (an image view of `ImgView` does).")
+def a_before_after_window_takes_no_place():
+    import numpy as np
+    layer, binding = quortest.load(), quortest.binding()
+    image = np.zeros((100, 150, 3), np.uint8)
+
+    def origin(make, kind, **at):
+        viewer = make(image, 255 - image, **at) if kind == 2 else make(image, **at)
+        settle()
+        return layer.origin(binding.viewer_handle(viewer, kind))
+
+    first = origin(q.ImgBeforeAfter, 2)
+    assert first[0] < 300 and first[1] < 200
+    for at in [(300, 300), (600, 500)]:
+        assert origin(q.ImgBeforeAfter, 2, at=at) == first, at
+    assert origin(q.ImgView, 1, at=(600, 500)) != origin(q.ImgView, 1, at=(300, 300))
+
+
+EMPTY_TEXT = r"""
+import sys
+import _quorlet as q
+import quortest
+b, layer = quortest.binding(), quortest.load()
+win = q.NewWindow("Owner", size=(300, 150))
+layer.wait_idle(10000)
+# Nobody answers: Ok would take an empty box, so the dialog ends as closed.
+print(repr((q.GetString("S?", nocancel=True), q.Canceled())), flush=True)
+# Return on the empty box, then a letter and Return.
+b.input_while_waiting([("key", 0x0D), ("key", ord("A")), ("key", 0x0D)], 60000)
+print(repr((q.GetString("S?"), q.Canceled(), b.answered()[0])), flush=True)
+"""
+
+
+def run_empty_text(env_extra=None):
+    out = run_python(EMPTY_TEXT, env_extra=env_extra, timeout=240)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    assert [eval(line) for line in out.stdout.splitlines()] == [("", True), ("a", False, True)], out.stdout + out.stderr
+    assert "[Entry Blank]" in out.stderr, out.stderr  # the empty box was refused before the letter came
+    return out
+
+
+@says("README", "and so is an empty box, in `GetString` too: an \"Entry Blank\" box, after which the dialog waits "
+      "on; Ok on an empty box does the same, so only Cancel answers the empty text", "and so does a text dialog "
+      "without a default (the empty text, with `Canceled()` true): as a person's Ok, the self-answer never takes an "
+      "empty box")
+def an_empty_text_box_is_no_answer():
+    run_empty_text()
+
+
+AFTER_A_QUESTION = r"""
+import _quorlet as q
+import quortest
+from widgets import INPUTBOX, control_hwnd
+layer = quortest.load()
+win = q.NewWindow("Main", size=(420, 200))
+box = q.WindowNewInputBox(win, 20, 100, 250, 0, "")
+assert control_hwnd(box, INPUTBOX) != 0  # clicked: the box takes the focus
+layer.wait_idle(10000)
+assert layer.type_text("hi".encode()) == 1
+layer.wait_idle(10000)
+print(repr(q.InputBoxGetText(box)), flush=True)
+q.InfoWindow("Saved.")
+layer.wait_idle(10000)
+assert layer.type_text("abc".encode()) == 1
+layer.wait_idle(10000)
+print(repr(q.InputBoxGetText(box)), flush=True)
+assert control_hwnd(box, INPUTBOX) != 0
+layer.wait_idle(10000)
+assert layer.type_text("d".encode()) == 1
+layer.wait_idle(10000)
+print(repr(q.InputBoxGetText(box)), flush=True)
+"""
+
+
+def run_after_a_question(env_extra=None):
+    out = run_python(AFTER_A_QUESTION, env_extra=env_extra, timeout=240)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    assert [eval(line) for line in out.stdout.splitlines()] == ["hi", "hi", "hid"], out.stdout + out.stderr
+    return out
+
+
+@says("README", "after a question ends no control has the keys, the window keeping no focus of its own to give "
+      "back, so typing reaches nothing until the input box is clicked again")
+def no_control_has_the_keys_after_a_question():
+    run_after_a_question()
+
+
 # [SECTION] The table's two tests
 
 

@@ -223,7 +223,7 @@ TEST(CWinDialogUnattended, EachDialogAnswersItselfAndSaysWhat) {
          w->GetString(out, "Name?", &canceled, kw::NoCancel(true));
          return std::string(out.GetText()) + " " + std::to_string(canceled);
        },
-       " 0", "[Get String Dialog] Name? (answered Ok with \"\""},
+       " 1", "[Get String Dialog] Name? (answered by closing the dialog"},
       {"exit button", [&] { return std::to_string(w->ExitButton("All done")); }, "0",
        "[unattended owner] (answered \"All done\""},
       {"input line",
