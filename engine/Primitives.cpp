@@ -389,7 +389,7 @@ bool DrawThinLineDirect(stEngineWindow_t* w, int x1, int y1, int x2, int y2, int
                  (COLORREF)(colour < 0 ? (int)w->drawColor : colour));
   const int left = (int)std::max<int64_t>(clip.left, std::min(x1, x2));
   const int top = (int)std::max<int64_t>(clip.top, std::min(y1, y2));
-  w->NoteDibWritten(RECT{left, top, right, bottom});
+  w->NoteDibLine(POINT{x1, y1}, POINT{x2, y2}, RECT{left, top, right, bottom});
   w->pendingPointDc = w->hDrawDC.load(std::memory_order_relaxed);
   w->pendingPoint = {x2, y2};
   return true;

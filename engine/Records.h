@@ -580,6 +580,8 @@ struct stEngineWindow_t {
   size_t DibRowWords(int right, int bottom);
   // For a writer straight into dibBits: the pixels of area changed (the next update copies them).
   void NoteDibWritten(const RECT& area) { DibNoteChanged(dibChanges, area); }
+  // The same for a one-pixel line from a to b whose pixels all lie in box.
+  void NoteDibLine(POINT a, POINT b, const RECT& box) { DibNoteLine(dibChanges, a, b, box); }
   // Lays out the back buffer's part under the client area's new size, before the area shows.
   void LayOutClientArea(int width, int height);
   // Grows the back buffer to cover size; within the area bound, cut where it must be, never below

@@ -49,6 +49,9 @@ struct stDisplayBackend_t {
   void (*WindowChanged)(HWND hwnd, UINT changes);
   // rect in the window's client coordinates; null for all of it.
   void (*SurfaceChanged)(HWND hwnd, const RECT* rect);
+  // The same for count rectangles (count > 0), for a backend that shows them one by one; null:
+  // they come to SurfaceChanged as the rectangle around them.
+  void (*SurfaceChangedParts)(HWND hwnd, const RECT* rects, size_t count);
   void (*CursorChanged)(HCURSOR cursor);
   // Finishes pending output (snapshot files): at exit, and when a test asks.
   void (*Flush)();

@@ -3,6 +3,7 @@
 // Sections: Choice, Notices, Frame, Composition
 #include "platform/display/Display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,21 @@ void DisplayWindowChanged(HWND hwnd, UINT changes) {
 }
 void DisplaySurfaceChanged(HWND hwnd, const RECT* rect) {
   if (auto slot = Backend().SurfaceChanged) slot(hwnd, rect);
+}
+void DisplaySurfaceChangedParts(HWND hwnd, const RECT* rects, size_t count) {
+  const stDisplayBackend_t& backend = Backend();
+  if (backend.SurfaceChangedParts) {
+    backend.SurfaceChangedParts(hwnd, rects, count);
+    return;
+  }
+  RECT all = rects[0];
+  for (size_t i = 1; i < count; i++) {
+    all.left = std::min(all.left, rects[i].left);
+    all.top = std::min(all.top, rects[i].top);
+    all.right = std::max(all.right, rects[i].right);
+    all.bottom = std::max(all.bottom, rects[i].bottom);
+  }
+  if (backend.SurfaceChanged) backend.SurfaceChanged(hwnd, &all);
 }
 void DisplayCursorChanged(HCURSOR cursor) {
   if (auto slot = Backend().CursorChanged) slot(cursor);

@@ -41,6 +41,8 @@ void DisplayWindowDestroying(HWND hwnd);
 void DisplayWindowHiding(HWND hwnd);
 void DisplayWindowChanged(HWND hwnd, UINT changes);
 void DisplaySurfaceChanged(HWND hwnd, const RECT* rect);
+// DisplaySurfaceChanged for count rectangles at once (count > 0).
+void DisplaySurfaceChangedParts(HWND hwnd, const RECT* rects, size_t count);
 void DisplayCursorChanged(HCURSOR cursor);
 void DisplayFlush();
 // Whether layered windows with per-pixel alpha show blended on this display (see Backend.h).

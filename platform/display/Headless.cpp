@@ -262,8 +262,8 @@ void Destroying(HWND hwnd) {
 }  // namespace
 
 const stDisplayBackend_t g_headlessBackend = {
-    "headless",     Open,    nullptr,  Created, Destroying, Changed,
-    SurfaceChanged, nullptr, FlushAll, Hiding,  nullptr,    nullptr,
+    "headless", Open,    nullptr,  Created, Destroying, Changed, SurfaceChanged,
+    nullptr,    nullptr, FlushAll, Hiding,  nullptr,    nullptr,
 };
 
 }  // namespace Plat

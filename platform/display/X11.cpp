@@ -96,6 +96,11 @@ struct stXWindow_t {
   stImageBuffer_t buffer;
   std::vector<uint32_t> backdrop;  // the screen beneath a layered window, read when shown or moved
   RECT damage{};                   // window coordinates; empty: nothing to show again
+  // While partsExact: the damage is these rectangles of the client area (window coordinates)
+  // and nothing else, so that they may be sent one by one. Anything that adds damage otherwise
+  // clears partsExact; the next note after the damage was shown starts a list afresh.
+  std::vector<RECT> parts;
+  bool partsExact = false;
 };
 
 struct stConnection_t {
@@ -140,7 +145,10 @@ struct stNotes_t {
   std::condition_variable cv;
   std::map<HWND, UINT> changes;  // windows of any level, what changed
   std::map<HWND, RECT> damage;   // windows of any level, client coordinates
-  std::set<HWND> destroyed;      // top-level windows closing
+  // For a window in damage: the rectangles its damage is made of, while there are few enough to
+  // send one by one; absent once one note was of everything or there were too many.
+  std::map<HWND, std::vector<RECT>> parts;
+  std::set<HWND> destroyed;  // top-level windows closing
   bool cursorChanged = false;
   HCURSOR cursor = nullptr;
   bool captureChanged = false;
@@ -290,6 +298,22 @@ RECT Union(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
               std::max(a.bottom, b.bottom)};
 }
+
+// Damage not made of the window's listed parts (an expose, a change of frame or size).
+void DamageAlso(stXWindow_t& x, const RECT& r) {
+  x.damage = Union(x.damage, r);
+  x.partsExact = false;
+}
+
+// More rectangles than this, noted before a window's damage is shown, are sent as the one around
+// them (many frames' notes piling up while the server is slow).
+constexpr size_t kMaxParts = 256;
+// What a request to send a rectangle costs the server beside its pixels, in pixels: rectangles
+// that lie close together go as the one around them when its extra pixels cost less than the
+// requests they spare.
+constexpr uint64_t kRequestPixels = 4096;
+
+uint64_t Area(const RECT& r) { return (uint64_t)(r.right - r.left) * (uint64_t)(r.bottom - r.top); }
 
 // [SECTION] Connection
 
@@ -605,10 +629,25 @@ bool PutDirect(stXWindow_t& x, CWindowSurface& surface, const RECT& client) {
     }
     if (!block->image) return false;
   }
-  XShmPutImage(g_x.presenter, x.xid, g_x.presenterGc, block->image, area.left - client.left,
-               area.top - client.top, area.left, area.top, (unsigned)(area.right - area.left),
-               (unsigned)(area.bottom - area.top), False);
+  auto put = [&](const RECT& r) {
+    XShmPutImage(g_x.presenter, x.xid, g_x.presenterGc, block->image, r.left - client.left,
+                 r.top - client.top, r.left, r.top, (unsigned)(r.right - r.left),
+                 (unsigned)(r.bottom - r.top), False);
+  };
+  // The listed parts one by one where that costs the server less than the rectangle around them.
+  uint64_t partsCost = 0;
+  if (x.partsExact && x.parts.size() > 1)
+    for (const RECT& r : x.parts) partsCost += Area(r) + kRequestPixels;
+  if (partsCost && partsCost < Area(area) + kRequestPixels) {
+    for (const RECT& r : x.parts) {
+      RECT part;
+      if (IntersectRect(&part, &r, &area)) put(part);
+    }
+  } else {
+    put(area);
+  }
   x.damage = RECT{};
+  x.parts.clear();
   // A frameless window's composed picture is made again when the window needs one; a framed one
   // keeps it for its frame (only damaged parts of it are ever sent, so its stale client area is not).
   if (client.left == 0 && client.top == 0 && client.right == x.rect.right - x.rect.left &&
@@ -655,7 +694,7 @@ void Present(stXWindow_t& x) {
   int depth = x.argb ? 32 : g_x.depth;
   if (!x.buffer.image || x.buffer.width != std::max(width, 1) || x.buffer.height != std::max(height, 1)) {
     if (!MakeBuffer(x.buffer, width, height, visual, depth)) return;
-    x.damage = RECT{0, 0, width, height};
+    DamageAlso(x, RECT{0, 0, width, height});
   }
   RECT all{0, 0, x.buffer.width, x.buffer.height}, area;
   if (!IntersectRect(&area, &x.damage, &all)) {
@@ -983,7 +1022,7 @@ void SyncWindow(HWND hwnd, UINT changes, bool& restack) {
   if (changes & kWindowZOrder) restack = true;
   // Anything but a plain move changes what the window shows (frame colours, caption, children).
   if ((changes & ~(UINT)kWindowMoved) || sized || (x.layered && moved))
-    x.damage = RECT{0, 0, 1 << 20, 1 << 20};
+    DamageAlso(x, RECT{0, 0, 1 << 20, 1 << 20});
   if ((changes & kWindowActivation) && x.mapped && ActiveWindowNow() == hwnd) GiveFocus(x);
 }
 
@@ -1115,7 +1154,7 @@ void OnConfigure(stXWindow_t& x, const XConfigureEvent& e) {
   RECT now{left, top, left + e.width, top + e.height};
   if (EqualRect(&now, &x.rect)) return;
   x.rect = now;
-  x.damage = RECT{0, 0, 1 << 20, 1 << 20};
+  DamageAlso(x, RECT{0, 0, 1 << 20, 1 << 20});
   HWND hwnd = x.hwnd;
   RunOnOwnerLater(hwnd, [hwnd, now] {
     SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
@@ -1140,8 +1179,8 @@ void HandleEvent(XEvent& e) {
   if (!x) return;
   switch (e.type) {
     case Expose:
-      x->damage = Union(x->damage, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                                        e.xexpose.y + e.xexpose.height});
+      DamageAlso(
+          *x, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height});
       break;
     case MapNotify:
       x->viewable = true;
@@ -1151,7 +1190,7 @@ void HandleEvent(XEvent& e) {
         HWND hwnd = x->hwnd;
         if (ReadLayerWindow(hwnd).minimized) {
           x->mapped = true;
-          x->damage = RECT{0, 0, 1 << 20, 1 << 20};
+          DamageAlso(*x, RECT{0, 0, 1 << 20, 1 << 20});
           RunOnOwnerLater(hwnd, [hwnd] {
             if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
           });
@@ -1234,6 +1273,7 @@ bool LayerSettled(const stXWindow_t& x) {
 void ApplyNotes() {
   std::map<HWND, UINT> changes;
   std::map<HWND, RECT> damage;
+  std::map<HWND, std::vector<RECT>> parts;
   std::set<HWND> destroyed;
   bool cursorChanged, captureChanged;
   HCURSOR cursor;
@@ -1241,6 +1281,7 @@ void ApplyNotes() {
     std::lock_guard lock(g_notes.m);
     changes.swap(g_notes.changes);
     damage.swap(g_notes.damage);
+    parts.swap(g_notes.parts);
     destroyed.swap(g_notes.destroyed);
     cursorChanged = g_notes.cursorChanged;
     captureChanged = g_notes.captureChanged;
@@ -1267,15 +1308,33 @@ void ApplyNotes() {
     HWND root = RootWindowOf(hwnd, &client, &outer);
     auto it = g_x.windows.find(root);
     if (it == g_x.windows.end()) continue;
-    if (!EqualRect(&outer, &it->second.layerRect)) {
+    stXWindow_t& x = it->second;
+    if (!EqualRect(&outer, &x.layerRect)) {
       // Read while the window moves or changes size (see LayerSettled): where it lies is not known.
-      it->second.damage = RECT{0, 0, 1 << 20, 1 << 20};
+      DamageAlso(x, RECT{0, 0, 1 << 20, 1 << 20});
+      continue;
+    }
+    if (IsRectEmpty(&x.damage)) {
+      x.parts.clear();
+      x.partsExact = true;
+    }
+    auto listed = parts.find(hwnd);
+    // A child's surface shows through its top-level window's picture, composed whole.
+    if (root != hwnd || listed == parts.end() || x.parts.size() + listed->second.size() > kMaxParts)
+      x.partsExact = false;
+    RECT visible;
+    if (x.partsExact) {
+      for (RECT r : listed->second) {
+        OffsetRect(&r, client.left, client.top);
+        if (!IntersectRect(&visible, &r, &client)) continue;
+        x.parts.push_back(visible);
+        x.damage = Union(x.damage, visible);
+      }
       continue;
     }
     RECT r = rect;
     OffsetRect(&r, client.left, client.top);
-    RECT visible;
-    if (IntersectRect(&visible, &r, &client)) it->second.damage = Union(it->second.damage, visible);
+    if (IntersectRect(&visible, &r, &client)) x.damage = Union(x.damage, visible);
   }
   if (restack) Restack();
   if (cursorChanged) SetCursorOnAll(cursor);
@@ -1449,6 +1508,7 @@ void Destroying(HWND hwnd) {
     g_notes.destroyed.insert(hwnd);
     g_notes.changes.erase(hwnd);
     g_notes.damage.erase(hwnd);
+    g_notes.parts.erase(hwnd);
   }
   Wake();
 }
@@ -1456,8 +1516,38 @@ void Destroying(HWND hwnd) {
 void SurfaceChanged(HWND hwnd, const RECT* rect) {
   {
     std::lock_guard lock(g_notes.m);
-    RECT& r = g_notes.damage[hwnd];
+    auto [at, fresh] = g_notes.damage.try_emplace(hwnd, RECT{});
+    RECT& r = at->second;
     r = Union(r, rect ? *rect : kEverything);
+    // A rectangle joins the window's list (one that has none yet starts it); everything ends it.
+    auto listed = g_notes.parts.find(hwnd);
+    if (!rect) {
+      if (listed != g_notes.parts.end()) g_notes.parts.erase(listed);
+    } else if (fresh) {
+      g_notes.parts[hwnd].assign(1, *rect);
+    } else if (listed != g_notes.parts.end()) {
+      if (listed->second.size() < kMaxParts)
+        listed->second.push_back(*rect);
+      else
+        g_notes.parts.erase(listed);
+    }
+  }
+  Wake();
+}
+
+void SurfaceParts(HWND hwnd, const RECT* rects, size_t count) {
+  {
+    std::lock_guard lock(g_notes.m);
+    auto [at, fresh] = g_notes.damage.try_emplace(hwnd, RECT{});
+    for (size_t i = 0; i < count; i++) at->second = Union(at->second, rects[i]);
+    auto listed = g_notes.parts.find(hwnd);
+    if (fresh) listed = g_notes.parts.try_emplace(hwnd).first;
+    if (listed != g_notes.parts.end()) {
+      if (listed->second.size() + count <= kMaxParts)
+        listed->second.insert(listed->second.end(), rects, rects + count);
+      else
+        g_notes.parts.erase(listed);
+    }
   }
   Wake();
 }
@@ -1523,8 +1613,8 @@ bool ReadServerScreen(uint32_t* pixels, int width, int height, int stride) {
 }  // namespace
 
 const stDisplayBackend_t g_x11Backend = {
-    "x11",          Open,          nullptr, Created, Destroying,  Changed,
-    SurfaceChanged, CursorChanged, Flush,   nullptr, BlendsAlpha, ReadServerScreen,
+    "x11",        Open,          nullptr, Created, Destroying,  Changed,          SurfaceChanged,
+    SurfaceParts, CursorChanged, Flush,   nullptr, BlendsAlpha, ReadServerScreen,
 };
 
 }  // namespace Plat

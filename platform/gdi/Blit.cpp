@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -367,8 +368,21 @@ void CheckCopy(const stSurface_t& ds, const stSurface_t& ss, const RECT& area) {
   }
 }
 
+// Whether copying the marked tiles would cost about as much as the whole area: then the whole goes
+// at once, and the window learns of one rectangle. A run of tiles costs a row copy for each of its
+// rows besides its pixels, about as much as a tile's row of pixels again.
+bool WholeIsCheaper(const CDibChanges::stCover_t& cover, const RECT& area) {
+  constexpr uint64_t kTile = (uint64_t)CDibChanges::kTileWidth * CDibChanges::kTileHeight;
+  constexpr uint64_t kRun = (uint64_t)CDibChanges::kTileWidth * CDibChanges::kTileHeight;
+  const uint64_t whole = (uint64_t)(area.right - area.left) * (uint64_t)(area.bottom - area.top);
+  return (cover.tiles * kTile + cover.runs * kRun) * 4 >= whole * 3;
+}
+
 // The copy of what changed, when the two DCs allow it: null to leave it to a plain BitBlt.
 std::optional<BOOL> CopyChanges(HDC dest, int width, int height, HDC src) {
+  // The rectangles copied, which the window's surface is told of when the DCs are let go: made
+  // before the DCs are taken, so that it outlives them.
+  std::vector<RECT> copied;
   const RECT reach{0, 0, width, height};
   CTransferDcs dcs(dest, src, &reach, &reach);
   if (!dcs.Ok()) return FALSE;
@@ -390,24 +404,25 @@ std::optional<BOOL> CopyChanges(HDC dest, int width, int height, HDC src) {
   const RECT area = RectIntersect(RectIntersect(reach, dp.ClipBox()), {0, 0, ss.width, ss.height});
   CDibChanges::stStep_t now{dcs.Dest().source->Identity(), generation, takenBefore, area};
   CDibChanges::stStep_t after = now;
-  after.takes = takenBefore + 1;  // this copy's own acquisition of the window
+  after.takes = takenBefore + 1;  // this copy's own drawing on the window
   if (RectEmpty(area)) return TRUE;
-  if (!changes->InStep(now)) {
+  if (!changes->InStep(now) || WholeIsCheaper(changes->Cover(area), area)) {
     const uint64_t begun = changes->BeginWhole();
     FastCopy(dp, ss, area, area);
     changes->Synced(begun, after);
     return TRUE;
   }
-  RECT copied{0, 0, 0, 0};
   changes->TakeMarks(area, [&](const RECT& r) {
     const size_t bytes = (size_t)(r.right - r.left) * 4;
     for (int y = r.top; y < r.bottom; y++)
       CopyRowStreamed(ds.Row(y) + (size_t)r.left * 4, ss.Row(y) + (size_t)r.left * 4, bytes);
-    copied = RectUnion(copied, r);
+    copied.push_back(r);
   });
   StreamedCopiesDone();
+  // A copy with nothing to copy changes nothing on the window, which does not count it.
+  if (copied.empty()) after.takes = takenBefore;
   changes->Stepped(after);
-  if (!RectEmpty(copied)) dp.Touch(copied);
+  dp.TouchParts(copied);
   if (CheckingCopies()) CheckCopy(ds, ss, area);
   return TRUE;
 }

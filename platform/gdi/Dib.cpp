@@ -2,6 +2,7 @@
 #include "platform/gdi/Dib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -155,22 +156,83 @@ CDibChanges::CDibChanges(int width, int height)
       tileRows_((height + kTileHeight - 1) / kTileHeight),
       wordsPerRow_(((width + kTileWidth - 1) / kTileWidth + 63) / 64) {}
 
+void CDibChanges::SetFullAt() {
+  const RECT& a = step_.area;
+  uint64_t tiles = 0;
+  if (a.right > a.left && a.bottom > a.top)
+    tiles = (uint64_t)((a.right - 1) / kTileWidth - a.left / kTileWidth + 1) *
+            (uint64_t)((a.bottom - 1) / kTileHeight - a.top / kTileHeight + 1);
+  fullAt_.store(tiles - tiles / 4, std::memory_order_relaxed);
+}
+
+void CDibChanges::MarkRow(int row, int c0, int c1) {
+  std::atomic<uint64_t>* words = live_.load(std::memory_order_relaxed) + (size_t)row * (size_t)wordsPerRow_;
+  for (int w = c0 / 64, w1 = c1 / 64; w <= w1; w++) {
+    const int from = w == c0 / 64 ? c0 % 64 : 0, to = w == w1 ? c1 % 64 : 63;
+    const uint64_t mask = (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
+    // A mark already there stays until a copy takes it, and copies are kept apart from writers
+    // by their locks: only a mark missing needs the locked write.
+    if ((words[w].load(std::memory_order_relaxed) & mask) == mask) continue;
+    const uint64_t added = mask & ~words[w].fetch_or(mask);
+    const uint64_t now =
+        marked_.fetch_add((uint64_t)__builtin_popcountll(added)) + __builtin_popcountll(added);
+    const uint64_t fullAt = fullAt_.load(std::memory_order_relaxed);
+    if (fullAt && now >= fullAt && !full_.exchange(true)) NoteAll();
+  }
+}
+
 void CDibChanges::Note(const RECT& area) {
-  std::atomic<uint64_t>* marks = live_.load();
-  if (!marks) return;  // no copy yet: the first takes the whole
+  // No copy yet, or most of the section changed: the next copy takes the whole.
+  if (!live_.load() || full_.load(std::memory_order_relaxed)) return;
   const int left = std::max<int>(area.left, 0), top = std::max<int>(area.top, 0);
   const int right = std::min<int>(area.right, width_), bottom = std::min<int>(area.bottom, height_);
   if (left >= right || top >= bottom) return;
   const int c0 = left / kTileWidth, c1 = (right - 1) / kTileWidth;  // tile columns, both included
-  const int w0 = c0 / 64, w1 = c1 / 64;
+  for (int row = top / kTileHeight, last = (bottom - 1) / kTileHeight; row <= last; row++)
+    MarkRow(row, c0, c1);
+}
+
+void CDibChanges::NoteLine(POINT a, POINT b, const RECT& box) {
+  if (!live_.load() || full_.load(std::memory_order_relaxed)) return;
+  const int left = std::max<int>(box.left, 0), top = std::max<int>(box.top, 0);
+  const int right = std::min<int>(box.right, width_), bottom = std::min<int>(box.bottom, height_);
+  if (left >= right || top >= bottom) return;
+  const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+  if (dx == 0 || dy == 0 || right - left <= kTileWidth) {
+    Note(RECT{left, top, right, bottom});
+    return;
+  }
+  // The ideal line's x at row y is a.x + (y - a.y) * slope; a lit pixel of rows y0..y1 lies
+  // within half a pixel of the ideal line between rows y0 - 0.5 and y1 + 0.5.
+  const double slope = (double)dx / (double)dy;
   for (int row = top / kTileHeight, last = (bottom - 1) / kTileHeight; row <= last; row++) {
-    std::atomic<uint64_t>* words = marks + (size_t)row * (size_t)wordsPerRow_;
-    for (int w = w0; w <= w1; w++) {
-      const int from = w == w0 ? c0 % 64 : 0, to = w == w1 ? c1 % 64 : 63;
-      const uint64_t mask = (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
-      words[w].fetch_or(mask);
+    const int y0 = std::max(top, row * kTileHeight), y1 = std::min(bottom, (row + 1) * kTileHeight) - 1;
+    const double xa = (double)a.x + ((double)y0 - 0.5 - (double)a.y) * slope;
+    const double xb = (double)a.x + ((double)y1 + 0.5 - (double)a.y) * slope;
+    const double lo = std::floor(std::min(xa, xb)) - 1, hi = std::ceil(std::max(xa, xb)) + 1;
+    const int x0 = lo <= left ? left : (int)lo;
+    const int x1 = hi >= right - 1 ? right - 1 : (int)hi;  // included
+    if (x0 > x1) continue;
+    MarkRow(row, x0 / kTileWidth, x1 / kTileWidth);
+  }
+}
+
+CDibChanges::stCover_t CDibChanges::Cover(const RECT& area) const {
+  stCover_t cover;
+  const std::atomic<uint64_t>* marks = live_.load();
+  const int top = std::max<int>(area.top, 0), bottom = std::min<int>(area.bottom, height_);
+  if (!marks || top >= bottom) return cover;
+  for (int row = top / kTileHeight, last = (bottom - 1) / kTileHeight; row <= last; row++) {
+    const std::atomic<uint64_t>* words = marks + (size_t)row * (size_t)wordsPerRow_;
+    uint64_t carry = 0;  // the last bit of the word before: a run going on into this word
+    for (int w = 0; w < wordsPerRow_; w++) {
+      const uint64_t bits = words[w].load(std::memory_order_relaxed);
+      cover.tiles += (uint64_t)__builtin_popcountll(bits);
+      cover.runs += (uint64_t)__builtin_popcountll(bits & ~((bits << 1) | carry));
+      carry = bits >> 63;
     }
   }
+  return cover;
 }
 
 bool CDibChanges::InStep(const stStep_t& now) const {
@@ -183,6 +245,8 @@ void CDibChanges::Forget() {
   epoch_.fetch_add(1);
   live_.store(nullptr);
   marks_.reset();
+  marked_.store(0);
+  full_.store(false);
 }
 
 uint64_t CDibChanges::BeginWhole() {
@@ -197,12 +261,15 @@ uint64_t CDibChanges::BeginWhole() {
     for (size_t i = 0; i < words; i++)
       if (marks[i].load(std::memory_order_relaxed)) marks[i].store(0);
   }
+  marked_.store(0);
+  full_.store(false);
   return begun;
 }
 
 void CDibChanges::Synced(uint64_t begun, const stStep_t& after) {
   step_ = after;
   stepEpoch_ = begun;
+  SetFullAt();
 }
 
 CDibChanges* DibTrackChanges(HBITMAP section) {
@@ -217,6 +284,10 @@ CDibChanges* DibTrackChanges(HBITMAP section) {
 
 void DibNoteChanged(CDibChanges* changes, const RECT& area) {
   if (changes) changes->Note(area);
+}
+
+void DibNoteLine(CDibChanges* changes, POINT a, POINT b, const RECT& box) {
+  if (changes) changes->NoteLine(a, b, box);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {

@@ -125,6 +125,9 @@ CDibChanges* DibTrackChanges(HBITMAP section);
 // thread, but never while the section is being packed (DibPackPixels, DibPackWhole, which give the
 // record's memory back): the writer's own lock keeps the two apart. Null changes do nothing.
 void DibNoteChanged(CDibChanges* changes, const RECT& area);
+// DibNoteChanged for a one-pixel line from a to b written straight into the section, all of whose
+// pixels lie in box: notes the tiles along the line rather than its whole box.
+void DibNoteLine(CDibChanges* changes, POINT a, POINT b, const RECT& box);
 // BitBlt(dest, 0, 0, width, height, src, 0, 0, SRCCOPY) for a window DC and a memory DC holding a
 // section that keeps its changes: when the window shows what the last such copy left there and
 // nothing else touched it since, only the parts of the section changed since then are copied;

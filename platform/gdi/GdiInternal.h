@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -215,11 +216,18 @@ class ISurfaceSource {
   virtual bool Acquire(stSurface_t& surface) = 0;
   // Unlocks it; `changed` is the part drawn on, in surface pixels (empty when nothing changed).
   virtual void Release(const RECT& changed) = 0;
+  // Release for drawing that changed exactly the rectangles parts (changed holds them all): a
+  // display that shows them one by one then sends no more than them.
+  virtual void ReleaseParts(const RECT& changed, std::span<const RECT> parts) {
+    (void)parts;
+    Release(changed);
+  }
   // The same for two sources that lock the same pixels (two DCs of one window).
   virtual const void* Identity() const = 0;
-  // While acquired: the surface's generation and how many times it had been acquired before this
-  // time, so that a copy can tell whether anything else drew on it since the last copy. False for
-  // a source that keeps no count.
+  // While acquired: the surface's generation and how many times it had been drawn on before this
+  // acquisition (one that changes nothing, a read, is not counted once released), so that a copy
+  // can tell whether anything else drew on it since the last copy. False for a source that keeps
+  // no count.
   virtual bool Stamp(uint64_t& generation, uint64_t& takenBefore) const {
     (void)generation;
     (void)takenBefore;

@@ -364,7 +364,12 @@ void CPainter::Resolve(const RECT* reach) {
 }
 
 CPainter::~CPainter() {
-  if (acquired_) dc_.source->Release(changed_);
+  if (acquired_) {
+    if (parts_.empty())
+      dc_.source->Release(changed_);
+    else
+      dc_.source->ReleaseParts(changed_, parts_);
+  }
   if (changes_ && !RectEmpty(changed_)) changes_->Note(changed_);
 }
 
@@ -378,6 +383,11 @@ bool CPainter::Visible(int x, int y) const {
 
 void CPainter::Touch(const RECT& device) {
   if (noting_) changed_ = RectUnion(changed_, RectIntersect(device, clipBox_));
+}
+
+void CPainter::TouchParts(std::span<const RECT> parts) {
+  for (const RECT& r : parts) Touch(r);
+  parts_ = parts;
 }
 
 void CPainter::SpanClipped(int y, int x0, int x1, uint32_t native, eMix mix) {

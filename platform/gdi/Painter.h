@@ -90,6 +90,10 @@ class CPainter {
   void FillRect(const RECT& device, uint32_t native, eMix mix = eMix::Copy);
   // Notes a device rectangle as changed for a window surface (writers above note their own).
   void Touch(const RECT& device);
+  // Touch for each of parts, for a call whose writes are exactly those rectangles (each within the
+  // clip box): the window's surface learns them one by one, not only the rectangle around them.
+  // The caller keeps parts alive for the painter's life, and draws nothing else with it.
+  void TouchParts(std::span<const RECT> parts);
 
   // For a call that finds out where it draws only once under way (text, by its glyphs' ink): lays
   // out the device rectangle too, for a bitmap laid out smaller, and takes the surface and clip
@@ -130,6 +134,7 @@ class CPainter {
   RECT wholeClipBox_{0, 0, 0, 0};
   size_t wholeClipCount_ = 0;
   RECT changed_{0, 0, 0, 0};
+  std::span<const RECT> parts_;  // TouchParts' rectangles, all of changed_
 
   // The surface, origin and clip for a call reaching reach (see the constructor).
   void Resolve(const RECT* reach);

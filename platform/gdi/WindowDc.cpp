@@ -50,8 +50,16 @@ class CWindowSource : public ISurfaceSource {
   }
 
   void Release(const RECT& changed) override {
+    // A take that changed nothing (the surface read as a source) leaves the window as the last
+    // copy to it left it.
+    if (RectEmpty(changed)) surface_->Untake();
     surface_->Unlock();
     if (!RectEmpty(changed)) surface_->Changed(&changed);
+  }
+  void ReleaseParts(const RECT& changed, std::span<const RECT> parts) override {
+    surface_->Unlock();
+    surface_->ChangedParts(parts.data(), parts.size());
+    (void)changed;
   }
   const void* Identity() const override { return surface_.get(); }
   bool Stamp(uint64_t& generation, uint64_t& takenBefore) const override {

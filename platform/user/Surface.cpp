@@ -14,6 +14,10 @@ namespace Plat {
 
 void CWindowSurface::Changed(const RECT* rect) { DisplaySurfaceChanged(m_window, rect); }
 
+void CWindowSurface::ChangedParts(const RECT* rects, size_t count) {
+  if (count) DisplaySurfaceChangedParts(m_window, rects, count);
+}
+
 namespace {
 std::atomic<CPixelStore*> g_pixelStore{nullptr};
 }  // namespace

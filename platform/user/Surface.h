@@ -71,12 +71,16 @@ class CWindowSurface {
   // Counts the times the drawing layer takes the pixels (to draw on them, or to read them); answers
   // the count before this one. Valid while locked.
   uint64_t Take() { return m_takes++; }
+  // Gives the last Take back, for a take that changed nothing. Under the same lock as that Take.
+  void Untake() { m_takes--; }
 
   HWND Window() const { return m_window; }
 
   // Tells the display that pixels changed: rect in client coordinates, or null for all of them.
   // Callable with or without the lock.
   void Changed(const RECT* rect);
+  // The same for count rectangles that changed (none: nothing did).
+  void ChangedParts(const RECT* rects, size_t count);
 
   // Window manager only: follows the client size, keeping the overlapping top-left part; new
   // pixels are white. Takes the lock itself.

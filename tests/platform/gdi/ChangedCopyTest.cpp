@@ -135,12 +135,6 @@ TEST_F(ChangedCopyTest, AnythingElseThatChangedTheWindowBringsTheWholeAgain) {
   ASSERT_NE(DibTrackChanges(other.Bitmap()), nullptr);
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
       {"drawing on the window", [&] { Fill(windowDc, {0, 0, 5, 5}, RGB(255, 0, 255)); }},
-      {"another window DC reading it",
-       [&] {
-         HDC dc = GetDC(window);
-         (void)GetPixel(dc, 1, 1);
-         ReleaseDC(window, dc);
-       }},
       {"a resize",
        [&] {
          SetWindowPos(window, nullptr, 0, 0, kW, kH + 10, SWP_NOMOVE | SWP_NOZORDER);
@@ -165,6 +159,37 @@ TEST_F(ChangedCopyTest, AnythingElseThatChangedTheWindowBringsTheWholeAgain) {
     ASSERT_TRUE(Copy()) << name;
     EXPECT_EQ(Shown(123, 77), RGB(shade, 0, 0)) << name;
     EXPECT_EQ(Differs(), "") << name;
+  }
+}
+
+// What only reads the window (another DC's GetPixel, a copy from the window back into a canvas, as
+// a real-time window's read-back after each update) changes nothing there: the next copy still
+// takes only what was drawn, and the pixel nobody noted stays behind.
+TEST_F(ChangedCopyTest, ReadingTheWindowKeepsTheNextCopyToWhatWasDrawn) {
+  CDibCanvas back(kW, kH, RGB(0, 0, 0));
+  const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+      {"another window DC's GetPixel",
+       [&] {
+         HDC dc = GetDC(window);
+         (void)GetPixel(dc, 1, 1);
+         ReleaseDC(window, dc);
+       }},
+      {"a copy from the window",
+       [&] { ASSERT_TRUE(BitBlt(back.Dc(), 0, 0, 1, 1, windowDc, 0, 0, SRCCOPY)); }},
+      {"an empty copy before", [&] { ASSERT_TRUE(Copy()); }},
+  };
+  int shade = 0;
+  for (const auto& [name, read] : reads) {
+    DibNoteChanged(DibTrackChanges(canvas.Bitmap()), RECT{0, 0, kW, kH});
+    ASSERT_TRUE(Copy());
+    ASSERT_EQ(Differs(), "") << name;
+    shade += 20;
+    Poke(250, 150, RGB(shade, 0, 0), false);
+    read();
+    Fill(canvas.Dc(), {10, 10, 20, 20}, RGB(0, 0, shade));
+    ASSERT_TRUE(Copy()) << name;
+    EXPECT_EQ(Shown(15, 15), RGB(0, 0, shade)) << name;
+    EXPECT_NE(Shown(250, 150), RGB(shade, 0, 0)) << name << ": the copy took the whole";
   }
 }
 
