@@ -183,7 +183,8 @@ bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs,
     Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text.c_str()));
     return false;
   }
-  return SayUnreadNumbers(call);
+  // A call without arguments (the cheapest ones: EventPending, GetEvent) has nothing to say.
+  return !call.slots[0] || SayUnreadNumbers(call);
 }
 
 namespace {
@@ -213,10 +214,24 @@ inline bool Plain(PyObject* value) {
 }  // namespace
 
 bool SayUnreadNumbers(const stCall_t& call) {
+  // Most calls carry only ints, floats and texts: they leave after a type test per argument.
+  int found = -1;
+  for (int i = 0; i < kMaxArgs && call.slots[i] && found < 0; ++i) {
+    PyObject* value = call.slots[i];
+    if (Plain(value)) continue;
+    if (PyTuple_CheckExact(value) || PyList_CheckExact(value)) {
+      const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
+      for (Py_ssize_t k = 0; k < n && n <= 4; ++k)
+        if (!Plain(PySequence_Fast_GET_ITEM(value, k))) found = i;
+      continue;
+    }
+    if (Utils::IsUnreadNumber(value)) found = i;
+  }
+  if (found < 0) return true;
   // The samples of the types the module recognises are kept as given, whatever they are.
   if (call.name && std::strcmp(call.name, "SysSubmitTypes") == 0) return true;
   bool said = true;
-  for (int i = 0; i < kMaxArgs && call.slots[i] && said; ++i) {
+  for (int i = found; i < kMaxArgs && call.slots[i] && said; ++i) {
     PyObject* value = call.slots[i];
     if (Plain(value)) continue;
     if (PyTuple_CheckExact(value) || PyList_CheckExact(value)) {
