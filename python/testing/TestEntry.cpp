@@ -701,11 +701,14 @@ int quor_py_test_note_place(const char* title, int timeoutMs) {
     } given;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     HWND dialog = nullptr;
-    while (!dialog) {
+    for (;;) {
       HWND w = (HWND)quor_test_find_window(wanted.c_str());
-      if (w && w != before && IsWindowVisible(w)) dialog = w;
-      else if (std::chrono::steady_clock::now() > until) return;
-      else Sleep(1);
+      if (w && w != before && IsWindowVisible(w)) {
+        dialog = w;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > until) return;
+      Sleep(1);
     }
     quor_test_wait_idle(20000);
     g_placeSeen = GetWindowRect(dialog, &g_placeRect) != FALSE;

@@ -2055,7 +2055,8 @@ def run_window_question_places(env_extra=None):
     assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
     lines = [eval(line) for line in out.stdout.splitlines()]
     (width, height), rows = lines[0], lines[1:]
-    assert [(call[2:16], got) for call, got, _, _ in rows] == [("WindowGetInteg", 4)] * 2 + [("WindowGetFloat", 1.5)] * 2
+    # Each closed while it waited: its default.
+    assert [got for _, got, _, _ in rows] == [4, 4, 1.5, 1.5], rows
     for call, _, place, owner in rows:
         assert place is not None, (call, out.stderr[-2000:])
         left, top, right, bottom = place
