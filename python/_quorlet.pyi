@@ -762,10 +762,10 @@ def WindowGetEvent(window: int, /) -> bool:
     """Waits for the next event of this window; True for an event, False (without waiting) once the window is closing. The first call returns at once."""
 
 def WindowGetFloat(window: int, prompt: str = ..., /, *opts: Any, **keywords: Any) -> float:
-    """Asks for a number in a small dialog at the centre of the screen, as `WindowGetInteger` does. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0.0)."""
+    """Asks for a number in a small dialog centred across the screen and a little above its middle (two fifths of the height it leaves free lie above it), as `WindowGetInteger` does. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0.0)."""
 
 def WindowGetInteger(window: int, prompt: str = ..., /, *opts: Any, **keywords: Any) -> int:
-    """Asks for a whole number in a small dialog at the centre of the screen, as `GetInteger` does: the window is only checked to exist, and the dialog opens over it only when it stands at the centre; keywords such as `default` and `range` apply. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0)."""
+    """Asks for a whole number in a small dialog centred across the screen and a little above its middle (two fifths of the height it leaves free lie above it), as `GetInteger` does: the window is only checked to exist, and the dialog opens over it only when it stands at the centre; keywords such as `default` and `range` apply. Closing another window (a second window of the script, an image view) while it is up leaves it up; closing the script's last open window, after which `GetEvent` answers False, ends it as closing the dialog does: the `default` (else 0)."""
 
 def WindowGetMenuItemID(window: int, path: str, /) -> int:
     """The id of the menu item at the path: names joined by colons, as "File:Open" (case does not matter)."""

@@ -670,3 +670,62 @@ PyObject* quor_py_test_answered() {
 }
 
 }  // extern "C"
+
+// Where a question stands while it waits. The script's thread waits inside the question holding the
+// interpreter lock, so a native thread looks: quor_py_test_note_place waits for a shown top-level
+// window of that title that was not showing when armed, notes its rectangle on the screen once the
+// GUI thread is idle, and then closes it as a window manager would (the toolkit's dialogs answer
+// that as their close). quor_py_test_noted_place waits for that thread and answers (left, top,
+// right, bottom), or None when no such window showed in time. One at a time; every call armed must
+// be followed by quor_py_test_noted_place, which also ends the thread.
+namespace {
+
+std::thread g_placeWatcher;
+bool g_placeSeen = false;
+RECT g_placeRect{};
+
+}  // namespace
+
+extern "C" {
+
+int quor_py_test_note_place(const char* title, int timeoutMs) {
+  if (!title || g_placeWatcher.joinable()) return 0;
+  g_placeSeen = false;
+  HWND before = (HWND)quor_test_find_window(title);
+  if (before && !IsWindowVisible(before)) before = nullptr;
+  std::string wanted = title;
+  quor_test_expect_input_answer(1);
+  g_placeWatcher = std::thread([wanted, timeoutMs, before] {
+    struct stGiven_t {
+      ~stGiven_t() { quor_test_expect_input_answer(-1); }
+    } given;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    HWND dialog = nullptr;
+    for (;;) {
+      HWND w = (HWND)quor_test_find_window(wanted.c_str());
+      if (w && w != before && IsWindowVisible(w)) {
+        dialog = w;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > until) return;
+      Sleep(1);
+    }
+    quor_test_wait_idle(20000);
+    g_placeSeen = GetWindowRect(dialog, &g_placeRect) != FALSE;
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    quor_test_wait_idle(20000);
+  });
+  return 1;
+}
+
+PyObject* quor_py_test_noted_place() {
+  if (g_placeWatcher.joinable()) {
+    Py_BEGIN_ALLOW_THREADS g_placeWatcher.join();
+    Py_END_ALLOW_THREADS
+  }
+  if (!g_placeSeen) Py_RETURN_NONE;
+  return Py_BuildValue("(iiii)", (int)g_placeRect.left, (int)g_placeRect.top, (int)g_placeRect.right,
+                       (int)g_placeRect.bottom);
+}
+
+}  // extern "C"

@@ -212,6 +212,8 @@ _BINDING_ENTRY_POINTS = {
     "quor_py_test_input_in_wait": (ctypes.c_int, [ctypes.py_object, ctypes.c_int]),
     "quor_py_test_input_given": (ctypes.c_int, []),
     "quor_py_test_closed_by_close_box": (ctypes.c_int, []),
+    "quor_py_test_note_place": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_int]),
+    "quor_py_test_noted_place": (ctypes.py_object, []),
 }
 
 
@@ -248,6 +250,12 @@ class Binding:
         once, a click on that toolkit button if one shows. `while not input_given(): GetEvent()` then waits
         through them all; answered()[0] tells whether every step was given."""
         assert self.input_in_wait(list(steps), timeout_ms) == 1
+
+    def place_of(self, title, timeout_ms=60000):
+        """Notes where the next window of that title stands (left, top, right, bottom on the screen)
+        once it shows, then closes it, from a native thread as answer() does. Call the question after
+        this, then noted_place()."""
+        assert self.note_place(title.encode(), timeout_ms) == 1
 
     def process_keywords(self, *args, **keywords):
         """(option text, option ids of the typed entries, main window answered) for a call's options."""

@@ -1984,9 +1984,39 @@ def the_first_scripts_presses_stay_clear_of_its_button():
     assert text and max(text) < left, (max(text), left)
 
 
+EXIT_ON_CLOSED = r"""
+import _quorlet as q
+import quortest
+b, layer = quortest.binding(), quortest.load()
+win = q.NewWindow("Closed exit", size=(300, 200))
+h = b.window_handle(win)
+layer.wait_idle(10000)
+assert layer.click_close_box(h) == 1
+layer.wait_idle(10000)
+before = h in layer.shown()
+# The press looks for the button (its control is named "Sys Button") among the windows shown while
+# the call waits: a window left hidden would leave it unpressed.
+b.input_while_waiting([("press", "Sys Button")], 60000)
+got = q.WindowExitButton(win, "Done")
+pressed = b.answered()[0]
+layer.wait_idle(10000)
+print(repr((before, got, pressed, h in layer.shown(), q.WindowClosing(win))), flush=True)
+"""
+
+
+def run_exit_on_closed(env_extra=None):
+    out = run_python(EXIT_ON_CLOSED, env_extra=env_extra, timeout=120)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    # Hidden before, shown for the wait (its button pressed there), hidden and closing after.
+    assert [eval(line) for line in out.stdout.splitlines()] == [(False, 0, True, False, True)], out.stdout + out.stderr
+    return out
+
+
 @says("reference", "A window its user already closed (hidden by its close box) is shown again for the wait and "
       "hidden again after it")
 def an_exit_button_on_a_closed_window_shows_it_for_the_wait():
+    run_exit_on_closed()
+    # Answered by nobody on the headless display, it is hidden again after as well.
     layer, binding = quortest.load(), quortest.binding()
     win = q.NewWindow("Closed exit", size=(300, 200))
     handle = binding.window_handle(win)
@@ -1997,6 +2027,54 @@ def an_exit_button_on_a_closed_window_shows_it_for_the_wait():
     assert q.WindowExitButton(win, "Done") == 0  # answers itself here, once shown
     settle()
     assert handle not in layer.shown() and q.WindowClosing(win)
+
+
+WINDOW_QUESTION_PLACES = r"""
+import _quorlet as q
+import quortest
+b, layer = quortest.binding(), quortest.load()
+screen = layer.desktop()
+print(repr((screen.width, screen.height)), flush=True)
+for call, title in [('q.WindowGetInteger(win, "L?", default=4)', "Get Integer Dialog"),
+                    ('q.WindowGetFloat(win, "G?", default=1.5)', "Get Float Dialog")]:
+    for at in [(0, 0), (screen.width - 320, screen.height - 240)]:
+        win = q.NewWindow("Owner", size=(300, 200), at=at)
+        layer.wait_idle(10000)
+        h = b.window_handle(win)
+        b.place_of(title)  # noted while the question waits, then closed
+        got = eval(call)
+        x, y = layer.origin(h)
+        owner = layer.window(h)
+        print(repr((call, got, b.noted_place(), (x, y, x + owner.width, y + owner.height))), flush=True)
+        layer.hide_window(h)
+"""
+
+
+def run_window_question_places(env_extra=None):
+    out = run_python(WINDOW_QUESTION_PLACES, env_extra=env_extra, timeout=240)
+    assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
+    lines = [eval(line) for line in out.stdout.splitlines()]
+    (width, height), rows = lines[0], lines[1:]
+    # Each closed while it waited: its default.
+    assert [got for _, got, _, _ in rows] == [4, 4, 1.5, 1.5], rows
+    for call, _, place, owner in rows:
+        assert place is not None, (call, out.stderr[-2000:])
+        left, top, right, bottom = place
+        # Centred across the screen and two fifths of the way down its free height, whichever corner
+        # the window stands in, and clear of the window.
+        free = height - (bottom - top)
+        assert abs((left + right) - width) <= 1 and abs(5 * top - 2 * free) <= 5, (call, place, width, height)
+        assert right <= owner[0] or left >= owner[2] or bottom <= owner[1] or top >= owner[3], (call, place, owner)
+    return out
+
+
+@says("reference", "Asks for a whole number in a small dialog centred across the screen and a little above its "
+      "middle (two fifths of the height it leaves free lie above it), as `GetInteger` does: the window is only "
+      "checked to exist, and the dialog opens over it only when it stands at the centre",
+      "Asks for a number in a small dialog centred across the screen and a little above its middle (two fifths of "
+      "the height it leaves free lie above it), as `WindowGetInteger` does.")
+def the_window_questions_open_at_the_screens_centre():
+    run_window_question_places()
 
 
 @says("reference", "The window opens at one place of the screen, near its top-left corner, whatever `at=` says: it "
@@ -2019,25 +2097,38 @@ def a_before_after_window_takes_no_place():
 
 
 EMPTY_TEXT = r"""
-import sys
+import os
 import _quorlet as q
 import quortest
 b, layer = quortest.binding(), quortest.load()
 win = q.NewWindow("Owner", size=(300, 150))
 layer.wait_idle(10000)
-# Nobody answers: Ok would take an empty box, so the dialog ends as closed.
-print(repr((q.GetString("S?", nocancel=True), q.Canceled())), flush=True)
-# Return on the empty box, then a letter and Return.
-b.input_while_waiting([("key", 0x0D), ("key", ord("A")), ("key", 0x0D)], 60000)
-print(repr((q.GetString("S?"), q.Canceled(), b.answered()[0])), flush=True)
+if os.environ["QUORLET_DISPLAY"] == "headless":
+    # Nobody answers: Ok would take an empty box, so the dialog ends as closed.
+    print(repr((q.GetString("S?", nocancel=True), q.Canceled())), flush=True)
+    # Return on the empty box, then a letter and Return; the refusal answers itself.
+    b.input_while_waiting([("key", 0x0D), ("key", ord("A")), ("key", 0x0D)], 60000)
+    print(repr((q.GetString("S?"), q.Canceled(), b.answered()[0])), flush=True)
+    # From here on the refusal is shown and waits for its own Return, as on a screen.
+    layer.questions_wait(1)
+# Return, or Ok, on the empty box; a letter typed while the refusal is up does not reach the dialog;
+# Return at the refusal's OK; then a letter and Return in the dialog.
+for refused in [("key", 0x0D), ("press", "Ok")]:
+    b.input_while_waiting([refused, ("key", ord("B")), ("key", 0x0D), ("key", ord("A")), ("key", 0x0D)], 60000)
+    print(repr((q.GetString("S?"), q.Canceled(), b.answered()[0])), flush=True)
 """
 
 
 def run_empty_text(env_extra=None):
     out = run_python(EMPTY_TEXT, env_extra=env_extra, timeout=240)
     assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
-    assert [eval(line) for line in out.stdout.splitlines()] == [("", True), ("a", False, True)], out.stdout + out.stderr
-    assert "[Entry Blank]" in out.stderr, out.stderr  # the empty box was refused before the letter came
+    got = [eval(line) for line in out.stdout.splitlines()]
+    shown = [("a", False, True), ("a", False, True)]
+    if (env_extra or {}).get("QUORLET_DISPLAY", "headless") == "headless":
+        assert got == [("", True), ("a", False, True)] + shown, out.stdout + out.stderr
+        assert out.stderr.count("[Entry Blank]") == 1, out.stderr  # the empty box refused, by itself once
+    else:
+        assert got == shown, out.stdout + out.stderr
     return out
 
 
@@ -2053,7 +2144,7 @@ AFTER_A_QUESTION = r"""
 import _quorlet as q
 import quortest
 from widgets import INPUTBOX, control_hwnd
-layer = quortest.load()
+b, layer = quortest.binding(), quortest.load()
 win = q.NewWindow("Main", size=(420, 200))
 box = q.WindowNewInputBox(win, 20, 100, 250, 0, "")
 assert control_hwnd(box, INPUTBOX) != 0  # clicked: the box takes the focus
@@ -2061,7 +2152,10 @@ layer.wait_idle(10000)
 assert layer.type_text("hi".encode()) == 1
 layer.wait_idle(10000)
 print(repr(q.InputBoxGetText(box)), flush=True)
-q.InfoWindow("Saved.")
+# The question's Ok pressed as a person presses it, on either display.
+b.answer("Ok")
+assert q.InfoWindow("Saved.") is True
+assert b.answered()[0]
 layer.wait_idle(10000)
 assert layer.type_text("abc".encode()) == 1
 layer.wait_idle(10000)
@@ -2125,6 +2219,10 @@ X_RUNS = [
     ("the_slider_line_the_same", lambda env: the_slider_line(env), False),
     ("the_console_line_under_the_close_box_the_same", lambda env: run_console_line_closes(env), True),
     ("picture_windows_are_held_to_the_screen_the_same", lambda env: run_picture_windows(env)[0], False),
+    ("no_control_has_the_keys_after_a_question_the_same", lambda env: run_after_a_question(env), True),
+    ("an_empty_text_box_is_no_answer_the_same", lambda env: run_empty_text(env), True),
+    ("the_window_questions_open_at_the_screens_centre_the_same", lambda env: run_window_question_places(env), True),
+    ("an_exit_button_on_a_closed_window_shows_it_the_same", lambda env: run_exit_on_closed(env), True),
 ]
 
 
