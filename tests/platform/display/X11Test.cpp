@@ -1105,7 +1105,8 @@ class CRefusingServer {
  public:
   explicit CRefusingServer(const std::string& realName) {
     std::string real = "/tmp/.X11-unix/X" + realName.substr(1);
-    for (int n = 917;; n++) {
+    // Numbers apart from UnansweredDisplay's, whose test may run at the same time.
+    for (int n = 6917;; n++) {
       std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
       if (std::filesystem::exists(path)) continue;
       m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
