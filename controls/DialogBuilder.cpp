@@ -525,17 +525,16 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
     dialogWindow->SetWinLocation(position.x, position.y);
   }
   if (show) {
-    // Up as a question before it shows: the activation that showing gives it hands the keys straight
-    // to its box. Noted only once shown, the dialog itself held them until the script's thread came
-    // to wait, and keys typed in between (a person's, right after another window closed) were lost.
-    if (HWND h = dialogWindow->GetWindowHandle()) QuestionUp(h, KeyboardControl());
-    dialogWindow->Show(true);
     // The first box takes the focus with its whole text selected, so typing replaces the default.
-    for (int i = 0; i < itemCount; i++) {
-      if (items[i].kind != 7 || !items[i].editBox) continue;
-      if (HWND box = items[i].editBox->GetWindowHandle()) SendMessageW(box, EM_SETSEL, 0, -1);
-      break;
-    }
+    // Both are settled before the dialog shows: a person types as soon as it does, while the script's
+    // thread may not have come back from showing it. The dialog is up as a question by then, so the
+    // activation that showing gives it hands the keys straight to the box; noted only once the
+    // script's thread came to wait, the dialog itself held them meanwhile and keys typed then (right
+    // after another window closed, say) were lost.
+    HWND box = KeyboardControl();
+    if (box) SendMessageW(box, EM_SETSEL, 0, -1);
+    if (HWND h = dialogWindow->GetWindowHandle()) QuestionUp(h, box);
+    dialogWindow->Show(true);
   }
   return true;
 }
