@@ -63,6 +63,8 @@ stButtonData_t* ButtonOf(CWinEngine* engine, int id) {
 // [SECTION] Life
 
 CDialogBuilder::~CDialogBuilder() {
+  if (dialogWindow)
+    if (HWND h = dialogWindow->GetWindowHandle()) QuestionDown(h);
   // Out of sight before its controls go, so that the dialog's last picture is the whole question.
   if (dialogWindow && m_ownsWindow && engine && windowIndex && LiveControl(engine, windowIndex))
     dialogWindow->Hide(true);
@@ -523,20 +525,30 @@ bool CDialogBuilder::CreateControls(CWinEngine* drawEngine, bool show) {
     dialogWindow->SetWinLocation(position.x, position.y);
   }
   if (show) {
-    dialogWindow->Show(true);
     // The first box takes the focus with its whole text selected, so typing replaces the default.
-    for (int i = 0; i < itemCount; i++) {
-      if (items[i].kind != 7 || !items[i].editBox) continue;
-      if (HWND box = items[i].editBox->GetWindowHandle()) SendMessageW(box, EM_SETSEL, 0, -1);
-      break;
-    }
+    // Both are settled before the dialog shows: a person types as soon as it does, while the script's
+    // thread may not have come back from showing it. The dialog is up as a question by then, so the
+    // activation that showing gives it hands the keys straight to the box; noted only once the
+    // script's thread came to wait, the dialog itself held them meanwhile and keys typed then (right
+    // after another window closed, say) were lost.
+    HWND box = KeyboardControl();
+    if (box) SendMessageW(box, EM_SETSEL, 0, -1);
+    if (HWND h = dialogWindow->GetWindowHandle()) QuestionUp(h, box);
+    dialogWindow->Show(true);
   }
   return true;
 }
 
 bool CDialogBuilder::HideDialog() {
   if (!dialogWindow) return false;
+  if (HWND h = dialogWindow->GetWindowHandle()) QuestionDown(h);
   return dialogWindow->Hide(true);
+}
+
+HWND CDialogBuilder::KeyboardControl() const {
+  for (int i = 0; i < itemCount; i++)
+    if (items[i].kind == 7 && items[i].editBox) return items[i].editBox->GetWindowHandle();
+  return nullptr;
 }
 
 // [SECTION] Waiting
@@ -590,18 +602,16 @@ bool CDialogBuilder::WaitforButton() {
   returnPressed = false;
   answerGiven = false;
   if (!dialogWindow || !dialogWindow->isValid()) return false;
+  HWND dialogHwnd = dialogWindow->GetWindowHandle();
   if (AnswerUnattended()) {
+    QuestionDown(dialogHwnd);
     answerGiven = !dialogClosed;
     return true;
   }
   if (disableParent && parentWindow) parentWindow->Enable(false);
   // The dialog holds the keyboard while it waits, in its first box when it has one: another window
   // of the script closed, hidden or shown meanwhile leaves the keys with the question.
-  HWND dialogHwnd = dialogWindow->GetWindowHandle();
-  HWND keys = nullptr;
-  for (int i = 0; i < itemCount && !keys; i++)
-    if (items[i].kind == 7 && items[i].editBox) keys = items[i].editBox->GetWindowHandle();
-  QuestionUp(dialogHwnd, keys);
+  QuestionUp(dialogHwnd, KeyboardControl());
   // The buttons' pressed flags are not cleared here: the buttons were made by this dialog and
   // start clear, and a press that came between their showing and this wait is the answer.
   CWindow* waitOn = parentWindow ? parentWindow : dialogWindow;

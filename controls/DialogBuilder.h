@@ -169,6 +169,8 @@ class CDialogBuilder : public IDialogLayout {
   void MeasureAt(int width, bool place);
   void MakeEditBox(stDialogItem_t& item);
   bool AnswerUnattended();
+  // The control that takes the dialog's keys: its first box, or null.
+  HWND KeyboardControl() const;
   bool ScriptWindowClosed() const;
   HFONT LineFont(int kind) const { return lineFonts[kind > 3 ? 1 : kind]; }
   RgbColor LineColor(int kind) const { return lineColors[kind > 3 ? 1 : kind]; }

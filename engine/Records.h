@@ -1088,6 +1088,12 @@ struct stMenuData_t {
 // One gradient rectangle from colour1 at the top left to colour2 at the bottom right, through the
 // engine's optional gradient function; false when it is missing or fails.
 bool EngineGradientFill(CWinEngine* engine, HDC dc, RECT r, int colour1, int colour2, bool horizontal);
+// What a window's frame (caption, borders, menu bar) adds to its client area as the window shows
+// when it is not minimised: a minimised window has no client area, so its frame is the one its
+// style gives the restored window.
+SIZE WindowFrameSize(HWND hwnd);
+// The whole window rectangle a window has, or, minimised or maximised, the one it is restored to.
+RECT RestoredWindowRect(HWND hwnd);
 // A compatible DC, tried up to 10000 times with Sleep(0) between failures for at most 200 ms.
 HDC RetryCompatibleDC(HDC dc);
 // GDI creation routed to the GUI thread when a window is given.

@@ -272,6 +272,30 @@ bool CWinEngine::FitCanvasToClient(int index) {
   return SendMessageW(w->hWnd, kEngineMessage, kRequestFitCanvas, 0) != 0;
 }
 
+SIZE WindowFrameSize(HWND hwnd) {
+  if (IsIconic(hwnd)) {
+    DWORD style = (DWORD)GetWindowLongW(hwnd, GWL_STYLE) & ~(DWORD)(WS_MINIMIZE | WS_MAXIMIZE);
+    bool menu = !(style & WS_CHILD) && GetMenu(hwnd) != nullptr;
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, style, menu, (DWORD)GetWindowLongW(hwnd, GWL_EXSTYLE));
+    return {r.right - r.left, r.bottom - r.top};
+  }
+  RECT outer{}, client{};
+  GetWindowRect(hwnd, &outer);
+  GetClientRect(hwnd, &client);
+  return {(outer.right - outer.left) - (client.right - client.left),
+          (outer.bottom - outer.top) - (client.bottom - client.top)};
+}
+
+RECT RestoredWindowRect(HWND hwnd) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if (GetWindowPlacement(hwnd, &placement)) return placement.rcNormalPosition;
+  RECT outer{};
+  GetWindowRect(hwnd, &outer);
+  return outer;
+}
+
 // [SECTION] Showing and counting
 
 bool stEngineWindow_t::ShowWindow(stEngineWindow_t* w, bool bShow) {

@@ -6,6 +6,9 @@
 // - Requests that replace the back buffer or refresh the client rectangle hold the draw lock, so
 //   the caller's thread never draws into a buffer or with a size that is changing under it.
 // Sections: Table, Size request, Drop shadow, Event notification
+#include <algorithm>
+#include <climits>
+
 #include "engine/CWinEngine.h"
 #include "engine/MessageDispatch.h"
 #include "engine/ShadowWindow.h"
@@ -36,11 +39,8 @@ int SizeRequest(stWinMsgContext_t& c) {
   if (size->height < 0) size->height = -size->height;
   int width = size->width, height = size->height;
 
-  RECT outer{}, client{};
-  GetWindowRect(c.hwnd, &outer);
-  GetClientRect(c.hwnd, &client);
-  w->GrowBackBuffer({width, height}, {width - ((outer.right - outer.left) - client.right),
-                                      height - ((outer.bottom - outer.top) - client.bottom)});
+  SIZE frame = WindowFrameSize(c.hwnd);
+  w->GrowBackBuffer({width, height}, {width - frame.cx, height - frame.cy});
   if (sizingBefore) {
     if (w->maxClientSize.cx < width) w->maxClientSize.cx = width;
     if (w->maxClientSize.cy < height) w->maxClientSize.cy = height;
@@ -50,8 +50,19 @@ int SizeRequest(stWinMsgContext_t& c) {
   if (w->minClientSize.cx > w->maxClientSize.cx) w->minClientSize.cx = w->maxClientSize.cx;
   if (w->minClientSize.cy > w->maxClientSize.cy) w->minClientSize.cy = w->maxClientSize.cy;
 
-  SetWindowPos(c.hwnd, nullptr, 0, 0, width, height,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  // A minimised or maximised window keeps showing as it is; the size is the one it comes back at,
+  // as when its user sized it before minimising it.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if ((IsIconic(c.hwnd) || IsZoomed(c.hwnd)) && GetWindowPlacement(c.hwnd, &placement)) {
+    RECT& normal = placement.rcNormalPosition;
+    normal.right = (LONG)std::min<long long>((long long)normal.left + width, INT_MAX);
+    normal.bottom = (LONG)std::min<long long>((long long)normal.top + height, INT_MAX);
+    SetWindowPlacement(c.hwnd, &placement);
+  } else {
+    SetWindowPos(c.hwnd, nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  }
   {
     CDrawLock hold(w, 35);
     w->UpdateTextMetrics(nullptr, false);

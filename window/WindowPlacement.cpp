@@ -24,15 +24,6 @@ void ApplyFrameChange(HWND hwnd) {
   });
 }
 
-// What the window's frame (caption, borders, menu bar) adds to its client area.
-SIZE FrameSize(HWND hwnd) {
-  RECT outer{}, client{};
-  GetWindowRect(hwnd, &outer);
-  GetClientRect(hwnd, &client);
-  return {(outer.right - outer.left) - (client.right - client.left),
-          (outer.bottom - outer.top) - (client.bottom - client.top)};
-}
-
 constexpr LONG_PTR kFullScreenStrip =
     ~(LONG_PTR)(WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
 
@@ -93,12 +84,12 @@ bool CWindow::ResizeBound(stBinding_t& b, int width, int height, bool innerSize)
   if (!innerSize) return b.engine->SetWindowSize(m_index - 1, width, height, true);
   RECT client{};
   GetClientRect(b.record->hWnd, &client);
-  SIZE frame = FrameSize(b.record->hWnd);
+  SIZE frame = WindowFrameSize(b.record->hWnd);
   if (!b.engine->SetWindowSize(m_index - 1, width + frame.cx, height + frame.cy, true)) return false;
   // A client area squeezed to nothing (a menu bar taller than it) hides part of the frame from the
   // measure above: measured again on the new size, the frame is whole.
   if (client.right > 0 && client.bottom > 0) return true;
-  SIZE again = FrameSize(b.record->hWnd);
+  SIZE again = WindowFrameSize(b.record->hWnd);
   if (again.cx == frame.cx && again.cy == frame.cy) return true;
   return b.engine->SetWindowSize(m_index - 1, width + again.cx, height + again.cy, true);
 }
@@ -110,14 +101,18 @@ bool CWindow::SetWindowSizeAsked(int width, int height, bool innerSize) {
   // size is shown with.
   long long wholeWidth = width, wholeHeight = height;
   if (innerSize) {
-    SIZE frame = FrameSize(b.record->hWnd);
+    SIZE frame = WindowFrameSize(b.record->hWnd);
     wholeWidth += frame.cx;
     wholeHeight += frame.cy;
   }
   // A size that grows no side past what the window has (one the person gave it, maximised on a
   // screen larger than the bound) is the window's own again, and never refused.
+  // Minimised, the window has the size it comes back at.
   RECT outer{};
-  GetWindowRect(b.record->hWnd, &outer);
+  if (IsIconic(b.record->hWnd))
+    outer = RestoredWindowRect(b.record->hWnd);
+  else
+    GetWindowRect(b.record->hWnd, &outer);
   if (width > 0 && height > 0 && wholeWidth <= outer.right - outer.left &&
       wholeHeight <= outer.bottom - outer.top)
     return ResizeBound(b, width, height, innerSize);

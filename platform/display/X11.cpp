@@ -393,6 +393,29 @@ int ReadRefreshRate() {
   return rate > 0 && rate <= 1000 ? rate : 0;
 }
 
+// A busy server now and then refuses a connection it would take a moment later: the display is
+// tried again for a while, at growing intervals, before the program gives up on it and runs
+// headless (where its questions would answer themselves with nobody asked).
+constexpr auto kOpenPatience = std::chrono::milliseconds(2000);
+
+Display* OpenDisplayPatiently(const char* name) {
+  auto start = std::chrono::steady_clock::now();
+  auto pause = std::chrono::milliseconds(20);
+  int tries = 0;
+  for (;;) {
+    tries++;
+    if (Display* dpy = XOpenDisplay(name)) return dpy;
+    auto spent = std::chrono::steady_clock::now() - start;
+    if (spent >= kOpenPatience) break;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, kOpenPatience - spent));
+    pause = std::min(pause * 2, std::chrono::milliseconds(250));
+  }
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::fprintf(stderr, "quorlet: cannot open X display \"%s\" (tried %d times over %.1f s); using headless\n",
+               name, tries, ms.count() / 1000.0);
+  return nullptr;
+}
+
 bool OpenConnection(stDisplayConfig_t& config) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
@@ -400,11 +423,8 @@ bool OpenConnection(stDisplayConfig_t& config) {
     return false;
   }
   XInitThreads();
-  Display* dpy = XOpenDisplay(name);
-  if (!dpy) {
-    std::fprintf(stderr, "quorlet: cannot open X display \"%s\"; using headless\n", name);
-    return false;
-  }
+  Display* dpy = OpenDisplayPatiently(name);
+  if (!dpy) return false;
   g_x.dpy = dpy;
   g_displayName = name;
   g_x.screen = DefaultScreen(dpy);

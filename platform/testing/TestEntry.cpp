@@ -68,6 +68,20 @@ bool IsQuiet(const std::shared_ptr<CThreadRecord>& t) {
   return FindWindowToPaint(*q, nullptr) == nullptr;
 }
 
+// How long an injected action may take to be handled before the entry point gives up waiting.
+constexpr int kHandledWithinMs = 20000;
+
+// Quiet twice in a row, a moment apart, so that a thread between two messages is not taken for idle.
+bool WaitThreadQuiet(const std::shared_ptr<CThreadRecord>& t, int timeoutMs) {
+  DWORD start = GetTickCount();
+  for (int quietRounds = 0;;) {
+    quietRounds = IsQuiet(t) ? quietRounds + 1 : 0;
+    if (quietRounds == 2) return true;
+    if ((int)(GetTickCount() - start) > timeoutMs) return false;
+    Sleep(2);
+  }
+}
+
 bool AllQuiet() {
   // The threads that own windows are found among the threads (a handful), not by a walk of the
   // window tree, which holds every hidden window too.
@@ -120,8 +134,12 @@ int quor_test_type_text(const char* utf8) {
   return ok;
 }
 
+// The click is handled before this answers: the window's thread has taken it and waits for work
+// again, so that a call made right after (a show) comes after the close. A window of the caller's
+// own thread takes the click at the caller's next message loop.
 int quor_test_click_close_box(uintptr_t hwnd) {
   POINT p;
+  std::shared_ptr<CThreadRecord> owner;
   {
     UserGuard guard(UserLock());
     CWindowObject* w = WindowUnlocked((HWND)hwnd);
@@ -131,8 +149,11 @@ int quor_test_click_close_box(uintptr_t hwnd) {
     RECT outer = WindowRectOnScreen(w);
     p = POINT{outer.left + (l.close.left + l.close.right) / 2,
               outer.top + (l.close.top + l.close.bottom) / 2};
+    owner = w->thread;
   }
-  return quor_test_click(0, p.x, p.y);
+  int clicked = quor_test_click(0, p.x, p.y);
+  if (clicked && owner && owner != CurrentThreadRecord()) WaitThreadQuiet(owner, kHandledWithinMs);
+  return clicked;
 }
 
 // [SECTION] Menus

@@ -24,7 +24,8 @@ int quor_test_key_up(int vk);
 // Types UTF-8 text key by key (with Shift where the layout needs it; other characters as
 // character packets).
 int quor_test_type_text(const char* utf8);
-// Presses and releases the left button on a window's close box.
+// Presses and releases the left button on a window's close box, and answers once the window's
+// thread has handled the click (at once for a window of the caller's own thread).
 int quor_test_click_close_box(uintptr_t hwnd);
 
 // Chooses the item that path names in the window's menu bar or system menu, as a person would: the

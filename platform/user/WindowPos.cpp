@@ -1,5 +1,8 @@
 // Window position, size, showing, z-order, and coordinate mapping.
-// Sections: Placement, SetWindowPos, ShowWindow, Rectangles and mapping, Layered windows
+// Invariant: a minimised or maximised window keeps in `normal` the rectangle it is restored to;
+// SetWindowPos moves the window as it stands, SetWindowPlacement changes that rectangle.
+// Sections: Placement, SetWindowPos, ShowWindow, Restored rectangle, Rectangles and mapping,
+// Layered windows
 #include "platform/user/WindowPos.h"
 #include "platform/user/Rect.h"
 
@@ -281,10 +284,65 @@ BOOL ShowWindowOwner(const std::shared_ptr<CWindowObject>& w, int cmd) {
   return wasVisible;
 }
 
+// [SECTION] Restored rectangle
+
+UINT ShowStateOf(DWORD style) {
+  if (style & WS_MINIMIZE) return SW_SHOWMINIMIZED;
+  if (style & WS_MAXIMIZE) return SW_SHOWMAXIMIZED;
+  return SW_SHOWNORMAL;
+}
+
+BOOL SetWindowPlacementOwner(const std::shared_ptr<CWindowObject>& w, UINT showCmd, RECT normal) {
+  UINT state;
+  {
+    UserGuard guard(UserLock());
+    if (w->dead) return FALSE;
+    state = ShowStateOf(w->style);
+    // A window shown minimised or maximised keeps showing so: only the way back changes.
+    if (state != SW_SHOWNORMAL) w->normal = normal;
+  }
+  if (state == SW_SHOWNORMAL)
+    SetWindowPosOwner(w, nullptr, normal.left, normal.top, normal.right - normal.left,
+                      normal.bottom - normal.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  UINT wanted = showCmd == SW_SHOWMINIMIZED || showCmd == SW_MINIMIZE || showCmd == SW_SHOWMINNOACTIVE
+                    ? SW_SHOWMINIMIZED
+                : showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED
+                                              : SW_SHOWNORMAL;
+  if (wanted != state && IsWindow(w->hwnd))
+    ShowWindowOwner(w, wanted == SW_SHOWNORMAL ? SW_RESTORE : (int)showCmd);
+  return TRUE;
+}
+
 }  // namespace
 }  // namespace Plat
 
 using namespace Plat;
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  if (!placement || placement->length != sizeof(WINDOWPLACEMENT)) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  UserGuard guard(UserLock());
+  CWindowObject* w = WindowUnlocked(hwnd);
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+  placement->flags = 0;
+  placement->showCmd = ShowStateOf(w->style);
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  placement->rcNormalPosition = placement->showCmd == SW_SHOWNORMAL ? w->window : w->normal;
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+  if (!placement || placement->length != sizeof(WINDOWPLACEMENT)) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  RECT r = placement->rcNormalPosition;
+  if (r.right < r.left || r.bottom < r.top) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  RECT normal{ClampWindowCoord(r.left), ClampWindowCoord(r.top), 0, 0};
+  normal.right = SpanEnd(normal.left, ClampWindowCoord((long long)r.right - r.left));
+  normal.bottom = SpanEnd(normal.top, ClampWindowCoord((long long)r.bottom - r.top));
+  std::shared_ptr<CWindowObject> w = FindWindowObject(hwnd);
+  if (!w || !w->thread) return Fail(ERROR_INVALID_WINDOW_HANDLE, FALSE);
+  UINT showCmd = placement->showCmd;
+  return (BOOL)RunOnOwner(w, [=] { return (LRESULT)SetWindowPlacementOwner(w, showCmd, normal); });
+}
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   std::shared_ptr<CWindowObject> w = FindWindowObject(hwnd);

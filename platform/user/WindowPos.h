@@ -19,6 +19,22 @@ BOOL BringWindowToTop(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 
+// Where a window stands and where it goes back to. rcNormalPosition is the rectangle a minimised or
+// maximised window is restored to (the window's own rectangle when it is neither), in its parent's
+// coordinates as GetWindowRect gives a top-level window's; ptMinPosition and ptMaxPosition are not
+// kept. SetWindowPlacement gives a minimised or maximised window a new restored rectangle without
+// changing what shows, and puts the window in the state showCmd names when that is another.
+typedef struct tagWINDOWPLACEMENT {
+  UINT length;  // sizeof(WINDOWPLACEMENT)
+  UINT flags;
+  UINT showCmd;  // SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+} WINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);

@@ -426,7 +426,33 @@ void ClickAt(HWND control) {
   quor_test_click(0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// The thread that answers. A script may end without asking how it went (answered()): the thread is
+// then told to stop and joined while the interpreter finalises, before the process's own teardown,
+// where a std::thread still running would end the process with an abort.
 std::thread g_answerer;
+std::atomic<bool> g_answererStop{false};
+
+void StopAnswerer() {
+  if (!g_answerer.joinable()) return;
+  g_answererStop = true;
+  g_answerer.join();
+  g_answererStop = false;
+}
+
+// Arms the answering thread (one at a time).
+template <class F>
+void StartAnswerer(F&& body) {
+  static bool stopsAtExit = Py_AtExit(StopAnswerer) == 0;
+  (void)stopsAtExit;
+  g_answererStop = false;
+  g_answerer = std::thread(std::forward<F>(body));
+}
+
+// Whether the thread gives up: its time is out, or the process is ending.
+bool AnswererGivesUp(std::chrono::steady_clock::time_point until) {
+  return g_answererStop.load() || std::chrono::steady_clock::now() > until;
+}
+
 std::string g_seenTitle;
 std::vector<std::string> g_seenTexts;
 bool g_answered = false;
@@ -451,7 +477,7 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
   before.collect = true;
   EnumWindows(FindControlInTop, (LPARAM)&before);
   quor_test_expect_input_answer(1);
-  g_answerer = std::thread([wanted, text, type, timeoutMs, line, skip = before.skip] {
+  StartAnswerer([wanted, text, type, timeoutMs, line, skip = before.skip] {
     struct stGiven_t {
       ~stGiven_t() { quor_test_expect_input_answer(-1); }
     } given;
@@ -461,7 +487,7 @@ int quor_py_test_answer_dialog(const char* caption, const char* typed, int timeo
     while (!f.found) {
       EnumWindows(FindControlInTop, (LPARAM)&f);
       if (f.found) break;
-      if (std::chrono::steady_clock::now() > until) return;
+      if (AnswererGivesUp(until)) return;
       Sleep(1);
     }
     HWND dialog = GetAncestor(f.found, GA_ROOT);
@@ -513,7 +539,7 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
     before.push_back(shown);
   std::string wanted = title;
   quor_test_expect_input_answer(1);
-  g_answerer = std::thread([wanted, timeoutMs, before] {
+  StartAnswerer([wanted, timeoutMs, before] {
     struct stGiven_t {
       ~stGiven_t() { quor_test_expect_input_answer(-1); }
     } given;
@@ -525,7 +551,7 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
         dialog = w;
         break;
       }
-      if (std::chrono::steady_clock::now() > until) return;
+      if (AnswererGivesUp(until)) return;
       Sleep(1);
     }
     quor_test_wait_idle(20000);
@@ -618,7 +644,7 @@ int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
   g_seenTexts.clear();
   // A question asked meanwhile waits for this input instead of answering by itself.
   quor_test_expect_input_answer(1);
-  g_answerer = std::thread([given, timeoutMs, engine, main] {
+  StartAnswerer([given, timeoutMs, engine, main] {
     struct stGiven_t {
       ~stGiven_t() { quor_test_expect_input_answer(-1); }
     } expected;
@@ -628,7 +654,7 @@ int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
       // A press given only if its button still shows does not wait for the script: the steps before
       // it may have answered the dialog, and the script gone on.
       while (all && s.kind != "press if shown" && !ScriptParked(engine)) {
-        all = std::chrono::steady_clock::now() < until;
+        all = !AnswererGivesUp(until);
         Sleep(1);
       }
       if (!all) break;
@@ -637,7 +663,8 @@ int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
     }
     g_answered = all;
     g_inputGiven = 1;
-    main->SendWidgetEvent(nullptr);
+    // Nobody waits any more when the process is ending.
+    if (!g_answererStop.load()) main->SendWidgetEvent(nullptr);
   });
   return 1;
 }

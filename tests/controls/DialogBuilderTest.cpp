@@ -129,4 +129,46 @@ TEST(DialogBuilder, AnAnswerWinsOverACloseSeenWithIt) {
   }
 }
 
+// A dialog that shows takes the keys in its box at once, before the script's thread comes to wait
+// on it (a person types as soon as it shows), also when another window closed meanwhile and handed
+// the activation on.
+TEST(DialogBuilder, AShownDialogsBoxTakesTheKeysBeforeTheWait) {
+  QUOR_WATCHDOG(120);
+  const struct {
+    const char* name;
+    bool otherCloses;
+  } cases[] = {{"shown", false}, {"shown, then another window closed", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWindow* parent = QuorTest::NewWindow(500, 400);
+    CWindow* other = QuorTest::NewWindow(300, 200);
+    other->SetHideOnClosePress(1);
+    QuorTest::WaitIdle();
+    {
+      CDialogBuilder b;
+      b.Reset();
+      b.InitDefaults();
+      ASSERT_TRUE(b.CreateWindow(parent, false));
+      ASSERT_TRUE(b.AddTextLine(0, "How many?", 2));
+      ASSERT_TRUE(b.AddEditBox(1, "Count", "3", nullptr));
+      ASSERT_TRUE(b.AddButton(0, nullptr));
+      ASSERT_TRUE(b.Layout());
+      ASSERT_TRUE(b.CreateControls(QuorTest::Engine(), true));
+      QuorTest::WaitIdle();
+      if (c.otherCloses) {
+        // Its click activates the other window first, as a person's does.
+        SetWindowPos(other->GetWindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        quor_test_click_close_box((uintptr_t)other->GetWindowHandle());
+        QuorTest::WaitIdle();
+      }
+      QuorTest::Type("7");
+      QuorTest::WaitIdle();
+      EXPECT_STREQ(b.GetEditText("Count"), "7");
+      b.ClearItems();
+    }
+    QuorTest::DestroyWindow(other);
+    QuorTest::DestroyWindow(parent);
+  }
+}
+
 }  // namespace

@@ -319,3 +319,26 @@ def test_a_question_keeps_the_keys_when_another_window_closes(closed):
 @pytest.mark.parametrize("closed", CLOSED_WINDOWS)
 def test_a_question_keeps_the_keys_when_another_window_closes_on_x11(closed, x_display):
     typed_after_a_close(closed, {"QUORLET_DISPLAY": "x11", "DISPLAY": x_display})
+
+
+# A script that arms an answer and ends without asking how it went (answered()): the answering
+# thread, still looking for its button, is ended with the process instead of aborting it. Each way
+# of arming leaves such a thread; the time limit of the child is the watchdog.
+@pytest.mark.parametrize("arm", [
+    'b.answer("No such button", timeout_ms=600000)',
+    'b.close("No such title", timeout_ms=600000)',
+    'b.input_while_waiting([("key", 13)], timeout_ms=600000)',
+    'b.answer("Ok", "7"); print(q.GetInteger("How many?"))',
+])
+def test_a_script_that_never_asks_for_the_answer_ends_cleanly(arm):
+    from quortest import run_python
+
+    out = run_python(f"""
+        import _quorlet as q, quortest
+        q.NewWindow("main", size=(200, 100))
+        b = quortest.binding()
+        {arm}
+        print("ending")
+    """, timeout=120)
+    assert (out.returncode, out.stdout.splitlines()[-1:]) == (0, ["ending"]), out.stdout + out.stderr
+    assert "terminate called" not in out.stderr

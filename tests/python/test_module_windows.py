@@ -149,6 +149,20 @@ def test_closed_windows_give_back_their_memory(shown):
     assert grown < 100, f"200 closed windows kept {grown} MB"
 
 
+def test_a_click_on_the_close_box_is_handled_before_the_call_that_follows():
+    # The close box hides the window (the script decides what a close means): hidden when the click
+    # answers, and shown again at once, it stays shown, the click not overtaking the show.
+    layer, binding = quortest.load(), quortest.binding()
+    win = q.NewWindow("closed and shown", size=(200, 100))
+    layer.wait_idle(10000)
+    for _ in range(10):
+        assert layer.click_close_box(handle(win)) == 1
+        assert handle(win) not in layer.shown()
+        assert binding.show_window(win) == 1
+        layer.wait_idle(10000)
+        assert handle(win) in layer.shown()
+
+
 def test_interactive_window_goes_to_the_right_edge_and_stays_on_top():
     layer = quortest.load()
     win = q.NewWindow("interactive", Opt("interactive"), size=(200, 100))

@@ -1,5 +1,6 @@
 """A window's size, centre and handle, and clearing it with colours or its own background."""
 
+import ast
 import warnings
 
 import pytest
@@ -264,3 +265,40 @@ def test_a_script_ends_cleanly_on_x_right_after_a_large_resize(x_display):
         assert "using headless" not in out.stderr, out.stderr
         endings.append(out.returncode)
     assert endings == [0] * 20
+
+
+# A window minimised or maximised by its user and then sized by the script, again and again: each
+# call is taken (a minimised window has no client area to count its frame from), and the window
+# comes back at the size asked, counted with the frame it has restored.
+SIZED_WHILE_AWAY = """
+    import warnings
+    import _quorlet as q
+    import quortest
+    layer, binding = quortest.load(), quortest.binding()
+    warnings.simplefilter("error", AttributeError)
+    w = q.NewWindow("away", size=(400, 300), at=(30, 30))
+    hwnd = binding.window_handle(w)
+    q.WindowUpdate(w); layer.wait_idle(10000)
+    assert layer.choose_system_menu_item(hwnd, {state!r}) == 1
+    layer.wait_idle(10000)
+    answers = [q.WindowSetWindowSize(w, 500, 400, {client}) for _ in range(8)]
+    assert layer.choose_system_menu_item(hwnd, b"Restore") == 1
+    layer.wait_idle(10000)
+    print(repr((answers, tuple(q.WindowGetWindowSize(w)), tuple(q.WindowGetWindowSize(w, True)))))
+"""
+
+
+@pytest.mark.parametrize("display", ["headless", "x11"])
+@pytest.mark.parametrize("state", [b"Minimize", b"Maximize"])
+@pytest.mark.parametrize("client", [True, False])
+def test_a_window_sized_while_minimised_or_maximised_comes_back_at_that_size(request, display, state, client):
+    env = {"QUORLET_DISPLAY": display}
+    if display == "x11":
+        env["DISPLAY"] = request.getfixturevalue("x_display")
+    out = run_python(SIZED_WHILE_AWAY.format(state=state, client=client), env_extra=env)
+    assert out.returncode == 0, out.stderr
+    assert "using headless" not in out.stderr, out.stderr
+    answers, client_size, whole_size = ast.literal_eval(out.stdout.strip().splitlines()[-1])
+    assert answers == [True] * 8
+    # The frame flag sizes the client area, and without it the whole window.
+    assert (client_size if client else whole_size) == (500, 400), out.stdout

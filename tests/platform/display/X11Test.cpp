@@ -3,7 +3,11 @@
 // missing one. The display opens once per process, so each case runs the layer in a child.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1061,7 +1066,9 @@ TEST(X11Test, WithoutAServerTheDisplayIsHeadlessAfterOneLine) {
     const char* choice;   // QUORLET_DISPLAY, or null for none
     std::string output;
   };
-  const std::string cannot = "quorlet: cannot open X display \"" + name + "\"; using headless\n";
+  // The line says how long the display was tried: the figures vary, the rest does not.
+  const std::string cannot =
+      "quorlet: cannot open X display \"" + name + "\" (tried N times over S s); using headless\n";
   const stCase_t cases[] = {
       {name.c_str(), nullptr, cannot + "headless\n"},
       {name.c_str(), "x11", cannot + "headless\n"},
@@ -1085,8 +1092,126 @@ TEST(X11Test, WithoutAServerTheDisplayIsHeadlessAfterOneLine) {
     });
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(std::regex_replace(r.output, std::regex(R"(tried \d+ times over \d+\.\d s)"),
+                                 "tried N times over S s"),
+              c.output);
   }
+}
+
+// A server that refuses the first connection made to it and takes the later ones: a socket of its
+// own display number that closes the first connection at once and joins each later one to the
+// real server's socket.
+class CRefusingServer {
+ public:
+  explicit CRefusingServer(const std::string& realName) {
+    std::string real = "/tmp/.X11-unix/X" + realName.substr(1);
+    // Numbers apart from UnansweredDisplay's, whose test may run at the same time.
+    for (int n = 6917;; n++) {
+      std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (std::filesystem::exists(path)) continue;
+      m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un at = Address(path);
+      if (bind(m_listen, (sockaddr*)&at, sizeof at) != 0 || listen(m_listen, 8) != 0) {
+        close(m_listen);
+        continue;
+      }
+      m_path = path;
+      m_name = ":" + std::to_string(n);
+      break;
+    }
+    if (pipe2(m_stop, O_CLOEXEC) != 0) m_stop[0] = m_stop[1] = -1;
+    m_acceptor = std::thread([this, real] { Accept(real); });
+  }
+  ~CRefusingServer() {
+    (void)!write(m_stop[1], "x", 1);
+    m_acceptor.join();
+    for (std::thread& t : m_pairs) t.join();
+    close(m_listen);
+    close(m_stop[0]);
+    close(m_stop[1]);
+    unlink(m_path.c_str());
+  }
+  const std::string& Name() const { return m_name; }
+  int Refused() const { return m_refused.load(); }
+
+ private:
+  static sockaddr_un Address(const std::string& path) {
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::strncpy(at.sun_path, path.c_str(), sizeof at.sun_path - 1);
+    return at;
+  }
+  void Accept(const std::string& real) {
+    for (;;) {
+      pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
+      int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      if (m_refused.load() == 0) {
+        m_refused++;
+        close(client);
+        continue;
+      }
+      int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un at = Address(real);
+      if (connect(server, (sockaddr*)&at, sizeof at) != 0) {
+        close(server);
+        close(client);
+        continue;
+      }
+      m_pairs.emplace_back([this, client, server] { Join(client, server); });
+    }
+  }
+  // Carries bytes both ways until either side ends (or the test does).
+  void Join(int a, int b) {
+    char buffer[65536];
+    for (bool open = true; open;) {
+      pollfd fds[3] = {{a, POLLIN, 0}, {b, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+      if (poll(fds, 3, -1) < 0 || (fds[2].revents & POLLIN)) break;
+      for (int i = 0; i < 2 && open; i++) {
+        if (!fds[i].revents) continue;
+        ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        open = n > 0 && WriteAll(fds[1 - i].fd, buffer, (size_t)n);
+      }
+    }
+    close(a);
+    close(b);
+  }
+  static bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+      ssize_t n = write(fd, data, size);
+      if (n <= 0) return false;
+      data += n;
+      size -= (size_t)n;
+    }
+    return true;
+  }
+  int m_listen = -1;
+  int m_stop[2] = {-1, -1};
+  std::string m_path, m_name;
+  std::atomic<int> m_refused{0};
+  std::thread m_acceptor;
+  std::vector<std::thread> m_pairs;  // touched by the acceptor only, until it is joined
+};
+
+// A busy server that refuses a connection now and then does not send the program to the headless
+// display, where its questions would answer themselves: the display is tried again.
+TEST(X11Test, ADisplayThatRefusesTheFirstConnectionIsTriedAgain) {
+  CXvfb server(320, 240);
+  QUOR_REQUIRE_XVFB(server);
+  CRefusingServer refusing(server.Name());
+  ASSERT_FALSE(refusing.Name().empty());
+  stChildResult_t r = RunInChild([&] {
+    dup2(1, 2);
+    setenv("DISPLAY", refusing.Name().c_str(), 1);
+    unsetenv("QUORLET_DISPLAY");
+    std::printf("%s %dx%d\n", Plat::DisplayName(), GetSystemMetrics(SM_CXSCREEN),
+                GetSystemMetrics(SM_CYSCREEN));
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(refusing.Refused(), 1);
+  EXPECT_EQ(r.output, "x11 320x240\n");
 }
 
 // The harness around these tests: an X server that misses its request to end (here: stopped, so
