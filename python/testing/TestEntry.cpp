@@ -453,6 +453,18 @@ bool AnswererGivesUp(std::chrono::steady_clock::time_point until) {
   return g_answererStop.load() || std::chrono::steady_clock::now() > until;
 }
 
+// Waits for a shown top-level window of that title that is none of the windows showing when the
+// thread was armed; null when the thread gives up first.
+HWND WaitForNewWindow(const std::string& title, const std::vector<HWND>& before,
+                      std::chrono::steady_clock::time_point until) {
+  for (;;) {
+    HWND w = (HWND)quor_test_find_window(title.c_str());
+    if (w && IsWindowVisible(w) && std::find(before.begin(), before.end(), w) == before.end()) return w;
+    if (AnswererGivesUp(until)) return nullptr;
+    Sleep(1);
+  }
+}
+
 std::string g_seenTitle;
 std::vector<std::string> g_seenTexts;
 bool g_answered = false;
@@ -544,16 +556,8 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
       ~stGiven_t() { quor_test_expect_input_answer(-1); }
     } given;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    HWND dialog = nullptr;
-    for (;;) {
-      HWND w = (HWND)quor_test_find_window(wanted.c_str());
-      if (w && IsWindowVisible(w) && std::find(before.begin(), before.end(), w) == before.end()) {
-        dialog = w;
-        break;
-      }
-      if (AnswererGivesUp(until)) return;
-      Sleep(1);
-    }
+    HWND dialog = WaitForNewWindow(wanted, before, until);
+    if (!dialog) return;
     quor_test_wait_idle(20000);
     g_seenTitle = wanted;
     EnumChildWindows(dialog, CollectText, (LPARAM)&g_seenTexts);
@@ -703,11 +707,10 @@ PyObject* quor_py_test_answered() {
 // window of that title that was not showing when armed, notes its rectangle on the screen once the
 // GUI thread is idle, and then closes it as a window manager would (the toolkit's dialogs answer
 // that as their close). quor_py_test_noted_place waits for that thread and answers (left, top,
-// right, bottom), or None when no such window showed in time. One at a time; every call armed must
-// be followed by quor_py_test_noted_place, which also ends the thread.
+// right, bottom), or None when no such window showed in time. It is the answering thread above (one
+// at a time, stopped at exit); every call armed is followed by quor_py_test_noted_place.
 namespace {
 
-std::thread g_placeWatcher;
 bool g_placeSeen = false;
 RECT g_placeRect{};
 
@@ -716,27 +719,20 @@ RECT g_placeRect{};
 extern "C" {
 
 int quor_py_test_note_place(const char* title, int timeoutMs) {
-  if (!title || g_placeWatcher.joinable()) return 0;
+  if (!title || g_answerer.joinable()) return 0;
   g_placeSeen = false;
-  HWND before = (HWND)quor_test_find_window(title);
-  if (before && !IsWindowVisible(before)) before = nullptr;
+  std::vector<HWND> before;
+  if (HWND shown = (HWND)quor_test_find_window(title); shown && IsWindowVisible(shown))
+    before.push_back(shown);
   std::string wanted = title;
   quor_test_expect_input_answer(1);
-  g_placeWatcher = std::thread([wanted, timeoutMs, before] {
+  StartAnswerer([wanted, timeoutMs, before] {
     struct stGiven_t {
       ~stGiven_t() { quor_test_expect_input_answer(-1); }
     } given;
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    HWND dialog = nullptr;
-    for (;;) {
-      HWND w = (HWND)quor_test_find_window(wanted.c_str());
-      if (w && w != before && IsWindowVisible(w)) {
-        dialog = w;
-        break;
-      }
-      if (std::chrono::steady_clock::now() > until) return;
-      Sleep(1);
-    }
+    HWND dialog = WaitForNewWindow(wanted, before, until);
+    if (!dialog) return;
     quor_test_wait_idle(20000);
     g_placeSeen = GetWindowRect(dialog, &g_placeRect) != FALSE;
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -746,8 +742,8 @@ int quor_py_test_note_place(const char* title, int timeoutMs) {
 }
 
 PyObject* quor_py_test_noted_place() {
-  if (g_placeWatcher.joinable()) {
-    Py_BEGIN_ALLOW_THREADS g_placeWatcher.join();
+  if (g_answerer.joinable()) {
+    Py_BEGIN_ALLOW_THREADS g_answerer.join();
     Py_END_ALLOW_THREADS
   }
   if (!g_placeSeen) Py_RETURN_NONE;

@@ -329,6 +329,7 @@ def test_a_question_keeps_the_keys_when_another_window_closes_on_x11(closed, x_d
     'b.close("No such title", timeout_ms=600000)',
     'b.input_while_waiting([("key", 13)], timeout_ms=600000)',
     'b.answer("Ok", "7"); print(q.GetInteger("How many?"))',
+    'b.place_of("No such title", timeout_ms=600000)',
 ])
 def test_a_script_that_never_asks_for_the_answer_ends_cleanly(arm):
     from quortest import run_python
