@@ -1908,6 +1908,55 @@ def long_tagged_text_and_braces():
     assert abs(right_edge("payload={'id': 3} end") - right_edge("payload= end")) <= 1
 
 
+
+@says("reference", "A brace group runs to the next `}`, across line breaks. A `{` with no `}` after it, and a group "
+      "whose first word holds `x`, `fg` or `bg` (in any case, anywhere in the word: `{index}`, `{max}`, `{text}`) with "
+      "no `=` after that word, stop the tags there: a text that took a tag before loses the rest (`{r}ERR{/} bad "
+      "{index} end` shows \"ERR bad\"), and a text that took none is written whole as it stands, braces and tags "
+      "shown (`plain {index} end`). So write every literal `{` as `{{`.",
+      "a `{` with no `}` after it, or a group whose word holds `x`, `fg` or `bg` with no `=`, stops the tags there, "
+      "dropping the rest after a tag; `{{` writes a brace, so write every literal `{` as `{{`).")
+@says("guide", "A group runs to the next `}`, across line breaks, and a lone `{`, or a group whose word holds `x`, "
+      "`fg` or `bg` with no `=` (`{index}`, `{max}`, `{text}`), stops the tags: after a tag the rest of the text is "
+      "dropped (`{r}ERR{/} bad {index} end` shows \"ERR bad\"), else the whole text is written as typed. So a log "
+      "line of outside text doubles every `{` first: `line.replace(\"{\", \"{{\")`.")
+def a_lone_brace_or_a_setting_word_stops_the_tags():
+    def right_edge(text):
+        pic = written(text, size=(600, 60))
+        return max(x for x in range(pic.width) for y in range(pic.height) if pic.pixel(x, y) != (0, 0, 0))
+
+    def same(a, b):  # pieces drawn apart may land a pixel from one run drawn whole
+        return abs(right_edge(a) - right_edge(b)) <= 1
+
+    # text as written -> what it must look like (written without any brace group)
+    cases = [
+        ("{r}ERR{/} bad {index} end", "{r}ERR{/} bad "),
+        ("{r}ERR{/} bad {MAX} end", "{r}ERR{/} bad "),
+        ("{r}ERR{/} bad {bg} end", "{r}ERR{/} bad "),
+        ("{r}ERR{/} bad {oops end", "{r}ERR{/} bad "),
+        ("plain {index} end", "plain {{index} end"),
+        ("plain {index} {r}x", "plain {{index} {{r}x"),
+        ("plain {oops", "plain {{oops"),
+        ("{r}ERR{/} bad {name} end", "{r}ERR{/} bad  end"),
+        ("a {q\nz} end", "a  end"),
+        ("{r}E{/} " + "{index}".replace("{", "{{") + " end", "{r}E{/} {{index} end"),
+    ]
+    for text, looks in cases:
+        assert same(text, looks), text
+    # the same rule in a text widget: the rest after a tag is gone
+    win = q.NewWindow("Widget braces", size=(400, 100), bgcolor="black")
+    layer, binding = quortest.load(), quortest.binding()
+
+    def widget(text):
+        tw = q.WindowTextWidget(win, 0, 0, "", 400, 100, textjust="top", bgcolor="black")
+        q.TextWidgetWrite(tw, text)
+        q.WindowUpdate(win)
+        layer.wait_idle(10000)
+        return lit_rows(layer.window(binding.control_handle(tw), client_only=True), (0, 0, 0))
+
+    assert widget("{r}E{/} one {index}\ntwo\nthree") == widget("{r}E{/} one ")
+    assert max(widget("{r}E{/} one {{index}\ntwo\nthree")) == max(widget("{r}E{/} one\ntwo\nthree"))
+
 @says("reference", "The first line stands at the box's vertical middle, the lines after it below, and lines past "
       "the box's bottom are cut: a 150-pixel box given 30 lines shows lines 1 to 5, and its upper half stays empty. "
       "`textjust=\"top\"` puts the first line at the top of the box instead", "Keywords are read, and an unknown "
