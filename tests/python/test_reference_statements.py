@@ -2230,6 +2230,27 @@ def no_control_has_the_keys_after_a_question():
     run_after_a_question()
 
 
+# The rows that read what a window shows, run again whole in a child on the X display: the same
+# checks must hold there.
+PICTURE_ROWS = ["a_list_box_is_not_emptied_and_a_new_one_takes_its_place", "long_tagged_text_and_braces",
+                "a_lone_brace_or_a_setting_word_stops_the_tags", "a_text_widget_places_its_text_and_keeps_its_colour",
+                "the_default_background_is_named", "a_points_sizes_are_half_sizes",
+                "the_first_scripts_presses_stay_clear_of_its_button", "a_before_after_window_takes_no_place"]
+
+
+def run_picture_rows(env_extra=None):
+    out = run_python(f"""
+        import sys
+        sys.path.insert(0, {str(pathlib.Path(__file__).parent)!r})
+        import test_reference_statements as rows
+        for name in {PICTURE_ROWS!r}:
+            getattr(rows, name)()
+            print(name)
+    """, env_extra=env_extra, timeout=600)
+    assert out.returncode == 0 and out.stdout.split() == PICTURE_ROWS, out.stdout[-3000:] + out.stderr[-3000:]
+    return out
+
+
 # [SECTION] The table's two tests
 
 
@@ -2272,6 +2293,7 @@ X_RUNS = [
     ("an_empty_text_box_is_no_answer_the_same", lambda env: run_empty_text(env), True),
     ("the_window_questions_open_at_the_screens_centre_the_same", lambda env: run_window_question_places(env), True),
     ("an_exit_button_on_a_closed_window_shows_it_the_same", lambda env: run_exit_on_closed(env), True),
+    ("what_windows_show_the_same", lambda env: run_picture_rows(env), False),
 ]
 
 
