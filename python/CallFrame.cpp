@@ -219,7 +219,7 @@ bool SayUnreadNumbers(const stCall_t& call) {
   for (int i = 0; i < kMaxArgs && call.slots[i] && found < 0; ++i) {
     PyObject* value = call.slots[i];
     if (Plain(value)) continue;
-    if (PyTuple_CheckExact(value) || PyList_CheckExact(value)) {
+    if (PyTuple_Check(value) || PyList_Check(value)) {
       const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
       for (Py_ssize_t k = 0; k < n && n <= 4; ++k)
         if (!Plain(PySequence_Fast_GET_ITEM(value, k))) found = i;
@@ -234,7 +234,8 @@ bool SayUnreadNumbers(const stCall_t& call) {
   for (int i = found; i < kMaxArgs && call.slots[i] && said; ++i) {
     PyObject* value = call.slots[i];
     if (Plain(value)) continue;
-    if (PyTuple_CheckExact(value) || PyList_CheckExact(value)) {
+    // A subclass too (a named tuple): the pair and colour readers take it as its base.
+    if (PyTuple_Check(value) || PyList_Check(value)) {
       // A pair, a colour or a rectangle: its items are read by the same readers. Longer lists (points)
       // are read by the list readers, which say what they cannot take.
       const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);

@@ -3,6 +3,7 @@ narrow floats, Decimal, Fraction): the reader takes such a value as no number, a
 in the module's warning, naming the argument and its type, instead of answering as if it had read it.
 Under the error filter the warning is raised and the call makes nothing."""
 
+import collections
 import decimal
 import fractions
 import re
@@ -15,6 +16,8 @@ import _quorlet as q
 import quortest
 
 BOUND = 32767  # the size bound, pixels a side
+Point = collections.namedtuple("Point", "x y")
+Rgb = collections.namedtuple("Rgb", "r g b")
 
 
 @pytest.fixture(scope="module")
@@ -40,6 +43,12 @@ def rect(answer):
         return None
 
 
+# An array of no dimensions is one number, which no reader of arrays takes.
+ZERO_DIMENSIONS = [
+    (lambda w: q.WindowNewInputBox(w, 1, 1, np.array(150), 10), "argument 4", "numpy.ndarray"),
+    (lambda w: q.WindowSetWindowSize(w, np.array(500.0, np.float32), 100, True), "argument 2", "numpy.ndarray"),
+]
+
 # (the call, where the unread value stands, its type's name)
 UNREAD = [
     (lambda w: q.WindowNewInputBox(w, 1, 1, np.int64(150), 10), "argument 4", "numpy.int64"),
@@ -55,6 +64,14 @@ UNREAD = [
     (lambda w: q.WindowSetWindowSize(w, fractions.Fraction(1, 2), 100, True), "argument 2", "Fraction"),
     (lambda w: q.WindowSetWindowSize(w, np.int64(500), 100, True), "argument 2", "numpy.int64"),
     (lambda w: q.WindowSetWindowSize(w, 400, np.bool_(True), True), "argument 3", "numpy.bool"),
+    *ZERO_DIMENSIONS,
+    (lambda w: q.WindowDrawCircle(w, 50, 50, 10, (np.array(255), 0, 0), True), "item 1 of argument 5",
+     "numpy.ndarray"),
+    # A named tuple is read as the tuple it is.
+    (lambda w: q.WindowDrawCircle(w, 50, 50, 10, Rgb(np.uint8(255), 0, 0), True), "item 1 of argument 5",
+     "numpy.uint8"),
+    (lambda w: q.WindowDrawTriangle(w, Point(np.int64(10), 10), (100, 10), (50, 100), "red", False),
+     "item 1 of argument 2", "numpy.int64"),
 ]
 
 
@@ -78,11 +95,13 @@ def test_only_the_numbers_the_readers_do_not_take_are_said(window):
         assert answer > 0 and warned == [], value
     answer, warned = said(lambda: q.WindowDrawCircle(window, 50, 50, 10, np.array([255, 0, 0]), True))
     assert not isinstance(answer, Exception) and warned == []
+    answer, warned = said(lambda: q.WindowDrawCircle(window, 50, 50, 10, Rgb(255, 0, 0), True))
+    assert not isinstance(answer, Exception) and warned == []
     answer, warned = said(lambda: q.WindowNewInputBox(window, 1, 1, np.int64(150), 10))
     assert answer > 0 and len(warned) == 1 and "argument 4 is a numpy.int64" in warned[0]
 
 
-@pytest.mark.parametrize("call, where, kind", UNREAD[:6])
+@pytest.mark.parametrize("call, where, kind", UNREAD[:6] + ZERO_DIMENSIONS)
 def test_under_the_error_filter_the_call_raises_and_makes_nothing(window, call, where, kind):
     binding = quortest.binding()
     before = binding.registry_counts()
