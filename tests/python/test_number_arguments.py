@@ -111,3 +111,29 @@ def test_under_the_error_filter_the_call_raises_and_makes_nothing(window, call, 
             call(window)
     after = binding.registry_counts()
     assert (after["records"], after["engine_listed"]) == (before["records"], before["engine_listed"])
+
+
+# The numpy int32 type a script submitted with its converter is read only where a function takes an
+# int or a float alike; a size is read as an int or a float only, so there it is no number, and the
+# call should say so as it does for numpy's other integers. Submitting is once a process: a child.
+@pytest.mark.xfail(strict=True, reason="the submitted int32 type is exempt from the check in every argument, "
+                   "also where its reader does not take it")
+@pytest.mark.parametrize("call", [
+    "q.WindowNewInputBox(w, 1, 1, np.int32(150), 10)",
+    "q.WindowSetWindowSize(w, np.int32(500), 100, True)",
+])
+def test_the_submitted_int32_type_given_as_a_size_is_said(call):
+    out = quortest.run_python(f"""
+        import warnings
+        import numpy as np
+        import _quorlet as q
+        q.SysSubmitTypes("colour", "peek", np.int32(0))
+        q.SysSetEventCallback(lambda v: int(v))
+        w = q.NewWindow("numbers", size=(300, 200), hidden=True)
+        with warnings.catch_warnings(record=True) as record:
+            warnings.simplefilter("always", AttributeError)
+            {call}
+        print([str(r.message) for r in record])
+    """)
+    assert out.returncode == 0, out.stderr
+    assert "is a numpy.int32, which is not read as a number" in out.stdout, out.stdout
