@@ -225,11 +225,16 @@ bool SayUnreadNumbers(const stCall_t& call) {
         if (!Plain(PySequence_Fast_GET_ITEM(value, k))) found = i;
       continue;
     }
-    if (Utils::IsUnreadNumber(value)) found = i;
+    if (Utils::IsUnreadNumber(value, false)) found = i;
   }
   if (found < 0) return true;
   // The samples of the types the module recognises are kept as given, whatever they are.
   if (call.name && std::strcmp(call.name, "SysSubmitTypes") == 0) return true;
+  // The submitted numpy int32 type is read only by the readers that take an int or a float alike,
+  // which these functions use for their number arguments; the int and size readers do not take it.
+  const bool submittedRead = call.name && (std::strcmp(call.name, "DrawSetDrawOpacity") == 0 ||
+                                           std::strcmp(call.name, "DrawRotateTransform") == 0 ||
+                                           std::strcmp(call.name, "DrawTranslateTransform") == 0);
   bool said = true;
   for (int i = found; i < kMaxArgs && call.slots[i] && said; ++i) {
     PyObject* value = call.slots[i];
@@ -241,11 +246,11 @@ bool SayUnreadNumbers(const stCall_t& call) {
       const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
       for (Py_ssize_t k = 0; k < n && n <= 4 && said; ++k) {
         PyObject* item = PySequence_Fast_GET_ITEM(value, k);
-        if (!Plain(item) && Utils::IsUnreadNumber(item)) said = SayUnread(item, i + 1, (int)k + 1);
+        if (!Plain(item) && Utils::IsUnreadNumber(item, false)) said = SayUnread(item, i + 1, (int)k + 1);
       }
       continue;
     }
-    if (Utils::IsUnreadNumber(value)) said = SayUnread(value, i + 1, 0);
+    if (Utils::IsUnreadNumber(value, submittedRead)) said = SayUnread(value, i + 1, 0);
   }
   // A warning's handler is Python code, in which calls on other threads may have named themselves.
   Utils::SetCurrentFunction(call.name);

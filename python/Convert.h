@@ -157,11 +157,11 @@ class CAttributeName {
 
 // A number of a kind no reader here takes: one Python counts as a number (an integer of numpy's
 // own types, a numpy float narrower than double, a Decimal, a Fraction) that is neither an int nor
-// a float, nor the submitted numpy int32 type while its converter is set. The readers take such a
-// value as no number, so a call that is given one says so (python/CallFrame.h). An array is not
-// one (the readers that take arrays read their elements), except one of no dimensions, which none
-// of them reads.
-bool IsUnreadNumber(PyObject* object);
+// a float, nor, where the reader takes it (submittedRead), the submitted numpy int32 type while its
+// converter is set. The readers take such a value as no number, so a call that is given one says so
+// (python/CallFrame.h). An array is not one (the readers that take arrays read their elements),
+// except one of no dimensions, which none of them reads.
+bool IsUnreadNumber(PyObject* object, bool submittedRead);
 
 // The numpy-integer sample (only the first is kept) and the callable that turns such a value into
 // an int (a later one replaces the earlier); both set by module functions.

@@ -114,15 +114,15 @@ def test_under_the_error_filter_the_call_raises_and_makes_nothing(window, call, 
 
 
 # The numpy int32 type a script submitted with its converter is read only where a function takes an
-# int or a float alike; a size is read as an int or a float only, so there it is no number, and the
-# call should say so as it does for numpy's other integers. Submitting is once a process: a child.
-@pytest.mark.xfail(strict=True, reason="the submitted int32 type is exempt from the check in every argument, "
-                   "also where its reader does not take it")
-@pytest.mark.parametrize("call", [
-    "q.WindowNewInputBox(w, 1, 1, np.int32(150), 10)",
-    "q.WindowSetWindowSize(w, np.int32(500), 100, True)",
+# int or a float alike (the angle of a rotation); a size is read as an int or a float only, so there it
+# is no number, and the call says so as it does for numpy's other integers. Submitting is once a
+# process: a child.
+@pytest.mark.parametrize("call, is_said", [
+    ("q.WindowNewInputBox(w, 1, 1, np.int32(150), 10)", True),
+    ("q.WindowSetWindowSize(w, np.int32(500), 100, True)", True),
+    ("q.DrawRotateTransform(w, np.int32(30))", False),
 ])
-def test_the_submitted_int32_type_given_as_a_size_is_said(call):
+def test_the_submitted_int32_type_is_said_where_its_reader_does_not_take_it(call, is_said):
     out = quortest.run_python(f"""
         import warnings
         import numpy as np
@@ -136,4 +136,4 @@ def test_the_submitted_int32_type_given_as_a_size_is_said(call):
         print([str(r.message) for r in record])
     """)
     assert out.returncode == 0, out.stderr
-    assert "is a numpy.int32, which is not read as a number" in out.stdout, out.stdout
+    assert ("is a numpy.int32, which is not read as a number" in out.stdout) is is_said, out.stdout
