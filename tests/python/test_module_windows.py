@@ -1,6 +1,8 @@
 """Module windows, events and waiting: NewWindow, the pending flag, the canceled flag, the vertical
 sync functions, and the event pump ending when the last window closes."""
 
+import os
+
 import pytest
 
 import _quorlet as q
@@ -161,6 +163,58 @@ def test_a_click_on_the_close_box_is_handled_before_the_call_that_follows():
         assert binding.show_window(win) == 1
         layer.wait_idle(10000)
         assert handle(win) in layer.shown()
+
+
+# The same on an X server: the window closed by its box and shown again right away is mapped again
+# there and shows what the script drew (the server's own pixels read back), whether the window runs
+# in real-time mode and whether the script drew on it while it was hidden. The screen may lag the
+# layer a little: each round waits for the server to show the picture, up to a deadline.
+CLOSED_AND_SHOWN_ON_X = r"""
+import os, sys, time
+import _quorlet as q, quortest, x11_screenshot
+realtime, drawn_hidden = sys.argv[1] == "True", sys.argv[2] == "True"
+layer, binding = quortest.load(), quortest.binding()
+screen = x11_screenshot.Screen(os.environ["DISPLAY"])
+w = q.NewWindow("closed and shown", at=(40, 40), size=(300, 200))
+q.WindowSetBool(w, 0, realtime)
+hwnd = binding.window_handle(w)
+
+def server_shows_the_picture():
+    pic, (left, top) = layer.window(hwnd, client_only=True), layer.origin(hwnd)
+    rows = screen.pixels()
+    return screen.shown_windows() == 1 and all(
+        rows[top + y][(left + x) * 3:(left + x) * 3 + 3] == bytes(pic.pixel(x, y))
+        for y in range(0, pic.height, 9) for x in range(0, pic.width, 9))
+
+rounds = []
+for colour in ["green", "blue", "red", "white"]:
+    q.WindowCls(w, colour)
+    q.WindowUpdate(w)
+    assert layer.wait_idle(10000) == 1
+    closed = layer.click_close_box(hwnd) == 1
+    if drawn_hidden:
+        q.WindowDrawFilledRectangleFast(w, 100, 60, 50, 40, "yellow", "yellow", 0)
+        q.WindowUpdate(w)
+    assert binding.show_window(w) == 1
+    q.WindowDrawFilledRectangleFast(w, 20, 20, 40, 30, "black", "black", 0)
+    q.WindowUpdate(w)
+    assert layer.wait_idle(10000) == 1
+    deadline = time.monotonic() + 10
+    while not server_shows_the_picture() and time.monotonic() < deadline:
+        time.sleep(0.02)
+    rounds.append((closed, hwnd in layer.shown(), server_shows_the_picture()))
+print(repr(rounds))
+"""
+
+
+@pytest.mark.parametrize("realtime, drawn_hidden", [(False, False), (True, False), (False, True), (True, True)])
+def test_a_window_closed_by_its_box_and_shown_at_once_is_mapped_again_on_x(x_display, realtime, drawn_hidden):
+    scripts = os.path.join(os.path.dirname(__file__), "..", "..", "scripts")
+    out = run_python(f"import sys; sys.argv = ['shown', '{realtime}', '{drawn_hidden}']\n" + CLOSED_AND_SHOWN_ON_X,
+                     extra_path=(scripts,), env_extra={"QUORLET_DISPLAY": "x11", "DISPLAY": x_display}, timeout=120)
+    assert out.returncode == 0, out.stdout[-2000:] + out.stderr[-2000:]
+    assert "using headless" not in out.stderr, out.stderr
+    assert eval(out.stdout.splitlines()[-1]) == [(True, True, True)] * 4
 
 
 def test_interactive_window_goes_to_the_right_edge_and_stays_on_top():
