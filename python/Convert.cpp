@@ -466,7 +466,8 @@ std::optional<Utils::stPyRect_t> Utils::GetPyRect(PyObject* object, bool& fifthP
 
 bool Utils::IsUnreadNumber(PyObject* object, bool submittedRead) {
   if (!object || PyLong_Check(object) || PyFloat_Check(object) || !PyNumber_Check(object)) return false;
-  if (g_numpyIntSample && g_intCallable && Py_TYPE(object) == Py_TYPE(g_numpyIntSample)) return !submittedRead;
+  if (g_numpyIntSample && g_intCallable && Py_TYPE(object) == Py_TYPE(g_numpyIntSample))
+    return !submittedRead;
   // An array of no dimensions holds one number as a scalar does, and no array reader takes it.
   return !IsNumpyArray(object) || PyArray_NDIM((PyArrayObject*)object) == 0;
 }
