@@ -1119,20 +1119,29 @@ class CRefusingServer {
       m_name = ":" + std::to_string(n);
       break;
     }
-    if (pipe2(m_stop, O_CLOEXEC) != 0) m_stop[0] = m_stop[1] = -1;
-    m_acceptor = std::thread([this, real] { Accept(real); });
+    if (pipe2(m_stop, O_CLOEXEC) != 0 || pipe2(m_report, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    // A process of its own with one thread, not a thread of the test's: the test forks its child
+    // afterwards, and a process that forks with threads running cannot start threads in the child
+    // under the thread sanitizer.
+    m_proxy = fork();
+    if (m_proxy == 0) {
+      Serve(real);
+      _exit(0);
+    }
   }
   ~CRefusingServer() {
     (void)!write(m_stop[1], "x", 1);
-    m_acceptor.join();
-    for (std::thread& t : m_pairs) t.join();
-    close(m_listen);
-    close(m_stop[0]);
-    close(m_stop[1]);
+    if (m_proxy > 0) waitpid(m_proxy, nullptr, 0);
+    for (int fd : {m_listen, m_stop[0], m_stop[1], m_report[0], m_report[1]})
+      if (fd >= 0) close(fd);
     unlink(m_path.c_str());
   }
   const std::string& Name() const { return m_name; }
-  int Refused() const { return m_refused.load(); }
+  int Refused() {
+    char buffer[16];
+    for (ssize_t n; (n = read(m_report[0], buffer, sizeof buffer)) > 0;) m_refused += (int)n;
+    return m_refused;
+  }
 
  private:
   static sockaddr_un Address(const std::string& path) {
@@ -1141,15 +1150,43 @@ class CRefusingServer {
     std::strncpy(at.sun_path, path.c_str(), sizeof at.sun_path - 1);
     return at;
   }
-  void Accept(const std::string& real) {
+  // Closes the first connection (and says so on the report pipe), joins every later one to the real
+  // server and carries bytes both ways, until the test says stop.
+  void Serve(const std::string& real) {
+    struct stPair_t {
+      int a, b;
+    };
+    std::vector<stPair_t> pairs;
+    bool refused = false;
+    char buffer[65536];
     for (;;) {
-      pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
+      std::vector<pollfd> fds = {{m_listen, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+      for (const stPair_t& p : pairs) {
+        fds.push_back({p.a, POLLIN, 0});
+        fds.push_back({p.b, POLLIN, 0});
+      }
+      if (poll(fds.data(), fds.size(), -1) < 0 || (fds[1].revents & POLLIN)) return;
+      for (size_t i = 0; i < pairs.size(); i++) {
+        for (int side = 0; side < 2; side++) {
+          if (!fds[2 + 2 * i + side].revents) continue;
+          int from = side ? pairs[i].b : pairs[i].a, to = side ? pairs[i].a : pairs[i].b;
+          ssize_t n = read(from, buffer, sizeof buffer);
+          if (n <= 0 || !WriteAll(to, buffer, (size_t)n)) {
+            close(pairs[i].a);
+            close(pairs[i].b);
+            pairs[i].a = pairs[i].b = -1;
+            break;
+          }
+        }
+      }
+      std::erase_if(pairs, [](const stPair_t& p) { return p.a < 0; });
+      if (!(fds[0].revents & POLLIN)) continue;
       int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
-      if (m_refused.load() == 0) {
-        m_refused++;
+      if (!refused) {
+        refused = true;
         close(client);
+        (void)!write(m_report[1], "r", 1);
         continue;
       }
       int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -1159,23 +1196,8 @@ class CRefusingServer {
         close(client);
         continue;
       }
-      m_pairs.emplace_back([this, client, server] { Join(client, server); });
+      pairs.push_back({client, server});
     }
-  }
-  // Carries bytes both ways until either side ends (or the test does).
-  void Join(int a, int b) {
-    char buffer[65536];
-    for (bool open = true; open;) {
-      pollfd fds[3] = {{a, POLLIN, 0}, {b, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
-      if (poll(fds, 3, -1) < 0 || (fds[2].revents & POLLIN)) break;
-      for (int i = 0; i < 2 && open; i++) {
-        if (!fds[i].revents) continue;
-        ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-        open = n > 0 && WriteAll(fds[1 - i].fd, buffer, (size_t)n);
-      }
-    }
-    close(a);
-    close(b);
   }
   static bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -1188,10 +1210,10 @@ class CRefusingServer {
   }
   int m_listen = -1;
   int m_stop[2] = {-1, -1};
+  int m_report[2] = {-1, -1};
+  pid_t m_proxy = -1;
+  int m_refused = 0;
   std::string m_path, m_name;
-  std::atomic<int> m_refused{0};
-  std::thread m_acceptor;
-  std::vector<std::thread> m_pairs;  // touched by the acceptor only, until it is joined
 };
 
 // A busy server that refuses a connection now and then does not send the program to the headless
