@@ -2163,7 +2163,8 @@ if os.environ["QUORLET_DISPLAY"] == "headless":
 # Return, or Ok, on the empty box; a letter typed while the refusal is up does not reach the dialog;
 # Return at the refusal's OK; then a letter and Return in the dialog.
 for refused in [("key", 0x0D), ("press", "Ok")]:
-    b.input_while_waiting([refused, ("key", ord("B")), ("key", 0x0D), ("key", ord("A")), ("key", 0x0D)], 60000)
+    b.input_while_waiting([refused, ("shown", "Entry Blank"), ("key", ord("B")), ("key", 0x0D), ("gone", "Entry Blank"),
+                           ("key", ord("A")), ("key", 0x0D)], 60000)
     print(repr((q.GetString("S?"), q.Canceled(), b.answered()[0])), flush=True)
 """
 
