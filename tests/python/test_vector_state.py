@@ -110,10 +110,10 @@ def leaks(code):
 
 def shared_objects():
     """The module and the shared objects built beside it (the platform layer's library)."""
-    spec = importlib.util.find_spec("_quorlet")
-    if not spec or not spec.origin:
+    module = importlib.util.find_spec("_quorlet")
+    if not module or not module.origin:
         return []
-    return sorted(glob.glob(os.path.join(os.path.dirname(spec.origin), "*.so")))
+    return sorted(glob.glob(os.path.join(os.path.dirname(module.origin), "*.so")))
 
 
 @functools.lru_cache(maxsize=None)
