@@ -465,6 +465,28 @@ HWND WaitForNewWindow(const std::string& title, const std::vector<HWND>& before,
   }
 }
 
+// Arms the answering thread for the next top-level window of that title that was not showing when
+// armed: once it shows and the GUI thread is idle, onShown(window, title) runs on the thread. The
+// toolkit's questions asked meanwhile wait for it instead of answering by themselves.
+template <class F>
+void ActOnNextWindow(const char* title, int timeoutMs, F&& onShown) {
+  std::vector<HWND> before;
+  if (HWND shown = (HWND)quor_test_find_window(title); shown && IsWindowVisible(shown))
+    before.push_back(shown);
+  std::string wanted = title;
+  quor_test_expect_input_answer(1);
+  StartAnswerer([wanted, timeoutMs, before, onShown = std::forward<F>(onShown)] {
+    struct stGiven_t {
+      ~stGiven_t() { quor_test_expect_input_answer(-1); }
+    } given;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    HWND dialog = WaitForNewWindow(wanted, before, until);
+    if (!dialog) return;
+    quor_test_wait_idle(20000);
+    onShown(dialog, wanted);
+  });
+}
+
 std::string g_seenTitle;
 std::vector<std::string> g_seenTexts;
 bool g_answered = false;
@@ -546,19 +568,7 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
   g_closedByBox = false;
   g_seenTitle.clear();
   g_seenTexts.clear();
-  std::vector<HWND> before;
-  if (HWND shown = (HWND)quor_test_find_window(title); shown && IsWindowVisible(shown))
-    before.push_back(shown);
-  std::string wanted = title;
-  quor_test_expect_input_answer(1);
-  StartAnswerer([wanted, timeoutMs, before] {
-    struct stGiven_t {
-      ~stGiven_t() { quor_test_expect_input_answer(-1); }
-    } given;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    HWND dialog = WaitForNewWindow(wanted, before, until);
-    if (!dialog) return;
-    quor_test_wait_idle(20000);
+  ActOnNextWindow(title, timeoutMs, [](HWND dialog, const std::string& wanted) {
     g_seenTitle = wanted;
     EnumChildWindows(dialog, CollectText, (LPARAM)&g_seenTexts);
     g_closedByBox = quor_test_click_close_box((uintptr_t)dialog) == 1;
@@ -721,19 +731,7 @@ extern "C" {
 int quor_py_test_note_place(const char* title, int timeoutMs) {
   if (!title || g_answerer.joinable()) return 0;
   g_placeSeen = false;
-  std::vector<HWND> before;
-  if (HWND shown = (HWND)quor_test_find_window(title); shown && IsWindowVisible(shown))
-    before.push_back(shown);
-  std::string wanted = title;
-  quor_test_expect_input_answer(1);
-  StartAnswerer([wanted, timeoutMs, before] {
-    struct stGiven_t {
-      ~stGiven_t() { quor_test_expect_input_answer(-1); }
-    } given;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    HWND dialog = WaitForNewWindow(wanted, before, until);
-    if (!dialog) return;
-    quor_test_wait_idle(20000);
+  ActOnNextWindow(title, timeoutMs, [](HWND dialog, const std::string&) {
     g_placeSeen = GetWindowRect(dialog, &g_placeRect) != FALSE;
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     quor_test_wait_idle(20000);
