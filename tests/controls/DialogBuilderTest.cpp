@@ -78,6 +78,20 @@ TEST(DialogBuilder, EditBoxesAreMadeByTheLayoutAndReadBack) {
   QuorTest::DestroyWindow(parent);
 }
 
+// Shows a number question over parent: a prompt, the box "Count" holding 3 and the first buttons
+// (Ok, then Cancel).
+void ShowCountDialog(CDialogBuilder& b, CWindow* parent, int buttons) {
+  b.Reset();
+  b.InitDefaults();
+  ASSERT_TRUE(b.CreateWindow(parent, false));
+  ASSERT_TRUE(b.AddTextLine(0, "How many?", 2));
+  ASSERT_TRUE(b.AddEditBox(1, "Count", "3", nullptr));
+  for (int i = 0; i < buttons; i++) ASSERT_TRUE(b.AddButton(i, nullptr));
+  ASSERT_TRUE(b.Layout());
+  ASSERT_TRUE(b.CreateControls(QuorTest::Engine(), true));
+  QuorTest::WaitIdle();
+}
+
 // An answer given wins over a close the wait sees with it: Ok pressed, or Return typed in the box,
 // and the dialog closing before the wait looks, as when both arrive while it sleeps, answer as given;
 // the close alone ends the wait as a close.
@@ -99,16 +113,7 @@ TEST(DialogBuilder, AnAnswerWinsOverACloseSeenWithIt) {
     SCOPED_TRACE(c.name);
     CWindow* parent = QuorTest::NewWindow(500, 400);
     CDialogBuilder b;
-    b.Reset();
-    b.InitDefaults();
-    ASSERT_TRUE(b.CreateWindow(parent, false));
-    ASSERT_TRUE(b.AddTextLine(0, "How many?", 2));
-    ASSERT_TRUE(b.AddEditBox(1, "Count", "3", nullptr));
-    ASSERT_TRUE(b.AddButton(0, nullptr));
-    ASSERT_TRUE(b.AddButton(1, nullptr));
-    ASSERT_TRUE(b.Layout());
-    ASSERT_TRUE(b.CreateControls(QuorTest::Engine(), true));
-    QuorTest::WaitIdle();
+    ASSERT_NO_FATAL_FAILURE(ShowCountDialog(b, parent, 2));
     if (c.given == eGiven::kOk) {
       stEngineControl_t* ok = QuorTest::Engine()->FindById(b.FindButton(0));
       ASSERT_NE(ok, nullptr);
@@ -146,15 +151,7 @@ TEST(DialogBuilder, AShownDialogsBoxTakesTheKeysBeforeTheWait) {
     QuorTest::WaitIdle();
     {
       CDialogBuilder b;
-      b.Reset();
-      b.InitDefaults();
-      ASSERT_TRUE(b.CreateWindow(parent, false));
-      ASSERT_TRUE(b.AddTextLine(0, "How many?", 2));
-      ASSERT_TRUE(b.AddEditBox(1, "Count", "3", nullptr));
-      ASSERT_TRUE(b.AddButton(0, nullptr));
-      ASSERT_TRUE(b.Layout());
-      ASSERT_TRUE(b.CreateControls(QuorTest::Engine(), true));
-      QuorTest::WaitIdle();
+      ASSERT_NO_FATAL_FAILURE(ShowCountDialog(b, parent, 1));
       if (c.otherCloses) {
         // Its click activates the other window first, as a person's does.
         SetWindowPos(other->GetWindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
