@@ -50,38 +50,59 @@ HWND FocusUnlocked() { return g_state.focus; }
 HWND ActiveUnlocked() { return g_state.active; }
 HWND CaptureUnlocked() { return g_state.capture; }
 
+namespace {
+
+// One change of the active window, to be announced once the lock is let go.
+struct stActivation_t {
+  HWND old = nullptr;       // the window that was active (null: nothing to tell it)
+  HWND root = nullptr;      // the window active now
+  HWND oldFocus = nullptr;  // the focus the change took away
+};
+
+// Makes root (a top-level window, or null) the active window. Caller holds UserLock.
+stActivation_t SwitchActiveUnlocked(HWND root) {
+  stActivation_t a{g_state.active, root, nullptr};
+  g_state.active = root;
+  if (root) BringToTopUnlocked(WindowUnlocked(root));
+  // Keys must not keep going to a window that is no longer active.
+  if (g_state.focus && !(root && IsSameOrDescendant(root, g_state.focus))) {
+    a.oldFocus = g_state.focus;
+    g_state.focus = nullptr;
+  }
+  return a;
+}
+
+void AnnounceActivation(const stActivation_t& a, WORD how) {
+  if (a.oldFocus) SendOrNotify(a.oldFocus, WM_KILLFOCUS, 0, 0);
+  if (a.old && IsWindow(a.old)) {
+    DisplayWindowChanged(a.old, kWindowActivation);
+    SendOrNotify(a.old, WM_NCACTIVATE, FALSE, 0);
+    SendOrNotify(a.old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(a.old)), (LPARAM)a.root);
+  }
+  if (a.root) {
+    DisplayWindowChanged(a.root, kWindowActivation | kWindowZOrder);
+    SendOrNotify(a.root, WM_NCACTIVATE, TRUE, 0);
+    SendOrNotify(a.root, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(a.root)), (LPARAM)a.old);
+  }
+}
+
+}  // namespace
+
 HWND ActivateWindow(HWND hwnd, WORD how) {
-  HWND old, oldFocus = nullptr;
-  HWND root = nullptr;
+  stActivation_t a;
   {
     UserGuard guard(UserLock());
+    HWND root = nullptr;
     if (hwnd) {
       CWindowObject* w = WindowUnlocked(hwnd);
       if (!w) return nullptr;
       root = RootOf(w)->hwnd;
     }
-    old = g_state.active;
-    if (old == root) return old;
-    g_state.active = root;
-    if (root) BringToTopUnlocked(WindowUnlocked(root));
-    // Keys must not keep going to a window that is no longer active.
-    if (g_state.focus && !(root && IsSameOrDescendant(root, g_state.focus))) {
-      oldFocus = g_state.focus;
-      g_state.focus = nullptr;
-    }
+    if (g_state.active == root) return root;
+    a = SwitchActiveUnlocked(root);
   }
-  if (oldFocus) SendOrNotify(oldFocus, WM_KILLFOCUS, 0, 0);
-  if (old && IsWindow(old)) {
-    DisplayWindowChanged(old, kWindowActivation);
-    SendOrNotify(old, WM_NCACTIVATE, FALSE, 0);
-    SendOrNotify(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), (LPARAM)root);
-  }
-  if (root) {
-    DisplayWindowChanged(root, kWindowActivation | kWindowZOrder);
-    SendOrNotify(root, WM_NCACTIVATE, TRUE, 0);
-    SendOrNotify(root, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(root)), (LPARAM)old);
-  }
-  return old;
+  AnnounceActivation(a, how);
+  return a.old;
 }
 
 void FocusActivatedWindow(HWND hwnd) {
@@ -108,6 +129,7 @@ void FocusActivatedWindow(HWND hwnd) {
 void ForgetWindowFocus(HWND hwnd) {
   HWND newFocus = nullptr, oldFocus = nullptr, activateNext = nullptr;
   bool focusChanged = false, deactivate = false, captureLost = false;
+  stActivation_t handedOn;
   {
     UserGuard guard(UserLock());
     CWindowObject* w = WindowUnlocked(hwnd);
@@ -124,9 +146,12 @@ void ForgetWindowFocus(HWND hwnd) {
       g_state.focus = newFocus;
     }
     if (g_state.active == hwnd) {
+      // The next window becomes active under the same hold of the lock: input given meanwhile
+      // (a key let go as a message box closes) finds a window to go to, never none.
       deactivate = true;
       activateNext = NextToActivate(w);
-      g_state.active = nullptr;
+      handedOn = SwitchActiveUnlocked(activateNext);
+      handedOn.old = nullptr;  // hwnd is told below, as a window that goes
     }
   }
   if (captureLost) DisplayWindowChanged(hwnd, kWindowCapture);
@@ -138,7 +163,7 @@ void ForgetWindowFocus(HWND hwnd) {
   if (deactivate) {
     SendOrNotify(hwnd, WM_NCACTIVATE, FALSE, 0);
     SendOrNotify(hwnd, WM_ACTIVATE, WA_INACTIVE, (LPARAM)activateNext);
-    if (activateNext) ActivateWindow(activateNext, WA_ACTIVE);
+    AnnounceActivation(handedOn, WA_ACTIVE);
   }
 }
 

@@ -314,6 +314,52 @@ TEST_F(InputTest, AnActivationAnnouncedLateLeavesTheFocusWhereItWasGivenSince) {
   DestroyWindow(other);
 }
 
+// A window that goes while it is active hands the activation on at once: a key given while it is
+// told it lost the activation (as a key let go when a message box closes) reaches the window
+// activated next, never nobody.
+WNDPROC g_boxProc = nullptr;
+bool g_keyTaken = false;
+HWND g_activeMeanwhile = nullptr;
+
+LRESULT CALLBACK KeyWhileLeaving(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCACTIVATE && !wParam) {
+    g_activeMeanwhile = GetActiveWindow();
+    g_keyTaken = Plat::InjectKey(VK_RETURN, false);
+  }
+  return CallWindowProcW(g_boxProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(InputTest, AKeyGivenWhileTheActiveWindowGoesReachesTheNextOne) {
+  QUOR_WATCHDOG(30);
+  const struct {
+    const char* how;
+    std::function<void(HWND)> leave;
+  } cases[] = {
+      {"destroyed", [](HWND box) { DestroyWindow(box); }},
+      {"hidden", [](HWND box) { ShowWindow(box, SW_HIDE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetActiveWindow(top);
+    SetFocus(a);
+    HWND box = Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 150, 150, 100, 60, top);
+    SetActiveWindow(box);
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), box);
+    g_boxProc = (WNDPROC)SetWindowLongPtrW(box, GWLP_WNDPROC, (LONG_PTR)KeyWhileLeaving);
+    g_keyTaken = false;
+    g_activeMeanwhile = nullptr;
+    Log().ClearMessages();
+    c.leave(box);
+    Pump();
+    EXPECT_EQ(g_activeMeanwhile, top);
+    EXPECT_TRUE(g_keyTaken);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(Log().Count(a, WM_KEYUP) + Log().Count(top, WM_KEYUP), 1);
+    if (IsWindow(box)) DestroyWindow(box);
+  }
+}
+
 // A window that takes the capture when it sees a press gets the release of that button off every
 // window, even when the release comes before the window has seen the press.
 TEST_F(InputTest, ReleaseOffEveryWindowReachesTheWindowPressedOn) {
