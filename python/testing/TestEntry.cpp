@@ -586,7 +586,8 @@ int quor_py_test_close_dialog(const char* title, int timeoutMs) {
 // waits for the GUI thread to be idle. Steps are tuples: ("move", x, y), ("down", x, y),
 // ("up", x, y), ("click", x, y), ("key", vk) (pressed and let go), ("close", hwnd) (its close box),
 // ("press", caption) (a click on the shown toolkit button with that caption), ("press if shown",
-// caption) (the same, given at once, and nothing when no such button shows).
+// caption) (the same, given at once, and nothing when no such button shows), ("shown", title) and
+// ("gone", title) (no input: waits until the top-level window of that title is up in front, or gone).
 // Once every step is given, quor_py_test_input_given answers 1 and the wait is woken once more, so
 // that a loop `while not given(): GetEvent()` ends (also when the script was not found waiting in
 // time: answered() then tells False); answered() waits for the thread.
@@ -672,6 +673,24 @@ int quor_py_test_input_in_wait(PyObject* steps, int timeoutMs) {
         Sleep(1);
       }
       if (!all) break;
+      if (s.kind == "shown" || s.kind == "gone") {
+        // Waits for the window of that title to be up and in front (or to be gone): what the GUI
+        // thread does for a step may show a window only after it first looked idle.
+        const std::string title(s.caption.begin(), s.caption.end());
+        const bool wanted = s.kind == "shown";
+        for (;;) {
+          HWND w = (HWND)quor_test_find_window(title.c_str());
+          const bool up = w && IsWindowVisible(w) && GetForegroundWindow() == w;
+          if (up == wanted && (wanted || !w || !IsWindowVisible(w))) break;
+          if (AnswererGivesUp(until)) {
+            all = false;
+            break;
+          }
+          Sleep(1);
+        }
+        quor_test_wait_idle(20000);
+        continue;
+      }
       all &= GiveStep(s);
       quor_test_wait_idle(20000);
     }

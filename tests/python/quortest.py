@@ -247,7 +247,8 @@ class Binding:
         """Gives the steps (("move", x, y), ("down", x, y), ("up", x, y), ("click", x, y), ("key", vk),
         ("close", hwnd), ("press", caption)) from a native thread, each once the script waits in GetEvent
         or in a dialog, so that each step wakes the wait itself; ("press if shown", caption) is given at
-        once, a click on that toolkit button if one shows. `while not input_given(): GetEvent()` then waits
+        once, a click on that toolkit button if one shows; ("shown", title) and ("gone", title) give nothing
+        but wait until the window of that title is up in front, or gone. `while not input_given(): GetEvent()` then waits
         through them all; answered()[0] tells whether every step was given."""
         assert self.input_in_wait(list(steps), timeout_ms) == 1
 

@@ -2152,13 +2152,20 @@ import quortest
 b, layer = quortest.binding(), quortest.load()
 win = q.NewWindow("Owner", size=(300, 150))
 layer.wait_idle(10000)
-# Nobody answers: Ok would take an empty box, so the dialog ends as closed.
-print(repr((q.GetString("S?", nocancel=True), q.Canceled())), flush=True)
-# Return on the empty box, then a letter and Return; the refusal answers itself.
-b.input_while_waiting([("key", 0x0D), ("key", ord("A")), ("key", 0x0D)], 60000)
-print(repr((q.GetString("S?"), q.Canceled(), b.answered()[0])), flush=True)
-# (The refusal shown and answered by a person is not driven here: input given right after a shown
-# refusal closes leaves the dialog waiting now and then, a fault still open.)
+if os.environ["QUORLET_DISPLAY"] == "headless":
+    # Nobody answers: Ok would take an empty box, so the dialog ends as closed.
+    print(repr((q.GetString("S?", nocancel=True), q.Canceled())), flush=True)
+    # Return on the empty box, then a letter and Return; the refusal answers itself.
+    b.input_while_waiting([("key", 0x0D), ("key", ord("A")), ("key", 0x0D)], 60000)
+    print(repr((q.GetString("S?"), q.Canceled(), b.answered()[0])), flush=True)
+    # From here on the refusal is shown and waits for its own Return, as on a screen.
+    layer.questions_wait(1)
+# Return, or Ok, on the empty box; a letter typed while the refusal is up does not reach the dialog;
+# Return at the refusal's OK; then a letter and Return in the dialog.
+for refused in [("key", 0x0D), ("press", "Ok")]:
+    b.input_while_waiting([refused, ("shown", "Entry Blank"), ("key", ord("B")), ("key", 0x0D), ("gone", "Entry Blank"),
+                           ("key", ord("A")), ("key", 0x0D)], 60000)
+    print(repr((q.GetString("S?"), q.Canceled(), b.answered()[0])), flush=True)
 """
 
 
@@ -2166,8 +2173,12 @@ def run_empty_text(env_extra=None):
     out = run_python(EMPTY_TEXT, env_extra=env_extra, timeout=240)
     assert out.returncode == 0, out.stdout[-3000:] + out.stderr[-3000:]
     got = [eval(line) for line in out.stdout.splitlines()]
-    assert got == [("", True), ("a", False, True)], out.stdout + out.stderr
-    assert out.stderr.count("[Entry Blank]") == 1, out.stderr  # the empty box refused, by itself once
+    shown = [("a", False, True), ("a", False, True)]
+    if (env_extra or {}).get("QUORLET_DISPLAY", "headless") == "headless":
+        assert got == [("", True), ("a", False, True)] + shown, out.stdout + out.stderr
+        assert out.stderr.count("[Entry Blank]") == 1, out.stderr  # the empty box refused, by itself once
+    else:
+        assert got == shown, out.stdout + out.stderr
     return out
 
 
@@ -2280,6 +2291,7 @@ X_RUNS = [
     ("the_console_line_under_the_close_box_the_same", lambda env: run_console_line_closes(env), True),
     ("picture_windows_are_held_to_the_screen_the_same", lambda env: run_picture_windows(env)[0], False),
     ("no_control_has_the_keys_after_a_question_the_same", lambda env: run_after_a_question(env), True),
+    ("an_empty_text_box_is_no_answer_the_same", lambda env: run_empty_text(env), True),
     ("the_window_questions_open_at_the_screens_centre_the_same", lambda env: run_window_question_places(env), True),
     ("an_exit_button_on_a_closed_window_shows_it_the_same", lambda env: run_exit_on_closed(env), True),
     ("what_windows_show_the_same", lambda env: run_picture_rows(env), False),
