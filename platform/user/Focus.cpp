@@ -163,7 +163,22 @@ void ForgetWindowFocus(HWND hwnd) {
   if (deactivate) {
     SendOrNotify(hwnd, WM_NCACTIVATE, FALSE, 0);
     SendOrNotify(hwnd, WM_ACTIVATE, WA_INACTIVE, (LPARAM)activateNext);
-    AnnounceActivation(handedOn, WA_ACTIVE);
+    // What hwnd and its control did as they heard of it (or another thread meanwhile) may have
+    // moved the activation again: the window handed it is told only while it still has it, and
+    // an activation taken back by the window that goes is handed on once more.
+    HWND now, again = nullptr;
+    {
+      UserGuard guard(UserLock());
+      now = g_state.active;
+      CWindowObject* w = WindowUnlocked(hwnd);
+      if (now == hwnd && w) again = NextToActivate(w);
+    }
+    if (now == activateNext) {
+      AnnounceActivation(handedOn, WA_ACTIVE);
+    } else {
+      if (handedOn.oldFocus) SendOrNotify(handedOn.oldFocus, WM_KILLFOCUS, 0, 0);
+      if (now == hwnd) ActivateWindow(again, WA_ACTIVE);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "support/GuiThread.h"
@@ -358,6 +359,63 @@ TEST_F(InputTest, AKeyGivenWhileTheActiveWindowGoesReachesTheNextOne) {
     EXPECT_EQ(Log().Count(a, WM_KEYUP) + Log().Count(top, WM_KEYUP), 1);
     if (IsWindow(box)) DestroyWindow(box);
   }
+}
+
+// A window that goes while it is active may hear of it in ways that move the activation again (a
+// control of it taking the keys back as it loses them, the window itself activating another): once
+// it has gone, the activation is with a window that can hold it, the keys with that window, and
+// the only window last told it is active is the active one.
+TEST_F(InputTest, TheActivationMovedWhileAnActiveWindowGoesEndsWhereItCanStay) {
+  QUOR_WATCHDOG(30);
+  HWND other = Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 500, 100, 100, 60, nullptr);
+  const struct {
+    const char* how;
+    bool takeBack;  // else the window activates other as it hears it lost the activation
+    std::function<void(HWND)> leave;
+  } cases[] = {
+      {"hidden, its control takes the keys back", true, [](HWND box) { ShowWindow(box, SW_HIDE); }},
+      {"minimised, its control takes the keys back", true, [](HWND box) { ShowWindow(box, SW_MINIMIZE); }},
+      {"destroyed, its control takes the keys back", true, [](HWND box) { DestroyWindow(box); }},
+      {"hidden, it activates another window", false, [](HWND box) { ShowWindow(box, SW_HIDE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetActiveWindow(top);
+    SetFocus(a);
+    HWND box = Make(L"QuorInputPlain", WS_POPUP | WS_VISIBLE, 150, 150, 100, 60, top);
+    HWND inBox = Make(L"QuorInputPlain", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, box);
+    SetFocus(inBox);
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), box);
+    Log().ClearMessages();
+    bool armed = true;
+    CAnswer answer([&](HWND h, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+      if (armed && c.takeBack && h == inBox && msg == WM_KILLFOCUS) {
+        armed = false;
+        SetFocus(inBox);
+      } else if (armed && !c.takeBack && h == box && msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
+        armed = false;
+        SetActiveWindow(other);
+      }
+      return std::nullopt;
+    });
+    c.leave(box);
+    Pump();
+    EXPECT_FALSE(armed);
+    HWND active = GetActiveWindow();
+    EXPECT_NE(active, box);
+    EXPECT_TRUE(IsWindowVisible(active));
+    HWND focus = GetFocus();
+    EXPECT_TRUE(!focus || GetAncestor(focus, GA_ROOT) == active);
+    std::map<HWND, bool> told;
+    for (const stLogged_t& m : Log().All())
+      if (m.msg == WM_ACTIVATE) told[m.hwnd] = LOWORD(m.wParam) != WA_INACTIVE;
+    for (const auto& [h, activeTold] : told)
+      if (activeTold) EXPECT_EQ(h, active);
+    armed = false;
+    if (IsWindow(box)) DestroyWindow(box);
+  }
+  DestroyWindow(other);
 }
 
 // A window that takes the capture when it sees a press gets the release of that button off every
