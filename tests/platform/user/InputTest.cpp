@@ -410,8 +410,11 @@ TEST_F(InputTest, TheActivationMovedWhileAnActiveWindowGoesEndsWhereItCanStay) {
     std::map<HWND, bool> told;
     for (const stLogged_t& m : Log().All())
       if (m.msg == WM_ACTIVATE) told[m.hwnd] = LOWORD(m.wParam) != WA_INACTIVE;
-    for (const auto& [h, activeTold] : told)
-      if (activeTold) EXPECT_EQ(h, active);
+    for (const auto& [h, activeTold] : told) {
+      if (activeTold) {
+        EXPECT_EQ(h, active);
+      }
+    }
     armed = false;
     if (IsWindow(box)) DestroyWindow(box);
   }
