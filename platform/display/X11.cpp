@@ -1196,7 +1196,12 @@ void HandleEvent(XEvent& e) {
     return;
   }
   stXWindow_t* x = WindowOfXid(e.xany.window);
-  if (!x) return;
+  if (!x) {
+    // Keys typed ahead into a window that was destroyed since (a message box closed by the Return
+    // before them) are still the user's: they go where the keyboard is now, as every key does.
+    if (e.type == KeyPress || e.type == KeyRelease) X11::HandleKeyEvent(e.xkey, nullptr);
+    return;
+  }
   switch (e.type) {
     case Expose:
       DamageAlso(

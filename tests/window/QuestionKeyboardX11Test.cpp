@@ -119,4 +119,61 @@ TEST(QuestionKeyboardX11Test, TheKeysTypedAfterAnotherWindowClosedAnswerTheQuest
   }
 }
 
+// Keys typed ahead, as a quick typist types them: the Return that closes a refusal box and the
+// answer after it all reach the server while the box still has the keyboard, so the answer's keys
+// come to the toolkit as keys of an X window it has since let go. They are the user's all the same.
+// The test holds the server (a grab) from the box's Return until the answer is typed: the toolkit
+// destroys the box meanwhile, but the server, handling none of its requests, keeps giving the keys
+// to the box's X window.
+TEST(QuestionKeyboardX11Test, KeysTypedAheadOfAClosingRefusalAnswerTheDialog) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  stOnX_t how;
+  how.timeoutSeconds = 30;
+  RunOnX(
+      server,
+      [&](Display* dpy) {
+        CWindow* owner = NewHostWindow(60, 60, 400, 300, "x11 text owner");
+        WaitIdle();
+        std::string answer = "(none)";
+        bool canceled = true;
+        CDialogThread run([&] {
+          CString text;
+          owner->GetString(text, "Name?", &canceled);
+          answer = text.GetText() ? text.GetText() : "";
+          return 0;
+        });
+        HWND dialog = GetAncestor(WaitForControl(L"Ok"), GA_ROOT);
+        WaitIdle();
+        Plat::DisplayFlush();
+        XTestFakeMotionEvent(dpy, -1, 1000, 740, 0);
+        XSync(dpy, False);
+        char title[128] = {};
+        GetWindowTextA(dialog, title, sizeof title);
+        for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != title; tries++) Sleep(1);
+        // Return on the empty box: the refusal comes up and takes the keyboard.
+        PressKeys(dpy, {XK_Return});
+        for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != "Entry Blank"; tries++) Sleep(1);
+        Require(FocusedTitle(dpy) == "Entry Blank", "the refusal never took the keyboard");
+        HWND refusal = FindWindowA(nullptr, "Entry Blank");
+        Require(refusal != nullptr, "the refusal is not a window of the layer");
+        // Everything shown first: a connection thread waiting on the server for a picture once the
+        // grab is on would read no key before it ends.
+        WaitIdle();
+        Plat::DisplayFlush();
+        XGrabServer(dpy);
+        PressKeys(dpy, {XK_Return});
+        for (int tries = 0; tries < 20000 && IsWindow(refusal); tries++) Sleep(1);
+        Require(!IsWindow(refusal), "the refusal's Return did not close it");
+        PressKeys(dpy, {XK_a, XK_b, XK_Return});
+        XUngrabServer(dpy);
+        XSync(dpy, False);
+        // Keys gone astray leave the dialog waiting: the child's time limit then fails the case.
+        run.Join();
+        EXPECT_EQ(answer, "ab");
+        EXPECT_FALSE(canceled);
+      },
+      how);
+}
+
 #endif
