@@ -1190,6 +1190,29 @@ void OnClientMessage(stXWindow_t& x, const XClientMessageEvent& e) {
   PostMessageW(x.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+// A key of an X window destroyed since it was typed. The window took its input context along, so
+// the key goes through the input context of the window the keyboard is in now, as if typed there:
+// the input method types what it would have typed (its own characters, a dead key with its letter).
+void HandleKeyOfGoneWindow(XEvent& e) {
+  auto it = g_x.windows.find(ActiveWindowNow());
+  if (it == g_x.windows.end()) {
+    X11::HandleKeyEvent(e.xkey, nullptr);
+    return;
+  }
+  stXWindow_t& now = it->second;
+  if (!now.icTried) MakeInputContext(now);
+  if (now.ic) {
+    e.xkey.window = now.xid;
+    // The server gives that window the keyboard only after these keys: its input context takes
+    // keys only while it has the focus, so it has it for this one.
+    if (!now.focused) XSetICFocus(now.ic);
+    bool taken = XFilterEvent(&e, None);
+    if (!now.focused) XUnsetICFocus(now.ic);
+    if (taken) return;
+  }
+  X11::HandleKeyEvent(e.xkey, now.ic);
+}
+
 void HandleEvent(XEvent& e) {
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
@@ -1199,7 +1222,7 @@ void HandleEvent(XEvent& e) {
   if (!x) {
     // Keys typed ahead into a window that was destroyed since (a message box closed by the Return
     // before them) are still the user's: they go where the keyboard is now, as every key does.
-    if (e.type == KeyPress || e.type == KeyRelease) X11::HandleKeyEvent(e.xkey, nullptr);
+    if (e.type == KeyPress || e.type == KeyRelease) HandleKeyOfGoneWindow(e);
     return;
   }
   switch (e.type) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "options/KwFactories.h"
 #include "platform/display/Display.h"
@@ -29,6 +30,27 @@ using namespace Quor;
 using namespace QuorTest;
 
 namespace {
+
+// A keycode of the server's keyboard that types sym at every level: the layout's own when it has
+// one, else a keycode with no keysyms, given sym (the toolkit hears of the new mapping first).
+KeyCode KeycodeFor(Display* dpy, KeySym sym) {
+  if (KeyCode code = XKeysymToKeycode(dpy, sym)) return code;
+  int minCode = 0, maxCode = 0, perCode = 0;
+  XDisplayKeycodes(dpy, &minCode, &maxCode);
+  KeySym* map = XGetKeyboardMapping(dpy, (KeyCode)minCode, maxCode - minCode + 1, &perCode);
+  int spare = 0;
+  for (int code = maxCode; code >= minCode && !spare; code--) {
+    bool empty = true;
+    for (int i = 0; i < perCode; i++) empty &= map[(code - minCode) * perCode + i] == NoSymbol;
+    if (empty) spare = code;
+  }
+  XFree(map);
+  Require(spare != 0, "the server's keyboard has no spare keycode");
+  std::vector<KeySym> syms((size_t)perCode, sym);
+  XChangeKeyboardMapping(dpy, spare, perCode, syms.data(), 1);
+  XSync(dpy, False);
+  return (KeyCode)spare;
+}
 
 void PressKeys(Display* dpy, std::initializer_list<KeySym> keys) {
   for (KeySym sym : keys) {
@@ -174,6 +196,82 @@ TEST(QuestionKeyboardX11Test, KeysTypedAheadOfAClosingRefusalAnswerTheDialog) {
         EXPECT_FALSE(canceled);
       },
       how);
+}
+
+// The same typed ahead with the locale's input method in use: the keys that come as keys of the
+// refusal's X window, which has taken its input context with it, still type what they type in a
+// window that has one (characters of the layout's own keysyms, a dead key and its letter).
+TEST(QuestionKeyboardX11Test, KeysTypedAheadOfAClosingRefusalTypeTheInputMethodsCharacters) {
+  CXvfb server(1024, 768);
+  QUOR_REQUIRE_XVFB(server);
+  struct stTypedCase_t {
+    const char* name;
+    std::vector<KeySym> keys;
+    const char* expected;  // UTF-8
+  };
+  const stTypedCase_t cases[] = {
+      {"letters of a Cyrillic layout", {XK_Cyrillic_zhe, XK_Cyrillic_a}, "\u0436\u0430"},
+      {"a dead key and its letter", {XK_dead_acute, XK_e}, "\u00e9"},
+  };
+  for (const stTypedCase_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    stOnX_t how;
+    how.timeoutSeconds = 30;
+    how.locale = "C.UTF-8";
+    RunOnX(
+        server,
+        [&](Display* dpy) {
+          // The keys get their keycodes before anything is asked: the toolkit hears of the new
+          // mapping long before they are typed.
+          std::vector<KeyCode> codes;
+          for (KeySym sym : c.keys) codes.push_back(KeycodeFor(dpy, sym));
+          CWindow* owner = NewHostWindow(60, 60, 400, 300, "x11 text owner");
+          WaitIdle();
+          std::string answer = "(none)";
+          bool canceled = true;
+          CDialogThread run([&] {
+            CString text;
+            owner->GetString(text, "Name?", &canceled);
+            answer = text.GetText() ? text.GetText() : "";
+            return 0;
+          });
+          HWND dialog = GetAncestor(WaitForControl(L"Ok"), GA_ROOT);
+          WaitIdle();
+          Plat::DisplayFlush();
+          XTestFakeMotionEvent(dpy, -1, 1000, 740, 0);
+          XSync(dpy, False);
+          char title[128] = {};
+          GetWindowTextA(dialog, title, sizeof title);
+          for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != title; tries++) Sleep(1);
+          PressKeys(dpy, {XK_Return});
+          for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != "Entry Blank"; tries++) Sleep(1);
+          Require(FocusedTitle(dpy) == "Entry Blank", "the refusal never took the keyboard");
+          HWND refusal = FindWindowA(nullptr, "Entry Blank");
+          Require(refusal != nullptr, "the refusal is not a window of the layer");
+          // A first key (Shift, typing nothing) gives the refusal its input context before the grab:
+          // making one may wait on the server. The layer has it once it reports the Shift pressed.
+          GetAsyncKeyState(VK_SHIFT);
+          PressKeys(dpy, {XK_Shift_L});
+          for (int tries = 0; tries < 5000 && !(GetAsyncKeyState(VK_SHIFT) & 1); tries++) Sleep(1);
+          WaitIdle();
+          Plat::DisplayFlush();
+          XGrabServer(dpy);
+          PressKeys(dpy, {XK_Return});
+          for (int tries = 0; tries < 20000 && IsWindow(refusal); tries++) Sleep(1);
+          Require(!IsWindow(refusal), "the refusal's Return did not close it");
+          for (KeyCode code : codes) {
+            XTestFakeKeyEvent(dpy, code, True, 0);
+            XTestFakeKeyEvent(dpy, code, False, 0);
+          }
+          PressKeys(dpy, {XK_Return});
+          XUngrabServer(dpy);
+          XSync(dpy, False);
+          run.Join();
+          EXPECT_EQ(answer, c.expected);
+          EXPECT_FALSE(canceled);
+        },
+        how);
+  }
 }
 
 #endif
