@@ -143,81 +143,33 @@ TEST(QuestionKeyboardX11Test, TheKeysTypedAfterAnotherWindowClosedAnswerTheQuest
 
 // Keys typed ahead, as a quick typist types them: the Return that closes a refusal box and the
 // answer after it all reach the server while the box still has the keyboard, so the answer's keys
-// come to the toolkit as keys of an X window it has since let go. They are the user's all the same.
-// The test holds the server (a grab) from the box's Return until the answer is typed: the toolkit
-// destroys the box meanwhile, but the server, handling none of its requests, keeps giving the keys
-// to the box's X window.
+// come to the toolkit as keys of an X window it has since let go, input context and all. They are
+// the user's all the same, and type what they type in a window that has one (with the locale's
+// input method: characters of the layout's own keysyms, a dead key and its letter). The test holds
+// the server (a grab) from the box's Return until the answer is typed: the toolkit destroys the box
+// meanwhile, but the server, handling none of its requests, keeps giving the keys to the box.
 TEST(QuestionKeyboardX11Test, KeysTypedAheadOfAClosingRefusalAnswerTheDialog) {
-  CXvfb server(1024, 768);
-  QUOR_REQUIRE_XVFB(server);
-  stOnX_t how;
-  how.timeoutSeconds = 30;
-  RunOnX(
-      server,
-      [&](Display* dpy) {
-        CWindow* owner = NewHostWindow(60, 60, 400, 300, "x11 text owner");
-        WaitIdle();
-        std::string answer = "(none)";
-        bool canceled = true;
-        CDialogThread run([&] {
-          CString text;
-          owner->GetString(text, "Name?", &canceled);
-          answer = text.GetText() ? text.GetText() : "";
-          return 0;
-        });
-        HWND dialog = GetAncestor(WaitForControl(L"Ok"), GA_ROOT);
-        WaitIdle();
-        Plat::DisplayFlush();
-        XTestFakeMotionEvent(dpy, -1, 1000, 740, 0);
-        XSync(dpy, False);
-        char title[128] = {};
-        GetWindowTextA(dialog, title, sizeof title);
-        for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != title; tries++) Sleep(1);
-        // Return on the empty box: the refusal comes up and takes the keyboard.
-        PressKeys(dpy, {XK_Return});
-        for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != "Entry Blank"; tries++) Sleep(1);
-        Require(FocusedTitle(dpy) == "Entry Blank", "the refusal never took the keyboard");
-        HWND refusal = FindWindowA(nullptr, "Entry Blank");
-        Require(refusal != nullptr, "the refusal is not a window of the layer");
-        // Everything shown first: a connection thread waiting on the server for a picture once the
-        // grab is on would read no key before it ends.
-        WaitIdle();
-        Plat::DisplayFlush();
-        XGrabServer(dpy);
-        PressKeys(dpy, {XK_Return});
-        for (int tries = 0; tries < 20000 && IsWindow(refusal); tries++) Sleep(1);
-        Require(!IsWindow(refusal), "the refusal's Return did not close it");
-        PressKeys(dpy, {XK_a, XK_b, XK_Return});
-        XUngrabServer(dpy);
-        XSync(dpy, False);
-        // Keys gone astray leave the dialog waiting: the child's time limit then fails the case.
-        run.Join();
-        EXPECT_EQ(answer, "ab");
-        EXPECT_FALSE(canceled);
-      },
-      how);
-}
-
-// The same typed ahead with the locale's input method in use: the keys that come as keys of the
-// refusal's X window, which has taken its input context with it, still type what they type in a
-// window that has one (characters of the layout's own keysyms, a dead key and its letter).
-TEST(QuestionKeyboardX11Test, KeysTypedAheadOfAClosingRefusalTypeTheInputMethodsCharacters) {
   CXvfb server(1024, 768);
   QUOR_REQUIRE_XVFB(server);
   struct stTypedCase_t {
     const char* name;
+    const char* locale;  // null: the child's own
     std::vector<KeySym> keys;
     const char* expected;  // UTF-8
   };
   const stTypedCase_t cases[] = {
-      {"letters of a Cyrillic layout", {XK_Cyrillic_zhe, XK_Cyrillic_a}, "\u0436\u0430"},
-      {"a dead key and its letter", {XK_dead_acute, XK_e}, "\u00e9"},
+      {"plain letters", nullptr, {XK_a, XK_b}, "ab"},
+      {"letters of a Cyrillic layout, input method in use",
+       "C.UTF-8",
+       {XK_Cyrillic_zhe, XK_Cyrillic_a},
+       "\u0436\u0430"},
+      {"a dead key and its letter, input method in use", "C.UTF-8", {XK_dead_acute, XK_e}, "\u00e9"},
   };
   for (const stTypedCase_t& c : cases) {
     SCOPED_TRACE(c.name);
     stOnX_t how;
     how.timeoutSeconds = 30;
-    how.locale = "C.UTF-8";
+    how.locale = c.locale;
     RunOnX(
         server,
         [&](Display* dpy) {
@@ -243,6 +195,7 @@ TEST(QuestionKeyboardX11Test, KeysTypedAheadOfAClosingRefusalTypeTheInputMethods
           char title[128] = {};
           GetWindowTextA(dialog, title, sizeof title);
           for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != title; tries++) Sleep(1);
+          // Return on the empty box: the refusal comes up and takes the keyboard.
           PressKeys(dpy, {XK_Return});
           for (int tries = 0; tries < 5000 && FocusedTitle(dpy) != "Entry Blank"; tries++) Sleep(1);
           Require(FocusedTitle(dpy) == "Entry Blank", "the refusal never took the keyboard");
@@ -253,6 +206,8 @@ TEST(QuestionKeyboardX11Test, KeysTypedAheadOfAClosingRefusalTypeTheInputMethods
           GetAsyncKeyState(VK_SHIFT);
           PressKeys(dpy, {XK_Shift_L});
           for (int tries = 0; tries < 5000 && !(GetAsyncKeyState(VK_SHIFT) & 1); tries++) Sleep(1);
+          // Everything shown first: a connection thread waiting on the server for a picture once
+          // the grab is on would read no key before it ends.
           WaitIdle();
           Plat::DisplayFlush();
           XGrabServer(dpy);
@@ -266,6 +221,7 @@ TEST(QuestionKeyboardX11Test, KeysTypedAheadOfAClosingRefusalTypeTheInputMethods
           PressKeys(dpy, {XK_Return});
           XUngrabServer(dpy);
           XSync(dpy, False);
+          // Keys gone astray leave the dialog waiting: the child's time limit then fails the case.
           run.Join();
           EXPECT_EQ(answer, c.expected);
           EXPECT_FALSE(canceled);
