@@ -2,13 +2,19 @@
 // current function's name.
 #include "python/CallFrame.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "python/Convert.h"
 #include "python/Module.h"
+#include "python/Numpy.h"
 
 namespace Quorbind {
 
@@ -31,8 +37,8 @@ const char* Join(char (&out)[N], std::initializer_list<const char*> parts) {
 
 // The current function's name as the prefix "name(): " writes it: a name that carries its own
 // brackets (NewWindow's) is not given a second pair.
-const char* PrefixName(char (&out)[kMessageBuffer]) {
-  Join(out, {g_currentFunction ? g_currentFunction : ""});
+const char* PrefixName(char (&out)[kMessageBuffer], const char* function = g_currentFunction) {
+  Join(out, {function ? function : ""});
   const size_t length = std::strlen(out);
   if (length >= 2 && std::strcmp(out + length - 2, "()") == 0) out[length - 2] = 0;
   return out;
@@ -57,7 +63,6 @@ const char** Utils::CurrentFunctionSlot() { return &g_currentFunction; }
 
 int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {
   if (!args || !PyTuple_Check(args)) return -1;
-  // The interpreter's own unpacking, so that its error names the call.
   // Read straight from the tuple: every fast drawing call passes through here, and the general
   // unpacker's nineteen out-pointers cost more than the drawing of a short line.
   const Py_ssize_t given = PyTuple_GET_SIZE(args);
@@ -66,7 +71,17 @@ int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {
                  kMaxArgs, given);
     return -1;
   }
-  for (Py_ssize_t i = 0; i < given; ++i) slots[i] = PyTuple_GET_ITEM(args, i);
+  // Each argument is looked at as it is taken: one type test for the usual ones.
+  bool look = false;
+  for (Py_ssize_t i = 0; i < given; ++i) {
+    PyObject* value = PyTuple_GET_ITEM(args, i);
+    slots[i] = value;
+    if (Py_TYPE(value) == &PyLong_Type) [[likely]]
+      continue;
+    look |= !detail::TakenAsGivenNotInt(value);
+  }
+  if (look) [[unlikely]]
+    if (!detail::SayUnreadArguments(name, slots, (int)given)) return kUnpackEnded;
   return (int)given;
 }
 
@@ -88,23 +103,40 @@ const char* Utils::FormatSubFuncMsg(const char* tag, const char* format, ...) {
   return out;
 }
 
-const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
+namespace {
+
+const char* Warn(const char* function, PyObject* category, const char* format, va_list args) {
   static char out[kMessageBuffer];
   char text[kFormatBuffer];
-  va_list args;
-  va_start(args, format);
   if (format)
     std::vsnprintf(text, sizeof text, format, args);
   else
     text[0] = 0;
-  va_end(args);
   char nameBuffer[kMessageBuffer];
-  const char* name = PrefixName(nameBuffer);
+  const char* name = PrefixName(nameBuffer, function);
   char warning[kMessageBuffer];
   Join(warning, {name, "(): ", text});
   // A warning turned into an error stays pending: the frame refuses to return a value over it.
   PyErr_WarnEx(category, warning, 1);
   return Join(out, {"{w}", name, "():{/} ", text});
+}
+
+}  // namespace
+
+const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const char* said = Warn(g_currentFunction, category, format, args);
+  va_end(args);
+  return said;
+}
+
+const char* Utils::WarnNamedMsg(const char* function, PyObject* category, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const char* said = Warn(function, category, format, args);
+  va_end(args);
+  return said;
 }
 
 namespace detail {
@@ -170,6 +202,8 @@ bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs,
   call.name = name;
   Utils::SetCurrentFunction(name);
   int count = Utils::UnpackArgs(name, args, call.slots);
+  // A number the readers do not take, its warning made an error: that error is raised.
+  if (count == Utils::kUnpackEnded) return false;
   if (count < 0) {
     std::string text = std::string(name) + "() - Parse returned fail. --> Need " + name + usage;
     // The interpreter's own unpacking error gives way to ours.
@@ -183,79 +217,191 @@ bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs,
     Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text.c_str()));
     return false;
   }
-  // A call without arguments (the cheapest ones: EventPending, GetEvent) has nothing to say.
-  return !call.slots[0] || SayUnreadNumbers(call);
+  return true;
+}
+
+}  // namespace detail
+
+// [SECTION] Numbers the readers do not take
+
+detail::stCall_t* detail::g_openCalls = nullptr;
+
+detail::stCall_t* detail::InnerCall() {
+  const void* thread = ThreadTag();
+  for (stCall_t* call = g_openCalls; call; call = call->next)
+    if (call->thread == thread) return call;
+  return nullptr;
+}
+
+void detail::UnlinkCall(stCall_t& call) {
+  for (stCall_t** at = &g_openCalls; *at; at = &(*at)->next)
+    if (*at == &call) {
+      *at = call.next;
+      return;
+    }
 }
 
 namespace {
 
-// Says one unread number; false when the warning was made an error.
-bool SayUnread(PyObject* value, int argument, int item) {
-  char where[64];
-  if (item > 0)
-    std::snprintf(where, sizeof where, "item %d of argument %d", item, argument);
+constexpr char kNotReadText[] = "which is not read as a number (an int or a float is)";
+
+// A list, a tuple or an array of one dimension holding exactly one number: given where one number is
+// read, no reader takes it.
+bool HoldsOneNumber(PyObject* value) {
+  if (PyList_Check(value) || PyTuple_Check(value)) {
+    if (PySequence_Fast_GET_SIZE(value) != 1) return false;
+    PyObject* item = PySequence_Fast_GET_ITEM(value, 0);
+    return PyLong_Check(item) || PyFloat_Check(item) || Utils::IsUnreadNumber(item, false);
+  }
+  if (!IsNumpyArray(value)) return false;
+  auto* array = (PyArrayObject*)value;
+  const int type = PyArray_TYPE(array);
+  return PyArray_NDIM(array) == 1 && PyArray_SIZE(array) == 1 &&
+         ((type >= NPY_BOOL && type <= NPY_LONGDOUBLE) || type == NPY_HALF);
+}
+
+// What is said of a value no reader takes as one number: "is a numpy.int64, which ...", or for one
+// holding a number "is a list holding one number, which ...: give the number itself." (unless
+// numbersOnly: where it is not known that one number is read); empty when the value is neither.
+std::string NotReadText(PyObject* value, bool submittedRead, bool numbersOnly = false) {
+  char text[320];
+  if (Utils::IsUnreadNumber(value, submittedRead))
+    std::snprintf(text, sizeof text, "is a %.80s, %s: int() or float() makes it one.",
+                  Py_TYPE(value)->tp_name, kNotReadText);
+  else if (!numbersOnly && HoldsOneNumber(value))
+    std::snprintf(text, sizeof text, "is a %.80s holding one number, %s: give the number itself.",
+                  Py_TYPE(value)->tp_name, kNotReadText);
   else
-    std::snprintf(where, sizeof where, "argument %d", argument);
-  Debug(kDebugWarning,
-        Utils::WarnFuncMsg(PyExc_AttributeError,
-                           "%s is a %.80s, which is not read as a number (an int or a float is): int() or "
-                           "float() makes it one.",
-                           where, Py_TYPE(value)->tp_name));
+    return {};
+  return text;
+}
+
+// The functions whose arguments are taken as given, numbers of every type included: the samples of the
+// types the module recognises.
+bool KeepsWhatItIsGiven(const char* function) {
+  return function && std::strcmp(function, "SysSubmitTypes") == 0;
+}
+
+// The submitted numpy int32 type is read only by the readers that take an int or a float alike,
+// which these functions use for their number arguments; the int and size readers do not take it.
+bool ReadsTheSubmittedType(const char* function) {
+  return function && (std::strcmp(function, "DrawSetDrawOpacity") == 0 ||
+                      std::strcmp(function, "DrawRotateTransform") == 0 ||
+                      std::strcmp(function, "DrawTranslateTransform") == 0);
+}
+
+// Says "where text" as function's warning; false when it was made an error (pending).
+bool Say(const char* function, const char* where, const std::string& text) {
+  Debug(kDebugWarning, Utils::WarnNamedMsg(function, PyExc_AttributeError, "%s %s", where, text.c_str()));
   return !PyErr_Occurred();
 }
 
-// The common arguments, read by the readers as they are, without a look further.
-inline bool Plain(PyObject* value) {
-  PyTypeObject* type = Py_TYPE(value);
-  return type == &PyLong_Type || type == &PyFloat_Type || type == &PyUnicode_Type || value == Py_None ||
-         type == &PyBool_Type;
+// After a warning made an error: the body that asked ends here (its frame raises the error), unless
+// it is in work that must not be cut short; then the reader answers that it read nothing, and the
+// work looks for the error as it ends.
+Utils::eNotRead SayOf(detail::stCall_t& call, const char* where, const std::string& text) {
+  if (Say(call.name, where, text)) return Utils::eNotRead::kSaid;
+  if (!call.keepGoing) throw "";
+  return Utils::eNotRead::kRaised;
 }
 
 }  // namespace
 
-bool SayUnreadNumbers(const stCall_t& call) {
-  // Most calls carry only ints, floats and texts: they leave after a type test per argument.
-  int found = -1;
-  for (int i = 0; i < kMaxArgs && call.slots[i] && found < 0; ++i) {
-    PyObject* value = call.slots[i];
-    if (Plain(value)) continue;
-    if (PyTuple_Check(value) || PyList_Check(value)) {
-      const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
-      for (Py_ssize_t k = 0; k < n && n <= 4; ++k)
-        if (!Plain(PySequence_Fast_GET_ITEM(value, k))) found = i;
-      continue;
-    }
-    if (Utils::IsUnreadNumber(value, false)) found = i;
+bool detail::SayUnreadArguments(const char* function, PyObject* const* slots, int given) {
+  if (KeepsWhatItIsGiven(function)) return true;
+  const bool submittedRead = ReadsTheSubmittedType(function);
+  stCall_t* call = InnerCall();
+  // The arguments are held by the call's own tuple, which no Python code can change: each is still
+  // there after a warning's handler ran.
+  for (int i = 0; i < given; ++i) {
+    PyObject* value = slots[i];
+    if (TakenAsGiven(value)) continue;
+    // An array holding one number is left to the reader: some take arrays.
+    const std::string text = NotReadText(value, submittedRead, true);
+    if (text.empty()) continue;
+    char where[32];
+    std::snprintf(where, sizeof where, "argument %d", i + 1);
+    if (call && call->slots == slots) call->saidArguments |= 1u << i;
+    if (!Say(function, where, text)) return false;
   }
-  if (found < 0) return true;
-  // The samples of the types the module recognises are kept as given, whatever they are.
-  if (call.name && std::strcmp(call.name, "SysSubmitTypes") == 0) return true;
-  // The submitted numpy int32 type is read only by the readers that take an int or a float alike,
-  // which these functions use for their number arguments; the int and size readers do not take it.
-  const bool submittedRead = call.name && (std::strcmp(call.name, "DrawSetDrawOpacity") == 0 ||
-                                           std::strcmp(call.name, "DrawRotateTransform") == 0 ||
-                                           std::strcmp(call.name, "DrawTranslateTransform") == 0);
-  bool said = true;
-  for (int i = found; i < kMaxArgs && call.slots[i] && said; ++i) {
-    PyObject* value = call.slots[i];
-    if (Plain(value)) continue;
-    // A subclass too (a named tuple): the pair and colour readers take it as its base.
-    if (PyTuple_Check(value) || PyList_Check(value)) {
-      // A pair, a colour or a rectangle: its items are read by the same readers. Longer lists (points)
-      // are read by the list readers, which say what they cannot take.
-      const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
-      for (Py_ssize_t k = 0; k < n && n <= 4 && said; ++k) {
-        PyObject* item = PySequence_Fast_GET_ITEM(value, k);
-        if (!Plain(item) && Utils::IsUnreadNumber(item, false)) said = SayUnread(item, i + 1, (int)k + 1);
-      }
-      continue;
-    }
-    if (Utils::IsUnreadNumber(value, submittedRead)) said = SayUnread(value, i + 1, 0);
-  }
-  // A warning's handler is Python code, in which calls on other threads may have named themselves.
-  Utils::SetCurrentFunction(call.name);
-  return said;
+  return true;
 }
+
+Utils::eNotRead Utils::SayNotReadAsNumber(PyObject* value) {
+  detail::stCall_t* call = detail::InnerCall();
+  if (!call || !value || KeepsWhatItIsGiven(call->name)) return eNotRead::kNothing;
+  int argument = -1;
+  for (int i = 0; i < kMaxArgs && call->slots[i]; ++i)
+    if (call->slots[i] == value) {
+      argument = i;
+      break;
+    }
+  if (argument < 0) return eNotRead::kNothing;
+  // Said once a call: said already as the arguments were taken, or by another reader.
+  if (call->saidArguments & (1u << argument)) return eNotRead::kSaid;
+  const std::string text = NotReadText(value, ReadsTheSubmittedType(call->name));
+  if (text.empty()) return eNotRead::kNothing;
+  call->saidArguments |= 1u << argument;
+  char where[32];
+  std::snprintf(where, sizeof where, "argument %d", argument + 1);
+  return SayOf(*call, where, text);
+}
+
+Utils::eNotRead Utils::SayItemNotRead(PyObject* sequence, Py_ssize_t k) {
+  detail::stCall_t* call = detail::InnerCall();
+  if (!call || !sequence || KeepsWhatItIsGiven(call->name)) return eNotRead::kNothing;
+  if (!PyList_Check(sequence) && !PyTuple_Check(sequence)) return SayNotReadAsNumber(sequence);
+  int argument = -1;
+  for (int i = 0; i < kMaxArgs && call->slots[i]; ++i)
+    if (call->slots[i] == sequence) {
+      argument = i;
+      break;
+    }
+  const Py_ssize_t size = PySequence_Fast_GET_SIZE(sequence);
+  if (argument < 0 || k < 0 || k >= size) return eNotRead::kNothing;
+  if (call->saidSequences & (1u << argument)) return eNotRead::kSaid;
+  const bool submittedRead = ReadsTheSubmittedType(call->name);
+  if (NotReadText(PySequence_Fast_GET_ITEM(sequence, k), submittedRead).empty()) return eNotRead::kNothing;
+  // Every such item among the first ones a reader reads (a colour's four, a rectangle's five) is said,
+  // the texts all made before the first is: a warning's handler may empty the list or drop its items,
+  // and nothing of the sequence is read after it.
+  std::vector<std::pair<Py_ssize_t, std::string>> texts;
+  for (Py_ssize_t j = 0; j < size && j < std::max<Py_ssize_t>(5, k + 1); ++j) {
+    std::string text = NotReadText(PySequence_Fast_GET_ITEM(sequence, j), submittedRead);
+    if (!text.empty()) texts.emplace_back(j, std::move(text));
+  }
+  call->saidSequences |= 1u << argument;
+  for (const auto& [j, text] : texts) {
+    char where[48];
+    std::snprintf(where, sizeof where, "item %d of argument %d", (int)j + 1, argument + 1);
+    if (SayOf(*call, where, text) == eNotRead::kRaised) return eNotRead::kRaised;
+  }
+  return eNotRead::kSaid;
+}
+
+bool Utils::SayArgument(const char* function, int position, PyObject* value) {
+  if (!value) return true;
+  const std::string text = NotReadText(value, false);
+  char where[32];
+  std::snprintf(where, sizeof where, "argument %d", position);
+  return text.empty() || Say(function, where, text);
+}
+
+std::string Utils::DescribeNotRead(PyObject* value, bool oneNumber) {
+  if (!value) return {};
+  std::string text = NotReadText(value, false, !oneNumber);
+  if (!text.empty()) return " It " + text;
+  if (!PyList_Check(value) && !PyTuple_Check(value)) return {};
+  // The items a pair, a colour or a rectangle is read from.
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
+  for (Py_ssize_t k = 0; k < n && k < 5; ++k) {
+    text = NotReadText(PySequence_Fast_GET_ITEM(value, k), false, true);
+    if (!text.empty()) return " Its item " + std::to_string(k + 1) + " " + text;
+  }
+  return {};
+}
+
+namespace detail {
 
 void* LookupObject(stCall_t& call, PyObject* id, int kind, const char* lookupFailText) {
   void* object = Utils::GetScriptControl(id, kind, &call.excType, call.keepsNothing);

@@ -11,12 +11,17 @@
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <pthread.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <concepts>
 #include <exception>
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "core/Points.h"
 #include "python/DebugOut.h"
@@ -34,7 +39,11 @@ const char* CurrentFuncName();
 // The slot's own address, for other modules of the process (the shared package).
 const char** CurrentFunctionSlot();
 
-// Unpacks a tuple into slots 0..18; the number of arguments, or -1 (not a tuple, too many).
+// What UnpackArgs answers when a warning it gave was made an error (which is pending).
+constexpr int kUnpackEnded = -2;
+// Unpacks a tuple into slots 0..18: the number of arguments, or -1 (not a tuple, too many). Each
+// argument is looked at as it is taken (SayUnreadArguments): kUnpackEnded when one was a number the
+// readers do not take and the script made that warning an error.
 int UnpackArgs(const char* name, PyObject* args, PyObject** slots);
 
 // "{w}name():{/} text", the text formatted first; valid until the helper's next call.
@@ -44,6 +53,44 @@ const char* FormatSubFuncMsg(const char* tag, const char* format, ...) __attribu
 // Issues a Python warning "name(): text" of the category and returns the console form. When the
 // warning is turned into an error, that error is left pending for the frame to raise.
 const char* WarnFuncMsg(PyObject* category, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same, named by the given function rather than the module-wide current one: a text said after
+// Python code ran (another thread's call may have named itself meanwhile).
+const char* WarnNamedMsg(const char* function, PyObject* category, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// [SECTION] Numbers the readers do not take
+// A number Python counts as one that is neither an int nor a float (numpy's own integers and narrow
+// floats, an array of no dimensions, a Decimal) is read as no number, and so is a list, a tuple or
+// an array holding one number where one number is read. Without a word the call would answer as if
+// it had read it, so the call says so in its warning, naming the argument and the value's type.
+// Arguments are looked at as they are unpacked (ints, texts and floats pass after one type test);
+// the items of a tuple or list, and a value holding one number, by the reader that meets them, which
+// then reads nothing more of that value. A warning made an error ends the body that asked, before it
+// makes anything, and the frame raises it.
+
+// What a reader's look at a value it could not take came to: nothing said (any other value, or one
+// said already in this call), said, or said and made an error, which is pending.
+enum class eNotRead { kNothing, kSaid, kRaised };
+// Says an argument of this thread's innermost call that a reader of one number could not take, when
+// it is such a number or holds one; silent for any other value and for a value that is no argument of
+// that call (a keyword's, a callback's answer). A warning made an error ends the body there (its
+// frame raises it), unless the body is in work that must not be cut short (kRaised).
+eNotRead SayNotReadAsNumber(PyObject* value);
+// The same for item k of a tuple or list given as an argument (or the value itself given so). The
+// caller reads nothing more of the sequence once something was said: the warning's handler may have
+// changed it.
+eNotRead SayItemNotRead(PyObject* sequence, Py_ssize_t k);
+inline bool Said(eNotRead what) { return what != eNotRead::kNothing; }
+// An argument of a function that reads its arguments without a frame, said as above under the
+// function's name when it is not an int; false with the error pending when the script made it one.
+bool SayArgument(const char* function, int position, PyObject* value);
+inline bool CheckArgument(const char* function, int position, PyObject* value) {
+  return !value || PyLong_CheckExact(value) || SayArgument(function, position, value);
+}
+// A keyword's value that its reader could not take, when it is (or holds as an item) a number no
+// reader takes, or, where the keyword reads one number (oneNumber), a list, tuple or array holding
+// one: " It is a numpy.int64, which ..." to follow the keyword's own text; empty otherwise.
+std::string DescribeNotRead(PyObject* value, bool oneNumber);
 
 }  // namespace Utils
 
@@ -51,10 +98,56 @@ const char* WarnFuncMsg(PyObject* category, const char* format, ...) __attribute
 
 namespace detail {
 
-// Counts itself among the calls in progress for its life (Utils::EnterCall, Utils::LeaveCall).
+struct stCall_t;
+// The calls open on every thread, the latest first; each thread's calls nest, so the first of a
+// thread's is its innermost (InnerCall). Read and changed under the interpreter lock only. (A
+// thread-local would need the module's whole thread-local block in the static one, which a module
+// loaded at run time cannot count on having room for.)
+extern stCall_t* g_openCalls __attribute__((visibility("hidden")));
+// Tells threads apart: the thread pointer where the compiler gives it, else the thread's id.
+inline const void* ThreadTag() {
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__aarch64__))
+  return __builtin_thread_pointer();
+#else
+  return (const void*)pthread_self();
+#endif
+}
+// This thread's innermost call; null outside every call.
+stCall_t* InnerCall();
+// Takes a call that is not the latest out of the open ones (another thread's opened meanwhile).
+void UnlinkCall(stCall_t& call);
+
+// Empties a call's argument slots: ten 16-byte stores where the vector unit has them, not the word
+// loop that the build's strategy for small fills makes of an array's zeroing (every call pays it).
+// Written out store by store: a loop of them would be taken back for a fill.
+template <size_t... Pair>
+inline void ClearSlotPairs(PyObject** slots, std::index_sequence<Pair...>) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  (_mm_storeu_si128(reinterpret_cast<__m128i*>(slots + 2 * Pair), zero), ...);
+#else
+  ((slots[2 * Pair] = slots[2 * Pair + 1] = nullptr), ...);
+#endif
+}
+inline void ClearSlots(PyObject** slots) {
+  static_assert(kArgSlots % 2 == 0);
+  ClearSlotPairs(slots, std::make_index_sequence<kArgSlots / 2>());
+}
+
+// Counts itself among the calls in progress for its life (Utils::EnterCall, Utils::LeaveCall), and is
+// among the open calls meanwhile.
 struct stCall_t {
-  stCall_t() : keepsNothing(Utils::EnterCall(row)) {}
-  ~stCall_t() { Utils::LeaveCall(); }
+  stCall_t() : keepsNothing(Utils::EnterCall(row)), next(g_openCalls), thread(ThreadTag()) {
+    g_openCalls = this;
+    ClearSlots(slots);
+  }
+  ~stCall_t() {
+    if (g_openCalls == this)
+      g_openCalls = next;
+    else
+      UnlinkCall(*this);
+    Utils::LeaveCall();
+  }
   stCall_t(const stCall_t&) = delete;
   stCall_t& operator=(const stCall_t&) = delete;
 
@@ -63,20 +156,43 @@ struct stCall_t {
   const void* row;
   // The function keeps nothing it looks up beyond this call (its row is marked KeepsNothing).
   bool keepsNothing;
+  stCall_t* next;
+  const void* thread;
   const char* name;
-  PyObject* slots[kArgSlots] = {};
+  PyObject* slots[kArgSlots];  // every one empty to begin with (ClearSlots)
   PyObject* excType = nullptr;
   bool thrown = false;
+  // Set while the body does work that must not be cut short (the walk of its keywords): a reader
+  // that says a number it could not take leaves the error pending instead of ending the body.
+  bool keepGoing = false;
+  // The arguments (bits 0..18), and the tuples and lists given as arguments whose items, already said
+  // in this call: each is said once.
+  uint32_t saidArguments = 0;
+  uint32_t saidSequences = 0;
   std::string text;
 };
 
-// Steps before the body: name, unpacking, the count check. False with the exception raised.
+// Steps before the body: name, unpacking (which looks at each argument), the count check. False
+// with the exception raised.
 bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs, PyObject* args);
-// Says, in the module's warning, each positional argument (or item of a short tuple or list given
-// as one) that is a number of a kind the readers do not take (Utils::IsUnreadNumber): the reader
-// takes it as no number, and without a word the call would answer as if it had been read. False
-// when the script made such a warning an error, which is then pending: the call ends there.
-bool SayUnreadNumbers(const stCall_t& call);
+// An argument read as it stands, without a look further: an int (by far the most common), a text, a
+// float, a tuple or a list (whose items their readers look at), None or a bool; subclasses of these
+// too, which their readers take as their base.
+inline bool TakenAsGivenNotInt(PyObject* value) {
+  // The type's own flags tell a text, a tuple, a list and a bool (an int's subclass) in one test.
+  constexpr unsigned long kKinds = Py_TPFLAGS_LONG_SUBCLASS | Py_TPFLAGS_UNICODE_SUBCLASS |
+                                   Py_TPFLAGS_TUPLE_SUBCLASS | Py_TPFLAGS_LIST_SUBCLASS;
+  PyTypeObject* type = Py_TYPE(value);
+  return (type->tp_flags & kKinds) || type == &PyFloat_Type || value == Py_None;
+}
+inline bool TakenAsGiven(PyObject* value) {
+  if (Py_TYPE(value) == &PyLong_Type) [[likely]]
+    return true;
+  return TakenAsGivenNotInt(value);
+}
+// Says each of the given arguments that is a number the readers do not take (Utils::IsUnreadNumber),
+// named by function. False when the script made such a warning an error, which is then pending.
+bool SayUnreadArguments(const char* function, PyObject* const* slots, int given);
 // Looks up slot 0 (or the one argument) for kind; on failure prints the frame's own text and
 // records it as thrown (the registry has raised its exception).
 void* LookupObject(stCall_t& call, PyObject* id, int kind, const char* lookupFailText);
@@ -225,6 +341,8 @@ PyObject* CallObjectFunc1(const char* name, PyObject* arg, const char* lookupFai
   detail::stCall_t call;
   call.name = name;
   SetCurrentFunction(name);
+  call.slots[0] = arg;
+  if (!detail::TakenAsGiven(arg) && !detail::SayUnreadArguments(name, call.slots, 1)) return nullptr;
   constexpr bool withSlot = std::invocable<Body, T&, PyObject**, PyObject**>;
   using R = typename std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
                                         std::invoke_result<Body, T&>>::type;

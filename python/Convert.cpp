@@ -246,7 +246,10 @@ std::optional<int32_t> Utils::ReadSize(PyObject* value, int side) {
     NoteGivenSide(side, value, v);
     return v;
   }
-  if (!PyLong_Check(value)) return std::nullopt;
+  if (!PyLong_Check(value)) {
+    SayNotReadAsNumber(value);
+    return std::nullopt;
+  }
   int32_t v;
   if (ReadInt32(value, v)) {
     // Past the bound, the toolkit may hold it within its coordinate bound before the refusal.
@@ -266,7 +269,9 @@ int32_t Utils::GetPyInt(PyObject* object, int32_t defaultValue) {
   if (!object) return defaultValue;
   if (PyFloat_Check(object)) return TruncateFloat(PyFloat_AS_DOUBLE(object));
   int32_t v;
-  return ReadLong32(object, v) ? v : defaultValue;
+  if (ReadLong32(object, v)) return v;
+  SayNotReadAsNumber(object);
+  return defaultValue;
 }
 
 double Utils::GetPyDouble(PyObject* object, double defaultValue) {
@@ -280,6 +285,7 @@ double Utils::GetPyDouble(PyObject* object, double defaultValue) {
     }
     return v;
   }
+  SayNotReadAsNumber(object);
   return defaultValue;
 }
 
@@ -294,6 +300,7 @@ std::optional<float> Utils::GetPyFloatOpt(PyObject* object) {
     }
     return (float)v;
   }
+  SayNotReadAsNumber(object);
   return std::nullopt;
 }
 
@@ -324,6 +331,8 @@ Utils::stPyNumber_t Utils::GetPyNumber(PyObject* object) {
   if (ReadLong32(object, v)) {
     r.valid = true;
     r.i = v;
+  } else {
+    SayNotReadAsNumber(object);
   }
   return r;
 }
@@ -352,6 +361,8 @@ Utils::stPyPair_t Utils::GetPyPair(PyObject* object) {
       isInt[k] = ReadLong32(items[k], iv[k]);
       bool isFloat = PyFloat_Check(items[k]);
       isNum[k] = isInt[k] || isFloat;
+      // Nothing of the pair is read after a warning about it.
+      if (!isNum[k] && Said(SayItemNotRead(object, k))) return r;
       // The float items keep what a single-precision float holds, as the toolkit's float points do.
       fv[k] = isFloat ? (double)(float)PyFloat_AS_DOUBLE(items[k]) : (double)iv[k];
     }
@@ -395,6 +406,8 @@ std::optional<Quor::CfPointf> Utils::GetPyPointf(PyObject* object) {
         v[k] = (float)PyFloat_AS_DOUBLE(items[k]);
       else if (ReadLong32(items[k], i))
         v[k] = (float)i;
+      else if (Said(SayItemNotRead(object, k)))
+        return std::nullopt;
       else
         v[k] = 0;
     }
@@ -429,16 +442,22 @@ std::optional<POINT> Utils::GetPyPoint(PyObject* object) {
   if (!Items(object, 2, items)) return std::nullopt;
   int32_t v[2];
   for (int k = 0; k < 2; ++k)
-    if (!ReadLong32(items[k], v[k])) v[k] = 0;
+    if (!ReadLong32(items[k], v[k])) {
+      if (Said(SayItemNotRead(object, k))) return std::nullopt;
+      v[k] = 0;
+    }
   return POINT{v[0], v[1]};
 }
 
-std::optional<std::array<int32_t, 4>> Utils::GetPyIntRect(PyObject* object) {
+std::optional<std::array<int32_t, 4>> Utils::GetPyIntRect(PyObject* object, bool say) {
   PyObject* items[4];
   if (!Items(object, 4, items)) return std::nullopt;
   std::array<int32_t, 4> r;
   for (int k = 0; k < 4; ++k)
-    if (!ReadLong32(items[k], r[k])) return std::nullopt;
+    if (!ReadLong32(items[k], r[k])) {
+      if (say) SayItemNotRead(object, k);
+      return std::nullopt;
+    }
   return r;
 }
 
@@ -455,10 +474,15 @@ std::optional<Utils::stPyRect_t> Utils::GetPyRect(PyObject* object, bool& fifthP
   };
   int32_t v[4];
   for (int k = 0; k < 4; ++k)
-    if (!number(items[k], v[k])) return std::nullopt;
+    if (!number(items[k], v[k])) {
+      SayItemNotRead(object, k);
+      return std::nullopt;
+    }
   stPyRect_t r{v[0], v[1], v[2], v[3], 0};
   if (Items(object, 5, items) && number(items[4], r.fifth))
     fifthPresent = true;
+  else if (Items(object, 5, items) && Said(SayItemNotRead(object, 4)))
+    return std::nullopt;
   else
     r.fifth = 0;
   return r;

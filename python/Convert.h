@@ -132,7 +132,9 @@ stPyPair_t GetPyPair(PyObject* object);
 
 std::optional<Quor::CfPointf> GetPyPointf(PyObject* object);
 std::optional<POINT> GetPyPoint(PyObject* object);
-std::optional<std::array<int32_t, 4>> GetPyIntRect(PyObject* object);
+// An item it cannot take is said (python/CallFrame.h) unless the rectangle is itself an item of a
+// list being walked (say false), whose walk must not run Python code.
+std::optional<std::array<int32_t, 4>> GetPyIntRect(PyObject* object, bool say = true);
 
 struct stPyRect_t {
   int32_t x, y, width, height;

@@ -20,6 +20,10 @@ const char kColorNotFoundText[] =
 
 namespace {
 
+// Says item k of a colour that its reader could not take, when it is a number of a kind no reader
+// takes (python/CallFrame.h): true when it was said, and the colour is then read as none.
+bool SaysItemNotRead(PyObject* object, Py_ssize_t k) { return Utils::Said(Utils::SayItemNotRead(object, k)); }
+
 bool IsRgbColorObject(PyObject* object) {
   return object && std::strcmp(Py_TYPE(object)->tp_name, "RgbColor") == 0;
 }
@@ -112,16 +116,20 @@ RgbColor Utils::GetPyColor(PyObject* object, const RgbColor& defaultColor) {
   }
   if (PyTuple_Check(object)) {
     if (PyTuple_GET_SIZE(object) < 3) return c;
-    Component(PyTuple_GET_ITEM(object, 0), c.red);
-    Component(PyTuple_GET_ITEM(object, 1), c.green);
-    Component(PyTuple_GET_ITEM(object, 2), c.blue);
-    return c;
+    RgbColor read = c;
+    int* channels[3] = {&read.red, &read.green, &read.blue};
+    for (int k = 0; k < 3; ++k)
+      if (!Component(PyTuple_GET_ITEM(object, k), *channels[k]) && SaysItemNotRead(object, k)) return c;
+    return read;
   }
   if (PyList_Check(object)) {
     if (PyList_GET_SIZE(object) < 3) return c;
     int32_t v[3];
     for (int k = 0; k < 3; ++k)
-      if (!ReadInt32(PyList_GET_ITEM(object, k), v[k])) return c;
+      if (!ReadInt32(PyList_GET_ITEM(object, k), v[k])) {
+        SaysItemNotRead(object, k);
+        return c;
+      }
     return RgbColor(v[0], v[1], v[2]);
   }
   if (PyUnicode_Check(object)) {
@@ -157,23 +165,23 @@ stColorGradient_t Utils::GetPyColorA(PyObject* object, const stColorGradient_t& 
   if (PyTuple_Check(object)) {
     Py_ssize_t n = PyTuple_GET_SIZE(object);
     if (n < 3) return c;
-    if (n == 3) {
-      c = stColorGradient_t::FromRgb(RgbColor());
-    } else {
-      c = stColorGradient_t::FromRgba(Quor::RgbaColor{-1, -1, -1, 128});
-      Component(PyTuple_GET_ITEM(object, 3), c.opacity1);
-    }
-    Component(PyTuple_GET_ITEM(object, 0), c.color1.red);
-    Component(PyTuple_GET_ITEM(object, 1), c.color1.green);
-    Component(PyTuple_GET_ITEM(object, 2), c.color1.blue);
-    return c;
+    stColorGradient_t read = n == 3 ? stColorGradient_t::FromRgb(RgbColor())
+                                    : stColorGradient_t::FromRgba(Quor::RgbaColor{-1, -1, -1, 128});
+    int* channels[4] = {&read.color1.red, &read.color1.green, &read.color1.blue, &read.opacity1};
+    // A number no reader takes among them is said, and the colour is then not read at all.
+    for (int k = 0; k < (n == 3 ? 3 : 4); ++k)
+      if (!Component(PyTuple_GET_ITEM(object, k), *channels[k]) && SaysItemNotRead(object, k)) return c;
+    return read;
   }
   if (PyList_Check(object)) {
     if (PyList_GET_SIZE(object) < 3) return c;
     c = stColorGradient_t::FromRgb(RgbColor());
     int32_t v[3];
     for (int k = 0; k < 3; ++k)
-      if (!ReadInt32(PyList_GET_ITEM(object, k), v[k])) return c;
+      if (!ReadInt32(PyList_GET_ITEM(object, k), v[k])) {
+        if (SaysItemNotRead(object, k)) return defaultColor;
+        return c;
+      }
     c.color1 = RgbColor(v[0], v[1], v[2]);
     return c;
   }
@@ -241,7 +249,15 @@ stQuorPyColor_t GetQuorPyColor(PyObject* object, PyObject** excType) {
       PyObject* item[3];
       for (int k = 0; k < 3; ++k)
         item[k] = isTuple ? PyTuple_GET_ITEM(object, k) : PyList_GET_ITEM(object, k);
-      if (!Utils::FillRgbPair(item[0], item[1], item[2], result.color)) throw bad;
+      if (!Utils::FillRgbPair(item[0], item[1], item[2], result.color)) {
+        for (int k = 0; k < 3; ++k)
+          if (int v; !Component(item[k], v)) {
+            // Said first, then refused as the form it is; nothing of the list is read after the warning.
+            SaysItemNotRead(object, k);
+            break;
+          }
+        throw bad;
+      }
       result.valid = true;
       return result;
     }

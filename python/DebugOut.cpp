@@ -87,6 +87,7 @@ namespace {
 const char* Label(int level) { return g_debug.labels[level]; }
 
 PyObject* SetDebug(PyObject*, PyObject* arg) {
+  if (!Utils::CheckArgument("SetDebug", 1, arg)) return nullptr;
   if (!PyLong_Check(arg)) Py_RETURN_FALSE;
   int overflow = 0;
   long n = PyLong_AsLongAndOverflow(arg, &overflow);

@@ -110,6 +110,7 @@ PyObject* ButtonGroupGetChecked(PyObject*, PyObject* args) {
 constexpr char kEmptyButtonText[] = "<empty button text>";
 
 PyObject* ButtonGroupGetCheckedText(PyObject*, PyObject* arg) {
+  if (!Utils::CheckArgument("ButtonGroupGetCheckedText", 1, arg)) return nullptr;
   auto* group = static_cast<Group*>(Utils::ScanScriptControl(arg, ControlType::ButtonGroup));
   std::string caption;
   if (group) {
@@ -131,6 +132,9 @@ PyObject* ButtonGroupGetText(PyObject*, PyObject* args) {
   if (unpacked) {
     id = PyTuple_GET_ITEM(args, 0);
     index = PyTuple_GET_SIZE(args) > 1 ? PyTuple_GET_ITEM(args, 1) : nullptr;
+    if (!Utils::CheckArgument("ButtonGroupGetText", 1, id) ||
+        !Utils::CheckArgument("ButtonGroupGetText", 2, index))
+      return nullptr;
   }
   if (!unpacked || !id || !index || !PyLong_Check(id) || !PyLong_Check(index) ||
       !Utils::ReadInt32(index, n)) {

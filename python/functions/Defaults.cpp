@@ -62,6 +62,7 @@ PyObject* SetWinTimerUpdateMs(PyObject*, PyObject* args) {
                                    if (!Utils::ReadInt32(s[0], ms))
                                      ms = _PyLong_Sign(s[0]) < 0 ? INT32_MIN : INT32_MAX;
                                  } else {
+                                   Utils::SayNotReadAsNumber(s[0]);
                                    static constexpr char kNotNumber[] = "Incoming value was not a number.";
                                    Debug(kDebugWarning, Utils::FormatFuncMsg("%s", kNotNumber));
                                    *excType = PyExc_AttributeError;

@@ -326,6 +326,7 @@ PyObject* DevText(PyObject*, PyObject* args, PyObject* keywords) {
                           height = Utils::ReadSize(h, Utils::kHeightSide).value_or(0);
                           std::printf("opHeight = %g\n", PyFloat_AS_DOUBLE(h));
                         } else {
+                          if (h) Utils::SayNotReadAsNumber(h);
                           std::printf("no Height found.\n");
                         }
                         std::fflush(stdout);

@@ -288,14 +288,18 @@ const char* const kConfigKeys[] = {"loc",        "location",  "bgcolor",   "bgbi
 bool ReadLocation(PyObject* value, int& x, int& y) {
   if (!value || !(PyList_Check(value) || PyTuple_Check(value)) || PySequence_Fast_GET_SIZE(value) < 2)
     return false;
-  auto item = [&](Py_ssize_t i) {
+  // Both items are read before either is said: nothing of the pair is read after a warning about it.
+  int32_t v[2] = {0, 0};
+  bool read[2];
+  for (int i = 0; i < 2; ++i) {
     PyObject* o = PySequence_Fast_GET_ITEM(value, i);
-    int32_t v = 0;
-    if (PyLong_Check(o) && Utils::ReadInt32(o, v)) return (int)v;
-    return 0;
-  };
-  x = item(0);
-  y = item(1);
+    read[i] = PyLong_Check(o) && Utils::ReadInt32(o, v[i]);
+    if (!read[i]) v[i] = 0;
+  }
+  for (int i = 0; i < 2; ++i)
+    if (!read[i] && Utils::Said(Utils::SayItemNotRead(value, i))) break;
+  x = v[0];
+  y = v[1];
   return true;
 }
 

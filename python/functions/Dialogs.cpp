@@ -193,6 +193,8 @@ PyObject* PleaseWaitSetProgress(PyObject*, PyObject* args) {
           int overflow = 0;
           long long n = PyLong_AsLongLongAndOverflow(v, &overflow);
           percent = overflow > 0 ? 100 : overflow < 0 ? 0 : (double)n;
+        } else {
+          Utils::SayNotReadAsNumber(v);
         }
         if (!(percent > 0)) percent = 0;  // NaN too
         if (percent > 100) percent = 100;

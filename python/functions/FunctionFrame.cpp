@@ -84,6 +84,7 @@ bool BeginOwnCall(stCall_t& call, const char* name, const char* parseText, const
   call.name = name;
   Utils::SetCurrentFunction(name);
   int count = Utils::UnpackArgs(name, args, call.slots);
+  if (count == Utils::kUnpackEnded) return false;
   if (count < 0) {
     PyErr_SetString(PyExc_LookupError, parseText);
     Debug(kDebugFatal, Utils::FormatFuncMsg("%s", parseText));
@@ -94,7 +95,7 @@ bool BeginOwnCall(stCall_t& call, const char* name, const char* parseText, const
     Debug(kDebugFatal, Utils::FormatFuncMsg("%s", fewText));
     return false;
   }
-  return SayUnreadNumbers(call);
+  return true;
 }
 
 }  // namespace detail

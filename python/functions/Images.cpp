@@ -88,7 +88,10 @@ const char* ReadSize(PyObject** s, int32_t& width, int32_t& height) {
   static constexpr char kNotSize[] = "Input was not size or list pair.";
   // Sizes beyond 32 bits are read as a value outside the allowed range, not as "no size".
   auto number = [](PyObject* v, int32_t& out) {
-    if (!v || !(PyFloat_Check(v) || PyLong_Check(v))) return false;
+    if (!v || !(PyFloat_Check(v) || PyLong_Check(v))) {
+      Utils::SayNotReadAsNumber(v);
+      return false;
+    }
     if (PyFloat_Check(v)) {
       out = Utils::TruncateFloat(PyFloat_AsDouble(v));
     } else if (!Utils::ReadInt32(v, out)) {
@@ -102,9 +105,13 @@ const char* ReadSize(PyObject** s, int32_t& width, int32_t& height) {
     // The list's or tuple's own items: a subclass's __len__ or __getitem__ is not asked, so it can
     // neither claim items that are not there nor raise.
     PyObject** items = PySequence_Fast_ITEMS(s[0]);
+    for (int k = 0; k < 2; ++k)
+      if (!PyFloat_Check(items[k]) && !PyLong_Check(items[k]) && Utils::Said(Utils::SayItemNotRead(s[0], k)))
+        return kNotSize;  // nothing of the pair is read after a warning about it
     width = Utils::GetPyInt(items[0], 0);
     height = Utils::GetPyInt(items[1], 0);
   } else {
+    Utils::SayNotReadAsNumber(s[0]);
     return kNotSize;
   }
   if (width == 0 || height == 0) return "One or both size values were 0.";

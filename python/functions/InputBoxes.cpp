@@ -60,6 +60,8 @@ stBoxNum_t BoxNumber(PyObject* value) {
       n.i = i;
       n.f = i;
     }
+  } else {
+    Utils::SayNotReadAsNumber(value);
   }
   return n;
 }

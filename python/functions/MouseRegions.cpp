@@ -113,6 +113,7 @@ bool IsTrue(PyObject* value) { return value == Py_True; }
 std::optional<int32_t> StrictInt(PyObject* value) {
   int32_t i;
   if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
+  if (value && !PyLong_Check(value)) Utils::SayNotReadAsNumber(value);
   return std::nullopt;
 }
 

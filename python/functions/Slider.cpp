@@ -94,11 +94,13 @@ stSliderClass_t* Scan(PyObject* id) {
 }
 
 PyObject* SliderGetPos(PyObject*, PyObject* arg) {
+  if (!Utils::CheckArgument("SliderGetPos", 1, arg)) return nullptr;
   stSliderClass_t* record = Scan(arg);
   return PyLong_FromLong(record && record->slider ? record->slider->GetPos() : 0);
 }
 
 PyObject* SliderMoved(PyObject*, PyObject* arg) {
+  if (!Utils::CheckArgument("SliderMoved", 1, arg)) return nullptr;
   stSliderClass_t* record = Scan(arg);
   return PyBool_FromLong(record && record->slider && record->slider->Moved(false).valid);
 }
@@ -107,6 +109,8 @@ PyObject* SliderSetPos(PyObject*, PyObject* args) {
   PyObject* id = nullptr;
   PyObject* position = nullptr;
   if (!PyArg_UnpackTuple(args, "SliderSetPos", 1, 2, &id, &position)) return nullptr;
+  if (!Utils::CheckArgument("SliderSetPos", 1, id) || !Utils::CheckArgument("SliderSetPos", 2, position))
+    return nullptr;
   int32_t value = 0;
   if (!position || !PyLong_Check(id) || !PyLong_Check(position) || !Utils::ReadInt32(position, value))
     Py_RETURN_FALSE;
@@ -132,7 +136,10 @@ PyObject* SliderSetPosf(PyObject*, PyObject* args) {
           value = PyFloat_AS_DOUBLE(s[1]);
         else if (PyLong_Check(s[1]))
           value = WindowArgs::IntOrFloat(s[1]);
-        if (!value) WindowArgs::Fail(exc, "Set Pos value must be a valid integer or floating-point value.");
+        if (!value) {
+          Utils::SayNotReadAsNumber(s[1]);
+          WindowArgs::Fail(exc, "Set Pos value must be a valid integer or floating-point value.");
+        }
         double position = 0.0;
         if (record.slider) {
           record.slider->SetPosf(*value);

@@ -54,11 +54,35 @@ inline stNum_t Number(PyObject* value) {
   return n;
 }
 
+// An item's int, or its float truncated toward zero; empty for anything else (its reader says it).
+inline std::optional<int32_t> ItemOrTruncated(PyObject* value) {
+  if (PyFloat_Check(value)) return Utils::TruncateFloat(PyFloat_AS_DOUBLE(value));
+  int32_t i;
+  if (PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
+  return std::nullopt;
+}
+
 // An int, or a float truncated toward zero; empty for anything else (a missing argument included).
 inline std::optional<int32_t> IntOrTruncated(PyObject* value) {
   if (value && PyFloat_Check(value)) return Utils::TruncateFloat(PyFloat_AS_DOUBLE(value));
   int32_t i;
   if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
+  if (value && !PyLong_Check(value)) Utils::SayNotReadAsNumber(value);
+  return std::nullopt;
+}
+
+// An item's int (bool included) or float as a double; empty for anything else (its reader says it).
+inline std::optional<double> ItemIntOrFloat(PyObject* value) {
+  if (!value) return std::nullopt;
+  if (PyFloat_Check(value)) return PyFloat_AS_DOUBLE(value);
+  if (PyLong_Check(value)) {
+    double d = PyLong_AsDouble(value);
+    if (d == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      return std::nullopt;
+    }
+    return d;
+  }
   return std::nullopt;
 }
 
@@ -74,6 +98,7 @@ inline std::optional<double> IntOrFloat(PyObject* value) {
     }
     return d;
   }
+  Utils::SayNotReadAsNumber(value);
   return std::nullopt;
 }
 
@@ -82,8 +107,12 @@ inline std::optional<double> IntOrFloat(PyObject* value) {
 inline std::optional<Quor::CPoint> WholePoint(PyObject* value) {
   if (!value || !(PyList_Check(value) || PyTuple_Check(value)) || PySequence_Fast_GET_SIZE(value) < 2)
     return std::nullopt;
+  // Each item is read before any is said: nothing of the point is read after a warning about it.
   PyObject** items = PySequence_Fast_ITEMS(value);
-  return Quor::CPoint(IntOrTruncated(items[0]).value_or(0), IntOrTruncated(items[1]).value_or(0));
+  const std::optional<int32_t> x = ItemOrTruncated(items[0]), y = ItemOrTruncated(items[1]);
+  for (int k = 0; k < 2; ++k)
+    if (!(k ? y : x) && Utils::Said(Utils::SayItemNotRead(value, k))) return Quor::CPoint(0, 0);
+  return Quor::CPoint(x.value_or(0), y.value_or(0));
 }
 
 // The open/closed flag of the shape functions: only True itself selects the outline.

@@ -23,6 +23,7 @@
 #include "python/ConvertColor.h"
 #include "python/functions/FunctionFrame.h"
 #include "python/functions/Tables.h"
+#include "python/functions/WindowArgs.h"
 #include "window/Window.h"
 
 namespace Quorbind {
@@ -45,13 +46,7 @@ PyObject* OnWindow(const char* name, const char* usage, int minArgs, PyObject* a
   throw text;
 }
 
-// An int, or a float truncated toward zero; empty for anything else.
-std::optional<int32_t> IntOrFloat(PyObject* value) {
-  if (value && PyFloat_Check(value)) return Utils::TruncateFloat(PyFloat_AsDouble(value));
-  int32_t i;
-  if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
-  return std::nullopt;
-}
+using WindowArgs::IntOrTruncated;
 
 const RgbColor kWhite(255, 255, 255);
 
@@ -123,9 +118,9 @@ PyObject* DrawResetTransform(PyObject*, PyObject* args) {
 PyObject* WindowClipWindow(PyObject*, PyObject* args) {
   return OnWindow("ClipWindow", "(id,x,y,width,height)", 5, args,
                   [](CWindow& w, PyObject** s, PyObject** excType) {
-                    auto x = IntOrFloat(s[1]), y = IntOrFloat(s[2]);
+                    auto x = IntOrTruncated(s[1]), y = IntOrTruncated(s[2]);
                     if (!x || !y) Refuse(excType, "X or Y value was not a valid integer or float value.");
-                    auto width = IntOrFloat(s[3]), height = IntOrFloat(s[4]);
+                    auto width = IntOrTruncated(s[3]), height = IntOrTruncated(s[4]);
                     if (!width || !height)
                       Refuse(excType, "Width or Height value was not a valid integer or float value.");
                     return w.ClipWindow(*x, *y, *width, *height, false);
@@ -230,7 +225,10 @@ PyObject* WindowSetClsBitmap(PyObject*, PyObject* args) {
 PyObject* WindowSetBool(PyObject*, PyObject* args) {
   return OnWindow("WindowSetBool", "(id,function_id,value)", 3, args, [](CWindow& w, PyObject** s) {
     int32_t function = -1;
-    if (!PyLong_Check(s[1]) || !Utils::ReadInt32(s[1], function)) return false;
+    if (!PyLong_Check(s[1]) || !Utils::ReadInt32(s[1], function)) {
+      Utils::SayNotReadAsNumber(s[1]);
+      return false;
+    }
     // Function 0 turns real-time mode on. There is no way back, so False asks for nothing and is
     // answered False rather than turning the mode on.
     if (function == 0 && s[2] == Py_True) {

@@ -51,6 +51,7 @@ PyObject* WindowSetAutoUpdate(PyObject*, PyObject* args) {
   call.name = "SetAutoUpdate";
   Utils::SetCurrentFunction(call.name);
   int count = Utils::UnpackArgs(call.name, args, call.slots);
+  if (count == Utils::kUnpackEnded) return nullptr;
   if (count < 0) {
     const char* text = "WindowSetAutoUpdate() - Parse returned fail. --> Need WindowSetAutoUpdate(id)";
     PyErr_SetString(PyExc_LookupError, text);

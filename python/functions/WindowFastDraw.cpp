@@ -12,6 +12,7 @@
 #include "python/ConvertColor.h"
 #include "python/functions/FunctionFrame.h"
 #include "python/functions/Tables.h"
+#include "python/functions/WindowArgs.h"
 #include "window/Window.h"
 
 namespace Quorbind {
@@ -39,13 +40,7 @@ stColorGradient_t ColorArgument(PyObject* value, const RgbColor& fallback) {
 const RgbColor kWhite(255, 255, 255);
 const RgbColor kNoColor(-1, -1, -1);
 
-// An int, or a float truncated toward zero; empty for anything else (a missing argument included).
-std::optional<int32_t> Coordinate(PyObject* value) {
-  if (value && PyFloat_Check(value)) return Utils::TruncateFloat(PyFloat_AsDouble(value));
-  int32_t i;
-  if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
-  return std::nullopt;
-}
+using WindowArgs::IntOrTruncated;
 
 int PenSize(PyObject* value) { return value ? Utils::GetPyInt(value, 0) : 0; }
 
@@ -60,7 +55,8 @@ PyObject* WindowDrawLineFast(PyObject*, PyObject* args) {
         PyObject** s = call.slots;
         stColorGradient_t color = ColorArgument(s[5], kWhite);
         CWindow& window = detail::LookupWindow(call, s[0]);
-        auto x1 = Coordinate(s[1]), y1 = Coordinate(s[2]), x2 = Coordinate(s[3]), y2 = Coordinate(s[4]);
+        auto x1 = IntOrTruncated(s[1]), y1 = IntOrTruncated(s[2]), x2 = IntOrTruncated(s[3]),
+             y2 = IntOrTruncated(s[4]);
         int pen = PenSize(s[6]);
         if (!x1 || !y1 || !x2 || !y2)
           detail::Fail(call, PyExc_AttributeError, "x1,y2, x2, and y2 must be integer or float values.");
@@ -79,8 +75,10 @@ PyObject* WindowDrawLine2(PyObject*, PyObject* args) {
         stColorGradient_t color = ColorArgument(s[5], kWhite);
         int32_t v[4];
         for (int i = 0; i < 4; ++i) {
-          if (!PyLong_Check(s[i + 1]) || !Utils::ReadInt32(s[i + 1], v[i]))
+          if (!PyLong_Check(s[i + 1]) || !Utils::ReadInt32(s[i + 1], v[i])) {
+            Utils::SayNotReadAsNumber(s[i + 1]);
             detail::Fail(call, PyExc_AttributeError, "<bad format.  See function description>");
+          }
         }
         CWindow& window = detail::LookupWindow(call, s[0]);
         window.DrawLine2(Quor::CPoint(v[0], v[1]), Quor::CPoint(v[2], v[3]), color);
@@ -97,7 +95,7 @@ PyObject* WindowDrawLineToFast(PyObject*, PyObject* args) {
         PyObject** s = call.slots;
         stColorGradient_t color = ColorArgument(s[3], kWhite);
         CWindow& window = detail::LookupWindow(call, s[0]);
-        auto x = Coordinate(s[1]), y = Coordinate(s[2]);
+        auto x = IntOrTruncated(s[1]), y = IntOrTruncated(s[2]);
         int pen = PenSize(s[4]);
         if (!x || !y) detail::Fail(call, PyExc_AttributeError, "x1 and y2 must be integer or float values.");
         window.LineToFast(*x, *y, color, pen);
@@ -121,15 +119,15 @@ PyObject* DrawCircle(PyObject* args, bool filled) {
         if (DebugWanted(kDebugInternal))
           Debug(kDebugInternal, Utils::FormatFuncMsg("rgbColor2 = %d,%d,%d", color2.color1.red,
                                                      color2.color1.green, color2.color1.blue));
-        auto x = Coordinate(s[1]);
+        auto x = IntOrTruncated(s[1]);
         if (!x)
           detail::Fail(call, PyExc_AttributeError,
                        "<bad format. X value is not int or float. See function description>");
-        auto y = Coordinate(s[2]);
+        auto y = IntOrTruncated(s[2]);
         if (!y)
           detail::Fail(call, PyExc_AttributeError,
                        "<bad format. Y value is not int or float. See function description>");
-        auto radius = Coordinate(s[3]);
+        auto radius = IntOrTruncated(s[3]);
         if (!radius)
           detail::Fail(call, PyExc_AttributeError,
                        "<bad format. Radius value is not int or float. See function description>");

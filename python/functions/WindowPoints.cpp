@@ -155,8 +155,8 @@ const std::string& GetLocationList(std::string& message, Quor::CSmallArray8& buf
       PyObject* item = PyList_GET_ITEM(object, k);
       bool pair = (PyList_Check(item) || PyTuple_Check(item)) && PySequence_Fast_GET_SIZE(item) > 1;
       // Items are ints or floats; anything else is refused rather than read as a stray value.
-      auto x = pair ? IntOrFloat(PySequence_Fast_ITEMS(item)[0]) : std::nullopt;
-      auto y = pair ? IntOrFloat(PySequence_Fast_ITEMS(item)[1]) : std::nullopt;
+      auto x = pair ? ItemIntOrFloat(PySequence_Fast_ITEMS(item)[0]) : std::nullopt;
+      auto y = pair ? ItemIntOrFloat(PySequence_Fast_ITEMS(item)[1]) : std::nullopt;
       if (!x || !y) {
         message =
             std::string(name) + " location value inside of a list must be an (x,y) location list or tuple.";
@@ -199,7 +199,7 @@ const std::string& GetSizeRectList(std::string& message, Quor::CSmallArray16& bu
     }
     Quor::stSizeRect_t* out = buffer.GetElements();
     for (Py_ssize_t k = 0; k < n; ++k) {
-      auto r = Utils::GetPyIntRect(PyList_GET_ITEM(object, k));
+      auto r = Utils::GetPyIntRect(PyList_GET_ITEM(object, k), false);
       if (!r) {
         message = std::string(name) +
                   " size rect value inside of a list must be a size rect (x,y,w,h) location list or tuple.";

@@ -10,6 +10,7 @@
 #include "python/Convert.h"
 #include "python/functions/FunctionFrame.h"
 #include "python/functions/Tables.h"
+#include "python/functions/WindowArgs.h"
 #include "python/keywords/KeywordProcessor.h"
 #include "window/Window.h"
 
@@ -67,13 +68,7 @@ PyObject* WindowWriteln(PyObject*, PyObject* args, PyObject* keywords) {
   return LocalWrite(args, keywords, true);
 }
 
-// An int, or a float truncated toward zero; empty for anything else.
-std::optional<int32_t> Coordinate(PyObject* value) {
-  if (value && PyFloat_Check(value)) return Utils::TruncateFloat(PyFloat_AsDouble(value));
-  int32_t i;
-  if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
-  return std::nullopt;
-}
+using WindowArgs::IntOrTruncated;
 
 // A str's UTF-8 text as the str keeps it, without a copy (the str outlives the call, held by its
 // arguments); null for anything else.
@@ -92,8 +87,8 @@ PyObject* WindowWriteXY(PyObject*, PyObject* args, PyObject* keywords) {
   return Utils::CallObjectFunc<ControlType::Window, CWindow>(
       "WriteXY", "(id,x,y,text,options)", 4, args, kNotWindowText,
       [&](CWindow& window, PyObject** slots, PyObject** excType) -> PyObject* {
-        auto x = Coordinate(slots[1]);
-        auto y = Coordinate(slots[2]);
+        auto x = IntOrTruncated(slots[1]);
+        auto y = IntOrTruncated(slots[2]);
         const char* text = Utf8Argument(slots[3]);
         auto write = [&](const Quor::kwType::ckw& options) -> PyObject* {
           if (x && y && text) {

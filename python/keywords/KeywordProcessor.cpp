@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -151,7 +152,18 @@ std::optional<stPair_t> ReadArraySize(PyObject* v) {
 std::optional<stPair_t> ReadSizePair(PyObject* v) {
   if (PyList_Check(v) || PyTuple_Check(v)) {
     if (PySequence_Fast_GET_SIZE(v) != 2) return ReadPair(v, true);
-    PyObject** items = PySequence_Fast_ITEMS(v);
+    // The two items, held: noting a float subclass's side runs its repr, Python code that may change
+    // the list meanwhile.
+    struct stHeld_t {
+      PyObject* items[2];
+      explicit stHeld_t(PyObject* pair) {
+        for (int k = 0; k < 2; ++k) items[k] = Py_NewRef(PySequence_Fast_GET_ITEM(pair, k));
+      }
+      ~stHeld_t() {
+        for (PyObject* item : items) Py_DECREF(item);
+      }
+    } held(v);
+    PyObject** items = held.items;
     // An int below the range reads as it always did (as -1); a float there, infinity included, as
     // the lower end, a size of 0 or less.
     bool past = false;
@@ -478,10 +490,12 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
       return;
     }
     case kKwX:
-      if (auto i = IntOrTruncatedFloat(v)) k.x = *i;
-      return;
     case kKwY:
-      if (auto i = IntOrTruncatedFloat(v)) k.y = *i;
+      // Anything else is passed over, but a number no reader takes is said.
+      if (auto i = IntOrTruncatedFloat(v))
+        (k.kind == kKwX ? k.x : k.y) = *i;
+      else if (!Utils::DescribeNotRead(v, true).empty())
+        k.error.Printf("Keyword \"%s\" must be a valid number (integer or float).", key);
       return;
     case kKwCenterWord:
       ConvertWord(k, v, Quor::SetCenterWordMap(),
@@ -557,6 +571,23 @@ void ConvertValue(stKeywordPass_t<List>& k, PyObject* v) {
 
 // [SECTION] Pass
 
+// The kinds of keyword whose value is one number (or a text, or a flag), never a pair, a colour or a
+// rectangle.
+bool ReadsOneNumber(KeywordKind kind) {
+  return kind == kKwInteger || kind == kKwNumber || kind == kKwValue || kind == kKwFont || kind == kKwX ||
+         kind == kKwY;
+}
+
+// Adds to a keyword's text what DescribeNotRead says of its value, after a full stop.
+void AppendNotRead(CString& text, PyObject* value, KeywordKind kind) {
+  const std::string why = Utils::DescribeNotRead(value, ReadsOneNumber(kind));
+  if (why.empty()) return;
+  const char* written = text.GetText();
+  const size_t length = std::strlen(written);
+  if (length && written[length - 1] != '.') text.Append(".");
+  text.Append(why.c_str());
+}
+
 // Keywords that the calling function reads itself (with Utils::ForEachKeyword): passed over here,
 // without a report. Keys as KeywordKey writes them.
 bool ReadByCaller(const std::string& key) {
@@ -587,6 +618,11 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
   Utils::SetCurrentFunction(caller);
 
   stKeywordPass_t<List> k(list);
+  // A reader that meets one of the call's arguments here leaves its error pending rather than cut the
+  // walk short: the walk ends on it as on its own, with what it holds given back.
+  detail::stCall_t* call = detail::InnerCall();
+  const bool keptGoing = call && call->keepGoing;
+  if (call) call->keepGoing = true;
   if (keywords && PyDict_Check(keywords)) {
     // The walk runs Python code (option objects' attributes, number callables) that may change the
     // dictionary: walk a reference that stays alive, and stop if the dictionary changes size.
@@ -623,6 +659,9 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
       k.outName = it->second.canonical ? it->second.canonical : it->first;
       ConvertValue(k, value);
       Utils::SetCurrentFunction(caller);
+      // A number no reader takes is named beside the keyword's own text: its type, and what makes it
+      // one. Only types are read here, of a value this walk holds.
+      if (*k.error.GetText()) AppendNotRead(k.error, value, k.kind);
       Py_DECREF(value);
       if (*k.error.GetText()) {
         CString console;
@@ -658,6 +697,7 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
       Debug(kDebugInternal, line.GetText());
     }
   }
+  if (call) call->keepGoing = keptGoing;
   if (PyErr_Occurred()) {
     // A warning the script made an error: no option of this call is left for the next one to read.
     if (main) main->SetOptionText(nullptr);

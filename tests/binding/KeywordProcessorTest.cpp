@@ -23,6 +23,12 @@ extern "C" const char* __lsan_default_options() { return "suppressions=" QUOR_BI
 
 namespace {
 
+// What a keyword that reads one number adds to its own text for a list or tuple holding one.
+#define ONE_NUMBER_SAID(kind)                                                            \
+  " It is a " kind                                                                       \
+  " holding one number, which is not read as a number (an int or a float is): give the " \
+  "number itself."
+
 ::testing::Environment* const g_python = ::testing::AddGlobalTestEnvironment(new EmbeddedPython);
 
 // What one call gave.
@@ -246,13 +252,21 @@ const std::vector<stRow_t>& GeneralRows() {
       {"padx", "3", ",padx=3,", {85}, ""},
       {"padx", "float('inf')", ",", {}, "Keyword \"padx\" must be a valid number (integer or float)."},
       {"pady", "3.0", ",pady=3,", {86}, ""},
-      {"pady", "(3,)", ",", {}, "Keyword \"pady\" must be a valid number (integer or float)."},
+      {"pady",
+       "(3,)",
+       ",",
+       {},
+       "Keyword \"pady\" must be a valid number (integer or float)." ONE_NUMBER_SAID("tuple")},
       {"percent", "50", ",percent=50,", {237}, ""},
       {"percent", "-2**40", ",", {}, "Keyword \"percent\" must be a valid number (integer or float)."},
       {"width", "640", ",width=640,", {132}, ""},
       {"width", "'wide'", ",", {}, "Keyword \"width\" must be a valid number (integer or float)."},
       {"height", "480.5", ",height=480,", {134}, ""},
-      {"height", "[480]", ",", {}, "Keyword \"height\" must be a valid number (integer or float)."},
+      {"height",
+       "[480]",
+       ",",
+       {},
+       "Keyword \"height\" must be a valid number (integer or float)." ONE_NUMBER_SAID("list")},
       // Colours: a name, (r,g,b) in every form; components outside 0..255 refused.
       {"labelcolor", "'red'", ",labelcolor=\"red\",", {140}, ""},
       {"labelcolor", "(0, 128, 255)", ",labelcolor=\\xff8000 ,", {141}, ""},
@@ -318,7 +332,7 @@ const std::vector<stRow_t>& GeneralRows() {
        {},
        "For keyword \"font\" a valid font type was not found.  A valid font type is a string name of the "
        "font or a "
-       "number specifying the font size."},
+       "number specifying the font size." ONE_NUMBER_SAID("list")},
       {"labelfont", "'Arial'", ",labelfont=\"Arial\",", {137}, ""},
       {"labelfont", "9", ",labelfont=9,", {138}, ""},
       {"labelfont", "9.5", ",labelfont=9.5,", {139}, ""},
@@ -484,7 +498,11 @@ const std::vector<stRow_t>& GeneralRows() {
       {"default", "'abc'", ",default=\"abc\",", {74}, ""},
       {"default", "2.5", ",default=2.5,", {113}, ""},
       {"default", "3", ",default=3,", {113}, ""},
-      {"default", "[1]", ",", {}, "Keyword \"default\" should be an integer or float value."},
+      {"default",
+       "[1]",
+       ",",
+       {},
+       "Keyword \"default\" should be an integer or float value." ONE_NUMBER_SAID("list")},
       {"default", "2**31", ",", {}, "Keyword \"default\" should be an integer or float value."},
       // A number or a rectangle.
       {"wingradient", "45", ",", {271}, ""},
@@ -616,7 +634,7 @@ const std::vector<stRow_t>& VectorRows() {
        {},
        "For keyword \"font\" a valid font type was not found.  A valid font type is a string name of the "
        "font or a "
-       "number specifying the font size."},
+       "number specifying the font size." ONE_NUMBER_SAID("list")},
       {"labeljust", "'left'", ",labeljust=\"left\",", {21}, ""},
       // A number is taken as the kind takes numbers: into the text, with no vector object of that id.
       {"labeljust", "3", ",labeljust=3,", {}, ""},

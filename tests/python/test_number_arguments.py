@@ -137,3 +137,215 @@ def test_the_submitted_int32_type_is_said_where_its_reader_does_not_take_it(call
     """)
     assert out.returncode == 0, out.stderr
     assert ("is a numpy.int32, which is not read as a number" in out.stdout) is is_said, out.stdout
+
+
+# A warning's handler is Python code: it may change or free what the call is reading. Each row gives
+# a list the reader walks, and the handler empties, shortens, replaces or lets go of it while the call
+# says one of its items; the call must end (answering, or refusing what it could not read), never read
+# what the handler freed. A child: a fault here
+# stops the process.
+MUTATED = ["clear", "pop", "replace", "delete"]
+MUTATED_CALLS = [
+    ("colour list", "q.WindowDrawLine(w, 1, 1, 50, 50, arg)", "[np.int64(10), np.int64(20), np.int64(30), 40]"),
+    ("colour list of a fast line", "q.WindowDrawLineFast(w, 1, 1, 50, 50, arg, 1)",
+     "[np.int64(10), np.int64(20), np.int64(30)]"),
+    ("pair list", "q.WindowDrawTriangle(w, arg, (100, 10), (50, 100), 'red', False)", "[np.int64(10), 10]"),
+    ("size list keyword", "q.NewWindow('kw', size=arg, hidden=True)", "[np.int64(300), np.int64(200)]"),
+    ("colour list keyword", "q.NewWindow('kw', size=(300, 200), bgcolor=arg, hidden=True)",
+     "[np.uint8(1), 2, 3]"),
+]
+
+
+@pytest.mark.parametrize("how", MUTATED)
+@pytest.mark.parametrize("label, call, given", MUTATED_CALLS, ids=[row[0] for row in MUTATED_CALLS])
+def test_a_handler_that_changes_the_list_being_read_leaves_the_call_whole(label, call, given, how):
+    out = quortest.run_python(f"""
+        import gc, warnings
+        import numpy as np
+        import _quorlet as q
+        w = q.NewWindow("mutate", size=(300, 200), hidden=True)
+        arg = {given}
+        said = []
+        def show(message, category, filename, lineno, file=None, line=None):
+            said.append(str(message))
+            if "{how}" == "clear":
+                arg.clear()
+            elif "{how}" == "pop":
+                while arg:
+                    arg.pop()
+            elif "{how}" == "replace":
+                arg[:] = [object() for _ in range(6)]
+            else:
+                globals().pop("arg", None)
+                gc.collect()
+        warnings.showwarning = show
+        warnings.simplefilter("always")
+        try:
+            {call}
+            print("ended: answered")
+        except AttributeError as e:
+            print("ended: refused", e)  # the value not read, the call's own refusal
+        print("said", len(said), said[:1])
+    """)
+    assert out.returncode == 0, (out.returncode, out.stderr[-2000:])
+    assert "ended: " in out.stdout, out.stdout
+    assert "said 0" not in out.stdout, out.stdout
+
+
+# A size given as a list whose float item is a subclass with a repr of its own: the repr runs while
+# the pair is read for the size bound's refusal, and empties the list.
+def test_a_size_item_whose_repr_empties_the_list_leaves_the_call_whole():
+    out = quortest.run_python("""
+        import _quorlet as q
+        class Side(float):
+            def __repr__(self):
+                size.clear()
+                size.extend(object() for _ in range(3))
+                return "Side"
+        size = [Side(50000.5), Side(200.5)]
+        print("made", q.NewWindow("repr", size=size, hidden=True))
+    """)
+    assert out.returncode == 0, (out.returncode, out.stderr[-2000:])
+    assert "made" in out.stdout
+
+
+# Two threads call different functions, each with numbers no reader takes; a handler that does some
+# Python work lets the other thread in while a warning is said. Every warning names the function its
+# own thread called. The threads run a fixed number of calls under a watchdog.
+def test_under_two_threads_each_warning_names_its_own_function():
+    out = quortest.run_python("""
+        import sys, threading, warnings
+        import numpy as np
+        import _quorlet as q
+        w = q.NewWindow("names", size=(300, 200), hidden=True)
+        wrong, seen = [], {"circle": 0, "rect": 0}
+        def show(message, category, filename, lineno, file=None, line=None):
+            me = threading.current_thread().name
+            seen[me] += 1
+            if not str(message).startswith({"circle": "DrawCircle(", "rect": "DrawRectangle("}[me]):
+                wrong.append((me, str(message)[:80]))
+            sum(range(200))
+        warnings.showwarning = show
+        warnings.simplefilter("always", AttributeError)
+        def circle():
+            for _ in range(4000):
+                try:  # refused once said: its place is no number
+                    q.WindowDrawCircle(w, np.int64(50), np.int64(50), np.int64(10), (np.uint8(1), np.uint8(2), 3), True)
+                except AttributeError:
+                    pass
+        def rect():
+            for _ in range(4000):
+                try:
+                    q.WindowDrawRectangle(w, np.int16(5), np.int16(5), np.int16(10), np.int16(10), (np.int8(1), 2, 3),
+                                          True)
+                except AttributeError:
+                    pass
+        sys.setswitchinterval(1e-6)
+        threads = [threading.Thread(target=circle, name="circle"), threading.Thread(target=rect, name="rect")]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(timeout=300)
+        print("alive", any(t.is_alive() for t in threads))
+        print("seen", seen)
+        print("wrong", len(wrong), wrong[:3])
+    """, timeout=400)
+    assert out.returncode == 0, out.stderr[-2000:]
+    assert "alive False" in out.stdout, out.stdout
+    assert "seen {'circle': 20000, 'rect': 20000}" in out.stdout, out.stdout
+    assert "wrong 0 " in out.stdout, out.stdout
+
+
+# Where the look at the arguments as they are taken cannot tell: the functions that take one
+# argument, keyword values, a list or an array holding the one number a reader wants, and the items
+# of a colour of any length. (the call, what the warning names)
+SAID_ELSEWHERE = [
+    ("q.SliderGetPos(np.int64(s))", "SliderGetPos(): argument 1 is a numpy.int64"),
+    ("q.SliderMoved(np.int64(s))", "SliderMoved(): argument 1 is a numpy.int64"),
+    ("q.SliderSetPos(s, np.int64(7))", "SliderSetPos(): argument 2 is a numpy.int64"),
+    ("q.SliderGetPos(np.array(s))", "SliderGetPos(): argument 1 is a numpy.ndarray"),
+    ("q.WindowClosing(np.uint16(w))", "WindowClosing(): argument 1 is a numpy.uint16"),
+    ("q.WindowClosing([w])", "WindowClosing(): argument 1 is a list holding one number"),
+    ("q.NewWindow('k', size=(np.int64(300), np.int64(200)), hidden=True)",
+     'Keyword "size" should be a  pair of integers, floats in a tuple, list or an array, i.e. size=(50,10). '
+     "Its item 1 is a numpy.int64, which is not read as a number (an int or a float is): int() or float() makes "
+     "it one."),
+    ("q.NewWindow('k', size=(300, 200), at=(np.int64(5), 5), hidden=True)", 'Keyword "at" should be'),
+    ("q.WindowDrawLine(w, 1, 1, 100, 100, 'yellow', pensize=np.int64(3))",
+     'Keyword "pensize" must be a valid number (integer or float). It is a numpy.int64'),
+    ("q.WindowDrawCircle(w, 50, 50, 20, 'red', False, opacity=np.int64(100))", "It is a numpy.int64"),
+    ("q.WindowNewSlider(w, 'R', 10, 60, 200, range=(np.int64(0), np.int64(9)))", "Its item 1 is a numpy.int64"),
+    ("q.WindowNewSlider(w, 'D', 10, 110, 200, default=np.int64(5))", "It is a numpy.int64"),
+    ("q.WindowWriteln(w, 'x', font=np.float32(20))", "It is a numpy.float32"),
+    ("q.WindowNewButton(w, 'b', 10, 10, x=np.int64(3))", 'Keyword "x" must be a valid number'),
+    ("q.WindowSetWindowSize(w, np.array([500]), 150, True)",
+     "SetWindowSize(): argument 2 is a numpy.ndarray holding one number, which is not read as a number"),
+    ("q.WindowSetWindowSize(w, [500], 150, True)", "argument 2 is a list holding one number"),
+    ("q.WindowDrawCircle(w, (50,), 50, 10, 'red', True)", "argument 2 is a tuple holding one number"),
+    ("q.WindowDrawPixel(w, 5, 5, (np.int64(255), 255, 0, 0, 0))", "item 1 of argument 4 is a numpy.int64"),
+    ("q.WindowDrawPixel(w, 5, 5, [255, 0, np.int32(9)])", "item 3 of argument 4 is a numpy.int32"),
+    ("q.WindowDrawTriangle(w, (10, 10), [100, np.float16(10)], (50, 100), 'red', False)",
+     "item 2 of argument 3 is a numpy.float16"),
+]
+
+NUMBERS_PRELUDE = """
+    import warnings
+    import numpy as np
+    import _quorlet as q
+    import quortest
+    w = q.NewWindow("numbers", size=(400, 300), hidden=True)
+    s = q.WindowNewSlider(w, "S", 10, 10, 200, range=(0, 10))
+    q.SliderSetPos(s, 3)
+"""
+
+
+@pytest.mark.parametrize("call, text", SAID_ELSEWHERE, ids=[row[0][2:40] for row in SAID_ELSEWHERE])
+def test_every_kind_of_call_says_a_number_it_does_not_take(call, text):
+    out = quortest.run_python(NUMBERS_PRELUDE + f"""
+    with warnings.catch_warnings(record=True) as record:
+        warnings.simplefilter("always", AttributeError)
+        try:
+            {call}
+        except (IndexError, AttributeError):
+            pass  # the call's own refusal of what it could not read, once said
+    print(repr([str(r.message) for r in record]))
+    # Under the error filter the same call raises, and makes nothing.
+    before = quortest.binding().registry_counts()
+    size = q.WindowGetWindowSize(w)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", AttributeError)
+        try:
+            {call}
+            print("raised: no")
+        except AttributeError as e:
+            print("raised:", str(e))
+    after = quortest.binding().registry_counts()
+    print("made:", (after["records"], after["engine_listed"]) != (before["records"], before["engine_listed"]),
+          q.WindowGetWindowSize(w) != size, q.SliderGetPos(s))
+    """)
+    assert out.returncode == 0, out.stderr[-2000:]
+    said, raised, made = out.stdout.splitlines()[-3:]
+    assert text in said, said
+    assert raised.startswith("raised: ") and text in raised, raised
+    assert made == "made: False False 3", made
+
+
+# What the readers take stays as it was, without a word: arrays as pairs, a named tuple's ints, a
+# bool and numpy's float64.
+@pytest.mark.parametrize("call", [
+    "q.NewWindow('k', size=np.array([300, 200]), hidden=True)",
+    "q.WindowSetWindowSize(w, 500, 150, True)",
+    "q.WindowDrawCircle(w, np.float64(50), 50, 10, (255, 0, 0, 128), True)",
+    "q.WindowDrawPixel(w, 5, 5, [255, 0, 0])",
+    "q.WindowClosing(w)",
+    "q.SliderSetPos(s, True)",
+])
+def test_numbers_the_readers_take_are_taken_without_a_word(call):
+    out = quortest.run_python(NUMBERS_PRELUDE + f"""
+    with warnings.catch_warnings(record=True) as record:
+        warnings.simplefilter("always", AttributeError)
+        {call}
+    print(repr([str(r.message) for r in record]))
+    """)
+    assert out.returncode == 0, out.stderr[-2000:]
+    assert out.stdout.splitlines()[-1] == "[]", out.stdout
