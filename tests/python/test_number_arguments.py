@@ -6,7 +6,9 @@ Under the error filter the warning is raised and the call makes nothing."""
 import collections
 import decimal
 import fractions
+import os
 import re
+import textwrap
 import warnings
 
 import numpy as np
@@ -156,10 +158,8 @@ MUTATED_CALLS = [
 ]
 
 
-@pytest.mark.parametrize("how", MUTATED)
-@pytest.mark.parametrize("label, call, given", MUTATED_CALLS, ids=[row[0] for row in MUTATED_CALLS])
-def test_a_handler_that_changes_the_list_being_read_leaves_the_call_whole(label, call, given, how):
-    out = quortest.run_python(f"""
+def mutating_handler_script(call, given, how):
+    return textwrap.dedent(f"""
         import gc, warnings
         import numpy as np
         import _quorlet as q
@@ -187,9 +187,29 @@ def test_a_handler_that_changes_the_list_being_read_leaves_the_call_whole(label,
             print("ended: refused", e)  # the value not read, the call's own refusal
         print("said", len(said), said[:1])
     """)
+
+
+@pytest.mark.parametrize("how", MUTATED)
+@pytest.mark.parametrize("label, call, given", MUTATED_CALLS, ids=[row[0] for row in MUTATED_CALLS])
+def test_a_handler_that_changes_the_list_being_read_leaves_the_call_whole(label, call, given, how):
+    out = quortest.run_python(mutating_handler_script(call, given, how))
     assert out.returncode == 0, (out.returncode, out.stderr[-2000:])
     assert "ended: " in out.stdout, out.stdout
     assert "said 0" not in out.stdout, out.stdout
+
+
+# The same under AddressSanitizer, where a read of what the handler freed is reported even when it
+# happens not to crash.
+@pytest.mark.skipif(not os.environ.get("QUOR_ASAN_MODULE_DIR"),
+                    reason="QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
+@pytest.mark.parametrize("how", MUTATED)
+@pytest.mark.parametrize("label, call, given", MUTATED_CALLS, ids=[row[0] for row in MUTATED_CALLS])
+def test_a_handler_that_changes_the_list_being_read_under_address_sanitizer(tmp_path, label, call, given, how):
+    script = tmp_path / "mutate.py"
+    script.write_text(mutating_handler_script(call, given, how))
+    out = quortest.run_sanitized(script, timeout=300)
+    assert "ERROR: AddressSanitizer" not in out.stderr and "runtime error" not in out.stderr, out.stderr[-4000:]
+    assert out.returncode == 0 and "ended: " in out.stdout, (out.returncode, out.stderr[-2000:])
 
 
 # A size given as a list whose float item is a subclass with a repr of its own: the repr runs while
