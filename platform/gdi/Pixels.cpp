@@ -53,16 +53,18 @@ void FillPixels32(uint32_t* p, size_t n, uint32_t value) {
   fill(p, n, value);
 }
 
-// Fills n pixels past the caches: 16 bytes a store, with single pixels streamed up to the first
-// 16-byte boundary and after the last. Every store bypasses the caches, the ends' too: a plain
-// store to a line not in the cache reads the line in first, and a window's rows end anywhere in a
-// line (a canvas wider than its window), and those reads cost a clear a quarter of its time.
-// 128-bit and 32-bit stores, which every x86-64 processor has: the fill goes at the speed of
-// memory with them, and leaves no upper vector state behind.
+// Fills n pixels past the caches, every store bypassing them: single pixels up to the first 16-byte
+// boundary, 16 bytes a store up to the first line (64 bytes), then whole lines four stores each, and
+// the same way down at the end. A plain store at the ends would read its line in first (a window's
+// rows end anywhere in a line when its canvas is wider), and streamed stores that straddle lines
+// leave lines half written when other work keeps the memory busy: either cost a clear a quarter of
+// its time. 128-bit and 32-bit stores, which every x86-64 processor has: the fill goes at the speed
+// of memory with them, and leaves no upper vector state behind.
 void FillStreamed(uint32_t* p, size_t n, uint32_t value) {
 #if defined(__SSE2__)
   for (; n && ((uintptr_t)p & 15); n--) _mm_stream_si32(reinterpret_cast<int*>(p++), (int)value);
   const __m128i v = _mm_set1_epi32((int)value);
+  for (; n >= 4 && ((uintptr_t)p & 63); n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
   for (; n >= 16; n -= 16, p += 16) {
     _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
     _mm_stream_si128(reinterpret_cast<__m128i*>(p + 4), v);
