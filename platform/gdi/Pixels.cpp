@@ -7,6 +7,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -66,6 +67,9 @@ void FillStreamed(uint32_t* p, size_t n, uint32_t value) {
   const __m128i v = _mm_set1_epi32((int)value);
   for (; n >= 4 && ((uintptr_t)p & 63); n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
   for (; n >= 16; n -= 16, p += 16) {
+    // A line of the next page asked for as each page starts: the page's address is looked up
+    // while this one is written, not when the first store reaches it and waits.
+    if (((uintptr_t)p & 4095) == 0) _mm_prefetch(reinterpret_cast<const char*>(p) + 4096, _MM_HINT_NTA);
     _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
     _mm_stream_si128(reinterpret_cast<__m128i*>(p + 4), v);
     _mm_stream_si128(reinterpret_cast<__m128i*>(p + 8), v);
