@@ -58,8 +58,8 @@ void FillPixels32(uint32_t* p, size_t n, uint32_t value) {
 // boundary, 16 bytes a store up to the first line (64 bytes), then whole lines four stores each, and
 // the same way down at the end. A plain store at the ends would read its line in first (a window's
 // rows end anywhere in a line when its canvas is wider), and streamed stores that straddle lines
-// leave lines half written when other work keeps the memory busy: either cost a clear a quarter of
-// its time. 128-bit and 32-bit stores, which every x86-64 processor has: the fill goes at the speed
+// leave lines half written when other work keeps the memory busy: each cost a clear up to a quarter
+// of its time. 128-bit and 32-bit stores, which every x86-64 processor has: the fill goes at the speed
 // of memory with them, and leaves no upper vector state behind.
 void FillStreamed(uint32_t* p, size_t n, uint32_t value) {
 #if defined(__SSE2__)
@@ -68,7 +68,8 @@ void FillStreamed(uint32_t* p, size_t n, uint32_t value) {
   for (; n >= 4 && ((uintptr_t)p & 63); n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
   for (; n >= 16; n -= 16, p += 16) {
     // A line of the next page asked for as each page starts: the page's address is looked up
-    // while this one is written, not when the first store reaches it and waits.
+    // while this one is written, not when the first store reaches it and waits. (A prefetch past
+    // the end of the memory is harmless: it never faults.)
     if (((uintptr_t)p & 4095) == 0) _mm_prefetch(reinterpret_cast<const char*>(p) + 4096, _MM_HINT_NTA);
     _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
     _mm_stream_si128(reinterpret_cast<__m128i*>(p + 4), v);

@@ -54,11 +54,11 @@ enum class eMix : uint8_t { Copy, Xor, Invert };
 void FillRun(const stSurface_t& s, int y, int x0, int x1, uint32_t native, eMix mix);
 
 // One fill of 32-bit pixels, made of any number of runs and rectangles: when all of it together
-// comes to kStreamedFillBytes or more it is written past the caches. A fill that large (a window's
-// clear) would only push out what the drawing after it uses, and each of its lines would be read
-// in before being overwritten, doubling its memory traffic; a line that other work sharing the
-// cache evicts meanwhile is read again. The stores so made are ordered before whatever follows the
-// fill's end (the lock release that publishes the pixels).
+// comes to kStreamedFillBytes or more it is written past the caches. Through them, a fill that large
+// (a window's clear) reads each line in before overwriting it, doubling its memory traffic, and
+// pushes out what the drawing after it uses; with other work sharing the caches it keeps little of
+// itself there anyway. The stores so made are ordered before whatever follows the fill's end (the
+// lock release that publishes the pixels).
 class CPixelFill {
  public:
   // At 4 MiB a window of up to about 1200 x 800 is still filled through the caches: on a processor
