@@ -381,10 +381,20 @@ void stEngineWindow_t::UpdateTextMetrics(HDC dc, bool keepClient) {
 }
 
 void stEngineWindow_t::ClearArea(int colour1, int colour2, bool wholeBuffer) {
-  CDrawLock hold(this, wholeBuffer ? 24 : 23);
+  // Taken as a text write takes it, with scrolls held back still held: a clear of the back buffer
+  // that covers their text area writes every row they would move, so the run ends without moving
+  // them. A run keeps the back buffer's DC free of a clip, so the fill reaches every row.
+  LockDrawForText(wholeBuffer ? 24 : 23);
+  textInk.known = false;
   writePos = {0, 0};
   HDC draw = hDrawDC;
   RECT area = wholeBuffer ? RECT{0, 0, backBufferSize.cx, backBufferSize.cy} : clientRect;
+  const bool gradient = colour2 >= 0 || (colour1 < 0 && gradientOn);
+  const bool fills =
+      draw && draw == hBackDC && ownBitmapSelected && (!gradient || (engine && engine->pGradientFill));
+  const RECT& held = pendingScroll.area;
+  EndPendingScroll(!fills || area.left > held.left || area.top > held.top || area.right < held.right ||
+                   area.bottom < held.bottom);
   auto replaceBrush = [this](COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
     if (hBgBrush) DeleteObject(hBgBrush);
@@ -418,6 +428,7 @@ void stEngineWindow_t::ClearArea(int colour1, int colour2, bool wholeBuffer) {
   }
   tallestLine = 0;
   dirty = 1;
+  UnlockDraw();
 }
 
 void stEngineWindow_t::GradientFill(int colour1, int colour2, int, bool wholeBuffer) {

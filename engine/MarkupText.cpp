@@ -911,13 +911,13 @@ void stEngineWindow_t::DeselectSide() {
   s.selected = false;
 }
 
-void stEngineWindow_t::ApplyPendingScroll() {
+void stEngineWindow_t::EndPendingScroll(bool moveRows) {
   stPendingScroll_t& s = pendingScroll;
   DeselectSide();
   if (!s.active) return;
   s.active = false;
   const RECT a = s.area;
-  if (dibBits && s.sideBits && a.right <= dibWidth && a.bottom <= dibHeight) {
+  if (moveRows && dibBits && s.sideBits && a.right <= dibWidth && a.bottom <= dibHeight) {
     const size_t rowWords = DibRowWords(a.right, a.bottom);
     const size_t bytes = (size_t)a.right * 4;
     // The rows the side never took move up in the back buffer itself (each from a lower row, so

@@ -791,7 +791,11 @@ struct stEngineWindow_t {
   void DeselectSide();
   // Copies the area back into the back buffer as the run's scrolls leave it; the caller holds the
   // draw lock.
-  void ApplyPendingScroll();
+  void ApplyPendingScroll() { EndPendingScroll(true); }
+  // Ends the run: its rows are copied into place (moveRows), or left where they are for a caller
+  // about to write every pixel of the run's area (a clear), to whom the copy would be a pass over the
+  // area for nothing. The caller holds the draw lock.
+  void EndPendingScroll(bool moveRows);
   // Applies the run and frees the side bitmap.
   void FreePendingScroll();
   // On (the default), runs of scrolls are held back as above; off, every scroll moves the back

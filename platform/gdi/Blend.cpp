@@ -99,14 +99,29 @@ BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, UL
       return v;
     };
     const stSurface_t& s = p.Surface();
+    // Every row of a top-to-bottom gradient is one colour, and every row of a left-to-right one the
+    // same colours: each is worked out once, not once a pixel.
+    uint64_t bytes = 0;
+    for (const RECT& clip : p.Clip()) {
+      const RECT part = RectIntersect(clip, r);
+      bytes += (uint64_t)(part.right - part.left) * (uint64_t)(part.bottom - part.top) * 4;
+    }
+    CPixelFill fill(!horizontal && s.bpp == 32 ? bytes : 0);
     for (const RECT& clip : p.Clip()) {
       const RECT part = RectIntersect(clip, r);
       if (RectEmpty(part)) continue;
-      std::vector<uint32_t> row((size_t)(part.right - part.left));
+      const int n = part.right - part.left;
+      if (!horizontal && s.bpp == 32) {
+        for (int y = part.top; y < part.bottom; y++)
+          fill.Run(reinterpret_cast<uint32_t*>(s.Row(y)) + part.left, (size_t)n, at(y - r.top));
+        continue;
+      }
+      std::vector<uint32_t> row((size_t)n);
+      if (horizontal)
+        for (int x = part.left; x < part.right; x++) row[(size_t)(x - part.left)] = at(x - r.left);
       for (int y = part.top; y < part.bottom; y++) {
-        for (int x = part.left; x < part.right; x++)
-          row[(size_t)(x - part.left)] = horizontal ? at(x - r.left) : at(y - r.top);
-        WriteRow(s, y, part.left, part.right - part.left, row.data());
+        if (!horizontal) std::fill(row.begin(), row.end(), at(y - r.top));
+        WriteRow(s, y, part.left, n, row.data());
       }
     }
     p.Touch(r);

@@ -427,9 +427,28 @@ void CPainter::FillRect(const RECT& device, uint32_t native, eMix mix) {
       }
     }
   }
+  if (mix != eMix::Copy || surface_.bpp != 32) {
+    for (const RECT& r : clip_) {
+      const RECT part = RectIntersect(device, r);
+      for (int y = part.top; y < part.bottom; y++) FillRun(surface_, y, part.left, part.right, native, mix);
+    }
+    Touch(device);
+    return;
+  }
+  // One fill over every part, which decides once whether the whole goes past the caches.
+  uint64_t bytes = 0;
   for (const RECT& r : clip_) {
     const RECT part = RectIntersect(device, r);
-    for (int y = part.top; y < part.bottom; y++) FillRun(surface_, y, part.left, part.right, native, mix);
+    bytes += (uint64_t)(part.right - part.left) * (uint64_t)(part.bottom - part.top) * 4;
+  }
+  {
+    CPixelFill fill(bytes);
+    for (const RECT& r : clip_) {
+      const RECT part = RectIntersect(device, r);
+      if (!RectEmpty(part))
+        fill.Area(surface_.Row(part.top) + (ptrdiff_t)part.left * 4, surface_.pitch, part.bottom - part.top,
+                  part.right - part.left, native);
+    }
   }
   Touch(device);
 }

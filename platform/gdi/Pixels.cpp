@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -50,6 +54,35 @@ void FillPixels32(uint32_t* p, size_t n, uint32_t value) {
   fill(p, n, value);
 }
 
+// Fills n pixels past the caches, every store bypassing them: single pixels up to the first 16-byte
+// boundary, 16 bytes a store up to the first line (64 bytes), then whole lines four stores each, and
+// the same way down at the end. A plain store at the ends would read its line in first (a window's
+// rows end anywhere in a line when its canvas is wider), and streamed stores that straddle lines
+// leave lines half written when other work keeps the memory busy: each cost a clear up to a quarter
+// of its time. 128-bit and 32-bit stores, which every x86-64 processor has: the fill goes at the speed
+// of memory with them, and leaves no upper vector state behind.
+void FillStreamed(uint32_t* p, size_t n, uint32_t value) {
+#if defined(__SSE2__)
+  for (; n && ((uintptr_t)p & 15); n--) _mm_stream_si32(reinterpret_cast<int*>(p++), (int)value);
+  const __m128i v = _mm_set1_epi32((int)value);
+  for (; n >= 4 && ((uintptr_t)p & 63); n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+  for (; n >= 16; n -= 16, p += 16) {
+    // A line of the next page asked for as each page starts: the page's address is looked up
+    // while this one is written, not when the first store reaches it and waits. (A prefetch past
+    // the end of the memory is harmless: it never faults.)
+    if (((uintptr_t)p & 4095) == 0) _mm_prefetch(reinterpret_cast<const char*>(p) + 4096, _MM_HINT_NTA);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p + 4), v);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p + 8), v);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p + 12), v);
+  }
+  for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+  for (; n; n--) _mm_stream_si32(reinterpret_cast<int*>(p++), (int)value);
+#else
+  std::fill_n(p, n, value);
+#endif
+}
+
 uint32_t PaletteColor(const stSurface_t& s, unsigned index) {
   if (!s.palette) return index ? 0xFFFFFFu : 0;  // monochrome without a colour table
   if ((int)index >= s.paletteSize) return 0;
@@ -58,6 +91,32 @@ uint32_t PaletteColor(const stSurface_t& s, unsigned index) {
 }
 
 }  // namespace
+
+CPixelFill::~CPixelFill() {
+#if defined(__SSE2__)
+  if (streamed_) _mm_sfence();
+#endif
+}
+
+void CPixelFill::Run(uint32_t* p, size_t n, uint32_t value) {
+  if (streamed_)
+    FillStreamed(p, n, value);
+  else if (n < 32)
+    std::fill_n(p, n, value);
+  else
+    FillPixels32(p, n, value);
+}
+
+void CPixelFill::Area(uint8_t* first, ptrdiff_t pitch, int rows, int count, uint32_t value) {
+  if (rows <= 0 || count <= 0) return;
+  const ptrdiff_t row = (ptrdiff_t)count * 4;
+  if (rows == 1 || pitch == row || pitch == -row) {
+    uint8_t* lowest = pitch < 0 ? first + (ptrdiff_t)(rows - 1) * pitch : first;
+    return Run(reinterpret_cast<uint32_t*>(lowest), (size_t)count * (size_t)rows, value);
+  }
+  for (int y = 0; y < rows; y++, first += pitch)
+    Run(reinterpret_cast<uint32_t*>(first), (size_t)count, value);
+}
 
 void ReadRow(const stSurface_t& s, int y, int x, int n, uint32_t* out) {
   const uint8_t* row = s.Row(y);

@@ -53,4 +53,31 @@ enum class eMix : uint8_t { Copy, Xor, Invert };
 // Fills pixels [x0, x1) of row y with a native pixel value; no clipping.
 void FillRun(const stSurface_t& s, int y, int x0, int x1, uint32_t native, eMix mix);
 
+// One fill of 32-bit pixels, made of any number of runs and rectangles: when all of it together
+// comes to kStreamedFillBytes or more it is written past the caches. Through them, a fill that large
+// (a window's clear) reads each line in before overwriting it, doubling its memory traffic, and
+// pushes out what the drawing after it uses; with other work sharing the caches it keeps little of
+// itself there anyway. The stores so made are ordered before whatever follows the fill's end (the
+// lock release that publishes the pixels).
+class CPixelFill {
+ public:
+  // At 4 MiB a window of up to about 1200 x 800 is still filled through the caches: on a processor
+  // with a few MiB of them, the drawing and the update after its clear find its pixels there.
+  static constexpr uint64_t kStreamedFillBytes = uint64_t{4} << 20;
+
+  explicit CPixelFill(uint64_t bytes) : streamed_(bytes >= kStreamedFillBytes) {}
+  ~CPixelFill();
+  CPixelFill(const CPixelFill&) = delete;
+  CPixelFill& operator=(const CPixelFill&) = delete;
+
+  // Fills n pixels from p with value.
+  void Run(uint32_t* p, size_t n, uint32_t value);
+  // Fills `rows` rows of `count` pixels, the first at `first` and each `pitch` bytes (negative for
+  // rows upwards in memory) from the one before: rows that follow one another in memory are one run.
+  void Area(uint8_t* first, ptrdiff_t pitch, int rows, int count, uint32_t value);
+
+ private:
+  bool streamed_;
+};
+
 }  // namespace Gdi

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/gdi/Pixels.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
 
@@ -157,6 +158,115 @@ TEST(BackBuffer, CanvasRequestGrowsThenClearsToTheBackground) {
   GrowCanvas(w, 90, 70);
   EXPECT_EQ(w.window->dibWidth, 90);
   EXPECT_EQ(BufferPixel(w.window, 10, 10), QuorTest::Bgrx(RGB(0, 255, 0)));
+}
+
+// What a clear leaves: one colour, or a gradient from top to bottom (first colour at the top).
+struct stClearResult_t {
+  COLORREF first = 0, second = 0;
+  bool gradient = false;
+};
+
+// The pixel a top-to-bottom gradient gives row i of n: each channel steps from the first colour to
+// the second in 16 bits, of which the high byte is kept.
+uint32_t GradientPixel(const stClearResult_t& g, int i, int n) {
+  auto channel = [&](int from, int to) {
+    const int64_t a = (int64_t)from << 8, b = (int64_t)to << 8;
+    return (uint32_t)((a + (b - a) * i / n) >> 8);
+  };
+  return channel(GetBValue(g.first), GetBValue(g.second)) |
+         channel(GetGValue(g.first), GetGValue(g.second)) << 8 |
+         channel(GetRValue(g.first), GetRValue(g.second)) << 16;
+}
+
+// A pixel of the pattern the canvas holds before each clear: no two neighbours alike.
+uint32_t PatternPixel(int x, int y) { return ((uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u) & 0xFFFFFF; }
+
+// Every form of clear, on canvases of one pixel, of odd sizes, and of sizes around the one from which
+// fills are written past the caches, with and without a canvas wider and taller than the client
+// area: the area the form clears (the client area, or the whole canvas for the buffer forms) holds
+// what the clear gives it, and every other pixel of the canvas what it held before.
+TEST(BackBuffer, EachFormOfClearFillsItsAreaAndNothingElse) {
+  QUOR_WATCHDOG(120);
+  Engine();
+  constexpr COLORREF kFirst = RGB(250, 10, 120), kSecond = RGB(3, 200, 91);
+  // 1024-pixel rows whose count makes the streaming size exactly.
+  constexpr int kRows = (int)(Gdi::CPixelFill::kStreamedFillBytes / 4 / 1024);
+  struct stSize_t {
+    SIZE client, canvas;  // canvas {0, 0}: the one the window is made with
+  };
+  const stSize_t sizes[] = {
+      {{1, 1}, {0, 0}},
+      {{37, 23}, {0, 0}},
+      {{37, 23}, {101, 61}},
+      {{151, 23}, {203, 61}},
+      {{1024, kRows - 1}, {0, 0}},
+      {{1024, kRows}, {0, 0}},
+      {{1024, kRows}, {1031, kRows + 5}},
+      {{1023, kRows + 1}, {1030, kRows + 1}},
+  };
+  // In this order: each form's colourless clear repeats what the one before it set.
+  struct stForm_t {
+    const char* what;
+    bool buffer;
+    int colour1, colour2;
+    stClearResult_t result;
+  };
+  const stForm_t forms[] = {
+      {"a colour", false, (int)kFirst, -1, {kFirst, kFirst, false}},
+      {"the background", false, -1, -1, {kFirst, kFirst, false}},
+      {"two colours", false, (int)kFirst, (int)kSecond, {kFirst, kSecond, true}},
+      {"the gradient again", false, -1, -1, {kFirst, kSecond, true}},
+      {"the buffer, a colour", true, (int)kSecond, -1, {kSecond, kSecond, false}},
+      {"the buffer, the background", true, -1, -1, {kSecond, kSecond, false}},
+      {"the buffer, two colours", true, (int)kSecond, (int)kFirst, {kSecond, kFirst, true}},
+      {"the buffer, the gradient again", true, -1, -1, {kSecond, kFirst, true}},
+  };
+  for (const stSize_t& size : sizes) {
+    CTestWindow w("", size.client.cx, size.client.cy, 0, 0);
+    stEngineWindow_t* r = w.window;
+    ASSERT_NE(r, nullptr);
+    if (size.canvas.cx) GrowCanvas(w, size.canvas.cx, size.canvas.cy);
+    RECT client{};
+    GetClientRect(w.hwnd, &client);
+    // A window is at least some 120 pixels wide: a narrower canvas is cleared within a wider client
+    // area, which the clear clips to the canvas.
+    ASSERT_GE(client.right, size.client.cx);
+    ASSERT_EQ(client.bottom, size.client.cy);
+    const int width = r->dibWidth, height = r->dibHeight;
+    for (const stForm_t& form : forms) {
+      SCOPED_TRACE(::testing::Message() << size.client.cx << "x" << size.client.cy << " on " << width << "x"
+                                        << height << ", " << form.what);
+      {
+        CDrawLock hold(r, 2);
+        const size_t row = r->DibRowWords(width, height);
+        for (int y = 0; y < height; y++)
+          for (int x = 0; x < width; x++) r->dibBits[(size_t)y * row + x] = PatternPixel(x, y);
+        r->NoteDibWritten(RECT{0, 0, width, height});
+      }
+      if (form.buffer)
+        r->ClsBuffer(form.colour1, form.colour2);
+      else
+        r->Cls(form.colour1, form.colour2);
+      const RECT area = form.buffer ? RECT{0, 0, width, height} : client;
+      CDrawLock hold(r, 2);
+      const size_t row = r->DibRowWords(width, height);
+      int wrong = 0;
+      for (int y = 0; y < height && wrong < 3; y++) {
+        const bool rowIn = y >= area.top && y < area.bottom;
+        const uint32_t cleared = form.result.gradient
+                                     ? GradientPixel(form.result, y - area.top, area.bottom - area.top)
+                                     : QuorTest::Bgrx(form.result.first);
+        for (int x = 0; x < width && wrong < 3; x++) {
+          const uint32_t want = rowIn && x >= area.left && x < area.right ? cleared : PatternPixel(x, y);
+          const uint32_t got = r->dibBits[(size_t)y * row + x];
+          if (got != want) {
+            ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << got << ", not " << want;
+            wrong++;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(BackBuffer, GrowWaitsForTheCallersDrawLock) {

@@ -408,6 +408,44 @@ TEST(MarkupText, HeldBackScrollsGiveTheImmediateScrollsBytes) {
        true},
       {"a clear", [](stEngineWindow_t* r) { r->Cls(-1, -1); }, false},
       {"lines after the clear", [](stEngineWindow_t* r) { BottomLines(r, 172, 20); }, true},
+      // Lines held back, then a clear in the same step (the check after a step takes the draw lock,
+      // which moves the lines): a clear that covers their area leaves them unmoved, one that does not
+      // (a client area that no longer covers the text area) moves them first.
+      {"lines in a smaller area, then a clear of the client area around them",
+       [](stEngineWindow_t* r) {
+         r->textArea = RECT{0, 20, 220, 100};
+         BottomLines(r, 212, 12);
+         r->Cls((int)RGB(250, 250, 210), -1);
+         r->textArea = r->clientRect;
+       },
+       false},
+      {"lines, then a clear of the whole canvas",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 224, 12);
+         r->ClsBuffer((int)RGB(235, 235, 235), -1);
+       },
+       false},
+      {"lines, then a clear of less than their area",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 236, 12);
+         const RECT client = r->clientRect;
+         r->clientRect.bottom -= 25;
+         r->Cls((int)RGB(210, 250, 250), -1);
+         r->clientRect = client;
+       },
+       false},
+      {"lines, then a gradient clear",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 248, 12);
+         r->Cls((int)RGB(200, 30, 30), (int)RGB(20, 40, 220));
+       },
+       false},
+      {"lines, then the gradient again",
+       [](stEngineWindow_t* r) {
+         BottomLines(r, 260, 12);
+         r->Cls(-1, -1);
+       },
+       false},
   };
   CheckHeldBackSteps(steps, SIZE{300, 120}, false);
 }

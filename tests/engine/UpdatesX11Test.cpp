@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/gdi/Pixels.h"
 #include "support/EngineFixture.h"
 #include "support/OnX.h"
 #include "support/Xvfb.h"
@@ -130,6 +131,65 @@ TEST(UpdatesX11, HeldBackTextScrollsReachTheServer) {
       if (!shown) usleep(10000);
     }
     EXPECT_TRUE(shown);
+    std::fflush(stdout);
+    XCloseDisplay(dpy);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  });
+}
+
+// A clear and the update after it show the whole window on the server, whatever the updates before
+// it sent (a small drawing's update sends its own tiles only): on a small window and on one whose
+// clear is written past the caches, to one colour and to a gradient.
+TEST(UpdatesX11, AClearAndTheUpdateAfterItShowTheWholeWindow) {
+  CXvfb server(1280, 1100);
+  QUOR_REQUIRE_XVFB(server);
+  RunOnX(server, [](Display* dpy) {
+    constexpr int kStreamedRows = (int)(Gdi::CPixelFill::kStreamedFillBytes / 4 / 1024);
+    const SIZE sizes[] = {{200, 100}, {1024, kStreamedRows + 3}};
+    struct stForm_t {
+      const char* what;
+      COLORREF colour1, colour2;
+    };
+    const stForm_t forms[] = {{"a colour", RGB(0, 0, 255), (COLORREF)-1},
+                              {"two colours", RGB(250, 250, 0), RGB(0, 90, 200)}};
+    for (SIZE size : sizes) {
+      CTestWindow w("", size.cx, size.cy, 0, 0, "Cleared");
+      stEngineWindow_t* r = w.window;
+      ShowAndSettle(w.hwnd);
+      RECT client{};
+      GetClientRect(w.hwnd, &client);
+      ASSERT_EQ(client.right, size.cx);
+      ASSERT_EQ(client.bottom, size.cy);
+      POINT origin{0, 0};
+      ClientToScreen(w.hwnd, &origin);
+      const RECT onScreen{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
+      r->SetAutoUpdate(false, false);
+      // The server shows the back buffer's client area, waiting for the pictures on their way.
+      auto serverShowsTheBuffer = [&] {
+        std::vector<uint32_t> buffer;
+        {
+          CDrawLock hold(r, 2);
+          const size_t words = r->DibRowWords(size.cx, size.cy);
+          for (int y = 0; y < size.cy; y++)
+            for (int x = 0; x < size.cx; x++) buffer.push_back(r->dibBits[(size_t)y * words + x] & 0xFFFFFF);
+        }
+        return WaitOnServer(dpy, [&] {
+          WaitIdle();
+          Plat::DisplayFlush();
+          return ScreenPixels(dpy, onScreen) == buffer;
+        });
+      };
+      r->Cls(RGB(255, 0, 0), -1);
+      r->Update(0, true, false);
+      ASSERT_TRUE(serverShowsTheBuffer()) << size.cx << "x" << size.cy << ", the first clear";
+      for (const stForm_t& form : forms) {
+        DrawRect(r, RECT{5, 5, 25, 15}, kGreen);
+        r->Update(0, true, false);
+        r->Cls((int)form.colour1, (int)form.colour2);
+        r->Update(0, true, false);
+        EXPECT_TRUE(serverShowsTheBuffer()) << size.cx << "x" << size.cy << ", " << form.what;
+      }
+    }
     std::fflush(stdout);
     XCloseDisplay(dpy);
     _exit(::testing::Test::HasFailure() ? 1 : 0);

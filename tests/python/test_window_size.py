@@ -217,6 +217,53 @@ def test_cls_hold_keeps_showing_the_last_frame(window):
     assert picture(window).pixel(200, 150) == RED
 
 
+def gradient_row(first, second, i, n):
+    """The colour a clear's gradient gives row i of n: each channel steps from the first colour (at
+    the top) to the second in 16 bits, of which the high byte is kept."""
+    def channel(a, b):
+        step = (b - a) * 256 * i
+        return (a * 256 + (abs(step) // n) * (1 if step >= 0 else -1)) >> 8
+    return tuple(channel(a, b) for a, b in zip(first, second))
+
+
+# The forms of a clear, in this order (a clear with no colour repeats what the one before it set):
+# (what, arguments, the first colour, the second for a gradient from top to bottom).
+CLS_FORMS = [
+    ("a name", ("blue",), BLUE, None),
+    ("no colour: the background", (), BLUE, None),
+    ("two names", ("red,blue",), RED, BLUE),
+    ("no colour: the gradient again", (), RED, BLUE),
+    ("a tuple", ((0, 200, 100),), (0, 200, 100), None),
+    ("two tuples", ((10, 20, 30), (200, 150, 101)), (10, 20, 30), (200, 150, 101)),
+]
+
+
+# Every form at an odd size and at sizes around the one from which a clear is written past the
+# caches (4 MiB of pixels: 1024 x 1024): after an update, every pixel of the client area is what the
+# clear gives it.
+@pytest.mark.parametrize("size", [(401, 300), (1024, 1023), (1024, 1024)])
+def test_each_form_of_cls_fills_the_whole_client_area(size):
+    width, height = size
+    win = q.NewWindow("cleared", size=size, at=(0, 0))
+    hwnd = quortest.binding().window_handle(win)
+    layer = quortest.load()
+    assert q.WindowGetWindowSize(win) == [width, height]
+    for what, arguments, first, second in CLS_FORMS:
+        assert q.WindowCls(win, *arguments) is True
+        q.WindowUpdate(win)
+        layer.wait_idle(10000)
+        p = layer.window(hwnd, client_only=True)
+        assert (p.width, p.height) == size
+        wrong = []
+        for y in range(height):
+            r, g, b = gradient_row(first, second, y, height) if second else first
+            row = p.data[y * width * 4:(y + 1) * width * 4]
+            if row[0::4] != bytes([b]) * width or row[1::4] != bytes([g]) * width or row[2::4] != bytes([r]) * width:
+                x = next(x for x in range(width) if p.pixel(x, y) != (r, g, b))
+                wrong.append(f"{x},{y} is {p.pixel(x, y)}, not {(r, g, b)}")
+        assert not wrong, f"{what}: " + "; ".join(wrong[:3])
+
+
 # (function, typed, button, keywords, result): the application's number dialog, the window only
 # checked to exist.
 NUMBER_ROWS = [
