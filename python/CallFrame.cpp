@@ -105,19 +105,27 @@ const char* Utils::FormatSubFuncMsg(const char* tag, const char* format, ...) {
 
 namespace {
 
+// A warning's own text: longer than a console line, so that a keyword's text with the type of its
+// value after it is said whole.
+constexpr int kWarningBuffer = 1024;
+
 const char* Warn(const char* function, PyObject* category, const char* format, va_list args) {
   static char out[kMessageBuffer];
-  char text[kFormatBuffer];
+  char text[kWarningBuffer];
   if (format)
     std::vsnprintf(text, sizeof text, format, args);
   else
     text[0] = 0;
   char nameBuffer[kMessageBuffer];
   const char* name = PrefixName(nameBuffer, function);
-  char warning[kMessageBuffer];
+  char warning[kWarningBuffer];
   Join(warning, {name, "(): ", text});
+  // The warning's handler is Python code, in which calls of this thread or another name themselves
+  // as the current function: the call that warned goes on under its own name.
+  const char* current = g_currentFunction;
   // A warning turned into an error stays pending: the frame refuses to return a value over it.
   PyErr_WarnEx(category, warning, 1);
+  g_currentFunction = current;
   return Join(out, {"{w}", name, "():{/} ", text});
 }
 
@@ -282,14 +290,6 @@ bool KeepsWhatItIsGiven(const char* function) {
   return function && std::strcmp(function, "SysSubmitTypes") == 0;
 }
 
-// The submitted numpy int32 type is read only by the readers that take an int or a float alike,
-// which these functions use for their number arguments; the int and size readers do not take it.
-bool ReadsTheSubmittedType(const char* function) {
-  return function && (std::strcmp(function, "DrawSetDrawOpacity") == 0 ||
-                      std::strcmp(function, "DrawRotateTransform") == 0 ||
-                      std::strcmp(function, "DrawTranslateTransform") == 0);
-}
-
 // Says "where text" as function's warning; false when it was made an error (pending).
 bool Say(const char* function, const char* where, const std::string& text) {
   Debug(kDebugWarning, Utils::WarnNamedMsg(function, PyExc_AttributeError, "%s %s", where, text.c_str()));
@@ -309,7 +309,9 @@ Utils::eNotRead SayOf(detail::stCall_t& call, const char* where, const std::stri
 
 bool detail::SayUnreadArguments(const char* function, PyObject* const* slots, int given) {
   if (KeepsWhatItIsGiven(function)) return true;
-  const bool submittedRead = ReadsTheSubmittedType(function);
+  // The submitted numpy int32 type is left to the readers: those that take an int or a float alike
+  // read it, and the others say it as they meet it.
+  const bool submittedRead = true;
   stCall_t* call = InnerCall();
   // The arguments are held by the call's own tuple, which no Python code can change: each is still
   // there after a warning's handler ran.
@@ -339,7 +341,7 @@ Utils::eNotRead Utils::SayNotReadAsNumber(PyObject* value) {
   if (argument < 0) return eNotRead::kNothing;
   // Said once a call: said already as the arguments were taken, or by another reader.
   if (call->saidArguments & (1u << argument)) return eNotRead::kSaid;
-  const std::string text = NotReadText(value, ReadsTheSubmittedType(call->name));
+  const std::string text = NotReadText(value, false);
   if (text.empty()) return eNotRead::kNothing;
   call->saidArguments |= 1u << argument;
   char where[32];
@@ -360,7 +362,7 @@ Utils::eNotRead Utils::SayItemNotRead(PyObject* sequence, Py_ssize_t k) {
   const Py_ssize_t size = PySequence_Fast_GET_SIZE(sequence);
   if (argument < 0 || k < 0 || k >= size) return eNotRead::kNothing;
   if (call->saidSequences & (1u << argument)) return eNotRead::kSaid;
-  const bool submittedRead = ReadsTheSubmittedType(call->name);
+  const bool submittedRead = false;
   if (NotReadText(PySequence_Fast_GET_ITEM(sequence, k), submittedRead).empty()) return eNotRead::kNothing;
   // Every such item among the first ones a reader reads (a colour's four, a rectangle's five) is said,
   // the texts all made before the first is: a warning's handler may empty the list or drop its items,

@@ -11,6 +11,7 @@
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <cxxabi.h>
 #include <pthread.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -228,6 +229,10 @@ auto RunBody(stCall_t& call, Fn&& fn, decltype(fn()) initial) -> decltype(fn()) 
     call.thrown = true;
     call.text = e.what();
     if (!call.excType) call.excType = PyExc_RuntimeError;
+  } catch (abi::__forced_unwind&) {
+    // A thread ended under the call (a daemon thread as the interpreter finishes, in Python code the
+    // body ran): the unwinding must go on, or the process stops.
+    throw;
   } catch (...) {
     call.thrown = true;
     call.text = "unexpected failure";

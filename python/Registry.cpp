@@ -153,13 +153,14 @@ void* Utils::GetScriptControl(PyObject* id, int32_t kind, PyObject** excType, bo
       }
     }
   }
-  if (found || !excType) return found;
-  // An id given as a number no reader takes, or as a list holding one, is said first; made an error,
-  // that error is the call's (the body ends there).
+  if (found) return found;
+  // An id given as a number no reader takes, or as a list holding one, is said first, by quiet
+  // lookups too; made an error, that error is the call's (the body ends there).
   if (id && !PyLong_Check(id) && Utils::SayNotReadAsNumber(id) == Utils::eNotRead::kRaised) {
-    *excType = PyExc_AttributeError;
+    if (excType) *excType = PyExc_AttributeError;
     return nullptr;
   }
+  if (!excType) return nullptr;
   *excType = failType;
   const char* name = Utils::CurrentFuncName();
   std::string text = std::string(name ? name : "") + "() --> Bad Control Type.  Should be a " +

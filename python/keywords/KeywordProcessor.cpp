@@ -663,6 +663,9 @@ Quor::CWindow* Process(PyObject** slots, List& list, CString& text, PyObject* ke
       // one. Only types are read here, of a value this walk holds.
       if (*k.error.GetText()) AppendNotRead(k.error, value, k.kind);
       Py_DECREF(value);
+      // One of the call's arguments given again here, said by its reader as an error: the walk ends
+      // on it as on its own (a second warning over it would bury it).
+      if (PyErr_Occurred()) break;
       if (*k.error.GetText()) {
         CString console;
         console.Printf("{r}%s", k.error.GetText());

@@ -369,3 +369,102 @@ def test_numbers_the_readers_take_are_taken_without_a_word(call):
     """)
     assert out.returncode == 0, out.stderr[-2000:]
     assert out.stdout.splitlines()[-1] == "[]", out.stdout
+
+
+# Daemon threads whose warning handlers run inside a module call while the interpreter ends: such a
+# thread is ended by unwinding its stack through the call, which must let the unwinding pass. Each
+# child ends once a handler is known to be running.
+def test_the_interpreter_ends_while_daemon_threads_are_in_a_warning_handler():
+    out = quortest.run_python("""
+        import sys, threading, warnings
+        import numpy as np
+        import _quorlet as q
+        w = q.NewWindow("daemons", size=(100, 100), hidden=True)
+        inside = threading.Event()
+        def show(*args, **kwargs):
+            inside.set()
+            sum(range(2000))
+        warnings.showwarning = show
+        warnings.simplefilter("always", AttributeError)
+        def loop(call):
+            while True:
+                try:
+                    call()
+                except (AttributeError, IndexError):
+                    pass
+        calls = [lambda: q.WindowDrawCircle(w, 5, 5, 5, (np.int64(1), 2, 3), True),
+                 lambda: q.WindowClosing([w]), lambda: q.WindowDrawPixel(w, 1, 1, "red", nosuchkeyword=1)]
+        for call in calls * 2:
+            threading.Thread(target=loop, args=(call,), daemon=True).start()
+        sys.setswitchinterval(1e-6)
+        print("inside", inside.wait(60))
+    """)
+    assert out.returncode == 0, (out.returncode, out.stderr[-2000:])
+    assert "inside True" in out.stdout
+
+
+# What a call says after a warning of its own, whose handler made a call of its own, is named after
+# the call that says it; and the same object given by position and as a keyword's value, made an
+# error, raises that error (not the interpreter's complaint about a result given over one).
+@pytest.mark.parametrize("call, expected", [
+    ("q.InputBoxSetMin(box, [5])", ["SetMin(): argument 2 is a list holding one number", "SetMin(): Min value"]),
+    ("q.WindowSetBool(w, [3], True)", ["WindowSetBool(): argument 2 is a list holding one number"]),
+])
+def test_a_call_goes_on_under_its_own_name_after_a_handler_called_the_module(call, expected):
+    out = quortest.run_python(NUMBERS_PRELUDE + f"""
+    box = q.WindowNewInputBox(w, 1, 1, 100, 20)
+    said = []
+    def show(message, *args, **kwargs):
+        said.append(str(message))
+        if len(said) == 1:
+            q.WindowGetWindowSize(w)
+    warnings.showwarning = show
+    warnings.simplefilter("always", AttributeError)
+    try:
+        {call}
+    except AttributeError as e:
+        said.append(str(e))
+    print(repr(said))
+    """)
+    assert out.returncode == 0, out.stderr[-2000:]
+    said = eval(out.stdout.splitlines()[-1])
+    assert len(said) >= len(expected) and all(s.startswith(e) for s, e in zip(said, expected)), said
+
+
+@pytest.mark.parametrize("call", [
+    "q.WindowDrawCircle(w, 50, 50, 10, 'red', True, (3,), opacity=(3,))",
+    "q.WindowNewSlider(w, 's', 10, 60, 200, (5,), default=(5,))",
+])
+def test_an_argument_given_again_as_a_keyword_raises_its_own_error(call):
+    out = quortest.run_python(NUMBERS_PRELUDE + f"""
+    warnings.simplefilter("error", AttributeError)
+    try:
+        {call}
+        print("raised: nothing")
+    except Exception as e:
+        print("raised:", type(e).__name__, e)
+    """)
+    assert out.returncode == 0, out.stderr[-2000:]
+    assert out.stdout.splitlines()[-1].startswith("raised: AttributeError"), out.stdout
+
+
+# The submitted numpy int32 type is read by the functions that take an int or a float alike (the
+# shapes' places and sizes, a rotation's angle) without a word, the error filter on or not.
+@pytest.mark.parametrize("mode", ["always", "error"])
+def test_the_submitted_int32_type_is_read_without_a_word_where_it_is_read(mode):
+    out = quortest.run_python(f"""
+        import warnings
+        import numpy as np
+        import _quorlet as q
+        q.SysSubmitTypes("colour", "peek", np.int32(0))
+        q.SysSetEventCallback(lambda v: int(v))
+        w = q.NewWindow("numbers", size=(300, 200), hidden=True)
+        with warnings.catch_warnings(record=True) as record:
+            warnings.simplefilter("{mode}", AttributeError)
+            q.WindowDrawCircle(w, np.int32(80), 80, 40, "red", False)
+            q.WindowDrawLine(w, np.int32(10), 10, 150, 120, "red", pensize=np.int32(2))
+            q.DrawRotateTransform(w, np.int32(30))
+        print([str(r.message) for r in record])
+    """)
+    assert out.returncode == 0, out.stderr[-2000:]
+    assert out.stdout.splitlines()[-1] == "[]", out.stdout
