@@ -64,11 +64,10 @@ inline std::optional<int32_t> ItemOrTruncated(PyObject* value) {
 
 // An int, or a float truncated toward zero; empty for anything else (a missing argument included).
 inline std::optional<int32_t> IntOrTruncated(PyObject* value) {
-  if (value && PyFloat_Check(value)) return Utils::TruncateFloat(PyFloat_AS_DOUBLE(value));
-  int32_t i;
-  if (value && PyLong_Check(value) && Utils::ReadInt32(value, i)) return i;
-  if (value && !PyLong_Check(value)) Utils::SayNotReadAsNumber(value);
-  return std::nullopt;
+  if (!value) return std::nullopt;
+  const std::optional<int32_t> read = ItemOrTruncated(value);
+  if (!read && !PyLong_Check(value)) Utils::SayNotReadAsNumber(value);
+  return read;
 }
 
 // An item's int (bool included) or float as a double; empty for anything else (its reader says it).
@@ -88,18 +87,9 @@ inline std::optional<double> ItemIntOrFloat(PyObject* value) {
 
 // A Python int (bool included) or float as a double; empty for anything else.
 inline std::optional<double> IntOrFloat(PyObject* value) {
-  if (!value) return std::nullopt;
-  if (PyFloat_Check(value)) return PyFloat_AS_DOUBLE(value);
-  if (PyLong_Check(value)) {
-    double d = PyLong_AsDouble(value);
-    if (d == -1.0 && PyErr_Occurred()) {
-      PyErr_Clear();
-      return std::nullopt;
-    }
-    return d;
-  }
-  Utils::SayNotReadAsNumber(value);
-  return std::nullopt;
+  const std::optional<double> read = ItemIntOrFloat(value);
+  if (!read && value) Utils::SayNotReadAsNumber(value);
+  return read;
 }
 
 // A whole-pixel point from a list or tuple of at least two items. Float items are truncated (not
