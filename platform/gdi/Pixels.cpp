@@ -26,9 +26,8 @@ namespace {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx2")]] void FillWide(uint32_t* p, size_t n, uint32_t value) {
-  if (n < 8) return FillPlain(p, n, value);
-  const __m256i v = _mm256_set1_epi32((int)value);
+// One run of eight pixels or more in the wide stores.
+[[gnu::target("avx2"), gnu::always_inline]] inline void WideRun(uint32_t* p, size_t n, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), v);
   // From the first 32-byte boundary past the start to the last one before the end.
@@ -39,19 +38,55 @@ namespace {
     _mm256_store_si256(reinterpret_cast<__m256i*>(at + 32), v);
   }
   if (at < end) _mm256_store_si256(reinterpret_cast<__m256i*>(at), v);
+}
+
+[[gnu::target("avx2")]] void FillWide(uint32_t* p, size_t n, uint32_t value) {
+  if (n < 8) return FillPlain(p, n, value);
+  WideRun(p, n, _mm256_set1_epi32((int)value));
   // Cleared here, not left to the compiler, which clears only when it optimises for speed.
+  _mm256_zeroupper();
+}
+
+[[gnu::target("avx2")]] void FillRowsWide(uint8_t* first, ptrdiff_t pitch, int rows, size_t n, uint32_t value) {
+  if (n < 8) {
+    for (int y = 0; y < rows; y++, first += pitch) FillPlain(reinterpret_cast<uint32_t*>(first), n, value);
+    return;
+  }
+  const __m256i v = _mm256_set1_epi32((int)value);
+  for (int y = 0; y < rows; y++, first += pitch) WideRun(reinterpret_cast<uint32_t*>(first), n, v);
   _mm256_zeroupper();
 }
 #endif
 
-void FillPixels32(uint32_t* p, size_t n, uint32_t value) {
-  using Fill = void (*)(uint32_t*, size_t, uint32_t);
+void FillRowsPlain(uint8_t* first, ptrdiff_t pitch, int rows, size_t n, uint32_t value) {
+  for (int y = 0; y < rows; y++, first += pitch) FillPlain(reinterpret_cast<uint32_t*>(first), n, value);
+}
+
+// Whether the wide fills may run here (asked once).
+bool WideFill() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const Fill fill = __builtin_cpu_supports("avx2") ? FillWide : FillPlain;
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
 #else
-  static const Fill fill = FillPlain;
+  return false;
 #endif
-  fill(p, n, value);
+}
+
+void FillPixels32(uint32_t* p, size_t n, uint32_t value) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (WideFill()) return FillWide(p, n, value);
+#endif
+  FillPlain(p, n, value);
+}
+
+// Fills `rows` rows of n pixels, each `pitch` bytes from the one before, in one loop: a call per
+// row through the choice above made a window's clear a tenth to a sixth slower whenever its pixels
+// had left the caches (1200 x 800 on a Zen 1 EPYC), for the same stores.
+void FillRows32(uint8_t* first, ptrdiff_t pitch, int rows, size_t n, uint32_t value) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (WideFill()) return FillRowsWide(first, pitch, rows, n, value);
+#endif
+  FillRowsPlain(first, pitch, rows, n, value);
 }
 
 // Fills n pixels past the caches, every store bypassing them: single pixels up to the first 16-byte
@@ -114,8 +149,8 @@ void CPixelFill::Area(uint8_t* first, ptrdiff_t pitch, int rows, int count, uint
     uint8_t* lowest = pitch < 0 ? first + (ptrdiff_t)(rows - 1) * pitch : first;
     return Run(reinterpret_cast<uint32_t*>(lowest), (size_t)count * (size_t)rows, value);
   }
-  for (int y = 0; y < rows; y++, first += pitch)
-    Run(reinterpret_cast<uint32_t*>(first), (size_t)count, value);
+  if (!streamed_) return FillRows32(first, pitch, rows, (size_t)count, value);
+  for (int y = 0; y < rows; y++, first += pitch) FillStreamed(reinterpret_cast<uint32_t*>(first), (size_t)count, value);
 }
 
 void ReadRow(const stSurface_t& s, int y, int x, int n, uint32_t* out) {
