@@ -8,7 +8,8 @@
 The clear: WindowCls of a 1200x800, a 1920x1080 and a 3840x2160 window, in each form (a colour, two
 colours for a gradient, no colour: the background again), against pygame's Surface.fill of a surface of
 the same size (dummy video driver), numpy's fill of a buffer of as many bytes and a memset of them
-(ctypes), all in one process. Each round calls each of them K times, the order turning every round;
+(ctypes), all in one process. Each round calls each of them K times, the order turning every round and
+backwards every other round;
 printed per size and form: the median time of each and the medians of the per-round ratios (the
 median of ours over that round's median of theirs). Targets at 1920x1080 and 3840x2160: at most 1.0
 against pygame's fill and numpy's.
@@ -74,8 +75,14 @@ def clear_against_peers(rounds, k):
             ratios = [[] for _ in runners[1:]]
             for r in range(rounds):
                 this = [[] for _ in runners]
+                # The order turns every round and runs backwards every other one, so that each
+                # follows a different contender in turn: a fill through the caches leaves their
+                # lines dirty, and whichever comes next pays for their write-back.
+                order = [(r + j) % len(runners) for j in range(len(runners))]
+                if r % 2:
+                    order.reverse()
                 for _ in range(k):
-                    for i in [(r + j) % len(runners) for j in range(len(runners))]:
+                    for i in order:
                         start = time.perf_counter()
                         runners[i][1]()
                         this[i].append(time.perf_counter() - start)
