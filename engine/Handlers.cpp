@@ -215,6 +215,15 @@ int CallOperation(CWindowHandler* h, int code, int64_t a, int64_t b, int64_t c, 
   }
 }
 
+// Whether a link holds a handler, read under the lock its writers hold: a window closed on the
+// script's thread clears its links while its last messages are handled here.
+bool Linked(CWindowHandler* const* link) {
+  LockHandlers();
+  const bool linked = *link != nullptr;
+  UnlockHandlers();
+  return linked;
+}
+
 int CallOne(CWindowHandler* const* link, int code, int64_t a, int64_t b, int64_t c, void* d, bool* called) {
   CHandlerCall<CWindowHandler> call(link);
   if (!call.handler()) return 1;
@@ -228,7 +237,7 @@ int stEngineControl_t::CallWindowHandler(int code, int64_t a, int64_t b, int64_t
   if (!IsLive()) return 1;
   stWindowBlock_t& block = WindowBlock();
   bool secondFirst = false;
-  if (kind == kKindWindow && block.secondaryHandler) {
+  if (kind == kKindWindow && Linked(&block.secondaryHandler)) {
     CHandlerCall<CWindowHandler> primary(&block.primaryHandler);
     secondFirst = !primary.handler() || !primary.handler()->afterFlag;
   }
