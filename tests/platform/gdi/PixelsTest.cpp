@@ -42,6 +42,8 @@ const stFillCase_t kFillCases[] = {
     {"rows with a gap, upwards", 13, 70, 4, 9, true},
     {"one pixel a row", 3, 1, 20, 5, false},
     {"two pixels a row, across 16-byte boundaries", 3, 2, 12, 2, false},
+    {"seven pixels a row, written a pixel at a time", 5, 7, 10, 3, false},
+    {"eight pixels a row, the shortest in wide stores, upwards", 6, 8, 10, 1, true},
 };
 
 // Fills one case's area, through the caches or past them, in a buffer of kBefore with room around
