@@ -47,7 +47,8 @@ namespace {
   _mm256_zeroupper();
 }
 
-[[gnu::target("avx2")]] void FillRowsWide(uint8_t* first, ptrdiff_t pitch, int rows, size_t n, uint32_t value) {
+[[gnu::target("avx2")]] void FillRowsWide(uint8_t* first, ptrdiff_t pitch, int rows, size_t n,
+                                          uint32_t value) {
   if (n < 8) {
     for (int y = 0; y < rows; y++, first += pitch) FillPlain(reinterpret_cast<uint32_t*>(first), n, value);
     return;
@@ -150,7 +151,8 @@ void CPixelFill::Area(uint8_t* first, ptrdiff_t pitch, int rows, int count, uint
     return Run(reinterpret_cast<uint32_t*>(lowest), (size_t)count * (size_t)rows, value);
   }
   if (!streamed_) return FillRows32(first, pitch, rows, (size_t)count, value);
-  for (int y = 0; y < rows; y++, first += pitch) FillStreamed(reinterpret_cast<uint32_t*>(first), (size_t)count, value);
+  for (int y = 0; y < rows; y++, first += pitch)
+    FillStreamed(reinterpret_cast<uint32_t*>(first), (size_t)count, value);
 }
 
 void ReadRow(const stSurface_t& s, int y, int x, int n, uint32_t* out) {
