@@ -115,17 +115,12 @@ def test_under_the_error_filter_the_call_raises_and_makes_nothing(window, call, 
     assert (after["records"], after["engine_listed"]) == (before["records"], before["engine_listed"])
 
 
-# The numpy int32 type a script submitted with its converter is read only where a function takes an
-# int or a float alike (the angle of a rotation); a size is read as an int or a float only, so there it
-# is no number, and the call says so as it does for numpy's other integers. Submitting is once a
-# process: a child.
-@pytest.mark.parametrize("call, is_said", [
-    ("q.WindowNewInputBox(w, 1, 1, np.int32(150), 10)", True),
-    ("q.WindowSetWindowSize(w, np.int32(500), 100, True)", True),
-    ("q.DrawRotateTransform(w, np.int32(30))", False),
-])
-def test_the_submitted_int32_type_is_said_where_its_reader_does_not_take_it(call, is_said):
-    out = quortest.run_python(f"""
+# Runs the calls (statements on a hidden window w) in a child that submitted the numpy int32 type with
+# its converter, their warnings recorded under the filter mode; the child's last line lists their texts.
+# Submitting is once a process: a child.
+def with_submitted_int32(calls, mode):
+    lines = "\n".join(" " * 12 + call for call in calls)
+    return quortest.run_python(f"""
         import warnings
         import numpy as np
         import _quorlet as q
@@ -133,10 +128,22 @@ def test_the_submitted_int32_type_is_said_where_its_reader_does_not_take_it(call
         q.SysSetEventCallback(lambda v: int(v))
         w = q.NewWindow("numbers", size=(300, 200), hidden=True)
         with warnings.catch_warnings(record=True) as record:
-            warnings.simplefilter("always", AttributeError)
-            {call}
+            warnings.simplefilter("{mode}", AttributeError)
+{lines}
         print([str(r.message) for r in record])
     """)
+
+
+# The numpy int32 type a script submitted with its converter is read only where a function takes an
+# int or a float alike (the angle of a rotation); a size is read as an int or a float only, so there it
+# is no number, and the call says so as it does for numpy's other integers.
+@pytest.mark.parametrize("call, is_said", [
+    ("q.WindowNewInputBox(w, 1, 1, np.int32(150), 10)", True),
+    ("q.WindowSetWindowSize(w, np.int32(500), 100, True)", True),
+    ("q.DrawRotateTransform(w, np.int32(30))", False),
+])
+def test_the_submitted_int32_type_is_said_where_its_reader_does_not_take_it(call, is_said):
+    out = with_submitted_int32([call], "always")
     assert out.returncode == 0, out.stderr
     assert ("is a numpy.int32, which is not read as a number" in out.stdout) is is_said, out.stdout
 
@@ -452,19 +459,8 @@ def test_an_argument_given_again_as_a_keyword_raises_its_own_error(call):
 # shapes' places and sizes, a rotation's angle) without a word, the error filter on or not.
 @pytest.mark.parametrize("mode", ["always", "error"])
 def test_the_submitted_int32_type_is_read_without_a_word_where_it_is_read(mode):
-    out = quortest.run_python(f"""
-        import warnings
-        import numpy as np
-        import _quorlet as q
-        q.SysSubmitTypes("colour", "peek", np.int32(0))
-        q.SysSetEventCallback(lambda v: int(v))
-        w = q.NewWindow("numbers", size=(300, 200), hidden=True)
-        with warnings.catch_warnings(record=True) as record:
-            warnings.simplefilter("{mode}", AttributeError)
-            q.WindowDrawCircle(w, np.int32(80), 80, 40, "red", False)
-            q.WindowDrawLine(w, np.int32(10), 10, 150, 120, "red", pensize=np.int32(2))
-            q.DrawRotateTransform(w, np.int32(30))
-        print([str(r.message) for r in record])
-    """)
+    out = with_submitted_int32(['q.WindowDrawCircle(w, np.int32(80), 80, 40, "red", False)',
+                                'q.WindowDrawLine(w, np.int32(10), 10, 150, 120, "red", pensize=np.int32(2))',
+                                'q.DrawRotateTransform(w, np.int32(30))'], mode)
     assert out.returncode == 0, out.stderr[-2000:]
     assert out.stdout.splitlines()[-1] == "[]", out.stdout
