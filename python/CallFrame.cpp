@@ -296,6 +296,13 @@ bool Say(const char* function, const char* where, const std::string& text) {
   return !PyErr_Occurred();
 }
 
+// Which of the call's arguments value is (0 for the first); -1 when it is none of them.
+int ArgumentOf(const detail::stCall_t& call, PyObject* value) {
+  for (int i = 0; i < kMaxArgs && call.slots[i]; ++i)
+    if (call.slots[i] == value) return i;
+  return -1;
+}
+
 // After a warning made an error: the body that asked ends here (its frame raises the error), unless
 // it is in work that must not be cut short; then the reader answers that it read nothing, and the
 // work looks for the error as it ends.
@@ -332,12 +339,7 @@ bool detail::SayUnreadArguments(const char* function, PyObject* const* slots, in
 Utils::eNotRead Utils::SayNotReadAsNumber(PyObject* value) {
   detail::stCall_t* call = detail::InnerCall();
   if (!call || !value || KeepsWhatItIsGiven(call->name)) return eNotRead::kNothing;
-  int argument = -1;
-  for (int i = 0; i < kMaxArgs && call->slots[i]; ++i)
-    if (call->slots[i] == value) {
-      argument = i;
-      break;
-    }
+  const int argument = ArgumentOf(*call, value);
   if (argument < 0) return eNotRead::kNothing;
   // Said once a call: said already as the arguments were taken, or by another reader.
   if (call->saidArguments & (1u << argument)) return eNotRead::kSaid;
@@ -353,12 +355,7 @@ Utils::eNotRead Utils::SayItemNotRead(PyObject* sequence, Py_ssize_t k) {
   detail::stCall_t* call = detail::InnerCall();
   if (!call || !sequence || KeepsWhatItIsGiven(call->name)) return eNotRead::kNothing;
   if (!PyList_Check(sequence) && !PyTuple_Check(sequence)) return SayNotReadAsNumber(sequence);
-  int argument = -1;
-  for (int i = 0; i < kMaxArgs && call->slots[i]; ++i)
-    if (call->slots[i] == sequence) {
-      argument = i;
-      break;
-    }
+  const int argument = ArgumentOf(*call, sequence);
   const Py_ssize_t size = PySequence_Fast_GET_SIZE(sequence);
   if (argument < 0 || k < 0 || k >= size) return eNotRead::kNothing;
   if (call->saidSequences & (1u << argument)) return eNotRead::kSaid;
