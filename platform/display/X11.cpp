@@ -422,6 +422,14 @@ bool OpenConnection(stDisplayConfig_t& config) {
     std::fprintf(stderr, "quorlet: no X display (DISPLAY is not set); using headless\n");
     return false;
   }
+  // A write to a server that has gone raises SIGPIPE, whose default action ends the process
+  // silently before Xlib can report the lost connection; ignored, the write fails and the I/O
+  // error handler ends the process with its line. (The interpreter ignores it already.) It is
+  // ignored before the first connection too: a busy server that closes a connection as it is
+  // being set up would otherwise end the program before it could try again.
+  struct sigaction pipeAction{};
+  if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL)
+    signal(SIGPIPE, SIG_IGN);
   XInitThreads();
   Display* dpy = OpenDisplayPatiently(name);
   if (!dpy) return false;
@@ -440,12 +448,6 @@ bool OpenConnection(stDisplayConfig_t& config) {
   }
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnIoError);
-  // A write to a server that has gone raises SIGPIPE, whose default action ends the process
-  // silently before Xlib can report the lost connection; ignored, the write fails and the I/O
-  // error handler ends the process with its line. (The interpreter ignores it already.)
-  struct sigaction pipeAction{};
-  if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL)
-    signal(SIGPIPE, SIG_IGN);
   g_x.wmProtocols = Intern("WM_PROTOCOLS");
   g_x.wmDeleteWindow = Intern("WM_DELETE_WINDOW");
   g_x.netWmName = Intern("_NET_WM_NAME");

@@ -1125,6 +1125,8 @@ class CRefusingServer {
     // under the thread sanitizer.
     m_proxy = fork();
     if (m_proxy == 0) {
+      // A side that has gone fails the write to it, which ends that pair, not the proxy.
+      signal(SIGPIPE, SIG_IGN);
       Serve(real);
       _exit(0);
     }
