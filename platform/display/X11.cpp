@@ -416,6 +416,15 @@ Display* OpenDisplayPatiently(const char* name) {
   return nullptr;
 }
 
+// SIGPIPE's action before the display ignored it, given back when no connection is kept.
+struct sigaction g_pipeBefore{};
+bool g_pipeIgnored = false;
+
+void GiveBackPipeAction() {
+  if (g_pipeIgnored) sigaction(SIGPIPE, &g_pipeBefore, nullptr);
+  g_pipeIgnored = false;
+}
+
 bool OpenConnection(stDisplayConfig_t& config) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
@@ -427,12 +436,15 @@ bool OpenConnection(stDisplayConfig_t& config) {
   // error handler ends the process with its line. (The interpreter ignores it already.) It is
   // ignored before the first connection too: a busy server that closes a connection as it is
   // being set up would otherwise end the program before it could try again.
-  struct sigaction pipeAction{};
-  if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL)
-    signal(SIGPIPE, SIG_IGN);
+  // A program that ends up headless finds its action as it was (GiveBackPipeAction).
+  g_pipeIgnored = sigaction(SIGPIPE, nullptr, &g_pipeBefore) == 0 && g_pipeBefore.sa_handler == SIG_DFL;
+  if (g_pipeIgnored) signal(SIGPIPE, SIG_IGN);
   XInitThreads();
   Display* dpy = OpenDisplayPatiently(name);
-  if (!dpy) return false;
+  if (!dpy) {
+    GiveBackPipeAction();
+    return false;
+  }
   g_x.dpy = dpy;
   g_displayName = name;
   g_x.screen = DefaultScreen(dpy);
@@ -444,6 +456,7 @@ bool OpenConnection(stDisplayConfig_t& config) {
     std::fprintf(stderr, "quorlet: X display \"%s\" has no 24-bit colour; using headless\n", name);
     XCloseDisplay(dpy);
     g_x.dpy = nullptr;
+    GiveBackPipeAction();
     return false;
   }
   XSetErrorHandler(OnXError);
@@ -1533,6 +1546,7 @@ bool Open(stDisplayConfig_t& config) {
     std::fprintf(stderr, "quorlet: the x11 display could not start; using headless\n");
     XCloseDisplay(g_x.dpy);
     g_x.dpy = nullptr;
+    GiveBackPipeAction();
     return false;
   }
   std::atexit(StopAtExit);

@@ -32,7 +32,7 @@ std::string FindProgram(const char* name) {
   return std::string();
 }
 
-CXvfb::CXvfb(int width, int height) {
+CXvfb::CXvfb(int width, int height, int depth) {
   std::string program = FindProgram("Xvfb");
   if (program.empty()) {
     m_why = "Xvfb is not installed (Debian package xvfb; scripts/bootstrap.sh installs it)";
@@ -43,7 +43,7 @@ CXvfb::CXvfb(int width, int height) {
     m_why = "no pipe for Xvfb";
     return;
   }
-  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   std::string fd = std::to_string(fds[1]);
   pid_t pid = fork();
   if (pid < 0) {

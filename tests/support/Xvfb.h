@@ -9,8 +9,9 @@ namespace QuorTest {
 
 class CXvfb {
  public:
-  // Starts Xvfb with a 24-bit screen of width x height and waits until it takes connections.
-  CXvfb(int width, int height);
+  // Starts Xvfb with a screen of width x height at depth bits (24 unless told) and waits until it
+  // takes connections.
+  CXvfb(int width, int height, int depth = 24);
   ~CXvfb();  // stops the server if it still runs
   CXvfb(const CXvfb&) = delete;
   CXvfb& operator=(const CXvfb&) = delete;

@@ -1098,6 +1098,45 @@ TEST(X11Test, WithoutAServerTheDisplayIsHeadlessAfterOneLine) {
   }
 }
 
+// What a program does with SIGPIPE is its own: the x11 display ignores it (when it finds it at its
+// default) for as long as it keeps a connection, and a program that ends up on the headless display,
+// the server unanswered or without 24-bit colour, finds it as it was.
+TEST(X11Test, SigpipeIsIgnoredOnlyWhileAConnectionIsKept) {
+  CXvfb full(64, 64);
+  QUOR_REQUIRE_XVFB(full);
+  CXvfb shallow(64, 64, 16);
+  QUOR_REQUIRE_XVFB(shallow);
+  std::string unanswered = UnansweredDisplay();
+  struct stCase_t {
+    std::string display;
+    bool handler;  // the program has a handler of its own
+    const char* output;
+  };
+  const stCase_t cases[] = {
+      {full.Name(), false, "x11 ignored\n"},         {full.Name(), true, "x11 handler\n"},
+      {shallow.Name(), false, "headless default\n"}, {shallow.Name(), true, "headless handler\n"},
+      {unanswered, false, "headless default\n"},     {unanswered, true, "headless handler\n"},
+  };
+  for (const stCase_t& c : cases) {
+    SCOPED_TRACE(c.display + (c.handler ? " with a handler" : ""));
+    stChildResult_t r = RunInChild([&] {
+      signal(SIGPIPE, c.handler ? +[](int) {} : SIG_DFL);
+      setenv("DISPLAY", c.display.c_str(), 1);
+      unsetenv("QUORLET_DISPLAY");
+      const char* name = Plat::DisplayName();
+      struct sigaction now{};
+      sigaction(SIGPIPE, nullptr, &now);
+      const char* action = now.sa_handler == SIG_DFL   ? "default"
+                           : now.sa_handler == SIG_IGN ? "ignored"
+                                                       : "handler";
+      std::printf("%s %s\n", name, action);
+    });
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, c.output);
+  }
+}
+
 // A server that refuses the first connection made to it and takes the later ones: a socket of its
 // own display number that closes the first connection at once and joins each later one to the
 // real server's socket.
@@ -1141,8 +1180,13 @@ class CRefusingServer {
   const std::string& Name() const { return m_name; }
   int Refused() {
     char buffer[16];
-    for (ssize_t n; (n = read(m_report[0], buffer, sizeof buffer)) > 0;) m_refused += (int)n;
-    return m_refused;
+    for (ssize_t n; (n = read(m_report[0], buffer, sizeof buffer)) > 0;) m_said.append(buffer, (size_t)n);
+    return (int)m_said.size();
+  }
+  // What the first connection's client did with SIGPIPE as it was closed ("r": ignored it).
+  std::string Said() {
+    Refused();
+    return m_said;
   }
 
  private:
@@ -1187,8 +1231,12 @@ class CRefusingServer {
       if (client < 0) continue;
       if (!refused) {
         refused = true;
+        // The client cannot leave its first XOpenDisplay before this close, so what it does with
+        // SIGPIPE now is what it does when its write meets the closed connection: 'r' when the
+        // write would fail, 'p' when it would end the program.
+        char said = PipeIgnoredBy(client) ? 'r' : 'p';
         close(client);
-        (void)!write(m_report[1], "r", 1);
+        (void)!write(m_report[1], &said, 1);
         continue;
       }
       int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -1200,6 +1248,19 @@ class CRefusingServer {
       }
       pairs.push_back({client, server});
     }
+  }
+  static bool PipeIgnoredBy(int client) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
+    FILE* status = std::fopen(("/proc/" + std::to_string(peer.pid) + "/status").c_str(), "r");
+    if (!status) return false;
+    unsigned long long ignored = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "SigIgn: %llx", &ignored) == 1) break;
+    std::fclose(status);
+    return (ignored >> (SIGPIPE - 1)) & 1;
   }
   static bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -1214,7 +1275,7 @@ class CRefusingServer {
   int m_stop[2] = {-1, -1};
   int m_report[2] = {-1, -1};
   pid_t m_proxy = -1;
-  int m_refused = 0;
+  std::string m_said;
   std::string m_path, m_name;
 };
 
@@ -1227,6 +1288,8 @@ TEST(X11Test, ADisplayThatRefusesTheFirstConnectionIsTriedAgain) {
   ASSERT_FALSE(refusing.Name().empty());
   stChildResult_t r = RunInChild([&] {
     dup2(1, 2);
+    // As a program starts, whatever ignored SIGPIPE in the process that ran the tests.
+    signal(SIGPIPE, SIG_DFL);
     setenv("DISPLAY", refusing.Name().c_str(), 1);
     unsetenv("QUORLET_DISPLAY");
     std::printf("%s %dx%d\n", Plat::DisplayName(), GetSystemMetrics(SM_CXSCREEN),
@@ -1234,7 +1297,7 @@ TEST(X11Test, ADisplayThatRefusesTheFirstConnectionIsTriedAgain) {
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(refusing.Refused(), 1);
+  EXPECT_EQ(refusing.Said(), "r") << "'p': the refused connection met a program that SIGPIPE would end";
   EXPECT_EQ(r.output, "x11 320x240\n");
 }
 
