@@ -25,6 +25,11 @@ namespace {
   std::fill_n(p, n, value);
 }
 
+[[gnu::always_inline]] inline void FillRowsPlain(uint8_t* first, ptrdiff_t pitch, int rows, size_t n,
+                                                 uint32_t value) {
+  for (int y = 0; y < rows; y++, first += pitch) FillPlain(reinterpret_cast<uint32_t*>(first), n, value);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // One run of eight pixels or more in the wide stores.
 [[gnu::target("avx2"), gnu::always_inline]] inline void WideRun(uint32_t* p, size_t n, __m256i v) {
@@ -49,19 +54,12 @@ namespace {
 
 [[gnu::target("avx2")]] void FillRowsWide(uint8_t* first, ptrdiff_t pitch, int rows, size_t n,
                                           uint32_t value) {
-  if (n < 8) {
-    for (int y = 0; y < rows; y++, first += pitch) FillPlain(reinterpret_cast<uint32_t*>(first), n, value);
-    return;
-  }
+  if (n < 8) return FillRowsPlain(first, pitch, rows, n, value);
   const __m256i v = _mm256_set1_epi32((int)value);
   for (int y = 0; y < rows; y++, first += pitch) WideRun(reinterpret_cast<uint32_t*>(first), n, v);
   _mm256_zeroupper();
 }
 #endif
-
-void FillRowsPlain(uint8_t* first, ptrdiff_t pitch, int rows, size_t n, uint32_t value) {
-  for (int y = 0; y < rows; y++, first += pitch) FillPlain(reinterpret_cast<uint32_t*>(first), n, value);
-}
 
 // Whether the wide fills may run here (asked once).
 bool WideFill() {
