@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -120,22 +121,33 @@ const char* Warn(const char* function, PyObject* category, const char* format, v
   const char* name = PrefixName(nameBuffer, function);
   char warning[kWarningBuffer];
   Join(warning, {name, "(): ", text});
-  // The warning's handler is Python code, in which calls of this thread or another name themselves
-  // as the current function: the call that warned goes on under its own name.
-  const char* current = g_currentFunction;
-  // A warning turned into an error stays pending: the frame refuses to return a value over it.
-  PyErr_WarnEx(category, warning, 1);
-  g_currentFunction = current;
+  // Nothing is said over an error already pending (a warning that failed before it): Python would
+  // end the call with a SystemError in its place. The call ends on that error.
+  if (!PyErr_Occurred()) {
+    // The warning's handler is Python code, in which calls of this thread or another name
+    // themselves as the current function: the call that warned goes on under its own name.
+    const char* current = g_currentFunction;
+    // A warning turned into an error, or whose handler raised, stays pending for the frame to raise.
+    PyErr_WarnEx(category, warning, 1);
+    g_currentFunction = current;
+  }
   return Join(out, {"{w}", name, "():{/} ", text});
 }
 
 }  // namespace
+
+void detail::EndOnFailedWarning() {
+  if (!PyErr_Occurred()) return;
+  stCall_t* call = InnerCall();
+  if (call && !call->keepGoing) throw "";
+}
 
 const char* Utils::WarnFuncMsg(PyObject* category, const char* format, ...) {
   va_list args;
   va_start(args, format);
   const char* said = Warn(g_currentFunction, category, format, args);
   va_end(args);
+  detail::EndOnFailedWarning();
   return said;
 }
 
@@ -199,10 +211,8 @@ void SayRefusedSize(const stCall_t& call) {
     Join(name, {scope ? scope + 2 : frame});
     if (char* brackets = std::strstr(name, "()")) *brackets = 0;
   }
-  const char* outer = g_currentFunction;
-  g_currentFunction = name;
-  const char* said = Utils::WarnFuncMsg(PyExc_AttributeError, "%s", text);
-  g_currentFunction = outer;
+  // Said after the body: a warning that fails leaves its error for EndCall to raise.
+  const char* said = Utils::WarnNamedMsg(name, PyExc_AttributeError, "%s", text);
   Debug(kDebugWarning, said);
 }
 
@@ -232,21 +242,88 @@ bool BeginCall(stCall_t& call, const char* name, const char* usage, int minArgs,
 
 // [SECTION] Numbers the readers do not take
 
-detail::stCall_t* detail::g_openCalls = nullptr;
+namespace {
 
-detail::stCall_t* detail::InnerCall() {
-  const void* thread = ThreadTag();
-  for (stCall_t* call = g_openCalls; call; call = call->next)
-    if (call->thread == thread) return call;
-  return nullptr;
+// Room for the calls open at once before the allocator is asked.
+constexpr size_t kTableEntries = 64;
+detail::stOpenCall_t g_table[kTableEntries] = {};
+
+// In a child made by fork only the forking thread goes on: the others' calls never end there, so
+// they are dropped, and no longer counted among the calls in progress (closed windows are let go
+// again once the child's own calls end). Runs in the child alone, before anything else does.
+void KeepForkingThreadsCalls() {
+  detail::stOpenCalls_t& open = detail::g_openCalls;
+  const void* thread = detail::ThreadTag();
+  detail::stOpenCall_t* kept = open.first;
+  for (detail::stOpenCall_t* entry = open.first + 1; entry <= open.top; ++entry)
+    if (entry->thread == thread) *++kept = *entry;
+  Utils::g_calls.depth -= (uint32_t)(open.top - kept);
+  open.top = kept;
 }
 
-void detail::UnlinkCall(stCall_t& call) {
-  for (stCall_t** at = &g_openCalls; *at; at = &(*at)->next)
-    if (*at == &call) {
-      *at = call.next;
+}  // namespace
+
+detail::stOpenCalls_t detail::g_openCalls = {g_table, g_table + kTableEntries, 0, g_table};
+
+void detail::InitOpenCalls() {
+  static bool registered = false;
+  if (!registered) registered = pthread_atfork(nullptr, nullptr, KeepForkingThreadsCalls) == 0;
+}
+
+void detail::ListOnGrowth(const stOpenCall_t& entry) {
+  stOpenCalls_t& open = g_openCalls;
+  const size_t used = (size_t)(open.top - open.first) + 1;
+  const size_t room = (size_t)(open.limit - open.first);
+  if (used == room) {
+    // Refused room leaves the call unlisted: its readers find no call of its, its end no entry.
+    if (room > SIZE_MAX / sizeof(stOpenCall_t) / 4) return;
+    auto* table = static_cast<stOpenCall_t*>(std::malloc(sizeof(stOpenCall_t) * room * 2));
+    if (!table) return;
+    std::memcpy(table, open.first, sizeof(stOpenCall_t) * used);
+    if (open.first != g_table) std::free(open.first);
+    open.first = table;
+    open.top = table + used - 1;
+    open.limit = table + room * 2;
+  }
+  *++open.top = entry;
+}
+
+void detail::CloseOutOfOrder(uint64_t serial) {
+  stOpenCalls_t& open = g_openCalls;
+  for (stOpenCall_t* entry = open.top; entry > open.first; --entry)
+    if (entry->serial == serial) {
+      std::memmove(entry, entry + 1, sizeof(stOpenCall_t) * (size_t)(open.top - entry));
+      --open.top;
       return;
     }
+}
+
+namespace {
+
+// Whether the running stack holds the entry's record: read from this thread's own stack, above its
+// stack pointer, where something else may lie (a sanitizer's guard bytes among them).
+__attribute__((no_sanitize("address"))) bool HoldsRecord(const detail::stOpenCall_t& entry) {
+  return entry.record->serial == entry.serial;
+}
+
+}  // namespace
+
+// The running stack's calls lie above its stack pointer, each inner one below the one it nests in, so
+// the innermost is the nearest above here among this thread's entries whose record is there. Another
+// greenlet of this thread may have an entry in that stretch of stack; the stack then holds something
+// else at its address, never that entry's serial (which only its own record ever held).
+detail::stCall_t* detail::InnerCall() {
+  const void* thread = ThreadTag();
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const stOpenCall_t* nearest = nullptr;
+  for (const stOpenCall_t* open = g_openCalls.top; open > g_openCalls.first; --open) {
+    const stOpenCall_t& entry = *open;
+    const auto at = reinterpret_cast<uintptr_t>(entry.record);
+    if (entry.thread != thread || at <= here) continue;
+    if (nearest && at >= reinterpret_cast<uintptr_t>(nearest->record)) continue;
+    if (HoldsRecord(entry)) nearest = &entry;
+  }
+  return nearest ? const_cast<stCall_t*>(nearest->record) : nullptr;
 }
 
 namespace {

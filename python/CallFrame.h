@@ -51,11 +51,14 @@ int UnpackArgs(const char* name, PyObject* args, PyObject** slots);
 const char* FormatFuncMsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "{w}name()->tag():{/} text".
 const char* FormatSubFuncMsg(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Issues a Python warning "name(): text" of the category and returns the console form. When the
-// warning is turned into an error, that error is left pending for the frame to raise.
+// Issues a Python warning "name(): text" of the category from a body and returns the console form.
+// A warning that fails (the script made it an error, or its handler raised) ends the body there: its
+// frame raises that error. Only a body says it, never code a body's Python code reached without a
+// frame of its own (the functions that read their arguments without one use SayArgument).
 const char* WarnFuncMsg(PyObject* category, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// The same, named by the given function rather than the module-wide current one: a text said after
-// Python code ran (another thread's call may have named itself meanwhile).
+// The same, named by the given function rather than the module-wide current one (a text said after
+// Python code ran, when another thread's call may have named itself meanwhile), and going on when it
+// fails: the caller looks for the error. Nothing is said while an error is pending.
 const char* WarnNamedMsg(const char* function, PyObject* category, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -100,11 +103,30 @@ std::string DescribeNotRead(PyObject* value, bool oneNumber);
 namespace detail {
 
 struct stCall_t;
-// The calls open on every thread, the latest first; each thread's calls nest, so the first of a
-// thread's is its innermost (InnerCall). Read and changed under the interpreter lock only. (A
-// thread-local would need the module's whole thread-local block in the static one, which a module
-// loaded at run time cannot count on having room for.)
-extern stCall_t* g_openCalls __attribute__((visibility("hidden")));
+// The calls open on every thread, in the order they opened, kept off the callers' stacks: an entry
+// names the thread and where its record lies, and is compared by address only. Records are on the
+// callers' C stacks, and a stack that is not running may hold anything at a record's address (a
+// greenlet switched out, a thread ended by a fork), so no record is read through this list but the
+// innermost one of the running stack (InnerCall), and that one only once it shows the entry's serial.
+// Read and changed under the interpreter lock only.
+// (A thread-local would need the module's whole thread-local block in the static one, which a
+// module loaded at run time cannot count on having room for; and greenlets share their thread.)
+struct stOpenCall_t {
+  const void* thread;
+  const stCall_t* record;
+  uint64_t serial;  // the record's own: no two calls of the process share one, and none is 0
+};
+// The entries, in the order the calls opened, follow one that stands for none (serial 0, no call's),
+// so that the latest call's is always at top: the table is the binding's own while few calls are
+// open at once (a call nests inside another only through Python code the outer one runs, a handler
+// or a callback), and one the allocator gives past that.
+struct stOpenCalls_t {
+  stOpenCall_t* top;    // the latest call's entry, or the first (none)
+  stOpenCall_t* limit;  // one past the last entry there is room for
+  uint64_t lastSerial;
+  stOpenCall_t* first;
+};
+extern stOpenCalls_t g_openCalls __attribute__((visibility("hidden")));
 // Tells threads apart: the thread pointer where the compiler gives it, else the thread's id.
 inline const void* ThreadTag() {
 #if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__aarch64__))
@@ -113,10 +135,15 @@ inline const void* ThreadTag() {
   return (const void*)pthread_self();
 #endif
 }
-// This thread's innermost call; null outside every call.
+// This thread's innermost call on the running stack; null outside every call.
 stCall_t* InnerCall();
-// Takes a call that is not the latest out of the open ones (another thread's opened meanwhile).
-void UnlinkCall(stCall_t& call);
+// Lists a call once the table is full, when the allocator gives the room.
+void ListOnGrowth(const stOpenCall_t& entry);
+// Takes a call that is not the latest out of the open ones (another thread's, or another greenlet's
+// of this thread, opened meanwhile).
+void CloseOutOfOrder(uint64_t serial);
+// Registers what a fork must do to the open calls (once, as the module loads).
+void InitOpenCalls();
 
 // Empties a call's argument slots: ten 16-byte stores where the vector unit has them, not the word
 // loop that the build's strategy for small fills makes of an array's zeroing (every call pays it).
@@ -138,15 +165,27 @@ inline void ClearSlots(PyObject** slots) {
 // Counts itself among the calls in progress for its life (Utils::EnterCall, Utils::LeaveCall), and is
 // among the open calls meanwhile.
 struct stCall_t {
-  stCall_t() : keepsNothing(Utils::EnterCall(row)), next(g_openCalls), thread(ThreadTag()) {
-    g_openCalls = this;
+  // A call that finds no room in the list (the allocator refused) goes unlisted: its readers find
+  // no call, and its end finds no entry to take out.
+  stCall_t() : keepsNothing(Utils::EnterCall(row)), serial(++g_openCalls.lastSerial) {
+    stOpenCall_t* top = g_openCalls.top + 1;
+    if (top < g_openCalls.limit) [[likely]] {
+      top->thread = ThreadTag();
+      top->record = this;
+      top->serial = serial;
+      g_openCalls.top = top;
+    } else {
+      ListOnGrowth({ThreadTag(), this, serial});
+    }
     ClearSlots(slots);
   }
+  // Not run for a thread ended under the call (WithCall).
   ~stCall_t() {
-    if (g_openCalls == this)
-      g_openCalls = next;
+    stOpenCall_t* top = g_openCalls.top;
+    if (top->serial == serial) [[likely]]
+      g_openCalls.top = top - 1;
     else
-      UnlinkCall(*this);
+      CloseOutOfOrder(serial);
     Utils::LeaveCall();
   }
   stCall_t(const stCall_t&) = delete;
@@ -157,8 +196,8 @@ struct stCall_t {
   const void* row;
   // The function keeps nothing it looks up beyond this call (its row is marked KeepsNothing).
   bool keepsNothing;
-  stCall_t* next;
-  const void* thread;
+  // Tells the record from whatever a stack holds at its address (InnerCall); 0 once abandoned.
+  uint64_t serial;
   const char* name;
   PyObject* slots[kArgSlots];  // every one empty to begin with (ClearSlots)
   PyObject* excType = nullptr;
@@ -172,6 +211,11 @@ struct stCall_t {
   uint32_t saidSequences = 0;
   std::string text;
 };
+
+// After a warning: when it failed, ends the body of this thread's innermost call (throwing the empty
+// text, which leaves the error pending for the frame), unless the body is in work that must not be
+// cut short, which looks for the error itself (keepGoing).
+void EndOnFailedWarning();
 
 // Steps before the body: name, unpacking (which looks at each argument), the count check. False
 // with the exception raised.
@@ -269,6 +313,32 @@ constexpr R Initial(bool initialTrue = false) {
     return R{};
 }
 
+// Runs fn(call) with a call record open for it. A thread that the interpreter ends under the call
+// (a daemon thread as the interpreter finishes, stopped where it waits for the lock) unwinds through
+// here without the lock: its record is abandoned, not closed, so nothing that other threads share is
+// touched; it stays listed and counted, and what its stack keeps at its address shows no serial of an
+// open call to a thread that later runs there.
+template <class Fn>
+[[gnu::always_inline]] inline PyObject* WithCall(Fn&& fn) {
+  union stHeld_t {
+    stHeld_t() : call() {}
+    ~stHeld_t() {}  // ended below, or abandoned
+    stCall_t call;
+  } held;
+  PyObject* result;
+  try {
+    result = fn(held.call);
+  } catch (abi::__forced_unwind&) {
+    held.call.serial = 0;
+    throw;
+  } catch (...) {
+    held.call.~stCall_t();
+    throw;
+  }
+  held.call.~stCall_t();
+  return result;
+}
+
 }  // namespace detail
 
 // [SECTION] Templates
@@ -278,17 +348,18 @@ namespace Utils {
 // Module-level functions: body(args) or body(args, &excType).
 template <class Body>
 PyObject* CallGlobalFunc(const char* name, const char* usage, int minArgs, PyObject* args, Body&& body) {
-  detail::stCall_t call;
-  if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
-  if constexpr (std::invocable<Body, PyObject**, PyObject**>) {
-    using R = std::invoke_result_t<Body, PyObject**, PyObject**>;
-    R r = detail::RunBody(call, [&] { return body(call.slots, &call.excType); }, detail::Initial<R>());
-    return detail::Finish(call, r);
-  } else {
-    using R = std::invoke_result_t<Body, PyObject**>;
-    R r = detail::RunBody(call, [&] { return body(call.slots); }, detail::Initial<R>());
-    return detail::Finish(call, r);
-  }
+  return detail::WithCall([&](detail::stCall_t& call) -> PyObject* {
+    if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
+    if constexpr (std::invocable<Body, PyObject**, PyObject**>) {
+      using R = std::invoke_result_t<Body, PyObject**, PyObject**>;
+      R r = detail::RunBody(call, [&] { return body(call.slots, &call.excType); }, detail::Initial<R>());
+      return detail::Finish(call, r);
+    } else {
+      using R = std::invoke_result_t<Body, PyObject**>;
+      R r = detail::RunBody(call, [&] { return body(call.slots); }, detail::Initial<R>());
+      return detail::Finish(call, r);
+    }
+  });
 }
 
 // Functions whose first argument is the id of a control of Kind held as T: body(args, T&) or
@@ -296,23 +367,24 @@ PyObject* CallGlobalFunc(const char* name, const char* usage, int minArgs, PyObj
 template <int Kind, class T, class Body>
 PyObject* CallControlFunc(const char* name, const char* usage, int minArgs, PyObject* args,
                           const char* lookupFailText, Body&& body) {
-  detail::stCall_t call;
-  if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
   constexpr bool withSlot = std::invocable<Body, PyObject**, PyObject**, T&>;
   using R = typename std::conditional_t<withSlot, std::invoke_result<Body, PyObject**, PyObject**, T&>,
                                         std::invoke_result<Body, PyObject**, T&>>::type;
-  R r = detail::RunBody(
-      call,
-      [&]() -> R {
-        T* object = static_cast<T*>(detail::LookupObject(call, call.slots[0], Kind, lookupFailText));
-        if (!object) throw lookupFailText;
-        if constexpr (withSlot)
-          return body(call.slots, &call.excType, *object);
-        else
-          return body(call.slots, *object);
-      },
-      detail::Initial<R>());
-  return detail::Finish(call, r);
+  return detail::WithCall([&](detail::stCall_t& call) -> PyObject* {
+    if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
+    R r = detail::RunBody(
+        call,
+        [&]() -> R {
+          T* object = static_cast<T*>(detail::LookupObject(call, call.slots[0], Kind, lookupFailText));
+          if (!object) throw lookupFailText;
+          if constexpr (withSlot)
+            return body(call.slots, &call.excType, *object);
+          else
+            return body(call.slots, *object);
+        },
+        detail::Initial<R>());
+    return detail::Finish(call, r);
+  });
 }
 
 // Functions whose first argument is the id of a window, mouse region or turtle shell:
@@ -320,50 +392,52 @@ PyObject* CallControlFunc(const char* name, const char* usage, int minArgs, PyOb
 template <int Kind, class T, class Body>
 PyObject* CallObjectFunc(const char* name, const char* usage, int minArgs, PyObject* args,
                          const char* lookupFailText, Body&& body) {
-  detail::stCall_t call;
-  if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
   constexpr bool withSlot = std::invocable<Body, T&, PyObject**, PyObject**>;
   using R = typename std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
                                         std::invoke_result<Body, T&, PyObject**>>::type;
-  R r = detail::RunBody(
-      call,
-      [&]() -> R {
-        T* object = static_cast<T*>(detail::LookupObject(call, call.slots[0], Kind, lookupFailText));
-        if (!object) throw lookupFailText;
-        if constexpr (withSlot)
-          return body(*object, call.slots, &call.excType);
-        else
-          return body(*object, call.slots);
-      },
-      detail::Initial<R>());
-  return detail::Finish(call, r);
+  return detail::WithCall([&](detail::stCall_t& call) -> PyObject* {
+    if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
+    R r = detail::RunBody(
+        call,
+        [&]() -> R {
+          T* object = static_cast<T*>(detail::LookupObject(call, call.slots[0], Kind, lookupFailText));
+          if (!object) throw lookupFailText;
+          if constexpr (withSlot)
+            return body(*object, call.slots, &call.excType);
+          else
+            return body(*object, call.slots);
+        },
+        detail::Initial<R>());
+    return detail::Finish(call, r);
+  });
 }
 
 // Window functions taking exactly one argument, the id: body(T&) or body(T&, nullptr, &excType).
 // An int body answers a bool when asBool; such queries start from true.
 template <int Kind, class T, bool AsBool, class Body>
 PyObject* CallObjectFunc1(const char* name, PyObject* arg, const char* lookupFailText, Body&& body) {
-  detail::stCall_t call;
-  call.name = name;
-  SetCurrentFunction(name);
-  call.slots[0] = arg;
-  if (!detail::TakenAsGiven(arg) && !detail::SayUnreadArguments(name, call.slots, 1)) return nullptr;
   constexpr bool withSlot = std::invocable<Body, T&, PyObject**, PyObject**>;
   using R = typename std::conditional_t<withSlot, std::invoke_result<Body, T&, PyObject**, PyObject**>,
                                         std::invoke_result<Body, T&>>::type;
   using Shown = std::conditional_t<AsBool && std::is_same_v<R, int>, bool, R>;
-  R r = detail::RunBody(
-      call,
-      [&]() -> R {
-        T* object = static_cast<T*>(detail::LookupObject(call, arg, Kind, lookupFailText));
-        if (!object) throw lookupFailText;
-        if constexpr (withSlot)
-          return body(*object, nullptr, &call.excType);
-        else
-          return body(*object);
-      },
-      static_cast<R>(detail::Initial<Shown>(AsBool)));
-  return detail::Finish(call, static_cast<Shown>(r));
+  return detail::WithCall([&](detail::stCall_t& call) -> PyObject* {
+    call.name = name;
+    SetCurrentFunction(name);
+    call.slots[0] = arg;
+    if (!detail::TakenAsGiven(arg) && !detail::SayUnreadArguments(name, call.slots, 1)) return nullptr;
+    R r = detail::RunBody(
+        call,
+        [&]() -> R {
+          T* object = static_cast<T*>(detail::LookupObject(call, arg, Kind, lookupFailText));
+          if (!object) throw lookupFailText;
+          if constexpr (withSlot)
+            return body(*object, nullptr, &call.excType);
+          else
+            return body(*object);
+        },
+        static_cast<R>(detail::Initial<Shown>(AsBool)));
+    return detail::Finish(call, static_cast<Shown>(r));
+  });
 }
 
 // [SECTION] Functions that keep nothing they look up

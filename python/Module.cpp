@@ -42,6 +42,8 @@ void BindingLoadTimeInit() {
   Quor::InitWindowNameMaps();
   Quor::InitEmptyControls();
   BuildKeywordMaps();
+  // What a fork does to the calls open on other threads.
+  detail::InitOpenCalls();
   // The script host compiles and runs its empty program once; whatever it fails at stays inside
   // (its message text holds it) and the module loads regardless.
   Quor::Script::GuardedStartUp();

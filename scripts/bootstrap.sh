@@ -22,9 +22,10 @@ DEB_PACKAGES=(
 # Each as pip-name:import-name, the pip name with ==version where one version only will do;
 # scikit-build-core builds the module for `pip install .`, mypy checks the examples against the
 # module's type stub, clang-format checks the sources' format (scripts/check_format.sh reads its
-# version here: every machine must format alike).
+# version here: every machine must format alike), greenlet runs the tests of calls whose greenlets
+# switch inside them.
 PY_PACKAGES=(numpy:numpy pytest:pytest pytest-randomly:pytest_randomly scikit-build-core:scikit_build_core mypy:mypy
-             clang-format==19.1.7:clang_format)
+             clang-format==19.1.7:clang_format greenlet:greenlet)
 # libFuzzer is in the compiler runtime package, which clang only recommends.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 if [ "${1:-}" = --fuzz ]; then

@@ -156,7 +156,8 @@ asan_module_fuzz() {
   QUOR_ASAN_MODULE_DIR="$PWD/build-asan/python" PYTHONPATH="$PWD/build/python${PYTHONPATH:+:$PYTHONPATH}" \
     python3 -m pytest -q tests/python/test_module_fuzz.py tests/python/test_closed_window_controls.py \
     tests/python/test_closed_window_memory.py tests/python/test_gui_thread_waits.py \
-    tests/python/test_calls_from_threads.py tests/python/test_number_arguments.py -k address_sanitizer
+    tests/python/test_calls_from_threads.py tests/python/test_number_arguments.py \
+    tests/python/test_failed_warnings.py -k address_sanitizer
 }
 
 # The module's threaded tests (Python threads calling while others open, close and click windows,

@@ -82,11 +82,8 @@ POINT LocationFromOptions(PyObject** s, PyObject* keywords) {
   if (x == INT_MIN || y == INT_MIN) {
     constexpr char kMalformed[] = "Incoming Location is malformed. Setting to (0,0)";
     const int level = DebugRecord().level;
-    if (level >= kDebugInfo) {
-      Utils::WarnFuncMsg(PyExc_SyntaxWarning, "%s", kMalformed);
-      // A warning turned into an error is not this call's failure: the location still applies.
-      if (PyErr_Occurred()) PyErr_Clear();
-    }
+    // A warning the script made an error ends the call, as every warning that fails does.
+    if (level >= kDebugInfo) Utils::WarnFuncMsg(PyExc_SyntaxWarning, "%s", kMalformed);
     if (level >= kDebugWarning) Debug(kDebugWarning, Utils::FormatFuncMsg("%s", kMalformed));
     x = y = 0;
   }

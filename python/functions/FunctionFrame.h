@@ -78,11 +78,12 @@ namespace Utils {
 template <class Body>
 PyObject* CallOwnFunc(const char* name, const char* parseText, const char* fewText, int minArgs,
                       PyObject* args, Body&& body) {
-  detail::stCall_t call;
-  if (!detail::BeginOwnCall(call, name, parseText, fewText, minArgs, args)) return nullptr;
   using R = std::invoke_result_t<Body, detail::stCall_t&>;
-  R r = detail::RunBody(call, [&] { return body(call); }, detail::Initial<R>());
-  return detail::Finish(call, r);
+  return detail::WithCall([&](detail::stCall_t& call) -> PyObject* {
+    if (!detail::BeginOwnCall(call, name, parseText, fewText, minArgs, args)) return nullptr;
+    R r = detail::RunBody(call, [&] { return body(call); }, detail::Initial<R>());
+    return detail::Finish(call, r);
+  });
 }
 
 }  // namespace Utils

@@ -152,8 +152,8 @@ void SayPositionalNumbers(PyObject** slots, int first, const char* control) {
     std::snprintf(said, sizeof said,
                   "the number %.40s after x and y is not used: a %s's size is given as width= and height=.",
                   text ? text : "?", control);
-    SayUnused(said);
     Py_XDECREF(shown);
+    SayUnused(said);
   }
 }
 

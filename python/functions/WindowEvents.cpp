@@ -47,40 +47,41 @@ PyObject* WindowDontUpdate(PyObject*, PyObject* id) {
 }
 
 PyObject* WindowSetAutoUpdate(PyObject*, PyObject* args) {
-  detail::stCall_t call;
-  call.name = "SetAutoUpdate";
-  Utils::SetCurrentFunction(call.name);
-  int count = Utils::UnpackArgs(call.name, args, call.slots);
-  if (count == Utils::kUnpackEnded) return nullptr;
-  if (count < 0) {
-    const char* text = "WindowSetAutoUpdate() - Parse returned fail. --> Need WindowSetAutoUpdate(id)";
-    PyErr_SetString(PyExc_LookupError, text);
-    Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text));
-    return nullptr;
-  }
-  // An empty call is only a warning: the answer is False, no exception.
-  if (count == 0) {
-    Debug(kDebugWarning, Utils::FormatFuncMsg("Not Enough Parameters. WindowSetAutoUpdate(id,updateType)"));
-    Py_RETURN_FALSE;
-  }
-  bool set = detail::RunBody(
-      call,
-      [&] {
-        CWindow& window = detail::LookupWindow(call, call.slots[0]);
-        std::optional<Quor::CString> word;
-        if (call.slots[1] && PyUnicode_Check(call.slots[1])) word = Utils::GetPyString(call.slots[1]);
-        Debug(kDebugInternal,
-              Utils::FormatFuncMsg("Auto Update Type = %s\n", word ? word->GetText() : "<not defined>"));
-        if (!word || !window.SetAutoUpdateName(word->GetText())) {
-          Debug(kDebugWarning, Utils::FormatFuncMsg("Auto Update String \"{y}%s{}\" not recognized.",
-                                                    word ? word->GetText() : ""));
-          return false;
-        }
-        Debug(kDebugInfo, Utils::FormatFuncMsg("Window Auto Update Set to \"{c}%s{}\".", word->GetText()));
-        return true;
-      },
-      false);
-  return detail::Finish(call, set);
+  return detail::WithCall([&](detail::stCall_t& call) -> PyObject* {
+    call.name = "SetAutoUpdate";
+    Utils::SetCurrentFunction(call.name);
+    int count = Utils::UnpackArgs(call.name, args, call.slots);
+    if (count == Utils::kUnpackEnded) return nullptr;
+    if (count < 0) {
+      const char* text = "WindowSetAutoUpdate() - Parse returned fail. --> Need WindowSetAutoUpdate(id)";
+      PyErr_SetString(PyExc_LookupError, text);
+      Debug(kDebugFatal, Utils::FormatFuncMsg("%s", text));
+      return nullptr;
+    }
+    // An empty call is only a warning: the answer is False, no exception.
+    if (count == 0) {
+      Debug(kDebugWarning, Utils::FormatFuncMsg("Not Enough Parameters. WindowSetAutoUpdate(id,updateType)"));
+      Py_RETURN_FALSE;
+    }
+    bool set = detail::RunBody(
+        call,
+        [&] {
+          CWindow& window = detail::LookupWindow(call, call.slots[0]);
+          std::optional<Quor::CString> word;
+          if (call.slots[1] && PyUnicode_Check(call.slots[1])) word = Utils::GetPyString(call.slots[1]);
+          Debug(kDebugInternal,
+                Utils::FormatFuncMsg("Auto Update Type = %s\n", word ? word->GetText() : "<not defined>"));
+          if (!word || !window.SetAutoUpdateName(word->GetText())) {
+            Debug(kDebugWarning, Utils::FormatFuncMsg("Auto Update String \"{y}%s{}\" not recognized.",
+                                                      word ? word->GetText() : ""));
+            return false;
+          }
+          Debug(kDebugInfo, Utils::FormatFuncMsg("Window Auto Update Set to \"{c}%s{}\".", word->GetText()));
+          return true;
+        },
+        false);
+    return detail::Finish(call, set);
+  });
 }
 
 // [SECTION] Events
@@ -98,10 +99,11 @@ PyObject* Closing(PyObject* id) {
 // common path.
 [[gnu::noinline]] PyObject* ClosingOnceRefused(PyObject* id) {
   if (!Utils::IsNeverMadeId(id)) return Closing(id);
-  detail::stCall_t call;
-  call.name = "WindowClosing";
-  Utils::SetCurrentFunction(call.name);
-  return detail::Finish(call, true);
+  return detail::WithCall([&](detail::stCall_t& call) -> PyObject* {
+    call.name = "WindowClosing";
+    Utils::SetCurrentFunction(call.name);
+    return detail::Finish(call, true);
+  });
 }
 
 PyObject* WindowClosing(PyObject*, PyObject* id) {

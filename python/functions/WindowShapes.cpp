@@ -304,26 +304,27 @@ namespace Utils {
 // up as a window id; halves that are not ints name no window. body(window, args, &excType).
 template <class Body>
 PyObject* CallWindowPtrFunc(const char* name, const char* usage, int minArgs, PyObject* args, Body&& body) {
-  detail::stCall_t call;
-  if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
-  bool r = detail::RunBody(
-      call,
-      [&]() -> bool {
-        PyObject** s = call.slots;
-        int32_t low = 0, high = 0;
-        PyObject* id = nullptr;
-        if (Utils::ReadInt32(s[0], low) && Utils::ReadInt32(s[1], high))
-          id = PyLong_FromLongLong((long long)(uint32_t)low + ((long long)high << 32));
-        else if (PyErr_Occurred())
-          PyErr_Clear();
-        auto* window = static_cast<CWindow*>(
-            detail::LookupObject(call, id ? id : Py_None, ControlType::Window, kNotWindowText));
-        Py_XDECREF(id);
-        if (!window) throw kNotWindowText;
-        return body(*window, s, &call.excType);
-      },
-      false);
-  return detail::Finish(call, r);
+  return detail::WithCall([&](detail::stCall_t& call) -> PyObject* {
+    if (!detail::BeginCall(call, name, usage, minArgs, args)) return nullptr;
+    bool r = detail::RunBody(
+        call,
+        [&]() -> bool {
+          PyObject** s = call.slots;
+          int32_t low = 0, high = 0;
+          PyObject* id = nullptr;
+          if (Utils::ReadInt32(s[0], low) && Utils::ReadInt32(s[1], high))
+            id = PyLong_FromLongLong((long long)(uint32_t)low + ((long long)high << 32));
+          else if (PyErr_Occurred())
+            PyErr_Clear();
+          auto* window = static_cast<CWindow*>(
+              detail::LookupObject(call, id ? id : Py_None, ControlType::Window, kNotWindowText));
+          Py_XDECREF(id);
+          if (!window) throw kNotWindowText;
+          return body(*window, s, &call.excType);
+        },
+        false);
+    return detail::Finish(call, r);
+  });
 }
 
 }  // namespace Utils

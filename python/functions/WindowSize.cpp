@@ -110,9 +110,8 @@ constexpr char kClsFew[] = "Not Enough Parameters. Need WindowCls(id,[optional] 
 bool IsUnset(const RgbColor& c) { return c.red < 0 && c.green < 0 && c.blue < 0; }
 
 // The console line shows the text as it stands; the warning's own text carries the function name.
+// A warning that fails ends the call there, before anything is cleared.
 void WarnColor(const char* text) {
-  // A warning already turned into an error ends the call; a second one would overwrite it.
-  if (PyErr_Occurred()) return;
   Utils::WarnFuncMsg(PyExc_AttributeError, "%s", text);
   Debug(kDebugWarning, text);
 }

@@ -3,7 +3,7 @@ callback, a colour object whose channels are properties, a slow writer behind st
 another thread in, and the two calls may end in either order. Whatever the order, the registry's count
 of calls in progress comes back to zero, closed windows are let go afterwards, and no closed window is
 let go while a call that looked it up still runs; threads that call on a window's ids and end, wave
-after wave, end cleanly. Each case runs in a child under a watchdog, waiting for the threads' own
+after wave, end cleanly; daemon threads ended inside calls as the script ends leave the exit clean. Each case runs in a child under a watchdog, waiting for the threads' own
 signals, never for a time; also with the AddressSanitizer build of the module, where a window freed
 under a running call fails the run, and (scripts/test.sh --tsan) with the ThreadSanitizer one."""
 
@@ -194,10 +194,53 @@ assert binding.close_window(w) == 1
 print("threads ended", flush=True)
 """
 
+# The script ends while daemon threads are inside calls, in warning handlers that make and close
+# windows (so that closed ones wait to be let go), one thread clearing and updating a large window
+# beside them: the interpreter ends each daemon thread where it waits for the lock, unwinding it through
+# its call, which must then touch nothing the other threads and the exit share.
+DAEMONS_AT_EXIT = PRELUDE + r"""
+import warnings
+import numpy as np
+w = q.NewWindow("w", size=(300, 200))
+big = q.NewWindow("big", size=(1920, 1080))
+inside = threading.Event()
+handled = []
+
+def handler(*args, **kwargs):
+    handled.append(1)
+    if len(handled) >= 40:
+        inside.set()
+    v = q.NewWindow("v", size=(120, 90), hidden=True)
+    q.WindowDrawCircle(v, 20, 20, 10, "red", True)
+    binding.close_window(v)
+    sum(range(20000))
+
+warnings.showwarning = handler
+warnings.simplefilter("always", AttributeError)
+
+def closer():
+    while True:
+        q.WindowDrawLine(w, 3, 3, 50, 50, [np.int64(1), 2, 3])
+
+def draw():
+    i = 0
+    while True:
+        q.WindowCls(big, (i % 256, 0, 0))
+        q.WindowUpdate(big)
+        i += 1
+
+for target in (closer, closer, draw):
+    threading.Thread(target=target, daemon=True).start()
+wait_for(inside, "forty handlers inside calls")
+sys.setswitchinterval(1e-6)
+print("ended with daemons inside calls", flush=True)
+"""
+
 CASES = [(OVERLAP, (how, order), "overlap ended") for how in ("callback", "colour", "console")
          for order in ("opened-first", "opened-last")] + [(UNDER_A_CALL, (), "kept under the call"),
-                                                          (THREADS_THAT_END, ("12", "8"), "threads ended")]
-IDS = ["%s-%s" % args for _, args, _ in CASES[:-2]] + ["window-under-a-call", "threads-that-end"]
+                                                          (THREADS_THAT_END, ("12", "8"), "threads ended"),
+                                                          (DAEMONS_AT_EXIT, (), "ended with daemons inside calls")]
+IDS = ["%s-%s" % args for _, args, _ in CASES[:-3]] + ["window-under-a-call", "threads-that-end", "daemons-at-exit"]
 
 
 def run_case(tmp_path, script, args, mark, sanitized):
