@@ -476,8 +476,10 @@ CComboBox* CDevControls::AddComboBox(const char* items, const kwType::ckw& optio
     const char* label = TextOpt(table, kwId::Title);
     int defaultIndex = -1;
     float fdefault = 0;
+    // A float default is cut toward zero and held within int, as the int one is: one past either
+    // end picks no item.
     if (!IntOpt(table, kwId::Default, defaultIndex) && FloatOpt(table, kwId::DefaultFloat, fdefault))
-      defaultIndex = (int)fdefault;
+      defaultIndex = ClampCoord(TruncateToInt(fdefault));
     SIZE labelSize{0, 0};
     if (label && *label) labelSize = m_window->GetTextSize("Arial,12", label);
     const int width = std::clamp((int)m_window->GetClientSize().cx - 2 * m_xStart, 100, 225);
