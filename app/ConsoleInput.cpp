@@ -6,12 +6,12 @@
 //   empty answer gives, instead of a loop that asks forever.
 // - The prompt is text, never a format.
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/CQuorkit.h"
 #include "app/ConsoleOutput.h"
+#include "core/Points.h"
 #include "options/KwFactories.h"
 
 namespace Quor {
@@ -32,13 +32,15 @@ int32_t IntOf(const kwType::ckw* e) { return e->Get<int32_t>(); }
 float FloatOf(const kwType::ckw* e) { return e->Get<float>(); }
 bool FlagOf(const stKwTable_t& table, int id) { return table.Flag(id); }
 
+// A bound or default given as a float is cut toward zero and held within int, where the int options
+// are (one past either end is that end).
 stNumberQuestion_t<int64_t> ResolveInteger(const stKwTable_t& t) {
   stNumberQuestion_t<int64_t> q;
   auto take = [&](int intId, int floatId, bool& has, int64_t& out) {
     if (const kwType::ckw* e = t.Get(intId))
       has = true, out = IntOf(e);
     else if (const kwType::ckw* f = t.Get(floatId))
-      has = true, out = (int64_t)std::trunc(FloatOf(f));
+      has = true, out = TruncateToInt(FloatOf(f));
   };
   take(108, 109, q.hasLowest, q.lowest);
   take(110, 111, q.hasHighest, q.highest);
@@ -50,8 +52,8 @@ stNumberQuestion_t<int64_t> ResolveInteger(const stKwTable_t& t) {
   } else if (const kwType::ckw* f = t.Get(kwId::RangeFloat)) {
     stKwFloatPair_t pair = f->Get<stKwFloatPair_t>();
     q.hasLowest = q.hasHighest = true;
-    q.lowest = (int64_t)std::trunc(pair.x);
-    q.highest = (int64_t)std::trunc(pair.y);
+    q.lowest = TruncateToInt(pair.x);
+    q.highest = TruncateToInt(pair.y);
   }
   take(112, 113, q.hasDefault, q.defaultValue);
   q.refuseEmpty = FlagOf(t, kwId::NoBlanks) || FlagOf(t, kwId::NoCancel);
