@@ -500,3 +500,71 @@ def test_floats_past_int_held_before_conversion(tmp_path, sanitized):
     calls = [line for line in out.stdout.splitlines() if line.startswith("call ")]
     assert out.returncode == 0 and "converted" in out.stdout, (calls[-1:], out.stderr[-4000:])
     assert "runtime error" not in out.stderr, (calls[-1:], out.stderr[-4000:])
+
+
+# Places where a float a keyword gives becomes an int inside the toolkit, each holding it within int
+# as the readers hold a float given by position: cut toward zero, and one past either end taken as
+# that end, as the int at that end is. What the keyword's reader takes no number of (infinity and
+# NaN; for a pair, a float past a float's own range too) it says, and the call goes on without it.
+# (the call with v; its answer past the upper end, past the lower end and without the keyword; the
+# values its keyword does not take, and what its warning says)
+DEFAULT_NOT_TAKEN = (["math.inf", "-math.inf", "math.nan"], 'Keyword "default" should be an integer or float value.')
+FLOATS_HELD = [
+    ("q.ComboboxGetSelection(q.DevCombobox('a\\nb\\nc', default=v))", 2, 0, 0, DEFAULT_NOT_TAKEN),
+    ("q.ComboboxGetSelection(q.DevControlCombobox(column, 'a\\nb\\nc', default=v))", 2, 0, 0, DEFAULT_NOT_TAKEN),
+    # Nothing typed (the input is empty): the default, else the lower end of the range.
+    ("q.ConsoleGetNumber('n: ', default=v)", 2**31 - 1, -2**31, 0, DEFAULT_NOT_TAKEN),
+    ("q.ConsoleGetNumber('n: ', range=(v, v))", 2**31 - 1, -2**31, 0,
+     (["1e308", "-1e308", "math.inf", "-math.inf", "math.nan"], 'Keyword "range" should be a range pair')),
+]
+PAST_UPPER = ["2**31 - 1", "float(2**31)", "3e9", "1e30", "1e308"]
+PAST_LOWER = ["-2**31", "-float(2**31) - 1", "-3e9", "-1e30", "-1e308"]
+
+FLOATS_HELD_SCRIPT = r'''
+import json, math, sys, warnings
+import _quorlet as q
+column = q.NewDevWindow(title="floats held")
+for call, values in json.loads(sys.argv[1]):
+    for value in values:
+        v = eval(value)
+        with warnings.catch_warnings(record=True) as record:
+            warnings.simplefilter("always", AttributeError)
+            answer = eval(call)
+        # On a line of its own: the console question leaves its prompt on the line before.
+        print("\n@@ " + json.dumps([call, value, answer, [str(r.message) for r in record]]), flush=True)
+print("\nheld", flush=True)
+'''
+
+
+@pytest.mark.parametrize("sanitized", [False, True], ids=["module", "address_sanitizer"])
+def test_floats_past_int_are_held_within_int_where_they_become_ints(tmp_path, sanitized):
+    if sanitized and not os.environ.get("QUOR_ASAN_MODULE_DIR"):
+        pytest.skip("QUOR_ASAN_MODULE_DIR (the python folder of a -DQUOR_SANITIZE=ON build) is not set")
+    import json
+
+    expected = {}  # (call, value) -> (answer, what its warning says, or None for no warning)
+    for call, upper, lower, without, (not_taken, warning) in FLOATS_HELD:
+        expected.update({(call, value): (upper, None) for value in PAST_UPPER if value not in not_taken})
+        expected.update({(call, value): (lower, None) for value in PAST_LOWER if value not in not_taken})
+        expected.update({(call, value): (without, warning) for value in not_taken})
+    rows = {}
+    for call, value in expected:
+        rows.setdefault(call, []).append(value)
+    script = tmp_path / "held.py"
+    script.write_text(FLOATS_HELD_SCRIPT)
+    out = run_watched(script, json.dumps(list(rows.items())), watchdog=600 if sanitized else 120,
+                      sanitized=sanitized, cwd=tmp_path)
+    assert out.returncode == 0 and "held" in out.stdout.split(), out.stdout[-2000:] + out.stderr[-4000:]
+    assert "runtime error" not in out.stderr and "ERROR: AddressSanitizer" not in out.stderr, out.stderr[-4000:]
+    got = {}
+    for line in out.stdout.splitlines():
+        if line.startswith("@@ "):
+            call, value, answer, said = json.loads(line[3:])
+            got[(call, value)] = (answer, said)
+    assert got.keys() == expected.keys()
+    wrong = []
+    for key, (answer, warning) in expected.items():
+        got_answer, said = got[key]
+        if got_answer != answer or (warning is None) != (said == []) or (warning and not any(warning in s for s in said)):
+            wrong.append((key, got[key], (answer, warning)))
+    assert wrong == []
