@@ -154,13 +154,63 @@ def get_color_reads_colour_text_only():
         assert q.GetColor(value) == [255, 255, 255], value
 
 
-@says("reference", "A colour that cannot be read is ignored and the default stays: `WindowCls`, `DevSetBgColor` and "
-      "`DevControlSetBgColor` say so in a warning, the other functions without a word, even with `SetDebug` on. A "
-      "colour read, \"r,g,b\" included, is taken without a word.")
-def a_colour_not_read_is_reported_by_three_functions_only():
+class RgbColor:
+    """A colour object: the module reads an object of this type's name by its three attributes."""
+
+    def __init__(self, red, green, blue):
+        self.red, self.green, self.blue = red, green, blue
+
+
+# Values of a colour keyword the module cannot read, and what its warning says (None: nothing).
+UNREAD_KEYWORD_COLOURS = [
+    ("nosuch", 'Color name "nosuch" for keyword "textcolor" is not a known color: the keyword gives no color.'),
+    ("1,2", 'Color name "1,2" for keyword "textcolor" is not a known color'),
+    ("#ff0000", 'Color name "#ff0000" for keyword "textcolor" is not a known color'),
+    ((1, 2), 'Color value for keyword "textcolor" was not a valid color.'),
+    (("a", "b", "c"), 'Color value for keyword "textcolor" was not a valid color.'),
+    ((300, 0, 0), 'Color value for keyword "textcolor" was not a valid color.'),
+    ((0, -1, 0), 'Color value for keyword "textcolor" was not a valid color.'),
+    (None, 'Color value for keyword "textcolor" was not a valid color.'),
+    (5, 'Color value for keyword "textcolor" was not a valid color.'),
+    (object(), 'Color value for keyword "textcolor" was not a valid color.'),
+    ("", None),
+    ("\\xZZZZZZ", None),
+]
+
+
+@says("reference", "A colour that cannot be read is ignored and the default stays. A colour keyword says so in a "
+      "warning naming the keyword: an unknown name or a text that reads as no colour (\"nosuch\", \"1,2\", "
+      "\"#ff0000\")", "and any other value that is no colour (a tuple or list of fewer than three numbers or with one "
+      "outside 0 to 255, None, a number, any other object)", "only the empty text \"\" (no colour) and a text that "
+      "begins \"\\\\x\" are never said. A colour given by position is said by `WindowCls` (not of an (r, g, b) with a "
+      "number outside 0 to 255: given one as its first colour, it clears nothing, without a word), `DevSetBgColor` and "
+      "`DevControlSetBgColor`, and by no other function, even with `SetDebug` on: a drawing function draws in its "
+      "default colour. A colour object is always read: an attribute that is missing or no int reads as 0. A colour "
+      "read, \"r,g,b\" included, is taken without a word.")
+@says("guide", "A colour keyword says so in a warning (`textcolor=\"nosuch\"`: 'Color name \"nosuch\" for keyword "
+      "\"textcolor\" is not a known color: the keyword gives no color.'), except for the empty text \"\", which gives "
+      "no colour. A colour given by position is said only by `WindowCls`, `DevSetBgColor` and "
+      "`DevControlSetBgColor`: the drawing functions, `WindowSetFgColor` and `WindowSetBgColor` take their default "
+      "colour without a word")
+def a_colour_not_read_is_said_by_a_keyword_and_by_three_functions_only():
     from test_convert_color import check_colour_words
 
+    # By position: the three functions say it, the others take their default without a word.
     check_colour_words()
+    win = q.NewWindow("Colours not read", size=(60, 40), bgcolor=(7, 7, 7))
+    wrong = []
+    for value, words in UNREAD_KEYWORD_COLOURS:
+        _, said = warned(lambda: q.WindowWrite(win, "x", textcolor=value))
+        if (words is None and said) or (words is not None and not any(words in line for line in said)):
+            wrong.append((value, said))
+    assert wrong == []
+    # WindowCls takes an (r, g, b) past 0 to 255 as no colour without a word, and clears nothing.
+    q.WindowCls(win, (255, 0, 0))
+    assert warned(lambda: q.WindowCls(win, (300, 0, 0))) == (True, [])
+    assert picture(win).pixel(30, 20) == (255, 0, 0)
+    # A colour object's attribute that is missing or no int is 0.
+    assert warned(lambda: q.WindowCls(win, RgbColor("x", 5.5, 9))) == (True, [])
+    assert picture(win).pixel(30, 20) == (0, 0, 9)
 
 
 @says("reference", "colour values: an (r, g, b) tuple or list, a numpy array of at least three int32 or float64 "
