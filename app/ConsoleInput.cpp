@@ -32,8 +32,8 @@ int32_t IntOf(const kwType::ckw* e) { return e->Get<int32_t>(); }
 float FloatOf(const kwType::ckw* e) { return e->Get<float>(); }
 bool FlagOf(const stKwTable_t& table, int id) { return table.Flag(id); }
 
-// A bound or default given as a float is cut toward zero and held within int, where the int options
-// are (one past either end is that end).
+// A bound or default given as a float is cut toward zero and held within int, the range of the int
+// options: one past either end is taken as that end.
 stNumberQuestion_t<int64_t> ResolveInteger(const stKwTable_t& t) {
   stNumberQuestion_t<int64_t> q;
   auto take = [&](int intId, int floatId, bool& has, int64_t& out) {

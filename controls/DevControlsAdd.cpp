@@ -476,8 +476,8 @@ CComboBox* CDevControls::AddComboBox(const char* items, const kwType::ckw& optio
     const char* label = TextOpt(table, kwId::Title);
     int defaultIndex = -1;
     float fdefault = 0;
-    // A float default is cut toward zero and held within int, as the int one is: one past either
-    // end picks no item.
+    // A float default is cut toward zero and held within int, as an int one is: one past either end
+    // is taken as that end.
     if (!IntOpt(table, kwId::Default, defaultIndex) && FloatOpt(table, kwId::DefaultFloat, fdefault))
       defaultIndex = ClampCoord(TruncateToInt(fdefault));
     SIZE labelSize{0, 0};
