@@ -63,12 +63,8 @@ namespace {
 
 // Whether the wide fills may run here (asked once).
 bool WideFill() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool wide = __builtin_cpu_supports("avx2");
+  static const bool wide = FillProcessor().avx2;
   return wide;
-#else
-  return false;
-#endif
 }
 
 void FillPixels32(uint32_t* p, size_t n, uint32_t value) {
@@ -86,6 +82,18 @@ void FillRows32(uint8_t* first, ptrdiff_t pitch, int rows, size_t n, uint32_t va
   if (WideFill()) return FillRowsWide(first, pitch, rows, n, value);
 #endif
   FillRowsPlain(first, pitch, rows, n, value);
+}
+
+// Fills n pixels with fast-string stores: one rep stosd, which the processor splits into whole-line
+// writes itself. Its stores may be made in any order among themselves, but all before any store
+// after it, so the lock release that publishes the pixels needs no fence. The direction flag is
+// clear at every call, as the ABI keeps it.
+void FillString(uint32_t* p, size_t n, uint32_t value) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(value) : "memory");
+#else
+  FillPlain(p, n, value);
+#endif
 }
 
 // Fills n pixels past the caches, every store bypassing them: single pixels up to the first 16-byte
@@ -126,16 +134,28 @@ uint32_t PaletteColor(const stSurface_t& s, unsigned index) {
 
 }  // namespace
 
+CPixelFill::CPixelFill(eFillKind kind)
+    : kind_(FillKindRuns(FillProcessor(), kind) ? kind : eFillKind::Plain) {}
+
 CPixelFill::~CPixelFill() {
 #if defined(__SSE2__)
-  if (streamed_) _mm_sfence();
+  if (kind_ == eFillKind::Streamed) _mm_sfence();
 #endif
 }
 
 void CPixelFill::Run(uint32_t* p, size_t n, uint32_t value) {
-  if (streamed_)
-    FillStreamed(p, n, value);
-  else if (n < 32)
+  switch (kind_) {
+    case eFillKind::Streamed:
+      return FillStreamed(p, n, value);
+    case eFillKind::String:
+      if (n * 4 >= kStringRunBytes) return FillString(p, n, value);
+      break;
+    case eFillKind::Plain:
+      return FillPlain(p, n, value);
+    case eFillKind::Wide:
+      break;
+  }
+  if (n < 32)
     std::fill_n(p, n, value);
   else
     FillPixels32(p, n, value);
@@ -148,9 +168,24 @@ void CPixelFill::Area(uint8_t* first, ptrdiff_t pitch, int rows, int count, uint
     uint8_t* lowest = pitch < 0 ? first + (ptrdiff_t)(rows - 1) * pitch : first;
     return Run(reinterpret_cast<uint32_t*>(lowest), (size_t)count * (size_t)rows, value);
   }
-  if (!streamed_) return FillRows32(first, pitch, rows, (size_t)count, value);
-  for (int y = 0; y < rows; y++, first += pitch)
-    FillStreamed(reinterpret_cast<uint32_t*>(first), (size_t)count, value);
+  switch (kind_) {
+    case eFillKind::Streamed:
+      for (int y = 0; y < rows; y++, first += pitch)
+        FillStreamed(reinterpret_cast<uint32_t*>(first), (size_t)count, value);
+      return;
+    case eFillKind::String:
+      if ((uint64_t)row >= kStringRunBytes) {
+        for (int y = 0; y < rows; y++, first += pitch)
+          FillString(reinterpret_cast<uint32_t*>(first), (size_t)count, value);
+        return;
+      }
+      break;
+    case eFillKind::Plain:
+      return FillRowsPlain(first, pitch, rows, (size_t)count, value);
+    case eFillKind::Wide:
+      break;
+  }
+  FillRows32(first, pitch, rows, (size_t)count, value);
 }
 
 void ReadRow(const stSurface_t& s, int y, int x, int n, uint32_t* out) {

@@ -11,6 +11,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/FillKind.h"
 
 namespace Gdi {
 
@@ -53,23 +54,21 @@ enum class eMix : uint8_t { Copy, Xor, Invert };
 // Fills pixels [x0, x1) of row y with a native pixel value; no clipping.
 void FillRun(const stSurface_t& s, int y, int x0, int x1, uint32_t native, eMix mix);
 
-// One fill of 32-bit pixels, made of any number of runs and rectangles: when all of it together
-// comes to kStreamedFillBytes or more it is written past the caches. Through them, a fill that large
-// (a window's clear) reads each line in before overwriting it, doubling its memory traffic, and
-// pushes out what the drawing after it uses; with other work sharing the caches it keeps little of
-// itself there anyway. The stores so made are ordered before whatever follows the fill's end (the
-// lock release that publishes the pixels).
+// One fill of 32-bit pixels, made of any number of runs and rectangles, written with the one kind of
+// store chosen for all of it together (FillKind.h): a window's clear is one choice whatever its clip
+// makes of it. A streamed fill's stores are ordered before whatever follows the fill's end (the lock
+// release that publishes the pixels); the other kinds' stores are ordered so by the processor.
 class CPixelFill {
  public:
-  // At 4 MiB a window of up to about 1200 x 800 is still filled through the caches: on a processor
-  // with a few MiB of them, the drawing and the update after its clear find its pixels there.
-  static constexpr uint64_t kStreamedFillBytes = uint64_t{4} << 20;
-
-  explicit CPixelFill(uint64_t bytes) : streamed_(bytes >= kStreamedFillBytes) {}
+  explicit CPixelFill(uint64_t bytes) : kind_(ChooseFillKind(FillProcessor(), bytes)) {}
+  // A fill of the given kind, for tests and benchmarks; one this processor cannot run is written by
+  // the plain loop instead.
+  explicit CPixelFill(eFillKind kind);
   ~CPixelFill();
   CPixelFill(const CPixelFill&) = delete;
   CPixelFill& operator=(const CPixelFill&) = delete;
 
+  eFillKind Kind() const { return kind_; }
   // Fills n pixels from p with value.
   void Run(uint32_t* p, size_t n, uint32_t value);
   // Fills `rows` rows of `count` pixels, the first at `first` and each `pitch` bytes (negative for
@@ -77,7 +76,7 @@ class CPixelFill {
   void Area(uint8_t* first, ptrdiff_t pitch, int rows, int count, uint32_t value);
 
  private:
-  bool streamed_;
+  eFillKind kind_;
 };
 
 }  // namespace Gdi

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/gdi/FillKind.h"
 #include "platform/gdi/Pixels.h"
 #include "support/EngineFixture.h"
 #include "support/Watchdog.h"
@@ -184,13 +185,18 @@ uint32_t PatternPixel(int x, int y) { return ((uint32_t)x * 2654435761u ^ (uint3
 // Every form of clear, on canvases of one pixel, of odd sizes, and of sizes around the one from which
 // fills are written past the caches, with and without a canvas wider and taller than the client
 // area: the area the form clears (the client area, or the whole canvas for the buffer forms) holds
-// what the clear gives it, and every other pixel of the canvas what it held before.
+// what the clear gives it, and every other pixel of the canvas what it held before. Fills choose as
+// on this processor with an 8 MiB third-level cache: below the streaming size, in the stores it
+// takes through the caches (fast strings, on a processor that takes them, for rows of 1024 pixels
+// and more).
 TEST(BackBuffer, EachFormOfClearFillsItsAreaAndNothingElse) {
   QUOR_WATCHDOG(120);
+  Gdi::CFillCacheForTests caches(uint64_t{8} << 20);
   Engine();
   constexpr COLORREF kFirst = RGB(250, 10, 120), kSecond = RGB(3, 200, 91);
   // 1024-pixel rows whose count makes the streaming size exactly.
-  constexpr int kRows = (int)(Gdi::CPixelFill::kStreamedFillBytes / 4 / 1024);
+  const int kRows = (int)(Gdi::StreamedFillBytes(Gdi::FillProcessor()) / 4 / 1024);
+  static_assert(Gdi::kStringRunBytes == 1024 * 4, "rows of 1024 pixels are the shortest fast-string runs");
   struct stSize_t {
     SIZE client, canvas;  // canvas {0, 0}: the one the window is made with
   };
@@ -200,6 +206,7 @@ TEST(BackBuffer, EachFormOfClearFillsItsAreaAndNothingElse) {
       {{37, 23}, {101, 61}},
       {{151, 23}, {203, 61}},
       {{1024, kRows - 1}, {0, 0}},
+      {{1024, kRows - 1}, {1031, kRows + 5}},  // rows apart, each the shortest fast-string run
       {{1024, kRows}, {0, 0}},
       {{1024, kRows}, {1031, kRows + 5}},
       {{1023, kRows + 1}, {1030, kRows + 1}},

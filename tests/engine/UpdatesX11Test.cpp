@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/display/Display.h"
-#include "platform/gdi/Pixels.h"
+#include "platform/gdi/FillKind.h"
 #include "support/EngineFixture.h"
 #include "support/OnX.h"
 #include "support/Xvfb.h"
@@ -139,12 +139,14 @@ TEST(UpdatesX11, HeldBackTextScrollsReachTheServer) {
 
 // A clear and the update after it show the whole window on the server, whatever the updates before
 // it sent (a small drawing's update sends its own tiles only): on a small window and on one whose
-// clear is written past the caches, to one colour and to a gradient.
+// clear is written past the caches (as on this processor with an 8 MiB third-level cache), to one
+// colour and to a gradient.
 TEST(UpdatesX11, AClearAndTheUpdateAfterItShowTheWholeWindow) {
   CXvfb server(1280, 1100);
   QUOR_REQUIRE_XVFB(server);
   RunOnX(server, [](Display* dpy) {
-    constexpr int kStreamedRows = (int)(Gdi::CPixelFill::kStreamedFillBytes / 4 / 1024);
+    Gdi::CFillCacheForTests caches(uint64_t{8} << 20);
+    const int kStreamedRows = (int)(Gdi::StreamedFillBytes(Gdi::FillProcessor()) / 4 / 1024);
     const SIZE sizes[] = {{200, 100}, {1024, kStreamedRows + 3}};
     struct stForm_t {
       const char* what;

@@ -1,19 +1,25 @@
-// Fills of 32-bit pixels through the caches and past them (CPixelFill), and FillRect on sections
-// around the size from which it writes past the caches: every pixel of the area gets the colour,
-// and not one pixel beside it, however the rows' ends fall on the memory's lines.
+// Fills of 32-bit pixels (CPixelFill): every kind of store at every alignment and around every
+// length where its stores change, and FillRect on sections around the size from which it writes
+// past the caches: every pixel of the area gets the colour, and not one pixel beside it, however
+// the rows' ends fall on the memory's lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Win32.h"
+#include "platform/gdi/FillKind.h"
 #include "platform/gdi/Pixels.h"
 #include "support/DibCanvas.h"
 
 using Gdi::CPixelFill;
+using Gdi::eFillKind;
 
 namespace {
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
 
 constexpr uint32_t kBefore = 0xA5C3E1F0u, kValue = 0x00123456u;
 
@@ -21,7 +27,7 @@ constexpr uint32_t kBefore = 0xA5C3E1F0u, kValue = 0x00123456u;
 // gap pixels between one row's end and the next one's start; upward: each row lies before the
 // one above it in memory (a bottom-up section).
 struct stFillCase_t {
-  const char* what;
+  std::string what;
   int offset, count, rows, gap;
   bool upward;
 };
@@ -46,9 +52,37 @@ const stFillCase_t kFillCases[] = {
     {"eight pixels a row, the shortest in wide stores, upwards", 6, 8, 10, 1, true},
 };
 
-// Fills one case's area, through the caches or past them, in a buffer of kBefore with room around
-// it; answers the first pixel that is not what it should be (-1: none).
-long FillAndCheck(const stFillCase_t& c, bool streamed, std::vector<uint32_t>& memory) {
+// Lengths in pixels on either side of where some kind's stores change: 8 (256-bit stores), 16 (a
+// 64-byte line, 128-bit streamed stores from 4), 32 (the wide call), 64 (two lines), and the
+// shortest run in fast-string stores; and one run of several pages.
+std::vector<int> BoundaryLengths() {
+  std::vector<int> lengths;
+  for (int n = 1; n <= 17; n++) lengths.push_back(n);
+  const int string = (int)(Gdi::kStringRunBytes / 4);
+  for (int at : {24, 32, 48, 64, 80, string})
+    for (int n : {at - 1, at, at + 1}) lengths.push_back(n);
+  lengths.push_back(5 * string + 7);
+  return lengths;
+}
+
+// The cases of the table, then every start offset in a line (0 to 15 pixels) with every boundary
+// length: as one run, as rows with a gap, and as rows with a gap upwards.
+std::vector<stFillCase_t> FillCases() {
+  std::vector<stFillCase_t> cases(std::begin(kFillCases), std::end(kFillCases));
+  for (int offset = 0; offset < 16; offset++)
+    for (int n : BoundaryLengths()) {
+      const std::string at =
+          std::to_string(n) + " pixels from pixel " + std::to_string(offset) + " of a line";
+      cases.push_back({at, offset, n, 1, 0, false});
+      cases.push_back({"rows of " + at + ", gap 5", offset, n, 3, 5, false});
+      cases.push_back({"rows of " + at + ", gap 3, upwards", offset, n, 3, 3, true});
+    }
+  return cases;
+}
+
+// Fills one case's area with a fill of the given kind, in a buffer of kBefore with room around it;
+// answers the first pixel that is not what it should be (-1: none).
+long FillAndCheck(const stFillCase_t& c, eFillKind kind, std::vector<uint32_t>& memory) {
   const int margin = 32, pitchPx = c.count + c.gap;
   const size_t span = (size_t)pitchPx * (size_t)c.rows;
   memory.assign(span + 2 * margin + 16, kBefore);
@@ -59,7 +93,7 @@ long FillAndCheck(const stFillCase_t& c, bool streamed, std::vector<uint32_t>& m
   const ptrdiff_t pitch = (ptrdiff_t)pitchPx * 4 * (c.upward ? -1 : 1);
   uint8_t* first = reinterpret_cast<uint8_t*>(c.upward ? area + (size_t)pitchPx * (c.rows - 1) : area);
   {
-    CPixelFill fill(streamed ? CPixelFill::kStreamedFillBytes : 0);
+    CPixelFill fill(kind);
     fill.Area(first, pitch, c.rows, c.count, kValue);
   }
   for (size_t i = 0; i < memory.size(); i++) {
@@ -70,25 +104,42 @@ long FillAndCheck(const stFillCase_t& c, bool streamed, std::vector<uint32_t>& m
   return -1;
 }
 
-TEST(PixelFill, EveryPixelOfTheAreaAndNoneBesideIt) {
+class PixelFillOfKind : public ::testing::TestWithParam<eFillKind> {};
+
+TEST_P(PixelFillOfKind, EveryPixelOfTheAreaAndNoneBesideIt) {
+  const eFillKind kind = GetParam();
+  if (!Gdi::FillKindRuns(Gdi::FillProcessor(), kind))
+    GTEST_SKIP() << "this processor has no " << Gdi::FillKindName(kind) << " stores";
+  ASSERT_EQ(CPixelFill(kind).Kind(), kind);
   std::vector<uint32_t> memory;
-  for (const stFillCase_t& c : kFillCases)
-    for (bool streamed : {false, true})
-      EXPECT_EQ(FillAndCheck(c, streamed, memory), -1) << c.what << (streamed ? ", past the caches" : "");
+  for (const stFillCase_t& c : FillCases()) EXPECT_EQ(FillAndCheck(c, kind, memory), -1) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, PixelFillOfKind,
+                         ::testing::Values(eFillKind::Plain, eFillKind::Wide, eFillKind::String,
+                                           eFillKind::Streamed),
+                         [](const ::testing::TestParamInfo<eFillKind>& info) {
+                           std::string name = Gdi::FillKindName(info.param);
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
 
 // Sections whose fills come to just under, at and just over the size from which FillRect writes
 // past the caches (one pixel row more or less), filled whole, in part with odd edges and again, and
-// top-down and bottom-up: every pixel as a fill of each rectangle in turn leaves it.
+// top-down and bottom-up: every pixel as a fill of each rectangle in turn leaves it. The fills
+// choose as on this processor with an 8 MiB third-level cache, so that the sizes are the same on
+// every machine.
 TEST(PixelFill, FillRectAroundTheStreamingSize) {
-  constexpr uint64_t kPixels = CPixelFill::kStreamedFillBytes / 4;
-  constexpr int kWidth = 1024, kRows = (int)(kPixels / kWidth);
-  static_assert(kRows * (uint64_t)kWidth == kPixels, "the rows make the size exactly");
+  Gdi::CFillCacheForTests caches(8 * kMiB);
+  const uint64_t pixels = Gdi::StreamedFillBytes(Gdi::FillProcessor()) / 4;
+  constexpr int kWidth = 1024;
+  const int rows = (int)(pixels / kWidth);
+  ASSERT_EQ(rows * (uint64_t)kWidth, pixels) << "the rows make the size exactly";
   struct stCase_t {
     int height;
     bool bottomUp;
   };
-  const stCase_t cases[] = {{kRows - 1, false}, {kRows, false}, {kRows + 1, false}, {kRows + 1, true}};
+  const stCase_t cases[] = {{rows - 1, false}, {rows, false}, {rows + 1, false}, {rows + 1, true}};
   struct stFill_t {
     RECT rect;
     COLORREF colour;
