@@ -19,6 +19,9 @@ of 60 frames after 10, in a child process, RUNS times (5) for this build and for
 OTHER_PYTHON_DIR in turn; printed per size: the medians of each and the ratio this / other (target:
 at most 1.0, a clear that is faster alone making the drawing and the update after it no slower).
 
+Before either, what this build's fills choose their stores by (the processor's features and cache
+sizes as the layer reads them) and the kind of store each size's clear is written with.
+
 --beside N runs N processes beside the measurement, each copying 64 MB to and fro with numpy (memory
 traffic that shares the caches, as other work on the machine does), and says so. The processor
 (model and vector flags) and the load average are printed first. pygame is installed from PyPI here
@@ -45,6 +48,24 @@ SIZES = ((1200, 800), (1920, 1080), (3840, 2160))
 # (what, WindowCls's colour arguments)
 FORMS = (("a colour", ("blue",)), ("two colours", ("navy", "orange")), ("no colour", ()))
 FRAME_SIZES = ((1200, 800), (1920, 1080), (3840, 2160))
+
+
+# [SECTION] The clear's stores
+
+def fill_choice(sizes):
+    """Lines saying what this build's fills choose their stores by and the kind each size's clear gets
+    (a build without the layer's entry points for it says so)."""
+    import _quorlet as q
+
+    layer = ctypes.CDLL(q.__file__)
+    if not hasattr(layer, "quor_test_fill_processor"):
+        return ["fills: this build does not say how it chooses their stores"]
+    text = ctypes.create_string_buffer(256)
+    layer.quor_test_fill_processor(text, len(text))
+    layer.quor_test_fill_kind.restype = ctypes.c_char_p
+    layer.quor_test_fill_kind.argtypes = [ctypes.c_longlong]
+    kinds = ", ".join(f"{w}x{h} {layer.quor_test_fill_kind(w * h * 4).decode()}" for w, h in sizes)
+    return [f"fills choose by: {text.value.decode()}", f"a window's clear is written with stores: {kinds}"]
 
 
 # [SECTION] The clear against its peers
@@ -161,6 +182,8 @@ def main():
         beside = int(args[at + 1])
         del args[at:at + 2]
     print(f"processor: {processor()}")
+    for line in fill_choice(sorted(set(SIZES + FRAME_SIZES))):
+        print(line)
     print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; "
           f"{beside} processes copying memory beside the measurement")
     stop = multiprocessing.Event()

@@ -1,13 +1,19 @@
-// The test entry points over the layer's own input injection, composition and queues.
-// Sections: Input, Menus, Snapshots, Windows and quiet
+// The test entry points over the layer's own input injection, composition and queues, and its
+// choice of stores for fills.
+// Sections: Input, Menus, Snapshots, Windows and quiet, Fills
 #include "platform/testing/TestEntry.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Utf.h"
 #include "platform/display/Display.h"
 #include "platform/gdi/DibChanges.h"
+#include "platform/gdi/FillKind.h"
 #include "platform/gdi/FontCache.h"
 #include "platform/gdi/Packing.h"
 #include "platform/kernel/Clock.h"
@@ -272,4 +278,30 @@ int quor_test_flush_snapshots(void) {
 long long quor_test_idle_font_bytes(long long* budget) {
   if (budget) *budget = (long long)Gdi::IdleFontBudget();
   return (long long)Gdi::IdleFontBytes();
+}
+
+// [SECTION] Fills
+
+int quor_test_fill_processor(char* buffer, int capacity) {
+  const Gdi::stFillProcessor_t cpu = Gdi::FillProcessor();
+  std::string text;
+  for (auto [has, name] :
+       {std::pair{cpu.intel, "intel"}, std::pair{cpu.avx2, "avx2"}, std::pair{cpu.avx512f, "avx512f"},
+        std::pair{cpu.erms, "erms"}, std::pair{cpu.fsrm, "fsrm"}})
+    if (has) text += text.empty() ? name : std::string(" ") + name;
+  if (text.empty()) text = "none of intel avx2 avx512f erms fsrm";
+  char caches[96];
+  std::snprintf(caches, sizeof caches, "; L2 %llu KiB a core, L3 %llu KiB",
+                (unsigned long long)(cpu.l2Bytes >> 10), (unsigned long long)(cpu.l3Bytes >> 10));
+  text += caches;
+  if (buffer && capacity > 0) {
+    const size_t n = std::min(text.size(), (size_t)capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+  }
+  return (int)text.size();
+}
+
+const char* quor_test_fill_kind(long long bytes) {
+  return Gdi::FillKindName(Gdi::ChooseFillKind(Gdi::FillProcessor(), bytes < 0 ? 0 : (uint64_t)bytes));
 }

@@ -1,6 +1,7 @@
 // The entry points through which tests drive the layer: injected input, snapshots, finding
-// windows and waiting for quiet. Plain C functions of the shared object, reached from Python with
-// ctypes; they add nothing to the module's own function table.
+// windows and waiting for quiet; and what benchmarks print of it (the stores a fill chooses). Plain C
+// functions of the shared object, reached from Python with ctypes; they add nothing to the module's
+// own function table.
 // Conventions: coordinates are screen pixels; buttons are 0 left, 1 right, 2 middle; input
 // functions answer 1 when the event reached a window and 0 otherwise. Snapshots are 32-bit
 // pixels in the order blue, green, red, unused, rows top-down, width * 4 bytes each.
@@ -96,6 +97,13 @@ int quor_test_flush_snapshots(void);
 // The bytes that fonts no drawing context holds keep for drawing, together; budget, when not null,
 // receives the most they may keep.
 long long quor_test_idle_font_bytes(long long* budget);
+// What fills of one colour choose their stores by, as this processor reports it: writes its maker
+// (when Intel), features and cache sizes as text ("avx2 erms fsrm; L2 512 KiB a core, L3 32768 KiB")
+// into buffer, cut to capacity bytes with the terminating 0; answers the text's whole length.
+int quor_test_fill_processor(char* buffer, int capacity);
+// The kind of store a fill of `bytes` bytes is written with here: "plain", "256-bit", "fast-string"
+// or "streamed".
+const char* quor_test_fill_kind(long long bytes);
 
 #ifdef __cplusplus
 }
