@@ -21,7 +21,7 @@ namespace Quorbind {
 
 namespace {
 
-const char* g_currentFunction = nullptr;
+using Utils::g_currentFunction;
 
 constexpr int kFormatBuffer = 499;   // a formatted text keeps 498 characters
 constexpr int kMessageBuffer = 300;  // a prefixed message keeps 299
@@ -58,8 +58,7 @@ const char* Prefixed(char (&out)[kMessageBuffer], const char* tag, const char* f
 
 }  // namespace
 
-void Utils::SetCurrentFunction(const char* name) { g_currentFunction = name; }
-const char* Utils::CurrentFuncName() { return g_currentFunction; }
+const char* Utils::g_currentFunction = nullptr;
 const char** Utils::CurrentFunctionSlot() { return &g_currentFunction; }
 
 int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {
@@ -253,17 +252,18 @@ detail::stOpenCall_t g_table[kTableEntries] = {};
 // again once the child's own calls end). Runs in the child alone, before anything else does.
 void KeepForkingThreadsCalls() {
   detail::stOpenCalls_t& open = detail::g_openCalls;
-  const void* thread = detail::ThreadTag();
+  // A thread the interpreter does not know has no calls of its own.
+  const PyThreadState* state = PyGILState_GetThisThreadState();
   detail::stOpenCall_t* kept = open.first;
   for (detail::stOpenCall_t* entry = open.first + 1; entry <= open.top; ++entry)
-    if (entry->thread == thread) *++kept = *entry;
+    if (state && entry->place.thread == state->id) *++kept = *entry;
   Utils::g_calls.depth -= (uint32_t)(open.top - kept);
   open.top = kept;
 }
 
 }  // namespace
 
-detail::stOpenCalls_t detail::g_openCalls = {g_table, g_table + kTableEntries, 0, g_table};
+detail::stOpenCalls_t detail::g_openCalls = {g_table, g_table + kTableEntries, g_table};
 
 void detail::InitOpenCalls() {
   static bool registered = false;
@@ -288,42 +288,23 @@ void detail::ListOnGrowth(const stOpenCall_t& entry) {
   *++open.top = entry;
 }
 
-void detail::CloseOutOfOrder(uint64_t serial) {
+void detail::CloseOutOfOrder(const stCall_t& call) {
   stOpenCalls_t& open = g_openCalls;
   for (stOpenCall_t* entry = open.top; entry > open.first; --entry)
-    if (entry->serial == serial) {
+    if (entry->record == &call && entry->place == call.place) {
       std::memmove(entry, entry + 1, sizeof(stOpenCall_t) * (size_t)(open.top - entry));
       --open.top;
       return;
     }
 }
 
-namespace {
-
-// Whether the running stack holds the entry's record: read from this thread's own stack, above its
-// stack pointer, where something else may lie (a sanitizer's guard bytes among them).
-__attribute__((no_sanitize("address"))) bool HoldsRecord(const detail::stOpenCall_t& entry) {
-  return entry.record->serial == entry.serial;
-}
-
-}  // namespace
-
-// The running stack's calls lie above its stack pointer, each inner one below the one it nests in, so
-// the innermost is the nearest above here among this thread's entries whose record is there. Another
-// greenlet of this thread may have an entry in that stretch of stack; the stack then holds something
-// else at its address, never that entry's serial (which only its own record ever held).
+// The latest call open where the code asking runs. Only that call's record is read: it lies on the
+// running stack, below the frame it was called from.
 detail::stCall_t* detail::InnerCall() {
-  const void* thread = ThreadTag();
-  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  const stOpenCall_t* nearest = nullptr;
-  for (const stOpenCall_t* open = g_openCalls.top; open > g_openCalls.first; --open) {
-    const stOpenCall_t& entry = *open;
-    const auto at = reinterpret_cast<uintptr_t>(entry.record);
-    if (entry.thread != thread || at <= here) continue;
-    if (nearest && at >= reinterpret_cast<uintptr_t>(nearest->record)) continue;
-    if (HoldsRecord(entry)) nearest = &entry;
-  }
-  return nearest ? const_cast<stCall_t*>(nearest->record) : nullptr;
+  const stPlace_t here = RunningPlace();
+  for (const stOpenCall_t* entry = g_openCalls.top; entry > g_openCalls.first; --entry)
+    if (entry->place == here) return const_cast<stCall_t*>(entry->record);
+  return nullptr;
 }
 
 namespace {

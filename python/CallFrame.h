@@ -35,8 +35,10 @@ constexpr int kMaxArgs = kArgSlots - 1;
 
 namespace Utils {
 
-void SetCurrentFunction(const char* name);
-const char* CurrentFuncName();
+// The function whose call is running, for the messages' prefix (hidden: every call sets it).
+extern const char* g_currentFunction __attribute__((visibility("hidden")));
+inline void SetCurrentFunction(const char* name) { g_currentFunction = name; }
+inline const char* CurrentFuncName() { return g_currentFunction; }
 // The slot's own address, for other modules of the process (the shared package).
 const char** CurrentFunctionSlot();
 
@@ -96,6 +98,12 @@ inline bool CheckArgument(const char* function, int position, PyObject* value) {
 // one: " It is a numpy.int64, which ..." to follow the keyword's own text; empty otherwise.
 std::string DescribeNotRead(PyObject* value, bool oneNumber);
 
+// Whether this thread holds the interpreter lock. A thread the interpreter ends inside a call (a
+// daemon thread as the interpreter finishes, stopped where it waits for the lock) unwinds through
+// the call without it: what a body's objects give back as they go (references, the main window's
+// option text) is then left as it is, the other threads and the exit going on beside it.
+inline bool HoldsInterpreterLock() { return PyGILState_Check(); }
+
 }  // namespace Utils
 
 // [SECTION] Frame internals shared by the templates
@@ -103,45 +111,64 @@ std::string DescribeNotRead(PyObject* value, bool oneNumber);
 namespace detail {
 
 struct stCall_t;
-// The calls open on every thread, in the order they opened, kept off the callers' stacks: an entry
-// names the thread and where its record lies, and is compared by address only. Records are on the
-// callers' C stacks, and a stack that is not running may hold anything at a record's address (a
-// greenlet switched out, a thread ended by a fork), so no record is read through this list but the
-// innermost one of the running stack (InnerCall), and that one only once it shows the entry's serial.
-// Read and changed under the interpreter lock only.
-// (A thread-local would need the module's whole thread-local block in the static one, which a
-// module loaded at run time cannot count on having room for; and greenlets share their thread.)
-struct stOpenCall_t {
-  const void* thread;
-  const stCall_t* record;
-  uint64_t serial;  // the record's own: no two calls of the process share one, and none is 0
+// Where a call runs: its thread (the interpreter's number for the thread state, never given to
+// another) and the Python frame it was called from. Greenlets share their thread but not their
+// frames, and a call made from a handler or a callback has the handler's frame: the calls open in
+// one place nest, so the latest of them is the innermost call of the code running there.
+struct stPlace_t {
+  uint64_t thread;
+  const void* frame;
+  bool operator==(const stPlace_t&) const = default;
 };
-// The entries, in the order the calls opened, follow one that stands for none (serial 0, no call's),
-// so that the latest call's is always at top: the table is the binding's own while few calls are
-// open at once (a call nests inside another only through Python code the outer one runs, a handler
-// or a callback), and one the allocator gives past that.
+inline stPlace_t RunningPlace(PyThreadState*& state) {
+  state = PyThreadState_Get();
+#if PY_VERSION_HEX >= 0x030D0000
+  return {state->id, state->current_frame};
+#elif PY_VERSION_HEX >= 0x030B0000
+  return {state->id, state->cframe->current_frame};
+#else
+  return {state->id, state->frame};
+#endif
+}
+inline stPlace_t RunningPlace() {
+  PyThreadState* state;
+  return RunningPlace(state);
+}
+// Whether an exception is pending on the thread: PyErr_Occurred without asking for the thread.
+inline bool ErrorPending(const PyThreadState* state) {
+#if PY_VERSION_HEX >= 0x030C0000
+  return state->current_exception != nullptr;
+#else
+  return state->curexc_type != nullptr;
+#endif
+}
+// The calls open on every thread, in the order they opened, kept off the callers' stacks: records
+// lie on the callers' C stacks, and a stack that is not running may hold anything at a record's
+// address (a greenlet switched out, a thread gone), so a record is read only when its place is where
+// the code asking runs (InnerCall). Read and changed under the interpreter lock only. (A
+// thread-local would need the module's whole thread-local block in the static one, which a module
+// loaded at run time cannot count on having room for; and greenlets share their thread.)
+struct stOpenCall_t {
+  stPlace_t place;
+  const stCall_t* record;
+};
+// The entries, in the order the calls opened, follow one that stands for none (no record), so that
+// the latest call's is always at top: the table is the binding's own while few calls are open at
+// once (a call nests inside another only through Python code the outer one runs, a handler or a
+// callback), and one the allocator gives past that.
 struct stOpenCalls_t {
   stOpenCall_t* top;    // the latest call's entry, or the first (none)
   stOpenCall_t* limit;  // one past the last entry there is room for
-  uint64_t lastSerial;
   stOpenCall_t* first;
 };
 extern stOpenCalls_t g_openCalls __attribute__((visibility("hidden")));
-// Tells threads apart: the thread pointer where the compiler gives it, else the thread's id.
-inline const void* ThreadTag() {
-#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__aarch64__))
-  return __builtin_thread_pointer();
-#else
-  return (const void*)pthread_self();
-#endif
-}
-// This thread's innermost call on the running stack; null outside every call.
+// The innermost call of the code running here; null outside every call.
 stCall_t* InnerCall();
 // Lists a call once the table is full, when the allocator gives the room.
 void ListOnGrowth(const stOpenCall_t& entry);
 // Takes a call that is not the latest out of the open ones (another thread's, or another greenlet's
 // of this thread, opened meanwhile).
-void CloseOutOfOrder(uint64_t serial);
+void CloseOutOfOrder(const stCall_t& call);
 // Registers what a fork must do to the open calls (once, as the module loads).
 void InitOpenCalls();
 
@@ -167,25 +194,25 @@ inline void ClearSlots(PyObject** slots) {
 struct stCall_t {
   // A call that finds no room in the list (the allocator refused) goes unlisted: its readers find
   // no call, and its end finds no entry to take out.
-  stCall_t() : keepsNothing(Utils::EnterCall(row)), serial(++g_openCalls.lastSerial) {
+  stCall_t() : keepsNothing(Utils::EnterCall(row)), place(RunningPlace(state)) {
     stOpenCall_t* top = g_openCalls.top + 1;
     if (top < g_openCalls.limit) [[likely]] {
-      top->thread = ThreadTag();
+      top->place = place;
       top->record = this;
-      top->serial = serial;
       g_openCalls.top = top;
     } else {
-      ListOnGrowth({ThreadTag(), this, serial});
+      ListOnGrowth({place, this});
     }
     ClearSlots(slots);
   }
-  // Not run for a thread ended under the call (WithCall).
+  // Not run for a thread ended under the call (WithCall). Two calls open at one address are in two
+  // places (greenlets started at one depth): the place tells their entries apart.
   ~stCall_t() {
     stOpenCall_t* top = g_openCalls.top;
-    if (top->serial == serial) [[likely]]
+    if (top->record == this && top->place.frame == place.frame) [[likely]]
       g_openCalls.top = top - 1;
     else
-      CloseOutOfOrder(serial);
+      CloseOutOfOrder(*this);
     Utils::LeaveCall();
   }
   stCall_t(const stCall_t&) = delete;
@@ -196,8 +223,8 @@ struct stCall_t {
   const void* row;
   // The function keeps nothing it looks up beyond this call (its row is marked KeepsNothing).
   bool keepsNothing;
-  // Tells the record from whatever a stack holds at its address (InnerCall); 0 once abandoned.
-  uint64_t serial;
+  PyThreadState* state;  // the calling thread's, filled with place
+  stPlace_t place;
   const char* name;
   PyObject* slots[kArgSlots];  // every one empty to begin with (ClearSlots)
   PyObject* excType = nullptr;
@@ -297,7 +324,7 @@ PyObject* Finish(stCall_t& call, R result) {
   } else {
     // A body that neither threw nor chose a failure and left no error pending answers its value
     // at once: the common end of every drawing call, taken without EndCall's further looks.
-    if (!call.thrown && !call.excType && !PyErr_Occurred())
+    if (!call.thrown && !call.excType && !ErrorPending(call.state))
       if (PyObject* value = ToPython(result)) return value;
     return EndCall(call, call.excType || PyErr_Occurred() ? nullptr : ToPython(result), false);
   }
@@ -316,8 +343,7 @@ constexpr R Initial(bool initialTrue = false) {
 // Runs fn(call) with a call record open for it. A thread that the interpreter ends under the call
 // (a daemon thread as the interpreter finishes, stopped where it waits for the lock) unwinds through
 // here without the lock: its record is abandoned, not closed, so nothing that other threads share is
-// touched; it stays listed and counted, and what its stack keeps at its address shows no serial of an
-// open call to a thread that later runs there.
+// touched; it stays listed and counted, under a thread number no later thread is given.
 template <class Fn>
 [[gnu::always_inline]] inline PyObject* WithCall(Fn&& fn) {
   union stHeld_t {
@@ -329,7 +355,6 @@ template <class Fn>
   try {
     result = fn(held.call);
   } catch (abi::__forced_unwind&) {
-    held.call.serial = 0;
     throw;
   } catch (...) {
     held.call.~stCall_t();

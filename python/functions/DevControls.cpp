@@ -70,7 +70,7 @@ void DevArgs::stOptions_t::Translate(PyObject** slots, PyObject* keywords) {
 }
 
 DevArgs::stOptions_t::~stOptions_t() {
-  if (withText) withText->SetOptionText(nullptr);
+  if (withText && Utils::HoldsInterpreterLock()) withText->SetOptionText(nullptr);
 }
 
 namespace {

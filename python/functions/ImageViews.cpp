@@ -67,7 +67,7 @@ struct stViewerOptions_t {
   }
   // The option text stays with the main window while the viewer's windows are made from it.
   ~stViewerOptions_t() {
-    if (withText) withText->SetOptionText(nullptr);
+    if (withText && Utils::HoldsInterpreterLock()) withText->SetOptionText(nullptr);
   }
 };
 

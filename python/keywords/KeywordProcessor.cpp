@@ -160,7 +160,8 @@ std::optional<stPair_t> ReadSizePair(PyObject* v) {
         for (int k = 0; k < 2; ++k) items[k] = Py_NewRef(PySequence_Fast_GET_ITEM(pair, k));
       }
       ~stHeld_t() {
-        for (PyObject* item : items) Py_DECREF(item);
+        if (Utils::HoldsInterpreterLock())
+          for (PyObject* item : items) Py_DECREF(item);
       }
     } held(v);
     PyObject** items = held.items;

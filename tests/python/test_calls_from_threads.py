@@ -236,11 +236,42 @@ sys.setswitchinterval(1e-6)
 print("ended with daemons inside calls", flush=True)
 """
 
+# The same, the daemon threads inside Python code a body runs after it read its options (a float
+# subclass's repr, which the size reader runs to note a side as the script wrote it): the body's own
+# objects (its options, the pair it holds) are left as they are by a thread ended there.
+DAEMONS_IN_A_BODY_AT_EXIT = PRELUDE + r"""
+kind = sys.argv[1]
+main = q.NewWindow("main", size=(300, 200))
+inside = threading.Semaphore(0)
+
+class Side(float):
+    def __repr__(self):
+        inside.release()
+        while True:  # Python code: the thread gives the lock up and takes it again
+            pass
+
+def work():
+    if kind == "options":
+        q.DevText("t", Side(5.0), textcolor="red")
+    else:
+        q.NewWindow("x", size=[Side(1e10), 5], hidden=True)
+
+for _ in range(4):
+    threading.Thread(target=work, daemon=True).start()
+for _ in range(4):
+    if not inside.acquire(timeout=LIMIT):
+        print("never: a thread in the repr", flush=True)
+        sys.exit(3)
+print("ended with daemons inside bodies", flush=True)
+"""
+
 CASES = [(OVERLAP, (how, order), "overlap ended") for how in ("callback", "colour", "console")
          for order in ("opened-first", "opened-last")] + [(UNDER_A_CALL, (), "kept under the call"),
                                                           (THREADS_THAT_END, ("12", "8"), "threads ended"),
-                                                          (DAEMONS_AT_EXIT, (), "ended with daemons inside calls")]
-IDS = ["%s-%s" % args for _, args, _ in CASES[:-3]] + ["window-under-a-call", "threads-that-end", "daemons-at-exit"]
+                                                          (DAEMONS_AT_EXIT, (), "ended with daemons inside calls")] + [
+    (DAEMONS_IN_A_BODY_AT_EXIT, (kind,), "ended with daemons inside bodies") for kind in ("options", "pair")]
+IDS = ["%s-%s" % args for _, args, _ in CASES[:-5]] + ["window-under-a-call", "threads-that-end", "daemons-at-exit",
+                                                       "daemons-in-options-at-exit", "daemons-in-a-pair-at-exit"]
 
 
 def run_case(tmp_path, script, args, mark, sanitized):
