@@ -198,7 +198,7 @@ def test_every_function_ends_on_its_first_failed_warning(mode):
 # other way round), so each greenlet's records lie where the other's stack runs. Every warning names
 # its own call's argument, and the calls after them all go on.
 GREENLETS = r'''
-import sys, warnings
+import operator, sys, warnings
 import numpy as np, greenlet
 import _quorlet as q
 w = q.NewWindow("g", size=(200, 100), hidden=True)
@@ -228,7 +228,30 @@ assert all(s == "DrawLine(): item 1 of argument 6 is a numpy.int64, which is not
            "float is): int() or float() makes it one." for s in said["A"]), said["A"][:3]
 assert all(s.startswith("DrawPixel(): item 1 of argument 4 is a numpy.int64") for s in said["B"]), said["B"][:3]
 assert all(s.startswith("DrawRectangle(): item 1 of argument 6 is a numpy.uint8") for s in said["main"])
-print("returned", len(said["A"]), len(said["B"]), len(said["main"]))
+said_first = said
+# A greenlet parked near the top of the stack is switched to from a handler of a call the main one made
+# deeper, through C builtins that each add to the stack; the parked one's call then runs over the main
+# one's record, which stays whole in memory: the call it makes says its own warning, under its name.
+main = greenlet.getcurrent()
+def through(n, call):
+    return operator.call(through, n - 1, call) if n else call()
+def resumed(message, *a, **k):
+    said["main" if greenlet.getcurrent() is main else "A"].append(str(message))
+    if greenlet.getcurrent() is main and not ga.dead:
+        ga.switch()
+warnings.showwarning = resumed
+parked = 0
+for n in range(40):
+    said = {"A": [], "main": []}
+    ga = greenlet.greenlet(lambda: (main.switch(), q.WindowDrawLine(w, 1, 2, 3, 4, C)))
+    ga.switch()
+    through(n, lambda: q.WindowDrawPixel(w, 1, 1, C))
+    while not ga.dead:
+        ga.switch()
+    assert said["A"] == ["DrawLine(): item 1 of argument 6 is a numpy.int64, which is not read as a number (an int "
+                         "or a float is): int() or float() makes it one."], (n, said)
+    parked += 1
+print("returned", len(said_first["A"]), len(said_first["B"]), len(said_first["main"]), parked)
 '''
 
 
@@ -252,7 +275,7 @@ def run(tmp_path, script, sanitized):
 def test_greenlets_that_switch_inside_calls_end_them_out_of_order(tmp_path):
     pytest.importorskip("greenlet", reason="greenlet is installed by scripts/bootstrap.sh")
     lines = run(tmp_path, GREENLETS, False)
-    assert lines[-1] == "returned 100 100 100", lines[-20:]
+    assert lines[-1] == "returned 100 100 100 40", lines[-20:]
 
 
 # A fork in a warning's handler while another thread's call is open: the child goes on with the forking
