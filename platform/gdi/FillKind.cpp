@@ -25,16 +25,18 @@ namespace Gdi {
 //   0.9x at 3840 x 2160. Its fast strings were never faster than its 256-bit stores past 64 KiB
 //   (1-4% slower within its L3, 9% from memory; a 1200 x 800 clear 1.03 against 0.96x numpy's fill).
 //
-// Streamed, from half the last-level cache. A canvas stays there from one frame to the next only
-// while it leaves room for all else the frame and the machine use (the drawing's data, the
-// interpreter's, other processes': the level is shared). Past that, stores through the caches read
-// each line in before overwriting it, for a canvas the drawing and the update no longer find there;
-// below it, they find it there, where streamed stores would have emptied it. On the Zen 3, frames
-// streamed against cached (fast-string) stores, by the canvas's share of its L3: 1.5x at 0.25
-// (1920 x 1080), about level at 0.64 and 0.79 (1.04x and 0.9-1.03x, with noise of 5%), 0.9x at
-// 0.88, 0.76-0.92x at 0.99 (3840 x 2160). On the Zen 1 the change lies between 0.46 (1200 x 800,
-// cached won) and 0.99 (1920 x 1080, streamed won). Half is within both, and past any window on
-// the Xeon.
+// Streamed, from three quarters of the third-level cache. A canvas stays there from one frame to the
+// next only while it leaves room for all else the frame and the machine use (the drawing's data,
+// the interpreter's, other processes': the level is shared). Past that, stores through the caches
+// read each line in before overwriting it, for a canvas the drawing and the update no longer find
+// there; below it, they find it there, where streamed stores would have emptied it. On the Zen 3,
+// frames streamed against its 256-bit stores, by the canvas's share of its L3: 1.5x at 0.25
+// (1920 x 1080), 1.42x at 0.50, 1.36x at 0.63, 1.14x at 0.74, 0.96x at 0.82, 0.89x at 0.99
+// (3840 x 2160). On the Zen 1 the change lies between 0.46 (1200 x 800, cached won) and 0.99
+// (1920 x 1080, streamed won). Three quarters is within both, and past any window on the Xeon.
+// Only a third level that the processor reports counts: a second level alone is most often one
+// that a hypervisor or a capped CPUID leaves without the third (the summary leaf has no third level
+// on Intel), and streaming past it would stream every window of the Xeon above.
 //
 // Through the caches: fast-string stores on Intel's processors with ERMS, whose fast strings write
 // whole lines without reading them in first (the Xeon's 4K fill above took a third less time than
@@ -51,11 +53,9 @@ eFillKind ChooseFillKind(const stFillProcessor_t& cpu, uint64_t bytes) {
 }
 
 uint64_t StreamedFillBytes(const stFillProcessor_t& cpu) {
-  // Without a third level the second is the last (a core's own: the fill runs on one).
-  const uint64_t last = cpu.l3Bytes ? cpu.l3Bytes : cpu.l2Bytes;
-  // Nothing known of the caches: through them, the way that is never far from the best.
-  if (last == 0) return UINT64_MAX;
-  return last / 2;
+  // No third level known: through the caches, the way that is never far from the best.
+  if (cpu.l3Bytes == 0) return UINT64_MAX;
+  return cpu.l3Bytes / 4 * 3;
 }
 
 bool FillKindRuns(const stFillProcessor_t& cpu, eFillKind kind) {
@@ -102,8 +102,10 @@ bool ReadCacheLeaf(unsigned leaf, stFillProcessor_t& cpu) {
     const unsigned type = a & 31;  // 0: no more caches; 1 data, 2 instructions, 3 unified
     if (type == 0) break;
     if (type == 2) continue;
-    const uint64_t bytes =
-        (uint64_t)((b >> 22) + 1) * (((b >> 12) & 0x3FF) + 1) * ((b & 0xFFF) + 1) * ((uint64_t)c + 1);
+    // At most 2**64 (every field at its largest), which is held at the largest size there is.
+    const unsigned __int128 product = (unsigned __int128)((b >> 22) + 1) * (((b >> 12) & 0x3FF) + 1) *
+                                      ((b & 0xFFF) + 1) * ((uint64_t)c + 1);
+    const uint64_t bytes = product > UINT64_MAX ? UINT64_MAX : (uint64_t)product;
     const unsigned level = (a >> 5) & 7;
     if (level == 2) cpu.l2Bytes = bytes;
     if (level == 3) cpu.l3Bytes = bytes;
@@ -166,7 +168,8 @@ stFillProcessor_t FillProcessor() {
   return cpu;
 }
 
-CFillCacheForTests::CFillCacheForTests(uint64_t bytes) { testL3.store(bytes, std::memory_order_release); }
-CFillCacheForTests::~CFillCacheForTests() { testL3.store(0, std::memory_order_release); }
+CFillCacheForTests::CFillCacheForTests(uint64_t bytes)
+    : outer_(testL3.exchange(bytes, std::memory_order_acq_rel)) {}
+CFillCacheForTests::~CFillCacheForTests() { testL3.store(outer_, std::memory_order_release); }
 
 }  // namespace Gdi

@@ -55,6 +55,9 @@ class CFillCacheForTests {
   ~CFillCacheForTests();
   CFillCacheForTests(const CFillCacheForTests&) = delete;
   CFillCacheForTests& operator=(const CFillCacheForTests&) = delete;
+
+ private:
+  uint64_t outer_;  // the size an enclosing one set (0: none), given back as this one ends
 };
 
 }  // namespace Gdi

@@ -186,12 +186,12 @@ uint32_t PatternPixel(int x, int y) { return ((uint32_t)x * 2654435761u ^ (uint3
 // fills are written past the caches, with and without a canvas wider and taller than the client
 // area: the area the form clears (the client area, or the whole canvas for the buffer forms) holds
 // what the clear gives it, and every other pixel of the canvas what it held before. Fills choose as
-// on this processor with an 8 MiB third-level cache: below the streaming size, in the stores it
-// takes through the caches (fast strings, on a processor that takes them, for rows of 1024 pixels
-// and more).
+// on this processor with a 4 MiB third-level cache, whose streaming size in rows fits on the screen:
+// below it, in the stores it takes through the caches (fast strings, on a processor that takes
+// them, for rows of 1024 pixels and more).
 TEST(BackBuffer, EachFormOfClearFillsItsAreaAndNothingElse) {
   QUOR_WATCHDOG(120);
-  Gdi::CFillCacheForTests caches(uint64_t{8} << 20);
+  Gdi::CFillCacheForTests caches(uint64_t{4} << 20);
   Engine();
   constexpr COLORREF kFirst = RGB(250, 10, 120), kSecond = RGB(3, 200, 91);
   // 1024-pixel rows whose count makes the streaming size exactly.

@@ -139,13 +139,13 @@ TEST(UpdatesX11, HeldBackTextScrollsReachTheServer) {
 
 // A clear and the update after it show the whole window on the server, whatever the updates before
 // it sent (a small drawing's update sends its own tiles only): on a small window and on one whose
-// clear is written past the caches (as on this processor with an 8 MiB third-level cache), to one
+// clear is written past the caches (as on this processor with a 4 MiB third-level cache), to one
 // colour and to a gradient.
 TEST(UpdatesX11, AClearAndTheUpdateAfterItShowTheWholeWindow) {
   CXvfb server(1280, 1100);
   QUOR_REQUIRE_XVFB(server);
   RunOnX(server, [](Display* dpy) {
-    Gdi::CFillCacheForTests caches(uint64_t{8} << 20);
+    Gdi::CFillCacheForTests caches(uint64_t{4} << 20);
     const int kStreamedRows = (int)(Gdi::StreamedFillBytes(Gdi::FillProcessor()) / 4 / 1024);
     const SIZE sizes[] = {{200, 100}, {1024, kStreamedRows + 3}};
     struct stForm_t {

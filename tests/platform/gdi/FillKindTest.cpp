@@ -42,14 +42,16 @@ constexpr eFillKind P = eFillKind::Plain, W = eFillKind::Wide, S = eFillKind::St
 constexpr bool T = true, F = false;
 
 const stChoiceCase_t kChoices[] = {
-    {"EPYC Zen 1", {F, T, F, F, F, 512 * kKiB, 8 * kMiB}, {W, W, N, N, N, N}},
+    {"EPYC Zen 1", {F, T, F, F, F, 512 * kKiB, 8 * kMiB}, {W, W, W, N, N, N}},
     {"Xeon with AVX-512", {T, T, T, T, T, 2 * kMiB, 480 * kMiB}, {W, S, S, S, S, S}},
     {"EPYC Zen 3", {F, T, F, T, T, 512 * kKiB, 32 * kMiB}, {W, W, W, W, N, N}},
-    {"Intel with fast strings, without AVX2", {T, F, F, T, F, 256 * kKiB, 8 * kMiB}, {P, S, N, N, N, N}},
+    {"Intel with fast strings, without AVX2", {T, F, F, T, F, 256 * kKiB, 8 * kMiB}, {P, S, S, N, N, N}},
     {"Intel with AVX2, without fast strings", {T, T, F, F, F, 256 * kKiB, 16 * kMiB}, {W, W, W, W, N, N}},
-    {"SSE2 only", {F, F, F, F, F, 256 * kKiB, 12 * kMiB}, {P, P, P, N, N, N}},
+    {"SSE2 only", {F, F, F, F, F, 256 * kKiB, 12 * kMiB}, {P, P, P, P, N, N}},
     {"Intel, no cache reported", {T, T, F, T, T, 0, 0}, {W, S, S, S, S, S}},
-    {"a second-level cache only", {F, F, F, F, F, 4 * kMiB, 0}, {P, N, N, N, N, N}},
+    // A capped CPUID or a hypervisor that lists no third level: the second is no reason to stream.
+    {"Intel reporting its second level only", {T, T, T, T, T, 2 * kMiB, 0}, {W, S, S, S, S, S}},
+    {"a second-level cache only", {F, F, F, F, F, 4 * kMiB, 0}, {P, P, P, P, P, P}},
 };
 
 TEST(FillKind, EachProcessorAndSizeGetsItsKind) {
@@ -94,6 +96,20 @@ TEST(FillKind, CachesAsTheSystemReadsThem) {
   if (sameL2) {
     EXPECT_EQ(cpu.l2Bytes, l2);
   }
+}
+
+// A test's cache size given while another's holds comes back to that one's as it ends.
+TEST(FillKind, CacheSizesForTestsNest) {
+  const uint64_t own = Gdi::FillProcessor().l3Bytes;
+  {
+    Gdi::CFillCacheForTests outer(8 * kMiB);
+    {
+      Gdi::CFillCacheForTests inner(64 * kMiB);
+      EXPECT_EQ(Gdi::FillProcessor().l3Bytes, 64 * kMiB);
+    }
+    EXPECT_EQ(Gdi::FillProcessor().l3Bytes, 8 * kMiB);
+  }
+  EXPECT_EQ(Gdi::FillProcessor().l3Bytes, own);
 }
 
 }  // namespace
