@@ -61,6 +61,17 @@ const char* Prefixed(char (&out)[kMessageBuffer], const char* tag, const char* f
 const char* Utils::g_currentFunction = nullptr;
 const char** Utils::CurrentFunctionSlot() { return &g_currentFunction; }
 
+bool Utils::HoldsInterpreterLock() {
+  // The thread state running in the interpreter is this thread's only while it holds the lock: a
+  // thread waiting for it (where the interpreter ends a daemon thread) runs none.
+#if PY_VERSION_HEX >= 0x030D0000
+  const PyThreadState* running = PyThreadState_GetUnchecked();
+#else
+  const PyThreadState* running = _PyThreadState_UncheckedGet();
+#endif
+  return running && running == PyGILState_GetThisThreadState();
+}
+
 int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {
   if (!args || !PyTuple_Check(args)) return -1;
   // Read straight from the tuple: every fast drawing call passes through here, and the general
@@ -296,6 +307,26 @@ void detail::CloseOutOfOrder(const stCall_t& call) {
       --open.top;
       return;
     }
+}
+
+const void* detail::FramelessPlace() {
+  // Greenlets are looked for only where the program has them: nothing is imported. An error pending
+  // (a warning that failed) is kept as it is.
+  static PyObject* const kName = PyUnicode_InternFromString("greenlet");
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  const void* current = nullptr;
+  if (PyObject* module = kName ? PyImport_GetModule(kName) : nullptr) {
+    if (PyObject* running = PyObject_CallMethod(module, "getcurrent", nullptr)) {
+      // Held by its thread for as long as it runs or is parked, which a call of its open outlasts.
+      current = running;
+      Py_DECREF(running);
+    }
+    Py_DECREF(module);
+  }
+  PyErr_Clear();
+  PyErr_Restore(type, value, traceback);
+  return current;
 }
 
 // The latest call open where the code asking runs. Only that call's record is read: it lies on the

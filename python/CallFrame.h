@@ -102,7 +102,7 @@ std::string DescribeNotRead(PyObject* value, bool oneNumber);
 // daemon thread as the interpreter finishes, stopped where it waits for the lock) unwinds through
 // the call without it: what a body's objects give back as they go (references, the main window's
 // option text) is then left as it is, the other threads and the exit going on beside it.
-inline bool HoldsInterpreterLock() { return PyGILState_Check(); }
+bool HoldsInterpreterLock();
 
 }  // namespace Utils
 
@@ -114,21 +114,28 @@ struct stCall_t;
 // Where a call runs: its thread (the interpreter's number for the thread state, never given to
 // another) and the Python frame it was called from. Greenlets share their thread but not their
 // frames, and a call made from a handler or a callback has the handler's frame: the calls open in
-// one place nest, so the latest of them is the innermost call of the code running there.
+// one place nest, so the latest of them is the innermost call of the code running there. Code that
+// runs in no Python frame (a module function a greenlet runs itself, an exit handler) is told apart
+// by the greenlet it runs in (FramelessPlace).
 struct stPlace_t {
   uint64_t thread;
   const void* frame;
   bool operator==(const stPlace_t&) const = default;
 };
+// The running greenlet, where the program has them, else null; for code in no Python frame.
+const void* FramelessPlace();
 inline stPlace_t RunningPlace(PyThreadState*& state) {
   state = PyThreadState_Get();
 #if PY_VERSION_HEX >= 0x030D0000
-  return {state->id, state->current_frame};
+  const void* frame = state->current_frame;
 #elif PY_VERSION_HEX >= 0x030B0000
-  return {state->id, state->cframe->current_frame};
+  const void* frame = state->cframe->current_frame;
 #else
-  return {state->id, state->frame};
+  const void* frame = state->frame;
 #endif
+  if (!frame) [[unlikely]]
+    frame = FramelessPlace();
+  return {state->id, frame};
 }
 inline stPlace_t RunningPlace() {
   PyThreadState* state;

@@ -241,6 +241,14 @@ print("ended with daemons inside calls", flush=True)
 # objects (its options, the pair it holds) are left as they are by a thread ended there.
 DAEMONS_IN_A_BODY_AT_EXIT = PRELUDE + r"""
 kind = sys.argv[1]
+if len(sys.argv) > 2:
+    # A subinterpreter made and ended first: the interpreter's own check of the lock answers yes on
+    # every thread from then on.
+    try:
+        import _xxsubinterpreters as interpreters
+    except ImportError:
+        import _interpreters as interpreters
+    interpreters.destroy(interpreters.create())
 main = q.NewWindow("main", size=(300, 200))
 inside = threading.Semaphore(0)
 
@@ -269,9 +277,10 @@ CASES = [(OVERLAP, (how, order), "overlap ended") for how in ("callback", "colou
          for order in ("opened-first", "opened-last")] + [(UNDER_A_CALL, (), "kept under the call"),
                                                           (THREADS_THAT_END, ("12", "8"), "threads ended"),
                                                           (DAEMONS_AT_EXIT, (), "ended with daemons inside calls")] + [
-    (DAEMONS_IN_A_BODY_AT_EXIT, (kind,), "ended with daemons inside bodies") for kind in ("options", "pair")]
-IDS = ["%s-%s" % args for _, args, _ in CASES[:-5]] + ["window-under-a-call", "threads-that-end", "daemons-at-exit",
-                                                       "daemons-in-options-at-exit", "daemons-in-a-pair-at-exit"]
+    (DAEMONS_IN_A_BODY_AT_EXIT, (kind,) + after, "ended with daemons inside bodies")
+    for kind in ("options", "pair") for after in ((), ("subinterpreter",))]
+IDS = ["%s-%s" % args for _, args, _ in CASES[:-7]] + ["window-under-a-call", "threads-that-end", "daemons-at-exit"] + [
+    "daemons-in-%s-at-exit%s" % (kind, after) for kind in ("options", "pair") for after in ("", "-after-subinterpreter")]
 
 
 def run_case(tmp_path, script, args, mark, sanitized):

@@ -251,7 +251,38 @@ for n in range(40):
     assert said["A"] == ["DrawLine(): item 1 of argument 6 is a numpy.int64, which is not read as a number (an int "
                          "or a float is): int() or float() makes it one."], (n, said)
     parked += 1
-print("returned", len(said_first["A"]), len(said_first["B"]), len(said_first["main"]), parked)
+# Greenlets whose run is a module function itself run in no Python frame: two such calls, one parked in
+# its handler while the other (made some C levels deeper) switches back to it, each say their own.
+import functools
+said = []
+def frameless(message, *a, **k):
+    who = "1" if greenlet.getcurrent() is g1 else "2" if greenlet.getcurrent() is g2 else "main"
+    said.append((who, str(message)[:40]))
+    if who == "1" and len(said) == 1:
+        main.switch()
+    elif who == "2" and not g1.dead:
+        g1.switch()
+warnings.showwarning = frameless
+framelesses = 0
+for n in range(12):
+    said = []
+    g1 = greenlet.greenlet(functools.partial(q.WindowCls, w, "nosuch", (1, np.uint8(2), 3)))
+    g1.switch()
+    call = functools.partial(q.WindowDrawPixel, w, 1, 1, C)
+    for _ in range(n):
+        call = functools.partial(operator.call, call)
+    g2 = greenlet.greenlet(call)
+    g2.switch()
+    while not g2.dead:
+        g2.switch()
+    while not g1.dead:
+        g1.switch()
+    assert [text for who, text in said if who == "1"] == [
+        "WindowCls(): Color not set because the f", "WindowCls(): item 2 of argument 3 is a n",
+        "WindowCls(): The second color specified "], (n, said)
+    assert [text for who, text in said if who == "2"] == ["DrawPixel(): item 1 of argument 4 is a n"], (n, said)
+    framelesses += 1
+print("returned", len(said_first["A"]), len(said_first["B"]), len(said_first["main"]), parked, framelesses)
 '''
 
 
@@ -275,7 +306,7 @@ def run(tmp_path, script, sanitized):
 def test_greenlets_that_switch_inside_calls_end_them_out_of_order(tmp_path):
     pytest.importorskip("greenlet", reason="greenlet is installed by scripts/bootstrap.sh")
     lines = run(tmp_path, GREENLETS, False)
-    assert lines[-1] == "returned 100 100 100 40", lines[-20:]
+    assert lines[-1] == "returned 100 100 100 40 12", lines[-20:]
 
 
 # A fork in a warning's handler while another thread's call is open: the child goes on with the forking
