@@ -62,14 +62,15 @@ const char* Utils::g_currentFunction = nullptr;
 const char** Utils::CurrentFunctionSlot() { return &g_currentFunction; }
 
 bool Utils::HoldsInterpreterLock() {
-  // The thread state running in the interpreter is this thread's only while it holds the lock: a
-  // thread waiting for it (where the interpreter ends a daemon thread) runs none.
+  // The thread state running in the interpreter (in whichever interpreter: a subinterpreter's too)
+  // is one of this thread's only while it holds the lock: a thread waiting for it (where the
+  // interpreter ends a daemon thread) runs none.
 #if PY_VERSION_HEX >= 0x030D0000
   const PyThreadState* running = PyThreadState_GetUnchecked();
 #else
   const PyThreadState* running = _PyThreadState_UncheckedGet();
 #endif
-  return running && running == PyGILState_GetThisThreadState();
+  return running && running->thread_id == PyThread_get_thread_ident();
 }
 
 int Utils::UnpackArgs(const char* name, PyObject* args, PyObject** slots) {
@@ -309,33 +310,63 @@ void detail::CloseOutOfOrder(const stCall_t& call) {
     }
 }
 
-const void* detail::FramelessPlace() {
+detail::stFrameless_t detail::FramelessPlace(bool askMain) {
   // Greenlets are looked for only where the program has them: nothing is imported. An error pending
   // (a warning that failed) is kept as it is.
   static PyObject* const kName = PyUnicode_InternFromString("greenlet");
+  stFrameless_t place;
   PyObject *type, *value, *traceback;
   PyErr_Fetch(&type, &value, &traceback);
-  const void* current = nullptr;
   if (PyObject* module = kName ? PyImport_GetModule(kName) : nullptr) {
+    place.moduleSeen = true;
     if (PyObject* running = PyObject_CallMethod(module, "getcurrent", nullptr)) {
       // Held by its thread for as long as it runs or is parked, which a call of its open outlasts.
-      current = running;
+      place.greenlet = running;
+      if (askMain) {
+        PyObject* parent = PyObject_GetAttrString(running, "parent");
+        place.mainGreenlet = parent == Py_None;
+        Py_XDECREF(parent);
+      }
       Py_DECREF(running);
     }
     Py_DECREF(module);
   }
   PyErr_Clear();
   PyErr_Restore(type, value, traceback);
-  return current;
+  return place;
 }
+
+namespace {
+
+// The latest call open at a place, and how many are open there.
+detail::stCall_t* LatestAt(const detail::stPlace_t& place, int& count) {
+  detail::stCall_t* latest = nullptr;
+  count = 0;
+  for (const detail::stOpenCall_t* entry = detail::g_openCalls.top; entry > detail::g_openCalls.first;
+       --entry)
+    if (entry->place == place && count++ == 0) latest = const_cast<detail::stCall_t*>(entry->record);
+  return latest;
+}
+
+}  // namespace
 
 // The latest call open where the code asking runs. Only that call's record is read: it lies on the
 // running stack, below the frame it was called from.
 detail::stCall_t* detail::InnerCall() {
-  const stPlace_t here = RunningPlace();
-  for (const stOpenCall_t* entry = g_openCalls.top; entry > g_openCalls.first; --entry)
-    if (entry->place == here) return const_cast<stCall_t*>(entry->record);
-  return nullptr;
+  const PyThreadState* state = PyThreadState_Get();
+  int count = 0;
+  if (const void* frame = CallerFrame(state)) [[likely]]
+    return LatestAt({state->id, frame}, count);
+  // In no Python frame: placed by the greenlet, if it can be named.
+  const stFrameless_t running = FramelessPlace(true);
+  if (running.greenlet)
+    if (stCall_t* call = LatestAt({state->id, running.greenlet}, count)) return call;
+  // Calls opened where no greenlet could be named: the thread's own, while greenlet was not imported
+  // (so none of its greenlets ran); else any greenlet's, which are told apart only when one call is
+  // open there.
+  if (!running.mainGreenlet) return nullptr;
+  stCall_t* call = LatestAt({state->id, nullptr}, count);
+  return !running.moduleSeen || count == 1 ? call : nullptr;
 }
 
 namespace {

@@ -122,24 +122,30 @@ struct stPlace_t {
   const void* frame;
   bool operator==(const stPlace_t&) const = default;
 };
-// The running greenlet, where the program has them, else null; for code in no Python frame.
-const void* FramelessPlace();
+// Code in no Python frame: the greenlet it runs in, where the program has imported greenlet and can
+// say which; else null. mainGreenlet: whether it is its thread's first greenlet (or greenlet is not
+// imported); moduleSeen: whether greenlet was imported.
+struct stFrameless_t {
+  const void* greenlet = nullptr;
+  bool moduleSeen = false;
+  bool mainGreenlet = true;
+};
+stFrameless_t FramelessPlace(bool askMain);
+inline const void* CallerFrame(const PyThreadState* state) {
+#if PY_VERSION_HEX >= 0x030D0000
+  return state->current_frame;
+#elif PY_VERSION_HEX >= 0x030B0000
+  return state->cframe->current_frame;
+#else
+  return state->frame;
+#endif
+}
 inline stPlace_t RunningPlace(PyThreadState*& state) {
   state = PyThreadState_Get();
-#if PY_VERSION_HEX >= 0x030D0000
-  const void* frame = state->current_frame;
-#elif PY_VERSION_HEX >= 0x030B0000
-  const void* frame = state->cframe->current_frame;
-#else
-  const void* frame = state->frame;
-#endif
+  const void* frame = CallerFrame(state);
   if (!frame) [[unlikely]]
-    frame = FramelessPlace();
+    frame = FramelessPlace(false).greenlet;
   return {state->id, frame};
-}
-inline stPlace_t RunningPlace() {
-  PyThreadState* state;
-  return RunningPlace(state);
 }
 // Whether an exception is pending on the thread: PyErr_Occurred without asking for the thread.
 inline bool ErrorPending(const PyThreadState* state) {

@@ -360,3 +360,66 @@ print("parent: child", "exited %d" % os.WEXITSTATUS(state["status"]) if os.WIFEX
 def test_a_fork_inside_a_call_while_another_thread_is_in_one(tmp_path, sanitized):
     lines = run(tmp_path, FORK, sanitized)
     assert "child calls 0" in lines and lines[-1] == "parent: child exited 0", lines[-20:]
+
+
+# A call in no Python frame (an exit handler that is a module function) whose warning's handler imports
+# greenlet: the call is still found as its next warnings are said, and a failing one ends it.
+FRAMELESS_IMPORT = r'''
+import atexit, sys, warnings
+import numpy as np
+import _quorlet as q
+assert "greenlet" not in sys.modules
+w = q.NewWindow("f", size=(64, 48), hidden=True)
+said = []
+def handler(message, *a, **k):
+    said.append(str(message)[:40])
+    if len(said) == 1:
+        import greenlet  # noqa: F401
+    if sys.argv[1] == "raise" and len(said) == 2:
+        raise KeyError("from the handler")
+warnings.showwarning = handler
+warnings.simplefilter("always", AttributeError)
+def report():
+    print("said", said, flush=True)
+atexit.register(report)
+atexit.register(q.WindowCls, w, "nosuch", (1, np.uint8(2), 3))
+'''
+
+
+@pytest.mark.parametrize("how, count", [("say", 3), ("raise", 2)])
+def test_a_call_in_no_frame_is_found_after_its_handler_imports_greenlet(tmp_path, how, count):
+    pytest.importorskip("greenlet", reason="greenlet is installed by scripts/bootstrap.sh")
+    path = tmp_path / "frameless.py"
+    path.write_text(FRAMELESS_IMPORT)
+    out = quortest.run_watched(path, how, watchdog=120, cwd=tmp_path)
+    texts = ["WindowCls(): Color not set because the f", "WindowCls(): item 2 of argument 3 is a n",
+             "WindowCls(): The second color specified "]
+    assert "said %r" % texts[:count] in out.stdout, out.stdout[-2000:] + out.stderr[-2000:]
+    assert ("KeyError: 'from the handler'" in out.stderr) == (how == "raise"), out.stderr[-2000:]
+
+
+# Calls made inside a subinterpreter give back what their bodies hold (a size pair's items).
+SUBINTERPRETER = r'''
+try:
+    import _xxsubinterpreters as interpreters
+except ImportError:
+    import _interpreters as interpreters
+code = """
+import sys, _quorlet as q
+class Side(float):
+    pass
+pair = [Side(5.0), Side(6.0)]
+before = [sys.getrefcount(side) for side in pair]
+for _ in range(200):
+    q.NewWindow("x", size=pair, hidden=True)
+print("given back", [sys.getrefcount(side) for side in pair] == before, flush=True)
+"""
+interpreters.run_string(interpreters.create(), code)
+'''
+
+
+def test_calls_in_a_subinterpreter_give_back_what_their_bodies_hold(tmp_path):
+    path = tmp_path / "subinterpreter.py"
+    path.write_text(SUBINTERPRETER)
+    out = quortest.run_watched(path, watchdog=120, cwd=tmp_path)
+    assert "given back True" in out.stdout, out.stdout[-2000:] + out.stderr[-2000:]
