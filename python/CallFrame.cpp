@@ -2,6 +2,8 @@
 // current function's name.
 #include "python/CallFrame.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
